@@ -68,6 +68,9 @@ struct SogDruckRecord {
 };
 struct WindRichtungRecord {
     std::string desc;
+    // The dimensions the zones were laid out with (EN 1991-1-4 7.2): crosswind b, along-wind d,
+    // height h and e = min(b, 2h), so that the output prints what was used, not the input's echo.
+    double b = 0, d = 0, h = 0, e = 0;
     std::vector<SogDruckRecord> sogDruck;
 };
 
