@@ -225,17 +225,7 @@ void RequireSpan(double overhangLow, double span, double overhangHigh, const std
     Require(RequireNonNegative(overhangHigh, "den oberen Kragarm" + which));
 }
 
-SnowClimate ClimateOf(const PositionInput& in, bool accidental = false)
-{
-    SnowClimate c;
-    c.sk = in.sk;
-    c.ce = in.schneeCe;
-    c.ct = in.schneeCt;
-    c.reduction = in.schneeAbminderung;
-    c.cesl = in.schneeCest;
-    c.accidental = accidental;
-    return c;
-}
+SnowClimate ClimateOf(const PositionInput& in, bool accidental = false) { return SnowClimateOf(in, accidental); }
 
 WindAction WindOf(const PositionInput& in, Standard standard)
 {

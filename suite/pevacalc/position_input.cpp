@@ -140,4 +140,16 @@ EarthPressureInput EarthPressureInputOf(const PositionInput& in)
     return e;
 }
 
+SnowClimate SnowClimateOf(const PositionInput& in, bool accidental)
+{
+    SnowClimate c;
+    c.sk = in.sk;
+    c.ce = in.schneeCe;
+    c.ct = in.schneeCt;
+    c.reduction = in.schneeAbminderung;
+    c.cesl = in.schneeCest;
+    c.accidental = accidental;
+    return c;
+}
+
 }  // namespace pevacalc

@@ -172,6 +172,34 @@ int PeakPressureGermany(int windZoneCode, int terrainCode, double z, double c0, 
     return QUANTO_OK;
 }
 
+bool GermanSnowTermsOf(int zoneCode, GermanSnowTerms* terms)
+{
+    if (zoneCode < 0 || zoneCode >= CountOf(kGermanSnowZones))
+        return false;
+    const GermanSnowZone& z = kGermanSnowZones[zoneCode];
+    *terms = {z.constant, z.factor, z.minimum, z.increase};
+    return true;
+}
+
+bool GermanProfileBandOf(int windZoneCode, int terrainCode, double z, GermanProfileBand* band)
+{
+    if (windZoneCode < 0 || windZoneCode >= CountOf(kBasicPressure) || terrainCode < 0 ||
+        terrainCode >= CountOf(kGermanProfiles) || !std::isfinite(z))
+        return false;
+    const GermanProfile& profile = kGermanProfiles[terrainCode];
+    const double zEff = std::max(z, profile.zMin);
+    int i = 0;
+    while (i + 1 < profile.count && zEff > profile.pieces[i].upTo)
+        ++i;
+    band->qb0 = kBasicPressure[windZoneCode];
+    band->zMin = profile.zMin;
+    band->from = i == 0 ? 0.0 : profile.pieces[i - 1].upTo;
+    band->upTo = profile.pieces[i].upTo;
+    band->factor = profile.pieces[i].factor;
+    band->exponent = profile.pieces[i].exponent;
+    return true;
+}
+
 int PeakPressureEurope(double vb, int category, double z, double c0, double* qp)
 {
     if (category < 0 || category >= CountOf(kEuropeanCategories))
