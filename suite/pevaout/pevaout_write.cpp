@@ -850,13 +850,20 @@ void PrintCurveExtremes(Printer& p, const CLastResults& results, int system)
         int action = 0;
         bool found = false;
     };
+    // Without the curves of single actions, the envelope alone (no governing action known).
+    std::vector<const ResultCurveSet*> sets;
+    for (const ResultCurveSet& set : results.m_actionCurves)
+        sets.push_back(&set);
+    const bool envelope = sets.empty();
+    if (envelope)
+        sets.push_back(&results.m_extremals);
     std::vector<std::vector<std::string>> rows;
     for (int q = kNormalForce; q <= kDeformation; ++q) {
         for (int member = 1; member <= 2; ++member) {
             Extreme lo, hi;
             std::string title, unit;
-            for (size_t a = 0; a < results.m_actionCurves.size(); ++a) {
-                const ResultQuantityGroup& g = results.m_actionCurves[a].groups[static_cast<size_t>(q)];
+            for (size_t a = 0; a < sets.size(); ++a) {
+                const ResultQuantityGroup& g = sets[a]->groups[static_cast<size_t>(q)];
                 const ResultCurve& c = member == 1 ? g.left : g.right;
                 if (!g.present || !c.present)
                     continue;
@@ -873,7 +880,8 @@ void PrintCurveExtremes(Printer& p, const CLastResults& results, int system)
             if (!lo.found)
                 continue;
             rows.push_back({title, MemberName(system, member, false), Number(lo.value, 3), Number(lo.x, 2),
-                            std::to_string(lo.action), Number(hi.value, 3), Number(hi.x, 2), std::to_string(hi.action),
+                            envelope ? "-" : std::to_string(lo.action), Number(hi.value, 3), Number(hi.x, 2),
+                            envelope ? "-" : std::to_string(hi.action),
                             unit.empty() || unit == "-" ? "-" : unit});
         }
     }

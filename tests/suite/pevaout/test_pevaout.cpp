@@ -268,8 +268,8 @@ TEST_F(PevaOutTest, EarthPressureShowsItsCoefficients)
     const QVDOM_HDOC doc = Fixture("peva_l2_erddruck.qvx", dir_ / "Wand.qvx");
     const std::string rtf = Run(doc, dir_ / "Wand.rtf");
     ASSERT_TRUE(WellFormedRtf(rtf));
-    for (const char* text : {"Charakteristische Werte", "aktiver Erddruck", "DIN 4085, Coulomb", "0.2697", "0.2506",
-                             "0.4627"})
+    for (const char* text : {"Charakteristische Werte", "aktiver Erddruck", "DIN 4085, Coulomb", "0,2697", "0,2506",
+                             "0,4627"})
         EXPECT_NE(rtf.find(text), std::string::npos) << text;
     QVDOM_CloseDoc(doc);
 }
@@ -298,12 +298,12 @@ TEST_F(PevaOutTest, PositionWithResultsShowsItsValues)
 
     const std::string rtf = Run(doc, dir_ / "Dach.rtf");
     ASSERT_TRUE(WellFormedRtf(rtf));
-    for (const char* text : {"Pos. 12 Dach Halle", "Anmerkung zur Halle \\{\\\\b fett\\}", "Musterstadt", "0.850",
-                             "DIN EN 1991-1-3/NA, NA.1", "0.650", "DIN EN 1991-1-4/NA, Anhang NA.B",
+    for (const char* text : {"Pos. 12 Dach Halle", "Anmerkung zur Halle \\{\\\\b fett\\}", "Musterstadt", "0,850",
+                             "DIN EN 1991-1-3/NA, NA.1", "0,650", "DIN EN 1991-1-4/NA, Anhang NA.B",
                              "Einwirkung 1: Eigengewicht", "Einwirkung 2: Schnee", "Sparren links", "Sparren rechts",
-                             "0.438", "0.684", "vertikal (SGZ)", "Projektion (SPZ)", "Wind von links", "-1.80",
-                             "-1.171", "-0.781", "2.040", "0.680", "6.00", "EN 1991-1-3, 5.3.6", "Berechnung beendet",
-                             "-3.250", "7.750", "kNm"})
+                             "0,438", "0,684", "vertikal (SGZ)", "Projektion (SPZ)", "Wind von links", "-1,80",
+                             "-1,171", "-0,781", "2,040", "0,680", "6,00", "EN 1991-1-3, 5.3.6", "Berechnung beendet",
+                             "-3,250", "7,750", "kNm"})
         EXPECT_NE(rtf.find(text), std::string::npos) << text;
     EXPECT_EQ(rtf.find("keine Ergebnisse vor"), std::string::npos);
     QVDOM_CloseDoc(doc);
@@ -339,11 +339,11 @@ TEST_F(PevaOutTest, SingleComponentSectionShowsItsPlaceAndLoads)
     EXPECT_GT(section, rtf.find("Lasten je Einwirkung"));
     EXPECT_LT(section, rtf.find("Windbereiche je Windrichtung"));
     const std::string part = rtf.substr(section);
-    for (const char* text : {"Pfette", "3.25", "0.75", "1.20", "Einwirkung 2: Schnee", "14.00", "1.283",
-                             "Einwirkung 3: Wind", "horizontal (SGX)", "3.50", "-0.457"})
+    for (const char* text : {"Pfette", "3,25", "0,75", "1,20", "Einwirkung 2: Schnee", "14,00", "1,283",
+                             "Einwirkung 3: Wind", "horizontal (SGX)", "3,50", "-0,457"})
         EXPECT_NE(part.find(text), std::string::npos) << text;
     // The component's records stay out of the rafters' tables.
-    EXPECT_EQ(rtf.substr(0, section).find("1.283"), std::string::npos);
+    EXPECT_EQ(rtf.substr(0, section).find("1,283"), std::string::npos);
     QVDOM_CloseDoc(doc);
 }
 
