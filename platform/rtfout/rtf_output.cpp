@@ -150,6 +150,8 @@ std::string Spans(const Layout& layout, const FormattedText& text)
             codes += "\\ul";
         if (span.format.subscript)
             codes += "\\sub";
+        else if (span.format.superscript)
+            codes += "\\super";
         if (span.format.halfPoints > 0)
             codes += "\\fs" + std::to_string(std::min(span.format.halfPoints, 3276));
         if (span.format.colour == Colour::Text)

@@ -26,6 +26,7 @@ struct CharFormat
     int halfPoints = 0;  // font size in half points; 0 keeps the style's size
     Colour colour = Colour::Default;
     bool subscript = false;
+    bool superscript = false;
 
     bool operator==(const CharFormat&) const = default;
 };

@@ -348,6 +348,8 @@ void AddPitchedRoofWind(Calculation* calc, const std::vector<WindDirection>& all
                         const double q = -cp * action.qp * reduction;
                         const double xa = u.fromUpperEnd ? m.xEnd - xl : m.xStart;
                         AddLine(&a.load[u.rafter], LoadDirection::Perpendicular, xa, xl, q, q);
+                        if (xl > 0.0 && q != 0.0)
+                            a.load[u.rafter].lines.back().underside = true;
                     }
                     calc->actions.push_back(std::move(a));
                 }
@@ -747,6 +749,7 @@ std::vector<LastRecord> LoadRecords(const Calculation& calc)
                 rec.xl = l.xl;
                 rec.qa = l.qa;
                 rec.qe = l.qe;
+                rec.unterseite = l.underside;
                 out.push_back(std::move(rec));
             }
             for (const PointLoad& p : a.load[r].points) {

@@ -93,6 +93,8 @@ QVDOM_HELEM WriteResultElement(const ResultRecord& result, QVDOM_HELEM parent)
             QVDOM_SetDouble(e, "qe", rec.qe);
             QVDOM_SetDouble(e, "Px", rec.Px);
             QVDOM_SetDouble(e, "Pz", rec.Pz);
+            if (rec.unterseite)
+                QVDOM_SetInt(e, "unterseite", 1);
         }
     }
     if (result.windBereiche) {

@@ -32,6 +32,8 @@ using rtfout::RtfOutput;
 // A protocol file handed over in `rtfFiles` larger than this is left out, not read.
 constexpr int kMaxEmbeddedRtf = 32 * 1024 * 1024;
 constexpr double kSketchWidthCm = 16.0;
+// Tables up to this many rows are never split over two pages.
+constexpr size_t kRowsKeptTogether = 30;
 
 std::string Str(QVDOM_HELEM e, const char* name)
 {
@@ -69,8 +71,9 @@ std::string Number(double value, int decimals)
 
 const CharFormat kBold{true};
 
-// A text of this library's own with symbols written the plain way, "s_k", "c_pe,10", "x_a [m]": what
-// follows an underscore up to the next blank, bracket, slash or equals sign is set as a subscript.
+// A text of this library's own with symbols written the plain way, "s_k", "c_pe,10", "x_a [m]",
+// "(z/10)^0,37": what follows an underscore (a caret) up to the next blank, bracket, slash, equals
+// sign or comma not followed by a digit is set as a subscript (superscript).
 // Only the library's own labels go through here, never what a user typed.
 FormattedText Rich(const std::string& text, CharFormat format = {})
 {
@@ -78,8 +81,10 @@ FormattedText Rich(const std::string& text, CharFormat format = {})
     CharFormat sub = format;
     sub.subscript = true;
     size_t p = 0;
+    CharFormat super = format;
+    super.superscript = true;
     while (p < text.size()) {
-        const size_t u = text.find('_', p);
+        const size_t u = text.find_first_of("_^", p);
         if (u == std::string::npos || u + 1 >= text.size()) {
             out.Add(text.substr(p), format);
             break;
@@ -93,7 +98,7 @@ FormattedText Rich(const std::string& text, CharFormat format = {})
             end = text.find_first_of(" ()]/=,", end + 1);
         if (end == std::string::npos)
             end = text.size();
-        out.Add(text.substr(u + 1, end - u - 1), sub);
+        out.Add(text.substr(u + 1, end - u - 1), text[u] == '_' ? sub : super);
         p = end;
     }
     return out;
@@ -142,10 +147,15 @@ public:
         m_out.SetTableHeadRows(1);
         for (size_t i = 0; i < widths.size(); ++i)
             m_out.AddCell(Rich(i < head.size() ? head[i] : std::string(), kBold));
-        for (const auto& row : rows)
+        // A table that fits on a page is kept on one (every row but the last stays with the next);
+        // a longer one breaks between rows, its head repeated.
+        const bool together = rows.size() <= kRowsKeptTogether;
+        for (size_t r = 0; r < rows.size(); ++r)
             for (size_t i = 0; i < widths.size(); ++i) {
-                const std::string cell = i < row.size() ? row[i] : std::string();
-                m_out.AddCell(i == 0 ? Rich(cell) : FormattedText(cell, {}, Align::Default));
+                const std::string cell = i < rows[r].size() ? rows[r][i] : std::string();
+                FormattedText text = i == 0 ? Rich(cell) : FormattedText(cell, {}, Align::Default);
+                text.keepWithNext = together && r + 1 < rows.size();
+                m_out.AddCell(text);
             }
         m_out.EndTable();
     }
@@ -662,24 +672,18 @@ std::string MemberName(int system, int member, bool earth)
     return "Dachträger";
 }
 
-// A line of the load tables. The underside of an overhang takes the wind from below: a perpendicular
-// load of a wind action in the eaves length that another load of the same action overlaps is that
-// one, and says so.
-std::vector<std::vector<std::string>> LoadRows(const std::vector<ResultLoad>& loads, bool wind = false,
-                                               double underwindStart = -1, double underwindEnd = -1)
+// A line of the load tables; the wind on the underside of an overhang (marked so by the calculation,
+// `unterseite`) is named as such.
+std::vector<std::vector<std::string>> LoadRows(const std::vector<ResultLoad>& loads,
+                                               const std::vector<ResultLoad>& undersides = {})
 {
     std::vector<std::vector<std::string>> rows;
-    for (size_t i = 0; i < loads.size(); ++i) {
-        const ResultLoad& l = loads[i];
-        std::string kind = l.kind == 1 ? "Linienlast" : l.kind == 2 ? "Einzellast" : "-";
-        if (wind && l.kind == 1 && l.direction == 3) {
-            bool below = false;
-            for (size_t k = 0; k < i; ++k)
-                below = below || (loads[k].kind == 1 && loads[k].xa < l.xa + l.xl - 1e-9 && l.xa < loads[k].xa + loads[k].xl - 1e-9);
-            const bool atEaves = (l.xa <= 1e-9 && l.xa + l.xl <= underwindStart + 1e-9) || l.xa >= underwindEnd - 1e-9;
-            if (below && atEaves)
-                kind = "Linienlast Unterseite Kragarm";
-        }
+    for (const ResultLoad& l : loads) {
+        bool below = false;
+        for (const ResultLoad& u : undersides)
+            below = below || (u.kind == l.kind && u.direction == l.direction && u.xa == l.xa && u.xl == l.xl &&
+                              u.qa == l.qa && u.qe == l.qe);
+        const char* kind = below ? "Linienlast Unterseite Kragarm" : l.kind == 1 ? "Linienlast" : l.kind == 2 ? "Einzellast" : "-";
         // A line load has no point values and a point load no length or ordinates.
         const bool line = l.kind != 2, point = l.kind != 1;
         rows.push_back({kind, DirectionText(l.direction), Number(l.xa, 2), line ? Number(l.xl, 2) : "",
@@ -687,6 +691,17 @@ std::vector<std::vector<std::string>> LoadRows(const std::vector<ResultLoad>& lo
                         point ? Number(l.Pz, 3) : ""});
     }
     return rows;
+}
+
+// The loads the calculation marked as wind on the underside of an overhang, of one action and member.
+std::vector<ResultLoad> Undersides(QVDOM_HELEM root, const CLastResults& results, int action, int member)
+{
+    std::vector<ResultLoad> out;
+    QVDOM_HELEM e = QVDOM_FindFirstChild(Find(root, "result\\lasten"), "last");
+    for (size_t i = 0; e && i < results.m_loads.size(); ++i, e = QVDOM_FindNextChild(e, "last"))
+        if (Int(e, "unterseite") == 1 && results.m_loads[i].action == action && results.m_loads[i].load.component == member)
+            out.push_back(results.m_loads[i].load);
+    return out;
 }
 
 const std::vector<double> kLoadWidths = {2.6, 3.2, 1.5, 1.5, 1.9, 1.9, 1.7, 1.7};
@@ -733,10 +748,15 @@ void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system
     std::string text;
     if (system == 0)
         text = "Wand: senkrechter Streifen in Wandmitte über die Höhe h = " + Number(in.windBauH, 2) + " m.";
-    else if (system >= 1 && system <= 5)
-        text = "Dachträger als Einfeldträger mit Kragarmen: Stützweite l = " + Number(in.stuetzweite, 2) +
-               " m, Kragarm unten " + Number(in.kragarm_unten, 2) + " m, oben " + Number(in.kragarm_oben, 2) +
-               " m; festes Lager unten, verschiebliches oben.";
+    else if (system >= 1 && system <= 5) {
+        const bool mono = system == 5;
+        text = std::string(mono ? "Sparren" : "Dachträger") + " als Einfeldträger, Stützweite l = " + Number(in.stuetzweite, 2) + " m";
+        if (in.kragarm_unten > 0.0)
+            text += std::string(mono ? ", Kragarm an der unteren Traufe " : ", Kragarm am Anfang ") + Number(in.kragarm_unten, 2) + " m";
+        if (in.kragarm_oben > 0.0)
+            text += std::string(mono ? ", Kragarm an der oberen Traufe " : ", Kragarm am Ende ") + Number(in.kragarm_oben, 2) + " m";
+        text += std::string("; festes Lager ") + (mono ? "unten, verschiebliches oben." : "am Anfang, verschiebliches am Ende.");
+    }
     else if (system == 6)
         text = "Sparren links und rechts je als Einfeldträger mit Kragarm an der Traufe: l_L = " +
                Number(in.stuetzweiteL, 2) + " m, l_R = " + Number(in.stuetzweiteR, 2) + " m, Kragarme " +
@@ -751,18 +771,13 @@ void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system
            "kN/m entspricht kN/m² · 1 m. x in der Horizontalprojektion vom Anfang des Bauteils.");
 }
 
-void PrintLoads(Printer& p, const CLastResults& results, const pevacalc::PositionInput& in, int system, bool earth)
+void PrintLoads(Printer& p, QVDOM_HELEM root, const CLastResults& results, const pevacalc::PositionInput& in, int system,
+                bool earth)
 {
     if (results.m_actionGroups.empty())
         return;
     p.Heading(rtfout::Heading2, "Lasten je Einwirkung");
     PrintStaticSystem(p, in, system);
-    // The eaves lengths where the wind reaches the underside, from each member's ends.
-    const double under1 = system == 6 ? in.kragarmL + in.unterWindLU : in.kragarm_unten + in.unterWindLU;
-    const double under2 = system == 6 ? in.kragarmR + in.unterWindRU : -1;
-    const double length1 = system == 6 ? in.kragarmL + in.stuetzweiteL : in.kragarm_unten + in.stuetzweite + in.kragarm_oben;
-    const double end1 = system == 5 ? length1 - in.kragarm_oben - in.unterWindLO : 1e300;
-    const bool pitched = system == 5 || system == 6;
     for (size_t i = 0; i < results.m_actionGroups.size(); ++i) {
         const ResultLoadGroup& g = results.m_actionGroups[i];
         if (g.loads1.empty() && g.loads2.empty())
@@ -772,14 +787,13 @@ void PrintLoads(Printer& p, const CLastResults& results, const pevacalc::Positio
             p.Text("Lasten wie Einwirkung " + std::to_string(same) + ".");
             continue;
         }
-        const bool wind = pitched && g.actionText.rfind("Wind", 0) == 0;
         if (!g.loads1.empty()) {
             p.Label(MemberName(system, 1, earth));
-            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads1, wind, under1, end1));
+            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads1, Undersides(root, results, g.action, 1)));
         }
         if (!g.loads2.empty()) {
             p.Label(MemberName(system, 2, earth));
-            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads2, wind, under2, 1e300));
+            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads2, Undersides(root, results, g.action, 2)));
         }
     }
 }
@@ -923,7 +937,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
         stored = stored ? QVDOM_FindNextChild(stored, "windRichtung") : 0;
         for (const WindPressureCaseResult& c : d.pressureCases) {
             if (!c.desc.empty())
-                p.Text(c.desc, kBold);
+                p.Label(c.desc);
             std::vector<std::vector<std::string>> rows;
             for (const WindZoneResult& z : c.areas)
                 rows.push_back({z.zone, Number(z.xa, 2), Number(z.ya, 2), Number(z.xe, 2), Number(z.ye, 2),
@@ -1071,7 +1085,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
         if (!results.m_message.empty())
             p.Text(results.m_message);
         if (!earth) {
-            PrintLoads(p, results, in, system, earth);
+            PrintLoads(p, root, results, in, system, earth);
             if (input)
                 PrintCasesNotFormed(p, in, system);
             PrintSingleComponent(p, input, results, system);

@@ -56,6 +56,7 @@ struct LastRecord {
     int art = 1;            // 1 line load, 2 point load
     std::string richtg;     // "SGZ", "SGX", "SLZ", "FGS", "FLS", "SPZ"
     double xa = 0, xl = 0, qa = 0, qe = 0, Px = 0, Pz = 0;
+    bool unterseite = false;  // written only when set: the wind on the underside of an overhang
 };
 
 struct WindbereichRecord {

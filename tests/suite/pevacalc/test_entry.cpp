@@ -367,6 +367,30 @@ TEST_F(PevaCalcEntry, WallTakesTheBuildingsDepthForHOverD)
     EXPECT_NEAR(DirectionValue(unknown, 0, "d"), 0.0, 1e-12);
 }
 
+// The wind on the underside of an overhang is marked in its record, so that the printed output can
+// name it; no other load carries the mark.
+TEST_F(PevaCalcEntry, UndersideWindIsMarked)
+{
+    const QVDOM_HDOC doc = L1(6, {{"windHausL", 20}, {"windBauH", 13}, {"stuetzweiteL", 6}, {"stuetzweiteR", 6},
+                                  {"kragarmL", 0.5}, {"kragarmR", 0.5}, {"dachneigungL", 30}, {"dachneigungR", 30}},
+                              {{"q", 0.65}, {"sk", 0.85}});
+    const CLastResults r = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+    int marked = 0;
+    QVDOM_HELEM e = QVDOM_FindFirstChild(
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result"), "lasten"), "last");
+    for (; e; e = QVDOM_FindNextChild(e, "last")) {
+        if (QVDOM_GetIntWithDefault(e, "unterseite", 0, 1) != 1)
+            continue;
+        ++marked;
+        EXPECT_STREQ(QVDOM_GetString(e, "richtg"), "SLZ");
+        EXPECT_NEAR(QVDOM_GetDouble(e, "xa"), 0.0, 1e-12);
+        EXPECT_NEAR(QVDOM_GetDouble(e, "xl"), 0.5, 1e-12);
+        EXPECT_EQ(std::string(QVDOM_GetString(e, "einwDesc")).rfind("Wind", 0), 0u);
+    }
+    EXPECT_GT(marked, 0);
+}
+
 // ---- local snow effects: drift at build-ups, overhang at the eaves, snow guards --------------------
 
 std::vector<const ResultLoadRecord*> OfKind(const std::vector<const ResultLoadRecord*>& loads, int kind, int component)
