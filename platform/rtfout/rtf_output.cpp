@@ -352,7 +352,8 @@ struct RtfWriter::State
         if (!options.title.empty())
             h += "{\\info{\\title " + EscapeText(options.title) + "}}\n";
         // A4 with the margins of a printed calculation.
-        h += "\\paperw11906\\paperh16838\\margl1418\\margr1134\\margt1134\\margb1134\\viewkind1\n";
+        // Widow and orphan control: no single line of a paragraph left alone on a page.
+        h += "\\paperw11906\\paperh16838\\margl1418\\margr1134\\margt1134\\margb1134\\widowctrl\\viewkind1\n";
         h += "\\sectd\\pgndec\\pgnrestart\\pgnstarts" + std::to_string(std::max(options.firstPage, 1)) + "\n";
         if (!options.noLogo) {
             SettingsStore& store = settings ? *settings : DefaultSettingsStore();

@@ -113,6 +113,13 @@ public:
     void Text(const std::string& text, CharFormat format = {}) { m_out.AddParagraph(rtfout::Normal, FormattedText(text, format)); }
     // A line of this library's own, symbols with subscripts.
     void Line(const std::string& text) { m_out.AddParagraph(rtfout::Normal, Rich(text)); }
+    // The same, kept on one page with what follows (the table it introduces).
+    void Intro(const std::string& text)
+    {
+        FormattedText t = Rich(text);
+        t.keepWithNext = true;
+        m_out.AddParagraph(rtfout::Normal, t);
+    }
     // A bold label that stays with the table after it.
     void Label(const std::string& text)
     {
@@ -124,7 +131,10 @@ public:
     // A framed table with a bold head row, repeated on every page the table runs onto. A column
     // without a value in any row is left out; its width goes to the first column. The head and the
     // first column are this library's own texts.
-    void Table(std::vector<double> widths, std::vector<std::string> head, std::vector<std::vector<std::string>> rows)
+    // `grow`: the column that takes the width of the columns left out; `keepWithNext`: the table stays
+    // on one page with what follows it (the next member's table of the same action).
+    void Table(std::vector<double> widths, std::vector<std::string> head, std::vector<std::vector<std::string>> rows,
+               size_t grow = 0, bool keepWithNext = false)
     {
         if (rows.empty())
             return;
@@ -134,7 +144,7 @@ public:
                 used = used || (c < row.size() && !row[c].empty());
             if (used)
                 continue;
-            widths[0] += widths[c];
+            widths[grow < c ? grow : 0] += widths[c];
             widths.erase(widths.begin() + static_cast<long>(c));
             if (c < head.size())
                 head.erase(head.begin() + static_cast<long>(c));
@@ -154,7 +164,7 @@ public:
             for (size_t i = 0; i < widths.size(); ++i) {
                 const std::string cell = i < rows[r].size() ? rows[r][i] : std::string();
                 FormattedText text = i == 0 ? Rich(cell) : FormattedText(cell, {}, Align::Default);
-                text.keepWithNext = together && r + 1 < rows.size();
+                text.keepWithNext = together && (r + 1 < rows.size() || keepWithNext);
                 m_out.AddCell(text);
             }
         m_out.EndTable();
@@ -640,7 +650,7 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
                         Number(o->water, 2), Number(o->total, 2)});
     }
     p.Heading(rtfout::Heading3, "Erddruckordinaten (horizontal)");
-    p.Line("z von der Geländeoberkante abwärts; zwischen den Punkten verlaufen die Ordinaten linear. "
+    p.Intro("z von der Geländeoberkante abwärts; zwischen den Punkten verlaufen die Ordinaten linear. "
            "Die Auflasten wirken auf der ganzen Geländeoberfläche.");
     p.Table({3.6, 1.6, 2.2, 2.2, 2.2, 2.0, 2.2},
             {"Punkt", "z [m]", "e_Boden [kN/m²]", "e_g [kN/m²]", "e_q [kN/m²]", "w [kN/m²]", "Summe [kN/m²]"}, ords);
@@ -683,7 +693,7 @@ std::vector<std::vector<std::string>> LoadRows(const std::vector<ResultLoad>& lo
         for (const ResultLoad& u : undersides)
             below = below || (u.kind == l.kind && u.direction == l.direction && u.xa == l.xa && u.xl == l.xl &&
                               u.qa == l.qa && u.qe == l.qe);
-        const char* kind = below ? "Linienlast Unterseite Kragarm" : l.kind == 1 ? "Linienlast" : l.kind == 2 ? "Einzellast" : "-";
+        const char* kind = below ? "Unterseite Kragarm" : l.kind == 1 ? "Linienlast" : l.kind == 2 ? "Einzellast" : "-";
         // A line load has no point values and a point load no length or ordinates.
         const bool line = l.kind != 2, point = l.kind != 1;
         rows.push_back({kind, DirectionText(l.direction), Number(l.xa, 2), line ? Number(l.xl, 2) : "",
@@ -704,7 +714,7 @@ std::vector<ResultLoad> Undersides(QVDOM_HELEM root, const CLastResults& results
     return out;
 }
 
-const std::vector<double> kLoadWidths = {2.6, 3.2, 1.5, 1.5, 1.9, 1.9, 1.7, 1.7};
+const std::vector<double> kLoadWidths = {3.6, 2.8, 1.4, 1.4, 1.8, 1.8, 1.6, 1.6};
 const std::vector<std::string> kLoadHead = {"Art", "Richtung", "x_a [m]", "l [m]", "q_a [kN/m]", "q_e [kN/m]", "P_x [kN]",
                                             "P_z [kN]"};
 
@@ -766,8 +776,8 @@ void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system
                Number(in.breite2, 2) + " m.";
     if (text.empty())
         return;
-    p.Line("Statisches System: " + text);
-    p.Line("Lasten je Meter Lasteinzugsbreite (Lasteinzugsbreite 1,00 m; ein Achsabstand ist nicht eingegeben): "
+    p.Intro("Statisches System: " + text);
+    p.Intro("Lasten je Meter Lasteinzugsbreite (Lasteinzugsbreite 1,00 m; ein Achsabstand ist nicht eingegeben): "
            "kN/m entspricht kN/m² · 1 m. x in der Horizontalprojektion vom Anfang des Bauteils.");
 }
 
@@ -789,11 +799,12 @@ void PrintLoads(Printer& p, QVDOM_HELEM root, const CLastResults& results, const
         }
         if (!g.loads1.empty()) {
             p.Label(MemberName(system, 1, earth));
-            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads1, Undersides(root, results, g.action, 1)));
+            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads1, Undersides(root, results, g.action, 1)), 1,
+                    !g.loads2.empty());
         }
         if (!g.loads2.empty()) {
             p.Label(MemberName(system, 2, earth));
-            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads2, Undersides(root, results, g.action, 2)));
+            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads2, Undersides(root, results, g.action, 2)), 1);
         }
     }
 }
@@ -850,7 +861,7 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
         for (; i < records.size() && records[i]->action == first.action; ++i)
             loads.push_back(records[i]->load);
         p.Heading(rtfout::Heading3, ActionTitle(first.action, first.actionText));
-        p.Table(kLoadWidths, kLoadHead, LoadRows(loads));
+        p.Table(kLoadWidths, kLoadHead, LoadRows(loads), 1);
     }
 }
 
@@ -902,7 +913,7 @@ void PrintCurveExtremes(Printer& p, const CLastResults& results, int system)
     if (rows.empty())
         return;
     p.Heading(rtfout::Heading2, "Extremalwerte der Schnittgrößen (charakteristisch)");
-    p.Line("Je Größe der kleinste und der größte Wert über alle Einwirkungen, mit der Stelle x [m] und der "
+    p.Intro("Je Größe der kleinste und der größte Wert über alle Einwirkungen, mit der Stelle x [m] und der "
            "maßgebenden Einwirkung; Werte einzelner Einwirkungen ohne Teilsicherheits- und Kombinationsbeiwerte.");
     p.Table({2.8, 2.6, 1.6, 1.2, 1.2, 1.6, 1.2, 1.2, 1.6},
             {"Größe", "Bauteil", "min", "x [m]", "Einw.", "max", "x [m]", "Einw.", "Einheit"}, rows);
@@ -917,7 +928,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
     p.Heading(rtfout::Heading2, "Windbereiche je Windrichtung");
     static const char* const tables[] = {"Tab. 7.1 (NA: Tab. NA.1)", "Tab. 7.2", "Tab. 7.2", "Tab. 7.2", "Tab. 7.2",
                                          "Tab. 7.3a/b", "Tab. 7.4a/b"};
-    p.Line("Außendruckbeiwerte c_pe nach " + standard.PressureCoefficients() +
+    p.Intro("Außendruckbeiwerte c_pe nach " + standard.PressureCoefficients() +
            (system >= 0 && system < 7 ? ", " + std::string(tables[system]) : std::string()) +
            "; w = c_pe · q_p (EN 1991-1-4, 5.2, Gl. (5.1)).");
     QVDOM_HELEM stored = QVDOM_FindFirstChild(Find(root, "result\\windBereiche"), "windRichtung");
@@ -932,7 +943,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
                 line += ", d = " + Number(depth, 2) + " m, h/d = " + Number(h / depth, 2);
             else
                 line += "; Gebäudetiefe d nicht angegeben: ungünstigste Werte über alle h/d";
-            p.Line(line + " (EN 1991-1-4, 7.2).");
+            p.Intro(line + " (EN 1991-1-4, 7.2).");
         }
         stored = stored ? QVDOM_FindNextChild(stored, "windRichtung") : 0;
         for (const WindPressureCaseResult& c : d.pressureCases) {
@@ -954,9 +965,9 @@ void PrintDrift(Printer& p, const CLastResults& results, const Standard& standar
     if (system != 7 && h.sa == 0.0 && h.se == 0.0 && h.ls == 0.0)
         return;
     p.Heading(rtfout::Heading2, "Schneeverwehung am Höhensprung");
-    p.Table({5.5, 2.5, 2.0, 5.5}, {"Größe", "Wert", "Einheit", "Grundlage"},
-            {{"Schneelast am Höhensprung", Number(h.sa, 3), "kN/m²", standard.Drift()},
-             {"Schneelast am Ende der Verwehung", Number(h.se, 3), "kN/m²", standard.Drift()},
+    p.Sources(
+            {{"Schneelast am Höhensprung s_a = μ_2 · s", Number(h.sa, 3), "kN/m²", standard.Drift()},
+             {"am Ende der Verwehung s_e", Number(h.se, 3), "kN/m²", standard.Drift()},
              {"Länge der Verwehung l_s", Number(h.ls, 2), "m", standard.Drift()}});
 }
 

@@ -94,7 +94,7 @@ const std::vector<Expect> kExpected = {
       "Extremalwerte der Schnittgrößen (charakteristisch)", "EI · w in kNm³", "Dachträger"}},
     {"Pos02_Satteldach",
      {"μ1,L (α = 38,0°) = 0,8 · (60° − α) / 30°", "sL = μ1 · Ce · Ct · sk", "Lasten wie Einwirkung 5.",
-      "b = 13,20 m (quer zum Wind)", "Sparren links", "Sparren rechts", "Linienlast Unterseite Kragarm",
+      "b = 13,20 m (quer zum Wind)", "Sparren links", "Sparren rechts", "Unterseite Kragarm",
       "Tab. 7.4a/b", "Statisches System"}},
     {"Pos03_Pultdach", {"μ1 (α = 8,0°)", "Sparren", "Tab. 7.3a/b", "Lasteinzugsbreite 1,00 m"}},
     {"Pos04_Hoehensprung",
