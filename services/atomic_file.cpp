@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>  // renameat, renameat2
 
 namespace {
 
