@@ -670,13 +670,7 @@ void DuoPitch(Calculation* calc, const PositionInput& in, Standard standard)
 
 void HeightStep(Calculation* calc, const PositionInput& in, Standard standard)
 {
-    HeightStepGeometry g;
-    g.h = in.hoehe;
-    g.b1 = in.breite1;
-    g.b2 = in.breite2;
-    g.alphaUpperDeg = in.al1;
-    g.alphaLowerDeg = in.al2;
-    g.lowerAtGableWall = in.anschluss != 0;
+    const HeightStepGeometry g = HeightStepGeometryOf(in);
     Require(RequirePositive(g.h, "die Höhe des Höhensprungs"));
     Require(RequirePositive(g.b2, "die Breite des unteren Daches"));
     Require(RequireNonNegative(g.b1, "die Breite des oberen Daches"));

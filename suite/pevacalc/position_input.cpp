@@ -152,4 +152,16 @@ SnowClimate SnowClimateOf(const PositionInput& in, bool accidental)
     return c;
 }
 
+HeightStepGeometry HeightStepGeometryOf(const PositionInput& in)
+{
+    HeightStepGeometry g;
+    g.h = in.hoehe;
+    g.b1 = in.breite1;
+    g.b2 = in.breite2;
+    g.alphaUpperDeg = in.al1;
+    g.alphaLowerDeg = in.al2;
+    g.lowerAtGableWall = in.anschluss != 0;
+    return g;
+}
+
 }  // namespace pevacalc

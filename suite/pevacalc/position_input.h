@@ -80,4 +80,7 @@ EarthPressureInput EarthPressureInputOf(const PositionInput& in);
 // that the printed coefficients are those of the loads.
 SnowClimate SnowClimateOf(const PositionInput& in, bool accidental = false);
 
+// The height step of the input, as its snow loads take it.
+HeightStepGeometry HeightStepGeometryOf(const PositionInput& in);
+
 }  // namespace pevacalc

@@ -448,14 +448,7 @@ void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, QVDOM_HELEM 
         roofLoad("_R", mu(in.dachneigungR, in.schneeGitterR > 0.0));
         rows.push_back({"Fälle (ii) und (iii): 0,5 · μ_1 auf einer Dachseite", "", "", "EN 1991-1-3, 5.3.3, Bild 5.3"});
     } else if (system == 7) {
-        pevacalc::HeightStepGeometry g;
-        g.h = in.hoehe;
-        g.b1 = in.breite1;
-        g.b2 = in.breite2;
-        g.alphaUpperDeg = in.al1;
-        g.alphaLowerDeg = in.al2;
-        g.lowerAtGableWall = in.anschluss != 0;
-        const auto d = pevacalc::HeightStepSnowLoad(calcStandard, climate, g);
+        const auto d = pevacalc::HeightStepSnowLoad(calcStandard, climate, pevacalc::HeightStepGeometryOf(in));
         rows.push_back(Mu1Row(" unteres Dach", in.al2, false));
         roofLoad("", mu(in.al2, false));
         if (d.ok()) {

@@ -108,6 +108,16 @@ constexpr int CountOf(const T (&)[N])
     return N;
 }
 
+// The piece of a profile that height z falls into (below z_min, the one of z_min).
+int PieceIndex(const GermanProfile& profile, double z)
+{
+    const double zEff = std::max(z, profile.zMin);
+    int i = 0;
+    while (i + 1 < profile.count && zEff > profile.pieces[i].upTo)
+        ++i;
+    return i;
+}
+
 }  // namespace
 
 int GroundSnowLoadGermany(int zoneCode, double altitude, double* sk)
@@ -160,10 +170,7 @@ int PeakPressureGermany(int windZoneCode, int terrainCode, double z, double c0, 
         return QUANTO_BAD_NUMBER;
     const GermanProfile& profile = kGermanProfiles[terrainCode];
     const double zEff = std::max(z, profile.zMin);
-    int i = 0;
-    while (i + 1 < profile.count && zEff > profile.pieces[i].upTo)
-        ++i;
-    const ProfilePiece& piece = profile.pieces[i];
+    const ProfilePiece& piece = profile.pieces[PieceIndex(profile, z)];
     const double shape = piece.exponent == 0.0 ? 1.0 : std::pow(zEff / 10.0, piece.exponent);
     // EN 1991-1-4, 4.3.3 and A.3: the orography factor raises the wind velocity, so the gust
     // pressure of the profile grows with c0² (kept on the safe side: the profile's turbulence part
@@ -187,10 +194,7 @@ bool GermanProfileBandOf(int windZoneCode, int terrainCode, double z, GermanProf
         terrainCode >= CountOf(kGermanProfiles) || !std::isfinite(z))
         return false;
     const GermanProfile& profile = kGermanProfiles[terrainCode];
-    const double zEff = std::max(z, profile.zMin);
-    int i = 0;
-    while (i + 1 < profile.count && zEff > profile.pieces[i].upTo)
-        ++i;
+    const int i = PieceIndex(profile, z);
     band->qb0 = kBasicPressure[windZoneCode];
     band->zMin = profile.zMin;
     band->from = i == 0 ? 0.0 : profile.pieces[i - 1].upTo;

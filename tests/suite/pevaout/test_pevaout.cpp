@@ -22,6 +22,7 @@
 
 #include "platform/docstore/qvdom.h"
 #include "services/scratch.h"
+#include "suite/pevaout/output_test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -29,11 +30,7 @@ namespace {
 
 using PEVA_Output_t = void (*)(QVDOM_HDOC, int);
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using outputtest::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
@@ -430,27 +427,11 @@ TEST_F(PevaOutTest, DamagedPositionsGiveAWholeFile)
     }
 }
 
-std::string FindSoffice()
-{
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin:/usr/local/bin";
-    for (size_t p = 0; p <= dirs.size();) {
-        size_t end = dirs.find(':', p);
-        if (end == std::string::npos)
-            end = dirs.size();
-        const fs::path candidate = fs::path(dirs.substr(p, end - p)) / "soffice";
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        p = end + 1;
-    }
-    return {};
-}
-
 // A full output (results, protocols, picture) converts to PDF; LibreOffice runs with a profile
 // and home of its own.
 TEST_F(PevaOutTest, LibreOfficeConvertsAnOutputToPdf)
 {
-    const std::string soffice = FindSoffice();
+    const std::string soffice = outputtest::FindProgram("soffice");
     if (soffice.empty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Voll.qvx");

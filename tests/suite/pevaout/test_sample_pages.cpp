@@ -18,6 +18,7 @@
 
 #include "platform/docstore/qvdom.h"
 #include "services/scratch.h"
+#include "suite/pevaout/output_test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -25,27 +26,8 @@ namespace {
 
 using Entry = void (*)(QVDOM_HDOC, int);
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-std::string FindProgram(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin:/usr/local/bin";
-    for (size_t p = 0; p <= dirs.size();) {
-        size_t end = dirs.find(':', p);
-        if (end == std::string::npos)
-            end = dirs.size();
-        const fs::path candidate = fs::path(dirs.substr(p, end - p)) / name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        p = end + 1;
-    }
-    return {};
-}
+using outputtest::FindProgram;
+using outputtest::ReadFile;
 
 // Runs a program with its arguments, output discarded, HOME set to `home`; answers its exit code.
 int RunProgram(const std::vector<std::string>& args, const fs::path& home)
