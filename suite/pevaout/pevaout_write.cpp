@@ -1019,6 +1019,18 @@ void PrintCasesNotFormed(Printer& p, const pevacalc::PositionInput& in, int syst
         notes.push_back("Keine außergewöhnliche Schneelast: der Standort verlangt sie nicht (kein norddeutsches Tiefland gewählt).");
     if (system == 0)
         notes.push_back("Kein Schnee und kein Eigengewicht: die Wand trägt nur Wind.");
+    if (system == 5 || system == 6) {
+        const std::string near = system == 5 ? "niedrige" : "linke", far = system == 5 ? "hohe" : "rechte";
+        const std::pair<int, std::string> leftOut[] = {
+            {in.windLNicht, "Wind auf die " + near + " Traufe (0°)"},
+            {in.windRNicht, "Wind auf die " + far + " Traufe (180°)"},
+            {in.windGNicht, "Wind auf den Giebel (90°)"},
+            {in.windRandNicht, "Sparren im Randbereich am Giebel"},
+            {in.windMitteNicht, "Sparren im Mittelbereich"}};
+        for (const auto& [flag, what] : leftOut)
+            if (flag != 0)
+                notes.push_back(what + ": in der Eingabe als nicht erforderlich angegeben.");
+    }
     if (notes.empty())
         return;
     p.Heading(rtfout::Heading3, "Nicht gebildete Lastfälle");

@@ -306,6 +306,37 @@ TEST_F(PevaOutTest, PositionWithResultsShowsItsValues)
     QVDOM_CloseDoc(doc);
 }
 
+// The accidental snow factor is printed only where the site asks for the accidental case, then with
+// the accidental ground load; cases left out by the input are named with the reason.
+TEST_F(PevaOutTest, AccidentalSnowAndLeftOutCasesAreStated)
+{
+    const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Dach.qvx");
+    QVDOM_SetIntByPath(doc, "input\\wind", "systemTyp", 6);
+    QVDOM_SetIntByPath(doc, "input\\wind\\last", "NormEC", 1);
+    QVDOM_SetIntByPath(doc, "input\\wind\\last", "NormNAD", 1);
+    const QVDOM_HELEM last = QVDOM_FindFirstChild(
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "wind"), "last");
+    ASSERT_NE(last, 0);
+    QVDOM_SetDouble(last, "sk", 0.85);
+    AddResult(doc);
+    const std::string plain = Run(doc, dir_ / "Dach.rtf");
+    ASSERT_TRUE(WellFormedRtf(plain));
+    EXPECT_EQ(plain.find("Au\\u223\\'dfergew\\u246\\'f6hnliche Schneelast"), std::string::npos);
+    EXPECT_NE(plain.find("Keine au\\u223\\'dfergew\\u246\\'f6hnliche Schneelast"), std::string::npos);
+
+    QVDOM_SetIntByPath(doc, "input\\wind\\last", "schneeZusatzBetrachtung", 1);
+    QVDOM_SetDouble(last, "schneeCest", 2.3);
+    QVDOM_SetIntByPath(doc, "input\\wind\\last", "windGNicht", 1);
+    fs::remove(dir_ / "Dach.rtf");
+    const std::string rtf = Run(doc, dir_ / "Dach.rtf");
+    ASSERT_TRUE(WellFormedRtf(rtf));
+    EXPECT_NE(rtf.find("Au\\u223\\'dfergew\\u246\\'f6hnliche Schneelast C}{\\sub esl}"), std::string::npos);
+    EXPECT_NE(rtf.find("1,955"), std::string::npos);  // s_Ad = 2.3 · 0.85
+    EXPECT_NE(rtf.find("Wind auf den Giebel (90\\u176\\'b0): in der Eingabe als nicht erforderlich angegeben."),
+              std::string::npos);
+    QVDOM_CloseDoc(doc);
+}
+
 // The single component's records (`bauteil` 3) get a section of their own after the load tables:
 // the component as placed and its loads per action; without such records there is none.
 TEST_F(PevaOutTest, SingleComponentSectionShowsItsPlaceAndLoads)
