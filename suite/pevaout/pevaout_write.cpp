@@ -639,8 +639,10 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
                 o = &candidate;
         if (!o)
             continue;
-        ords.push_back({name, Number(z, 2), Number(o->soil, 2), Number(o->permanent, 2), Number(o->variable, 2),
-                        Number(o->water, 2), Number(o->total, 2)});
+        // A cause the input does not have gets no column.
+        ords.push_back({name, Number(z, 2), Number(o->soil, 2), in.gv != 0.0 ? Number(o->permanent, 2) : "",
+                        in.qv != 0.0 ? Number(o->variable, 2) : "", in.hW > 0.0 ? Number(o->water, 2) : "",
+                        Number(o->total, 2)});
     }
     p.Heading(rtfout::Heading3, "Erddruckordinaten (horizontal)");
     p.Intro("z von der Geländeoberkante abwärts; zwischen den Punkten verlaufen die Ordinaten linear. "
@@ -897,9 +899,15 @@ void PrintCurveExtremes(Printer& p, const CLastResults& results, int system)
             }
             if (!lo.found)
                 continue;
-            rows.push_back({title, MemberName(system, member, false), Number(lo.value, 3), Number(lo.x, 2),
-                            envelope ? "-" : std::to_string(lo.action), Number(hi.value, 3), Number(hi.x, 2),
-                            envelope ? "-" : std::to_string(hi.action),
+            // A value that prints as zero has no place or action that governs it.
+            const auto place = [&](const Extreme& x) {
+                return std::abs(x.value) < 5e-4 ? std::pair<std::string, std::string>{"-", "-"}
+                                                : std::pair{Number(x.x, 2), envelope ? std::string("-") : std::to_string(x.action)};
+            };
+            const auto [loX, loAction] = place(lo);
+            const auto [hiX, hiAction] = place(hi);
+            rows.push_back({title, MemberName(system, member, false), Number(lo.value, 3), loX, loAction,
+                            Number(hi.value, 3), hiX, hiAction,
                             unit.empty() || unit == "-" ? "-" : unit});
         }
     }
