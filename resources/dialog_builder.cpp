@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
@@ -219,6 +220,11 @@ bool BuildDialogFromTemplate(const DlgTemplate& tmpl, QWidget* dialog, std::stri
                 radios = new QButtonGroup(dialog);
             radios->addButton(static_cast<QRadioButton*>(w));
         }
+        // The buttons OK (1) and Cancel (2) end a dialog as Enter and Escape do, through its own
+        // accept and reject, which a dialog may override.
+        if (auto* dlg = qobject_cast<QDialog*>(dialog); dlg && c.cls == DlgClass::Button && (c.id == 1 || c.id == 2))
+            QObject::connect(static_cast<QPushButton*>(w), &QPushButton::clicked, dlg,
+                             c.id == 1 ? &QDialog::accept : &QDialog::reject);
         built.push_back(w);
         previous = &c;
     }

@@ -114,6 +114,6 @@ int CQORTabCtrl::RebuildTabs()
     if (index >= 0 && items_[index].tabPos >= 0)
         setCurrentIndex(items_[index].tabPos);
     else if (count() > 0)
-        emit currentChanged(currentIndex());
+        Q_EMIT currentChanged(currentIndex());
     return static_cast<int>(items_.size());
 }
