@@ -16,8 +16,10 @@
 inline std::filesystem::path ScreensDir()
 {
     const char* suite = std::getenv("QOR_SUITE_DIR");
-    std::filesystem::path dir = suite ? std::filesystem::path(suite).parent_path() / "screens"
-                                      : std::filesystem::current_path() / "screens";
+    // Test programs live in build/tests; the suite folder is build/suite.
+    std::filesystem::path dir =
+        suite ? std::filesystem::path(suite).parent_path() / "screens"
+              : std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() / "screens";
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -12,6 +13,7 @@
 #include "host/last_data.h"
 #include "platform/os/os_message.h"
 #include "platform/os/os_process.h"
+#include "platform/registry/qor_registry.h"
 #include "resources/spin_button.h"
 #include "services/folders.h"
 #include "services/regsettings.h"
@@ -20,6 +22,7 @@
 #include "ui_framework/browse_for_folder.h"
 #include "ui_framework/dlg_allg.h"
 #include "ui_framework/help_page.h"
+#include "ui_framework/progress_dlg.h"
 #include "ui_framework/short_info_dlg.h"
 
 namespace {
@@ -40,7 +43,8 @@ struct DlgAllgTest : ::testing::Test
     {
         dlg.SetOfferLineWidth(offerLineWidth);
         dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     }
     QLineEdit* Edit(int id) { return dlg.ItemAs<QLineEdit>(id); }
     QCheckBox* Check(int id) { return dlg.ItemAs<QCheckBox>(id); }
@@ -234,7 +238,8 @@ TEST(ShortInfoDlg, ClosesItselfAfterItsTimeOrAtOnceWithOk)
 TEST(ShortInfoDlg, HeadlessRunsAnswerWithoutShowing)
 {
     // QOR_HEADLESS=1 under ctest: no handler, so the headless one answers Cancel at once.
-    ASSERT_TRUE(QorIsHeadless());
+    if (!QorIsHeadless())
+        GTEST_SKIP() << "runs with a display";
     EXPECT_EQ(ShowShortInfo("nie gezeigt", 60000), IDCANCEL);
 }
 
@@ -350,6 +355,68 @@ TEST_F(FolderBrowser, HooksSettingsAndTheSettingsLayer)
     settings.m_projectDir.clear();
     EXPECT_EQ(settings.ChooseProjectDir(), GetCommonDocumentsDir());
     CRegSettings::SetFolderBrowser(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Under a real (virtual) display: `xvfb-run -a env QT_QPA_PLATFORM=xcb build/tests/test_ui_framework
+// --gtest_filter=RealDisplay.*` shows the dialog on the screen and keeps a picture of the screen.
+TEST(RealDisplay, GeneralSettingsOnTheScreen)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs a display";
+    CLastData doc;
+    doc.m_freeText = "Halle 1, Dach";
+    doc.m_firstPage = 12;
+    CDlgAllg dlg;
+    dlg.SetDocument(&doc);
+    dlg.SetOfferLineWidth(1);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QTest::qWait(300);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_TRUE(screen.save(QString::fromStdString((ScreensDir() / "DlgAllg_realDisplay.png").string())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(doc.m_firstPage, 12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Localisation, TheDialogsTextsAreTranslatedWhereACatalogueHasThem)
+{
+    ScratchEnv env;
+    WriteFileText(env.Path("suite/lang/english/tektra_i_common.ini"),
+                  "[dlgAllg]\nAllgemeine Einstellungen=General settings\nFreie Textzeile=Free text line\n"
+                  "Höhere Strichstärke bei Grafiken=Thicker lines in graphics\nAbbrechen=Cancel\n"
+                  "[ProgressDlg]\nBerechne aktuelles Dokument=Calculating the current document\nAbbrechen=Stop\n");
+    ASSERT_EQ(QorRegCreateKey(HKEY_CURRENT_USER, "software\\QOR\\LING", "", nullptr), 0);
+    const std::string language = std::string("english") + '\0';
+    ASSERT_EQ(QorRegSetValue(HKEY_CURRENT_USER, "software\\QOR\\LING", "QOR Eingabe", REG_SZ, language.data(),
+                             language.size()),
+              0);
+
+    CDlgAllg dlg;
+    dlg.InitDialog();
+    EXPECT_EQ(dlg.windowTitle(), "General settings");
+    EXPECT_EQ(dlg.ItemAs<QPushButton>(2)->text(), "Cancel");
+    EXPECT_EQ(dlg.ItemAs<QCheckBox>(CDlgAllg::kThickLines)->text(), "Thicker lines in graphics");
+    EXPECT_EQ(dlg.ItemAs<QCheckBox>(CDlgAllg::kPageBreak)->text(), "Seitenumbruch nach Vortexttabellen einfügen");
+    bool labelTranslated = false;
+    for (QLabel* label : dlg.findChildren<QLabel*>())
+        labelTranslated = labelTranslated || label->text() == "Free text line";
+    EXPECT_TRUE(labelTranslated);
+
+    CProgressDlg progress(40051);
+    progress.Create(nullptr);
+    EXPECT_EQ(progress.windowTitle(), "Calculating the current document");
+    EXPECT_EQ(progress.ItemAs<QPushButton>(2)->text(), "Stop");
 }
 
 }  // namespace
