@@ -26,14 +26,6 @@ std::string RelativeName(std::string name)
     return name;
 }
 
-std::string Replace(std::string text, const std::string& value)
-{
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
-
 }  // namespace
 
 bool OpenHelpPage(const std::string& folder, const std::string& name, const std::string& file,
@@ -43,18 +35,15 @@ bool OpenHelpPage(const std::string& folder, const std::string& name, const std:
     const std::string path = folder + "/" + relative;
     struct stat st;
     if (relative.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        QorMessageBox(Replace(LingTranslate("QOR Eingabe", file, section,
-                                            "Die Hilfeseite \"%s\" wurde nicht gefunden."),
-                              name),
+        QorMessageBox(LingTranslate("QOR Eingabe", file, section, "Die Hilfeseite wurde nicht gefunden:") + "\n" +
+                          (relative.empty() ? name : path),
                       "", MB_OK | MB_ICONINFORMATION);
         return false;
     }
     const int error = QorOpenWithDesktop(path);
     if (error) {
-        QorMessageBox(Replace(LingTranslate("QOR Eingabe", file, section,
-                                            "Die Hilfeseite \"%s\" konnte nicht geöffnet werden."),
-                              name) +
-                          "\n" + QorErrorText(error),
+        QorMessageBox(LingTranslate("QOR Eingabe", file, section, "Die Hilfeseite konnte nicht geöffnet werden:") +
+                          "\n" + path + "\n" + QorErrorText(error),
                       "", MB_OK | MB_ICONINFORMATION);
         return false;
     }

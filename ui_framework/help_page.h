@@ -5,6 +5,6 @@
 
 // Opens folder + "/" + name; name may use '\' as separator. A page that does not exist, or a name
 // that would leave the folder (an absolute path, a ".." component), gives one message naming the
-// page and answers false. The message is translated in the caller's catalogue file and section.
+// page (where it was looked for) and answers false. The message is translated in the caller's catalogue file and section.
 bool OpenHelpPage(const std::string& folder, const std::string& name, const std::string& file,
                   const std::string& section);

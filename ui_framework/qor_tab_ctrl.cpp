@@ -27,19 +27,20 @@ int CQORTabCtrl::AddTab(int id, const std::string& caption)
 
 void CQORTabCtrl::HideTab(int id)
 {
-    const int index = FindById(id);
-    if (index < 0)
-        return;
-    items_[index].visible = false;
-    RebuildTabs();
+    SetTabVisible(id, false);
 }
 
 void CQORTabCtrl::ShowTab(int id)
 {
+    SetTabVisible(id, true);
+}
+
+void CQORTabCtrl::SetTabVisible(int id, bool visible)
+{
     const int index = FindById(id);
     if (index < 0)
         return;
-    items_[index].visible = true;
+    items_[index].visible = visible;
     RebuildTabs();
 }
 

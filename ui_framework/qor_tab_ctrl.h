@@ -41,6 +41,7 @@ public:
     int RebuildTabs();
 
 private:
+    void SetTabVisible(int id, bool visible);
     // Inserts the item's tab at position id; answers where the strip put it.
     int InsertVisible(const STabItem& item);
 

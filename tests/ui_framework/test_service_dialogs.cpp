@@ -174,7 +174,7 @@ TEST_F(DlgAllgTest, HelpOpensOurOwnPageOrSaysItIsMissing)
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text,
-              "Die Hilfeseite \"help\\Ausgabesteuerung Allgemeines.html\" wurde nicht gefunden.");
+              "Die Hilfeseite wurde nicht gefunden:\n" + env.Path("suite/help/Ausgabesteuerung Allgemeines.html"));
 
     WriteFileText(env.Path("suite/help/Ausgabesteuerung Allgemeines.html"), "<html></html>");
     QTest::mouseClick(dlg.ItemAs<QPushButton>(CDlgAllg::kHelp), Qt::LeftButton);
