@@ -22,7 +22,7 @@ const char* const kSection = "ProgressDlg";
 CProgressDlg::CProgressDlg(unsigned captionId) : captionId_(captionId ? captionId : 505)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    LoadTemplate(kTemplate);
+    built_ = LoadTemplate(kTemplate);
 }
 
 CProgressDlg::~CProgressDlg()
@@ -36,6 +36,10 @@ bool CProgressDlg::Create(QWidget* parent)
     if (owner_ && owner_->isEnabled()) {
         owner_->setEnabled(false);
         disabledOwner_ = true;
+    }
+    if (!built_) {
+        DestroyWindow();
+        return false;
     }
     InitDialog();
     // Not a child of the owner: a disabled parent would disable this window too.

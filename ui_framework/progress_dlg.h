@@ -23,7 +23,8 @@ public:
     explicit CProgressDlg(unsigned captionId = 0);
     ~CProgressDlg() override;
 
-    // Shows the window for the parent's top-level window, disabling that window when it is enabled.
+    // Shows the window for the parent's top-level window, disabling that window when it is enabled;
+    // false (and the owner as it was) when the window cannot be built.
     bool Create(QWidget* parent = nullptr);
     // Gives the owner back its enabled state and closes the window.
     void DestroyWindow();
@@ -61,4 +62,5 @@ private:
     bool cancelRequest_ = false;
     QPointer<QWidget> owner_;
     bool disabledOwner_ = false;
+    bool built_ = false;
 };

@@ -11,6 +11,7 @@
 #include "platform/registry/qor_registry.h"
 #include "services/folders.h"
 #include "services/scratch.h"
+#include "support/screens.h"
 #include "ui_framework/dlg_base.h"
 #include "ui_framework/main_dlg_base.h"
 #include "ui_framework/qor_tab_ctrl.h"
@@ -78,6 +79,9 @@ TEST(DlgBase, EnterAndEscapeCloseASubDialog)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
+const char* const kCaptions[] = {"Variablen", "Steuerung", "Schnee und Wind", "Einzelbauteil", "Erddruck",
+                                 "Ergebnisse"};
+
 class CountingMain : public CMainDlgBase
 {
 public:
@@ -90,7 +94,7 @@ TEST(MainDlgBase, SelectTabByIdOrIndex)
     CountingMain dlg;
     auto* tabs = new CQORTabCtrl(&dlg);
     for (int id = 0; id < 6; ++id)
-        tabs->AddTab(id, "Seite " + std::to_string(id));
+        tabs->AddTab(id, kCaptions[id]);
     tabs->HideTab(1);
     dlg.SelectTab(3, tabs);
     EXPECT_EQ(tabs->GetCurSelId(), 3);
@@ -101,6 +105,12 @@ TEST(MainDlgBase, SelectTabByIdOrIndex)
     dlg.SelectTab(0, tabs);
     dlg.SelectTab(0, tabs);  // id 0 is always shown again
     EXPECT_EQ(dlg.shown, 3);
+
+    dlg.setWindowTitle("Lasteingabe");
+    dlg.setFont(QFont("Liberation Sans", 8));
+    dlg.resize(520, 100);
+    tabs->setGeometry(4, 4, 512, tabs->sizeHint().height());
+    EXPECT_FALSE(SaveScreen(&dlg, "CQORTabCtrl_tab1Hidden").empty());
 
     auto* plain = new QTabBar(&dlg);
     plain->addTab("a");
