@@ -512,6 +512,16 @@ void PrintWindValues(Printer& p, const pevacalc::PositionInput& in, QVDOM_HELEM 
     const bool main = in.windHaupttragwerk != 0;
     rows.push_back({main ? "c_pe,10: Lasteinzugsfläche ≥ 10 m² (Haupttragwerk)" : "c_pe,1: Lasteinzugsfläche ≤ 1 m² (Bauteil)",
                     "", "", "EN 1991-1-4, 7.2.1, Bild 7.2"});
+    // The eaves parameter the flat-roof coefficients are read with.
+    if (in.systemTyp == 2 && in.windBauH > 0.0)
+        rows.push_back({"Attika: h_p / h = " + Number(in.attikahoehe, 2) + " / " + Number(in.windBauH, 2) +
+                            " (zwischen 0,025 und 0,1 interpoliert)",
+                        Number(in.attikahoehe / in.windBauH, 3), "-", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
+    if (in.systemTyp == 3 && in.windBauH > 0.0)
+        rows.push_back({"Ausrundung: r / h = " + Number(in.ausrundungsradius, 2) + " / " + Number(in.windBauH, 2),
+                        Number(in.ausrundungsradius / in.windBauH, 3), "-", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
+    if (in.systemTyp == 4)
+        rows.push_back({"Abschrägung α", Number(in.abschraegungswinkel, 1), "°", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
     if (in.windAbminderung > 0.0 && in.windAbminderung != 1.0)
         rows.push_back({"Abminderungsfaktor der Windlast", Number(in.windAbminderung, 2), "-", "Eingabe"});
     p.Heading(rtfout::Heading3, "Wind");

@@ -72,7 +72,7 @@ const std::vector<Expect> kExpected = {
      {"Flachdach mit Attika", "sk = max(0,25 + 1,91 · ((A + 140) / 760)²;", "mit A = 300 m",
       "μ1 (α = 0,0°)", "s = μ1 · Ce · Ct · sk", "Gl. (5.1)", "Attika: μ2 = γ · hp / sk", "Attika: ls = 2 hp",
       "Einwirkung 3: Schnee mit Schneesack an der Attika", "qp, z = h = 7,50 m", "1,7 · qb,0 · (z/10)0,37",
-      "e = min(b; 2h) = 15,00 m", "cpe,1: Lasteinzugsfläche ≤ 1 m²", "Tab. 7.2", "EN 1991-1-4, 7.2.1",
+      "e = min(b; 2h) = 15,00 m", "hp / h = 0,80 / 7,50", "cpe,1: Lasteinzugsfläche ≤ 1 m²", "Tab. 7.2", "EN 1991-1-4, 7.2.1",
       "Extremalwerte der Schnittgrößen (charakteristisch)", "EI · w in kNm³", "Dachträger"}},
     {"Pos02_Satteldach",
      {"μ1,L (α = 38,0°) = 0,8 · (60° − α) / 30°", "sL = μ1 · Ce · Ct · sk", "Lasten wie Einwirkung 5.",
