@@ -382,6 +382,22 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const Standard& standard,
     }
 }
 
+// A clause of the Eurocodes as a position under DIN 1055 cites it: the part of DIN 1055 that holds
+// the same rule (DIN 1055-5 snow, DIN 1055-4 wind), whose clause numbers differ.
+void CiteFor(const Standard& standard, std::vector<std::vector<std::string>>* rows)
+{
+    if (standard.eurocode)
+        return;
+    for (auto& row : *rows) {
+        if (row.size() < 4)
+            continue;
+        if (row[3].rfind("EN 1991-1-3", 0) == 0)
+            row[3] = "DIN 1055-5:2005";
+        else if (row[3].rfind("EN 1991-1-4", 0) == 0)
+            row[3] = "DIN 1055-4:2005";
+    }
+}
+
 // How s_k follows from the zone and the altitude.
 std::vector<std::string> GroundSnowRow(const pevacalc::PositionInput& in, int zone, const Standard& standard)
 {
@@ -485,6 +501,7 @@ void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, QVDOM_HELEM 
     }
     if (in.schneeAbminderung > 0.0 && in.schneeAbminderung != 1.0)
         rows.push_back({"Abminderungsfaktor der Schneelast", Number(in.schneeAbminderung, 2), "-", "Eingabe"});
+    CiteFor(standard, &rows);
     p.Heading(rtfout::Heading3, "Schnee");
     p.Sources(rows);
 }
@@ -524,6 +541,7 @@ void PrintWindValues(Printer& p, const pevacalc::PositionInput& in, QVDOM_HELEM 
         rows.push_back({"Abschrägung α", Number(in.abschraegungswinkel, 1), "°", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
     if (in.windAbminderung > 0.0 && in.windAbminderung != 1.0)
         rows.push_back({"Abminderungsfaktor der Windlast", Number(in.windAbminderung, 2), "-", "Eingabe"});
+    CiteFor(standard, &rows);
     p.Heading(rtfout::Heading3, "Wind");
     p.Sources(rows);
 }
@@ -939,9 +957,10 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
     p.Heading(rtfout::Heading2, "Windbereiche je Windrichtung");
     static const char* const tables[] = {"Tab. 7.1 (NA: Tab. NA.1)", "Tab. 7.2", "Tab. 7.2", "Tab. 7.2", "Tab. 7.2",
                                          "Tab. 7.3a/b", "Tab. 7.4a/b"};
+    const bool eurocode = standard.eurocode;
     p.Intro("Außendruckbeiwerte c_pe nach " + standard.PressureCoefficients() +
-           (system >= 0 && system < 7 ? ", " + std::string(tables[system]) : std::string()) +
-           "; w = c_pe · q_p (EN 1991-1-4, 5.2, Gl. (5.1)).");
+            (eurocode && system >= 0 && system < 7 ? ", " + std::string(tables[system]) : std::string()) +
+            "; w = c_pe · q_p" + (eurocode ? " (EN 1991-1-4, 5.2, Gl. (5.1))." : "."));
     QVDOM_HELEM stored = QVDOM_FindFirstChild(Find(root, "result\\windBereiche"), "windRichtung");
     for (const WindDirectionResult& d : results.m_windDirections) {
         p.Heading(rtfout::Heading3, d.desc.empty() ? "Windrichtung" : d.desc);
@@ -954,7 +973,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
                 line += ", d = " + Number(depth, 2) + " m, h/d = " + Number(h / depth, 2);
             else
                 line += "; Gebäudetiefe d nicht angegeben: ungünstigste Werte über alle h/d";
-            p.Intro(line + " (EN 1991-1-4, 7.2).");
+            p.Intro(line + (eurocode ? " (EN 1991-1-4, 7.2)." : "."));
         }
         stored = stored ? QVDOM_FindNextChild(stored, "windRichtung") : 0;
         for (const WindPressureCaseResult& c : d.pressureCases) {

@@ -337,6 +337,22 @@ TEST_F(PevaOutTest, AccidentalSnowAndLeftOutCasesAreStated)
     QVDOM_CloseDoc(doc);
 }
 
+// A position under DIN 1055 cites the parts of DIN 1055, never the Eurocode clauses.
+TEST_F(PevaOutTest, Din1055PositionCitesItsOwnStandard)
+{
+    const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Alt.qvx");
+    QVDOM_SetIntByPath(doc, "input\\wind", "systemTyp", 6);
+    QVDOM_SetIntByPath(doc, "input\\wind\\last", "NormEC", 0);
+    AddResult(doc);
+    const std::string rtf = Run(doc, dir_ / "Alt.rtf");
+    ASSERT_TRUE(WellFormedRtf(rtf));
+    EXPECT_NE(rtf.find("DIN 1055-5:2005"), std::string::npos);
+    EXPECT_NE(rtf.find("DIN 1055-4:2005"), std::string::npos);
+    EXPECT_EQ(rtf.find("EN 1991-1-3, 5.3.2"), std::string::npos);
+    EXPECT_EQ(rtf.find("EN 1991-1-4"), std::string::npos);
+    QVDOM_CloseDoc(doc);
+}
+
 // The single component's records (`bauteil` 3) get a section of their own after the load tables:
 // the component as placed and its loads per action; without such records there is none.
 TEST_F(PevaOutTest, SingleComponentSectionShowsItsPlaceAndLoads)
