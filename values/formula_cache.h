@@ -20,12 +20,14 @@ struct CFormulaCache
     std::uint64_t treeEpoch = 0;         // ... and the shape of the tables' tree then
     struct Slot
     {
-        double value;          // start value of the program's name
-        CVariableName* name;   // its record; null while no table defines the name
+        CVariableName* name;   // the record of the program's name; null while no table defines it
         std::uint64_t seen;    // the record's counter (without a record: the count of records)
-        bool defined;          // whether it is known
     };
     std::vector<Slot> slots;
+    // Per slot, the start value of the program's name and whether it is known.
+    std::vector<double> values;
+    std::vector<std::uint8_t> defined;
+    bool allDefined = false;
 
     // The outcome of the last run with this binding.
     bool haveOutcome = false;

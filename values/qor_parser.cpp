@@ -406,12 +406,14 @@ void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
         slot.name = FindName(text);
     const CVariable* v = slot.name ? Resolve(*slot.name) : nullptr;
     slot.seen = slot.name ? slot.name->counter : Registry().created;
-    slot.value = 0;
-    slot.defined = v != nullptr;
-    if (v)
-        slot.value = v->value;
-    else
-        slot.defined = formula::BuiltinConstant(text, &slot.value);
+    double& value = cache->values[index];
+    value = 0;
+    if (v) {
+        value = v->value;
+        cache->defined[index] = 1;
+    } else {
+        cache->defined[index] = formula::BuiltinConstant(text, &value);
+    }
 }
 
 int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, double* result)
@@ -423,7 +425,9 @@ int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, do
     const size_t n = cache->program.slotNames.size();
     bool changed = false;
     if (cache->parser != this || cache->treeEpoch != g_treeEpoch || cache->slots.size() != n) {
-        cache->slots.assign(n, CFormulaCache::Slot{0, nullptr, 0, false});
+        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0});
+        cache->values.assign(n, 0.0);
+        cache->defined.assign(n, 0);
         for (size_t i = 0; i < n; ++i)
             ResolveSlot(cache, i);
         cache->parser = this;
@@ -438,6 +442,8 @@ int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, do
             }
         }
     }
+    if (changed)
+        cache->allDefined = std::find(cache->defined.begin(), cache->defined.end(), 0) == cache->defined.end();
     m_pendingOverwrites.clear();
     if (!changed && cache->haveOutcome && cache->angleGeneration == formula::AngleUnitGeneration()) {
         m_warnings = cache->messages;
@@ -454,7 +460,8 @@ int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, do
         cache->angleGeneration = formula::AngleUnitGeneration();
         cache->ok = ok != 0;
         cache->result = value;
-        cache->messages = m_warnings;
+        if (!cache->messages.empty() || !m_warnings.empty())
+            cache->messages = m_warnings;
     }
     return ok;
 }
@@ -462,26 +469,18 @@ int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, do
 int CQORParser::RunBound(CFormulaCache* cache, double* result)
 {
     m_warnings.clear();
-    const size_t n = cache->slots.size();
-    double slotBuf[16];
-    std::uint8_t definedBuf[16];
-    std::vector<double> slotVec;
-    std::vector<std::uint8_t> definedVec;
-    double* slots = slotBuf;
-    std::uint8_t* defined = definedBuf;
-    if (n > 16) {
-        slotVec.resize(n);
-        definedVec.resize(n);
-        slots = slotVec.data();
-        defined = definedVec.data();
-    }
-    for (size_t i = 0; i < n; ++i) {
-        slots[i] = cache->slots[i].value;
-        defined[i] = cache->slots[i].defined;
-    }
     double value = 0;
     std::string failText;
-    if (formula::Run(cache->program, slots, defined, &m_warnings, &value, &failText)) {
+    bool ok;
+    if (!cache->program.assigns && cache->allDefined) {
+        // Nothing in the run writes a slot: it runs on the bound values themselves.
+        ok = formula::Run(cache->program, cache->values.data(), cache->defined.data(), &m_warnings, &value, &failText);
+    } else {
+        std::vector<double> slots = cache->values;
+        std::vector<std::uint8_t> defined = cache->defined;
+        ok = formula::Run(cache->program, slots.data(), defined.data(), &m_warnings, &value, &failText);
+    }
+    if (ok) {
         *result = value;
         return 1;
     }
