@@ -76,6 +76,16 @@ inline bool Goal(const char* name, double mine, double base, double limit, const
     return holds;
 }
 
+// A measured ratio without a goal: "figure <name> / <baseline>: <ratio>x".
+inline void Figure(const char* name, double mine, double base, const char* baseline)
+{
+    if (mine <= 0 || base <= 0) {
+        std::printf("figure %s / %s: not measured\n", name, baseline);
+        return;
+    }
+    std::printf("figure %s / %s: %sx (no goal)\n", name, baseline, Fixed(mine / base, 2).c_str());
+}
+
 // Runs the registered benchmarks with the reporter, five repetitions unless the command line says
 // otherwise, and only the aggregates of repeated runs in the table.
 inline void Run(int* argc, char** argv, Reporter* reporter)
