@@ -71,6 +71,27 @@ void BM_ReadAfterChange_Qor(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAfterChange_Qor);
 
+// The changes of BM_ReadAfterChange_Qor alone, so that the reads' share of it can be told.
+void BM_ChangeOnly_Qor(benchmark::State& state)
+{
+    CQORParser p;
+    p.SetVariable("a", "Länge", "m", kA[0]);
+    p.SetVariable("c", "Winkel", "", kC[0]);
+    p.SetVariable("d", "Höhe", "m", 2.5);
+    // A read of a formula without variables ends the warnings of the changes, as the reads of
+    // BM_ReadAfterChange_Qor do; it runs once and is remembered.
+    CDouble constant(0.0, &p);
+    constant = "2*3+d";
+    unsigned i = 0;
+    for (auto _ : state) {
+        ++i;
+        p.SetVariable("a", "Länge", "m", kA[i & 1]);
+        p.SetVariable("c", "Winkel", "", kC[i & 1]);
+        benchmark::DoNotOptimize(constant.GetValue());
+    }
+}
+BENCHMARK(BM_ChangeOnly_Qor);
+
 // muparser reads its variables through pointers on every evaluation: a change is a store.
 void BM_ReadAfterChange_MuParser(benchmark::State& state)
 {
