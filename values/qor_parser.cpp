@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -123,6 +124,21 @@ VarPtr MakeVariable(const std::string& fullName, const std::string& description,
     }
     v->m_name = NameRecord(v->ListedShortName());
     return v;
+}
+
+// Equal texts; short ones compared here rather than through a library call, since a change of a
+// value compares three of them.
+bool SameText(const std::string& a, const std::string& b)
+{
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    if (n > 16)
+        return std::memcmp(a.data(), b.data(), n) == 0;
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 std::string MenuEntry(const std::string& label, const std::string& name, double value, const std::string& unit)
@@ -319,15 +335,14 @@ void CQORParser::SetVariable(const std::string& fullName, const std::string& des
     const size_t backslash = fullName.rfind('\\');
     const std::string_view shortName =
         backslash == std::string::npos ? std::string_view(fullName) : std::string_view(fullName).substr(backslash + 1);
-    auto it = m_variables.find(std::string(shortName));
+    auto it = m_variables.find(shortName);
     if (it != m_variables.end()) {
         const Var& old = *it->second;
         if (std::fabs(old.value - value) > 1e-8)
             m_pendingOverwrites.push_back({old.shortName, value});
         // The same variable with a new value, held by this table alone: changed where it stands.
-        if (it->second.use_count() == 1 && !old.m_listed && old.fullName == fullName &&
-            old.description == description && old.unit == unit &&
-            description.find('|') == std::string::npos && unit.find('|') == std::string::npos) {
+        if (it->second.use_count() == 1 && !old.m_listed && SameText(old.fullName, fullName) &&
+            SameText(old.description, description) && SameText(old.unit, unit)) {
             Var& var = const_cast<Var&>(old);
             var.value = value;
             var.m_key.clear();
@@ -442,8 +457,11 @@ int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, do
             }
         }
     }
-    if (changed)
-        cache->allDefined = std::find(cache->defined.begin(), cache->defined.end(), 0) == cache->defined.end();
+    if (changed) {
+        cache->allDefined = true;
+        for (std::uint8_t d : cache->defined)
+            cache->allDefined = cache->allDefined && d;
+    }
     m_pendingOverwrites.clear();
     if (!changed && cache->haveOutcome && cache->angleGeneration == formula::AngleUnitGeneration()) {
         m_warnings = cache->messages;

@@ -12,8 +12,10 @@
 // names to that record once and looks again only at the names whose counter moved, so neither the
 // number of variables nor the length of the chain enters the cost of a read.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -121,7 +123,13 @@ private:
     void SetOwn(const VarPtr& var);
 
     CQORParser* m_pParent = nullptr;
-    std::unordered_map<std::string, VarPtr> m_variables;  // by short name
+    // Finds a std::string key by any text without making a string of it.
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, VarPtr, TextHash, std::equal_to<>> m_variables;  // by short name
     mutable std::vector<CParserWarning> m_warnings;
     // "overwritten" warnings of SetVariable not yet written out: the text is made only when the
     // warnings are read before the next evaluation clears them.
