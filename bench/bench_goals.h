@@ -5,6 +5,8 @@
 // Each benchmark runs several times (--benchmark_repetitions, default 5 here); the figures are the
 // medians of the repetitions' real time per iteration, so a run next to a busy build is less
 // likely to be carried by one unlucky repetition.
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -27,6 +29,9 @@ inline std::string Fixed(double value, int decimals)
 class Reporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal, as the library's own main decides.
+    Reporter() : ConsoleReporter(::isatty(::fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);

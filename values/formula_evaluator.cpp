@@ -856,7 +856,7 @@ private:
 void Compile(std::string_view text, Program* program)
 {
     *program = Program();
-    program->code.reserve(text.size() / 2 + 4);
+    program->code.reserve(text.size() / 4 + 4);  // about one instruction for every four characters
     Compiler(text, program).Run();
 }
 
