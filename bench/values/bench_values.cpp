@@ -300,6 +300,10 @@ int main(int argc, char** argv)
     const auto sec = [&](const char* name) { return reporter.Seconds(name); };
     bench_goals::Goal("prepared-eval", sec("BM_ReadAfterChange_Qor"), sec("BM_ReadAfterChange_MuParser"), 1.5,
                       "muparser Eval (6 expressions read after a change)");
+    // The share of the reads: the changes alone taken off (they include one remembered read).
+    bench_goals::Figure("prepared-eval reads without the changes",
+                        sec("BM_ReadAfterChange_Qor") - sec("BM_ChangeOnly_Qor"), sec("BM_ReadAfterChange_MuParser"),
+                        "muparser Eval");
     bench_goals::Goal("prepare-once", sec("BM_PrepareOnce_Qor"), sec("BM_PrepareOnce_MuParser"), 1.0,
                       "muparser SetExpr+Eval");
     // Linear: the time per formula stays when the table grows tenfold from 10,000 to 100,000
