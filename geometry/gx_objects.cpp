@@ -156,14 +156,14 @@ int CGXVektor::AngleInPlane(double& angle, const CGXEbene& plane) const
 
 int CGXVektor::AngleBetween(const CGXVektor& other, double& angle) const
 {
-    const double la = Length(), lb = other.Length();
-    if (!(la > gx::kTol) || !(lb > gx::kTol))
+    if (IsZero() || other.IsZero())
         return 0;
-    // Clamped: rounding can put the cosine of a vector with itself just above 1.
-    const double c = Dot(other) / (la * lb);
-    if (!std::isfinite(c))
+    // acos(a·b/(|a|·|b|)) taken through atan2: the same angle, exactly 0 for a vector with itself
+    // and never NaN where rounding would put the cosine just above 1.
+    const double a = std::atan2(Cross(other).Length(), Dot(other));
+    if (!std::isfinite(a))
         return 0;
-    angle = std::acos(std::fmin(1.0, std::fmax(-1.0, c)));
+    angle = a;
     return 1;
 }
 
