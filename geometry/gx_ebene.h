@@ -70,14 +70,15 @@ public:
     {
         if (m_degenerate || line.IsDegenerate())
             return 0;
-        const CGXVektor a1 = -m_axis1, a2 = -m_axis2;
-        const double den = Det3(line.direction, a1, a2);
+        // Cramer's rule for start + t·direction = origin + a·axis 1 + b·axis 2; the signs of the
+        // two axis columns cancel in both determinants.
+        const double den = Det3(line.direction, m_axis1, m_axis2);
         if (!(std::fabs(den) > gx::kTol))
             return 0;
-        const double t = Det3(m_origin - line.start, a1, a2) / den;
-        if (!std::isfinite(t))
-            return 0;
-        out = line.GetPunktAt(t);
+        const CGXPunkt p = line.GetPunktAt(Det3(m_origin - line.start, m_axis1, m_axis2) / den);
+        if (!p.IsFinite())
+            return 0;  // non-finite input, or a crossing beyond the double range
+        out = p;
         return 1;
     }
 

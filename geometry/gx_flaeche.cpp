@@ -145,9 +145,13 @@ int CGXVieleck::IsInside2D(double u, double v) const
     const int n = VertexCount();
     const CGXPunkt p(u, v, 0);
     double t;
-    for (int i = 0; i < n; ++i)
-        if (LocalEdge(i, i + 1 < n ? i + 1 : 0).IsOnGerade(p, t, 1))
+    for (int i = 0; i < n; ++i) {
+        const int j = i + 1 < n ? i + 1 : 0;
+        const CGXGerade edge = CGXGerade::CGXGeradeFromPunkte(CGXPunkt(uv[2 * i], uv[2 * i + 1], 0),
+                                                             CGXPunkt(uv[2 * j], uv[2 * j + 1], 0));
+        if (edge.IsOnGerade(p, t, 1))
             return 1;
+    }
     // Winding number in quarter turns, the vertices taken by their quadrant around p.
     auto quadrant = [u, v](double x, double y) {
         if (v >= y)

@@ -46,7 +46,7 @@ public:
     {
         if (IsDegenerate())
             return 0;
-        if (!direction.IsParallel(p - start, t))
+        if (!direction.IsParallelNonZero(p - start, t, gx::kTol))
             return 0;
         return segment == 0 || (t >= gx::kSegmentMin && t <= gx::kSegmentMax);
     }

@@ -165,6 +165,8 @@ public:
     // v). A zero w gives 1 with t = 0.
     [[nodiscard]] int IsParallel(const CGXPunkt& w, double& t) const { return IsParallelTol(w, t, gx::kTol); }
     [[nodiscard]] int IsParallelTol(const CGXPunkt& w, double& t, double tol) const;
+    // The same for a vector its caller has already found not to be zero.
+    [[nodiscard]] int IsParallelNonZero(const CGXPunkt& w, double& t, double tol) const;
     // The angle in [0, 2π) of the vector projected into the plane, counter-clockwise from the
     // plane's first axis; 0 for a degenerate plane or a vector that projects to zero.
     [[nodiscard]] int AngleInPlane(double& angle, const CGXEbene& plane) const;
@@ -188,6 +190,11 @@ inline int CGXVektor::IsParallelTol(const CGXPunkt& w, double& t, double tol) co
 {
     if (IsZero())
         return 0;
+    return IsParallelNonZero(w, t, tol);
+}
+
+inline int CGXVektor::IsParallelNonZero(const CGXPunkt& w, double& t, double tol) const
+{
     if (std::fabs(x) > gx::kTol)
         t = w.x / x;
     else if (std::fabs(y) > gx::kTol)
