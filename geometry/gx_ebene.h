@@ -14,12 +14,13 @@ class CGXEbene : public CGXGeoObjekt
 {
 public:
     CGXEbene() : CGXGeoObjekt(GX_EBENE) {}
-    CGXEbene(const CGXEbene& o) : CGXGeoObjekt(GX_EBENE) { SetOriginAxes(o.m_origin, o.m_axis1, o.m_axis2); }
-    CGXEbene& operator=(const CGXEbene& o)
+    // Copies take the frame along: it belongs to the origin and axes they copy.
+    CGXEbene(const CGXEbene& o)
+        : CGXGeoObjekt(GX_EBENE), m_origin(o.m_origin), m_axis1(o.m_axis1), m_axis2(o.m_axis2),
+          m_toGlobal(o.m_toGlobal), m_toLocal(o.m_toLocal), m_degenerate(o.m_degenerate)
     {
-        SetOriginAxes(o.m_origin, o.m_axis1, o.m_axis2);
-        return *this;
     }
+    CGXEbene& operator=(const CGXEbene& o) = default;
     static CGXEbene CGXEbeneCopy(const CGXEbene& o) { return o; }
     static CGXEbene CGXEbeneFromPunkte(const CGXPunkt& p1, const CGXPunkt& p2, const CGXPunkt& p3);
     static CGXEbene CGXEbeneOriginAxes(const CGXPunkt& origin, const CGXPunkt& axis1, const CGXPunkt& axis2);

@@ -127,13 +127,18 @@ int CGXVieleck::Validate()
         }
     }
     const double a = SignedArea();
-    if (!(std::fabs(a) > gx::kTol))
+    if (!(std::fabs(a) > gx::kTol) || !std::isfinite(a))
         return 0;
-    if (a < 0)
+    if (a < 0) {
         for (int i = 0; i < n / 2; ++i) {
             std::swap(uv[2 * i], uv[2 * (n - 1 - i)]);
             std::swap(uv[2 * i + 1], uv[2 * (n - 1 - i) + 1]);
         }
+        // With huge coordinates the sum in the other order can round differently: it must still be
+        // an area.
+        if (!(SignedArea() > gx::kTol))
+            return 0;
+    }
     valid = 1;
     return 1;
 }

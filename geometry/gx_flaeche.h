@@ -35,7 +35,7 @@ public:
 
 protected:
     explicit CGXFlaeche(EGXType type) : CGXEbene(type) {}
-    void CopyPlane(const CGXEbene& o) { SetOriginAxes(o.GetOrigin(), o.GetAxis1(), o.GetAxis2()); }
+    void CopyPlane(const CGXEbene& o) { CGXEbene::operator=(o); }
 };
 
 // A polygonal area: its outline held as 2D coordinates in the plane's local frame, checked once to

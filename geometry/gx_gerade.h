@@ -104,45 +104,22 @@ inline int CGXGerade::IntersectParam(const CGXGerade& other, double& t) const
 {
     if (IsDegenerate() || other.IsDegenerate())
         return 0;
-    const CGXVektor& a = direction;
-    const CGXVektor& b = other.direction;
-    const double sx = start.x - other.start.x, sy = start.y - other.start.y, sz = start.z - other.start.z;
-    // The first pair of coordinates that gives a usable equation decides; a crossing at no finite
+    const double a[3] = {direction.x, direction.y, direction.z};
+    const double b[3] = {other.direction.x, other.direction.y, other.direction.z};
+    const double s[3] = {start.x - other.start.x, start.y - other.start.y, start.z - other.start.z};
+    // Eliminates the other's parameter through its coordinate k (x, then y, then z) and solves with
+    // coordinate m; the first pair that gives a usable equation decides. A crossing at no finite
     // parameter (non-finite input) is none.
-    if (std::fabs(b.x) > gx::kTol) {
-        const double d = a.x / b.x * b.y - a.y;
-        if (std::fabs(d) > gx::kTol) {
-            t = (sy - sx / b.x * b.y) / d;
-            return std::isfinite(t);
-        }
-        const double f = a.x / b.x * b.z - a.z;
-        if (std::fabs(f) > gx::kTol) {
-            t = (sz - sx / b.x * b.z) / f;
-            return std::isfinite(t);
-        }
-    }
-    if (std::fabs(b.y) > gx::kTol) {
-        const double d = a.y / b.y * b.x - a.x;
-        if (std::fabs(d) > gx::kTol) {
-            t = (sx - sy / b.y * b.x) / d;
-            return std::isfinite(t);
-        }
-        const double f = a.y / b.y * b.z - a.z;
-        if (std::fabs(f) > gx::kTol) {
-            t = (sz - sy / b.y * b.z) / f;
-            return std::isfinite(t);
-        }
-    }
-    if (std::fabs(b.z) > gx::kTol) {
-        const double d = a.z / b.z * b.x - a.x;
-        if (std::fabs(d) > gx::kTol) {
-            t = (sx - sz / b.z * b.x) / d;
-            return std::isfinite(t);
-        }
-        const double f = a.z / b.z * b.y - a.y;
-        if (std::fabs(f) > gx::kTol) {
-            t = (sy - sz / b.z * b.y) / f;
-            return std::isfinite(t);
+    constexpr int kOthers[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+    for (int k = 0; k < 3; ++k) {
+        if (!(std::fabs(b[k]) > gx::kTol))
+            continue;
+        for (int m : kOthers[k]) {
+            const double d = a[k] / b[k] * b[m] - a[m];
+            if (std::fabs(d) > gx::kTol) {
+                t = (s[m] - s[k] / b[k] * b[m]) / d;
+                return std::isfinite(t);
+            }
         }
     }
     return 0;

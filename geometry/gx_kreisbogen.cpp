@@ -165,6 +165,12 @@ void ShellSort(T* p, int n, int ascending)
             for (int j = i - gap; j >= 0 && (ascending ? p[j] > p[j + gap] : p[j] < p[j + gap]); j -= gap)
                 std::swap(p[j], p[j + gap]);
 }
+template <typename T>
+void Order(T& a, T& b, bool ascending)
+{
+    if (ascending ? a > b : a < b)
+        std::swap(a, b);
+}
 }  // namespace
 
 void ShellSortInt(int* p, int n, int ascending) { ShellSort(p, n, ascending); }
@@ -174,26 +180,10 @@ void SortDoubleDescending(double* p, int n) { ShellSortDouble(p, n, 0); }
 void SwapChar(char& a, char& b) { std::swap(a, b); }
 void SwapInt(int& a, int& b) { std::swap(a, b); }
 void SwapDouble(double& a, double& b) { std::swap(a, b); }
-void OrderIntDescending(int& a, int& b)
-{
-    if (a < b)
-        std::swap(a, b);
-}
-void OrderIntAscending(int& a, int& b)
-{
-    if (a > b)
-        std::swap(a, b);
-}
-void OrderDoubleDescending(double& a, double& b)
-{
-    if (a < b)
-        std::swap(a, b);
-}
-void OrderDoubleAscending(double& a, double& b)
-{
-    if (a > b)
-        std::swap(a, b);
-}
+void OrderIntDescending(int& a, int& b) { Order(a, b, false); }
+void OrderIntAscending(int& a, int& b) { Order(a, b, true); }
+void OrderDoubleDescending(double& a, double& b) { Order(a, b, false); }
+void OrderDoubleAscending(double& a, double& b) { Order(a, b, true); }
 
 // ---- CGXKreisbogen ----------------------------------------------------------------------------------
 

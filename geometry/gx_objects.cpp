@@ -113,8 +113,8 @@ int CGXPunkt::IsInVieleck(const CGXVieleck& area) const { return area.IsInside(*
 void CGXPunkt::ProjectOblique()
 {
     // A 7° and a 42° axis, the second shortened to 0.7.
-    static const double c7 = std::cos(0.12217304763960307), s7 = std::sin(0.12217304763960307);
-    static const double c42 = std::cos(0.7330382858376184), s42 = std::sin(0.7330382858376184);
+    const double c7 = std::cos(0.12217304763960307), s7 = std::sin(0.12217304763960307);
+    const double c42 = std::cos(0.7330382858376184), s42 = std::sin(0.7330382858376184);
     SetXYZ(x * c7 + 0.7 * y * c42, -x * s7 + 0.7 * y * s42 + z, 0.0);
 }
 

@@ -88,35 +88,20 @@ struct RawLine
 
 inline bool RawZero(double x, double y, double z) { return !(std::sqrt(x * x + y * y + z * z) > kTol); }
 
-inline bool RawParam(const RawLine& a, const RawLine& b, double& t)
+inline bool RawParam(const RawLine& p, const RawLine& q, double& t)
 {
-    if (RawZero(a.dx, a.dy, a.dz) || RawZero(b.dx, b.dy, b.dz))
+    if (RawZero(p.dx, p.dy, p.dz) || RawZero(q.dx, q.dy, q.dz))
         return false;
-    const double sx = a.sx - b.sx, sy = a.sy - b.sy, sz = a.sz - b.sz;
-    if (std::fabs(b.dx) > kTol) {
-        double d = a.dx / b.dx * b.dy - a.dy;
-        if (std::fabs(d) > kTol)
-            return t = (sy - sx / b.dx * b.dy) / d, std::isfinite(t);
-        d = a.dx / b.dx * b.dz - a.dz;
-        if (std::fabs(d) > kTol)
-            return t = (sz - sx / b.dx * b.dz) / d, std::isfinite(t);
-    }
-    if (std::fabs(b.dy) > kTol) {
-        double d = a.dy / b.dy * b.dx - a.dx;
-        if (std::fabs(d) > kTol)
-            return t = (sx - sy / b.dy * b.dx) / d, std::isfinite(t);
-        d = a.dy / b.dy * b.dz - a.dz;
-        if (std::fabs(d) > kTol)
-            return t = (sz - sy / b.dy * b.dz) / d, std::isfinite(t);
-    }
-    if (std::fabs(b.dz) > kTol) {
-        double d = a.dz / b.dz * b.dx - a.dx;
-        if (std::fabs(d) > kTol)
-            return t = (sx - sz / b.dz * b.dx) / d, std::isfinite(t);
-        d = a.dz / b.dz * b.dy - a.dy;
-        if (std::fabs(d) > kTol)
-            return t = (sy - sz / b.dz * b.dy) / d, std::isfinite(t);
-    }
+    const double a[3] = {p.dx, p.dy, p.dz}, b[3] = {q.dx, q.dy, q.dz};
+    const double s[3] = {p.sx - q.sx, p.sy - q.sy, p.sz - q.sz};
+    constexpr int others[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(b[k]) > kTol)
+            for (int m : others[k]) {
+                const double d = a[k] / b[k] * b[m] - a[m];
+                if (std::fabs(d) > kTol)
+                    return t = (s[m] - s[k] / b[k] * b[m]) / d, std::isfinite(t);
+            }
     return false;
 }
 

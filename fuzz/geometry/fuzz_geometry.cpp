@@ -44,11 +44,12 @@ private:
     size_t m_pos = 0;
 };
 
-void Require(bool ok)
+void Fail(int line)
 {
-    if (!ok)
-        __builtin_trap();
+    std::fprintf(stderr, "fuzz_geometry.cpp:%d: requirement failed\n", line);
+    __builtin_trap();
 }
+#define Require(ok) ((ok) ? void() : Fail(__LINE__))
 
 void Lines(Source& s)
 {

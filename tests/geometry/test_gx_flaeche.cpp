@@ -44,6 +44,7 @@ TEST(GXVieleck, Validation)
         {"tiny area", {XY(0, 0), XY(1e-3, 0), XY(0, 1e-3)}, 0, 3},
         {"NaN vertex", {XY(0, 0), XY(std::nan(""), 0), XY(0, 1)}, 0, 3},
         {"infinite vertex", {XY(0, 0), XY(INFINITY, 0), XY(0, 1)}, 0, 3},
+        {"area beyond the double range", {XY(0, 0), XY(0, 1e200), XY(1e200, 1e200), XY(1e200, 0)}, 0, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
