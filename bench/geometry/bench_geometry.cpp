@@ -7,10 +7,12 @@
 // benchmark::DoNotOptimize, as the library side does. Each benchmark runs both passes in every
 // iteration, in alternating order, and times each with the thread's CPU clock: the two see the same
 // machine (shared with other builds while the benchmarks run), and the ratio is of their sums.
+#include <unistd.h>
+
 #include <clocale>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
@@ -335,11 +337,11 @@ void BM_PlaneCut(benchmark::State& state)
 }
 BENCHMARK(BM_PlaneCut)->UseManualTime();
 
-// Prints as usual (without colours, for logs) and keeps each benchmark's ratio for the goal lines.
+// Prints as usual (colours only on a terminal) and keeps each benchmark's ratio for the goal lines.
 class GoalReporter : public benchmark::ConsoleReporter
 {
 public:
-    GoalReporter() : ConsoleReporter(OO_Tabular) {}
+    GoalReporter() : ConsoleReporter(::isatty(::fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -360,18 +362,22 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // One line per goal, in the form every benchmark program of the project prints.
     const char* goals[][2] = {
-        {"line crossing", "BM_LineCrossing"},
-        {"point in polygon", "BM_PointInPolygon"},
-        {"polygon area", "BM_PolygonArea"},
-        {"plane cut", "BM_PlaneCut"},
+        {"geometry-line-crossing", "BM_LineCrossing"},
+        {"geometry-point-in-polygon", "BM_PointInPolygon"},
+        {"geometry-polygon-area", "BM_PolygonArea"},
+        {"geometry-plane-cut", "BM_PlaneCut"},
     };
+    std::printf("\n");
     for (const auto& g : goals) {
         const auto r = reporter.ratios.find(g[1]);
-        if (r == reporter.ratios.end())
-            continue;  // filtered out
-        std::printf("goal %s ≤1.2x inline formula: %sx %s\n", g[0], FormatDouble(r->second, 2).c_str(),
-                    r->second <= 1.2 ? "holds" : "fails");
+        if (r == reporter.ratios.end() || !(r->second > 0)) {
+            std::printf("goal %s <=1.20x inline-formula: not measured\n", g[0]);
+            continue;
+        }
+        std::printf("goal %s <=1.20x inline-formula: %sx %s\n", g[0], FormatDouble(r->second, 2).c_str(),
+                    r->second <= 1.2 ? "holds" : "misses");
     }
     benchmark::Shutdown();
     return 0;
