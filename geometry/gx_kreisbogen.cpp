@@ -44,7 +44,7 @@ double NormaliseAngle(double a)
 
 int IsReadableAngle(double a)
 {
-    return !(a < -gx::kThirdPi || (2.0943951023931953 < a && a < 5.235987755982989));
+    return !(a < -gx::kThirdPi || (gx::kTwoThirdsPi < a && a < gx::kFiveThirdsPi));
 }
 
 double NormaliseLineAngle(double a) { return IsReadableAngle(a) ? NormaliseAngle(a) : NormaliseAngle(a + gx::kPi); }

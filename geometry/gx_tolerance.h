@@ -24,6 +24,9 @@ inline constexpr double kHalfPi = 1.5707963267948966;
 inline constexpr double kThreeHalfPi = 4.71238898038469;
 inline constexpr double kTwoPi = 6.283185307179586;
 inline constexpr double kThirdPi = 1.0471975511965976;
+// Text along a line reads upside down between these two angles.
+inline constexpr double kTwoThirdsPi = 2.0943951023931953;
+inline constexpr double kFiveThirdsPi = 5.235987755982989;
 inline constexpr double kDegToRad = 0.017453292519943295;
 // A perpendicular to a horizontal 2D line is drawn to this height instead of an overflowing one.
 inline constexpr double kPerpendicularCap = 294967296.0;
