@@ -38,6 +38,10 @@ public:
     // Assignment copies the values of the derived class, never the tag.
     CGXGeoObjekt& operator=(const CGXGeoObjekt&) { return *this; }
     int GetType() const { return m_type; }
+    // The base stores nothing; every class with data reads and writes its own (no virtual dispatch:
+    // no caller stores an object through its base).
+    [[nodiscard]] bool ReadFromFile(std::FILE*) { return true; }
+    [[nodiscard]] bool WriteToFile(std::FILE*) const { return true; }
 
 protected:
     explicit CGXGeoObjekt(EGXType type) : m_type(type) {}
