@@ -59,12 +59,12 @@ int PlaceByPriority(const std::vector<std::pair<std::string, int>>& found, Strin
 {
     std::vector<std::pair<std::string, int>> unique;
     int maximum = 0;
-    for (const auto& [name, priority] : found)
+    for (const auto& entry : found)
     {
-        if (priority >= 0 && priority < kMatePriorityLimit)
-            maximum = std::max(maximum, priority);
-        if (std::none_of(unique.begin(), unique.end(), [&](const auto& u) { return u.first == name; }))
-            unique.emplace_back(name, priority);
+        if (entry.second >= 0 && entry.second < kMatePriorityLimit)
+            maximum = std::max(maximum, entry.second);
+        if (std::none_of(unique.begin(), unique.end(), [&](const auto& u) { return u.first == entry.first; }))
+            unique.push_back(entry);
     }
     out.assign(unique.empty() ? 0 : maximum + 1, std::string());
     std::vector<bool> taken(out.size(), false);

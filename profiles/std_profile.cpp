@@ -15,12 +15,16 @@ namespace {
 // The cache blobs are bounded: no outline beyond this many points, no more plates than this.
 constexpr int kMaxCachedPoints = 100000;
 constexpr int kMaxCachedPlates = 1000;
+// The folder walk of one catalogue stops at this many folders.
+constexpr size_t kMaxFolders = 100000;
 
 struct SectionRegistry
 {
     std::map<std::string, int> byPath;
     std::map<int, std::string> pathOf;
     std::map<int, int> references;
+    // The library's own tables are made first, so they outlive the registry at exit.
+    SectionRegistry() { KVW_DB_Close(-1); }
     ~SectionRegistry()
     {
         for (const auto& [handle, path] : pathOf)
@@ -287,6 +291,7 @@ CStdProfile::CStdProfile()
 CStdProfile::CStdProfile(std::string standardPath, std::string userPath, std::string logPath)
     : m_logPath(std::move(logPath)), m_standardPath(std::move(standardPath)), m_userPath(std::move(userPath))
 {
+    Registry();  // made before the catalogue, so it is still there when the catalogue goes
     Log("CStdProfile():34");
     Log("CStdProfile():41");
 }
@@ -361,7 +366,9 @@ void CStdProfile::ReadCatalogues(bool includeRoot)
                     if (includeRoot || !folder.empty())
                         names.push_back(name);
                 }
-                else
+                else if (name[0] != '\0' && !std::strchr(name, '\\') && queue.size() < kMaxFolders)
+                    // a folder without name or with a backslash in it cannot be named by a path:
+                    // its path would name its parent again and the walk would not end
                     queue.push_back(folder + "\\" + name);
             }
             if (names.empty())

@@ -1,6 +1,7 @@
 // The section calculator: a section's outline with its root and toe radii, integrated as a polygon
 // whose arcs are divided finely enough that the area stays exact to the tables' last digit.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -136,7 +137,7 @@ std::vector<Pt> ClipAbove(const std::vector<Pt>& poly, double level, bool alongZ
 // the section into two halves whose first moments about it add up.
 double PlasticModulus(const std::vector<Pt>& poly, double area, bool alongZ, double lo, double hi)
 {
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 60; ++i)
     {
         const double mid = (lo + hi) / 2;
         if (Integrate(ClipAbove(poly, mid, alongZ)).A > area / 2)
@@ -269,10 +270,13 @@ void Calculate(Calculator& calc)
 
 int KVW_PRO_Create()
 {
-    static int next = 1;
-    const int pro = next++;
-    Calculators()[pro];
-    return pro;
+    // Handles are reused only after the whole int range went by, and never while still in use.
+    static int next = 0;
+    do
+        next = next == INT_MAX ? 1 : next + 1;
+    while (Calculators().count(next));
+    Calculators()[next];
+    return next;
 }
 
 int KVW_PRO_Delete(int pro)

@@ -1,6 +1,7 @@
 // Catalogue databases: documents of the store whose root holds folders (`ordner`) and sections
 // (`profil`), each with its `Name`; a section keeps its dimensions in millimetres.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -104,10 +105,12 @@ int KVW_DB_Open(const char* path, int mode)
         doc = QVDOM_CreateDoc(path);
     if (!doc)
         return -1;
-    static int next = 1;
-    const int db = next++;
-    Databases()[db] = Database{doc, QVDOM_GetCompleteFileName(doc), 0};
-    return db;
+    static int next = 0;
+    do
+        next = next == INT_MAX ? 1 : next + 1;
+    while (Databases().count(next));
+    Databases()[next] = Database{doc, QVDOM_GetCompleteFileName(doc), 0};
+    return next;
 }
 
 int KVW_DB_Close(int db)

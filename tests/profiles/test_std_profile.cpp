@@ -336,3 +336,20 @@ TEST(TorsionWithFillets, OnlyRolledISectionsWithEqualFlanges)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SectionLibrary, FoldersThatNoPathCanNameAreSkipped)
+{
+    // Their path would name the folder above again, and the walk would never end.
+    ScratchEnv env;
+    WriteFileText(env.Path("profil.qzw"), R"(<root><ordner Name="A"><ordner Name=""><profil Name="x" form="L"
+        h="50" b="50" tw="5" r1="7" r2="3.5"/></ordner><ordner Name="B\C"/><profil Name="y" form="L" h="50"
+        b="50" tw="5" r1="7" r2="3.5"/></ordner></root>)");
+    CStdProfile catalogue(env.Path("profil.qzw"), env.Path("userProfil.qzw"), env.Path("startup.log"));
+    StringArray names;
+    catalogue.GetSeriesNames(names);
+    EXPECT_EQ(names, StringArray({"A"}));
+}
+
+}  // namespace
