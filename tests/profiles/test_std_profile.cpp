@@ -1,5 +1,6 @@
 // The catalogue's behaviour: when it reads, how folders become series, lookups and filters, the
 // user catalogue watched for changes, the caches kept per catalogue, the database registry.
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -223,7 +224,9 @@ TEST_F(Catalogue, CacheElementNamesWithoutUnderscores)
     g.y0 = g.z0 = 1.0 / 3;
     Sqs s{};
     s.Ptyp = 7;
-    QVDOM_SetBinData(elem, "drawingPoints", sizeof(points) + 5, points, 0);  // a torn last record
+    std::vector<char> torn(sizeof(points) + 5, 0);  // a torn last record
+    std::memcpy(torn.data(), points, sizeof(points));
+    QVDOM_SetBinData(elem, "drawingPoints", static_cast<int>(torn.size()), torn.data(), 0);
     QVDOM_SetBinData(elem, "Gqs", sizeof(g), &g, 0);
     QVDOM_SetBinData(elem, "Sqs", sizeof(s), &s, 0);
     ASSERT_EQ(QVDOM_SaveDoc(cache), 1);
