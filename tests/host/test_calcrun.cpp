@@ -39,6 +39,9 @@ public:
             mkdir((base + sub).c_str(), 0700);
         for (const char* lib : {"libTestCalc.so", "libTestOut.so"})
             symlink((std::string(FIXTURE_LIB_DIR) + "/" + lib).c_str(), (base + "/lib/" + lib).c_str());
+        // The combination library's norms, so that documents read and write their combination data.
+        if (const char* source = std::getenv("QOR_SOURCE_DIR"))
+            symlink((std::string(source) + "/data/kombo").c_str(), (base + "/kombo").c_str());
         WriteFile(base + "/pi/T1.pi", PiFile("T1", "TestCalc.dll", "TestCalc", "TestOut.dll", "TestOut"));
         WriteFile(base + "/pi/T2.pi", PiFile("T2", "TestCalc.dll", "TestCalc", "", ""));
         WriteFile(base + "/pi/T3.pi", PiFile("T3", "Missing.dll", "Calc", "", ""));
