@@ -195,6 +195,7 @@ private:
             if (m_categories > kMaxEntries)
                 return Fail("zu viele Kategorien");
             g.categories = same->categories;
+            g.sharesWith = same->name;
         }
         m_norm->groups.push_back(g);
         return true;

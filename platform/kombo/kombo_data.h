@@ -37,6 +37,7 @@ struct Group
     int kind = 0;  // 0 permanent, 1 variable, 2 alternative variable, 3 accidental, 4 prestress, 5/6 not offered
     std::string name;
     std::vector<Category> categories;
+    std::string sharesWith;  // the earlier group whose categories these are, or empty
 };
 
 struct Gamma

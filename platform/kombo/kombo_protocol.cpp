@@ -117,7 +117,7 @@ bool WriteFactorsProtocol(const Norm& norm, const VariableValues& variables, con
     if (!p.Begin(path, message))
         return false;
     for (const Group& g : norm.groups) {
-        if (g.categories.empty())
+        if (g.categories.empty() || !g.sharesWith.empty())
             continue;
         p.Heading("Kombinationsbeiwerte ψ: " + g.name);
         std::vector<std::vector<std::string>> rows;
@@ -131,7 +131,7 @@ bool WriteFactorsProtocol(const Norm& norm, const VariableValues& variables, con
         std::vector<std::vector<std::string>> rows;
         for (const Gamma& g : norm.gammas)
             rows.push_back({g.situation, Text(g.first, variables), Text(g.second, variables), g.source});
-        p.Table({6.6, 1.95, 1.95, 5.5}, {"Einwirkung und Nachweis", "günstig", "ungünstig", "Quelle"}, rows);
+        p.Table({6.0, 2.25, 2.25, 5.5}, {"Einwirkung und Nachweis", "günstig", "ungünstig", "Quelle"}, rows);
     }
     PrintVariables(p, norm, variables);
     return p.End(path, message);
@@ -142,14 +142,13 @@ bool WriteRulesProtocol(const Norm& norm, const std::string& path, std::string* 
     Protocol p(norm);
     if (!p.Begin(path, message))
         return false;
-    p.Heading("Kombinationsregeln");
     std::vector<std::vector<std::string>> rows;
     for (const Rule& r : norm.rules)
         rows.push_back({r.situation, r.combination, r.source});
     if (rows.empty())
         p.Paragraph(FormattedText("Die Norm gibt keine Kombinationsregeln an."));
     else
-        p.Table({3.8, 7.8, 4.4}, {"Bemessungssituation", "Kombination", "Quelle"}, rows);
+        p.Table({4.6, 7.4, 4.0}, {"Bemessungssituation", "Kombination", "Quelle"}, rows);
     return p.End(path, message);
 }
 
