@@ -1,5 +1,7 @@
 #include "platform/kombo/kombo_protocol.h"
 
+#include <algorithm>
+
 #include "platform/rtfout/rtf_output.h"
 #include "services/numtext.h"
 
@@ -129,8 +131,12 @@ bool WriteFactorsProtocol(const Norm& norm, const VariableValues& variables, con
     if (!norm.gammas.empty()) {
         p.Heading("Teilsicherheitsbeiwerte γ");
         std::vector<std::vector<std::string>> rows;
-        for (const Gamma& g : norm.gammas)
-            rows.push_back({g.situation, Text(g.first, variables), Text(g.second, variables), g.source});
+        for (const Gamma& g : norm.gammas) {
+            // A norm without load cases answers its three queries alike: the row is shown once.
+            std::vector<std::string> row = {g.situation, Text(g.first, variables), Text(g.second, variables), g.source};
+            if (std::find(rows.begin(), rows.end(), row) == rows.end())
+                rows.push_back(std::move(row));
+        }
         p.Table({6.0, 2.25, 2.25, 5.5}, {"Einwirkung und Nachweis", "günstig", "ungünstig", "Quelle"}, rows);
     }
     PrintVariables(p, norm, variables);
