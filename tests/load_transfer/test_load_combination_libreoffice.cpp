@@ -3,14 +3,11 @@
 // The first page of each is left as a picture under build/screens/ to be looked at.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 
 #include "host/base_data.h"
 #include "platform/kombo/kombo_env.h"
+#include "platform/os/os_process.h"
 
 namespace fs = std::filesystem;
 
@@ -22,41 +19,11 @@ public:
     bool CheckInput(std::vector<std::string>*, int) override { return true; }
 };
 
-std::string FindProgram(const std::string& name)
+// Runs a tool of the system; answers its exit code, -1 when it could not be started.
+int RunProgram(const std::vector<std::string>& argv)
 {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin";
-    for (size_t p = 0; p <= dirs.size();) {
-        size_t end = dirs.find(':', p);
-        if (end == std::string::npos)
-            end = dirs.size();
-        const fs::path candidate = fs::path(dirs.substr(p, end - p)) / name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        p = end + 1;
-    }
-    return {};
-}
-
-// Runs a program with its output thrown away; answers its exit status (-1 when it did not end).
-int RunProgram(const std::vector<std::string>& args, const std::string& home)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("HOME", home.c_str(), 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int code = -1;
+    return QorRunAndWait(argv, &code) == 0 ? code : -1;
 }
 
 std::string ReadFile(const std::string& path)
@@ -76,15 +43,16 @@ struct NormCase
 
 TEST(LoadCombinationLibreOffice, ProtocolsOfASamplePositionOpenWithTheirTables)
 {
-    const std::string soffice = FindProgram("soffice");
-    const std::string pdftotext = FindProgram("pdftotext");
-    const std::string pdftoppm = FindProgram("pdftoppm");
+    const std::string soffice = QorFindSystemProgram("soffice");
+    const std::string pdftotext = QorFindSystemProgram("pdftotext");
+    const std::string pdftoppm = QorFindSystemProgram("pdftoppm");
     if (soffice.empty() || pdftotext.empty() || pdftoppm.empty())
         GTEST_SKIP() << "LibreOffice or poppler-utils are not installed";
     KomboEnv env;
     const std::string source = std::getenv("QOR_SOURCE_DIR");
     const std::string work = env.Path("work");
     fs::create_directories(work + "/home");
+    env.Set("HOME", work + "/home");  // LibreOffice keeps its settings there
 
     const NormCase norms[] = {
         {0, "din1055", "DIN 1055-100:2001-03", "DIN 1055-100 Tab. A.2", "(14)"},
@@ -119,7 +87,7 @@ TEST(LoadCombinationLibreOffice, ProtocolsOfASamplePositionOpenWithTheirTables)
     std::vector<std::string> args = {soffice, "-env:UserInstallation=file://" + work + "/profile", "--headless",
                                      "--norestore", "--convert-to", "pdf", "--outdir", work + "/pdf"};
     args.insert(args.end(), rtfs.begin(), rtfs.end());
-    ASSERT_EQ(RunProgram(args, work + "/home"), 0);
+    ASSERT_EQ(RunProgram(args), 0);
 
     const std::string screens = QOR_SCREENS_DIR;
     fs::create_directories(screens);
@@ -128,7 +96,7 @@ TEST(LoadCombinationLibreOffice, ProtocolsOfASamplePositionOpenWithTheirTables)
         const std::string stem = fs::path(rtfs[i]).stem().string();
         const std::string pdf = work + "/pdf/" + stem + ".pdf";
         ASSERT_EQ(ReadFile(pdf).rfind("%PDF", 0), 0u) << stem;
-        ASSERT_EQ(RunProgram({pdftotext, "-layout", pdf, work + "/" + stem + ".txt"}, work + "/home"), 0);
+        ASSERT_EQ(RunProgram({pdftotext, "-layout", pdf, work + "/" + stem + ".txt"}), 0);
         const std::string text = ReadFile(work + "/" + stem + ".txt");
         EXPECT_NE(text.find(n.title), std::string::npos) << stem;
         if (i % 2 == 0) {
@@ -143,8 +111,7 @@ TEST(LoadCombinationLibreOffice, ProtocolsOfASamplePositionOpenWithTheirTables)
             for (const char* part : {"Bemessungssituation", "Kombination", n.rule})
                 EXPECT_NE(text.find(part), std::string::npos) << stem << ": " << part;
         }
-        EXPECT_EQ(RunProgram({pdftoppm, "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, screens + "/" + stem},
-                      work + "/home"),
+        EXPECT_EQ(RunProgram({pdftoppm, "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, screens + "/" + stem}),
                   0);
     }
 }
