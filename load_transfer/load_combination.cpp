@@ -121,7 +121,9 @@ bool CLKData::Check(int answer)
 {
     if (answer)
         return true;
-    Report(KOMBO_GetMessage(m_session));
+    // Without its norm every query fails; the norm's own message has told why.
+    if (m_libraryNorm)
+        Report(KOMBO_GetMessage(m_session));
     return false;
 }
 
@@ -320,7 +322,9 @@ void CLKData::SetNorm(int norm)
     for (LK_EinwType& a : einwirkungen)
         RemapKategorie(a, old, norm);
     m_normSet = true;
-    m_libraryNorm = norm >= 0 && norm < kNormCount && Check(KOMBO_SetNorm(m_session, kNormCodes[norm]));
+    m_libraryNorm = norm >= 0 && norm < kNormCount && KOMBO_SetNorm(m_session, kNormCodes[norm]);
+    if (norm >= 0 && norm < kNormCount && !m_libraryNorm)
+        Report(KOMBO_GetMessage(m_session));
 }
 
 void CLKData::ChangeNorm(int norm)

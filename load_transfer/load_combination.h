@@ -154,7 +154,8 @@ public:
     KOMBO_HSESSION Session() const { return m_session; }
 
 private:
-    // Whether the library took the call; a refusal is reported (each text once per process).
+    // Whether the library took the call. A refusal is reported, each text once per process, except
+    // while the library lacks the norm: SetNorm has reported that.
     bool Check(int answer);
     bool Check(const std::string& answer);
     void Report(const std::string& text);

@@ -520,6 +520,7 @@ TEST_F(LoadCombination, AnUnavailableNormKeepsTheStoredFactorsAndIsReportedOnce)
     QVDOM_SetDouble(row, "psi0", 0.6);
     doc.m_lkData.ReadXml(doc.Input());
     doc.m_lkData.SetNorm(4);
+    doc.m_lkData.einwirkungen = {Action(1, 1, 1, 6)};
     doc.m_lkData.WriteXml(doc.Input());
     doc.m_lkData.WriteXml(doc.Input());
     ASSERT_EQ(messages.Messages().size(), 1u);
