@@ -254,6 +254,21 @@ TEST_F(CalcRun, AStoppedCalculationReadsItsMessage)
     ExpectOutcome(doc.Calculate(false, false), 0, 1, 1, 0);
 }
 
+// The two protocols of the combination data reach the output library and leave with the run;
+// data whose norm was never set give none.
+TEST_F(CalcRun, CombinationProtocolsAreHandedToTheOutputLibraryOnlyDuringTheRun)
+{
+    Open("T1");
+    doc.Calculate(true, true);
+    EXPECT_EQ(Root("outSawProtocols"), 0);
+    unlink(doc.GetOutputFileName().c_str());
+    doc.m_lkData.SetNorm(4);
+    doc.Calculate(true, true);
+    EXPECT_EQ(Root("outSawProtocols"), 1);
+    EXPECT_FALSE(QVDOM_DoesElementExist(QVDOM_GetRootElement(doc.GetDocHandle()), "rtfFiles"));
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+}
+
 TEST_F(CalcRun, VariableOutputIsHandedToTheLibrariesOnlyDuringTheRun)
 {
     Open("T1");
