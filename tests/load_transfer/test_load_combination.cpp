@@ -180,13 +180,13 @@ TEST_F(LoadCombination, DefaultLoadDurationClasses)
     const Case cases[] = {
         // table A (norms 0, 2, 4, 5)
         {0, 1, 0, 2}, {0, 1, 2, 1}, {0, 1, 3, 3}, {0, 1, 6, 3}, {0, 1, 7, 3}, {0, 1, 8, 2}, {4, 1, 11, 2},
-        {5, 2, 5, 3}, {2, 1, 2, 1},
+        {5, 2, 5, 3}, {5, 1, 11, 2}, {2, 1, 2, 1},
         // table B (norm 3)
         {3, 1, 7, 2}, {3, 1, 8, 3}, {3, 1, 9, 2}, {3, 1, 11, 3}, {3, 1, 16, 2},
         // kinds without table
         {0, 0, 3, 0}, {0, 4, 3, 0}, {0, 3, 3, 4}, {3, 3, 8, 4},
         // no categories, or a category beyond the group's list
-        {1, 1, 0, 0}, {0, 1, 13, 0}, {5, 1, 11, 0},
+        {1, 1, 0, 0}, {0, 1, 13, 0}, {2, 1, 10, 0},
     };
     CLKData lk;
     for (const Case& c : cases) {

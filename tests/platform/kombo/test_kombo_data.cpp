@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Standards, KomboLayout,
                                            LayoutCase{"SIA 260:2003", {0, 1, 2, 3, 4}, 9},
                                            LayoutCase{"EC", {0, 1, 2, 3, 4}, 17},
                                            LayoutCase{"EC_NAD", {0, 1, 2, 3, 4}, 12},
-                                           LayoutCase{"EC_NAF", {0, 1, 2, 3, 4}, 10}),
+                                           LayoutCase{"EC_NAF", {0, 1, 2, 3, 4}, 12}),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) {
                              std::string name = info.param.code;
                              for (char& ch : name)
