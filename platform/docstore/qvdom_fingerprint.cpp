@@ -208,6 +208,35 @@ private:
     char buffer_[kChunk];
 };
 
+// Whether no element below top (level 1) lies deeper than `levels`. Only elements have children,
+// so every node on the way down is an element but the last.
+template <class Access>
+bool DepthWithin(typename Access::Node top, int levels)
+{
+    int depth = 1;
+    typename Access::Node n = top;
+    for (;;) {
+        if (typename Access::Node c = Access::FirstChild(n)) {
+            n = c;
+            if (++depth > levels && Access::IsElement(n))
+                return false;
+            continue;
+        }
+        for (;;) {
+            if (n == top)
+                return true;
+            if (typename Access::Node s = Access::NextSibling(n)) {
+                n = s;
+                if (depth > levels && Access::IsElement(n))
+                    return false;
+                break;
+            }
+            n = Access::Parent(n);
+            --depth;
+        }
+    }
+}
+
 }  // namespace
 
 bool DirectWalkPossible()
@@ -228,6 +257,13 @@ void FingerPrintOf(pugi::xml_node element, unsigned char out[16], Walk walk)
 void FingerPrintOf(pugi::xml_node element, unsigned char out[16])
 {
     FingerPrintOf(element, out, Walk::Direct);
+}
+
+bool NestsWithin(pugi::xml_node top, int levels, Walk walk)
+{
+    if (walk == Walk::Direct && DirectWalkPossible())
+        return DepthWithin<DirectAccess>(DirectAccess::From(top), levels);
+    return DepthWithin<LibraryAccess>(LibraryAccess::From(top), levels);
 }
 
 bool FingerPrintOfFile(const char* path, unsigned char out[16])
