@@ -164,7 +164,7 @@ void BM_VariableTable_Chain(benchmark::State& state)
         formulas.push_back(FormulaOf(i));
     for (auto _ : state) {
         CQORParser root;
-        root.SetParent(&g_defaultParser);
+        root.SetParent(&DefaultParser());
         std::vector<std::unique_ptr<CQORParser>> tables;
         std::vector<CDouble> values;
         tables.reserve(n);
