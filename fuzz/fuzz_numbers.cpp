@@ -21,7 +21,8 @@ bool IsBlank(char c)
 }
 
 // StringToDouble's rule written with strtod in the C locale: every ',' a point, blanks, one sign
-// directly before the number; a hexadecimal form is not a number, so "0x10" reads its "0".
+// directly before the number, 0 without a number; a hexadecimal form is not a number, so "0x10"
+// reads its "0".
 double Reference(std::string text)
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -37,8 +38,12 @@ double Reference(std::string text)
     if (i >= text.size() || text[i] == '+' || text[i] == '-' || IsBlank(text[i]))
         return 0.0;
     double v = 0.0;
-    if (text[i] != '0' || i + 1 >= text.size() || (text[i + 1] != 'x' && text[i + 1] != 'X'))
-        v = strtod_l(text.c_str() + i, nullptr, c);
+    if (text[i] != '0' || i + 1 >= text.size() || (text[i + 1] != 'x' && text[i + 1] != 'X')) {
+        char* end = nullptr;
+        v = strtod_l(text.c_str() + i, &end, c);
+        if (end == text.c_str() + i)
+            return 0.0;  // no number, and so no sign
+    }
     return negative ? -v : v;
 }
 

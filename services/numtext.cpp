@@ -131,7 +131,8 @@ double StringToDouble(const std::string& text)
     if (p == end || *p == '-' || *p == '+')
         return 0.0;
     double value = 0.0;
-    qor::ReadNumber(p, end, &value);
+    if (qor::ReadNumber(p, end, &value) == p)
+        return 0.0;  // no number: no sign either, so that "-abc" does not read as -0
     return negative ? -value : value;
 }
 

@@ -105,6 +105,8 @@ TEST(NumText, StringToIntAndDouble)
     EXPECT_EQ(StringToDouble("  -2,5e3m"), -2500.0);
     EXPECT_EQ(StringToDouble("+.5"), 0.5);
     EXPECT_EQ(StringToDouble("+-5"), 0.0);
+    EXPECT_FALSE(std::signbit(StringToDouble("  - 0")));
+    EXPECT_FALSE(std::signbit(StringToDouble("-abc")));
     EXPECT_EQ(StringToDouble("1e"), 1.0);
     EXPECT_TRUE(std::isinf(StringToDouble("1e999")));
 }
