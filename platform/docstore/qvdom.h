@@ -62,7 +62,10 @@ QVDOM_API QVDOM_HDOC QVDOM_OpenDoc(const char* path);
 QVDOM_API int QVDOM_SaveDoc(QVDOM_HDOC doc);
 /* The same under another path; on success the document takes that name. */
 QVDOM_API int QVDOM_SaveDocAs(QVDOM_HDOC doc, const char* path);
-/* Why the last OpenDoc, SaveDoc or SaveDocAs answered 0, as a German sentence for the user ("Die
+/* The same as a new file only: 0 when a file (or link) of that name exists, also one that
+ * appears while the document is written; it is never replaced. */
+QVDOM_API int QVDOM_SaveDocAsNew(QVDOM_HDOC doc, const char* path);
+/* Why the last OpenDoc, SaveDoc, SaveDocAs or SaveDocAsNew answered 0, as a German sentence for the user ("Die
  * Datei ist tiefer als 20000 Ebenen verschachtelt"); "" when it succeeded or has no reason to give
  * beyond failing. */
 QVDOM_API const char* QVDOM_GetLastError(void);

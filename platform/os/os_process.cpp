@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/os/os_folders.h"
 
@@ -44,7 +45,7 @@ std::vector<char*> ArgPointers(std::vector<std::string>& args)
     return out;
 }
 
-int Spawn(const std::vector<std::string>& argv, pid_t* pid)
+int Spawn(const std::vector<std::string>& argv, const std::string& folder, pid_t* pid)
 {
     if (argv.empty() || argv[0].empty() || argv[0][0] != '/')
         return ENOENT;
@@ -54,6 +55,9 @@ int Spawn(const std::vector<std::string>& argv, pid_t* pid)
     posix_spawn_file_actions_init(&actions);
     // The started program inherits no open file of ours but the standard three.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The child alone starts in its folder: the current folder of our other threads stays.
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;
@@ -119,10 +123,10 @@ std::string QorFindSystemProgram(const std::string& name)
     return std::string();
 }
 
-int QorStartChild(const std::vector<std::string>& argv, int* pid)
+int QorStartChild(const std::vector<std::string>& argv, int* pid, const std::string& folder)
 {
     pid_t p = -1;
-    const int err = Spawn(argv, &p);
+    const int err = Spawn(argv, folder, &p);
     if (err)
         return err;
     *pid = p;
@@ -163,10 +167,10 @@ int QorTerminateChild(int pid)
     return kill(pid, SIGTERM) == 0 ? 0 : errno;
 }
 
-int QorRunAndWait(const std::vector<std::string>& argv, int* exitCode)
+int QorRunAndWait(const std::vector<std::string>& argv, int* exitCode, const std::string& folder)
 {
     int pid = -1;
-    if (const int err = QorStartChild(argv, &pid))
+    if (const int err = QorStartChild(argv, &pid, folder))
         return err;
     return QorWaitChild(pid, exitCode);
 }
@@ -230,8 +234,29 @@ int QorStartDetached(const std::vector<std::string>& argv)
     return 0;
 }
 
+namespace {
+
+std::mutex g_openerMutex;
+QorDesktopOpener g_opener;
+
+}  // namespace
+
+QorDesktopOpener QorSetDesktopOpener(QorDesktopOpener opener)
+{
+    std::lock_guard lock(g_openerMutex);
+    std::swap(g_opener, opener);
+    return opener;
+}
+
 int QorOpenWithDesktop(const std::string& path)
 {
+    QorDesktopOpener installed;
+    {
+        std::lock_guard lock(g_openerMutex);
+        installed = g_opener;
+    }
+    if (installed)
+        return installed(path);
     const std::string opener = QorFindSystemProgram("xdg-open");
     if (opener.empty())
         return ENOENT;

@@ -2,6 +2,7 @@
 // Starting other programs. A program is always started from an argument vector (argv[0] is the
 // program's path), never through a shell, so no text passed as an argument can change what runs.
 // Every call answers an errno value: 0 on success.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,12 @@ std::string QorFindSystemProgram(const std::string& name);
 // Starts the program and does not wait; nothing of it is left behind when it ends.
 int QorStartDetached(const std::vector<std::string>& argv);
 // Starts the program and waits without time limit for its end. *exitCode gets its exit code (128 +
-// the signal number when a signal ended it).
-int QorRunAndWait(const std::vector<std::string>& argv, int* exitCode);
+// the signal number when a signal ended it). A folder given is the program's current folder; the
+// caller's own stays as it is.
+int QorRunAndWait(const std::vector<std::string>& argv, int* exitCode, const std::string& folder = std::string());
 
-// Starts the program as a child that the caller waits for or ends.
-int QorStartChild(const std::vector<std::string>& argv, int* pid);
+// Starts the program as a child that the caller waits for or ends, in the folder when one is given.
+int QorStartChild(const std::vector<std::string>& argv, int* pid, const std::string& folder = std::string());
 // Has the child ended? With *ended true, *exitCode holds its exit code and the child is gone.
 int QorPollChild(int pid, bool* ended, int* exitCode);
 int QorWaitChild(int pid, int* exitCode);
@@ -30,6 +32,10 @@ int QorTerminateChild(int pid);
 
 // Opens a file with the program the desktop associates with it (xdg-open, the path as one argument).
 int QorOpenWithDesktop(const std::string& path);
+// Replaces the desktop opener for the whole process (tests record what would be opened); an empty
+// function goes back to xdg-open. Answers the opener installed before.
+using QorDesktopOpener = std::function<int(const std::string& path)>;
+QorDesktopOpener QorSetDesktopOpener(QorDesktopOpener opener);
 
 // The system's text for an errno value, in the language of the process locale.
 std::string QorErrorText(int error);

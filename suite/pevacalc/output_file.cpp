@@ -1,7 +1,6 @@
 #include "suite/pevacalc/output_file.h"
 
-#include <cstdio>
-#include <fstream>
+#include "services/atomic_file.h"
 
 namespace pevacalc {
 namespace {
@@ -116,24 +115,7 @@ bool WriteOutputFile(QVDOM_HDOC doc, const ResultRecord& result)
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
     const std::string posDesc = QVDOM_GetString(QVDOM_FindFirstChild(root, "input"), "posDesc");
     const std::string data = ResultRtf(posDesc.empty() ? "Lastermittlung" : posDesc, result);
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return SaveFileAtomically(path, data) == 0;
 }
 
 }  // namespace pevacalc

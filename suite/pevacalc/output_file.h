@@ -15,7 +15,7 @@ std::string OutputFileName(QVDOM_HDOC doc);
 // The RTF text of a result.
 std::string ResultRtf(const std::string& title, const ResultRecord& result);
 
-// Writes the output file through a temporary file renamed over it; false when it cannot.
+// Writes the output file atomically (services/atomic_file.h); false when it cannot.
 bool WriteOutputFile(QVDOM_HDOC doc, const ResultRecord& result);
 
 }  // namespace pevacalc

@@ -1,4 +1,5 @@
 // The host program as a user or script runs it.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,13 +23,15 @@ struct RunResult
     std::string err;
 };
 
-RunResult Tektra(const std::string& args)
+// `runner` stands before the command (a program that starts it under another user).
+RunResult Tektra(const std::string& args, const std::string& runner = std::string())
 {
     const std::string suite = std::getenv("QOR_SUITE_DIR");
     char errFile[] = "/tmp/tektra-err-XXXXXX";
     const int fd = mkstemp(errFile);
     close(fd);
-    const std::string cmd = "env -u QOR_BASE_DIR QOR_HEADLESS=1 " + suite + "/bin/tektra " + args + " 2>" + errFile;
+    const std::string cmd =
+        runner + "env -u QOR_BASE_DIR QOR_HEADLESS=1 " + suite + "/bin/tektra " + args + " 2>" + errFile;
     RunResult run;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[256];
@@ -89,6 +93,12 @@ protected:
     std::vector<std::string> files;
 };
 
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -146,16 +156,27 @@ TEST_F(TektraProject, CalcOfAMissingFileSaysSoAndFails)
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
 }
 
-std::string ReadFile(const std::string& path)
+TEST_F(TektraProject, CalcWhoseSaveFailsCountsAsNotCalculated)
 {
-    std::string text;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[65536];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-            text.append(buf, n);
-        std::fclose(f);
+    // The project may not be written. Root writes whatever the permissions say, so then the host
+    // runs as nobody.
+    std::string runner;
+    chmod(base.c_str(), 0755);
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "running as root without setpriv to run the host as an unprivileged user";
+        runner = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        chmod(folder.c_str(), 0555);
     }
-    return text;
+    const std::string position = folder + "/Pos02_Satteldach.qvx";
+    const std::string before = ReadFile(position);
+    const RunResult run = Tektra("calc " + Quoted("Pos02_Satteldach.qvx"), runner);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(run.out, "Pos02_Satteldach.qvx | PEVA L1 | Ergebnisse: ja (nicht gespeichert) | Ausgabe: keine\n"
+                       "0 von 1 Positionen gerechnet\n");
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_EQ(ReadFile(position), before);
 }
 
 void WriteFile(const std::string& path, const std::string& text)
@@ -211,6 +232,8 @@ TEST_F(TektraProject, KindsListsEveryPositionFileWithProgramAndModule)
     std::FILE* f = std::fopen((folder + "/notiz.QVX").c_str(), "w");
     std::fputs("keine Position", f);
     std::fclose(f);
+    // What a killed save may leave is never taken for a position.
+    std::filesystem::copy_file(folder + "/Pos02_Satteldach.qvx", folder + "/.Pos02_Satteldach.qvx.5c2x0a.tmp");
     const RunResult run = Tektra("kinds '" + folder + "'");
     EXPECT_EQ(run.out,
               "Pos01_Flachdach_Attika.qvx | PEVA | L1\n"
@@ -237,6 +260,35 @@ TEST_F(TektraProject, ExportWritesTheKindAndFailsIntoAMissingFolder)
     EXPECT_EQ(bad.out, "Kopie.qvx | Art nicht übernommen | nicht geschrieben\n");
     EXPECT_EQ(bad.err, "MessageBox: Die Datei '" + missing + "' konnte nicht gespeichert werden!\n");
     EXPECT_EQ(WEXITSTATUS(bad.status), 1);
+}
+
+TEST_F(TektraProject, ExportReplacesAFileOnlyWithForceAndARefusedKindWritesNothing)
+{
+    const std::string source = Quoted("Pos01_Flachdach_Attika.qvx");
+    const std::string target = folder + "/Pos06_Kellerwand_Erddruck.qvx";
+    const std::string before = ReadFile(target);
+
+    const RunResult refused = Tektra("export " + source + " '" + target + "' --program PEVA --module L1");
+    EXPECT_EQ(WEXITSTATUS(refused.status), 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "tektra: Die Datei '" + target + "' gibt es schon; sie wird nur mit --force ersetzt\n");
+    EXPECT_EQ(ReadFile(target), before);
+
+    // With --force, a kind the module does not take still writes nothing.
+    const RunResult otherKind = Tektra("export " + source + " '" + target + "' --program PEVA --module L9 --force");
+    EXPECT_EQ(otherKind.out, "Pos06_Kellerwand_Erddruck.qvx | Art nicht übernommen | nicht geschrieben\n");
+    EXPECT_EQ(WEXITSTATUS(otherKind.status), 1);
+    EXPECT_EQ(ReadFile(target), before);
+    const RunResult newFile = Tektra("export " + source + " " + Quoted("Neu.qvx") + " --program PEVA --module L9");
+    EXPECT_EQ(WEXITSTATUS(newFile.status), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Neu.qvx"));
+
+    const RunResult forced = Tektra("export " + source + " '" + target + "' --program PEVA --module L1 --force");
+    EXPECT_EQ(forced.out, "Pos06_Kellerwand_Erddruck.qvx | PEVA L1 | geschrieben\n");
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_NE(ReadFile(target), before);
+    EXPECT_NE(Tektra("kinds '" + folder + "'").out.find("Pos06_Kellerwand_Erddruck.qvx | PEVA | L1\n"),
+              std::string::npos);
 }
 
 }  // namespace
