@@ -127,6 +127,8 @@ public:
     void OnEditCell(int row, int col, const QPoint& point, int key) override;
     void OnEndEditCell(int row, int col, const std::string& text) override;
     void OnCellSelecting(int row, int col) override;
+    // Tab moves on inside the grid.
+    bool OnTabKey(int row, int col, bool shift) override { (void)row, (void)col, (void)shift; return false; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -185,6 +185,12 @@ bool CGridCtrl::SetItemFormat(int row, int col, unsigned format)
     return true;
 }
 
+unsigned CGridCtrl::GetItemFormat(int row, int col) const
+{
+    const CGridCellBase* cell = GetCell(row, col);
+    return cell ? cell->GetFormat() : 0;
+}
+
 unsigned CGridCtrl::GetItemState(int row, int col) const
 {
     const CGridCellBase* cell = GetCell(row, col);

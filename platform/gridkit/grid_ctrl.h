@@ -49,6 +49,7 @@ public:
     std::string GetItemText(int row, int col) const;
     bool SetItemText(int row, int col, const std::string& text);
     bool SetItemFormat(int row, int col, unsigned format);
+    unsigned GetItemFormat(int row, int col) const;
     unsigned GetItemState(int row, int col) const;
     bool SetItemState(int row, int col, unsigned state);
     bool SetItemFgColour(int row, int col, COLORREF colour);
