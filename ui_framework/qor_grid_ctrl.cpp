@@ -198,7 +198,7 @@ bool CQORGridCtrl::ChangeClass(int row, int col, const GridCellClass* cls)
 int CQORGridCtrl::SetCellType(int row, int col, int kind)
 {
     Key(row, col);
-    if (!GetCell(row, col))
+    if (!GetCell(row, col) || row >= 65536 || col >= 65536)
         return 0;
     if (kind == typeBoldLabel || kind < typeText || kind > typeRichText)
         return GetCellType(row, col);
@@ -616,6 +616,13 @@ void CQORGridCtrl::OnBeginEditCell(int row, int col, int kind)
     focusActive_ = true;
 }
 
+bool CQORGridCtrl::IsTextCell(int row, int col) const
+{
+    const int kind = GetCellType(row, col);
+    return CGridCtrl::IsTextCell(row, col) &&
+           (kind == typeText || kind == typeInt || kind == typeDouble || kind == typeCDouble);
+}
+
 // ---- editing ------------------------------------------------------------------------------------
 
 void CQORGridCtrl::OnEditCell(int row, int col, const QPoint& point, int key)
@@ -627,9 +634,10 @@ void CQORGridCtrl::OnEditCell(int row, int col, const QPoint& point, int key)
     const int kind = info ? info->kind : typeText;
     const bool opens = IsEditable() && !cell->IsReadOnly() && row >= CGridCtrl::GetFixedRowCount() &&
                        col >= CGridCtrl::GetFixedColumnCount() && !IsEditing();
-    if ((kind == typeComboText || kind == typeComboIndex || kind == typeRichText) &&
-        (key == Qt::Key_Tab || key == Qt::Key_Backtab))
+    if ((kind == typeComboText || kind == typeComboIndex) && (key == Qt::Key_Tab || key == Qt::Key_Backtab))
         return;
+    if (kind == typeRichText)
+        return;  // shown as formatted text, never edited in place
     if (!opens)
         return;
     // The editor starts on the plain number, not on its display form.

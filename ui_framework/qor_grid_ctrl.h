@@ -127,6 +127,8 @@ public:
     void OnEditCell(int row, int col, const QPoint& point, int key) override;
     void OnEndEditCell(int row, int col, const std::string& text) override;
     void OnCellSelecting(int row, int col) override;
+    // Text and number cells only; a rich-text cell is not changed by keys.
+    bool IsTextCell(int row, int col) const override;
     // Tab moves on inside the grid.
     bool OnTabKey(int row, int col, bool shift) override { (void)row, (void)col, (void)shift; return false; }
 

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -634,6 +635,18 @@ void CGridCtrl::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         return;
     const bool ctrl = modifiers & Qt::ControlModifier;
     bool shift = modifiers & Qt::ShiftModifier;
+    if (ctrl || (shift && key == Qt::Key_Insert)) {
+        if (ctrl && (key == Qt::Key_Insert || key == Qt::Key_C))
+            CopySelection();
+        else if (ctrl && key == Qt::Key_A)
+            SelectAllCells();
+        else if ((ctrl && key == Qt::Key_V) || (shift && key == Qt::Key_Insert))
+            Paste();
+        else if (ctrl && key == Qt::Key_X)
+            CutSelection();
+        if (key == Qt::Key_Insert || key == Qt::Key_C || key == Qt::Key_A || key == Qt::Key_V || key == Qt::Key_X)
+            return;
+    }
     int nextRow = focusRow_, nextCol = focusCol_;
     const int rows = GetRowCount();
     int r = 0, c = 0;
@@ -649,11 +662,8 @@ void CGridCtrl::HandleKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Delete:
         // Only a text or number cell that may be edited loses its text; check, combo and button
         // cells keep theirs.
-        if (editable_) {
-            CGridCellBase* cell = GetCell(focusRow_, focusCol_);
-            if (cell && std::string(cell->ClassName()) == "CGridCell" && !cell->IsReadOnly() && !cell->IsFixed())
-                OnEndEditCell(focusRow_, focusCol_, std::string());
-        }
+        if (editable_ && IsTextCell(focusRow_, focusCol_))
+            OnEndEditCell(focusRow_, focusCol_, std::string());
         break;
     case Qt::Key_Down:
     case Qt::Key_Up:
@@ -736,6 +746,12 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Home: case Qt::Key_End: case Qt::Key_F2:
         HandleKey(key, event->modifiers());
         return;
+    case Qt::Key_Insert: case Qt::Key_C: case Qt::Key_A: case Qt::Key_V: case Qt::Key_X:
+        if (event->modifiers() & Qt::ControlModifier || (key == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier)) {
+            HandleKey(key, event->modifiers());
+            return;
+        }
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         OnEditCell(focusRow_, focusCol_, QPoint(-1, -1), key);
@@ -757,6 +773,64 @@ bool CGridCtrl::focusNextPrevChild(bool next)
     // Tab is a key of the grid (the table above); leaving the grid is OnTabKey's decision.
     (void)next;
     return false;
+}
+
+// ---- clipboard ----------------------------------------------------------------------------------
+
+bool CGridCtrl::IsTextCell(int row, int col) const
+{
+    const CGridCellBase* cell = GetCell(row, col);
+    return cell && std::string(cell->ClassName()) == "CGridCell" && !cell->IsReadOnly() && !cell->IsFixed();
+}
+
+void CGridCtrl::CopySelection()
+{
+    if (!IsValid(focusRow_, focusCol_))
+        return;
+    std::string text;
+    const int from = listMode_ ? fixedCols_ : focusCol_, to = listMode_ ? cols_ : focusCol_ + 1;
+    for (int c = from; c < to; ++c) {
+        if (c > from)
+            text += '\t';
+        text += cells_[focusRow_][c]->GetText();
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void CGridCtrl::CutSelection()
+{
+    CopySelection();
+    if (!editable_)
+        return;
+    const int from = listMode_ ? fixedCols_ : focusCol_, to = listMode_ ? cols_ : focusCol_ + 1;
+    for (int c = from; c < to; ++c)
+        if (IsTextCell(focusRow_, c))
+            OnEndEditCell(focusRow_, c, std::string());
+}
+
+void CGridCtrl::Paste()
+{
+    if (!editable_ || !IsValid(focusRow_, focusCol_))
+        return;
+    const QStringList lines = QApplication::clipboard()->text().remove(QChar('\r')).split(QChar('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i == lines.size() - 1 && lines[i].isEmpty() && i > 0)
+            break;  // the line end after the last row
+        const QStringList parts = lines[i].split(QChar('\t'));
+        for (int j = 0; j < parts.size(); ++j)
+            if (IsTextCell(focusRow_ + i, focusCol_ + j))
+                OnEndEditCell(focusRow_ + i, focusCol_ + j, parts[j].toStdString());
+    }
+}
+
+void CGridCtrl::SelectAllCells()
+{
+    if (!selection_)
+        return;
+    for (int r = fixedRows_; r < GetRowCount(); ++r)
+        for (int c = fixedCols_; c < cols_; ++c)
+            cells_[r][c]->SetState(cells_[r][c]->GetState() | GVIS_SELECTED);
+    viewport()->update();
 }
 
 // ---- mouse --------------------------------------------------------------------------------------

@@ -119,6 +119,8 @@ public:
     virtual void OnCellSelecting(int row, int col) { (void)row, (void)col; }
     virtual void OnCellKeyDown(int row, int col, int key) { (void)row, (void)col, (void)key; }
     virtual std::string GetCellTipText(int row, int col) { (void)row, (void)col; return {}; }
+    // Whether Delete, cut and paste may change the cell's text: an editable plain text cell.
+    virtual bool IsTextCell(int row, int col) const;
     // Opens the in-place editor of the cell when the grid and the cell are editable.
     virtual void OnEditCell(int row, int col, const QPoint& point, int key);
     // Stores the edited text in the cell.
@@ -148,6 +150,12 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int dx, int dy) override;
 
+    // Clipboard: the focus cell (its row in list mode) as tab-separated text; paste fills the text
+    // cells from the focus cell on, a tab to the next column, a line to the next row.
+    void CopySelection();
+    void CutSelection();
+    void Paste();
+    void SelectAllCells();
     // The selecting step: OnCellSelecting, then the selection by mouse mode when enabled.
     void SelectingStep(int row, int col);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -227,6 +228,26 @@ TEST_F(GridFixture, DeleteClearsOnlyEditableTextCells)
     EXPECT_EQ(grid.GetItemText(1, 1), "");
     EXPECT_EQ(grid.GetItemText(1, 2), "r1c2");
     EXPECT_EQ(grid.GetItemText(1, 3), "r1c3");
+}
+
+TEST_F(GridFixture, ClipboardKeysCopyCutAndPasteText)
+{
+    grid.SetFocusCell(1, 1);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "r1c1");
+    grid.SetFocusCell(2, 1);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid.GetItemText(2, 1), "r1c1");
+    ReadOnly(4, 2);
+    QApplication::clipboard()->setText("a\tb\nc\td\n");
+    grid.SetFocusCell(3, 1);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(grid.GetItemText(3, 1) + grid.GetItemText(3, 2) + grid.GetItemText(4, 1), "abc");
+    EXPECT_EQ(grid.GetItemText(4, 2), "r4c2") << "a read-only cell takes nothing";
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(grid.GetItemText(3, 1), "");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a");
+    EXPECT_EQ(Focus(), std::make_pair(3, 1));
 }
 
 TEST_F(GridFixture, SpaceRunsTheCellAction)
