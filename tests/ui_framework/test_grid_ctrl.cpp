@@ -228,6 +228,39 @@ TEST_F(GridCtrlFixture, ClicksReachTheGrid)
     EXPECT_EQ(std::make_pair(row, col), std::make_pair(3, 1));
 }
 
+TEST_F(GridCtrlFixture, TabReopensTextEditorsButNotCombos)
+{
+    grid->SetCellType(1, 2, G::typeComboText);
+    grid->SetCellType(1, 3, G::typeRichText);
+    grid->SetFocusCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->IsEditing());
+    QTest::keyClick(grid->GetEditWnd(), Qt::Key_Tab);
+    EXPECT_EQ(grid->GetFocusCol(), 2);
+    EXPECT_FALSE(grid->IsEditing()) << "a combo does not open on Tab";
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_TRUE(grid->IsEditing()) << "but on F2";
+    grid->EndEditing();
+    grid->SetFocusCell(1, 3);
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_FALSE(grid->IsEditing()) << "rich text is not edited in place";
+}
+
+TEST_F(GridCtrlFixture, RightClickSelectsAndNotifies)
+{
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(grid, &CGridCtrl::Notify, [&](int code, int row, int col) {
+        if (code == NM_RCLICK)
+            clicks.emplace_back(row, col);
+    });
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->GetCellRect(2, 2).center());
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->GetCellRect(0, 2).center());
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(390, 190));
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{2, 2}, {0, 2}, {-1, -1}}));
+    EXPECT_EQ(grid->GetFocusRow(), 1) << "a header click focuses the first non-fixed row";
+    EXPECT_EQ(grid->GetFocusCol(), 2);
+}
+
 TEST_F(GridCtrlFixture, LinkedGridsClearEachOthersFocus)
 {
     TestGrid other;

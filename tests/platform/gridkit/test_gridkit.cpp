@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -314,6 +316,38 @@ TEST_F(GridFixture, ComboCloseSetsTextThenHookThenEnd)
     EXPECT_EQ(qobject_cast<QComboBox*>(grid.GetEditWnd())->maxVisibleItems(), 15);
     EditorKey(Qt::Key_Escape);
     EXPECT_EQ(grid.GetItemText(1, 1), "Zwei");
+}
+
+class TipGrid : public RecordingGrid
+{
+public:
+    std::string GetCellTipText(int row, int col) override { return row == 1 && col == 2 ? "Hinweis" : ""; }
+};
+
+TEST(GridTips, HookTextOrTheCutOffText)
+{
+    TipGrid grid;
+    grid.resize(400, 200);
+    grid.SetRowCount(3);
+    grid.SetColumnCount(3);
+    grid.SetItemText(1, 1, "ein sehr langer Text, der nicht in die Zelle passt");
+    grid.SetItemText(2, 1, "kurz");
+    grid.show();
+    QApplication::processEvents();
+    auto tipAt = [&](int row, int col) {
+        QToolTip::hideText();  // hides after a short delay
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        const QPoint pos = grid.GetCellRect(row, col).center();
+        QHelpEvent help(QEvent::ToolTip, pos, grid.viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    };
+    EXPECT_EQ(tipAt(1, 2), "Hinweis");
+    EXPECT_EQ(tipAt(1, 1), "ein sehr langer Text, der nicht in die Zelle passt");
+    EXPECT_EQ(tipAt(2, 1), "") << "a text that fits needs no tip";
+    grid.SetFocusCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_EQ(tipAt(1, 1), "") << "no tip while the cell is edited";
 }
 
 TEST_F(GridFixture, CellFromPointAndColours)
