@@ -226,5 +226,7 @@ bool CGridCellCombo::Edit(int row, int col, const QRect& rect, const QPoint& poi
                 list->lineEdit()->insert(QString(QChar(key)));
         }
     }
+    if (grid->isVisible())
+        list->showPopup();
     return true;
 }

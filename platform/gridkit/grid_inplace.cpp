@@ -1,6 +1,7 @@
 #include "platform/gridkit/grid_inplace.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -188,7 +189,9 @@ void CInPlaceList::focusOutEvent(QFocusEvent* event)
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
-    if (lineEdit() && lineEdit()->hasFocus())
+    // The focus moving into the own edit part or the dropped-down list is no leaving.
+    QWidget* now = QApplication::focusWidget();
+    if (now && (now == lineEdit() || now == view() || view()->isAncestorOf(now) || isAncestorOf(now)))
         return;
     End(0, Qt::NoModifier);
 }
