@@ -317,6 +317,18 @@ void CQORGridCtrl::SetCellFontStyle(int row, int col, bool italic, bool underlin
     RedrawCell(row, col);
 }
 
+void CQORGridCtrl::SetCellSymbolText(int row, int col, bool symbol, const std::string& text)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell)
+        return;
+    QFont font = cell->GetFont();
+    font.setFamily(symbol ? QStringLiteral("Symbol") : QStringLiteral("Verdana"));
+    font.setWeight(QFont::Normal);
+    cell->SetFont(font);
+    SetCellTextCentered(row, col, text);
+}
+
 void CQORGridCtrl::SetUnderline(int row, int col, bool underline)
 {
     CGridCellBase* cell = GetCell(row, col);

@@ -80,6 +80,8 @@ public:
     void SetCellAlignment(int row, int col, int align);
     void SetCellFont(int row, int col, const std::string& faceName, bool italic, bool underline, int height, int weight);
     void SetCellFontStyle(int row, int col, bool italic, bool underline, bool bold);
+    // Face "Symbol" (symbol set) or "Verdana", normal weight, height kept; then the text, centred.
+    void SetCellSymbolText(int row, int col, bool symbol, const std::string& text);
     void SetCellColors(int row, int col, COLORREF text, COLORREF background);
     void SetCellTextColor(int row, int col, COLORREF colour);
     void SetCellTextCentered(int row, int col, const std::string& text);

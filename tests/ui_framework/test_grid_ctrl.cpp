@@ -8,7 +8,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "resources/dialog_builder.h"
 #include "support/screens.h"
+#include "ui_framework/qor_dialog.h"
 #include "ui_framework/qor_grid_ctrl.h"
 #include "values/qor_parser.h"
 
@@ -269,6 +271,23 @@ TEST_F(GridCtrlFixture, LinkedGridsClearEachOthersFocus)
     other.SetFocusCell(1, 1);
     grid->GotoCell(2, 2);
     EXPECT_EQ(other.GetFocusRow(), -1);
+}
+
+TEST(GridCtrlTemplate, TemplatesPlaceAGrid)
+{
+    DlgTemplate t;
+    std::string error;
+    ASSERT_TRUE(ParseDialogTemplate("grid.dlg",
+                                    "dialog 902\nsize 200 100\ncustom 30 \"\" 4 4 192 80 kind=CQORGridCtrl\n"
+                                    "button 1 \"OK\" 146 86 50 12 default\n",
+                                    &t, &error))
+        << error;
+    CQorDialog dlg;
+    ASSERT_TRUE(BuildDialogFromTemplate(t, &dlg, &error)) << error;
+    auto* grid = qobject_cast<CQORGridCtrl*>(dlg.Item(30));
+    ASSERT_NE(grid, nullptr);
+    grid->InitGrid(3, 2, 1, 0);
+    EXPECT_EQ(grid->GetRowCount(), 3);
 }
 
 TEST(GridCtrlScreen, EveryCellKind)
