@@ -7,8 +7,8 @@
 
 #include "platform/docstore/qvdom.h"
 #include "suite/pevacalc/load_position.h"
-#include "suite/pevacalc/output_file.h"
 #include "suite/pevacalc/result_writer.h"
+#include "suite/pevaout/pevaout.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ extern "C" __attribute__((visibility("default"))) void PEVA_Calc(QVDOM_HDOC doc,
     try {
         ReplaceResult(doc, result);
         if (flag == 1)
-            pevacalc::WriteOutputFile(doc, result);
+            pevaout::WriteOutputFile(doc);
     } catch (...) {
         // Nothing may escape into the host; a result not written counts there as no result.
     }

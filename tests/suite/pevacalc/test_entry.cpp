@@ -1324,7 +1324,9 @@ TEST_F(PevaCalcEntry, NoDocumentOrNoInputNeverCrashes)
     EXPECT_FALSE(r.m_message.empty());
 }
 
-TEST_F(PevaCalcEntry, FlagOneWritesTheOutputFileBesideThePosition)
+// Without an output library the calculation writes the output itself (flag 1): the same text as the
+// output library writes for the same position, and nothing with the flag 0.
+TEST_F(PevaCalcEntry, FlagOneWritesTheSameOutputAsTheOutputLibrary)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("pevacalc_out_" + std::to_string(::getpid()));
@@ -1335,17 +1337,30 @@ TEST_F(PevaCalcEntry, FlagOneWritesTheOutputFileBesideThePosition)
     QVDOM_SetString(root, "modulename", "L1");
     Set(doc, "input", {});
     Set(doc, "input\\wind", {{"systemTyp", 1}});
-    Set(doc, "input\\wind\\system", kFlat);
-    Set(doc, "input\\wind\\last", {{"sk", 0.85}, {"q", 0.65}, {"NormEC", 1}, {"NormNAD", 1}});
+    Set(doc, "input\\wind\\system", With(kFlat, {{"kragarm_unten", 0.5}}));
+    Set(doc, "input\\wind\\last", {{"sk", 0.85}, {"q", 0.65}, {"g_l", 0.4}, {"NormEC", 1}, {"NormNAD", 1}});
+    const auto read = [&] {
+        std::ifstream in(dir / "Pos1.rtf", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
     calc_(doc, 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "Pos1.rtf"));
     calc_(doc, 1);
     ASSERT_TRUE(std::filesystem::exists(dir / "Pos1.rtf"));
-    std::ifstream in(dir / "Pos1.rtf", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.rfind("{\\rtf1", 0), 0u);
-    EXPECT_NE(text.find("Schnee"), std::string::npos);
-    EXPECT_NE(text.find("qa = 0.68"), std::string::npos);  // a decimal point, whatever the locale
+    const std::string fromCalc = read();
+    EXPECT_EQ(fromCalc.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(fromCalc.find("Lasten je Einwirkung"), std::string::npos);
+    EXPECT_NE(fromCalc.find("0.680"), std::string::npos);  // a decimal point, whatever the locale
+    std::filesystem::remove(dir / "Pos1.rtf");
+
+    const std::string lib = std::string(std::getenv("QOR_SUITE_DIR")) + "/lib/libPevaOut.so";
+    void* out = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(out, nullptr) << dlerror();
+    const auto output = reinterpret_cast<CalcEntry>(dlsym(out, "PEVA_Output"));
+    ASSERT_NE(output, nullptr);
+    output(doc, 1);
+    dlclose(out);
+    EXPECT_EQ(read(), fromCalc);
     std::filesystem::remove_all(dir);
 }
 
