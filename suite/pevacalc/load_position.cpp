@@ -11,6 +11,7 @@
 #include "suite/pevacalc/core/snow.h"
 #include "suite/pevacalc/core/wind.h"
 #include "suite/pevacalc/single_component.h"
+#include "suite/pevacalc/support_forces.h"
 
 namespace pevacalc {
 namespace {
@@ -797,8 +798,9 @@ void AppendComponentRecords(const Calculation& calc, std::vector<LastRecord>* ou
     }
 }
 
-// The curves of every action on every rafter, and their envelope.
-ZustandsLinien Curves(const Calculation& calc)
+// The curves of every action on every rafter, and their envelope; the support forces of every
+// action into `supports`.
+ZustandsLinien Curves(const Calculation& calc, std::vector<AuflagerRecord>* supports)
 {
     std::vector<std::vector<BeamResult>> perRafter;
     for (size_t r = 0; r < calc.rafters.size(); ++r) {
@@ -814,6 +816,10 @@ ZustandsLinien Curves(const Calculation& calc)
         z.Einw.push_back(CurvesOfAction(calc.actions[i].desc, perRafter[0][i], second, 1.0, "kNm³"));
     }
     z.Extremals = Envelope("Extremalwerte", z.Einw);
+    std::vector<std::string> names;
+    for (const Action& a : calc.actions)
+        names.push_back(a.desc);
+    *supports = SupportForceRecords(names, perRafter);
     return z;
 }
 
@@ -850,8 +856,10 @@ ResultRecord CalculatePosition(const PositionInput& in)
         AppendComponentRecords(calc, &*result.lasten);
         result.windBereiche = calc.wind;
         result.hoehensprung = calc.heightStep;
-        if (!calc.rafters.empty() && !calc.actions.empty())
-            result.zustandsLinien = Curves(calc);
+        if (!calc.rafters.empty() && !calc.actions.empty()) {
+            result.auflager.emplace();
+            result.zustandsLinien = Curves(calc, &*result.auflager);
+        }
         if (in.kind == "L2" && calc.actions.empty())
             result.message = "Keine Erddruckermittlung gewählt.";
         return result;

@@ -8,6 +8,7 @@
 #include "platform/docstore/qvdom.h"
 #include "suite/pevacalc/load_position.h"
 #include "suite/pevacalc/result_writer.h"
+#include "suite/pevacalc/support_forces.h"
 #include "suite/pevaout/pevaout.h"
 
 namespace {
@@ -41,6 +42,8 @@ extern "C" __attribute__((visibility("default"))) void PEVA_Calc(QVDOM_HDOC doc,
     }
     try {
         ReplaceResult(doc, result);
+        pevacalc::WriteSupportExports(result.auflager ? *result.auflager : std::vector<pevacalc::AuflagerRecord>{},
+                                      QVDOM_GetRootElement(doc));
         if (flag == 1)
             pevaout::WriteOutputFile(doc);
     } catch (...) {

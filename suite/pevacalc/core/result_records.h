@@ -11,6 +11,8 @@
 //   lasten  last*: einw, einwDesc, bauteil, art, richtg, xa, xl, qa, qe, Px, Pz
 //   windBereiche  windRichtung*: desc; sogDruck*: desc; windbereich*: zone, xa, ya, xe, ye, cp, w
 //   hoehensprung  sa, se, ls
+//   auflager  auflagerkraft*: einw, einwDesc, bauteil, lager, x, Av, Ah
+//   bauteilLage  lage*: bauteil, bereich, desc, achse, pos
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +77,31 @@ struct HoehensprungRecord {
     double sa = 0, se = 0, ls = 0;
 };
 
+// The force a rafter puts onto one of its supports in one action, per metre of the building's length
+// (the rafters carry a strip 1 m wide): Av vertical (down positive), Ah horizontal along the rafter's
+// x, from its eaves end towards its upper end. `lager` names the support ("A", "B", ...), `x` its
+// place on the rafter's projection.
+struct AuflagerRecord {
+    int einw = 0;
+    std::string einwDesc;
+    int bauteil = 1;
+    std::string lager;
+    double x = 0;
+    double Av = 0, Ah = 0;
+};
+
+// Where a loaded member lies in the plan (roof) or in the face (wall), for the actions whose names
+// carry `bereich` (empty: the member of the actions without a region). `achse` names the plan
+// coordinate across the member ("y": along the building's length, "x": along the wall), `pos` its
+// value there.
+struct BauteilLageRecord {
+    int bauteil = 1;
+    std::string bereich;
+    std::string desc;
+    std::string achse;
+    double pos = 0;
+};
+
 struct ResultRecord {
     std::string message;
     int abbruch = 0;   // 0: complete; 1: the calculation stopped, `message` says why
@@ -82,6 +109,8 @@ struct ResultRecord {
     std::optional<std::vector<LastRecord>> lasten;
     std::optional<std::vector<WindRichtungRecord>> windBereiche;
     std::optional<HoehensprungRecord> hoehensprung;
+    std::optional<std::vector<AuflagerRecord>> auflager;
+    std::optional<std::vector<BauteilLageRecord>> bauteilLage;
 };
 
 // A result that only reports why nothing could be calculated.

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -1127,6 +1128,86 @@ TEST_F(PevaCalcEntry, SupportReactionsBalanceTheLoadsOfEveryAction)
                 const double tol = 2e-3 * (1.0 + std::abs(load.z) + std::abs(load.x));
                 EXPECT_NEAR(reactions.z, load.z, tol) << "rafter " << component;
                 EXPECT_NEAR(reactions.x, load.x, tol) << "rafter " << component;
+            }
+        }
+    }
+}
+
+// The support forces stored in the result: per action and rafter they carry the action's whole load
+// (vertical and along the rafter), and every one stands under `exports` as another position reads
+// it: the support's folder, the direction, the action, "max" and "min".
+TEST_F(PevaCalcEntry, SupportForcesOfTheResultBalanceTheLoadsAndAreExported)
+{
+    struct Case {
+        const char* name;
+        int systemTyp;
+        std::map<std::string, double> system;
+        double alpha[2];
+        int rafters;
+    } cases[] = {
+        {"flat roof with overhangs", 1, With(kFlat, {{"kragarm_unten", 0.8}, {"kragarm_oben", 0.5}}), {0, 0}, 1},
+        {"duo-pitch 35° / 25°", 6,
+         {{"windHausL", 20}, {"windBauH", 9}, {"stuetzweiteL", 6}, {"stuetzweiteR", 5}, {"kragarmL", 0.5},
+          {"kragarmR", 0.7}, {"dachneigungL", 35}, {"dachneigungR", 25}},
+         {35, 25}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVDOM_HDOC doc = L1(c.systemTyp, With(c.system, {{"schneeGelaendeH", 900}}),
+                                  {{"sk", 0.85}, {"q", 0.65}, {"g_l", 0.5}, {"g_r", 0.7}, {"schneeGitterL", 1.5},
+                                   {"unterWindLU", 1.0}});
+        // A second calculation replaces the exported supports, never repeats them.
+        calc_(doc, 0);
+        const CLastResults r = Run(doc);
+        ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+        const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+        const QVDOM_HELEM table = QVDOM_FindFirstChild(QVDOM_FindFirstChild(root, "result"), "auflager");
+        ASSERT_NE(table, 0u);
+        // (action, rafter) -> sum of the forces; support name -> its exports folder
+        std::map<std::pair<int, int>, Forces> sums;
+        std::map<std::string, QVDOM_HELEM> folders;
+        for (QVDOM_HELEM f = QVDOM_FindFirstChild(QVDOM_FindFirstChild(root, "exports"), "folder"); f != 0;
+             f = QVDOM_FindNextChild(f, "folder")) {
+            EXPECT_EQ(folders.count(QVDOM_GetString(f, "desc")), 0u) << QVDOM_GetString(f, "desc");
+            folders[QVDOM_GetString(f, "desc")] = f;
+        }
+        EXPECT_EQ(folders.size(), 2u * c.rafters);
+        int count = 0;
+        for (QVDOM_HELEM e = QVDOM_FindFirstChild(table, "auflagerkraft"); e != 0;
+             e = QVDOM_FindNextChild(e, "auflagerkraft"), ++count) {
+            const int action = QVDOM_GetInt(e, "einw"), rafter = QVDOM_GetInt(e, "bauteil");
+            const double av = QVDOM_GetDouble(e, "Av"), ah = QVDOM_GetDouble(e, "Ah");
+            sums[{action, rafter}].z += av;
+            sums[{action, rafter}].x += ah;
+            const std::string support = QVDOM_GetString(e, "lager");
+            ASSERT_EQ(folders.count(support), 1u) << support;
+            const std::string actionFolder = std::to_string(action) + ": " + QVDOM_GetString(e, "einwDesc");
+            for (const auto& [direction, component, value] :
+                 {std::tuple{"z-z", "Av", av}, std::tuple{"x-x", "Ah", ah}}) {
+                QVDOM_HELEM d = QVDOM_FindFirstChildWithAttr(folders[support], "desc", direction);
+                QVDOM_HELEM a = d ? QVDOM_FindFirstChildWithAttr(d, "desc", actionFolder.c_str()) : 0;
+                if (std::abs(value) < 1e-9 && a == 0)
+                    continue;  // a direction without force may be left out
+                ASSERT_NE(a, 0u) << support << " " << direction << " " << actionFolder;
+                for (const char* which : {"max ", "min "}) {
+                    const QVDOM_HELEM v =
+                        QVDOM_FindFirstChildWithAttr(a, "desc", (std::string(which) + component).c_str());
+                    ASSERT_NE(v, 0u) << which << component;
+                    EXPECT_STREQ(QVDOM_GetString(v, "unit"), "kN/m");
+                    EXPECT_DOUBLE_EQ(QVDOM_GetDouble(v, "val"), value);
+                }
+            }
+        }
+        EXPECT_EQ(count, static_cast<int>(r.m_actionCurves.size()) * 2 * c.rafters);
+        for (size_t i = 0; i < r.m_actionCurves.size(); ++i) {
+            const std::string& action = r.m_actionCurves[i].title;
+            SCOPED_TRACE(action);
+            for (int rafter = 1; rafter <= c.rafters; ++rafter) {
+                const Forces load = LoadSum(LoadsOf(r, action), rafter, c.alpha[rafter - 1]);
+                const Forces& support = sums[{static_cast<int>(i) + 1, rafter}];
+                const double tol = 1e-6 * (1.0 + std::abs(load.z) + std::abs(load.x));
+                EXPECT_NEAR(support.z, load.z, tol) << "rafter " << rafter;
+                EXPECT_NEAR(support.x, load.x, tol) << "rafter " << rafter;
             }
         }
     }
