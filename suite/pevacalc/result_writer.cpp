@@ -138,11 +138,11 @@ QVDOM_HELEM WriteResultElement(const ResultRecord& result, QVDOM_HELEM parent)
         const QVDOM_HELEM b = QVDOM_AddChildElement(r, "bauteilLage");
         for (const BauteilLageRecord& rec : *result.bauteilLage) {
             const QVDOM_HELEM e = QVDOM_AddChildElement(b, "lage");
-            QVDOM_SetInt(e, "bauteil", rec.bauteil);
             QVDOM_SetString(e, "bereich", rec.bereich.c_str());
             QVDOM_SetString(e, "desc", rec.desc.c_str());
             QVDOM_SetString(e, "achse", rec.achse.c_str());
             QVDOM_SetDouble(e, "pos", rec.pos);
+            QVDOM_SetString(e, "zonen", rec.zonen.c_str());
         }
     }
     return r;

@@ -12,7 +12,7 @@
 //   windBereiche  windRichtung*: desc; sogDruck*: desc; windbereich*: zone, xa, ya, xe, ye, cp, w
 //   hoehensprung  sa, se, ls
 //   auflager  auflagerkraft*: einw, einwDesc, bauteil, lager, x, Av, Ah
-//   bauteilLage  lage*: bauteil, bereich, desc, achse, pos
+//   bauteilLage  lage*: bereich, desc, achse, pos, zonen
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,16 +90,17 @@ struct AuflagerRecord {
     double Av = 0, Ah = 0;
 };
 
-// Where a loaded member lies in the plan (roof) or in the face (wall), for the actions whose names
-// carry `bereich` (empty: the member of the actions without a region). `achse` names the plan
-// coordinate across the member ("y": along the building's length, "x": along the wall), `pos` its
-// value there.
+// Where the loaded members of a region lie in the plan (roof) or in the face (wall): `bereich`
+// "Mitte" for the actions with plain names, "Randbereich" for those whose names end in
+// " (Randbereich)"; `achse` names the coordinate across the members ("y" along the building's
+// length, "x" along the wall), `pos` their place on it; `zonen` the wind zones met, per direction
+// ("Anströmrichtung 0°: F, H; ...").
 struct BauteilLageRecord {
-    int bauteil = 1;
     std::string bereich;
     std::string desc;
     std::string achse;
     double pos = 0;
+    std::string zonen;
 };
 
 struct ResultRecord {

@@ -563,6 +563,56 @@ TEST_F(PevaCalcEntry, WindLoadsOnTheRafterFollowTheZonesAtMidLength)
     EXPECT_NEAR(loads[1]->load.qa, -0.7 * 0.65, 1e-9);
 }
 
+// The placement records of the result: region -> (desc, axis, position, zones met).
+std::map<std::string, std::vector<std::string>> Placement(QVDOM_HDOC doc)
+{
+    std::map<std::string, std::vector<std::string>> out;
+    const QVDOM_HELEM result = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result");
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(QVDOM_FindFirstChild(result, "bauteilLage"), "lage"); e != 0;
+         e = QVDOM_FindNextChild(e, "lage"))
+        out[QVDOM_GetString(e, "bereich")] = {QVDOM_GetString(e, "desc"), QVDOM_GetString(e, "achse"),
+                                              std::to_string(QVDOM_GetDouble(e, "pos")), QVDOM_GetString(e, "zonen")};
+    return out;
+}
+
+TEST_F(PevaCalcEntry, RafterAtTheGableOfAFlatRoofTakesTheEdgeZones)
+{
+    // The roof of the test above: the rafter on the gable (y = 0) lies in F up to e/10 = 2 m (c_pe,10
+    // −1.8), then in H; with the wind onto the gable (e = min(10, 20) = 10) in F up to e/4 = 2.5 m,
+    // then in G (−1.2).
+    const QVDOM_HDOC doc = L1(1, kFlat, {{"sk", 0.85}, {"q", 0.65}});
+    const CLastResults r = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+    const struct {
+        const char* action;
+        std::vector<std::array<double, 3>> pieces;  // xa, xl, w
+    } cases[] = {
+        {"Wind Anströmrichtung 0°, Sog und Druck (Randbereich)", {{0, 2, -1.8 * 0.65}, {2, 3, -0.7 * 0.65}}},
+        {"Wind Anströmrichtung 90°, Sog (Randbereich)", {{0, 2.5, -1.8 * 0.65}, {2.5, 2.5, -1.2 * 0.65}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const auto loads = LoadsOf(r, c.action);
+        ASSERT_EQ(loads.size(), c.pieces.size());
+        for (size_t i = 0; i < loads.size(); ++i) {
+            EXPECT_EQ(loads[i]->load.component, 1);
+            EXPECT_NEAR(loads[i]->load.xa, c.pieces[i][0], 1e-9);
+            EXPECT_NEAR(loads[i]->load.xl, c.pieces[i][1], 1e-9);
+            EXPECT_NEAR(loads[i]->load.qa, c.pieces[i][2], 1e-9);
+        }
+    }
+    // The middle rafter keeps its actions and names (G then H, see above).
+    EXPECT_EQ(LoadsOf(r, "Wind Anströmrichtung 0°, Sog und Druck").size(), 2u);
+    const auto placement = Placement(doc);
+    ASSERT_EQ(placement.size(), 2u);
+    EXPECT_EQ(placement.at("Mitte"),
+              (std::vector<std::string>{"Sparren in Gebäudemitte", "y", std::to_string(10.0),
+                                        "Anströmrichtung 0°: G, H; Anströmrichtung 90°: I"}));
+    EXPECT_EQ(placement.at("Randbereich"),
+              (std::vector<std::string>{"Sparren am Giebel", "y", std::to_string(0.0),
+                                        "Anströmrichtung 0°: F, H; Anströmrichtung 90°: F, G"}));
+}
+
 // The loads of the roof's wind zones on one rafter where no zone is free of load: the leading run
 // of pieces that follow each other along the rafter. The wind under the eaves comes after them and
 // starts again at an eaves.
@@ -620,6 +670,23 @@ TEST_F(PevaCalcEntry, WallCarriesItsWindOverItsHeight)
     const auto side = LoadsOf(r, "Wind Anströmrichtung 90°, Sog und Druck");
     ASSERT_EQ(side.size(), 1u);
     EXPECT_NEAR(side[0]->load.qa, -0.8 * 0.8, 1e-9);
+    // The strip at the wall's end lies in zone A (to e/5 = 2 m): −1.2. As windward or leeward face
+    // it meets what the middle strip meets, and gets no action of its own.
+    const auto edge = LoadsOf(r, "Wind Anströmrichtung 90°, Sog und Druck (Randbereich)");
+    ASSERT_EQ(edge.size(), 1u);
+    EXPECT_NEAR(edge[0]->load.xa, 0.0, 1e-9);
+    EXPECT_NEAR(edge[0]->load.xl, 10.0, 1e-9);
+    EXPECT_NEAR(edge[0]->load.qa, -1.2 * 0.8, 1e-9);
+    int edgeActions = 0;
+    for (const ResultLoadGroup& g : r.m_actionGroups)
+        edgeActions += g.actionText.find("(Randbereich)") != std::string::npos;
+    EXPECT_EQ(edgeActions, 1);
+    const auto placement = Placement(doc);
+    EXPECT_EQ(placement.at("Mitte"), (std::vector<std::string>{"Wandstreifen in Wandmitte", "x", std::to_string(5.0),
+                                                               "Anströmrichtung 0°: D, E; Anströmrichtung 90°: B"}));
+    EXPECT_EQ(placement.at("Randbereich"),
+              (std::vector<std::string>{"Wandstreifen am Wandende", "x", std::to_string(0.0),
+                                        "Anströmrichtung 0°: D, E; Anströmrichtung 90°: A"}));
 }
 
 // ---- pitched roofs: wind cases left out, the rafter at the gable, wind under the eaves ----------------
