@@ -15,6 +15,7 @@
 #include "platform/rtfout/rtf_output.h"
 #include "services/numtext.h"
 #include "suite/pevacalc/position_input.h"
+#include "suite/pevaout/pevaout_sections.h"
 
 namespace pevaout {
 namespace {
@@ -598,6 +599,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
     else {
         PrintSnowWindInput(p, input, standard, system);
         PrintSnowWindValues(p, input, standard);
+        PrintSiteValueCheck(out, input);
     }
 
     const QVDOM_HELEM result = Find(root, "result");
@@ -609,6 +611,8 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
         results.ReadLoadResults(root);
         if (!results.m_message.empty())
             p.Text(results.m_message);
+        if (!earth)
+            PrintMemberPlacement(out, result);
         PrintLoads(p, results, system, earth);
         if (!earth) {
             PrintSingleComponent(p, input, results, system);
@@ -616,6 +620,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
             PrintDrift(p, results, standard, system);
         }
         PrintCurveExtremes(p, results);
+        PrintSupportForces(out, result, system);
     }
     PrintRtfFiles(p, root);
     PrintSketches(p, path);
