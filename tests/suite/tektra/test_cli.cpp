@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -246,13 +248,9 @@ TEST_F(TektraProject, StoredGustPressureThatNoLongerFitsTheHeightIsReportedAndKe
     EXPECT_GT(areas, 0);
     QVDOM_CloseDoc(doc);
 
-    std::FILE* f = std::fopen((folder + "/Pos05_Giebelwand.rtf").c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    std::string rtf;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        rtf.append(buf, n);
-    std::fclose(f);
+    std::ifstream in(folder + "/Pos05_Giebelwand.rtf", std::ios::binary);
+    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(rtf.empty());
     for (const char* text : {"eingegeben", "nach Norm", entered.c_str()})
         EXPECT_NE(rtf.find(text), std::string::npos) << text;
 }
