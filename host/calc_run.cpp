@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 
 #include "host/base_data.h"
 #include "host/module_context.h"
@@ -45,45 +44,6 @@ void DeleteChildren(QVDOM_HDOC doc, const char* name)
     if (const QVDOM_HELEM root = QVDOM_GetRootElement(doc))
         QVDOM_DeleteAllElements(root, name);
 }
-
-// A temporary output file beside the position, created exclusively under a name no other file has
-// (the position's own name, a unique part, ".tmp.rtf"), and removed with the object on every way
-// out. An unnamed position has no folder: its file goes into a private temporary folder.
-class TempOutputFile
-{
-public:
-    explicit TempOutputFile(const std::string& positionPath)
-    {
-        const size_t slash = positionPath.rfind('/');
-        if (slash == std::string::npos) {
-            m_folder = std::make_unique<rtfout::TempFolder>();
-            if (m_folder->Ok())
-                m_path = m_folder->File("vardef.tmp.rtf");
-            return;
-        }
-        std::string stem = positionPath.substr(slash + 1);
-        if (stem.size() >= 4 && EqualsNoCase(stem.substr(stem.size() - 4), ".qvx"))
-            stem.resize(stem.size() - 4);
-        std::string pattern = positionPath.substr(0, slash + 1) + stem + ".XXXXXX.tmp.rtf";
-        const int fd = mkstemps(pattern.data(), 8);
-        if (fd < 0)
-            return;
-        close(fd);
-        m_path = pattern;
-    }
-    ~TempOutputFile()
-    {
-        if (!m_path.empty())
-            unlink(m_path.c_str());
-    }
-    TempOutputFile(const TempOutputFile&) = delete;
-    TempOutputFile& operator=(const TempOutputFile&) = delete;
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::unique_ptr<rtfout::TempFolder> m_folder;
-    std::string m_path;
-};
 
 // Clears the run guard on every way out of the run.
 struct GuardReset
@@ -182,14 +142,17 @@ void CBaseData::WriteVarDefOutput()
     }
     if (m_varDef.GetSize() == 0)
         return;
-    const TempOutputFile temp(QVDOM_GetCompleteFileName(m_hDoc));
-    if (temp.Path().empty())
+    // The intermediate file lives in a private folder, never beside the position: a run that is
+    // killed leaves nothing in the project for anyone to take for a position's file.
+    const rtfout::TempFolder folder;
+    if (!folder.Ok())
         return;
-    m_varDef.WriteRtf(temp.Path(), 0);
+    const std::string temp = folder.File("vardef.tmp.rtf");
+    m_varDef.WriteRtf(temp, 0);
     QVDOM_HELEM rtfFiles = QVDOM_FindFirstChild(root, "rtfFiles");
     if (!rtfFiles)
         rtfFiles = QVDOM_AddChildElement(root, "rtfFiles");
-    QVDOM_StoreFileInAttr(rtfFiles, "vardef", temp.Path().c_str(), 1);
+    QVDOM_StoreFileInAttr(rtfFiles, "vardef", temp.c_str(), 1);
 }
 
 CBaseData::CCalcOutcome CBaseData::Calculate(bool withOutput, bool redraw)

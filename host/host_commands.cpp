@@ -60,9 +60,10 @@ int ExecExport(QVDOM_HDOC source, const std::string& progCode, const std::string
         }
         data->WriteDocument(target);
     }
-    // Nobody else holds the new document: it is closed once saved, also when saving failed.
-    const bool saved = QVDOM_SaveDocAs(target, filePath.c_str()) == 1;
-    if (!saved) {
+    // Nobody else holds the new document: it is closed once saved, also when saving failed. A
+    // kind this module does not take is no export: nothing is written, an existing file stays.
+    const bool saved = matched && QVDOM_SaveDocAs(target, filePath.c_str()) == 1;
+    if (matched && !saved) {
         std::string text = LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData",
                                          "Die Datei '%s' konnte nicht gespeichert werden!");
         const size_t at = text.find("%s");
@@ -71,8 +72,7 @@ int ExecExport(QVDOM_HDOC source, const std::string& progCode, const std::string
         QorMessageBox(text, "", MB_OK | MB_ICONWARNING);
     }
     QVDOM_CloseDoc(target);
-    // A file that was not written is no export, whatever the kind asked for.
-    return matched && saved ? 1 : 0;
+    return saved ? 1 : 0;
 }
 
 namespace {

@@ -302,8 +302,9 @@ public:
 };
 
 // A console with a beam becomes two positions, one per module. The split writes two new files and
-// never overwrites one: when either name is taken, the document stays as it was. The old file goes
-// only after both copies are saved.
+// never overwrites one, also one made after the names were checked: when either name is taken, the
+// document stays as it was and no part of the split remains. The old file goes only after both
+// copies are saved.
 class CPosConverter::CMeruConverter : public CBaseConverter
 {
 public:
@@ -320,11 +321,13 @@ public:
             if (consolePath.empty() || beamPath.empty() || NameTaken(consolePath) || NameTaken(beamPath))
                 return;
             doc.SetModule("B1");
-            if (!QVDOM_SaveDocAs(doc.Doc(), consolePath.c_str()))
+            if (!QVDOM_SaveDocAsNew(doc.Doc(), consolePath.c_str()))
                 return;
             doc.SetModule("B2");
-            if (!QVDOM_SaveDocAs(doc.Doc(), beamPath.c_str()))
+            if (!QVDOM_SaveDocAsNew(doc.Doc(), beamPath.c_str())) {
+                unlink(consolePath.c_str());
                 return;
+            }
             unlink(path.c_str());
             return;
         }

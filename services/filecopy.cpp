@@ -7,30 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-namespace {
-
-std::string FolderPartOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
+#include "services/atomic_file.h"
 
 bool CopyFileWithStatus(const std::string& destination, const std::string& source)
 {
@@ -43,41 +20,27 @@ bool CopyFileWithStatus(const std::string& destination, const std::string& sourc
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    std::string tmp = FolderPartOf(destination) + ".qor-copy-XXXXXX";
-    const int out = mkostemp(tmp.data(), O_CLOEXEC);
-    if (out < 0) {
-        close(in);
-        return false;
-    }
+    // The copy takes the source's status, a read-only one too, so an earlier copy that became
+    // read-only that way is replaced as well.
+    AtomicFileOptions options;
+    options.replaceReadOnly = true;
+    AtomicFile out(destination, options);
     std::vector<char> block(65536);
-    bool ok = true;
-    for (;;) {
+    while (!out.Error()) {
         const ssize_t n = read(in, block.data(), block.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            out.Fail(errno);
+        if (n <= 0)
             break;
-        }
-        if (n == 0)
-            break;
-        if (!WriteAll(out, block.data(), static_cast<size_t>(n))) {
-            ok = false;
-            break;
-        }
+        out.Write(block.data(), static_cast<size_t>(n));
     }
     close(in);
-    if (ok) {
-        const timespec times[2] = {src.st_atim, src.st_mtim};
-        ok = fchmod(out, src.st_mode & 07777) == 0 && futimens(out, times) == 0;
-    }
-    if (close(out) != 0)
-        ok = false;
-    if (ok)
-        ok = rename(tmp.c_str(), destination.c_str()) == 0;
-    if (!ok)
-        unlink(tmp.c_str());
-    return ok;
+    const timespec times[2] = {src.st_atim, src.st_mtim};
+    if (out.Fd() >= 0 && (fchmod(out.Fd(), src.st_mode & 07777) != 0 || futimens(out.Fd(), times) != 0))
+        out.Fail(errno);
+    return out.Commit() == 0;
 }
 
 bool SetFileReadOnly(const std::string& path, bool on)

@@ -49,14 +49,14 @@ int StartProgram(const StringArray& argv, int show)
     return 1;
 }
 
-int RunProgramAndWait(const StringArray& argv, int show)
+int RunProgramAndWait(const StringArray& argv, int show, const std::string& folder)
 {
     (void)show;
     StringArray resolved;
     int err = Resolve(argv, &resolved);
     int exitCode = 0;
     if (!err)
-        err = QorRunAndWait(resolved, &exitCode);
+        err = QorRunAndWait(resolved, &exitCode, folder);
     if (err) {
         ShowStartError(err);
         return 0;

@@ -17,8 +17,9 @@ inline constexpr int SW_SHOWNORMAL = 1;
 // text for it under the caption "Error".
 int StartProgram(const StringArray& argv, int show);
 // Starts a program, waits without time limit for its end and answers its exit code; 0 when it
-// could not be started (after the same message).
-int RunProgramAndWait(const StringArray& argv, int show);
+// could not be started (after the same message). A folder given is the program's current folder
+// (the host's own is never changed for it).
+int RunProgramAndWait(const StringArray& argv, int show, const std::string& folder = std::string());
 
 // A program started and watched: Run starts it and returns once it has been running for a moment
 // or has ended; with the wait flag, Run waits for its end, calling OnWaiting after every interval

@@ -15,33 +15,6 @@
 
 namespace {
 
-// Changes the process's current folder for the run of the program and always puts it back.
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const std::string& folder)
-    {
-        m_old = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        m_ok = m_old >= 0 && chdir(folder.c_str()) == 0;
-    }
-    ~CurrentFolder()
-    {
-        if (m_old < 0)
-            return;
-        if (m_ok && fchdir(m_old) != 0) {
-            // Nothing sensible is left to do; the folder was there a moment ago.
-        }
-        close(m_old);
-    }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-    bool Ok() const { return m_ok; }
-
-private:
-    int m_old = -1;
-    bool m_ok = false;
-};
-
 bool NotBefore(const timespec& t, const timespec& start)
 {
     return t.tv_sec > start.tv_sec || (t.tv_sec == start.tv_sec && t.tv_nsec >= start.tv_nsec);
@@ -101,12 +74,7 @@ CVarDef::CVarDefSkizze::SketchResult CVarDef::CVarDefSkizze::RunSketchProgram()
     // start is never dated before it.
     timespec start{};
     clock_gettime(CLOCK_REALTIME_COARSE, &start);
-    {
-        CurrentFolder inFolder(folder.Path());
-        if (!inFolder.Ok())
-            return SketchNoDrawing;
-        RunProgramAndWait(StringArray{program}, SW_SHOWNORMAL);
-    }
+    RunProgramAndWait(StringArray{program}, SW_SHOWNORMAL, folder.Path());
     std::string bytes;
     if (!ReadDrawing(folder.File("xxxx.emf"), start, kMaxPictureBytes, &bytes))
         return SketchNoDrawing;

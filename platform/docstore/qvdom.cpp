@@ -8,10 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -23,11 +20,9 @@
 
 #include <pugixml.hpp>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include "platform/docstore/qvdom_codec.h"
 #include "platform/docstore/qvdom_fingerprint.h"
+#include "services/atomic_file.h"
 
 namespace {
 
@@ -378,15 +373,15 @@ std::string AbsolutePath(const char* path)
 
 class FileWriter : public pugi::xml_writer {
 public:
-    explicit FileWriter(int fd) : fd_(fd) { buffer_.reserve(kBuffer); }
+    explicit FileWriter(AtomicFile& file) : file_(file) { buffer_.reserve(kBuffer); }
     void write(const void* data, size_t size) override
     {
-        if (failed_)
+        if (file_.Error())
             return;
         if (buffer_.size() + size > kBuffer) {
             Drain();
             if (size > kBuffer) {
-                Put(static_cast<const char*>(data), size);
+                file_.Write(data, size);
                 return;
             }
         }
@@ -395,83 +390,33 @@ public:
     bool Finish()
     {
         Drain();
-        return !failed_;
+        return !file_.Error();
     }
 
 private:
     static constexpr size_t kBuffer = 256 * 1024;
     void Drain()
     {
-        Put(buffer_.data(), buffer_.size());
+        file_.Write(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
-    void Put(const char* p, size_t n)
-    {
-        while (n && !failed_) {
-            const ssize_t w = ::write(fd_, p, n);
-            if (w < 0) {
-                if (errno != EINTR)
-                    failed_ = true;
-                continue;
-            }
-            p += w;
-            n -= static_cast<size_t>(w);
-        }
-    }
-    int fd_;
-    bool failed_ = false;
+    AtomicFile& file_;
     std::string buffer_;
 };
 
-std::string TemporaryName(const std::string& folder, const std::string& base)
+// Writes the document through the project's atomic write: a failed or interrupted save leaves the
+// target as it was, and a write-protected target is refused. A new file only (createNew) never
+// replaces one that appeared meanwhile.
+bool SaveAtomically(pugi::xml_document& xml, const std::string& path, bool createNew = false)
 {
-    static std::atomic<uint64_t> counter{0};
-    const uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                          (static_cast<uint64_t>(::getpid()) << 32) ^ (counter++ * 0x9E3779B97F4A7C15ull);
-    char suffix[20];
-    const auto end = std::to_chars(suffix, suffix + sizeof(suffix), XXH3_64bits(&seed, sizeof(seed)), 36).ptr;
-    return folder + "/." + base + "." + std::string(suffix, end) + ".tmp";
-}
-
-// Writes the document beside the target, flushes it to disk and renames it over the target; on
-// any failure the temporary file is removed and the target is left untouched.
-bool SaveAtomically(pugi::xml_document& xml, const std::string& path)
-{
-    const std::filesystem::path target(path);
-    const std::string base = target.filename().string();
-    if (base.empty() || base == "." || base == "..")
+    AtomicFileOptions options;
+    options.createNew = createNew;
+    AtomicFile file(path, options);
+    if (file.Error())
         return false;
-    std::string folder = target.parent_path().string();
-    if (folder.empty())
-        folder = "/";
-
-    struct stat old {};
-    const bool exists = ::stat(path.c_str(), &old) == 0;
-    if (exists && (S_ISDIR(old.st_mode) || ::access(path.c_str(), W_OK) != 0))
-        return false;
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = TemporaryName(folder, base);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    if (exists)
-        (void)::fchmod(fd, old.st_mode & 07777);  // the saved file keeps the old file's permissions
-
-    FileWriter writer(fd);
+    FileWriter writer(file);
     xml.save(writer, kIndent, kFormat, pugi::encoding_utf8);
-    bool ok = writer.Finish();
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return writer.Finish() && file.Commit() == 0;
 }
 
 // A document file is XML whose only top element is "root", with nothing but markup around it.
@@ -574,19 +519,27 @@ extern "C" int QVDOM_SaveDoc(QVDOM_HDOC h)
     });
 }
 
-extern "C" int QVDOM_SaveDocAs(QVDOM_HDOC h, const char* path)
+namespace {
+
+int SaveUnder(QVDOM_HDOC h, const char* path, bool createNew)
 {
     return Guarded(0, [&] {
         Document* doc = DocOf(h);
         if (!doc || !path || !*path)
             return 0;
         std::string absolute = AbsolutePath(path);
-        if (!SaveAtomically(doc->xml, absolute))
+        if (!SaveAtomically(doc->xml, absolute, createNew))
             return 0;
         doc->path = std::move(absolute);
         return 1;
     });
 }
+
+}  // namespace
+
+extern "C" int QVDOM_SaveDocAs(QVDOM_HDOC h, const char* path) { return SaveUnder(h, path, false); }
+
+extern "C" int QVDOM_SaveDocAsNew(QVDOM_HDOC h, const char* path) { return SaveUnder(h, path, true); }
 
 extern "C" int QVDOM_CloseDoc(QVDOM_HDOC h)
 {

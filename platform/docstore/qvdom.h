@@ -61,6 +61,9 @@ QVDOM_API QVDOM_HDOC QVDOM_OpenDoc(const char* path);
 QVDOM_API int QVDOM_SaveDoc(QVDOM_HDOC doc);
 /* The same under another path; on success the document takes that name. */
 QVDOM_API int QVDOM_SaveDocAs(QVDOM_HDOC doc, const char* path);
+/* The same as a new file only: 0 when a file (or link) of that name exists, also one that
+ * appears while the document is written; it is never replaced. */
+QVDOM_API int QVDOM_SaveDocAsNew(QVDOM_HDOC doc, const char* path);
 /* Closes without saving; every handle into the document becomes invalid. 1, or 0 for a bad handle. */
 QVDOM_API int QVDOM_CloseDoc(QVDOM_HDOC doc);
 /* The absolute path of the document's file; "" for an unnamed document or a bad handle. */

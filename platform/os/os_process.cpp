@@ -44,7 +44,7 @@ std::vector<char*> ArgPointers(std::vector<std::string>& args)
     return out;
 }
 
-int Spawn(const std::vector<std::string>& argv, pid_t* pid)
+int Spawn(const std::vector<std::string>& argv, const std::string& folder, pid_t* pid)
 {
     if (argv.empty() || argv[0].empty() || argv[0][0] != '/')
         return ENOENT;
@@ -54,6 +54,9 @@ int Spawn(const std::vector<std::string>& argv, pid_t* pid)
     posix_spawn_file_actions_init(&actions);
     // The started program inherits no open file of ours but the standard three.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The child alone starts in its folder: the current folder of our other threads stays.
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;
@@ -119,10 +122,10 @@ std::string QorFindSystemProgram(const std::string& name)
     return std::string();
 }
 
-int QorStartChild(const std::vector<std::string>& argv, int* pid)
+int QorStartChild(const std::vector<std::string>& argv, int* pid, const std::string& folder)
 {
     pid_t p = -1;
-    const int err = Spawn(argv, &p);
+    const int err = Spawn(argv, folder, &p);
     if (err)
         return err;
     *pid = p;
@@ -163,10 +166,10 @@ int QorTerminateChild(int pid)
     return kill(pid, SIGTERM) == 0 ? 0 : errno;
 }
 
-int QorRunAndWait(const std::vector<std::string>& argv, int* exitCode)
+int QorRunAndWait(const std::vector<std::string>& argv, int* exitCode, const std::string& folder)
 {
     int pid = -1;
-    if (const int err = QorStartChild(argv, &pid))
+    if (const int err = QorStartChild(argv, &pid, folder))
         return err;
     return QorWaitChild(pid, exitCode);
 }

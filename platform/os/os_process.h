@@ -17,11 +17,12 @@ std::string QorFindSystemProgram(const std::string& name);
 // Starts the program and does not wait; nothing of it is left behind when it ends.
 int QorStartDetached(const std::vector<std::string>& argv);
 // Starts the program and waits without time limit for its end. *exitCode gets its exit code (128 +
-// the signal number when a signal ended it).
-int QorRunAndWait(const std::vector<std::string>& argv, int* exitCode);
+// the signal number when a signal ended it). A folder given is the program's current folder; the
+// caller's own stays as it is.
+int QorRunAndWait(const std::vector<std::string>& argv, int* exitCode, const std::string& folder = std::string());
 
-// Starts the program as a child that the caller waits for or ends.
-int QorStartChild(const std::vector<std::string>& argv, int* pid);
+// Starts the program as a child that the caller waits for or ends, in the folder when one is given.
+int QorStartChild(const std::vector<std::string>& argv, int* pid, const std::string& folder = std::string());
 // Has the child ended? With *ended true, *exitCode holds its exit code and the child is gone.
 int QorPollChild(int pid, bool* ended, int* exitCode);
 int QorWaitChild(int pid, int* exitCode);

@@ -15,6 +15,7 @@
 
 #include "platform/registry/qor_registry.h"
 #include "platform/registry/reg_tree.h"
+#include "services/atomic_file.h"
 
 namespace {
 
@@ -116,46 +117,13 @@ int ReadWholeFile(const std::string& path, std::string* bytes, bool* exists, int
     return 0;
 }
 
-int WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-// Writes the bytes to a new file next to the target and renames it over the target: a reader sees
-// the old file or the new one, never a part.
+// Writes the bytes through the project's atomic write: a reader sees the old file or the new one,
+// never a part. A new store is the user's alone.
 int ReplaceFile(const std::string& path, const std::string& bytes)
 {
-    std::string tmpl = path + ".XXXXXX";
-    const int fd = mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int err = WriteAll(fd, bytes);
-    if (!err && fsync(fd) != 0)
-        err = errno;
-    if (close(fd) != 0 && !err)
-        err = errno;
-    if (!err && rename(tmpl.c_str(), path.c_str()) != 0)
-        err = errno;
-    if (err) {
-        unlink(tmpl.c_str());
-        return err;
-    }
-    const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return 0;
+    AtomicFileOptions options;
+    options.newFileMode = 0600;
+    return SaveFileAtomically(path, bytes, options);
 }
 
 // A parsed store and the bytes it came from: while the file holds the same bytes, the parse stands.

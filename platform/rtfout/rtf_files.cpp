@@ -1,14 +1,11 @@
 #include "platform/rtfout/rtf_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include "services/atomic_file.h"
 
 namespace rtfout {
 
@@ -55,39 +52,7 @@ std::string SafeExtension(std::string_view fileName)
 
 bool WriteFileAtomically(const std::string& path, std::string_view data)
 {
-    if (path.empty())
-        return false;
-    const fs::path target(path);
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    // A new output is readable as any file the user makes; a replaced one keeps its mode.
-    struct stat old{};
-    fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    if (ok && fsync(fd) != 0)
-        ok = false;
-    if (close(fd) != 0)
-        ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
+    return SaveFileAtomically(path, data) == 0;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* data, size_t maxBytes)

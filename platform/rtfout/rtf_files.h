@@ -31,9 +31,9 @@ private:
 // extension gives "".
 std::string SafeExtension(std::string_view fileName);
 
-// Writes `data` to `path` through a temporary file in the same folder, flushed to disk and then
-// renamed over `path`. False when any step fails; the temporary file is removed then and an
-// existing file at `path` is untouched.
+// Writes `data` to `path` through the project's atomic write (services/atomic_file.h). False when
+// any step fails, or when `path` is a write-protected file; an existing file at `path` is untouched
+// then.
 bool WriteFileAtomically(const std::string& path, std::string_view data);
 
 // Reads a whole file of at most `maxBytes`; false when it cannot be read or is larger.

@@ -3,8 +3,9 @@
 //                                                 the answer alone on a line.
 //   tektra calc POSITION.qvx...                   calculates each position without a dialog and
 //                                                 saves it; one line per position.
-//   tektra export SOURCE.qvx TARGET.qvx --program CODE --module NAME
-//                                                 copies a position into a new file of a kind.
+//   tektra export SOURCE.qvx TARGET.qvx --program CODE --module NAME [--force]
+//                                                 copies a position into a new file of a kind;
+//                                                 an existing file only with --force.
 //   tektra kinds FOLDER                           the program and module of every position file.
 // The module is reached only through its `interfaceFunc` and the document store, as any host would.
 #include <dirent.h>
@@ -30,11 +31,12 @@ void Usage()
     std::fprintf(stderr,
                  "Aufruf: tektra call [--warn] AKTION [TYP=WERT]...\n"
                  "        tektra calc POSITION.qvx...\n"
-                 "        tektra export QUELLE.qvx ZIEL.qvx --program PROGRAMM --module MODUL\n"
+                 "        tektra export QUELLE.qvx ZIEL.qvx --program PROGRAMM --module MODUL [--force]\n"
                  "        tektra kinds ORDNER\n"
                  "  call    sendet einen Befehl an das Lastmodul und gibt die Antwort aus\n"
                  "  calc    rechnet jede Position ohne Dialog und speichert sie\n"
                  "  export  schreibt eine Position als neue Datei einer Positionsart\n"
+                 "          (eine vorhandene Datei ersetzt es nur mit --force)\n"
                  "  kinds   zeigt Programm und Modul jeder Positionsdatei des Ordners\n");
 }
 
@@ -65,6 +67,13 @@ bool IsFile(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Anything under the name, a link to nowhere too.
+bool NameTaken(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
 }
 
 // The printed output beside a position: its path with the ending ".qvx" made ".rtf".
@@ -125,7 +134,8 @@ int RunCall(int argc, char** argv)
     return 0;
 }
 
-// One position: calculated by the module, saved by the host. Answers whether results came out.
+// One position: calculated by the module, saved by the host. Answers whether results came out and
+// were saved: results that did not reach the file count as not calculated.
 bool CalcPosition(const ModuleClient& module, const std::string& path)
 {
     const std::string name = BaseName(path);
@@ -146,14 +156,15 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
         result = QVDOM_FindFirstChild(root, "results");
     const bool ok = answer == 1 && result && QVDOM_GetIntWithDefault(result, "abbruch", 0, 1) == 0;
     std::string outcome = ok ? "Ergebnisse: ja" : result ? "Ergebnisse: Rechnung abgebrochen" : "Ergebnisse: keine";
-    if (QVDOM_SaveDoc(doc) != 1)
+    const bool saved = QVDOM_SaveDoc(doc) == 1;
+    if (!saved)
         outcome += " (nicht gespeichert)";
     const std::string output = OutputFileOf(QVDOM_GetCompleteFileName(doc));
     QVDOM_CloseDoc(doc);
     std::printf("%s | %s | %s | Ausgabe: %s\n", name.c_str(), kind.c_str(), outcome.c_str(),
                 !output.empty() && IsFile(output) ? output.c_str() : "keine");
     std::fflush(stdout);
-    return ok;
+    return ok && saved;
 }
 
 int RunCalc(int argc, char** argv)
@@ -176,15 +187,23 @@ int RunExport(int argc, char** argv)
 {
     std::vector<std::string> files;
     std::string program, moduleName;
+    bool force = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--program" || arg == "--module") && i + 1 < argc)
+        if (arg == "--force")
+            force = true;
+        else if ((arg == "--program" || arg == "--module") && i + 1 < argc)
             (arg == "--program" ? program : moduleName) = argv[++i];
         else
             files.push_back(arg);
     }
     if (files.size() != 2 || program.empty() || moduleName.empty()) {
         Usage();
+        return 2;
+    }
+    if (!force && NameTaken(files[1])) {
+        std::fprintf(stderr, "tektra: Die Datei '%s' gibt es schon; sie wird nur mit --force ersetzt\n",
+                     files[1].c_str());
         return 2;
     }
     ModuleClient module(kModuleLibrary);
@@ -204,7 +223,8 @@ int RunExport(int argc, char** argv)
                                               {"CString*", static_cast<int>(moduleId.id())},
                                               {"CString*", static_cast<int>(targetId.id())}});
     QVDOM_CloseDoc(source);
-    const bool written = IsFile(target);
+    // The module writes only an export it takes, so an existing target says nothing here.
+    const bool written = answer == 1;
     std::printf("%s | %s | %s\n", BaseName(target).c_str(),
                 answer == 1 ? (program + " " + moduleName).c_str() : "Art nicht übernommen",
                 written ? "geschrieben" : "nicht geschrieben");

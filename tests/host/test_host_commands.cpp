@@ -10,6 +10,7 @@
 
 #include "platform/os/os_handles.h"
 #include "platform/os/os_message.h"
+#include "services/scratch.h"
 #include "suite/tektra/module_client.h"
 
 namespace {
@@ -130,8 +131,8 @@ TEST_F(HostCommands, ExportWritesTheFileOfTheKindAskedFor)
     } cases[] = {
         {"peva", "l1", 1, "L1"},  // compared in upper case
         {"PEVA", "L2", 1, "L2"},
-        {"PEVA", "L3", 0, "L2"},  // no match: written all the same, with the source's kind
-        {"QUAN", "L1", 0, "L2"},
+        {"PEVA", "L3", 0, "(none)"},  // no kind of this module: nothing written
+        {"QUAN", "L1", 0, "(none)"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -140,6 +141,11 @@ TEST_F(HostCommands, ExportWritesTheFileOfTheKindAskedFor)
         EXPECT_EQ(Export(source, c.program, c.module, target), c.answer);
         EXPECT_EQ(Module(target), c.written);
     }
+    // A refused export leaves a file that is there byte for byte.
+    const std::string existing = project + "/Projekt A/Pos01_Flachdach_Attika.qvx";
+    const std::string before = ReadFileText(existing);
+    EXPECT_EQ(Export(source, "PEVA", "L3", existing), 0);
+    EXPECT_EQ(ReadFileText(existing), before);
     // The source stays as it was.
     EXPECT_STREQ(QVDOM_GetString(QVDOM_GetRootElement(source), "modulename"), "L2");
     QVDOM_CloseDoc(source);

@@ -77,7 +77,7 @@ TEST(ExportValues, FormulaDocumentValuesNestInFoldersAndAreNeverRepeated)
     QVDOM_CloseDoc(doc);
 }
 
-TEST(VarDefOutput, TheTemporaryFileBesideThePositionIsGoneAfterwards)
+TEST(VarDefOutput, NoTemporaryFileIsLeftBesideThePosition)
 {
     const std::string folder = NewProjectFolder();
     TestDoc data;

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "formula_doc/ipra_sub_data.h"
 #include "platform/os/os_message.h"
@@ -257,9 +259,20 @@ TEST_F(SketchProgram, WithoutASetupProgramTheUserIsTold)
 
 TEST_F(SketchProgram, RunsWithoutArgumentsInAPrivateFolderAndTakesItsDrawing)
 {
-    Program("{ pwd; echo \"$#\"; } > xxxx.emf; echo x > .rtf");
+    Program("{ pwd; echo \"$#\"; } > xxxx.emf; echo x > .rtf; sleep 0.2");
     const fs::path before = fs::current_path();
-    ASSERT_EQ(sketch.RunSketchProgram(), V::CVarDefSkizze::SketchLoaded);
+    // The program's folder is its own: no other thread of the host sees its current folder move.
+    std::atomic<bool> running{true};
+    bool moved = false;
+    std::thread watcher([&] {
+        while (running)
+            moved = moved || fs::current_path() != before;
+    });
+    const auto result = sketch.RunSketchProgram();
+    running = false;
+    watcher.join();
+    ASSERT_EQ(result, V::CVarDefSkizze::SketchLoaded);
+    EXPECT_FALSE(moved);
     EXPECT_EQ(fs::current_path(), before);
     const std::string folder = sketch.fileBuffer.substr(0, sketch.fileBuffer.find('\n'));
     EXPECT_NE(folder, before.string());

@@ -186,6 +186,24 @@ TEST_F(DocstoreTest, AFailedSaveAnswersZeroAndLeavesTheOldFile)
     EXPECT_NE(ReadBytes(Path("old.qvx")), old);
 }
 
+TEST_F(DocstoreTest, SavingAsNewNeverReplacesAFileAndASaveClearsItsLeftovers)
+{
+    QVDOM_HDOC doc = BuildPosition(Create("pos.qvx"));
+    WriteBytes(Path("fremd.qvx"), "fremd");
+    EXPECT_EQ(QVDOM_SaveDocAsNew(doc, Path("fremd.qvx").c_str()), 0);
+    EXPECT_EQ(ReadBytes(Path("fremd.qvx")), "fremd");
+    EXPECT_STREQ(QVDOM_GetCompleteFileName(doc), Path("pos.qvx").c_str());
+    ASSERT_EQ(QVDOM_SaveDocAsNew(doc, Path("neu.qvx").c_str()), 1);
+    EXPECT_STREQ(QVDOM_GetCompleteFileName(doc), Path("neu.qvx").c_str());
+
+    // What a save killed halfway left of this document goes with its next save; another
+    // document's leftover stays until that one is saved.
+    WriteBytes(Path(".neu.qvx.2kq81m0zx.tmp"), "<root>");
+    WriteBytes(Path(".fremd.qvx.2kq81m0zx.tmp"), "<root>");
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{".fremd.qvx.2kq81m0zx.tmp", "fremd.qvx", "neu.qvx"}));
+}
+
 TEST_F(DocstoreTest, AnElementsFingerPrintSurvivesSavingAndFollowsEveryChange)
 {
     QVDOM_HDOC doc = BuildPosition(Create());

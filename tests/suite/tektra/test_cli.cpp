@@ -1,4 +1,5 @@
 // The host program as a user or script runs it.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,13 +27,15 @@ struct RunResult
     std::string err;
 };
 
-RunResult Tektra(const std::string& args)
+// `runner` stands before the command (a program that starts it under another user).
+RunResult Tektra(const std::string& args, const std::string& runner = std::string())
 {
     const std::string suite = std::getenv("QOR_SUITE_DIR");
     char errFile[] = "/tmp/tektra-err-XXXXXX";
     const int fd = mkstemp(errFile);
     close(fd);
-    const std::string cmd = "env -u QOR_BASE_DIR QOR_HEADLESS=1 " + suite + "/bin/tektra " + args + " 2>" + errFile;
+    const std::string cmd =
+        runner + "env -u QOR_BASE_DIR QOR_HEADLESS=1 " + suite + "/bin/tektra " + args + " 2>" + errFile;
     RunResult run;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[256];
@@ -103,6 +106,12 @@ std::string FormatFixed3(double value)
     return out;
 }
 
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -160,11 +169,36 @@ TEST_F(TektraProject, CalcOfAMissingFileSaysSoAndFails)
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
 }
 
+TEST_F(TektraProject, CalcWhoseSaveFailsCountsAsNotCalculated)
+{
+    // The project may not be written. Root writes whatever the permissions say, so then the host
+    // runs as nobody.
+    std::string runner;
+    chmod(base.c_str(), 0755);
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "running as root without setpriv to run the host as an unprivileged user";
+        runner = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        chmod(folder.c_str(), 0555);
+    }
+    const std::string position = folder + "/Pos02_Satteldach.qvx";
+    const std::string before = ReadFile(position);
+    const RunResult run = Tektra("calc " + Quoted("Pos02_Satteldach.qvx"), runner);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(run.out, "Pos02_Satteldach.qvx | PEVA L1 | Ergebnisse: ja (nicht gespeichert) | Ausgabe: keine\n"
+                       "0 von 1 Positionen gerechnet\n");
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_EQ(ReadFile(position), before);
+}
+
 TEST_F(TektraProject, KindsListsEveryPositionFileWithProgramAndModule)
 {
     std::FILE* f = std::fopen((folder + "/notiz.QVX").c_str(), "w");
     std::fputs("keine Position", f);
     std::fclose(f);
+    // What a killed save may leave is never taken for a position.
+    std::filesystem::copy_file(folder + "/Pos02_Satteldach.qvx", folder + "/.Pos02_Satteldach.qvx.5c2x0a.tmp");
     const RunResult run = Tektra("kinds '" + folder + "'");
     EXPECT_EQ(run.out,
               "Pos01_Flachdach_Attika.qvx | PEVA | L1\n"
@@ -248,11 +282,39 @@ TEST_F(TektraProject, StoredGustPressureThatNoLongerFitsTheHeightIsReportedAndKe
     EXPECT_GT(areas, 0);
     QVDOM_CloseDoc(doc);
 
-    std::ifstream in(folder + "/Pos05_Giebelwand.rtf", std::ios::binary);
-    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string rtf = ReadFile(folder + "/Pos05_Giebelwand.rtf");
     ASSERT_FALSE(rtf.empty());
     for (const char* text : {"eingegeben", "nach Norm", entered.c_str()})
         EXPECT_NE(rtf.find(text), std::string::npos) << text;
+}
+
+TEST_F(TektraProject, ExportReplacesAFileOnlyWithForceAndARefusedKindWritesNothing)
+{
+    const std::string source = Quoted("Pos01_Flachdach_Attika.qvx");
+    const std::string target = folder + "/Pos06_Kellerwand_Erddruck.qvx";
+    const std::string before = ReadFile(target);
+
+    const RunResult refused = Tektra("export " + source + " '" + target + "' --program PEVA --module L1");
+    EXPECT_EQ(WEXITSTATUS(refused.status), 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "tektra: Die Datei '" + target + "' gibt es schon; sie wird nur mit --force ersetzt\n");
+    EXPECT_EQ(ReadFile(target), before);
+
+    // With --force, a kind the module does not take still writes nothing.
+    const RunResult otherKind = Tektra("export " + source + " '" + target + "' --program PEVA --module L9 --force");
+    EXPECT_EQ(otherKind.out, "Pos06_Kellerwand_Erddruck.qvx | Art nicht übernommen | nicht geschrieben\n");
+    EXPECT_EQ(WEXITSTATUS(otherKind.status), 1);
+    EXPECT_EQ(ReadFile(target), before);
+    const RunResult newFile = Tektra("export " + source + " " + Quoted("Neu.qvx") + " --program PEVA --module L9");
+    EXPECT_EQ(WEXITSTATUS(newFile.status), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Neu.qvx"));
+
+    const RunResult forced = Tektra("export " + source + " '" + target + "' --program PEVA --module L1 --force");
+    EXPECT_EQ(forced.out, "Pos06_Kellerwand_Erddruck.qvx | PEVA L1 | geschrieben\n");
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_NE(ReadFile(target), before);
+    EXPECT_NE(Tektra("kinds '" + folder + "'").out.find("Pos06_Kellerwand_Erddruck.qvx | PEVA | L1\n"),
+              std::string::npos);
 }
 
 }  // namespace

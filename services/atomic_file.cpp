@@ -1,0 +1,266 @@
+#include "services/atomic_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>  // renameat, renameat2
+
+namespace {
+
+// A name that is long already leaves room for the temporary name's additions within NAME_MAX.
+constexpr size_t kStemBytes = 200;
+constexpr size_t kMaxUniqueChars = 16;
+
+std::string TemporaryPrefix(const std::string& base)
+{
+    return "." + base.substr(0, kStemBytes) + ".";
+}
+
+uint64_t Unique()
+{
+    uint64_t value = 0;
+    if (getrandom(&value, sizeof value, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof value))
+        return value;
+    static std::atomic<uint64_t> counter{0};
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30)) ^
+           (static_cast<uint64_t>(getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15ull);
+}
+
+std::string TemporaryName(const std::string& base)
+{
+    char unique[kMaxUniqueChars];
+    const auto end = std::to_chars(unique, unique + sizeof unique, Unique(), 36).ptr;
+    return TemporaryPrefix(base) + std::string(unique, end) + ".tmp";
+}
+
+// ".<file>.<unique>.tmp" with the unique part as TemporaryName makes it.
+bool IsTemporaryOf(std::string_view name, const std::string& prefix)
+{
+    constexpr std::string_view kEnd = ".tmp";
+    if (name.size() <= prefix.size() + kEnd.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - kEnd.size()) != kEnd)
+        return false;
+    const std::string_view unique = name.substr(prefix.size(), name.size() - prefix.size() - kEnd.size());
+    if (unique.size() > kMaxUniqueChars)
+        return false;
+    for (char c : unique)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
+
+// A writer holds its temporary file locked from creation until it is renamed; one that can be
+// locked belongs to a writer that was killed, and is removed. A writer that lost its file that way
+// before locking it notices and starts again.
+void RemoveStaleTemporaries(int dir, const std::string& base, const std::string& own)
+{
+    const int listFd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    DIR* list = fdopendir(listFd);
+    if (!list) {
+        close(listFd);
+        return;
+    }
+    const std::string prefix = TemporaryPrefix(base);
+    while (const dirent* entry = readdir(list)) {
+        if (!IsTemporaryOf(entry->d_name, prefix) || own == entry->d_name)
+            continue;
+        const int fd = openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat held{}, named{};
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            unlinkat(dir, entry->d_name, 0);
+        close(fd);
+    }
+    closedir(list);
+}
+
+// An unnamed file is linked into place through its /proc entry, which needs no privilege.
+bool ProcFdUsable()
+{
+    static const bool usable = access("/proc/self/fd", X_OK) == 0;
+    return usable;
+}
+
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
+AtomicFile::AtomicFile(const std::string& path, const AtomicFileOptions& options) : m_options(options)
+{
+    const size_t slash = path.rfind('/');
+    m_base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (m_base.empty() || m_base == "." || m_base == "..") {
+        m_error = EINVAL;
+        return;
+    }
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    m_dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_dir < 0) {
+        m_error = errno;
+        return;
+    }
+
+    struct stat old{};
+    bool replacing = false;
+    if (options.createNew) {
+        if (fstatat(m_dir, m_base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+            m_error = EEXIST;
+            return;
+        }
+    } else if (fstatat(m_dir, m_base.c_str(), &old, 0) == 0) {
+        if (S_ISDIR(old.st_mode)) {
+            m_error = EISDIR;
+            return;
+        }
+        if (!options.replaceReadOnly && faccessat(m_dir, m_base.c_str(), W_OK, AT_EACCESS) != 0) {
+            m_error = EACCES;
+            return;
+        }
+        replacing = true;
+    }
+
+    if (options.unnamedTemporary && ProcFdUsable()) {
+        m_fd = openat(m_dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, options.newFileMode);
+        // Older kernels and some file systems have no unnamed files: the named one does then.
+        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            m_error = errno;
+            return;
+        }
+        if (m_fd >= 0)
+            (void)flock(m_fd, LOCK_EX);
+    }
+    for (int attempt = 0; m_fd < 0 && attempt < 32; ++attempt) {
+        const std::string name = TemporaryName(m_base);
+        const int fd = openat(m_dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              options.newFileMode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            m_error = errno;
+            return;
+        }
+        // A file system without locks leaves the file unlocked: no other writer removes it then.
+        (void)flock(fd, LOCK_EX);
+        struct stat st{};
+        if (fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            close(fd);  // taken for a leftover before it was locked
+            continue;
+        }
+        m_fd = fd;
+        m_tempName = name;
+    }
+    if (m_fd < 0) {
+        m_error = EEXIST;
+        return;
+    }
+    if (replacing)
+        (void)fchmod(m_fd, old.st_mode & 07777);
+    RemoveStaleTemporaries(m_dir, m_base, m_tempName);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!m_tempName.empty())
+        unlinkat(m_dir, m_tempName.c_str(), 0);
+    if (m_fd >= 0)
+        close(m_fd);
+    if (m_dir >= 0)
+        close(m_dir);
+}
+
+bool AtomicFile::Write(const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size && !m_error) {
+        const ssize_t n = write(m_fd, p, size);
+        if (n < 0) {
+            if (errno != EINTR)
+                m_error = errno;
+            continue;
+        }
+        if (n == 0) {
+            m_error = EIO;
+            break;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return !m_error;
+}
+
+void AtomicFile::Fail(int error)
+{
+    if (!m_error)
+        m_error = error ? error : EIO;
+}
+
+int AtomicFile::Commit()
+{
+    if (m_done)
+        return m_error ? m_error : EALREADY;
+    m_done = true;
+    if (!m_error && fsync(m_fd) != 0)
+        m_error = errno;
+    if (!m_error)
+        m_error = m_tempName.empty() ? PlaceUnnamed() : PlaceNamed();
+    // The file is in place whatever this answers; it only makes the new name itself durable.
+    if (!m_error)
+        (void)fsync(m_dir);
+    return m_error;
+}
+
+int AtomicFile::PlaceUnnamed()
+{
+    const std::string self = ProcPath(m_fd);
+    if (m_options.createNew)
+        return linkat(AT_FDCWD, self.c_str(), m_dir, m_base.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    // A link cannot replace a file: the content gets a temporary name for the rename.
+    for (int attempt = 0; m_tempName.empty(); ++attempt) {
+        const std::string name = TemporaryName(m_base);
+        if (linkat(AT_FDCWD, self.c_str(), m_dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            m_tempName = name;
+        else if (errno != EEXIST || attempt == 32)
+            return errno;
+    }
+    return PlaceNamed();
+}
+
+int AtomicFile::PlaceNamed()
+{
+    const char* temp = m_tempName.c_str();
+    if (!m_options.createNew) {
+        if (renameat(m_dir, temp, m_dir, m_base.c_str()) != 0)
+            return errno;
+    } else if (renameat2(m_dir, temp, m_dir, m_base.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        if (linkat(m_dir, temp, m_dir, m_base.c_str(), 0) != 0)
+            return errno;
+        unlinkat(m_dir, temp, 0);
+    }
+    m_tempName.clear();
+    return 0;
+}
+
+int SaveFileAtomically(const std::string& path, std::string_view data, const AtomicFileOptions& options)
+{
+    AtomicFile file(path, options);
+    file.Write(data.data(), data.size());
+    return file.Commit();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Writing a file so that whoever reads it sees the old content or the complete new one, never a
+// part, and a write that fails or is interrupted leaves the old file as it was.
+//
+// The content goes to a temporary file in the target's folder, is flushed to disk and only then
+// put in place; the folder is flushed after, so the new name survives a crash too. Where the file
+// system allows it, the temporary file has no name while it is written (O_TMPFILE), so a killed
+// writer leaves nothing behind; it gets a name only for the moment of the rename. Elsewhere it is
+// the hidden ".<file>.<unique>.tmp", locked while its writer lives; the next write of the same
+// file removes such names that no writer holds any more.
+//
+// Every writer of the project uses this, the shared document store and registry among them, so it
+// depends on nothing but the C library.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct AtomicFileOptions
+{
+    // The target must not exist yet, and a file that appears under its name meanwhile is never
+    // replaced: the write fails with EEXIST.
+    bool createNew = false;
+    // A target the caller may not write (a read-only file) is refused with EACCES, as the old
+    // file's owner asked; with this set it is replaced all the same.
+    bool replaceReadOnly = false;
+    // Permissions of a new file, less the umask; a replaced file keeps its own.
+    mode_t newFileMode = 0666;
+    // False writes through the named temporary file, as on a file system without unnamed ones.
+    bool unnamedTemporary = true;
+};
+
+class AtomicFile
+{
+public:
+    // Prepares the write: checks the target and opens the temporary file. Error() tells whether
+    // that worked.
+    explicit AtomicFile(const std::string& path, const AtomicFileOptions& options = {});
+    // Without Commit the temporary file goes and the target stays as it was.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // The errno of the first step that failed; 0 while all is well.
+    int Error() const { return m_error; }
+    // The temporary file, for writers that write through their own means or set its permissions
+    // and times; -1 once something failed.
+    int Fd() const { return m_error ? -1 : m_fd; }
+    // Appends bytes; false, with Error() set, when they cannot be written (disk full).
+    bool Write(const void* data, size_t size);
+    // Records a failure of the caller's own writing through Fd(); the file will not be committed.
+    void Fail(int error);
+    // Flushes the content to disk, puts the file in place and flushes the folder. 0, or the errno
+    // of the step that failed, the target then unchanged.
+    int Commit();
+
+private:
+    int PlaceNamed();
+    int PlaceUnnamed();
+
+    AtomicFileOptions m_options;
+    std::string m_base;      // the target's name within its folder
+    std::string m_tempName;  // the named temporary file, while there is one
+    int m_dir = -1;
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_done = false;
+};
+
+// Writes the bytes as one AtomicFile; 0 or the errno that failed.
+int SaveFileAtomically(const std::string& path, std::string_view data, const AtomicFileOptions& options = {});
