@@ -1499,6 +1499,9 @@ TEST_F(PevaCalcEntry, FlagOneWritesTheSameOutputAsTheOutputLibrary)
     EXPECT_EQ(fromCalc.rfind("{\\rtf1", 0), 0u);
     EXPECT_NE(fromCalc.find("Lasten je Einwirkung"), std::string::npos);
     EXPECT_NE(fromCalc.find("0.680"), std::string::npos);  // a decimal point, whatever the locale
+    // Where the rafters lie, and their support forces.
+    for (const char* text : {"Lage der belasteten Bauteile", "Sparren am Giebel", "y = 0.00 m", "A_v [kN/m]"})
+        EXPECT_NE(fromCalc.find(text), std::string::npos) << text;
     std::filesystem::remove(dir / "Pos1.rtf");
 
     const std::string lib = std::string(std::getenv("QOR_SUITE_DIR")) + "/lib/libPevaOut.so";
