@@ -110,3 +110,8 @@ const char* LING_Translate(const char* application, const char* file, const char
     slot = answer;
     return slot.c_str();
 }
+
+std::string LingInterfaceLanguage()
+{
+    return CurrentLanguage();
+}

@@ -27,6 +27,9 @@ const char* LING_Translate(const char* application, const char* file, const char
 // place, where the catalogue has them. Answers the number of texts changed.
 int LING_HWNDTranslate(const char* application, const char* file, const char* section, QWidget* dialog);
 
+// The interface language: the registry value named above, "deutsch" when it is empty or missing.
+std::string LingInterfaceLanguage();
+
 // The same as LING_Translate for C++ callers.
 std::string LingTranslate(const std::string& application, const std::string& file, const std::string& section,
                           const std::string& text);

@@ -2,7 +2,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QWidget>
 
 #include "platform/lingo/lingo.h"
@@ -40,7 +40,8 @@ int LING_HWNDTranslate(const char* application, const char* file, const char* se
             TranslateText(f, s, button->text(), [&](const QString& t) { button->setText(t); }, &count);
         else if (auto* group = qobject_cast<QGroupBox*>(w))
             TranslateText(f, s, group->title(), [&](const QString& t) { group->setTitle(t); }, &count);
-        else if (auto* tabs = qobject_cast<QTabWidget*>(w))
+        // Tab widgets and the module's own tab strips both keep their captions in a QTabBar.
+        else if (auto* tabs = qobject_cast<QTabBar*>(w))
             for (int i = 0; i < tabs->count(); ++i)
                 TranslateText(f, s, tabs->tabText(i), [&](const QString& t) { tabs->setTabText(i, t); }, &count);
     }

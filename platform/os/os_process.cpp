@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/os/os_folders.h"
 
@@ -233,8 +234,29 @@ int QorStartDetached(const std::vector<std::string>& argv)
     return 0;
 }
 
+namespace {
+
+std::mutex g_openerMutex;
+QorDesktopOpener g_opener;
+
+}  // namespace
+
+QorDesktopOpener QorSetDesktopOpener(QorDesktopOpener opener)
+{
+    std::lock_guard lock(g_openerMutex);
+    std::swap(g_opener, opener);
+    return opener;
+}
+
 int QorOpenWithDesktop(const std::string& path)
 {
+    QorDesktopOpener installed;
+    {
+        std::lock_guard lock(g_openerMutex);
+        installed = g_opener;
+    }
+    if (installed)
+        return installed(path);
     const std::string opener = QorFindSystemProgram("xdg-open");
     if (opener.empty())
         return ENOENT;

@@ -2,6 +2,7 @@
 // Starting other programs. A program is always started from an argument vector (argv[0] is the
 // program's path), never through a shell, so no text passed as an argument can change what runs.
 // Every call answers an errno value: 0 on success.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ int QorTerminateChild(int pid);
 
 // Opens a file with the program the desktop associates with it (xdg-open, the path as one argument).
 int QorOpenWithDesktop(const std::string& path);
+// Replaces the desktop opener for the whole process (tests record what would be opened); an empty
+// function goes back to xdg-open. Answers the opener installed before.
+using QorDesktopOpener = std::function<int(const std::string& path)>;
+QorDesktopOpener QorSetDesktopOpener(QorDesktopOpener opener);
 
 // The system's text for an errno value, in the language of the process locale.
 std::string QorErrorText(int error);

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -91,8 +92,10 @@ protected:
 TEST_F(Lingo, GermanSourceTextUnlessTranslated)
 {
     // Without a language setting: German, so the source text.
+    EXPECT_EQ(LingInterfaceLanguage(), "deutsch");
     EXPECT_STREQ(LING_Translate(kApp, "tektra_i_last", "LastDlg", "Schneelast"), "Schneelast");
     SetLanguage("english");
+    EXPECT_EQ(LingInterfaceLanguage(), "english");
     EXPECT_STREQ(LING_Translate(kApp, "tektra_i_last", "LastDlg", "Schneelast"), "Snow load");
     EXPECT_STREQ(LING_Translate(kApp, "tektra_i_last", "LastDlg", "Windlast %s"), "Wind load %s");
     EXPECT_STREQ(LING_Translate(kApp, "tektra_i_last", "LastDlg", "Unbekannt"), "Unbekannt");
@@ -140,9 +143,12 @@ TEST_F(Lingo, DialogTranslatedInPlace)
     auto* tabs = new QTabWidget;
     tabs->addTab(new QWidget, "Lasten");
     tabs->addTab(new QWidget, "Sonst");
-    for (QWidget* w : std::initializer_list<QWidget*>{label, untouched, button, group, tabs})
+    auto* strip = new QTabBar;
+    strip->addTab("Dach");
+    for (QWidget* w : std::initializer_list<QWidget*>{label, untouched, button, group, tabs, strip})
         layout->addWidget(w);
-    EXPECT_EQ(LING_HWNDTranslate(kApp, "tektra_i_last", "LastDlg", &dialog), 5);
+    EXPECT_EQ(LING_HWNDTranslate(kApp, "tektra_i_last", "LastDlg", &dialog), 6);
+    EXPECT_EQ(strip->tabText(0), "Roof");
     EXPECT_EQ(dialog.windowTitle(), "Loads");
     EXPECT_EQ(label->text(), "Snow load");
     EXPECT_EQ(untouched->text(), "Bleibt");

@@ -1,0 +1,63 @@
+#include "ui_framework/qor_dialog.h"
+
+#include <cstdio>
+
+#include "resources/dialog_builder.h"
+#include "ui_framework/qor_tab_ctrl.h"
+
+void RegisterUiFrameworkControls()
+{
+    static const bool registered = [] {
+        RegisterDlgControlKind("CQORTabCtrl",
+                               [](const DlgControl&, QWidget* parent) { return new CQORTabCtrl(parent); });
+        return true;
+    }();
+    (void)registered;
+}
+
+CQorDialog::CQorDialog(QWidget* parent) : QDialog(parent)
+{
+    RegisterUiFrameworkControls();
+}
+
+namespace {
+
+bool Report(bool built, const std::string& error)
+{
+    if (!built)
+        std::fprintf(stderr, "Dialog template: %s\n", error.c_str());
+    return built;
+}
+
+}  // namespace
+
+bool CQorDialog::LoadTemplate(int templateId)
+{
+    std::string error;
+    return Report(BuildDialog(templateId, this, &error), error);
+}
+
+bool CQorDialog::LoadTemplate(const std::string& templateKey)
+{
+    std::string error;
+    return Report(BuildDialog(templateKey, this, &error), error);
+}
+
+QWidget* CQorDialog::Item(int id) const
+{
+    return GetDlgItem(this, id);
+}
+
+void CQorDialog::InitDialog()
+{
+    if (initialised_)
+        return;
+    initialised_ = true;
+    OnInitDialog();
+}
+
+void CQorDialog::showEvent(QShowEvent* event)
+{
+    InitDialog();
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What every dialog of the module shares, below the dialog bases: its controls come from a
+// template of resources/ and are found by id, and its initialisation runs once, before it is
+// first shown (or when a test or a caller asks for it earlier).
+#include <string>
+
+#include <QDialog>
+
+class CQorDialog : public QDialog
+{
+public:
+    explicit CQorDialog(QWidget* parent = nullptr);
+
+    // Builds the controls of the template; a missing template or control kind is reported on
+    // standard error with the template's name and answers false.
+    bool LoadTemplate(int templateId);
+    bool LoadTemplate(const std::string& templateKey);
+    QWidget* Item(int id) const;
+    template <class T>
+    T* ItemAs(int id) const
+    {
+        return qobject_cast<T*>(Item(id));
+    }
+    // Runs OnInitDialog once.
+    void InitDialog();
+    bool IsInitialised() const { return initialised_; }
+
+protected:
+    // Fills the controls; the show event calls it before the dialog appears.
+    virtual void OnInitDialog() {}
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool initialised_ = false;
+};
+
+// Registers the control kinds of this layer with the template builder (once per process).
+void RegisterUiFrameworkControls();
