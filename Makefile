@@ -36,8 +36,15 @@ check-asan: deps
 	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark program, then the goal and figure lines of all of them together. Each program
+# repeats its benchmarks and judges its goals by the medians (see bench/bench_goals.h).
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $(TEST_ENV) $$b || exit 1; done
+	@mkdir -p $(BUILD)/bench-results; rm -f $(BUILD)/bench-results/*
+	@for b in $(BUILD)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; out=$(BUILD)/bench-results/$$(basename $$b).txt; \
+	  echo "== $$b"; $(TEST_ENV) $$b > $$out 2>&1; status=$$?; cat $$out; \
+	  [ $$status -eq 0 ] || { echo "$$b failed ($$status)"; exit 1; }; done
+	@echo "== goals"; grep -hE '^(goal|figure) ' $(BUILD)/bench-results/*.txt
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON

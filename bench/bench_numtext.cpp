@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_goals.h"
 #include "services/numtext.h"
 
 namespace {
@@ -53,8 +54,12 @@ BENCHMARK(BM_StrtodBaseline);
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_goals::Reporter reporter;
+    bench_goals::Run(&argc, argv, &reporter);
+    bench_goals::Figure("FormatDouble", reporter.Seconds("BM_FormatDouble"), reporter.Seconds("BM_SnprintfBaseline"),
+                        "snprintf(\"%.2f\")");
+    bench_goals::Figure("StringToDouble", reporter.Seconds("BM_StringToDouble"), reporter.Seconds("BM_StrtodBaseline"),
+                        "strtod");
     benchmark::Shutdown();
     return 0;
 }

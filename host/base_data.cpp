@@ -182,6 +182,9 @@ QVDOM_HELEM CBaseData::WriteFolderedExportValue(QVDOM_HELEM exports, const std::
 
 void CBaseData::ReadResults(QVDOM_HDOC doc)
 {
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    m_resultsReadDoc = doc;
+    m_resultsReadPrint.OfElement(root ? QVDOM_FindFirstChild(root, "result") : 0);
     CResultHeader header;
     ReadResultsOfDocument(doc, &m_results, &header);
     m_resultMessage = header.message;
@@ -312,6 +315,7 @@ void CBaseData::WriteDocument(QVDOM_HDOC doc)
 
 void CBaseData::ResetData()
 {
+    m_resultsReadDoc = 0;
     m_selectedResultItem = -1;
     m_resultMessage.clear();
     m_variables.RemoveAllVariables();

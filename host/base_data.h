@@ -128,6 +128,10 @@ public:
     CLUDataObj m_luData;
     int m_runGuard = 0;
     QVDOM_HDOC m_hDoc = 0;
+    // The `result` element that ReadResults last read (its document and fingerprint), so that a
+    // run that changed nothing does not read the same results again; reset with the data.
+    QVDOM_HDOC m_resultsReadDoc = 0;
+    CFingerPrint m_resultsReadPrint;
     std::string m_resultMessage;
     std::string m_posDesc;
     int m_lkSwitch = 1;

@@ -255,12 +255,20 @@ CBaseData::CCalcOutcome CBaseData::Calculate(bool withOutput, bool redraw)
             output.Call(m_hDoc, 1);
         }
 
-        if (withOutput)
-            StoreOutputFingerprint();
-        else if (inputChanged)
+        // An output that was not stale has the stored fingerprint already: it is stored anew only
+        // when it was written, or cleared when the file can no longer be appended to.
+        if (withOutput) {
+            if (outputStale || !CanOpenForAppend(outputFile))
+                StoreOutputFingerprint();
+        } else if (inputChanged) {
             ClearOutputFingerprint();
+        }
 
-        ReadResults(m_hDoc);
+        // The results held are those of the document unless the run changed its `result` element.
+        CFingerPrint resultNow;
+        resultNow.OfElement(Child(m_hDoc, "result"));
+        if (inputChanged || m_resultsReadDoc != m_hDoc || resultNow != m_resultsReadPrint)
+            ReadResults(m_hDoc);
         if (!withOutput && redraw)
             Update2DView(0);
         DeleteChildren(m_hDoc, "rtfFiles");

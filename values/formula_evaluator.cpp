@@ -506,6 +506,62 @@ private:
         Emit(op, stackChange);
         m_prog->code.back().index = slot;
     }
+    // A binary operator of arithmetic. Folded into what stands before it where the outcome cannot
+    // differ: two constants become their result (no division by zero, which fails at run time
+    // with its message), a square becomes a product, and a constant or variable as the right
+    // operand joins the operator. An operand that is one instruction is always the last one
+    // emitted, since operators follow their operands.
+    void EmitArithmetic(Op op)
+    {
+        auto& code = m_prog->code;
+        Instr& right = code.back();
+        const bool divides = op == Op::Div;
+        if (right.op == Op::Const && code.size() >= 2 && code[code.size() - 2].op == Op::Const &&
+            !(divides && right.number == 0)) {
+            const double b = right.number;
+            code.pop_back();
+            double& a = code.back().number;
+            switch (op) {
+            case Op::Add: a += b; break;
+            case Op::Sub: a -= b; break;
+            case Op::Mul: a *= b; break;
+            case Op::Div: a /= b; break;
+            default: a = std::pow(a, b); break;
+            }
+            m_stack -= 1;
+            return;
+        }
+        if (op == Op::Pow) {
+            if (right.op == Op::Const && right.number == 2) {
+                right.op = Op::Square;
+                right.number = 0;
+                m_stack -= 1;
+                return;
+            }
+            Emit(op, -1);
+            return;
+        }
+        if (right.op == Op::Const && !(divides && right.number == 0)) {
+            right.op = op == Op::Add ? Op::AddC : op == Op::Sub ? Op::SubC : op == Op::Mul ? Op::MulC : Op::DivC;
+            m_stack -= 1;
+            return;
+        }
+        if (right.op == Op::Load || right.op == Op::LoadFirst) {
+            right.arity = right.op == Op::LoadFirst ? 1 : 0;
+            right.op = op == Op::Add ? Op::AddV : op == Op::Sub ? Op::SubV : op == Op::Mul ? Op::MulV : Op::DivV;
+            m_stack -= 1;
+            return;
+        }
+        Emit(op, -1);
+    }
+    void EmitNegate()
+    {
+        if (m_prog->code.back().op == Op::Const) {
+            m_prog->code.back().number = -m_prog->code.back().number;
+            return;
+        }
+        Emit(Op::Neg, 0);
+    }
     [[noreturn]] void Raise(int code, std::string message, std::string failText)
     {
         m_prog->errors.push_back({code, std::move(message), std::move(failText)});
@@ -697,7 +753,7 @@ private:
             const Op op = m_kind == TPlus ? Op::Add : Op::Sub;
             Scan(false);
             ParseProduct();
-            Emit(op, -1);
+            EmitArithmetic(op);
         }
     }
 
@@ -708,7 +764,7 @@ private:
             const Op op = m_kind == TMul ? Op::Mul : Op::Div;
             Scan(false);
             ParsePower();
-            Emit(op, -1);
+            EmitArithmetic(op);
         }
     }
 
@@ -718,7 +774,7 @@ private:
         while (m_kind == TPow) {
             Scan(false);
             ParseOperand();
-            Emit(Op::Pow, -1);
+            EmitArithmetic(Op::Pow);
         }
     }
 
@@ -749,7 +805,7 @@ private:
         case TMinus:
             Scan(false);
             ParsePower();
-            Emit(Op::Neg, 0);
+            EmitNegate();
             break;
         default:
             Raise(128, pt::kUnexpectedToken + Quoted(m_tokText), pt::kUnexpectedTokenFail + Quoted(m_tokText));
@@ -794,6 +850,7 @@ private:
             EmitSlot(first ? Op::LoadFirst : Op::Load, slot, 1);
             return;
         }
+        m_prog->assigns = true;
         if (first)
             EmitSlot(Op::Touch, slot, 0);
         Scan(false);
@@ -818,7 +875,7 @@ private:
 void Compile(std::string_view text, Program* program)
 {
     *program = Program();
-    program->code.reserve(text.size() / 2 + 4);
+    program->code.reserve(text.size() / 4 + 4);  // about one instruction for every four characters
     Compiler(text, program).Run();
 }
 
@@ -827,6 +884,17 @@ namespace {
 void RecordUndefined(const Program& p, std::uint32_t slot, std::vector<FormulaMessage>* messages)
 {
     messages->push_back({32, "'" + Quoted(p.slotNames[slot]) + pt::kNotDefined});
+}
+
+// The first use of a slot: an unknown name is recorded and counts as 0 from here on.
+inline void CheckDefined(const Program& p, std::uint32_t slot, double* slots, std::uint8_t* defined,
+                         std::vector<FormulaMessage>* messages)
+{
+    if (!defined[slot]) {
+        RecordUndefined(p, slot, messages);
+        defined[slot] = 1;
+        slots[slot] = 0;
+    }
 }
 
 }  // namespace
@@ -908,6 +976,46 @@ bool Run(const Program& p, double* slots, std::uint8_t* defined, std::vector<For
         case Op::Pow:
             --sp;
             sp[-1] = std::pow(sp[-1], *sp);
+            break;
+        case Op::Square:
+            sp[-1] *= sp[-1];
+            break;
+        case Op::AddC:
+            sp[-1] += in.number;
+            break;
+        case Op::SubC:
+            sp[-1] -= in.number;
+            break;
+        case Op::MulC:
+            sp[-1] *= in.number;
+            break;
+        case Op::DivC:
+            sp[-1] /= in.number;
+            break;
+        case Op::AddV:
+            if (in.arity)
+                CheckDefined(p, in.index, slots, defined, messages);
+            sp[-1] += slots[in.index];
+            break;
+        case Op::SubV:
+            if (in.arity)
+                CheckDefined(p, in.index, slots, defined, messages);
+            sp[-1] -= slots[in.index];
+            break;
+        case Op::MulV:
+            if (in.arity)
+                CheckDefined(p, in.index, slots, defined, messages);
+            sp[-1] *= slots[in.index];
+            break;
+        case Op::DivV:
+            if (in.arity)
+                CheckDefined(p, in.index, slots, defined, messages);
+            if (slots[in.index] == 0) {
+                messages->push_back({64, pt::kDivByZero});
+                *failText = pt::kDivByZeroFail;
+                return false;
+            }
+            sp[-1] /= slots[in.index];
             break;
         case Op::Neg:
             sp[-1] = -sp[-1];

@@ -34,6 +34,15 @@ enum class Op : std::uint8_t {
     Mul,
     Div,  // fails on exactly 0
     Pow,
+    Square,  // top = top * top (a power of the constant 2)
+    AddC,    // top op= number: the right operand a constant (DivC: never 0)
+    SubC,
+    MulC,
+    DivC,
+    AddV,    // top op= slot: the right operand a variable; arity 1 marks its first use (as LoadFirst)
+    SubV,
+    MulV,
+    DivV,    // fails when the slot is exactly 0
     Neg,
     Not,
     Lt,
@@ -75,6 +84,7 @@ struct Program
     std::vector<Error> errors;
     std::uint32_t maxStack = 0;
     bool usesRandom = false;  // rand, percent or roll: the outcome differs from run to run
+    bool assigns = false;     // changes a slot (=, +=, -=, *=, /=)
 };
 
 // Translates a formula (evaluator syntax, no front-end rewriting) into *program (emptied first).

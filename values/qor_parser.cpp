@@ -1,12 +1,12 @@
 #include "values/qor_parser.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
-#include <type_traits>
 #include <string_view>
+#include <unordered_map>
 
 #include "values/formula_cache.h"
 #include "values/parser_texts.h"
@@ -14,170 +14,63 @@
 CQORParser g_defaultParser;
 
 // ================================================================================================
-// The index: a hash trie shared between a table and its ancestors. A node that only one index
-// holds is changed in place; a shared one is copied on the way down, so a child's index costs its
-// own variables, not the whole chain's.
+// Name records: for every name a variable is found by, the tables that define it. Records are
+// made on the first definition and kept for the life of the process (formulas hold them), so their
+// number is that of the distinct names ever defined. Like the tables, never shared across threads.
 // ================================================================================================
 
-// A node of the index: a leaf (the variables of one hash) or a branch of 8. Counted by hand and
-// never shared across threads, like the tables themselves.
-struct CVariableIndexNode
+struct CVariableName
 {
-    std::uint32_t refs = 1;
-    bool leaf = false;
+    std::string name;
+    std::uint64_t counter = 1;  // moves on every change of the definitions below
+    struct Definition
+    {
+        CQORParser* table;
+        const CQORParser::CVariable* var;
+    };
+    std::vector<Definition> definitions;
 };
 
 namespace {
 
 using Var = CQORParser::CVariable;
 using VarPtr = std::shared_ptr<const Var>;
-using NodeP = CVariableIndexNode*;
 
-struct Leaf : CVariableIndexNode
+// Changes whenever a table gets another parent or goes: the visible variables of a table can
+// then change without any definition changing.
+std::uint64_t g_treeEpoch = 1;
+
+struct NameRegistry
 {
-    std::uint64_t hash = 0;
-    VarPtr var;
-    std::vector<VarPtr> more;  // other names with the same hash
+    std::unordered_map<std::string_view, CVariableName*> byName;
+    std::uint64_t created = 0;  // records made so far: a formula with a name without record looks again
 };
 
-constexpr unsigned kFanBits = 3;  // narrow branches: a copied branch is small and touches few children
-constexpr unsigned kFan = 1u << kFanBits;
-
-struct Branch : CVariableIndexNode
+NameRegistry& Registry()
 {
-    NodeP kids[kFan] = {};
-};
-
-std::uint64_t g_indexCounter = 0;
-
-std::uint64_t HashName(std::string_view name) { return std::hash<std::string_view>()(name); }
-
-unsigned Chunk(std::uint64_t hash, unsigned shift) { return shift < 64 ? (hash >> shift) & (kFan - 1) : 0; }
-
-void Retain(NodeP n)
-{
-    if (n)
-        ++n->refs;
+    // Never destroyed: tables that are destroyed at exit still unregister their variables.
+    static NameRegistry* registry = new NameRegistry;
+    return *registry;
 }
 
-void Release(NodeP n)
+CVariableName* FindName(std::string_view name)
 {
-    if (!n || --n->refs)
-        return;
-    if (n->leaf) {
-        delete static_cast<Leaf*>(n);
-        return;
-    }
-    auto* b = static_cast<Branch*>(n);
-    for (NodeP k : b->kids)
-        Release(k);
-    delete b;
+    const auto& map = Registry().byName;
+    const auto it = map.find(name);
+    return it == map.end() ? nullptr : it->second;
 }
 
-NodeP NewLeaf(std::uint64_t hash, const VarPtr& var)
+CVariableName* NameRecord(const std::string& name)
 {
-    auto* l = new Leaf;
-    l->leaf = true;
-    l->hash = hash;
-    l->var = var;
-    return l;
-}
-
-// The node in slot, copied first when another index shares it, so that it can be changed.
-template <class T>
-T* Own(NodeP& slot)
-{
-    if (slot->refs == 1)
-        return static_cast<T*>(slot);
-    T* copy = new T(*static_cast<const T*>(slot));
-    copy->refs = 1;
-    if constexpr (std::is_same_v<T, Branch>)
-        for (NodeP k : copy->kids)
-            Retain(k);
-    --slot->refs;  // still held by its other owners
-    slot = copy;
-    return copy;
-}
-
-// The entry of name, or null.
-const VarPtr* Find(NodeP root, std::uint64_t hash, std::string_view name)
-{
-    NodeP n = root;
-    unsigned shift = 0;
-    while (n) {
-        if (n->leaf) {
-            const auto* l = static_cast<const Leaf*>(n);
-            if (l->hash != hash)
-                return nullptr;
-            if (l->var->ListedShortName() == name)
-                return &l->var;
-            for (const auto& v : l->more)
-                if (v->ListedShortName() == name)
-                    return &v;
-            return nullptr;
-        }
-        n = static_cast<const Branch*>(n)->kids[Chunk(hash, shift)];
-        shift += kFanBits;
-    }
-    return nullptr;
-}
-
-// Sets the entry of name to var, or removes it when var is null.
-void Put(NodeP& slot, std::uint64_t hash, unsigned shift, const std::string& name, const VarPtr& var)
-{
-    if (!slot) {
-        if (var)
-            slot = NewLeaf(hash, var);
-        return;
-    }
-    if (slot->leaf) {
-        if (static_cast<Leaf*>(slot)->hash == hash) {
-            Leaf* l = Own<Leaf>(slot);
-            if (l->var->ListedShortName() == name) {
-                if (var) {
-                    l->var = var;
-                } else if (l->more.empty()) {
-                    Release(slot);
-                    slot = nullptr;
-                } else {
-                    l->var = l->more.back();
-                    l->more.pop_back();
-                }
-                return;
-            }
-            for (size_t i = 0; i < l->more.size(); ++i) {
-                if (l->more[i]->ListedShortName() == name) {
-                    if (var)
-                        l->more[i] = var;
-                    else
-                        l->more.erase(l->more.begin() + static_cast<std::ptrdiff_t>(i));
-                    return;
-                }
-            }
-            if (var)
-                l->more.push_back(var);
-            return;
-        }
-        if (!var)
-            return;
-        // Two hashes meet here: a branch takes over the old leaf, the new entry goes below it.
-        auto* b = new Branch;
-        b->kids[Chunk(static_cast<Leaf*>(slot)->hash, shift)] = slot;
-        slot = b;
-    }
-    Branch* b = Own<Branch>(slot);
-    Put(b->kids[Chunk(hash, shift)], hash, shift + kFanBits, name, var);
-}
-
-// Enters var unless an entry of the same name has a key that sorts at least as late.
-void PutGreater(NodeP& root, const VarPtr& var)
-{
-    const std::string& name = var->ListedShortName();
-    const std::uint64_t hash = HashName(name);
-    const VarPtr* old = Find(root, hash, name);
-    if (old && (*old)->Key() >= var->Key())
-        return;
-    Put(root, hash, 0, name, var);
+    NameRegistry& r = Registry();
+    const auto it = r.byName.find(name);
+    if (it != r.byName.end())
+        return it->second;
+    auto* record = new CVariableName;
+    record->name = name;
+    r.byName.emplace(record->name, record);
+    ++r.created;
+    return record;
 }
 
 // ---- key texts ---------------------------------------------------------------------------------
@@ -229,7 +122,23 @@ VarPtr MakeVariable(const std::string& fullName, const std::string& description,
         listed->shortName = AfterLastBackslash(listed->name);
         v->m_listed = std::move(listed);
     }
+    v->m_name = NameRecord(v->ListedShortName());
     return v;
+}
+
+// Equal texts; short ones compared here rather than through a library call, since a change of a
+// value compares three of them.
+bool SameText(const std::string& a, const std::string& b)
+{
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    if (n > 16)
+        return std::memcmp(a.data(), b.data(), n) == 0;
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 std::string MenuEntry(const std::string& label, const std::string& name, double value, const std::string& unit)
@@ -252,7 +161,7 @@ const std::string& CQORParser::CVariable::Key() const
 }
 
 // ================================================================================================
-// Construction and the chain
+// Construction and the tree
 // ================================================================================================
 
 CQORParser::CQORParser() = default;
@@ -262,15 +171,15 @@ CQORParser::CQORParser(const CQORParser& other) : CQORParser() { *this = other; 
 CQORParser::~CQORParser()
 {
     RemoveAllVariables();
-    Release(m_index);
-    m_index = nullptr;
     Detach();
     // Children lose their parent rather than keep a dangling one.
     while (m_pFirstChild) {
         CQORParser* child = m_pFirstChild;
         child->Detach();
-        child->NeedsRebuild();
+        child->MarkPlaceStale();
     }
+    // A table made later at the same address must not pass for this one.
+    ++g_treeEpoch;
 }
 
 CQORParser& CQORParser::operator=(const CQORParser& other)
@@ -289,7 +198,8 @@ void CQORParser::SetParent(CQORParser* parent)
         return;
     Detach();
     AttachTo(parent);
-    NeedsRebuild();
+    MarkPlaceStale();
+    ++g_treeEpoch;
 }
 
 void CQORParser::AttachTo(CQORParser* parent)
@@ -308,6 +218,8 @@ void CQORParser::Detach()
 {
     if (!m_pParent)
         return;
+    if (m_pParent->m_segmentChild == this)
+        m_pParent->m_segmentChild = nullptr;
     if (m_pPrevSibling)
         m_pPrevSibling->m_pNextSibling = m_pNextSibling;
     else
@@ -317,125 +229,82 @@ void CQORParser::Detach()
     m_pParent = m_pNextSibling = m_pPrevSibling = nullptr;
 }
 
-// ---- keeping the index current ----------------------------------------------------------------
-// A table whose index is not fresh has descendants whose indexes all need a rebuild; so marking
-// stops at the first table already marked, and a fresh table has fresh ancestors.
-
-void CQORParser::OwnChanged(const std::string& listedShortName)
+void CQORParser::MarkPlaceStale()
 {
-    if (m_indexState == IndexState::Rebuild)
+    if (m_placeStale)
         return;
-    if (m_indexState == IndexState::Fresh) {
-        m_indexState = IndexState::OwnChanged;
-        MarkDescendants();
-    }
-    // Many changes between two reads: rebuilding is cheaper than replaying them.
-    if (m_changedNames.size() > 2 * m_variables.size() + 16) {
-        m_indexState = IndexState::Rebuild;
-        m_changedNames.clear();
-        return;
-    }
-    m_changedNames.push_back(listedShortName);
-}
-
-void CQORParser::NeedsRebuild()
-{
-    if (m_indexState == IndexState::Fresh)
-        MarkDescendants();
-    m_indexState = IndexState::Rebuild;
-    m_changedNames.clear();
-}
-
-void CQORParser::MarkDescendants()
-{
-    std::vector<CQORParser*> todo;
-    for (CQORParser* c = m_pFirstChild; c; c = c->m_pNextSibling)
-        todo.push_back(c);
+    std::vector<CQORParser*> todo{this};
     while (!todo.empty()) {
         CQORParser* t = todo.back();
         todo.pop_back();
-        const bool wasFresh = t->m_indexState == IndexState::Fresh;
-        t->m_indexState = IndexState::Rebuild;
-        t->m_changedNames.clear();
-        if (wasFresh)
-            for (CQORParser* c = t->m_pFirstChild; c; c = c->m_pNextSibling)
+        t->m_placeStale = true;
+        t->m_segmentChild = nullptr;
+        for (CQORParser* c = t->m_pFirstChild; c; c = c->m_pNextSibling)
+            if (!c->m_placeStale)
                 todo.push_back(c);
     }
 }
 
-void CQORParser::RefreshIndex()
+void CQORParser::RefreshPlace()
 {
-    if (m_indexState == IndexState::Fresh)
+    if (!m_placeStale)
         return;
     std::vector<CQORParser*> stale;
-    for (CQORParser* p = this; p && p->m_indexState != IndexState::Fresh; p = p->m_pParent)
+    for (CQORParser* p = this; p && p->m_placeStale; p = p->m_pParent)
         stale.push_back(p);
-    for (auto it = stale.rbegin(); it != stale.rend(); ++it)
-        (*it)->RefreshOne();
-}
-
-void CQORParser::RefreshOne()
-{
-    const NodeP parentIndex = m_pParent ? m_pParent->m_index : nullptr;
-    if (m_indexState == IndexState::Rebuild) {
-        Retain(parentIndex);
-        Release(m_index);
-        m_index = parentIndex;
-        for (const auto& [name, var] : m_variables)
-            PutGreater(m_index, var);
-    } else {
-        for (const std::string& name : m_changedNames) {
-            const std::uint64_t hash = HashName(name);
-            const VarPtr* inParent = Find(parentIndex, hash, name);
-            VarPtr winner = inParent ? *inParent : VarPtr();
-            const auto consider = [&](const VarPtr& v) {
-                if (!winner || v->Key() > winner->Key())
-                    winner = v;
-            };
-            const auto own = m_variables.find(name);
-            if (own != m_variables.end() && own->second->ListedShortName() == name)
-                consider(own->second);
-            const auto moved = m_movedByListedName.find(name);
-            if (moved != m_movedByListedName.end())
-                for (const auto& v : moved->second)
-                    consider(v);
-            const VarPtr* mine = Find(m_index, hash, name);
-            if ((mine ? mine->get() : nullptr) == winner.get())
-                continue;
-            Put(m_index, hash, 0, name, winner);
+    for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
+        CQORParser* t = *it;
+        CQORParser* parent = t->m_pParent;
+        t->m_segmentChild = nullptr;
+        if (!parent) {
+            t->m_depth = 0;
+            t->m_segmentTop = t;
+        } else {
+            t->m_depth = parent->m_depth + 1;
+            if (!parent->m_segmentChild || parent->m_segmentChild == t) {
+                parent->m_segmentChild = t;
+                t->m_segmentTop = parent->m_segmentTop;
+            } else {
+                t->m_segmentTop = t;  // a branch: a segment of its own
+            }
         }
+        t->m_placeStale = false;
     }
-    m_changedNames.clear();
-    m_indexState = IndexState::Fresh;
-    m_indexId = ++g_indexCounter;
 }
 
-const CQORParser::CVariable* CQORParser::FindVisible(const std::string& name) const
+bool CQORParser::IsAncestorOrSelf(CQORParser* other)
 {
-    const VarPtr* v = Find(m_index, HashName(name), name);
-    return v ? v->get() : nullptr;
+    if (other == this)
+        return true;
+    RefreshPlace();
+    other->RefreshPlace();
+    CQORParser* t = other;
+    while (t && t->m_segmentTop != m_segmentTop)
+        t = t->m_segmentTop->m_pParent;
+    return t && m_depth <= t->m_depth;
 }
+
+// ---- definitions --------------------------------------------------------------------------------
 
 void CQORParser::AddOwn(const VarPtr& var)
 {
-    if (var->m_listed)
-        m_movedByListedName[var->ListedShortName()].push_back(var);
-    OwnChanged(var->ListedShortName());
+    CVariableName* name = var->m_name;
+    name->definitions.push_back({this, var.get()});
+    ++name->counter;
 }
 
 void CQORParser::RemoveOwn(const VarPtr& var)
 {
-    const std::string name = var->ListedShortName();
-    if (var->m_listed) {
-        auto it = m_movedByListedName.find(name);
-        if (it != m_movedByListedName.end()) {
-            auto& list = it->second;
-            list.erase(std::remove(list.begin(), list.end(), var), list.end());
-            if (list.empty())
-                m_movedByListedName.erase(it);
+    CVariableName* name = var->m_name;
+    auto& defs = name->definitions;
+    for (size_t i = defs.size(); i-- > 0;) {
+        if (defs[i].table == this && defs[i].var == var.get()) {
+            defs[i] = defs.back();
+            defs.pop_back();
+            break;
         }
     }
-    OwnChanged(name);
+    ++name->counter;
 }
 
 // Puts var into the table under its short name, replacing the record there.
@@ -455,19 +324,41 @@ void CQORParser::SetOwn(const VarPtr& var)
 
 void CQORParser::RemoveAllVariables()
 {
+    for (const auto& [shortName, var] : m_variables)
+        RemoveOwn(var);
     m_variables.clear();
-    m_movedByListedName.clear();
-    NeedsRebuild();
 }
 
 void CQORParser::SetVariable(const std::string& fullName, const std::string& description, const std::string& unit,
                              double value)
 {
-    VarPtr var = MakeVariable(fullName, description, unit, value);
-    auto it = m_variables.find(var->shortName);
-    if (it != m_variables.end() && std::fabs(it->second->value - value) > 1e-8)
-        m_warnings.push_back({1, var->shortName + parser_texts::kOverwritten + FormatDouble(value, 2)});
-    SetOwn(var);
+    const size_t backslash = fullName.rfind('\\');
+    const std::string_view shortName =
+        backslash == std::string::npos ? std::string_view(fullName) : std::string_view(fullName).substr(backslash + 1);
+    auto it = m_variables.find(shortName);
+    if (it != m_variables.end()) {
+        const Var& old = *it->second;
+        if (std::fabs(old.value - value) > 1e-8)
+            m_pendingOverwrites.push_back({old.shortName, value});
+        // The same variable with a new value, held by this table alone: changed where it stands.
+        if (it->second.use_count() == 1 && !old.m_listed && SameText(old.fullName, fullName) &&
+            SameText(old.description, description) && SameText(old.unit, unit)) {
+            Var& var = const_cast<Var&>(old);
+            var.value = value;
+            var.m_key.clear();
+            ++var.m_name->counter;
+            return;
+        }
+    }
+    SetOwn(MakeVariable(fullName, description, unit, value));
+}
+
+const std::vector<CQORParser::CParserWarning>& CQORParser::GetWarnings() const
+{
+    for (const PendingOverwrite& w : m_pendingOverwrites)
+        m_warnings.push_back({1, w.shortName + parser_texts::kOverwritten + FormatDouble(w.value, 2)});
+    m_pendingOverwrites.clear();
+    return m_warnings;
 }
 
 void CQORParser::CollectVariables(std::vector<const CVariable*>* out) const
@@ -510,16 +401,69 @@ int CQORParser::Evaluate(const std::string& text, double* result)
     return EvaluateCached(text, &cache, result);
 }
 
+const CQORParser::CVariable* CQORParser::Resolve(const CVariableName& name)
+{
+    const CVariable* best = nullptr;
+    for (const auto& d : name.definitions) {
+        if (!d.table->IsAncestorOrSelf(this))
+            continue;
+        if (!best || d.var->Key() > best->Key())
+            best = d.var;
+    }
+    return best;
+}
+
+void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
+{
+    auto& slot = cache->slots[index];
+    const std::string& text = cache->program.slotNames[index];
+    if (!slot.name)
+        slot.name = FindName(text);
+    const CVariable* v = slot.name ? Resolve(*slot.name) : nullptr;
+    slot.seen = slot.name ? slot.name->counter : Registry().created;
+    double& value = cache->values[index];
+    value = 0;
+    if (v) {
+        value = v->value;
+        cache->defined[index] = 1;
+    } else {
+        cache->defined[index] = formula::BuiltinConstant(text, &value);
+    }
+}
+
 int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, double* result)
 {
-    RefreshIndex();
     if (!cache->compiled) {
         formula::Compile(PrepareFormulaText(text), &cache->program);
         cache->compiled = true;
     }
-    if (cache->parser != this || cache->indexId != m_indexId)
-        Bind(cache);
-    if (cache->haveOutcome && cache->angleGeneration == formula::AngleUnitGeneration()) {
+    const size_t n = cache->program.slotNames.size();
+    bool changed = false;
+    if (cache->parser != this || cache->treeEpoch != g_treeEpoch || cache->slots.size() != n) {
+        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0});
+        cache->values.assign(n, 0.0);
+        cache->defined.assign(n, 0);
+        for (size_t i = 0; i < n; ++i)
+            ResolveSlot(cache, i);
+        cache->parser = this;
+        cache->treeEpoch = g_treeEpoch;
+        changed = true;
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const auto& slot = cache->slots[i];
+            if (slot.seen != (slot.name ? slot.name->counter : Registry().created)) {
+                ResolveSlot(cache, i);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        cache->allDefined = true;
+        for (std::uint8_t d : cache->defined)
+            cache->allDefined = cache->allDefined && d;
+    }
+    m_pendingOverwrites.clear();
+    if (!changed && cache->haveOutcome && cache->angleGeneration == formula::AngleUnitGeneration()) {
         m_warnings = cache->messages;
         if (cache->ok)
             *result = cache->result;
@@ -529,62 +473,32 @@ int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, do
     const int ok = RunBound(cache, &value);
     if (ok)
         *result = value;
-    if (!cache->program.usesRandom) {
-        cache->haveOutcome = true;
+    cache->haveOutcome = !cache->program.usesRandom;
+    if (cache->haveOutcome) {
         cache->angleGeneration = formula::AngleUnitGeneration();
         cache->ok = ok != 0;
         cache->result = value;
-        cache->messages = m_warnings;
+        if (!cache->messages.empty() || !m_warnings.empty())
+            cache->messages = m_warnings;
     }
     return ok;
-}
-
-void CQORParser::Bind(CFormulaCache* cache)
-{
-    const auto& names = cache->program.slotNames;
-    if (cache->slots.size() != names.size()) {
-        cache->slots.resize(names.size());
-        for (size_t i = 0; i < names.size(); ++i)
-            cache->slots[i].hash = HashName(names[i]);
-    }
-    for (size_t i = 0; i < names.size(); ++i) {
-        auto& slot = cache->slots[i];
-        const VarPtr* v = Find(m_index, slot.hash, names[i]);
-        slot.value = 0;
-        slot.defined = v != nullptr;
-        if (v)
-            slot.value = (*v)->value;
-        else
-            slot.defined = formula::BuiltinConstant(names[i], &slot.value);
-    }
-    cache->parser = this;
-    cache->indexId = m_indexId;
-    cache->haveOutcome = false;
 }
 
 int CQORParser::RunBound(CFormulaCache* cache, double* result)
 {
     m_warnings.clear();
-    const size_t n = cache->slots.size();
-    double slotBuf[16];
-    std::uint8_t definedBuf[16];
-    std::vector<double> slotVec;
-    std::vector<std::uint8_t> definedVec;
-    double* slots = slotBuf;
-    std::uint8_t* defined = definedBuf;
-    if (n > 16) {
-        slotVec.resize(n);
-        definedVec.resize(n);
-        slots = slotVec.data();
-        defined = definedVec.data();
-    }
-    for (size_t i = 0; i < n; ++i) {
-        slots[i] = cache->slots[i].value;
-        defined[i] = cache->slots[i].defined;
-    }
     double value = 0;
     std::string failText;
-    if (formula::Run(cache->program, slots, defined, &m_warnings, &value, &failText)) {
+    bool ok;
+    if (!cache->program.assigns && cache->allDefined) {
+        // Nothing in the run writes a slot: it runs on the bound values themselves.
+        ok = formula::Run(cache->program, cache->values.data(), cache->defined.data(), &m_warnings, &value, &failText);
+    } else {
+        std::vector<double> slots = cache->values;
+        std::vector<std::uint8_t> defined = cache->defined;
+        ok = formula::Run(cache->program, slots.data(), defined.data(), &m_warnings, &value, &failText);
+    }
+    if (ok) {
         *result = value;
         return 1;
     }

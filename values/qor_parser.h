@@ -7,11 +7,15 @@
 // Which variable a name means: the variables of the whole chain are listed as the key texts
 // "full name|description|unit|value" (value as %16.16le), sorted by bytes, and entered in that order,
 // so among variables of one short name the one whose key sorts last wins, wherever it stands in the
-// chain. Each table keeps that resolution ready (an index shared with its ancestors, refreshed only
-// where something changed), so a formula costs the same however many variables are visible.
+// chain. Every name a variable is found by has one process-wide record of the tables that define
+// it, with a counter that moves on every change of those definitions; a formula binds each of its
+// names to that record once and looks again only at the names whose counter moved, so neither the
+// number of variables nor the length of the chain enters the cost of a read.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,12 +24,13 @@
 
 class CDouble;
 struct CFormulaCache;
-struct CVariableIndexNode;
+struct CVariableName;
 
 class CQORParser
 {
 public:
-    // One variable. Immutable once made: SetVariable makes a new record.
+    // One variable. SetVariable changes the value of a record in place only while one table holds
+    // it and its texts stay; otherwise it makes a new record.
     struct CVariable
     {
         std::string shortName;  // the part of the full name after its last '\'
@@ -50,6 +55,7 @@ public:
         };
         mutable std::string m_key;               // made at the first Key()
         std::unique_ptr<const Listed> m_listed;  // only when the split differs from the fields
+        CVariableName* m_name = nullptr;         // the record of ListedShortName
     };
 
     using CParserWarning = FormulaMessage;  // { int code; std::string message; }
@@ -88,49 +94,64 @@ public:
     void BuildGroupEntries(const std::string& prefix, StringArray* entries, StringArray* names) const;
 
     // The messages of the last evaluation and of the assignments since.
-    const std::vector<CParserWarning>& GetWarnings() const { return m_warnings; }
+    const std::vector<CParserWarning>& GetWarnings() const;
 
 private:
     friend class CDouble;
+    friend struct CVariableName;
     using VarPtr = std::shared_ptr<const CVariable>;
-    enum class IndexState : std::uint8_t { Fresh, OwnChanged, Rebuild };
 
     // Evaluates text with a translation and binding kept in *cache (CDouble's repeated reads).
     int EvaluateCached(const std::string& text, CFormulaCache* cache, double* result);
     int RunBound(CFormulaCache* cache, double* result);
-    void Bind(CFormulaCache* cache);
+    // The variable that a name means here (null for none) among the definitions of its record.
+    const CVariable* Resolve(const CVariableName& name);
+    void ResolveSlot(CFormulaCache* cache, size_t index);
 
     void CollectVariables(std::vector<const CVariable*>* out) const;
     void SortedVariables(std::vector<const CVariable*>* out) const;
 
     void AttachTo(CQORParser* parent);
     void Detach();
-    void OwnChanged(const std::string& listedShortName);
-    void NeedsRebuild();
-    void MarkDescendants();
-    void RefreshIndex();
-    void RefreshOne();
-    const CVariable* FindVisible(const std::string& name) const;
+    // The place in the tree (depth and path segment) of this table and every table below it must
+    // be worked out again; marking stops at tables already marked.
+    void MarkPlaceStale();
+    void RefreshPlace();
+    bool IsAncestorOrSelf(CQORParser* other);  // whether this table's variables are visible in other
     void AddOwn(const VarPtr& var);
     void RemoveOwn(const VarPtr& var);
     void SetOwn(const VarPtr& var);
 
     CQORParser* m_pParent = nullptr;
-    std::unordered_map<std::string, VarPtr> m_variables;  // by short name
-    std::vector<CParserWarning> m_warnings;
+    // Finds a std::string key by any text without making a string of it.
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, VarPtr, TextHash, std::equal_to<>> m_variables;  // by short name
+    mutable std::vector<CParserWarning> m_warnings;
+    // "overwritten" warnings of SetVariable not yet written out: the text is made only when the
+    // warnings are read before the next evaluation clears them.
+    struct PendingOverwrite
+    {
+        std::string shortName;
+        double value;
+    };
+    mutable std::vector<PendingOverwrite> m_pendingOverwrites;
 
-    // Children registered by SetParent, so that a change here reaches their indexes.
+    // Children registered by SetParent, so that a change here reaches them.
     CQORParser* m_pFirstChild = nullptr;
     CQORParser* m_pNextSibling = nullptr;
     CQORParser* m_pPrevSibling = nullptr;
 
-    // Own variables listed under another name than their short name ('|' in a unit or description).
-    std::unordered_map<std::string, std::vector<VarPtr>> m_movedByListedName;
-    // The resolved variables of the whole chain: listed short name -> winning variable.
-    CVariableIndexNode* m_index = nullptr;  // counted: shared with ancestors and descendants
-    std::uint64_t m_indexId = 0;  // changes whenever m_index may have changed
-    IndexState m_indexState = IndexState::Rebuild;
-    std::vector<std::string> m_changedNames;  // for OwnChanged
+    // The place in the tree: tables that follow each other without a branch form one path segment,
+    // within which "above" is a comparison of depths. A table is stale when its place may have
+    // changed; a stale table has stale descendants, a fresh one fresh ancestors.
+    bool m_placeStale = true;
+    std::uint32_t m_depth = 0;
+    CQORParser* m_segmentTop = nullptr;
+    CQORParser* m_segmentChild = nullptr;  // the child that continues this table's segment
 };
 
 // The one table that never holds variables and has no parent: the parser of every CDouble made

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_goals.h"
 #include "host/call_document.h"
 #include "platform/os/os_folders.h"
 #include "platform/os/os_handles.h"
@@ -54,8 +55,10 @@ int main(int argc, char** argv)
         return 1;
     }
     g_module = &module;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_goals::Reporter reporter;
+    bench_goals::Run(&argc, argv, &reporter);
+    bench_goals::Figure("interfaceFunc round trip", reporter.Seconds("BM_InterfaceFuncRoundTrip"),
+                        reporter.Seconds("BM_BuildCallDocument"), "building the call document");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,90 +1,128 @@
 // The evaluator against muparser on the same expressions and variables, and the cost of a
 // variable table with many formulas as it grows.
 //
-// Goals: a prepared formula at most 1.5 times muparser's time; preparing and evaluating a typical
-// input once faster than muparser; the variable tables growing about linearly.
+// Goals: a prepared formula read after a change of its variables at most 1.5 times muparser's Eval
+// of the same expressions; preparing and evaluating a typical input once faster than muparser's
+// SetExpr and Eval; the variable tables linear up to 100,000 formulas (the time per formula at
+// 100,000 at most 1.5 times that at 10,000) in building, in a change that recomputes a chain, and
+// in releasing.
+#include <malloc.h>
+
+#include <clocale>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include "bench/bench_goals.h"
 #include "values/cdouble.h"
 #include "values/qor_parser.h"
 
 namespace {
 
-const char* kPrepared = "(a^2/sin(2*pi/b))-a/2";
+// Typical engineering expressions: products and sums of factors, powers, roots, trigonometry.
+// Every one uses a or c, the two variables that change before each read.
+const char* const kExpressions[] = {
+    "1,35*a*b*d",
+    "1,35*a+1,5*b+0,9*c",
+    "0,5*c*a^2",
+    "sqrt(a^2+b^2)",
+    "(a^2/sin(2*pi/b))-a/2",
+    "d*cos(c)+b*sin(c)",
+};
+constexpr int kExpressionCount = sizeof(kExpressions) / sizeof(kExpressions[0]);
+const double kA[2] = {7.3, 7.4};
+const double kC[2] = {0.45, 0.55};
 const char* kTypicalInput = "1,35*g+1,5*max(s;w)";
 
-// ---- an already prepared formula ------------------------------------------------------------------
+std::string RadiansSource() { return "0"; }
 
-void BM_Prepared_Qor(benchmark::State& state)
+// ---- a prepared formula read after its variables changed ----------------------------------------
+
+// Each iteration changes a and c in the table, as a document does, then reads every formula: each
+// read runs the formula with the new values.
+void BM_ReadAfterChange_Qor(benchmark::State& state)
+{
+    SetAngleUnitSource(RadiansSource);  // muparser computes in radians
+    CQORParser p;
+    p.SetVariable("a", "Länge", "m", kA[0]);
+    p.SetVariable("b", "Breite", "m", 3.1);
+    p.SetVariable("c", "Winkel", "", kC[0]);
+    p.SetVariable("d", "Höhe", "m", 2.5);
+    std::vector<CDouble> formulas;
+    for (const char* text : kExpressions) {
+        formulas.emplace_back(0.0, &p);
+        formulas.back() = text;
+        formulas.back().GetValue();
+    }
+    unsigned i = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        ++i;
+        p.SetVariable("a", "Länge", "m", kA[i & 1]);
+        p.SetVariable("c", "Winkel", "", kC[i & 1]);
+        for (const CDouble& f : formulas)
+            sum += f.GetValue();
+    }
+    benchmark::DoNotOptimize(sum);
+    SetAngleUnitSource(nullptr);
+}
+BENCHMARK(BM_ReadAfterChange_Qor);
+
+// The changes of BM_ReadAfterChange_Qor alone, so that the reads' share of it can be told.
+void BM_ChangeOnly_Qor(benchmark::State& state)
 {
     CQORParser p;
-    p.SetVariable("a", "", "", 7.3);
-    p.SetVariable("b", "", "", 3.1);
-    CDouble f(0.0, &p);
-    f = kPrepared;
-    f.GetValue();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.GetValue());
-}
-BENCHMARK(BM_Prepared_Qor);
-
-void BM_Prepared_MuParser(benchmark::State& state)
-{
-    double a = 7.3, b = 3.1;
-    mu::Parser p;
-    p.DefineConst("pi", 3.141592653589793);
-    p.DefineVar("a", &a);
-    p.DefineVar("b", &b);
-    p.SetExpr(kPrepared);
-    p.Eval();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(p.Eval());
-}
-BENCHMARK(BM_Prepared_MuParser);
-
-// The same formula while its variables change between reads: each read binds the formula to the
-// new values and runs it. muparser reads its variables through pointers on every evaluation.
-void BM_PreparedNewValues_Qor(benchmark::State& state)
-{
-    CQORParser p1, p2;
-    p1.SetVariable("a", "", "", 7.3);
-    p1.SetVariable("b", "", "", 3.1);
-    p2.SetVariable("a", "", "", 7.4);
-    p2.SetVariable("b", "", "", 3.2);
-    CQORParser* tables[2] = {&p1, &p2};
-    CDouble f(0.0, &p1);
-    f = kPrepared;
-    f.GetValue();
-    unsigned i = 0;
-    for (auto _ : state) {
-        f.SetParser(tables[++i & 1]);
-        benchmark::DoNotOptimize(f.GetValue());
-    }
-}
-BENCHMARK(BM_PreparedNewValues_Qor);
-
-void BM_PreparedNewValues_MuParser(benchmark::State& state)
-{
-    double a = 7.3, b = 3.1;
-    mu::Parser p;
-    p.DefineConst("pi", 3.141592653589793);
-    p.DefineVar("a", &a);
-    p.DefineVar("b", &b);
-    p.SetExpr(kPrepared);
-    p.Eval();
+    p.SetVariable("a", "Länge", "m", kA[0]);
+    p.SetVariable("c", "Winkel", "", kC[0]);
+    p.SetVariable("d", "Höhe", "m", 2.5);
+    // A read of a formula without variables ends the warnings of the changes, as the reads of
+    // BM_ReadAfterChange_Qor do; it runs once and is remembered.
+    CDouble constant(0.0, &p);
+    constant = "2*3+d";
     unsigned i = 0;
     for (auto _ : state) {
         ++i;
-        a = (i & 1) ? 7.4 : 7.3;
-        b = (i & 1) ? 3.2 : 3.1;
-        benchmark::DoNotOptimize(p.Eval());
+        p.SetVariable("a", "Länge", "m", kA[i & 1]);
+        p.SetVariable("c", "Winkel", "", kC[i & 1]);
+        benchmark::DoNotOptimize(constant.GetValue());
     }
 }
-BENCHMARK(BM_PreparedNewValues_MuParser);
+BENCHMARK(BM_ChangeOnly_Qor);
+
+// muparser reads its variables through pointers on every evaluation: a change is a store.
+void BM_ReadAfterChange_MuParser(benchmark::State& state)
+{
+    double a = kA[0], b = 3.1, c = kC[0], d = 2.5;
+    std::vector<std::unique_ptr<mu::Parser>> parsers;
+    for (const char* text : kExpressions) {
+        auto p = std::make_unique<mu::Parser>();
+        p->SetDecSep(',');
+        p->SetArgSep(';');
+        p->DefineConst("pi", 3.141592653589793);
+        p->DefineVar("a", &a);
+        p->DefineVar("b", &b);
+        p->DefineVar("c", &c);
+        p->DefineVar("d", &d);
+        p->SetExpr(text);
+        p->Eval();
+        parsers.push_back(std::move(p));
+    }
+    unsigned i = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        ++i;
+        a = kA[i & 1];
+        c = kC[i & 1];
+        benchmark::ClobberMemory();
+        for (const auto& p : parsers)
+            sum += p->Eval();
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_ReadAfterChange_MuParser);
 
 // ---- a typical input, prepared and evaluated once -----------------------------------------------
 
@@ -121,11 +159,23 @@ void BM_PrepareOnce_MuParser(benchmark::State& state)
 BENCHMARK(BM_PrepareOnce_MuParser);
 
 // ---- variable tables with N formulas that refer to earlier variables ----------------------------
+// Times are per formula (the counter "per_formula"), so a linear cost shows as a flat line. The
+// sizes run from 1,000 to 100,000; the goal compares the two largest.
+
+constexpr int kSmall = 1000;
+constexpr int kMiddle = 10000;
+constexpr int kLarge = 100000;
 
 std::string Name(int i) { return "v" + std::to_string(i); }
 std::string FormulaOf(int i)
 {
     return i == 0 ? std::string("1,5") : Name(i - 1) + "*1,001+" + Name(i / 2) + "/2";
+}
+
+void PerFormula(benchmark::State& state, int n)
+{
+    state.counters["per_formula"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // One table: each formula is evaluated and its result set as the next variable; then every
@@ -150,78 +200,127 @@ void BM_VariableTable_OneTable(benchmark::State& state)
             sum += v.GetValue();
         benchmark::DoNotOptimize(sum);
     }
-    state.SetComplexityN(n);
+    PerFormula(state, n);
 }
-BENCHMARK(BM_VariableTable_OneTable)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
 
-// As variable definitions evaluate: every variable has a table of its own, chained to the table
-// of the one above, and each formula is bound to the table above it.
-void BM_VariableTable_Chain(benchmark::State& state)
+// A chain as variable definitions build it: every variable has a table of its own, chained to
+// the table of the one above, and each formula is bound to the table above it.
+struct Chain
 {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<std::string> formulas;
-    for (int i = 0; i < n; ++i)
-        formulas.push_back(FormulaOf(i));
-    for (auto _ : state) {
-        CQORParser root;
+    CQORParser root;
+    std::vector<std::unique_ptr<CQORParser>> tables;
+    std::vector<CDouble> values;
+
+    explicit Chain(int n)
+    {
         root.SetParent(&g_defaultParser);
-        std::vector<std::unique_ptr<CQORParser>> tables;
-        std::vector<CDouble> values;
         tables.reserve(n);
         values.reserve(n);
         CQORParser* current = &root;
         for (int i = 0; i < n; ++i) {
             values.emplace_back(0.0, current);
-            values.back() = formulas[i].c_str();
+            values.back() = FormulaOf(i).c_str();
             tables.push_back(std::make_unique<CQORParser>());
             tables.back()->SetParent(current);
             tables.back()->SetVariable(Name(i), "Wert", "kN", values.back().GetValue());
             current = tables.back().get();
         }
+    }
+    double Sum() const
+    {
         double sum = 0;
         for (const CDouble& v : values)
             sum += v.GetValue();
-        benchmark::DoNotOptimize(sum);
-        // Tear down from the end, as the owner does, so no table outlives its parent.
-        while (!tables.empty())
-            tables.pop_back();
+        return sum;
     }
-    state.SetComplexityN(n);
-}
-BENCHMARK(BM_VariableTable_Chain)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
+};
 
-// The chain of the previous benchmark built once; each iteration evaluates it again as variable
-// definitions do after an edit: every table emptied, then each formula read and its variable set.
+void BM_VariableTable_ChainBuild(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Chain chain(n);
+        benchmark::DoNotOptimize(chain.Sum());
+        state.PauseTiming();  // releasing is measured on its own
+        chain.tables.clear();
+        state.ResumeTiming();
+    }
+    PerFormula(state, n);
+}
+
+// The chain built once; each iteration evaluates it again as variable definitions do after an
+// edit: every table emptied, then each formula read and its variable set.
 void BM_VariableTable_ChainRecalc(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    CQORParser root;
-    std::vector<std::unique_ptr<CQORParser>> tables;
-    std::vector<CDouble> values;
-    CQORParser* current = &root;
-    for (int i = 0; i < n; ++i) {
-        values.emplace_back(0.0, current);
-        values.back() = FormulaOf(i).c_str();
-        tables.push_back(std::make_unique<CQORParser>());
-        tables.back()->SetParent(current);
-        current = tables.back().get();
-    }
+    Chain chain(n);
     for (auto _ : state) {
-        for (auto& t : tables)
+        for (auto& t : chain.tables)
             t->RemoveAllVariables();
         for (int i = 0; i < n; ++i)
-            tables[i]->SetVariable(Name(i), "Wert", "kN", values[i].GetValue());
-        double sum = 0;
-        for (const CDouble& v : values)
-            sum += v.GetValue();
-        benchmark::DoNotOptimize(sum);
+            chain.tables[i]->SetVariable(Name(i), "Wert", "kN", chain.values[i].GetValue());
+        benchmark::DoNotOptimize(chain.Sum());
     }
-    while (!tables.empty())
-        tables.pop_back();
-    state.SetComplexityN(n);
+    PerFormula(state, n);
 }
-BENCHMARK(BM_VariableTable_ChainRecalc)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
+
+// Releasing the chain: tables first to last (as a vector of entries goes, so every table still has
+// its whole chain below it when it goes), then the formulas.
+void BM_VariableTable_ChainRelease(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto chain = std::make_unique<Chain>(n);
+        state.ResumeTiming();
+        chain.reset();
+    }
+    PerFormula(state, n);
+}
+
+#define TABLE_SIZES Arg(kSmall)->Arg(kMiddle)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_VariableTable_OneTable)->TABLE_SIZES;
+BENCHMARK(BM_VariableTable_ChainBuild)->TABLE_SIZES;
+BENCHMARK(BM_VariableTable_ChainRecalc)->TABLE_SIZES;
+BENCHMARK(BM_VariableTable_ChainRelease)->TABLE_SIZES;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    // Freed memory stays in the process between iterations. Otherwise the C library hands the
+    // memory of a large table back to the system after each round and the next round pays a page
+    // fault per page again: a cost that is linear in memory, but that only the large tables pay,
+    // and one that varies tenfold with the machine's load.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    bench_goals::Reporter reporter;
+    bench_goals::Run(&argc, argv, &reporter);
+    const auto sec = [&](const char* name) { return reporter.Seconds(name); };
+    bench_goals::Goal("prepared-eval", sec("BM_ReadAfterChange_Qor"), sec("BM_ReadAfterChange_MuParser"), 1.5,
+                      "muparser Eval (6 expressions read after a change)");
+    // The share of the reads: the changes alone taken off (they include one remembered read).
+    bench_goals::Figure("prepared-eval reads without the changes",
+                        sec("BM_ReadAfterChange_Qor") - sec("BM_ChangeOnly_Qor"), sec("BM_ReadAfterChange_MuParser"),
+                        "muparser Eval");
+    bench_goals::Goal("prepare-once", sec("BM_PrepareOnce_Qor"), sec("BM_PrepareOnce_MuParser"), 1.0,
+                      "muparser SetExpr+Eval");
+    // Linear: the time per formula stays when the table grows tenfold from 10,000 to 100,000
+    // formulas (a cost growing with n squared would take ten times as long, with n log n 1.25
+    // times). The step from 1,000 is shown as a figure: 1,000 formulas fit in the processor's
+    // caches, 100,000 do not, so there a lookup waits for memory whatever the algorithm.
+    const auto at = [&](const std::string& base, int n) {
+        return sec((base + "/" + std::to_string(n) + "/real_time").c_str()) / n;
+    };
+    for (const char* what : {"OneTable", "ChainBuild", "ChainRecalc", "ChainRelease"}) {
+        const std::string base = std::string("BM_VariableTable_") + what;
+        const std::string goal = std::string("vartable-") + what + "-linear";
+        bench_goals::Goal(goal.c_str(), at(base, kLarge), at(base, kMiddle), 1.5,
+                          "time per formula at 10000 (at 100000)");
+        const std::string figure = std::string("vartable-") + what + " per formula at 100000";
+        bench_goals::Figure(figure.c_str(), at(base, kLarge), at(base, kSmall), "at 1000");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

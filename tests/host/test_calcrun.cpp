@@ -251,6 +251,26 @@ TEST_F(CalcRun, AStoppedCalculationReadsItsMessage)
     ExpectOutcome(doc.Calculate(false, false), 0, 1, 1, 0);
 }
 
+TEST_F(CalcRun, AnUnchangedRunKeepsTheResultsReadAndReadsAChangedResultElementAgain)
+{
+    Open("T1");
+    SetInput("mode", 1);
+    ExpectOutcome(doc.Calculate(false, false), 0, 1, 0, 0);
+    ASSERT_EQ(doc.m_resultMessage, "Dachneigung außerhalb der Tabellen");
+    ExpectOutcome(doc.Calculate(false, false), 0, 0, 0, 0);
+    EXPECT_EQ(doc.m_resultMessage, "Dachneigung außerhalb der Tabellen");
+    // Somebody else changes the results in the document: an unchanged run reads them.
+    const QVDOM_HELEM result = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc.GetDocHandle()), "result");
+    QVDOM_SetString(result, "message", "anders");
+    ExpectOutcome(doc.Calculate(false, false), 0, 0, 0, 0);
+    EXPECT_EQ(doc.m_resultMessage, "anders");
+    // Data read afresh (and so reset) is filled from the document again, too.
+    doc.ResetData();
+    doc.m_resultMessage.clear();
+    ExpectOutcome(doc.Calculate(false, false), 0, 0, 0, 0);
+    EXPECT_EQ(doc.m_resultMessage, "anders");
+}
+
 TEST_F(CalcRun, VariableOutputIsHandedToTheLibrariesOnlyDuringTheRun)
 {
     Open("T1");

@@ -249,6 +249,37 @@ TEST(FormulaEvaluator, FailuresComeInTheOrderOfEvaluation)
     EXPECT_TRUE(args.GetCodes().empty());
 }
 
+// Constants are computed ahead, squares multiplied, and a constant or variable right operand runs
+// with its operator: results, messages and failures stay those of the plain order.
+TEST(FormulaEvaluator, JoinedAndPrecomputedOperationsKeepResultsAndMessages)
+{
+    const ValueCase cases[] = {
+        {"2^2*3-1", 11, {}},
+        {"-(1;2)+3", 1, {}},
+        {"max(2;3+1)*2", 8, {}},
+        {"x^2", 9, {{"x", -3}}},
+        {"x^2", INFINITY, {{"x", 1e200}}},
+        {"x-2-1", 4, {{"x", 7}}},
+        {"x/4/2", 1, {{"x", 8}}},
+        {"10-x*y", -2, {{"x", 3}, {"y", 4}}},
+        {"(x=2)+3*x", 8, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Eval(c.formula, c.symbols), c.expected) << c.formula;
+
+    CFormulaEvaluator undefined("u*w+v");
+    EXPECT_EQ(undefined.Evaluate(), 0);
+    EXPECT_EQ(undefined.GetMessages(),
+              (std::vector<std::string>{"'u' nicht definiert", "'w' nicht definiert", "'v' nicht definiert"}));
+    for (const char* text : {"1/(2-2)", "x/y", "x/(y*1)", "2/z"}) {
+        CFormulaEvaluator ev(text);
+        ev.SetSymbol("x", 1);
+        ev.SetSymbol("y", 0);
+        EXPECT_THROW(ev.Evaluate(), CFormulaException) << text;
+        EXPECT_EQ(ev.GetCodes().back(), 64) << text;
+    }
+}
+
 TEST(FormulaEvaluator, SymbolsAndMessagesStayBetweenTexts)
 {
     CFormulaEvaluator ev("a=2");

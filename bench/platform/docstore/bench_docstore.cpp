@@ -1,21 +1,29 @@
-// The document store against raw pugixml on a generated document of about 10 MB: opening against
-// pugi::xml_document::load_file, saving (atomic, flushed to disk) against save_file, and the
-// fingerprint of the root element in bytes of document text per second. The ratios are printed at
-// the end of the run.
+// The document store against raw pugixml doing the same work on a generated document of about
+// 10 MB, and the fingerprint of the root element in bytes of document text per second. The goals
+// are printed at the end of the run.
+//
+// The baselines use the store's own options, so that both sides do the same work:
+// - opening: pugi::xml_document::load_file with parse_escapes | parse_fragment and automatic
+//   encoding (values exactly as written, no whitespace or end-of-line folding), as the store parses;
+// - saving: pugixml's save through its stdio writer (xml_writer_file), tab indent,
+//   format_indent | format_no_declaration, UTF-8, with a buffer of 256 kB as the store's, into a
+//   temporary file in the same folder, which
+//   is flushed (fflush and fsync), renamed over the target, and the folder synced: the atomic save
+//   every writer of the project does.
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include "bench/bench_goals.h"
 #include "platform/docstore/qvdom.h"
 
 namespace {
@@ -82,11 +90,14 @@ void Generate(const std::string& path)
     QVDOM_CloseDoc(doc);
 }
 
+constexpr unsigned kParseOptions = pugi::parse_escapes | pugi::parse_fragment;
+constexpr unsigned kFormat = pugi::format_indent | pugi::format_no_declaration;
+
 void BM_RawPugiLoadFile(benchmark::State& state)
 {
     for (auto _ : state) {
         pugi::xml_document d;
-        if (!d.load_file(TheFixture().path.c_str()))
+        if (!d.load_file(TheFixture().path.c_str(), kParseOptions, pugi::encoding_auto))
             state.SkipWithError("load_file failed");
         benchmark::DoNotOptimize(d.first_child());
     }
@@ -107,14 +118,35 @@ void BM_OpenDoc(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDoc)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The plain way to save a file for good: a temporary file beside it, flushed, renamed over it, and
+// the folder synced so that the rename itself is on disk.
+bool SaveFlushedAndRenamed(const pugi::xml_document& d, const std::string& path)
+{
+    const std::string temp = path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    std::setvbuf(f, nullptr, _IOFBF, 256 * 1024);  // the store writes in blocks of this size too
+    pugi::xml_writer_file writer(f);
+    d.save(writer, "\t", kFormat, pugi::encoding_utf8);
+    bool ok = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    const int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return ok;
+}
+
 void BM_RawPugiSaveFile(benchmark::State& state)
 {
     pugi::xml_document d;
-    d.load_file(TheFixture().path.c_str());
+    d.load_file(TheFixture().path.c_str(), kParseOptions, pugi::encoding_auto);
     const std::string out = (TheFixture().dir / "raw.qvx").string();
     for (auto _ : state)
-        if (!d.save_file(out.c_str()))
-            state.SkipWithError("save_file failed");
+        if (!SaveFlushedAndRenamed(d, out))
+            state.SkipWithError("save failed");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFixture().bytes));
 }
 BENCHMARK(BM_RawPugiSaveFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -157,34 +189,11 @@ void BM_FingerPrintOfFile(benchmark::State& state)
 }
 BENCHMARK(BM_FingerPrintOfFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Numbers for the summary lines, with a point whatever the locale.
-std::string Fixed(double value, int decimals)
-{
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals).ptr;
-    return std::string(text, end);
-}
-
-// Prints as usual and keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e3;  // reported in ms
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    benchmark::Initialize(&argc, argv);
-
     Fixture& f = TheFixture();
     std::string pattern = (fs::temp_directory_path() / "qvdom-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
@@ -193,23 +202,18 @@ int main(int argc, char** argv)
     f.path = (f.dir / "generated.qvx").string();
     Generate(f.path);
     f.bytes = static_cast<size_t>(fs::file_size(f.path));
-    std::printf("generated document: %s MB\n", Fixed(static_cast<double>(f.bytes) / 1e6, 1).c_str());
+    std::printf("generated document: %s MB\n", bench_goals::Fixed(static_cast<double>(f.bytes) / 1e6, 1).c_str());
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* mine, const char* base, const char* goal) {
-        const auto a = reporter.seconds.find(mine);
-        const auto b = reporter.seconds.find(base);
-        if (a != reporter.seconds.end() && b != reporter.seconds.end())
-            std::printf("%-44s %sx  (goal %s)\n", what, Fixed(a->second / b->second, 2).c_str(), goal);
-    };
-    ratio("open / raw pugixml load_file", "BM_OpenDoc/real_time", "BM_RawPugiLoadFile/real_time", "<= 1.3x");
-    ratio("save (flushed) / raw pugixml save_file", "BM_SaveDoc/real_time", "BM_RawPugiSaveFile/real_time", "<= 1.5x");
-    const auto fp = reporter.seconds.find("BM_FingerPrintOfRoot/real_time");
-    if (fp != reporter.seconds.end())
-        std::printf("%-44s %s GB/s of document text  (goal >= 1 GB/s)\n", "fingerprint of the root",
-                    Fixed(static_cast<double>(f.bytes) / fp->second / 1e9, 2).c_str());
-
+    bench_goals::Reporter reporter;
+    bench_goals::Run(&argc, argv, &reporter);
+    const auto sec = [&](const char* name) { return reporter.Seconds(name); };
+    bench_goals::Goal("docstore-open", sec("BM_OpenDoc/real_time"), sec("BM_RawPugiLoadFile/real_time"), 1.3,
+                      "pugixml load_file with the same options");
+    bench_goals::Goal("docstore-save", sec("BM_SaveDoc/real_time"), sec("BM_RawPugiSaveFile/real_time"), 1.5,
+                      "pugixml save, flushed and renamed");
+    // A throughput goal: the time of 1 GB/s over the document against the fingerprint's time.
+    bench_goals::Goal("fingerprint-1GB/s", sec("BM_FingerPrintOfRoot/real_time"), static_cast<double>(f.bytes) / 1e9,
+                      1.0, "the time of 1 GB/s of document text");
     benchmark::Shutdown();
     std::error_code ec;
     fs::remove_all(f.dir, ec);
