@@ -8,7 +8,7 @@
 #include "host/prog_db.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
-#include "profiles/norm_names.h"
+#include "profiles/eng_helpers.h"
 #include "services/numtext.h"
 #include "services/programs.h"
 #include "services/regsettings.h"
