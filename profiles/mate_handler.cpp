@@ -491,9 +491,15 @@ int CMateHandler::CopyIntoUserDatabase(QVDOM_HELEM object, const std::string& ca
         copyName = name + "(" + fileName + ")";
     }
     const QVDOM_HELEM target = EnsurePath(true, category, subcategory, norm);
-    const QVDOM_HELEM copy = target ? QVDOM_CloneElementTree(object, target) : 0;
+    // a document may keep the object under another element name: the copy is an `Objekt` with the
+    // same attributes and children
+    const QVDOM_HELEM copy = target ? QVDOM_AddChildElement(target, "Objekt") : 0;
     if (!copy)
         return 0;
+    for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(object); a; a = QVDOM_GetNextAttrHandle(a))
+        QVDOM_SetString(copy, QVDOM_GetAttrNameByHandle(a), QVDOM_GetStringByHandle(a));
+    for (QVDOM_HELEM child = QVDOM_GetFirstChild(object); child; child = QVDOM_GetNextChild(child))
+        QVDOM_CloneElementTree(child, copy);
     QVDOM_SetString(copy, "Name", copyName.c_str());
     if (!QVMATE_Save(m_user))
     {
