@@ -26,6 +26,7 @@ struct Calculator
     std::vector<KVWdefDrawPt> drawing;  // centimetres
     std::vector<Pt> polygon;            // a rolled section's outline
     std::vector<std::vector<Pt>> plates; // a wall-line section: one rectangle per line
+    double offY = 0, offZ = 0;           // how far a rolled section was moved from its own axes
     bool calculated = false;
     Gqs gqs{};
     Sqs sqs{};
@@ -282,8 +283,11 @@ void Calculate(Calculator& calc)
     }
     g.Ito = t.It;
     t.ys = g.y0, t.zs = g.z0;
+    g.ym += calc.offY, g.zm += calc.offZ;
     s.p4[0] = 0, s.p4[1] = h;
-    s.p5[0] = d.form == KVW_PTYP_ANGLE ? b : b, s.p5[1] = 0;
+    s.p5[0] = b, s.p5[1] = 0;
+    for (double* p : {s.p1, s.p2, s.p3, s.p4, s.p5})
+        p[0] += calc.offY, p[1] += calc.offZ;
     // the bounds of the outline as it lies now (it may have been moved)
     double ylo = calc.polygon[0].y, yhi = ylo, zlo = calc.polygon[0].z, zhi = zlo;
     for (const Pt& p : calc.polygon)
@@ -559,6 +563,7 @@ int KVW_PRO_Move(int pro, double dy, double dz)
         return 0;
     }
     // a rolled section keeps its own form; it is moved by its drawing
+    calc->offY += dy, calc->offZ += dz;
     for (KVWdefDrawPt& p : calc->drawing)
         p.x += dy, p.y += dz;
     for (Pt& p : calc->polygon)

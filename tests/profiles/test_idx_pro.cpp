@@ -61,6 +61,14 @@ TEST(SectionHandle, CopiesHaveTheirOwnHandle)
     rolled.Create(false);
     KVW_PRO_SetDims(rolled.Handle(), {KVW_PTYP_I, 200, 100, 5.6, 8.5, 12, 0, 0});
     rolled.Recalculate();
+    // centred: the centroid, the shear centre and the flanges' centres moved with the outline
+    Gqs rg{};
+    Sqs rs{};
+    rolled.GetResults(&rg, &rs, nullptr);
+    EXPECT_NEAR(rg.y0, 0, 1e-9);
+    EXPECT_NEAR(rg.zm, 0, 1e-9);
+    EXPECT_NEAR(rs.p1[1], 10 - 0.425, 1e-9);
+    EXPECT_NEAR(rs.p4[0], -5, 1e-9);
     CIdxPro plated;
     plated.Create(true);
     AddPlatedI(plated.Handle());
