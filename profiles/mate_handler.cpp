@@ -145,7 +145,10 @@ void CMateObj::Recalc()
 bool CMateObj::RecalcWithExternalVars(const StringArray& names, const std::vector<double>& vals)
 {
     if (names.size() != vals.size())
+    {
+        QorMessageBox("CMateObj::RecalcWithExternalVars Anzahl Namen ungleich Anzahl Werte!!");
         return false;
+    }
     externalNames = names;
     externalValues = vals;
     Recalc();

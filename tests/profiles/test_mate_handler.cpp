@@ -134,7 +134,10 @@ TEST_F(Materials, FormulasUntilNothingChanges)
     EXPECT_EQ(std::string(QVDOM_GetString(obj.propertyElements[1], "Wert01")), "63");
 
     StringArray names{"fck"};
+    QorScriptedMessages messages;
     EXPECT_FALSE(obj.RecalcWithExternalVars(names, {}));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "CMateObj::RecalcWithExternalVars Anzahl Namen ungleich Anzahl Werte!!");
 }
 
 // EN 1992-1-1 Table 3.1.
