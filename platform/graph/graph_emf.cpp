@@ -235,8 +235,24 @@ private:
         o_.End(f);
         o_.Simple(emr::kSelectObject, {3});
         const std::int32_t x = Px(at.x), y = Px(at.y);
-        const double advance = scene_.GetTextWidth(1.0, s) * emPx / static_cast<double>(u.size());
-        const std::int32_t w = Px(advance * static_cast<double>(u.size()));
+        // Advances from the scene's own metrics, character by character (the width of each prefix), so
+        // that a reader lays the text out as the screen does.
+        std::vector<std::int32_t> dx;
+        dx.reserve(u.size());
+        std::int32_t done = 0;
+        for (size_t i = 0; i < s.size();) {
+            size_t next = i + 1;
+            while (next < s.size() && (static_cast<unsigned char>(s[next]) & 0xC0) == 0x80)
+                ++next;
+            const std::int32_t upTo = Px(scene_.GetTextWidth(emPx, s.substr(0, next)));
+            dx.push_back(upTo - done);
+            if (next - i == 4)
+                dx.push_back(0); // the low surrogate of a pair
+            done = upTo;
+            i = next;
+        }
+        dx.resize(u.size(), 0);
+        const std::int32_t w = done;
         const size_t at0 = o_.Begin(emr::kExtTextOutW);
         o_.I32(x), o_.I32(y - Px(emPx)), o_.I32(x + w), o_.I32(y + Px(emPx * 0.25));
         o_.U32(1);            // GM_COMPATIBLE
@@ -253,15 +269,8 @@ private:
             o_.U16(c);
         while ((o_.bytes.size() - at0) % 4)
             o_.bytes.push_back(0);
-        // Advances that add up to the width the scene measured, so the reader's layout matches ours.
-        double acc = 0;
-        std::int32_t done = 0;
-        for (size_t i = 0; i < u.size(); ++i) {
-            acc += advance;
-            const std::int32_t next = Px(acc);
-            o_.I32(next - done);
-            done = next;
-        }
+        for (std::int32_t d : dx)
+            o_.I32(d);
         o_.End(at0);
         o_.Simple(emr::kSelectObject, {kNullPen}); // keep slot 3 free for the next font
         o_.Simple(emr::kDeleteObject, {3});

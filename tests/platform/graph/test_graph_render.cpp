@@ -37,6 +37,8 @@ TEST(GraphRender, ScreensOfBothTestScenes)
     EXPECT_TRUE(a.save(QString::fromStdString((ScreensDir() / "graph_2d_test_scene.png").string())));
     // The filled soil block (0x00BBGGRR 0xB4855A is RGB 5A85B4) shows.
     EXPECT_GT(CountColour(a, qRgb(0x5A, 0x85, 0xB4)), 1000);
+    // The same picture as the output's metafile, for a look in any EMF viewer.
+    EXPECT_TRUE(SaveEmf(s2, (ScreensDir() / "graph_2d_test_scene.emf").string(), 640, 480));
 
     Scene3D s3;
     BuildTestScene3D(s3);
