@@ -1,7 +1,9 @@
 // The 2D metafile read by a reader no one here wrote: LibreOffice Writer converts an RTF that embeds it
-// to PDF, and the picture's texts must come out of that PDF. Skips without soffice or pdftotext.
+// to PDF, and the picture's texts must come out of that PDF; emf2svg converts it to SVG with the same
+// texts and figures. Each skips without its tool.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -59,4 +61,28 @@ TEST(GraphLibreOffice, EmbeddedMetafileReachesThePdf)
     const QString t = QString::fromUtf8(text);
     for (const char* want : {"Vorher", "Testskizze", "Bemaßung", "3,50", "Nachher"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << " missing in:\n" << t.toStdString();
+}
+
+TEST(GraphEmf2Svg, SvgHoldsTheTextsAndOnePathPerFigure)
+{
+    const QString conv = QStandardPaths::findExecutable("emf2svg-conv");
+    if (conv.isEmpty())
+        GTEST_SKIP() << "needs emf2svg-conv (Debian emf2svg)";
+    QTemporaryDir dir;
+    Scene2D s;
+    s.SetTextMetrics(QtTextWidth());
+    BuildTestScene2D(s);
+    const auto emf = WriteEmf(s, 640, 480);
+    const QString in = dir.filePath("skizze2D.emf"), out = dir.filePath("skizze.svg");
+    ASSERT_TRUE(SaveEmf(s, in.toStdString(), 640, 480));
+    ASSERT_TRUE(RunTool(conv, {"-i", in, "-o", out}, dir.path()));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString svg = QString::fromUtf8(f.readAll());
+    for (const char* want : {"[3,50]", "[Bemaßung]", "[45°]", "[Testskizze]"})
+        EXPECT_TRUE(svg.contains(QString::fromUtf8(want))) << want;
+    EXPECT_TRUE(svg.contains("rotate(-45")) << "the escapement turns the text counter-clockwise";
+    const auto info = ReadEmf(emf.data(), emf.size());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(svg.count("<path"), static_cast<int>(info->pointCounts.size()));
 }
