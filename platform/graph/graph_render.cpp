@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QSvgGenerator>
 
 namespace graph {
 
@@ -220,6 +221,44 @@ bool SaveBitmap(Scene3D& scene, const std::string& path, QSize size)
     if (size.isEmpty())
         size = QSize(800, 600);
     return Image3D(scene, size).save(QString::fromStdString(path), "BMP");
+}
+
+namespace {
+
+template <class Paint>
+bool SaveAs(const std::string& path, QSize size, Paint paint)
+{
+    const QString file = QString::fromStdString(path);
+    if (!file.endsWith(".svg", Qt::CaseInsensitive)) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        paint(p);
+        p.end();
+        return img.save(file);
+    }
+    QSvgGenerator svg;
+    svg.setFileName(file);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    paint(p);
+    return p.end();
+}
+
+} // namespace
+
+bool SavePicture(const Scene2D& scene, const std::string& path, QSize size)
+{
+    return SaveAs(path, size, [&](QPainter& p) { Render2D(p, scene, size, false); });
+}
+
+bool SavePicture(Scene3D& scene, const std::string& path, QSize size)
+{
+    scene.PublishPending();
+    return SaveAs(path, size, [&](QPainter& p) { Render3D(p, scene, size); });
 }
 
 } // namespace graph

@@ -26,5 +26,8 @@ QImage Image2D(const Scene2D& scene, QSize size, bool highlights = true);
 // Publishes a pending scene first, as a paint does.
 QImage Image3D(Scene3D& scene, QSize size);
 bool SaveBitmap(Scene3D& scene, const std::string& path, QSize size = QSize(800, 600));
+// PNG or SVG (by the file's extension) of either view, for the screens and the documentation.
+bool SavePicture(const Scene2D& scene, const std::string& path, QSize size);
+bool SavePicture(Scene3D& scene, const std::string& path, QSize size);
 
 } // namespace graph

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ TEST(GraphRender, ScreensOfBothTestScenes)
     BuildTestScene2D(s2);
     const QImage a = Image2D(s2, QSize(640, 480));
     EXPECT_TRUE(a.save(QString::fromStdString((ScreensDir() / "graph_2d_test_scene.png").string())));
+    EXPECT_TRUE(SavePicture(s2, (ScreensDir() / "graph_2d_test_scene.svg").string(), QSize(640, 480)));
     // The filled soil block (0x00BBGGRR 0xB4855A is RGB 5A85B4) shows.
     EXPECT_GT(CountColour(a, qRgb(0x5A, 0x85, 0xB4)), 1000);
     // The same picture as the output's metafile, for a look in any EMF viewer.
@@ -44,6 +46,12 @@ TEST(GraphRender, ScreensOfBothTestScenes)
     BuildTestScene3D(s3);
     const QImage b = Image3D(s3, QSize(640, 480));
     EXPECT_TRUE(b.save(QString::fromStdString((ScreensDir() / "graph_3d_test_scene.png").string())));
+    const auto svg = ScreensDir() / "graph_3d_test_scene.svg";
+    ASSERT_TRUE(SavePicture(s3, svg.string(), QSize(640, 480)));
+    QFile f(QString::fromStdString(svg.string()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("<svg") && text.contains("4,00"));
     EXPECT_LT(CountColour(b, qRgb(255, 255, 255)), 640 * 480 * 9 / 10) << "the scene covers part of the window";
 }
 
