@@ -1,9 +1,10 @@
 #include "platform/graph/graph_emf.h"
 
+#include "services/atomic_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
 namespace graph {
@@ -340,9 +341,7 @@ std::vector<std::uint8_t> WriteEmf(const Scene2D& scene, int w, int h) { return 
 bool SaveEmf(const Scene2D& scene, const std::string& path, int w, int h)
 {
     const auto bytes = WriteEmf(scene, w, h);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f.flush());
+    return SaveFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) == 0;
 }
 
 std::optional<EmfInfo> ReadEmf(const std::uint8_t* d, std::size_t n, std::string* error)

@@ -1,8 +1,11 @@
 #include "platform/graph/graph_render.h"
 
+#include "services/atomic_file.h"
+
 #include <cmath>
 #include <memory>
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QSvgGenerator>
@@ -82,6 +85,17 @@ void DrawText(QPainter& p, Pt at, double angleDeg, double emPx, const std::strin
 }
 
 } // namespace
+
+// Pictures are written whole, through the atomic write: a reader never sees half a file.
+static bool SaveImage(const QImage& img, const std::string& path, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!img.save(&buffer, format))
+        return false;
+    return SaveFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) == 0;
+}
 
 QString SketchFontFamily() { return QStringLiteral("Liberation Sans"); }
 
@@ -220,7 +234,7 @@ bool SaveBitmap(Scene3D& scene, const std::string& path, QSize size)
 {
     if (size.isEmpty())
         size = QSize(800, 600);
-    return Image3D(scene, size).save(QString::fromStdString(path), "BMP");
+    return SaveImage(Image3D(scene, size), path, "BMP");
 }
 
 namespace {
@@ -235,7 +249,7 @@ bool SaveAs(const std::string& path, QSize size, Paint paint)
         QPainter p(&img);
         paint(p);
         p.end();
-        return img.save(file);
+        return SaveImage(img, path, file.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG");
     }
     QSvgGenerator svg;
     svg.setFileName(file);
