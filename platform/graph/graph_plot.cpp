@@ -1,5 +1,6 @@
 #include "platform/graph/graph_plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -147,6 +148,25 @@ bool CPlotvia3D::DrawBox(const float* a, const float* b, const float* c, const f
     return scene_ && scene_->DrawBox(a, b, c, d, text);
 }
 bool CPlotvia3D::DrawText3D(const float* at, const std::string& text) { return scene_ && scene_->DrawText3D(at, text); }
+bool CPlotvia3D::DrawPointLoad(const float* at, const float* direction, float arrow, float length,
+                               const std::string& text)
+{
+    return scene_ && scene_->DrawPointLoad(at, direction, arrow, length, text);
+}
+bool CPlotvia3D::DrawAxisSymbol(const float* at, const float* direction, float size)
+{
+    return scene_ && scene_->DrawAxisSymbol(at, direction, size);
+}
+int CPlotvia3D::Triangulate(int n, const float* xyz)
+{
+    triangles_ = graph::TriangulatePolygon3D(n, xyz);
+    return static_cast<int>(triangles_.size());
+}
+void CPlotvia3D::GetTriangulation(float* out)
+{
+    if (out)
+        std::copy(triangles_.begin(), triangles_.end(), out);
+}
 void CPlotvia3D::SetWindowPos(short, short, short cx, short cy)
 {
     if (cx > 0 && cy > 0)

@@ -82,6 +82,14 @@ public:
     virtual void SetAttributes(int colour, bool reflective, const std::string& font, short size, float height);
     virtual bool DrawBox(const float* a, const float* b, const float* c, const float* d, const std::string& text);
     virtual bool DrawText3D(const float* at, const std::string& text);
+    virtual bool DrawPointLoad(const float* at, const float* direction, float arrow, float length,
+                               const std::string& text);
+    virtual bool DrawAxisSymbol(const float* at, const float* direction, float size);
+    // Triangulates a planar polygon and answers the number of floats of the result (9 per triangle),
+    // which GetTriangulation then copies out. Pure computation: a detached wrapper answers it too, so
+    // that bodies built without a window keep their faces.
+    virtual int Triangulate(int n, const float* xyz);
+    virtual void GetTriangulation(float* out);
     virtual void SetWindowPos(short x, short y, short cx, short cy);
     virtual int GetViewParamCount();
     virtual void GetViewParams(float* out);
@@ -98,5 +106,6 @@ public:
 private:
     graph::Scene3D* scene_ = nullptr;
     std::vector<graph::MenuItem> menu_;
+    std::vector<float> triangles_;
     int w_ = 800, h_ = 600;
 };

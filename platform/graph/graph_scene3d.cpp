@@ -279,6 +279,41 @@ bool Scene3D::DrawText3D(const float* at, const std::string& text)
     return true;
 }
 
+bool Scene3D::DrawPointLoad(const float* at, const float* direction, float arrow, float length, const std::string& text)
+{
+    V3 p, dir;
+    if (!ReadV3(at, p) || !ReadV3(direction, dir) || Len(dir) == 0 || !std::isfinite(arrow) || !std::isfinite(length))
+        return false;
+    const V3 d = Unit(dir);
+    const V3 tail = Sub(p, Mul(d, length));
+    const V3 side = std::fabs(d.z) < 0.9 ? Cross(d, V3{0, 0, 1}) : Cross(d, V3{1, 0, 0});
+    Arrow(tail, p, std::fabs(arrow), side);
+    if (!text.empty())
+        pending_.texts.push_back({tail, text, attr_.colour, attr_.height, attr_.size, attr_.font});
+    dirty_ = true;
+    return true;
+}
+
+bool Scene3D::DrawAxisSymbol(const float* at, const float* direction, float size)
+{
+    V3 p, dir;
+    if (!ReadV3(at, p) || !ReadV3(direction, dir) || !std::isfinite(size) || size == 0)
+        return false;
+    const double len = std::fabs(size);
+    const V3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const double comp[] = {dir.x, dir.y, dir.z};
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        if (comp[i] == 0)
+            continue;
+        const V3 tip = Add(p, Mul(axes[i], comp[i] > 0 ? len : -len));
+        Arrow(p, tip, len * 0.25, axes[(i + 1) % 3]);
+        any = true;
+    }
+    dirty_ = dirty_ || any;
+    return true;
+}
+
 void Scene3D::GetViewParams(float* out) const
 {
     if (!out)
@@ -400,6 +435,36 @@ std::vector<DrawItem> Scene3D::Project(int w, int h) const
         items.push_back(std::move(it));
     }
     return items;
+}
+
+std::vector<float> TriangulatePolygon3D(int n, const float* xyz)
+{
+    std::vector<V3> pts;
+    std::vector<float> out;
+    if (!ReadPoints(n, xyz, 3, pts))
+        return out;
+    // Newell's normal; the polygon is flattened onto the plane of its two other axes, keeping its sense.
+    V3 nrm{};
+    for (int i = 0; i < n; ++i) {
+        const V3 a = pts[i], b = pts[(i + 1) % n];
+        nrm = Add(nrm, V3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)});
+    }
+    const double ax = std::fabs(nrm.x), ay = std::fabs(nrm.y), az = std::fabs(nrm.z);
+    if (ax + ay + az == 0)
+        return out;
+    std::vector<Pt> flat(n);
+    for (int i = 0; i < n; ++i) {
+        if (az >= ax && az >= ay)
+            flat[i] = {pts[i].x, pts[i].y};
+        else if (ax >= ay)
+            flat[i] = {pts[i].y, pts[i].z};
+        else
+            flat[i] = {pts[i].z, pts[i].x};
+    }
+    for (const auto& t : EarClip(flat))
+        for (int k : t)
+            out.insert(out.end(), {static_cast<float>(pts[k].x), static_cast<float>(pts[k].y), static_cast<float>(pts[k].z)});
+    return out;
 }
 
 std::vector<std::array<int, 3>> EarClip(const std::vector<Pt>& poly)

@@ -119,6 +119,12 @@ public:
     void SetAttributes(std::int32_t colour, bool reflective, const std::string& font, int size, double height);
     bool DrawBox(const float* a, const float* b, const float* c, const float* d, const std::string& text);
     bool DrawText3D(const float* at, const std::string& text);
+    // A single load: an arrow of the given length along direction ending at the point, its head `arrow`
+    // long, the text at its tail.
+    bool DrawPointLoad(const float* at, const float* direction, float arrow, float length, const std::string& text);
+    // Axis marks at a point: an arrow |size| long along every axis whose direction component is not 0,
+    // pointing the way of that component's sign.
+    bool DrawAxisSymbol(const float* at, const float* direction, float size);
 
     int GetViewParamCount() const { return kViewParamCount; }
     void GetViewParams(float* out) const;
@@ -146,6 +152,10 @@ private:
     Camera camera_;
     bool edges_ = true, shading_ = true;
 };
+
+// A planar polygon in space as triangles, 9 floats (three corners) each, by ear clipping in the plane
+// the polygon spans; empty for fewer than three corners, a non-finite coordinate or no area.
+std::vector<float> TriangulatePolygon3D(int n, const float* xyz);
 
 // Triangles (corner indices) covering a simple polygon, by ear clipping; empty when it has fewer than
 // three corners or no ear can be found (self-intersecting input).

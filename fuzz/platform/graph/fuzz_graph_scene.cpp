@@ -1,5 +1,6 @@
 // Random call sequences on both scenes, with any numbers (NaN, huge, negative counts): no crash, no
 // non-finite value in the extents or the projection, and the metafile of the result reads back.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     graph::Scene3D s3;
     int steps = 0;
     while (in.More() && ++steps < 200) {
-        switch (in.Byte() % 22) {
+        switch (in.Byte() % 25) {
         case 0: s2.BeginDrawing(); break;
         case 1: s2.EndDrawing(); break;
         case 2: s2.Redraw(); break;
@@ -121,6 +122,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 21: {
             const auto f = in.Floats(12);
             s3.DrawBox(f.data(), f.data() + 3, f.data() + 6, f.data() + 9, in.Text());
+            break;
+        }
+        case 22: {
+            const auto f = in.Floats(6);
+            s3.DrawPointLoad(f.data(), f.data() + 3, in.Num(), in.Num(), in.Text());
+            break;
+        }
+        case 23: {
+            const auto f = in.Floats(6);
+            s3.DrawAxisSymbol(f.data(), f.data() + 3, in.Num());
+            break;
+        }
+        case 24: {
+            const int n = in.Count();
+            const auto f = in.Floats(3 * n);
+            const auto tris = graph::TriangulatePolygon3D(n, f.data());
+            Check(tris.size() % 9 == 0 && tris.size() <= 9u * static_cast<std::size_t>(std::max(0, n)));
             break;
         }
         }

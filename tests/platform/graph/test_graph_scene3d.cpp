@@ -223,3 +223,38 @@ TEST(GraphScene3D, BodiesShowOnlyTheFacesTurnedToTheCamera)
         }
     }
 }
+
+TEST(GraphScene3D, TriangulatesPlanarPolygonsInSpace)
+{
+    // An L in the plane x = 2, clockwise seen from +x: four triangles of the same area, on the plane.
+    const float l[] = {2, 0, 0, 2, 0, 4, 2, 1, 4, 2, 1, 1, 2, 4, 1, 2, 4, 0};
+    const auto tris = TriangulatePolygon3D(6, l);
+    ASSERT_EQ(tris.size(), 4u * 9u);
+    double area = 0;
+    for (size_t t = 0; t < tris.size(); t += 9) {
+        const V3 a{tris[t], tris[t + 1], tris[t + 2]}, b{tris[t + 3], tris[t + 4], tris[t + 5]},
+            c{tris[t + 6], tris[t + 7], tris[t + 8]};
+        EXPECT_EQ(a.x + b.x + c.x, 6.0);
+        area += std::fabs((b.y - a.y) * (c.z - a.z) - (b.z - a.z) * (c.y - a.y)) / 2;
+    }
+    EXPECT_NEAR(area, 7.0, 1e-9);
+    const float line[] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+    EXPECT_TRUE(TriangulatePolygon3D(3, line).empty()) << "no area";
+    EXPECT_TRUE(TriangulatePolygon3D(2, line).empty());
+}
+
+TEST(GraphScene3D, PointLoadsAndAxisSymbols)
+{
+    Scene3D s;
+    const float at[] = {1, 1, 0}, down[] = {0, 0, -1};
+    ASSERT_TRUE(s.DrawPointLoad(at, down, 0.2f, 2.0f, "F"));
+    EXPECT_TRUE(Near(s.Pending().lines[0].a, V3{1, 1, 2})) << "the arrow ends at the point";
+    EXPECT_TRUE(Near(s.Pending().lines[0].b, V3{1, 1, 0}));
+    EXPECT_TRUE(Near(s.Pending().texts[0].at, V3{1, 1, 2}));
+    const size_t lines = s.Pending().lines.size();
+    const float axes[] = {-1, 0, -1};
+    ASSERT_TRUE(s.DrawAxisSymbol(at, axes, -0.5f));
+    ASSERT_EQ(s.Pending().lines.size(), lines + 6); // two arrows, a shaft and two head strokes each
+    EXPECT_TRUE(Near(s.Pending().lines[lines].b, V3{0.5, 1, 0}));
+    EXPECT_TRUE(Near(s.Pending().lines[lines + 3].b, V3{1, 1, -0.5}));
+}

@@ -183,4 +183,9 @@ TEST(GraphWidgets, ExportsThroughTheWrappers)
     CPlotvia3D detached3;
     EXPECT_EQ(detached3.CreateObject(3, tri), 0);
     EXPECT_EQ(detached3.GetViewParamCount(), 0);
+    // Triangulation is computation, not drawing: bodies built without a window keep their faces.
+    ASSERT_EQ(detached3.Triangulate(3, tri), 9);
+    std::vector<float> out(9);
+    detached3.GetTriangulation(out.data());
+    EXPECT_EQ(out[3] + out[4] + out[6] + out[7], 2.0f);
 }
