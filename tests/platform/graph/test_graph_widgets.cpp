@@ -8,6 +8,7 @@
 
 #include "graph_test_scenes.h"
 #include "platform/graph/graph_emf.h"
+#include "platform/graph/graph_plot_recorder.h"
 #include "platform/graph/graph_widgets.h"
 #include "support/screens.h"
 
@@ -188,4 +189,27 @@ TEST(GraphWidgets, ExportsThroughTheWrappers)
     std::vector<float> out(9);
     detached3.GetTriangulation(out.data());
     EXPECT_EQ(out[3] + out[4] + out[6] + out[7], 2.0f);
+}
+
+TEST(GraphWidgets, RecordersKeepTheCallSequenceAndStillDraw)
+{
+    Scene2D scene;
+    RecordingPlot2D plot(&scene);
+    plot.BeginDrawing();
+    plot.SetAttributes(0xFFFFFF, 4, 3, true);
+    const double xs[] = {0, 1, 1}, ys[] = {0, 0, 1};
+    plot.DrawPolygon(3, xs, ys);
+    plot.EndDrawing();
+    ASSERT_EQ(plot.calls.size(), 4u);
+    EXPECT_EQ(plot.calls[1], (PlotCall{"SetAttributes", {0xFFFFFF, 4, 3, 1}, {}}));
+    EXPECT_EQ(plot.calls[2], (PlotCall{"DrawPolygon", {3, 0, 0, 1, 0, 1, 1}, {}}));
+    EXPECT_EQ(scene.Current().size(), 1u);
+
+    RecordingPlot3D detached;
+    const float xy[] = {0, 0, 1, 0, 0, 1};
+    EXPECT_EQ(detached.CreateObject(3, xy), 1);
+    EXPECT_EQ(detached.CreateObject(3, xy), 2);
+    const float from[] = {0, 0, 2}, to[] = {0, 0, 0};
+    detached.SweepSection(from, to, 1, 2, 0);
+    EXPECT_EQ(detached.calls.back(), (PlotCall{"SweepSection", {0, 0, 2, 0, 0, 0, 1, 2, 0}, {}}));
 }
