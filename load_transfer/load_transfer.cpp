@@ -742,6 +742,7 @@ void CLUDataObj::MapDirection(LastDef& l)
 
 void CLUDataObj::Generate()
 {
+    m_loads.clear();
     CollectGroupExtremes();
     MapActions();
     for (const LastDef& l : m_sourceLoads)
@@ -886,6 +887,8 @@ int CLUDataObj::CreateDestAction(int i, int kind, int category, int group, int m
     CLKData::LK_EinwType a;
     a.einw = number;
     a.indexGruppeHHHH = kind;
+    std::vector<std::string> groups, categories;
+    lk.GetLastGruppen(groups);  // the offered groups are known from here on
     a.indexGruppe = lk.FindGruppenIndex(kind);
     a.indexKategorie = category;
     a.indexKLED = lk.GetDefaultKLED(kind, category);
@@ -897,8 +900,6 @@ int CLUDataObj::CreateDestAction(int i, int kind, int category, int group, int m
     if (p >= 0 && category >= 0) {
         if (kind == 3)
             p = 1;
-        std::vector<std::string> groups, categories;
-        lk.GetLastGruppen(groups);
         if (p < static_cast<int>(groups.size()))
             lk.GetLastKategorien(groups[static_cast<size_t>(p)], categories);
         if (category < static_cast<int>(categories.size())) {
