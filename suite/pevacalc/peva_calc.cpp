@@ -9,6 +9,7 @@
 #include "suite/pevacalc/load_position.h"
 #include "suite/pevacalc/output_file.h"
 #include "suite/pevacalc/result_check.h"
+#include "suite/pevacalc/transferred_loads.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ extern "C" __attribute__((visibility("default"))) void PEVA_Calc(QVDOM_HDOC doc,
     pevacalc::ResultRecord result;
     try {
         result = pevacalc::CalculatePosition(pevacalc::ReadPositionInput(doc));
+        pevacalc::AddTransferredLoads(doc, result);
     } catch (...) {
         // Out of memory or the like: the position gets a stopped result, the host keeps running.
         result = pevacalc::StoppedResult("Die Berechnung wurde wegen eines internen Fehlers abgebrochen.");

@@ -15,6 +15,7 @@
 #include "platform/rtfout/rtf_output.h"
 #include "services/numtext.h"
 #include "suite/pevacalc/position_input.h"
+#include "suite/pevacalc/transferred_loads.h"
 
 namespace pevaout {
 namespace {
@@ -401,6 +402,21 @@ void PrintLoads(Printer& p, const CLastResults& results, int system, bool earth)
     }
 }
 
+// The loads taken over from other positions' support reactions, each with its source.
+void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc)
+{
+    const std::vector<pevacalc::TransferredLoad> loads = pevacalc::ReadTransferredLoads(doc);
+    if (loads.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Übernommene Auflagerlasten");
+    std::vector<std::vector<std::string>> rows;
+    for (const pevacalc::TransferredLoad& t : loads)
+        rows.push_back({"Pos. " + t.position, t.auflager, std::to_string(t.einw), t.desc, Number(t.xa, 2),
+                        Number(t.val[0], 3), Number(t.val[1], 3), Number(t.val[2], 3)});
+    p.Table({2.8, 2.0, 1.3, 3.9, 1.4, 1.6, 1.6, 1.6},
+            {"Quelle", "Auflager", "Einw.", "Beschreibung", "x_a [m]", "P_x [kN]", "P_y [kN]", "P_z [kN]"}, rows);
+}
+
 // The single component (`bauteil` 3): where it lies and its loads per action. The module's reader
 // keeps its records in the list of every load but groups only the rafters'.
 void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& results, int system)
@@ -610,6 +626,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
         if (!results.m_message.empty())
             p.Text(results.m_message);
         PrintLoads(p, results, system, earth);
+        PrintTransferredLoads(p, doc);
         if (!earth) {
             PrintSingleComponent(p, input, results, system);
             PrintWind(p, results, standard);
