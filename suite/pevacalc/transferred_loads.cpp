@@ -53,7 +53,13 @@ void AddTransferredLoads(QVDOM_HDOC doc, ResultRecord& result)
     for (const TransferredLoad& t : ReadTransferredLoads(doc)) {
         LastRecord r;
         r.einw = t.einw;
+        // An action that the position loads itself keeps its own text; the output names the source.
         r.einwDesc = "Auflagerlast aus Pos. " + t.position + (t.desc.empty() ? "" : ", " + t.desc);
+        for (const LastRecord& own : *result.lasten)
+            if (own.einw == t.einw && own.einwDesc.rfind("Auflagerlast aus Pos. ", 0) != 0) {
+                r.einwDesc = own.einwDesc;
+                break;
+            }
         r.bauteil = 1;
         r.art = 2;
         r.richtg = PointLoadCode(false);

@@ -1432,7 +1432,7 @@ TEST_F(PevaCalcEntry, TransferredLoadsReachTheCalculation)
     ASSERT_NE(doc, 0u);
     docs_.push_back(doc);
     const QVDOM_HELEM lu = Element(doc, "input\\lastUebernahme\\lu");
-    for (const auto& [lc, pz] : {std::pair{1, 18.4}, std::pair{2, 12.6}}) {
+    for (const auto& [lc, pz] : {std::pair{9, 18.4}, std::pair{10, 12.6}}) {
         const QVDOM_HELEM l = QVDOM_AddChildElement(lu, "load");
         QVDOM_SetInt(l, "lc", lc);
         QVDOM_SetString(l, "desc", "infolge Einw. X");
