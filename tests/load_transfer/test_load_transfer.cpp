@@ -8,6 +8,8 @@
 #include "load_transfer/load_transfer.h"
 #include "platform/kombo/kombo_env.h"
 #include "platform/os/os_message.h"
+#include "platform/registry/qor_registry.h"
+#include "services/folders.h"
 
 namespace {
 
@@ -523,6 +525,50 @@ TEST_F(LoadTransferRun, SourceWithoutActionsIsReported)
     list.RecalcAll();
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].text.find("Pos. Leer"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Debug logs only for the configured user, in the state folder, never through a link put there.
+TEST_F(LoadTransferRun, DebugLogsOnlyThroughTheSettingIntoTheStateFolder)
+{
+    auto run = [&] {
+        CLUDataObjList list;
+        list.m_defs.push_back(Def("Pos 2 Träger", "Auflager B", 1));
+        list.SetOwner(own, &dest);
+        list.RecalcAll();
+    };
+    const std::string log = GetStateDir() + "/LuData_1.log";
+    env.Set("QORUSER", "PRUEFER");
+    run();
+    EXPECT_FALSE(std::filesystem::exists(log));  // no user configured
+
+    bool created = false;
+    ASSERT_EQ(QorRegCreateKey(HKEY_CURRENT_USER, "software\\QOR\\Kickbay", "", &created), QOR_ERROR_SUCCESS);
+    const char name[] = "pruefer";
+    ASSERT_EQ(QorRegSetValue(HKEY_CURRENT_USER, "software\\QOR\\Kickbay", "luDebugUser", REG_SZ, name, sizeof name),
+              QOR_ERROR_SUCCESS);
+    for (const char* user : {"PRUEFER", "Pruefer"}) {
+        env.Set("QORUSER", user);
+        EXPECT_TRUE(IsDebugLogUser()) << user;
+    }
+    env.Set("QORUSER", "pruefer");
+    EXPECT_FALSE(IsDebugLogUser());
+
+    env.Set("QORUSER", "Pruefer");
+    const std::string elsewhere = env.Path("elsewhere.txt");
+    std::filesystem::create_directories(GetStateDir());
+    std::filesystem::create_symlink(elsewhere, log);
+    run();
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    std::filesystem::remove(log);
+    run();
+    EXPECT_TRUE(std::filesystem::exists(log));
+    EXPECT_TRUE(std::filesystem::exists(GetStateDir() + "/Lasten.log"));
+    EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::others_read,
+              std::filesystem::perms::none);
 }
 
 }  // namespace
