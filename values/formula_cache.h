@@ -22,12 +22,15 @@ struct CFormulaCache
     {
         CVariableName* name;   // the record of the program's name; null while no table defines it
         std::uint64_t seen;    // the record's counter (without a record: the count of records)
+        std::uint64_t bound;   // the record's binding counter when the slot was bound
+        const double* value;   // the bound variable's value itself; null for none
     };
     std::vector<Slot> slots;
     // Per slot, the start value of the program's name and whether it is known.
     std::vector<double> values;
     std::vector<std::uint8_t> defined;
     bool allDefined = false;
+    bool pure = false;  // the program may run through formula::RunPure
 
     // The outcome of the last run with this binding.
     bool haveOutcome = false;

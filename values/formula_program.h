@@ -56,6 +56,7 @@ enum class Op : std::uint8_t {
     Call,   // arity in `arity`, function in `fn`
     Pop,    // drop the value of a finished statement
     Raise,  // fail with the error `index`
+    End,    // the last instruction of every program
 };
 
 struct Instr
@@ -96,6 +97,12 @@ void Compile(std::string_view text, Program* program);
 // English failure text in *failText (the result is not written).
 bool Run(const Program& program, double* slots, std::uint8_t* defined, std::vector<FormulaMessage>* messages,
          double* result, std::string* failText);
+
+// Runs a program that assigns nothing, uses no random function and whose every slot is known, on
+// the slots' values. Answers false, without writing *result, when the run fails; Run then gives
+// the messages and the failure text. A successful run records no message, so this is Run's
+// outcome without its bookkeeping.
+bool RunPure(const Program& program, const double* slots, double* result);
 
 // Reads the whole text as a decimal number ([+-]digits[.digits][e[+-]digits], as from_chars takes
 // it); false when it is not one. A number too large gives infinity with *overflow set, one too

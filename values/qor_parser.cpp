@@ -22,7 +22,10 @@ CQORParser g_defaultParser;
 struct CVariableName
 {
     std::string name;
-    std::uint64_t counter = 1;  // moves on every change of the definitions below
+    std::uint64_t counter = 1;  // moves on every change of the definitions below or of their values
+    // Moves only when the variable a formula may mean can change: on a change of the definitions,
+    // and on a change of a value while there are several (the key text with the value decides).
+    std::uint64_t bindCounter = 1;
     struct Definition
     {
         CQORParser* table;
@@ -291,6 +294,7 @@ void CQORParser::AddOwn(const VarPtr& var)
     CVariableName* name = var->m_name;
     name->definitions.push_back({this, var.get()});
     ++name->counter;
+    ++name->bindCounter;
 }
 
 void CQORParser::RemoveOwn(const VarPtr& var)
@@ -305,6 +309,7 @@ void CQORParser::RemoveOwn(const VarPtr& var)
         }
     }
     ++name->counter;
+    ++name->bindCounter;
 }
 
 // Puts var into the table under its short name, replacing the record there.
@@ -347,6 +352,8 @@ void CQORParser::SetVariable(const std::string& fullName, const std::string& des
             var.value = value;
             var.m_key.clear();
             ++var.m_name->counter;
+            if (var.m_name->definitions.size() > 1)
+                ++var.m_name->bindCounter;
             return;
         }
     }
@@ -421,6 +428,8 @@ void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
         slot.name = FindName(text);
     const CVariable* v = slot.name ? Resolve(*slot.name) : nullptr;
     slot.seen = slot.name ? slot.name->counter : Registry().created;
+    slot.bound = slot.name ? slot.name->bindCounter : 0;
+    slot.value = v ? &v->value : nullptr;
     double& value = cache->values[index];
     value = 0;
     if (v) {
@@ -438,38 +447,63 @@ int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, do
         cache->compiled = true;
     }
     const size_t n = cache->program.slotNames.size();
-    bool changed = false;
+    bool changed = false, rebound = false;
     if (cache->parser != this || cache->treeEpoch != g_treeEpoch || cache->slots.size() != n) {
-        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0});
+        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0, 0, nullptr});
         cache->values.assign(n, 0.0);
         cache->defined.assign(n, 0);
         for (size_t i = 0; i < n; ++i)
             ResolveSlot(cache, i);
         cache->parser = this;
         cache->treeEpoch = g_treeEpoch;
-        changed = true;
+        changed = rebound = true;
     } else {
         for (size_t i = 0; i < n; ++i) {
-            const auto& slot = cache->slots[i];
-            if (slot.seen != (slot.name ? slot.name->counter : Registry().created)) {
-                ResolveSlot(cache, i);
+            auto& slot = cache->slots[i];
+            if (slot.name) {
+                if (slot.seen == slot.name->counter)
+                    continue;
                 changed = true;
+                if (slot.bound == slot.name->bindCounter) {
+                    // Only a value changed, in place: the slot still means the same variable.
+                    slot.seen = slot.name->counter;
+                    if (slot.value)
+                        cache->values[i] = *slot.value;
+                    continue;
+                }
+            } else if (slot.seen == Registry().created) {
+                continue;
             }
+            ResolveSlot(cache, i);
+            changed = rebound = true;
         }
     }
-    if (changed) {
+    if (rebound) {
         cache->allDefined = true;
         for (std::uint8_t d : cache->defined)
             cache->allDefined = cache->allDefined && d;
+        cache->pure = cache->allDefined && !cache->program.assigns && !cache->program.usesRandom;
     }
     m_pendingOverwrites.clear();
-    if (!changed && cache->haveOutcome && cache->angleGeneration == formula::AngleUnitGeneration()) {
+    const unsigned angleGeneration = formula::AngleUnitGeneration();
+    if (!changed && cache->haveOutcome && cache->angleGeneration == angleGeneration) {
         m_warnings = cache->messages;
         if (cache->ok)
             *result = cache->result;
         return cache->ok ? 1 : 0;
     }
     double value = 0;
+    if (cache->pure && formula::RunPure(cache->program, cache->values.data(), &value)) {
+        // A successful run of such a program records no message.
+        m_warnings.clear();
+        *result = value;
+        cache->haveOutcome = true;
+        cache->angleGeneration = angleGeneration;
+        cache->ok = true;
+        cache->result = value;
+        cache->messages.clear();
+        return 1;
+    }
     const int ok = RunBound(cache, &value);
     if (ok)
         *result = value;
