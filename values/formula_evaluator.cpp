@@ -1081,13 +1081,10 @@ bool RunPure(const Program& p, const double* slots, double* result)
         &&End,
     };
     static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == static_cast<size_t>(Op::End) + 1);
-    double small[33];
-    std::vector<double> large;
-    double* sp = small;  // one past the values below the top
-    if (p.maxStack >= 33) {
-        large.resize(p.maxStack + 1);
-        sp = large.data();
-    }
+    double stack[kPureStack + 1];
+    if (p.maxStack > kPureStack)
+        return false;
+    double* sp = stack;  // one past the values below the top
     double top = 0;
     const Instr* in = p.code.data();
 #define QOR_NEXT goto* kSteps[static_cast<int>((++in)->op)]

@@ -102,6 +102,8 @@ bool Run(const Program& program, double* slots, std::uint8_t* defined, std::vect
 // the slots' values. Answers false, without writing *result, when the run fails; Run then gives
 // the messages and the failure text. A successful run records no message, so this is Run's
 // outcome without its bookkeeping.
+// Programs deeper than kPureStack values are left to Run.
+inline constexpr std::uint32_t kPureStack = 32;
 bool RunPure(const Program& program, const double* slots, double* result);
 
 // Reads the whole text as a decimal number ([+-]digits[.digits][e[+-]digits], as from_chars takes

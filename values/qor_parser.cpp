@@ -46,8 +46,10 @@ std::uint64_t g_treeEpoch = 1;
 struct NameRegistry
 {
     std::unordered_map<std::string_view, CVariableName*> byName;
-    std::uint64_t created = 0;  // records made so far: a formula with a name without record looks again
 };
+
+// Records made so far: a formula with a name without record looks again when it moved.
+std::uint64_t g_namesCreated = 0;
 
 NameRegistry& Registry()
 {
@@ -72,7 +74,7 @@ CVariableName* NameRecord(const std::string& name)
     auto* record = new CVariableName;
     record->name = name;
     r.byName.emplace(record->name, record);
-    ++r.created;
+    ++g_namesCreated;
     return record;
 }
 
@@ -344,7 +346,8 @@ void CQORParser::SetVariable(const std::string& fullName, const std::string& des
     if (it != m_variables.end()) {
         const Var& old = *it->second;
         if (std::fabs(old.value - value) > 1e-8)
-            m_pendingOverwrites.push_back({old.shortName, value});
+            m_pendingOverwrites.push_back(
+                {old.m_listed ? &NameRecord(old.shortName)->name : &old.m_name->name, value});
         // The same variable with a new value, held by this table alone: changed where it stands.
         if (it->second.use_count() == 1 && !old.m_listed && SameText(old.fullName, fullName) &&
             SameText(old.description, description) && SameText(old.unit, unit)) {
@@ -363,7 +366,7 @@ void CQORParser::SetVariable(const std::string& fullName, const std::string& des
 const std::vector<CQORParser::CParserWarning>& CQORParser::GetWarnings() const
 {
     for (const PendingOverwrite& w : m_pendingOverwrites)
-        m_warnings.push_back({1, w.shortName + parser_texts::kOverwritten + FormatDouble(w.value, 2)});
+        m_warnings.push_back({1, *w.shortName + parser_texts::kOverwritten + FormatDouble(w.value, 2)});
     m_pendingOverwrites.clear();
     return m_warnings;
 }
@@ -427,7 +430,7 @@ void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
     if (!slot.name)
         slot.name = FindName(text);
     const CVariable* v = slot.name ? Resolve(*slot.name) : nullptr;
-    slot.seen = slot.name ? slot.name->counter : Registry().created;
+    slot.seen = slot.name ? slot.name->counter : g_namesCreated;
     slot.bound = slot.name ? slot.name->bindCounter : 0;
     slot.value = v ? &v->value : nullptr;
     double& value = cache->values[index];
@@ -442,12 +445,61 @@ void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
 
 int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, double* result)
 {
+    // The common read: the binding stands and the program may run without bookkeeping; only the
+    // values of some slots changed, in place.
+    if (cache->pure && cache->parser == this && cache->treeEpoch == g_treeEpoch) {
+        bool changed = false;
+        const size_t n = cache->slots.size();
+        for (size_t i = 0; i < n; ++i) {
+            auto& slot = cache->slots[i];
+            if (!slot.name) {
+                if (slot.seen != g_namesCreated)
+                    return EvaluateBound(text, cache, result, changed);
+                continue;
+            }
+            if (slot.seen == slot.name->counter)
+                continue;
+            if (slot.bound != slot.name->bindCounter)
+                return EvaluateBound(text, cache, result, changed);
+            slot.seen = slot.name->counter;
+            if (slot.value)
+                cache->values[i] = *slot.value;
+            changed = true;
+        }
+        const unsigned angleGeneration = formula::AngleUnitGeneration();
+        if (!changed && cache->haveOutcome && cache->angleGeneration == angleGeneration) {
+            m_pendingOverwrites.clear();
+            m_warnings = cache->messages;
+            if (cache->ok)
+                *result = cache->result;
+            return cache->ok ? 1 : 0;
+        }
+        double value;
+        if (formula::RunPure(cache->program, cache->values.data(), &value)) {
+            // A successful run of such a program records no message.
+            m_pendingOverwrites.clear();
+            m_warnings.clear();
+            *result = value;
+            cache->haveOutcome = true;
+            cache->angleGeneration = angleGeneration;
+            cache->ok = true;
+            cache->result = value;
+            cache->messages.clear();
+            return 1;
+        }
+        return EvaluateBound(text, cache, result, changed);
+    }
+    return EvaluateBound(text, cache, result, false);
+}
+
+int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, double* result, bool changed)
+{
     if (!cache->compiled) {
         formula::Compile(PrepareFormulaText(text), &cache->program);
         cache->compiled = true;
     }
     const size_t n = cache->program.slotNames.size();
-    bool changed = false, rebound = false;
+    bool rebound = false;
     if (cache->parser != this || cache->treeEpoch != g_treeEpoch || cache->slots.size() != n) {
         cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0, 0, nullptr});
         cache->values.assign(n, 0.0);
@@ -471,7 +523,7 @@ int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, do
                         cache->values[i] = *slot.value;
                     continue;
                 }
-            } else if (slot.seen == Registry().created) {
+            } else if (slot.seen == g_namesCreated) {
                 continue;
             }
             ResolveSlot(cache, i);
@@ -482,28 +534,17 @@ int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, do
         cache->allDefined = true;
         for (std::uint8_t d : cache->defined)
             cache->allDefined = cache->allDefined && d;
-        cache->pure = cache->allDefined && !cache->program.assigns && !cache->program.usesRandom;
+        cache->pure = cache->allDefined && !cache->program.assigns && !cache->program.usesRandom &&
+                      cache->program.maxStack <= formula::kPureStack;
     }
     m_pendingOverwrites.clear();
-    const unsigned angleGeneration = formula::AngleUnitGeneration();
-    if (!changed && cache->haveOutcome && cache->angleGeneration == angleGeneration) {
+    if (!changed && cache->haveOutcome && cache->angleGeneration == formula::AngleUnitGeneration()) {
         m_warnings = cache->messages;
         if (cache->ok)
             *result = cache->result;
         return cache->ok ? 1 : 0;
     }
     double value = 0;
-    if (cache->pure && formula::RunPure(cache->program, cache->values.data(), &value)) {
-        // A successful run of such a program records no message.
-        m_warnings.clear();
-        *result = value;
-        cache->haveOutcome = true;
-        cache->angleGeneration = angleGeneration;
-        cache->ok = true;
-        cache->result = value;
-        cache->messages.clear();
-        return 1;
-    }
     const int ok = RunBound(cache, &value);
     if (ok)
         *result = value;

@@ -103,6 +103,8 @@ private:
 
     // Evaluates text with a translation and binding kept in *cache (CDouble's repeated reads).
     int EvaluateCached(const std::string& text, CFormulaCache* cache, double* result);
+    // EvaluateCached beyond its common read; changed: a slot's value already changed.
+    int EvaluateBound(const std::string& text, CFormulaCache* cache, double* result, bool changed);
     int RunBound(CFormulaCache* cache, double* result);
     // The variable that a name means here (null for none) among the definitions of its record.
     const CVariable* Resolve(const CVariableName& name);
@@ -123,11 +125,18 @@ private:
     void SetOwn(const VarPtr& var);
 
     CQORParser* m_pParent = nullptr;
-    // Finds a std::string key by any text without making a string of it.
+    // Finds a std::string key by any text without making a string of it. FNV-1a, worked out here:
+    // the names are short, and a change of a value looks its name up.
     struct TextHash
     {
         using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+        size_t operator()(std::string_view text) const
+        {
+            std::uint64_t h = 14695981039346656037ull;
+            for (const char c : text)
+                h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return static_cast<size_t>(h);
+        }
     };
     std::unordered_map<std::string, VarPtr, TextHash, std::equal_to<>> m_variables;  // by short name
     mutable std::vector<CParserWarning> m_warnings;
@@ -135,7 +144,7 @@ private:
     // warnings are read before the next evaluation clears them.
     struct PendingOverwrite
     {
-        std::string shortName;
+        const std::string* shortName;  // the name of a process-wide name record: it outlives the variable
         double value;
     };
     mutable std::vector<PendingOverwrite> m_pendingOverwrites;
