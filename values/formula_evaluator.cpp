@@ -25,7 +25,6 @@ namespace {
 
 int g_angleUnit = -1;  // -1 until first read
 AngleUnitSource g_angleUnitSource = nullptr;
-unsigned g_angleGeneration = 0;
 
 std::uint64_t g_randomState = 0x9E3779B97F4A7C15ull;
 
@@ -67,7 +66,7 @@ void SetAngleUnitSource(AngleUnitSource source)
 {
     g_angleUnitSource = source;
     g_angleUnit = -1;
-    ++g_angleGeneration;
+    ++formula::g_angleUnitGeneration;
 }
 
 int TruncToInt32(double x)
@@ -282,7 +281,7 @@ const std::unordered_map<std::string_view, FunctionEntry> g_functions = {
 
 namespace formula {
 
-unsigned AngleUnitGeneration() { return g_angleGeneration; }
+unsigned g_angleUnitGeneration = 0;
 
 bool BuiltinConstant(std::string_view name, double* value)
 {

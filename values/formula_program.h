@@ -112,7 +112,8 @@ bool RunPure(const Program& program, const double* slots, double* result);
 bool ParseDecimal(std::string_view text, double* out, bool* overflow);
 
 // Changes whenever the angle unit's source is replaced, so that remembered outcomes are not reused.
-unsigned AngleUnitGeneration();
+extern unsigned g_angleUnitGeneration;
+inline unsigned AngleUnitGeneration() { return g_angleUnitGeneration; }
 
 // The constants every evaluation starts with; false for other names.
 bool BuiltinConstant(std::string_view name, double* value);

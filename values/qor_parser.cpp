@@ -133,7 +133,7 @@ VarPtr MakeVariable(const std::string& fullName, const std::string& description,
 
 // Equal texts; short ones compared here rather than through a library call, since a change of a
 // value compares three of them.
-bool SameText(const std::string& a, const std::string& b)
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b)
 {
     const size_t n = a.size();
     if (n != b.size())
@@ -157,6 +157,75 @@ bool Contains(const StringArray& list, const std::string& s)
 }
 
 }  // namespace
+
+namespace {
+
+// FNV-1a: the names are short, and a change of a value looks its name up.
+size_t HashText(std::string_view text)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : text)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
+}  // namespace
+
+CQORParser::VarPtr* CQORParser::VariableMap::Find(std::string_view shortName)
+{
+    if (m_entries.empty())
+        return nullptr;
+    const size_t mask = m_entries.size() - 1;
+    const size_t hash = HashText(shortName);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Entry& e = m_entries[i];
+        if (!e.var)
+            return nullptr;
+        if (e.hash == hash && SameText(e.var->shortName, shortName))
+            return &e.var;
+    }
+}
+
+std::pair<CQORParser::VarPtr*, bool> CQORParser::VariableMap::TryEmplace(const VarPtr& var)
+{
+    if (VarPtr* found = Find(var->shortName))
+        return {found, false};
+    if ((m_count + 1) * 4 > m_entries.size() * 3)
+        Grow();
+    const size_t mask = m_entries.size() - 1;
+    const size_t hash = HashText(var->shortName);
+    size_t i = hash & mask;
+    while (m_entries[i].var)
+        i = (i + 1) & mask;
+    m_entries[i].hash = hash;
+    m_entries[i].var = var;
+    ++m_count;
+    return {&m_entries[i].var, true};
+}
+
+void CQORParser::VariableMap::Grow()
+{
+    std::vector<Entry> old(std::max<size_t>(8, m_entries.size() * 2));
+    old.swap(m_entries);
+    const size_t mask = m_entries.size() - 1;
+    for (Entry& e : old) {
+        if (!e.var)
+            continue;
+        size_t i = e.hash & mask;
+        while (m_entries[i].var)
+            i = (i + 1) & mask;
+        m_entries[i] = std::move(e);
+    }
+}
+
+void CQORParser::VariableMap::Clear()
+{
+    if (m_count == 0)
+        return;
+    for (Entry& e : m_entries)
+        e.var.reset();
+    m_count = 0;
+}
 
 const std::string& CQORParser::CVariable::Key() const
 {
@@ -192,8 +261,7 @@ CQORParser& CQORParser::operator=(const CQORParser& other)
     if (this == &other)
         return *this;
     SetParent(other.m_pParent);
-    for (const auto& [shortName, var] : other.m_variables)
-        SetOwn(var);
+    other.m_variables.ForEach([this](const VarPtr& var) { SetOwn(var); });
     return *this;
 }
 
@@ -317,10 +385,10 @@ void CQORParser::RemoveOwn(const VarPtr& var)
 // Puts var into the table under its short name, replacing the record there.
 void CQORParser::SetOwn(const VarPtr& var)
 {
-    auto [it, added] = m_variables.try_emplace(var->shortName, var);
+    auto [entry, added] = m_variables.TryEmplace(var);
     if (!added) {
-        RemoveOwn(it->second);
-        it->second = var;
+        RemoveOwn(*entry);
+        *entry = var;
     }
     AddOwn(var);
 }
@@ -331,9 +399,8 @@ void CQORParser::SetOwn(const VarPtr& var)
 
 void CQORParser::RemoveAllVariables()
 {
-    for (const auto& [shortName, var] : m_variables)
-        RemoveOwn(var);
-    m_variables.clear();
+    m_variables.ForEach([this](const VarPtr& var) { RemoveOwn(var); });
+    m_variables.Clear();
 }
 
 void CQORParser::SetVariable(const std::string& fullName, const std::string& description, const std::string& unit,
@@ -342,14 +409,13 @@ void CQORParser::SetVariable(const std::string& fullName, const std::string& des
     const size_t backslash = fullName.rfind('\\');
     const std::string_view shortName =
         backslash == std::string::npos ? std::string_view(fullName) : std::string_view(fullName).substr(backslash + 1);
-    auto it = m_variables.find(shortName);
-    if (it != m_variables.end()) {
-        const Var& old = *it->second;
+    if (VarPtr* found = m_variables.Find(shortName)) {
+        const Var& old = **found;
         if (std::fabs(old.value - value) > 1e-8)
             m_pendingOverwrites.push_back(
                 {old.m_listed ? &NameRecord(old.shortName)->name : &old.m_name->name, value});
         // The same variable with a new value, held by this table alone: changed where it stands.
-        if (it->second.use_count() == 1 && !old.m_listed && SameText(old.fullName, fullName) &&
+        if (found->use_count() == 1 && !old.m_listed && SameText(old.fullName, fullName) &&
             SameText(old.description, description) && SameText(old.unit, unit)) {
             Var& var = const_cast<Var&>(old);
             var.value = value;
@@ -377,8 +443,7 @@ void CQORParser::CollectVariables(std::vector<const CVariable*>* out) const
     for (const CQORParser* p = this; p; p = p->m_pParent)
         chain.push_back(p);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (const auto& [name, var] : (*it)->m_variables)
-            out->push_back(var.get());
+        (*it)->m_variables.ForEach([out](const VarPtr& var) { out->push_back(var.get()); });
 }
 
 void CQORParser::SortedVariables(std::vector<const CVariable*>* out) const

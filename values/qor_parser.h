@@ -125,20 +125,34 @@ private:
     void SetOwn(const VarPtr& var);
 
     CQORParser* m_pParent = nullptr;
-    // Finds a std::string key by any text without making a string of it. FNV-1a, worked out here:
-    // the names are short, and a change of a value looks its name up.
-    struct TextHash
+    // The table's variables by short name: open addressing over a power-of-two array (a table
+    // only gains variables or is emptied whole), so that a lookup is a hash and a compare or two.
+    class VariableMap
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const
+    public:
+        VarPtr* Find(std::string_view shortName);
+        // The entry of var's short name and whether it was added (with var) rather than found.
+        std::pair<VarPtr*, bool> TryEmplace(const VarPtr& var);
+        void Clear();
+        template <class F>
+        void ForEach(F&& f) const
         {
-            std::uint64_t h = 14695981039346656037ull;
-            for (const char c : text)
-                h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-            return static_cast<size_t>(h);
+            for (const Entry& e : m_entries)
+                if (e.var)
+                    f(e.var);
         }
+
+    private:
+        struct Entry
+        {
+            size_t hash = 0;
+            VarPtr var;  // null: free
+        };
+        void Grow();
+        std::vector<Entry> m_entries;  // empty or a power of two long, at most three quarters used
+        size_t m_count = 0;
     };
-    std::unordered_map<std::string, VarPtr, TextHash, std::equal_to<>> m_variables;  // by short name
+    VariableMap m_variables;
     mutable std::vector<CParserWarning> m_warnings;
     // "overwritten" warnings of SetVariable not yet written out: the text is made only when the
     // warnings are read before the next evaluation clears them.
