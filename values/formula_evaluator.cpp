@@ -572,6 +572,8 @@ private:
             }
         }
         const auto slot = static_cast<std::uint32_t>(names.size());
+        if (names.empty())
+            names.reserve(4);  // once, rather than growing one by one
         names.push_back(name);
         if (!m_slots.empty())
             m_slots.emplace(name, slot);

@@ -43,38 +43,75 @@ using VarPtr = std::shared_ptr<const Var>;
 // then change without any definition changing.
 std::uint64_t g_treeEpoch = 1;
 
+// FNV-1a: the names are short, and a change of a value looks its name up.
+size_t HashText(std::string_view text)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : text)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
+// The records by name: open addressing with the hash beside each record, so that a lookup in a
+// large registry touches one place of the array and the one record it finds.
 struct NameRegistry
 {
-    std::unordered_map<std::string_view, CVariableName*> byName;
-};
+    struct Entry
+    {
+        size_t hash = 0;
+        CVariableName* record = nullptr;
+    };
+    std::vector<Entry> entries;  // a power of two long, at most half used
+    size_t count = 0;
 
-// Records made so far: a formula with a name without record looks again when it moved.
-std::uint64_t g_namesCreated = 0;
+    Entry* Place(std::string_view name, size_t hash)
+    {
+        const size_t mask = entries.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Entry& e = entries[i];
+            if (!e.record || (e.hash == hash && e.record->name == name))
+                return &e;
+        }
+    }
+    void Grow()
+    {
+        std::vector<Entry> old(std::max<size_t>(64, entries.size() * 2));
+        old.swap(entries);
+        for (const Entry& e : old)
+            if (e.record)
+                *Place(e.record->name, e.hash) = e;
+    }
+};
 
 NameRegistry& Registry()
 {
     // Never destroyed: tables that are destroyed at exit still unregister their variables.
-    static NameRegistry* registry = new NameRegistry;
+    static NameRegistry* registry = [] {
+        auto* r = new NameRegistry;
+        r->Grow();
+        return r;
+    }();
     return *registry;
 }
 
-CVariableName* FindName(std::string_view name)
-{
-    const auto& map = Registry().byName;
-    const auto it = map.find(name);
-    return it == map.end() ? nullptr : it->second;
-}
+// Records made so far: a formula with a name without record looks again when it moved.
+std::uint64_t g_namesCreated = 0;
+
+CVariableName* FindName(std::string_view name) { return Registry().Place(name, HashText(name))->record; }
 
 CVariableName* NameRecord(const std::string& name)
 {
     NameRegistry& r = Registry();
-    const auto it = r.byName.find(name);
-    if (it != r.byName.end())
-        return it->second;
+    const size_t hash = HashText(name);
+    NameRegistry::Entry* e = r.Place(name, hash);
+    if (e->record)
+        return e->record;
     auto* record = new CVariableName;
     record->name = name;
-    r.byName.emplace(record->name, record);
+    *e = {hash, record};
     ++g_namesCreated;
+    if (++r.count * 2 > r.entries.size())
+        r.Grow();
     return record;
 }
 
@@ -158,18 +195,6 @@ bool Contains(const StringArray& list, const std::string& s)
 
 }  // namespace
 
-namespace {
-
-// FNV-1a: the names are short, and a change of a value looks its name up.
-size_t HashText(std::string_view text)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : text)
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<size_t>(h);
-}
-
-}  // namespace
 
 CQORParser::VarPtr* CQORParser::VariableMap::Find(std::string_view shortName)
 {
@@ -756,7 +781,9 @@ std::string PrepareFormulaText(const std::string& text)
     // 1-10: the dotted operators, each replaced all through before the next.
     std::string dotted;
     const std::string* source = &text;
-    if (text.find('.') != std::string::npos) {
+    // Every dotted operator starts with a point and a letter.
+    const auto pointAndLetter = [](char a, char b) { return a == '.' && ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')); };
+    if (std::adjacent_find(text.begin(), text.end(), pointAndLetter) != text.end()) {
         static const std::pair<const char*, const char*> kDotted[] = {
             {".LT.", "<"},      {".lt.", "<"},      {".LE.", "<="},      {".le.", "<="},
             {".EQ.", "=="},     {".eq.", "=="},     {".NE.", "!="},      {".ne.", "!="},
