@@ -659,8 +659,8 @@ int CQORParser::RunBound(CFormulaCache* cache, double* result)
         // Nothing in the run writes a slot: it runs on the bound values themselves.
         ok = formula::Run(cache->program, cache->values.data(), cache->defined.data(), &m_warnings, &value, &failText);
     } else {
-        std::vector<double> slots = cache->values;
-        std::vector<std::uint8_t> defined = cache->defined;
+        std::vector<double> slots(cache->values.begin(), cache->values.end());
+        std::vector<std::uint8_t> defined(cache->defined.begin(), cache->defined.end());
         ok = formula::Run(cache->program, slots.data(), defined.data(), &m_warnings, &value, &failText);
     }
     if (ok) {
