@@ -50,7 +50,7 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-# Runs every fuzz target for FUZZ_SECONDS each, from its seed corpus when it has one.
+# Runs every fuzz target for FUZZ_SECONDS each, from its seed corpus (each target has one).
 fuzz-run: fuzz
 	@bash scripts/fuzz-all $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

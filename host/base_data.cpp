@@ -41,7 +41,7 @@ int SettingInt(const char* name, int defaultValue)
 
 CBaseData::CBaseData() : m_iPRA(this), m_lkData(this)
 {
-    m_variables.SetParent(&g_defaultParser);
+    m_variables.SetParent(&DefaultParser());
     m_sketchColors.Load();
     m_sketchColors.CopyToTable();
 }
@@ -313,7 +313,7 @@ void CBaseData::ResetData()
     m_selectedResultItem = -1;
     m_resultMessage.clear();
     m_variables.RemoveAllVariables();
-    m_variables.SetParent(&g_defaultParser);
+    m_variables.SetParent(&DefaultParser());
     m_varDef.RemoveAll();
     m_iPRA.Clear();
     m_firstPage = 1;

@@ -1,9 +1,17 @@
 #pragma once
-// The load-combination data (`lastUeberlagerung` under `input`) and the load-transfer definitions
-// (`lastUebernahme`). Until the combination library and the load transfer exist here, both keep
-// their stored elements exactly as read and write them back unchanged, so that no stored
-// combination or transfer is lost when a position is written.
+// The load-combination data of a position (`lastUeberlagerung` under `input`): the combination
+// norm and mode, the actions with their group, category and load-duration class, the load cases,
+// the generated combinations and the factors of the norm. The combination library
+// (platform/kombo) knows the norms; every CLKData holds a session of its own.
+//
+// The load-transfer definitions (`lastUebernahme`) are still kept exactly as read and written
+// back unchanged, so that no stored transfer is lost when a position is written.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/docstore/qvdom.h"
+#include "platform/kombo/kombo.h"
 #include "services/kept_element.h"
 
 class CBaseData;
@@ -11,22 +19,155 @@ class CBaseData;
 class CLKData
 {
 public:
-    explicit CLKData(CBaseData* owner = nullptr) : m_owner(owner) {}
+    struct LK_LastfallType
+    {
+        int lf = 0;    // load-case number
+        int einw = 0;  // number of the action it belongs to
+    };
 
-    // Reads `lastUeberlagerung` of the input element; nothing for a null element.
+    struct LK_EinwType
+    {
+        int einw = 0;
+        std::string title;
+        std::string lastfaelle;
+        int indexGruppe = 0;      // position among the offered groups (GetLastGruppen)
+        int indexGruppeHHHH = 0;  // kind: 0/4 permanent, 1/2 variable (2 alternative), 3 accidental
+        int indexKategorie = 0;   // position in the category list of the group
+        int indexKLED = 0;        // load-duration class, 0 "ständig" to 4 "sehr kurz"
+        bool einwNichtAufteilen = false;
+        int lastfallMax = 0;
+        int lastfallMin = 0;
+        int alternativgruppe = 0;
+        std::string desc;
+        bool readonly = false;
+        int maxmin = 0;
+        int indexLuda = 0;
+    };
+
+    struct LK_ResultType
+    {
+        std::string art;
+        std::string regel;
+        std::string regelUser;
+        std::string desc;
+        std::vector<double> factors;  // not part of the document form
+    };
+
+    struct LK_SicherheitsbeiwerteType
+    {
+        struct LK_KombinatationsbeiwerteType
+        {
+            std::string name;
+            double psi0 = 0.0;
+            double psi1 = 0.0;
+            double psi2 = 0.0;
+        };
+        std::vector<LK_KombinatationsbeiwerteType> kombinationsbeiwerte;
+        double gamma_g_guenstig = 0.0, gamma_g_unguenstig = 0.0, gamma_q_guenstig = 0.0, gamma_q_unguenstig = 0.0;
+        double gamma_g_sup = 0.0, gamma_g_inf = 0.0, gamma_a = 0.0;
+        double gamma_g_stb1 = 0.0, gamma_g_stb2 = 0.0, gamma_g_stb3 = 0.0;
+        double gamma_g_dst1 = 0.0, gamma_g_dst2 = 0.0, gamma_g_dst3 = 0.0;
+        double gamma_q_dst1 = 0.0, gamma_q_dst2 = 0.0, gamma_q_dst3 = 0.0;
+        double gamma_g_1 = 0.0, gamma_g_2 = 0.0, gamma_g_3 = 0.0;
+        double gamma_q_1 = 0.0, gamma_q_2 = 0.0, gamma_q_3 = 0.0;
+        double gamma_e0g_1 = 0.0, gamma_e0g_2 = 0.0, gamma_e0g_3 = 0.0;
+
+        // The 25 gamma factors in their document order, by attribute name.
+        struct GammaField
+        {
+            const char* name;
+            double LK_SicherheitsbeiwerteType::*field;
+        };
+        static const GammaField kGammas[25];
+
+        // Reads `sicherheitsbeiwerte` of `lastUeberlagerung`; without it everything stays.
+        void ReadXml(QVDOM_HELEM lastUeberlagerung);
+        void WriteXml(QVDOM_HELEM lastUeberlagerung) const;
+    };
+
+    // Action numbers above this are not given load cases: a load case naming one is skipped.
+    static constexpr int kMaxEinwNr = 9999;
+
+    explicit CLKData(CBaseData* owner = nullptr);
+    ~CLKData();
+    CLKData(const CLKData&) = delete;
+    CLKData& operator=(const CLKData&) = delete;
+
+    // ---- document form ------------------------------------------------------------------------
+    // Reads `lastUeberlagerung` of `input`; nothing for a null element; without the child only the
+    // norm index becomes 1.
     void ReadXml(QVDOM_HELEM input);
-    void WriteXml(QVDOM_HELEM input) const;
-    // 0 "DIN 1055-100", 1 "DIN 18800", 2 "SIA 260:2003", 3 "EC", 4 "EC_NAD", 5 "EC_NAF".
-    void SetNorm(int norm) { m_norm = norm; }
-    int GetNorm() const { return m_norm; }
-    // Writes the safety-factor and combination-rule protocols into `rtfFiles`; without the
-    // combination library there is nothing to write.
-    void WriteProtocol() {}
+    // Replaces `lastUeberlagerung` of `input`; nothing before the first SetNorm.
+    void WriteXml(QVDOM_HELEM input);
+    bool SetDefaultEinwirkungen();
+    void AssignLastfaelle();
+
+    // ---- norm and library -----------------------------------------------------------------------
+    void SetNorm(int norm);
+    int GetNorm() const { return lknorm; }
+    // The offered group names; fills the list of their library group numbers too.
+    void GetLastGruppen(std::vector<std::string>& out);
+    int FindGruppenIndex(int libraryGroup) const;
+    void GetLastKategorien(const std::string& group, std::vector<std::string>& out);
+    int GetDefaultKLED(int kind, int category);
+    bool IsNichtAufteilenKategorie(int category);
+    void GetEinwTitles(std::vector<std::string>& out);
+    void ReadBeiwerte();
+    // Puts the factors protocol and the rules protocol into `rtfFiles` of the owner's document.
+    void WriteProtocol();
+
+    // ---- smaller operations ---------------------------------------------------------------------
+    void SetModus(int mode);
+    static void ReadEinwirkungen(QVDOM_HELEM einwirkungen, int version, std::vector<LK_EinwType>& out);
+    bool CheckEinwDoppelt() const;
+    static void GetKLEDNames(std::vector<std::string>& out);
+    LK_EinwType FindEinwirkung(int einw) const;
+    bool HasAlternativeEinwirkung() const;
+    bool HasAussergewoehnlicheEinwirkung() const;
+    bool HasGruppe4() const;
+    void RemapKategorie(LK_EinwType& action, int oldNorm, int newNorm) const;
+    // The norm change of a combination dialog: the load-duration classes follow the new norm.
+    void ChangeNorm(int norm);
+    std::string GetLastfallText(int einw) const;
+    int GetGruppenNummer(int offeredPosition) const;
+
+    // ---- data ---------------------------------------------------------------------------------
+    std::vector<std::string> generationNames;
+    std::vector<double> generationValues;
+    int lknorm = 1;
+    int modus = 3;
+    int version = 0;
+    bool mitAlternativLasten = false;
+    bool mitAlternativGruppen = false;
+    bool nachweisMitGammaInf = true;
+    std::string protocolGammaPsi = "KOMBO_GammaPsi.rtf";
+    std::string protocolKombRegeln = "KOMBO_KombRegeln.rtf";
+    double schneeHoehe = 0.0;
+    double psi2_kran = 0.77;
+    double GInfFactor = 1.0;
+    std::vector<LK_LastfallType> lastfaelle;
+    std::vector<LK_EinwType> einwirkungen;
+    std::vector<LK_ResultType> results;
+    LK_SicherheitsbeiwerteType beiwerte;
+
+    bool IsNormSet() const { return m_normSet; }
+    KOMBO_HSESSION Session() const { return m_session; }
 
 private:
-    [[maybe_unused]] CBaseData* m_owner;  // the document whose protocols the combination library writes
-    int m_norm = 1;
-    CKeptElement m_stored;
+    // Whether the library took the call. A refusal is reported, each text once per process, except
+    // while the library lacks the norm: SetNorm has reported that.
+    bool Check(int answer);
+    bool Check(const std::string& answer);
+    void Report(const std::string& text);
+    std::string CategoryName(const std::vector<std::string>& groups, const LK_EinwType& action, bool dropZero);
+    void WriteEinwirkungen(QVDOM_HELEM lastUeberlagerung);
+
+    CBaseData* m_owner;  // the document whose protocols are written; null in a load transfer
+    KOMBO_HSESSION m_session;
+    bool m_normSet = false;
+    bool m_libraryNorm = false;  // whether the library holds the current norm
+    std::map<int, std::string> m_lastfallTexte;  // load-case text by action number
+    std::vector<int> m_offeredGroups;            // library group number of each offered group
 };
 
 class CLUDataObj

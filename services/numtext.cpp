@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "resources/string_table.h"
+#include "services/textcore.h"
 
 namespace {
 
@@ -55,34 +56,6 @@ int JoinedDigits(const std::string& text, std::string* rest)
         }
     }
     return static_cast<int>(value);
-}
-
-// Folds one UTF-8 character at s[i] to lower case for comparison; advances i.
-uint32_t FoldChar(const std::string& s, size_t& i)
-{
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        ++i;
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    }
-    size_t len = Utf8Length(c);
-    if (i + len > s.size())
-        len = 1;
-    uint32_t cp = c;
-    if (len == 2)
-        cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-    else if (len == 3)
-        cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-             (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-    else if (len == 4)
-        cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-             ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
-    else
-        cp = 0x110000u + c;  // a stray byte compares only with itself
-    i += len;
-    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
-        cp += 0x20;
-    return cp;
 }
 
 }  // namespace
@@ -158,14 +131,8 @@ double StringToDouble(const std::string& text)
     if (p == end || *p == '-' || *p == '+')
         return 0.0;
     double value = 0.0;
-    auto res = std::from_chars(p, end, value, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        // from_chars leaves value untouched on overflow; strtod answers ±HUGE_VAL or 0.
-        std::string digits(p, res.ptr);
-        value = std::strtod(digits.c_str(), nullptr);
-    } else if (res.ec != std::errc()) {
-        return 0.0;
-    }
+    if (qor::ReadNumber(p, end, &value) == p)
+        return 0.0;  // no number: no sign either, so that "-abc" does not read as -0
     return negative ? -value : value;
 }
 
@@ -279,11 +246,7 @@ std::string LoadResourceString(unsigned id)
 
 bool EqualsNoCase(const std::string& a, const std::string& b)
 {
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size())
-        if (FoldChar(a, i) != FoldChar(b, j))
-            return false;
-    return i == a.size() && j == b.size();
+    return qor::EqualsFolded(a, b);
 }
 
 int RemoveDuplicates(StringArray* list)

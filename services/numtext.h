@@ -37,7 +37,8 @@ void ParseNumbers(const std::string& text, std::vector<double>* out);
 // The text of a string-table entry of the module; empty for an unknown id.
 std::string LoadResourceString(unsigned id);
 
-// Case-insensitive equality for UTF-8 text: ASCII letters and the Latin-1 letters (ä/Ä, ö/Ö, ...).
+// Case-insensitive equality for UTF-8 text: ASCII letters and the Latin-1 letters (ä/Ä, ö/Ö, ...);
+// a byte that is not UTF-8 equals only itself (qor::EqualsFolded).
 bool EqualsNoCase(const std::string& a, const std::string& b);
 
 // ---- string lists ---------------------------------------------------------------------------------

@@ -480,8 +480,19 @@ void CRegSettings::SetFolderBrowser(FolderBrowser browser)
     Browser() = std::move(browser);
 }
 
+namespace {
+CRegSettings* g_installedSettings = nullptr;
+}  // namespace
+
 CRegSettings& TheRegSettings()
 {
+    if (g_installedSettings)
+        return *g_installedSettings;
     static CRegSettings settings;
     return settings;
+}
+
+void InstallRegSettings(CRegSettings* settings)
+{
+    g_installedSettings = settings;
 }

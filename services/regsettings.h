@@ -91,8 +91,13 @@ private:
     bool WriteText(const std::string& key, const std::string& name, const std::string& text);
 };
 
-// The settings object of the process, made on first use.
+// The settings object of the module. The module's context builds it first and installs it here
+// (ModuleContext), so that a host loading the module again, or a test resetting the context, gets
+// a fresh one; a program or test that uses this layer without the context gets one made on first
+// use.
 CRegSettings& TheRegSettings();
+// Installs the object TheRegSettings answers; nullptr returns to the one made on first use.
+void InstallRegSettings(CRegSettings* settings);
 
 // The launcher's key.
 inline constexpr const char* kLauncherKey = "software\\QOR\\Kickbay";

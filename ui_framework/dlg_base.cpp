@@ -109,3 +109,11 @@ void CDlgBaseLast::SetFocusRequest(int kind, int row, int column)
     focusRow_ = row;
     focusColumn_ = column;
 }
+
+void CDlgBase::LinkGrids(std::initializer_list<CQORGridCtrl*> grids)
+{
+    for (CQORGridCtrl* grid : grids)
+        for (CQORGridCtrl* other : grids)
+            if (grid && other != grid)
+                grid->AddLinkedGrid(other);
+}

@@ -2,11 +2,13 @@
 // The bases of the module's tab pages and sub-dialogs. CDlgBase keeps a table of tool-tip texts by
 // control id, the proportional layout of its controls and the sketch-menu commands; CDlgBaseLast
 // binds a page to its load document. Enter and Escape close a sub-dialog as in any dialog.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "host/last_data.h"
 #include "ui_framework/qor_dialog.h"
+#include "ui_framework/qor_grid_ctrl.h"
 #include "ui_framework/resize_ctrl.h"
 
 class CDlgBase : public CQorDialog
@@ -43,6 +45,9 @@ public:
     bool ExchangeRadioIndex(bool save, int firstId, int* variable, int value0, int value1, int value2, int value3);
 
     CResizeCtrl& Layout() { return layout_; }
+
+    // Every listed grid clears its focus cell when another of them selects a cell.
+    static void LinkGrids(std::initializer_list<CQORGridCtrl*> grids);
 
 protected:
     bool event(QEvent* event) override;

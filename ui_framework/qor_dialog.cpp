@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "resources/dialog_builder.h"
+#include "ui_framework/qor_grid_ctrl.h"
 #include "ui_framework/qor_tab_ctrl.h"
 
 void RegisterUiFrameworkControls()
@@ -10,6 +11,8 @@ void RegisterUiFrameworkControls()
     static const bool registered = [] {
         RegisterDlgControlKind("CQORTabCtrl",
                                [](const DlgControl&, QWidget* parent) { return new CQORTabCtrl(parent); });
+        RegisterDlgControlKind("CQORGridCtrl",
+                               [](const DlgControl&, QWidget* parent) { return new CQORGridCtrl(parent); });
         return true;
     }();
     (void)registered;

@@ -47,17 +47,17 @@ bool LeadingNumber(const std::string& text, double* out)
 
 }  // namespace
 
-CDouble::CDouble() : m_pParser(&g_defaultParser) {}
+CDouble::CDouble() : m_pParser(&DefaultParser()) {}
 
-CDouble::CDouble(double value) : m_value(value), m_pParser(&g_defaultParser) {}
+CDouble::CDouble(double value) : m_value(value), m_pParser(&DefaultParser()) {}
 
-CDouble::CDouble(double value, CQORParser* parser) : m_value(value), m_pParser(parser ? parser : &g_defaultParser) {}
+CDouble::CDouble(double value, CQORParser* parser) : m_value(value), m_pParser(parser ? parser : &DefaultParser()) {}
 
-CDouble::CDouble(const char* text) : m_plain(0), m_expression(text ? text : ""), m_pParser(&g_defaultParser) {}
+CDouble::CDouble(const char* text) : m_plain(0), m_expression(text ? text : ""), m_pParser(&DefaultParser()) {}
 
 CDouble::~CDouble() = default;
 
-void CDouble::SetParser(CQORParser* parser) { m_pParser = parser ? parser : &g_defaultParser; }
+void CDouble::SetParser(CQORParser* parser) { m_pParser = parser ? parser : &DefaultParser(); }
 
 void CDouble::MakePlain(double value)
 {

@@ -2,7 +2,7 @@
 // CDouble: the value of every numeric input. Either a plain number or a formula (the text the user
 // typed, with the number it gave when it was last evaluated). Reading the number of a formula
 // evaluates it again with the value's variable table, so it follows the current variables; a value
-// that no document has bound evaluates with g_defaultParser, which holds no variables.
+// that no document has bound evaluates with DefaultParser(), which holds no variables.
 //
 // In a document the value is a number attribute; a formula keeps its text in the attribute "exp"
 // of a child element of the same name.
@@ -42,7 +42,7 @@ public:
     bool IsPlain() const { return m_plain != 0; }
     const std::string& GetExpression() const { return m_expression; }
     CQORParser* GetParser() const { return m_pParser; }
-    // Binds the value to a variable table (a null parser means g_defaultParser).
+    // Binds the value to a variable table (a null parser means DefaultParser()).
     void SetParser(CQORParser* parser);
 
     // Equal when both are plain or both formulas, the values are equal (NaN never) and the texts

@@ -11,7 +11,22 @@
 #include "values/formula_cache.h"
 #include "values/parser_texts.h"
 
-CQORParser g_defaultParser;
+namespace {
+CQORParser* g_installedDefaultParser = nullptr;
+}  // namespace
+
+CQORParser& DefaultParser()
+{
+    if (g_installedDefaultParser)
+        return *g_installedDefaultParser;
+    static CQORParser* const own = new CQORParser;  // never destroyed: values may outlive statics
+    return *own;
+}
+
+void InstallDefaultParser(CQORParser* parser)
+{
+    g_installedDefaultParser = parser;
+}
 
 // ================================================================================================
 // Name records: for every name a variable is found by, the tables that define it. Records are

@@ -1,7 +1,7 @@
 #pragma once
 // The variable table and formula front end. A table holds named variables (a value with a
 // description and a unit) and evaluates formula texts over them and over the variables of its
-// parent chain. Every module document owns one; g_defaultParser holds none and evaluates every
+// parent chain. Every module document owns one; DefaultParser() holds none and evaluates every
 // CDouble that no document has bound.
 //
 // Which variable a name means: the variables of the whole chain are listed as the key texts
@@ -178,8 +178,13 @@ private:
 };
 
 // The one table that never holds variables and has no parent: the parser of every CDouble made
-// without one, and the root parent of the documents' variable tables.
-extern CQORParser g_defaultParser;
+// without one, and the root parent of the documents' variable tables. The module's context builds
+// it in its start-up order and installs it here (ModuleContext), so that a host loading the module
+// again, or a test resetting the context, gets a fresh one; a program or test that uses this layer
+// without the context gets one made on first use.
+CQORParser& DefaultParser();
+// Installs the parser DefaultParser answers; nullptr returns to the one made on first use.
+void InstallDefaultParser(CQORParser* parser);
 
 // The front end: dotted operators, a decimal comma, blanks around signs (but not around the sign of
 // an exponent, so 1e-5 stays a number) and a leading zero for a bare decimal point.

@@ -267,7 +267,7 @@ void CVarDef::CVarDefTableSum::WriteData(QVDOM_HELEM entry)
 
 // ---- the table ----------------------------------------------------------------------------------
 
-CVarDef::CVarDef() { parser.SetParent(&g_defaultParser); }
+CVarDef::CVarDef() { parser.SetParent(&DefaultParser()); }
 
 CVarDef::~CVarDef()
 {
@@ -462,7 +462,7 @@ void CVarDef::WriteXml(QVDOM_HELEM input)
 
 void CVarDef::Walk(bool evaluate)
 {
-    parser.SetParent(&g_defaultParser);
+    parser.SetParent(&DefaultParser());
     CQORParser* current = &parser;
     double runningSum = 0;
     for (const auto& slot : m_entries) {
@@ -521,7 +521,7 @@ void CVarDef::CalcEntries()
             static_cast<CVarDefTableSum&>(*slot).parser.RemoveAllVariables();
     }
     parser.RemoveAllVariables();
-    parser.SetParent(&g_defaultParser);
+    parser.SetParent(&DefaultParser());
     for (const auto& slot : m_entries) {
         if (slot && slot->kind == KindImpVal) {
             const CImportData::ImpVal& imp = static_cast<CVarDefImpVal&>(*slot).impVal;

@@ -213,7 +213,7 @@ struct Chain
 
     explicit Chain(int n)
     {
-        root.SetParent(&g_defaultParser);
+        root.SetParent(&DefaultParser());
         tables.reserve(n);
         values.reserve(n);
         CQORParser* current = &root;

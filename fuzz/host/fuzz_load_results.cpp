@@ -13,6 +13,7 @@
 #include "fuzz/support/fuzz_script.h"
 #include "host/last_results.h"
 #include "platform/docstore/qvdom.h"
+#include "fuzz/support/fuzz_scratch.h"
 
 namespace {
 
@@ -156,9 +157,8 @@ void SameTree(const CLastResults& a, const CLastResults& b)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Every per-user path into a scratch folder, with no catalogue: nothing of the user's is read.
-    static char dir[] = "/tmp/qor-fuzz-XXXXXX";
-    if (mkdtemp(dir)) {
-        const std::string base = dir;
+    {
+        const std::string base = FuzzScratchFolder("qor-fuzz");
         setenv("QOR_BASE_DIR", (base + "/suite").c_str(), 1);
         setenv("QOR_REGISTRY", (base + "/registry.xml").c_str(), 1);
         setenv("QOR_REGISTRY_MACHINE", (base + "/machine.xml").c_str(), 1);

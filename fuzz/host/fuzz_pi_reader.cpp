@@ -13,6 +13,7 @@
 
 #include "host/prog_db.h"
 #include "services/regsettings.h"
+#include "fuzz/support/fuzz_scratch.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ void Check(bool ok, const char* what)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string folder = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/pi-fuzz-XXXXXX");
-    if (!mkdtemp(folder.data()))
-        std::abort();
+    const std::string folder = FuzzScratchFolder("pi-fuzz");
     // Every per-user path points into the scratch folder: the reader may consult the registry.
     setenv("QOR_BASE_DIR", (folder + "/suite").c_str(), 1);
     setenv("QOR_REGISTRY", (folder + "/registry.xml").c_str(), 1);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/pos_file_kinds.h"
+#include "fuzz/support/fuzz_scratch.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ void Check(bool ok, const char* what)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_path = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/pos-header-") +
-             std::to_string(getpid()) + ".qvx";
-    std::atexit([] { unlink(g_path.c_str()); });
+    g_path = FuzzScratchFolder("pos-header") + "/pos.qvx";
     return 0;
 }
 

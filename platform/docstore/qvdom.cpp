@@ -22,6 +22,7 @@
 
 #include "platform/docstore/qvdom_codec.h"
 #include "platform/docstore/qvdom_fingerprint.h"
+#include "platform/docstore/qvdom_writer.h"
 #include "services/atomic_file.h"
 
 namespace {
@@ -62,8 +63,6 @@ struct Document {
 // Values exactly as written, with no whitespace folding. Parsed as a fragment so that text beside
 // the root element stays in the tree, where the check of the top level sees it.
 constexpr unsigned kParseOptions = pugi::parse_escapes | pugi::parse_fragment;
-constexpr unsigned kFormat = pugi::format_indent | pugi::format_no_declaration;
-constexpr const char* kIndent = "\t";
 constexpr const char* kRootName = "root";
 
 struct Store {
@@ -72,6 +71,7 @@ struct Store {
     std::string nameScratch;   // a caller's name in stored form
     std::string valueScratch;  // a value in stored form
     std::string textScratch;   // returned text
+    std::string lastError;     // why the last open or save failed, when it says
 
     uint32_t Allocate(Kind kind, void* object, Document* doc)
     {
@@ -210,6 +210,24 @@ void ReleaseSubtree(Document* doc, pugi::xml_node top)
             break;
         n = n.next_sibling();
     }
+}
+
+// Removes an element with its subtree. pugixml frees a subtree recursively, one stack frame per
+// level, which a deep enough tree overflows: the deepest elements go first, so that every removal
+// is of a leaf.
+bool RemoveSubtree(pugi::xml_node top)
+{
+    pugi::xml_node n = top;
+    for (;;) {
+        while (pugi::xml_node c = n.first_child())
+            n = c;
+        if (n == top)
+            break;
+        pugi::xml_node parent = n.parent();
+        parent.remove_child(n);
+        n = parent;
+    }
+    return top.parent().remove_child(top);
 }
 
 // ---- tree helpers -------------------------------------------------------------------------------
@@ -415,7 +433,11 @@ bool SaveAtomically(pugi::xml_document& xml, const std::string& path, bool creat
     if (file.Error())
         return false;
     FileWriter writer(file);
-    xml.save(writer, kIndent, kFormat, pugi::encoding_utf8);
+    if (!qvdom::WriteDocument(xml, writer)) {
+        // Deeper than the store opens: nothing is put in place.
+        TheStore().lastError = qvdom::NestingMessage();
+        return false;
+    }
     return writer.Finish() && file.Commit() == 0;
 }
 
@@ -499,11 +521,16 @@ extern "C" QVDOM_HDOC QVDOM_CreateDoc(const char* path)
 extern "C" QVDOM_HDOC QVDOM_OpenDoc(const char* path)
 {
     return Guarded<QVDOM_HDOC>(0, [&]() -> QVDOM_HDOC {
+        TheStore().lastError.clear();
         if (!path || !*path)
             return 0;
         auto doc = std::make_unique<Document>();
         if (!LoadFile(doc->xml, path) || !IsDocumentTree(doc->xml))
             return 0;
+        if (!qvdom::NestsWithin(RootOf(doc.get()), qvdom::kMaxNesting)) {
+            TheStore().lastError = qvdom::NestingMessage();
+            return 0;
+        }
         doc->path = AbsolutePath(path);
         return Register(std::move(doc));
     });
@@ -512,6 +539,7 @@ extern "C" QVDOM_HDOC QVDOM_OpenDoc(const char* path)
 extern "C" int QVDOM_SaveDoc(QVDOM_HDOC h)
 {
     return Guarded(0, [&] {
+        TheStore().lastError.clear();
         Document* doc = DocOf(h);
         if (!doc || doc->path.empty())
             return 0;
@@ -524,6 +552,7 @@ namespace {
 int SaveUnder(QVDOM_HDOC h, const char* path, bool createNew)
 {
     return Guarded(0, [&] {
+        TheStore().lastError.clear();
         Document* doc = DocOf(h);
         if (!doc || !path || !*path)
             return 0;
@@ -540,6 +569,11 @@ int SaveUnder(QVDOM_HDOC h, const char* path, bool createNew)
 extern "C" int QVDOM_SaveDocAs(QVDOM_HDOC h, const char* path) { return SaveUnder(h, path, false); }
 
 extern "C" int QVDOM_SaveDocAsNew(QVDOM_HDOC h, const char* path) { return SaveUnder(h, path, true); }
+
+extern "C" const char* QVDOM_GetLastError(void)
+{
+    return TheStore().lastError.c_str();
+}
 
 extern "C" int QVDOM_CloseDoc(QVDOM_HDOC h)
 {
@@ -701,7 +735,7 @@ extern "C" int QVDOM_DeleteElement(QVDOM_HELEM elem)
         if (!n || IsRoot(n))
             return 0;
         ReleaseSubtree(doc, n);
-        return n.parent().remove_child(n) ? 1 : 0;
+        return RemoveSubtree(n) ? 1 : 0;
     });
 }
 
@@ -717,7 +751,7 @@ extern "C" int QVDOM_DeleteAllElements(QVDOM_HELEM elem, const char* name)
         for (pugi::xml_node c = n.child(stored.c_str()); c;) {
             pugi::xml_node next = c.next_sibling(stored.c_str());
             ReleaseSubtree(doc, c);
-            removed += n.remove_child(c) ? 1 : 0;
+            removed += RemoveSubtree(c) ? 1 : 0;
             c = next;
         }
         return removed;

@@ -50,20 +50,25 @@ typedef uint32_t QVDOM_HATTR;
 /* A new empty document in memory, named by a file path (made absolute; nothing is written until
  * it is saved). "" gives an unnamed document that only SaveDocAs can save. 0 on a null name. */
 QVDOM_API QVDOM_HDOC QVDOM_CreateDoc(const char* path);
-/* Reads a document file. 0 when the file is missing, unreadable, empty, damaged or truncated, or
- * is XML whose single top element is not "root". Opening a file twice gives two independent
- * documents. */
+/* Reads a document file. 0 when the file is missing, unreadable, empty, damaged or truncated, is
+ * XML whose single top element is not "root", or nests its elements deeper than 20000 levels (the
+ * root counted as one). Opening a file twice gives two independent documents. */
 QVDOM_API QVDOM_HDOC QVDOM_OpenDoc(const char* path);
 /* Writes the document to its file: a temporary file in the same folder is written, flushed to
  * disk and renamed over the old file, so a failed or interrupted save leaves the old file as it
  * was. 1 on success; 0 when the document is unnamed or writing fails (missing folder, no
- * permission, a write-protected old file, disk full). */
+ * permission, a write-protected old file, disk full), and when the document nests deeper than
+ * 20000 levels, since it could not be opened again (nothing is written then). */
 QVDOM_API int QVDOM_SaveDoc(QVDOM_HDOC doc);
 /* The same under another path; on success the document takes that name. */
 QVDOM_API int QVDOM_SaveDocAs(QVDOM_HDOC doc, const char* path);
 /* The same as a new file only: 0 when a file (or link) of that name exists, also one that
  * appears while the document is written; it is never replaced. */
 QVDOM_API int QVDOM_SaveDocAsNew(QVDOM_HDOC doc, const char* path);
+/* Why the last OpenDoc, SaveDoc, SaveDocAs or SaveDocAsNew answered 0, as a German sentence for the user ("Die
+ * Datei ist tiefer als 20000 Ebenen verschachtelt"); "" when it succeeded or has no reason to give
+ * beyond failing. */
+QVDOM_API const char* QVDOM_GetLastError(void);
 /* Closes without saving; every handle into the document becomes invalid. 1, or 0 for a bad handle. */
 QVDOM_API int QVDOM_CloseDoc(QVDOM_HDOC doc);
 /* The absolute path of the document's file; "" for an unnamed document or a bad handle. */

@@ -1,14 +1,14 @@
 #include "platform/docstore/qvdom_codec.h"
 
+#include "services/textcore.h"
+
 #include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace qvdom {
 namespace {
@@ -159,12 +159,6 @@ long PayloadLength(const char* p)
     if (n / 4 * 3 > static_cast<size_t>(LONG_MAX))
         return -1;
     return static_cast<long>(n / 4 * 3 - pad);
-}
-
-locale_t CLocale()
-{
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
 }
 
 const char* SkipBlanks(const char* p)
@@ -400,20 +394,7 @@ bool ParseDouble(const char* text, double* value)
         if (*p == '-' || *p == '+')
             return false;
     }
-    const char* end = p + std::strlen(p);
-    double v = 0;
-    const auto r = std::from_chars(p, end, v, std::chars_format::general);
-    if (r.ec == std::errc()) {
-        *value = v;
-        return true;
-    }
-    if (r.ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: what strtod gives (infinity or a zero), without
-        // letting the process locale in.
-        *value = strtod_l(p, nullptr, CLocale());
-        return true;
-    }
-    return false;
+    return qor::ReadNumber(p, p + std::strlen(p), value) != p;
 }
 
 bool ParseInt(const char* text, int* value)

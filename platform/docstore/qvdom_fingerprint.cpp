@@ -70,19 +70,21 @@ struct LibraryAccess {
     static bool IsElement(Node n) { return N(n).type() == pugi::node_element; }
 };
 
+// Every node of a small tree that holds each node kind, read both ways.
 bool LayoutMatches()
 {
     pugi::xml_document doc;
-    if (!doc.load_string("<a x=\"1\" y=\"\"><b/>text<c z=\"2\"/></a>", pugi::parse_escapes | pugi::parse_fragment))
+    if (!doc.load_string("<?xml version=\"1.0\"?><!DOCTYPE a><a x=\"1\" y=\"\"><b/>text<!--c--><?pi d?>"
+                         "<![CDATA[e]]><c z=\"2\"><d/></c></a>",
+                         pugi::parse_full | pugi::parse_fragment))
         return false;
     const auto same = [](const void* a, const void* b) { return a == b; };
-    for (pugi::xml_node n : {doc.first_child(), doc.first_child().first_child(),
-                             doc.first_child().first_child().next_sibling(), doc.first_child().last_child()}) {
+    for (pugi::xml_node n = doc.first_child(); n;) {
         const auto* d = reinterpret_cast<const NodeLayout*>(n.internal_object());
         if (!same(d->parent, n.parent().internal_object()) || !same(d->firstChild, n.first_child().internal_object()) ||
             !same(d->nextSibling, n.next_sibling().internal_object()) ||
             !same(d->firstAttribute, n.first_attribute().internal_object()) ||
-            ((d->header & 15) == pugi::node_element) != (n.type() == pugi::node_element) ||
+            static_cast<int>(d->header & 15) != static_cast<int>(n.type()) ||
             std::strcmp(d->name ? d->name : "", n.name()) != 0)
             return false;
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
@@ -91,6 +93,14 @@ bool LayoutMatches()
                 !same(da->nextAttribute, a.next_attribute().internal_object()))
                 return false;
         }
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && !n.next_sibling())
+            n = n.parent();
+        if (n)
+            n = n.next_sibling();
     }
     return true;
 }
@@ -198,6 +208,35 @@ private:
     char buffer_[kChunk];
 };
 
+// Whether no element below top (level 1) lies deeper than `levels`. Only elements have children,
+// so every node on the way down is an element but the last.
+template <class Access>
+bool DepthWithin(typename Access::Node top, int levels)
+{
+    int depth = 1;
+    typename Access::Node n = top;
+    for (;;) {
+        if (typename Access::Node c = Access::FirstChild(n)) {
+            n = c;
+            if (++depth > levels && Access::IsElement(n))
+                return false;
+            continue;
+        }
+        for (;;) {
+            if (n == top)
+                return true;
+            if (typename Access::Node s = Access::NextSibling(n)) {
+                n = s;
+                if (depth > levels && Access::IsElement(n))
+                    return false;
+                break;
+            }
+            n = Access::Parent(n);
+            --depth;
+        }
+    }
+}
+
 }  // namespace
 
 bool DirectWalkPossible()
@@ -218,6 +257,13 @@ void FingerPrintOf(pugi::xml_node element, unsigned char out[16], Walk walk)
 void FingerPrintOf(pugi::xml_node element, unsigned char out[16])
 {
     FingerPrintOf(element, out, Walk::Direct);
+}
+
+bool NestsWithin(pugi::xml_node top, int levels, Walk walk)
+{
+    if (walk == Walk::Direct && DirectWalkPossible())
+        return DepthWithin<DirectAccess>(DirectAccess::From(top), levels);
+    return DepthWithin<LibraryAccess>(LibraryAccess::From(top), levels);
 }
 
 bool FingerPrintOfFile(const char* path, unsigned char out[16])

@@ -1,5 +1,5 @@
 #pragma once
-// Fingerprints of elements and files. Internal to libQVDOM.
+// Fingerprints of elements and files, and the other walk over a whole tree. Internal to libQVDOM.
 #include <pugixml.hpp>
 
 namespace qvdom {
@@ -15,6 +15,10 @@ void FingerPrintOf(pugi::xml_node element, unsigned char out[16]);
 enum class Walk { Direct, Library };
 bool DirectWalkPossible();
 void FingerPrintOf(pugi::xml_node element, unsigned char out[16], Walk walk);
+
+// Whether no element below `top` (counted as level 1) lies deeper than `levels`: the store's check
+// of the nesting of every file it opens, walked the same two ways.
+bool NestsWithin(pugi::xml_node top, int levels, Walk walk = Walk::Direct);
 
 // XXH3-128 of the file's bytes; false (and nothing written) when it cannot be read.
 bool FingerPrintOfFile(const char* path, unsigned char out[16]);

@@ -7,43 +7,12 @@
 
 #include <pugixml.hpp>
 
+#include "services/textcore.h"
+
 namespace {
 
-size_t Utf8SequenceLength(unsigned char c)
-{
-    if (c < 0x80)
-        return 1;
-    if ((c & 0xE0) == 0xC0)
-        return 2;
-    if ((c & 0xF0) == 0xE0)
-        return 3;
-    if ((c & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
-// One character of s at i, folded to lower case for comparison; advances i. Stray bytes compare only
-// with themselves.
-uint32_t FoldedChar(std::string_view s, size_t& i)
-{
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        ++i;
-        return (c >= 'A' && c <= 'Z') ? c + 32u : c;
-    }
-    size_t len = Utf8SequenceLength(c);
-    if (len == 1 || i + len > s.size()) {
-        ++i;
-        return 0x110000u + c;
-    }
-    uint32_t cp = len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
-    for (size_t k = 1; k < len; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
-    i += len;
-    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
-        cp += 0x20;
-    return cp;
-}
+using qor::DecodeUtf8;
+using qor::FoldedChar;
 
 // A name folded as RegNameEquals compares it, as a key for sets.
 std::u32string FoldedName(std::string_view s)
@@ -53,33 +22,6 @@ std::u32string FoldedName(std::string_view s)
     while (i < s.size())
         out.push_back(FoldedChar(s, i));
     return out;
-}
-
-// Decodes one UTF-8 character strictly (no overlong forms, no surrogates); false for anything else.
-bool DecodeUtf8(std::string_view s, size_t& i, uint32_t* cp)
-{
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        *cp = c;
-        ++i;
-        return true;
-    }
-    const size_t len = Utf8SequenceLength(c);
-    if (len == 1 || i + len > s.size())
-        return false;
-    uint32_t v = len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80)
-            return false;
-        v = (v << 6) | (d & 0x3Fu);
-    }
-    static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (v < kMin[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-        return false;
-    *cp = v;
-    i += len;
-    return true;
 }
 
 // Text that an XML attribute carries unchanged and other tools read: valid UTF-8 without control
@@ -542,11 +484,7 @@ void ExportKey(const RegKey& key, const std::string& fullPath, std::string* out)
 
 bool RegNameEquals(std::string_view a, std::string_view b)
 {
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size())
-        if (FoldedChar(a, i) != FoldedChar(b, j))
-            return false;
-    return i == a.size() && j == b.size();
+    return qor::EqualsFolded(a, b);
 }
 
 RegKey* RegKey::FindSubkey(std::string_view keyName)

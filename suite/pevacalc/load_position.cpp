@@ -826,6 +826,7 @@ ResultRecord CalculatePosition(const PositionInput& in)
             throw Stop{"Die Positionsart \"" + in.kind + "\" kann nicht berechnet werden."};
         if (!in.hasInput)
             throw Stop{"Die Position enthält keine Eingabe."};
+        Require(in.beyondBounds);
         Calculation calc;
         if (in.kind == "L2") {
             EarthPressureOfWall(&calc, in);

@@ -8,11 +8,13 @@
 #include "platform/docstore/qvdom.h"
 #include "suite/pevacalc/load_position.h"
 #include "suite/pevacalc/output_file.h"
-#include "suite/pevacalc/result_writer.h"
+#include "suite/pevacalc/result_check.h"
 
 namespace {
 
-void ReplaceResult(QVDOM_HDOC doc, const pevacalc::ResultRecord& result)
+// Replaces `result` of the position by the record; a record holding a value that is not finite
+// is replaced by a stopped one first, naming the value.
+void ReplaceResult(QVDOM_HDOC doc, pevacalc::ResultRecord& result)
 {
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
     if (root == 0)
@@ -20,7 +22,7 @@ void ReplaceResult(QVDOM_HDOC doc, const pevacalc::ResultRecord& result)
     const QVDOM_HDOC scratch = QVDOM_CreateDoc("");
     if (scratch == 0)
         return;
-    const QVDOM_HELEM built = pevacalc::WriteResultElement(result, QVDOM_GetRootElement(scratch));
+    const QVDOM_HELEM built = pevacalc::WriteFiniteResult(result, QVDOM_GetRootElement(scratch));
     QVDOM_DeleteAllElements(root, "result");
     QVDOM_DeleteAllElements(root, "results");
     if (built != 0)

@@ -1,7 +1,13 @@
 #include "suite/pevacalc/position_input.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace pevacalc {
 namespace {
+
+// The first value beyond kInputBound while ReadPositionInput reads; each reading starts afresh.
+thread_local std::string t_beyondBounds;
 
 QVDOM_HELEM Child(QVDOM_HELEM parent, const char* name)
 {
@@ -10,8 +16,19 @@ QVDOM_HELEM Child(QVDOM_HELEM parent, const char* name)
 
 void Get(QVDOM_HELEM elem, const char* name, double* value)
 {
-    if (elem != 0)
-        *value = QVDOM_GetDoubleWithDefault(elem, name, *value, 1);
+    if (elem == 0)
+        return;
+    *value = QVDOM_GetDoubleWithDefault(elem, name, *value, 1);
+    // A NaN fails the comparison and is left to the calculation's checks, which name the value.
+    if (std::fabs(*value) > kInputBound && t_beyondBounds.empty()) {
+        const auto text = [](double v) {
+            char number[32];
+            return std::string(number, std::to_chars(number, number + sizeof number, v).ptr);
+        };
+        t_beyondBounds = std::string("Der Eingabewert ") + QVDOM_GetElementName(elem) + "\\" + name + " = " +
+                         text(*value) + " liegt außerhalb dessen, was ein Bauwerk haben kann (Betrag höchstens " +
+                         text(kInputBound) + ").";
+    }
 }
 
 void Get(QVDOM_HELEM elem, const char* name, int* value)
@@ -25,6 +42,7 @@ void Get(QVDOM_HELEM elem, const char* name, int* value)
 PositionInput ReadPositionInput(QVDOM_HDOC doc)
 {
     PositionInput in;
+    t_beyondBounds.clear();
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
     if (root == 0)
         return in;
@@ -118,6 +136,7 @@ PositionInput ReadPositionInput(QVDOM_HDOC doc)
     Get(btl, "WidthE2", &in.einzelBtl.WidthE2);
     Get(btl, "WidthE3", &in.einzelBtl.WidthE3);
     Get(btl, "WidthE4", &in.einzelBtl.WidthE4);
+    in.beyondBounds = t_beyondBounds;
     return in;
 }
 

@@ -10,9 +10,16 @@
 
 namespace pevacalc {
 
+// No input value of a building comes near this magnitude: lengths and heights in m (the site's
+// altitude included), loads in kN/m² and kN/m³, angles in degrees, factors, percentages. Below it
+// every product the calculation forms stays far within the range of a double.
+constexpr double kInputBound = 1e4;
+
 struct PositionInput {
     std::string kind;  // module name of the root: "L1" snow and wind, "L2" earth pressure
     bool hasInput = false;
+    // The reason when a value read lies beyond kInputBound (the first such value); empty otherwise.
+    std::string beyondBounds;
 
     // wind
     int systemTyp = 0;  // 0 wall, 1..4 flat roof (sharp, parapet, curved, mansard eaves), 5 mono-pitch,

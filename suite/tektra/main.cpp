@@ -141,7 +141,9 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
     const std::string name = BaseName(path);
     const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
     if (!doc) {
-        std::printf("%s | - | nicht gerechnet: Datei nicht lesbar | Ausgabe: keine\n", name.c_str());
+        // The store names what it refused (a file nested too deep); anything else is unreadable.
+        const std::string reason = *QVDOM_GetLastError() ? QVDOM_GetLastError() : "Datei nicht lesbar";
+        std::printf("%s | - | nicht gerechnet: %s | Ausgabe: keine\n", name.c_str(), reason.c_str());
         std::fflush(stdout);
         return false;
     }
@@ -158,7 +160,8 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
     std::string outcome = ok ? "Ergebnisse: ja" : result ? "Ergebnisse: Rechnung abgebrochen" : "Ergebnisse: keine";
     const bool saved = QVDOM_SaveDoc(doc) == 1;
     if (!saved)
-        outcome += " (nicht gespeichert)";
+        outcome += *QVDOM_GetLastError() ? std::string(" (nicht gespeichert: ") + QVDOM_GetLastError() + ")"
+                                         : std::string(" (nicht gespeichert)");
     const std::string output = OutputFileOf(QVDOM_GetCompleteFileName(doc));
     QVDOM_CloseDoc(doc);
     std::printf("%s | %s | %s | Ausgabe: %s\n", name.c_str(), kind.c_str(), outcome.c_str(),
@@ -211,7 +214,8 @@ int RunExport(int argc, char** argv)
         return rc;
     const QVDOM_HDOC source = QVDOM_OpenDoc(files[0].c_str());
     if (!source) {
-        std::fprintf(stderr, "tektra: Die Datei '%s' kann nicht gelesen werden\n", files[0].c_str());
+        std::fprintf(stderr, "tektra: Die Datei '%s' kann nicht gelesen werden%s%s\n", files[0].c_str(),
+                     *QVDOM_GetLastError() ? ": " : "", QVDOM_GetLastError());
         return 1;
     }
     std::string target = files[1];

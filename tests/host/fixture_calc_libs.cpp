@@ -51,6 +51,9 @@ extern "C" __attribute__((visibility("default"))) void TestOut(QVDOM_HDOC doc, i
     Count(root, "outCalls");
     const QVDOM_HELEM rtfFiles = QVDOM_FindFirstChild(root, "rtfFiles");
     QVDOM_SetInt(root, "outSawVardef", rtfFiles && QVDOM_GetBinDataLength(rtfFiles, "vardef") > 0);
+    QVDOM_SetInt(root, "outSawProtocols",
+                 rtfFiles && QVDOM_GetBinDataLength(rtfFiles, "lastueberlagerung_gammaPsi") > 0 &&
+                     QVDOM_GetBinDataLength(rtfFiles, "lastueberlagerung_kombRegeln") > 0);
     if (flag == 1)
         WriteOutputFile(doc, "{\\rtf1 out}");
 }

@@ -77,7 +77,9 @@ TEST(BaseData, HeadInfoAndInputRoundTrip)
     read.GetAnnotation(9, text);
     EXPECT_EQ(text, "");
 
-    // Writing twice gives the same document.
+    // Writing twice gives the same document. (The first writer never read a document, so it has no
+    // combination norm yet and leaves the combination data out.)
+    read.WriteDocument(doc);
     const Digest first = Fingerprint(doc);
     read.WriteDocument(doc);
     EXPECT_EQ(Fingerprint(doc), first);
@@ -126,9 +128,6 @@ TEST(BaseData, DataOfOtherSubsystemsComesBackUnchanged)
     TestDoc first;
     first.WriteDocument(doc);
     const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
-    const QVDOM_HELEM lk = QVDOM_AddChildElement(input, "lastUeberlagerung");
-    QVDOM_SetInt(lk, "mode", 3);
-    QVDOM_SetDouble(QVDOM_AddChildElement(lk, "lastfall"), "psi0", 0.7);
     const QVDOM_HELEM lu = QVDOM_AddChildElement(input, "lastUebernahme");
     QVDOM_SetString(QVDOM_AddChildElement(lu, "lu"), "pos", "Pfette.qvx");
     const QVDOM_HELEM ipra = QVDOM_AddChildElement(input, "iPRA");
@@ -148,7 +147,8 @@ TEST(BaseData, DataOfOtherSubsystemsComesBackUnchanged)
     third.WriteDocument(doc);
     EXPECT_EQ(Fingerprint(doc), before);
     const QVDOM_HELEM in = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
-    EXPECT_EQ(QVDOM_GetInt(QVDOM_FindFirstChild(in, "lastUeberlagerung"), "mode"), 3);
+    EXPECT_STREQ(QVDOM_GetString(QVDOM_FindFirstChild(QVDOM_FindFirstChild(in, "lastUebernahme"), "lu"), "pos"),
+                 "Pfette.qvx");
     EXPECT_STREQ(QVDOM_GetString(QVDOM_FindFirstChild(in, "iPRA"), "VBScript"), "Sub OnInitDocument\nEnd Sub");
     QVDOM_CloseDoc(doc);
 }

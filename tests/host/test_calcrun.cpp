@@ -39,6 +39,9 @@ public:
             mkdir((base + sub).c_str(), 0700);
         for (const char* lib : {"libTestCalc.so", "libTestOut.so"})
             symlink((std::string(FIXTURE_LIB_DIR) + "/" + lib).c_str(), (base + "/lib/" + lib).c_str());
+        // The combination library's norms, so that documents read and write their combination data.
+        if (const char* source = std::getenv("QOR_SOURCE_DIR"))
+            symlink((std::string(source) + "/data/kombo").c_str(), (base + "/kombo").c_str());
         WriteFile(base + "/pi/T1.pi", PiFile("T1", "TestCalc.dll", "TestCalc", "TestOut.dll", "TestOut"));
         WriteFile(base + "/pi/T2.pi", PiFile("T2", "TestCalc.dll", "TestCalc", "", ""));
         WriteFile(base + "/pi/T3.pi", PiFile("T3", "Missing.dll", "Calc", "", ""));
@@ -249,6 +252,21 @@ TEST_F(CalcRun, AStoppedCalculationReadsItsMessage)
     Open("T1");
     SetInput("mode", 2);
     ExpectOutcome(doc.Calculate(false, false), 0, 1, 1, 0);
+}
+
+// The two protocols of the combination data reach the output library and leave with the run;
+// data whose norm was never set give none.
+TEST_F(CalcRun, CombinationProtocolsAreHandedToTheOutputLibraryOnlyDuringTheRun)
+{
+    Open("T1");
+    doc.Calculate(true, true);
+    EXPECT_EQ(Root("outSawProtocols"), 0);
+    unlink(doc.GetOutputFileName().c_str());
+    doc.m_lkData.SetNorm(4);
+    doc.Calculate(true, true);
+    EXPECT_EQ(Root("outSawProtocols"), 1);
+    EXPECT_FALSE(QVDOM_DoesElementExist(QVDOM_GetRootElement(doc.GetDocHandle()), "rtfFiles"));
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
 }
 
 TEST_F(CalcRun, AnUnchangedRunKeepsTheResultsReadAndReadsAChangedResultElementAgain)

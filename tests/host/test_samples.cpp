@@ -31,6 +31,7 @@ public:
         const std::string source = std::getenv("QOR_SOURCE_DIR");
         for (const char* pi : {"PEVA_L1.pi", "PEVA_L2.pi"})
             fs::copy_file(source + "/data/pi/" + pi, base + "/pi/" + pi);
+        fs::copy(source + "/data/kombo", base + "/kombo");
         // The program database lists a module only when its library is there; it is never loaded.
         std::ofstream(base + "/lib/libPeva.so").put('\0');
         setenv("QOR_BASE_DIR", base.c_str(), 1);

@@ -25,6 +25,27 @@ TEST(NumText, FormatDoubleWritesAPointUnderTheGermanLocale)
     EXPECT_EQ(StringToDouble("1.5"), 1.5);
 }
 
+TEST(NumText, OutOfRangeExponentsReadAsInTheCLocaleUnderTheGermanLocale)
+{
+    // Plain strtod under de_DE stops at the point and reads 1 for each of them.
+    struct Case
+    {
+        const char* text;
+        double expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"1.5e400", inf},      {"1,5e400", inf},        {"-1.5e400", -inf},
+        {"1.5e-400", 0.0},     {"-1,5e-400", -0.0},     {"2.5e-320", 2.5e-320},
+        {"4.9e-324", 4.9e-324}, {" 1.5E+400 m", inf},
+    };
+    for (const Case& c : cases) {
+        const double got = StringToDouble(c.text);
+        EXPECT_EQ(got, c.expected) << c.text;
+        EXPECT_EQ(std::signbit(got), std::signbit(c.expected)) << c.text;
+    }
+}
+
 struct FormatCase
 {
     double value;
@@ -84,6 +105,8 @@ TEST(NumText, StringToIntAndDouble)
     EXPECT_EQ(StringToDouble("  -2,5e3m"), -2500.0);
     EXPECT_EQ(StringToDouble("+.5"), 0.5);
     EXPECT_EQ(StringToDouble("+-5"), 0.0);
+    EXPECT_FALSE(std::signbit(StringToDouble("  - 0")));
+    EXPECT_FALSE(std::signbit(StringToDouble("-abc")));
     EXPECT_EQ(StringToDouble("1e"), 1.0);
     EXPECT_TRUE(std::isinf(StringToDouble("1e999")));
 }
@@ -164,6 +187,11 @@ TEST(NumText, StringLists)
     EXPECT_EQ(FindString(&list, "z", false), -1);
     StringArray umlauts{"Übersicht"};
     EXPECT_EQ(FindStringNoCase(&umlauts, "üBERSICHT"), 0);
+    // A byte that is not UTF-8 equals only itself: "\xC3A" is no "á", a Latin-1 "\xE4" no "ä".
+    EXPECT_FALSE(EqualsNoCase("\xC3" "A", "\xC3\xA1"));
+    EXPECT_FALSE(EqualsNoCase("\xE4", "\xC3\xA4"));
+    EXPECT_TRUE(EqualsNoCase("x\xC3", "X\xC3"));
+    EXPECT_FALSE(EqualsNoCase("\xC3\xA4", "\xC3\xA4\xC3"));
     std::vector<int> ints{4, 5, 4};
     EXPECT_EQ(FindInt(&ints, 4), 0);
     EXPECT_EQ(FindInt(&ints, 7), -1);

@@ -130,7 +130,7 @@ TEST(CDouble, ConstructionAndAssignmentKeepOrCopyTheParser)
     CQORParser p;
     CDouble a;
     EXPECT_TRUE(a.IsPlain());
-    EXPECT_EQ(a.GetParser(), &g_defaultParser);
+    EXPECT_EQ(a.GetParser(), &DefaultParser());
     CDouble b(2.5, &p);
     b = 3;
     EXPECT_EQ(b.GetParser(), &p);
@@ -143,7 +143,7 @@ TEST(CDouble, ConstructionAndAssignmentKeepOrCopyTheParser)
     CDouble t("a*b");  // a text is taken as it is, not evaluated
     EXPECT_FALSE(t.IsPlain());
     EXPECT_EQ(t.GetExpression(), "a*b");
-    EXPECT_EQ(t.GetParser(), &g_defaultParser);
+    EXPECT_EQ(t.GetParser(), &DefaultParser());
 }
 
 TEST(CDouble, TextOfAPlainValue)
@@ -234,7 +234,7 @@ TEST_F(CDoubleXml, FormulaIsWrittenWithPointsAndReadWithSemicolons)
     CDouble r = GetCDouble(elem, "h");
     EXPECT_FALSE(r.IsPlain());
     EXPECT_EQ(r.GetExpression(), "max(a;b)");
-    EXPECT_EQ(r.GetParser(), &g_defaultParser);
+    EXPECT_EQ(r.GetParser(), &DefaultParser());
 }
 
 TEST_F(CDoubleXml, ReadingDoesNotEvaluate)

@@ -107,6 +107,23 @@ TEST(VarDefChain, FormulasFollowTheirVariablesAfterTheWalk)
     EXPECT_DOUBLE_EQ(b->lastValue, 9);
 }
 
+// Each value is bound to the parser of the nearest variable or table sum above it, else to the
+// table's own: never to a parser that is no longer in the table.
+void ExpectBoundAlongTheChain(CVarDef& table, int how)
+{
+    const CQORParser* current = &table.parser;
+    for (int i = 0; i < table.GetSize(); ++i) {
+        if (auto* v = dynamic_cast<V::CVarDefVariable*>(table.GetAt(i))) {
+            EXPECT_EQ(v->val.GetParser(), current) << "case " << how << ", row " << i;
+            current = &v->parser;
+        } else if (auto* f = dynamic_cast<V::CVarDefFormula*>(table.GetAt(i))) {
+            EXPECT_EQ(f->val.GetParser(), current) << "case " << how << ", row " << i;
+        } else if (auto* s = dynamic_cast<V::CVarDefTableSum*>(table.GetAt(i))) {
+            current = &s->parser;
+        }
+    }
+}
+
 TEST(VarDefChain, RemovingAnEntryLeavesNoFormulaBoundToIt)
 {
     // b's formula is bound to a's parser; deleting a in any way must not leave it dangling
@@ -131,6 +148,7 @@ TEST(VarDefChain, RemovingAnEntryLeavesNoFormulaBoundToIt)
             table.InsertAt(1, CVarDef::CreateEntry(V::KindText));
             break;
         }
+        ExpectBoundAlongTheChain(table, how);
         for (int i = 0; i < table.GetSize(); ++i) {
             if (auto* v = dynamic_cast<V::CVarDefVariable*>(table.GetAt(i)))
                 v->val.GetValue();

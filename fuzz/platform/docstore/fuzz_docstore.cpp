@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "platform/docstore/qvdom.h"
+#include "fuzz/support/fuzz_scratch.h"
 
 namespace {
 
 std::string TempFolder()
 {
-    static std::string folder = [] {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/qvdom-fuzz-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        return pattern;
-    }();
-    return folder;
+    return FuzzScratchFolder("qvdom-fuzz");
 }
 
 void Check(bool ok, const char* what)

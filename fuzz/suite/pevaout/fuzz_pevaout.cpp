@@ -18,6 +18,7 @@
 #include "platform/docstore/qvdom.h"
 #include "platform/rtfout/rtf_output.h"
 #include "suite/pevaout/pevaout.h"
+#include "fuzz/support/fuzz_scratch.h"
 
 namespace {
 
@@ -117,9 +118,8 @@ std::string g_folder;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static char dir[] = "/tmp/qor-fuzz-XXXXXX";
-    if (mkdtemp(dir)) {
-        g_folder = dir;
+    {
+        g_folder = FuzzScratchFolder("qor-fuzz");
         setenv("QOR_BASE_DIR", (g_folder + "/suite").c_str(), 1);
         setenv("QOR_REGISTRY", (g_folder + "/registry.xml").c_str(), 1);
         setenv("QOR_REGISTRY_MACHINE", (g_folder + "/machine.xml").c_str(), 1);

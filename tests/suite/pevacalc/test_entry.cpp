@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "host/last_results.h"
 #include "platform/docstore/qvdom.h"
+#include "suite/pevacalc/result_check.h"
 
 namespace {
 
@@ -1280,6 +1282,74 @@ TEST_F(PevaCalcEntry, InputThatCannotBeCalculatedStopsWithAReason)
         EXPECT_TRUE(r.m_windDirections.empty());
         EXPECT_FALSE(r.m_curvesPresent);
     }
+}
+
+TEST_F(PevaCalcEntry, HugeInputsStopWithAReason)
+{
+    // Huge but finite inputs gave results holding inf and NaN with abbruch 0.
+    struct Case {
+        const char* name;
+        QVDOM_HDOC doc;
+        const char* reasonPart;
+    };
+    const QVDOM_HDOC earth = NewPosition("L2");
+    Set(earth, "input\\erddruck", {{"indexErddruck", 1}, {"gammaE", 18}, {"gammaA", 10}, {"phi", 30}, {"hE", 1e308}});
+    const Case cases[] = {
+        {"earth pressure, hE = 1e308", earth, "erddruck\\hE = 1e+308"},
+        {"roofing weight 1e308", L1(1, kFlat, {{"sk", 0.85}, {"q", 0.65}, {"g_l", 1e308}}), "last\\g_l = 1e+308"},
+        {"roofing weight just beyond the bound", L1(1, kFlat, {{"sk", 0.85}, {"q", 0.65}, {"g_l", 10000.5}}),
+         "(Betrag höchstens 10000)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CLastResults r = Run(c.doc);
+        EXPECT_EQ(Abbruch(c.doc), 1);
+        EXPECT_NE(r.m_message.find(c.reasonPart), std::string::npos) << r.m_message;
+        EXPECT_TRUE(r.m_loads.empty());
+        EXPECT_FALSE(r.m_curvesPresent);
+    }
+    // At the bound itself the calculation runs, and everything it writes is finite.
+    const QVDOM_HDOC heavy = L1(1, kFlat, {{"sk", 0.85}, {"q", 0.65}, {"g_l", 10000}});
+    const CLastResults r = Run(heavy);
+    EXPECT_EQ(Abbruch(heavy), 0) << r.m_message;
+    EXPECT_FALSE(r.m_loads.empty());
+    EXPECT_EQ(pevacalc::FirstNotFinite(QVDOM_FindFirstChild(QVDOM_GetRootElement(heavy), "result")), "");
+}
+
+TEST_F(PevaCalcEntry, AResultValueThatIsNotFiniteIsFoundAndStopsTheCalculation)
+{
+    // Bounded inputs keep every result finite, so the check meets its values here directly: a
+    // double as the result writer stores it, and a float curve as binary data.
+    const QVDOM_HDOC doc = NewPosition("L1");
+    const QVDOM_HELEM result = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "result");
+    QVDOM_SetString(result, "message", "inf ist kein Wert");
+    const QVDOM_HELEM last = QVDOM_AddChildElement(QVDOM_AddChildElement(result, "lasten"), "last");
+    QVDOM_SetDouble(last, "qa", 1.5);
+    const QVDOM_HELEM curve = QVDOM_AddChildElement(QVDOM_AddChildElement(result, "ZustandsLinien"), "spl");
+    float data[] = {0.0f, 1.0f, 2.0f};
+    QVDOM_SetBinData(curve, "data", sizeof data, data, 1);
+    EXPECT_EQ(pevacalc::FirstNotFinite(result), "");
+
+    for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        QVDOM_SetDouble(last, "qe", bad);
+        EXPECT_EQ(pevacalc::FirstNotFinite(result), "result\\lasten\\last\\qe");
+        QVDOM_DeleteAttr(last, "qe");
+    }
+    data[1] = std::numeric_limits<float>::infinity();
+    QVDOM_SetBinData(curve, "data", sizeof data, data, 1);
+    EXPECT_EQ(pevacalc::FirstNotFinite(result), "result\\ZustandsLinien\\spl\\data");
+
+    // And the result written in its place says where.
+    pevacalc::ResultRecord record;
+    record.lasten.emplace();
+    record.lasten->push_back({});
+    record.lasten->back().qe = std::numeric_limits<double>::infinity();
+    const QVDOM_HELEM stopped = pevacalc::WriteFiniteResult(record, QVDOM_GetRootElement(doc));
+    EXPECT_EQ(QVDOM_GetIntWithDefault(stopped, "abbruch", 0, 1), 1);
+    EXPECT_NE(std::string(QVDOM_GetString(stopped, "message")).find("(result\\lasten\\last\\qe)"), std::string::npos);
+    EXPECT_EQ(QVDOM_FindFirstChild(stopped, "lasten"), 0u);
+    EXPECT_EQ(record.abbruch, 1);
 }
 
 TEST_F(PevaCalcEntry, EarthPressureWithoutSoilStops)

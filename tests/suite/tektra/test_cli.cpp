@@ -179,6 +179,54 @@ TEST_F(TektraProject, CalcWhoseSaveFailsCountsAsNotCalculated)
     EXPECT_EQ(ReadFile(position), before);
 }
 
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+// The position with `levels` nested elements in its exports, written without line breaks.
+std::string WithNesting(const std::string& position, int levels)
+{
+    std::string chain;
+    for (int i = 0; i < levels; ++i)
+        chain += "<e>";
+    for (int i = 0; i < levels; ++i)
+        chain += "</e>";
+    std::string text = position;
+    const size_t exports = text.find("<exports");
+    const size_t at = exports == std::string::npos ? text.rfind("</root>") : text.find('>', exports) + 1;
+    text.insert(at, exports == std::string::npos ? "<exports>" + chain + "</exports>" : chain);
+    return text;
+}
+
+TEST_F(TektraProject, DeepNestingNeitherGrowsTheFileNorOpensBeyondTheLimit)
+{
+    const std::string pos = folder + "/Pos02_Satteldach.qvx";
+    const std::string original = ReadFile(pos);
+    RunResult run = Tektra("calc " + Quoted("Pos02_Satteldach.qvx"));
+    const size_t calculated = ReadFile(pos).size();
+    // Ten thousand levels (7 bytes of text each, as they come in): calculated and saved at about
+    // the size of the calculated position and the levels' own text.
+    const std::string deep = WithNesting(original, 10000);
+    WriteFile(pos, deep);
+    run = Tektra("calc " + Quoted("Pos02_Satteldach.qvx"));
+    EXPECT_NE(run.out.find("Ergebnisse: ja"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("nicht gespeichert"), std::string::npos) << run.out;
+    EXPECT_LT(ReadFile(pos).size(), calculated + (deep.size() - original.size()) + 1024);
+
+    // Beyond the limit: refused at open with the limit named, and the file left as it was.
+    const std::string tooDeep = WithNesting(original, 20000);
+    WriteFile(pos, tooDeep);
+    run = Tektra("calc " + Quoted("Pos02_Satteldach.qvx"));
+    EXPECT_EQ(run.out, "Pos02_Satteldach.qvx | - | nicht gerechnet: Die Datei ist tiefer als 20000 Ebenen "
+                       "verschachtelt | Ausgabe: keine\n0 von 1 Positionen gerechnet\n");
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_TRUE(ReadFile(pos) == tooDeep);
+}
+
 TEST_F(TektraProject, KindsListsEveryPositionFileWithProgramAndModule)
 {
     std::FILE* f = std::fopen((folder + "/notiz.QVX").c_str(), "w");

@@ -1,0 +1,161 @@
+#include "platform/kombo/kombo_protocol.h"
+
+#include <algorithm>
+
+#include "platform/rtfout/rtf_output.h"
+#include "services/numtext.h"
+
+namespace kombo {
+
+namespace {
+
+using rtfout::FormattedText;
+
+const rtfout::CharFormat kBold{true, false, false, 0, rtfout::Colour::Default};
+
+double ValueOf(const Factor& f, const VariableValues& variables)
+{
+    if (f.variable.empty())
+        return f.value;
+    const auto it = variables.find(f.variable);
+    return it == variables.end() ? f.value : it->second;
+}
+
+std::string Text(const Factor& f, const VariableValues& variables)
+{
+    return FormatDouble(ValueOf(f, variables), 2);
+}
+
+// Factors stand right-aligned in their columns, so that their decimal points line up.
+bool IsFactor(const std::string& cell)
+{
+    return !cell.empty() && (IsAllDigits(cell.substr(0, 1)) || cell[0] == '-') &&
+           cell.find_first_not_of("-0123456789.") == std::string::npos;
+}
+
+class Protocol
+{
+public:
+    explicit Protocol(const Norm& norm) : m_norm(norm) {}
+
+    bool Begin(const std::string& path, std::string* message)
+    {
+        rtfout::DocumentOptions options;
+        options.noLogo = true;
+        options.pageNumbers = false;
+        options.title = m_norm.title;
+        if (!m_out.BeginDocument(path, options)) {
+            *message = "Das Protokoll " + path + " kann nicht begonnen werden.";
+            return false;
+        }
+        Paragraph(FormattedText("Norm: ").Add(m_norm.title, kBold));
+        return true;
+    }
+
+    bool End(const std::string& path, std::string* message)
+    {
+        if (m_out.EndDocument())
+            return true;
+        *message = "Das Protokoll " + path + " kann nicht geschrieben werden.";
+        return false;
+    }
+
+    void Paragraph(const FormattedText& text) { m_out.AddParagraph(rtfout::Normal, text); }
+    void Heading(const std::string& text) { m_out.AddParagraph(rtfout::Heading3, FormattedText(text)); }
+
+    void Table(const std::vector<double>& widths, const std::vector<std::string>& head,
+               const std::vector<std::vector<std::string>>& rows)
+    {
+        m_out.BeginTable(widths);
+        m_out.SetTableBorders(1);
+        for (const std::string& cell : head)
+            m_out.AddCell(FormattedText(cell, kBold));
+        for (const auto& row : rows)
+            for (size_t i = 0; i < row.size(); ++i)
+                m_out.AddCell(FormattedText(row[i], {}, IsFactor(row[i]) ? rtfout::Align::Right : rtfout::Align::Left));
+        m_out.EndTable();
+    }
+
+private:
+    const Norm& m_norm;
+    rtfout::RtfWriter m_out;
+};
+
+bool IsUsed(const Norm& norm, const std::string& name)
+{
+    for (const Group& g : norm.groups)
+        for (const Category& c : g.categories)
+            for (const Factor& f : c.psi)
+                if (f.variable == name)
+                    return true;
+    for (const Gamma& g : norm.gammas)
+        if (g.first.variable == name || g.second.variable == name)
+            return true;
+    return false;
+}
+
+// The variables the factors depend on, with their values.
+void PrintVariables(Protocol& p, const Norm& norm, const VariableValues& variables)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const Variable& v : norm.variables) {
+        if (!IsUsed(norm, v.name))
+            continue;
+        const auto it = variables.find(v.name);
+        rows.push_back({v.name, FormatDouble(it == variables.end() ? v.value : it->second, 2), v.meaning});
+    }
+    if (rows.empty())
+        return;
+    p.Heading("Vorgaben");
+    p.Table({3.5, 2.0, 10.5}, {"Variable", "Wert", "Bedeutung"}, rows);
+}
+
+}  // namespace
+
+bool WriteFactorsProtocol(const Norm& norm, const VariableValues& variables, const std::string& path,
+                          std::string* message)
+{
+    Protocol p(norm);
+    if (!p.Begin(path, message))
+        return false;
+    for (const Group& g : norm.groups) {
+        if (g.categories.empty() || !g.sharesWith.empty())
+            continue;
+        p.Heading("Kombinationsbeiwerte ψ: " + g.name);
+        std::vector<std::vector<std::string>> rows;
+        for (const Category& c : g.categories)
+            rows.push_back({c.name, Text(c.psi[0], variables), Text(c.psi[1], variables), Text(c.psi[2], variables),
+                            c.source});
+        p.Table({6.6, 1.3, 1.3, 1.3, 5.5}, {"Kategorie", "ψ0", "ψ1", "ψ2", "Quelle"}, rows);
+    }
+    if (!norm.gammas.empty()) {
+        p.Heading("Teilsicherheitsbeiwerte γ");
+        std::vector<std::vector<std::string>> rows;
+        for (const Gamma& g : norm.gammas) {
+            // A norm without load cases answers its three queries alike: the row is shown once.
+            std::vector<std::string> row = {g.situation, Text(g.first, variables), Text(g.second, variables), g.source};
+            if (std::find(rows.begin(), rows.end(), row) == rows.end())
+                rows.push_back(std::move(row));
+        }
+        p.Table({6.0, 2.25, 2.25, 5.5}, {"Einwirkung und Nachweis", "günstig", "ungünstig", "Quelle"}, rows);
+    }
+    PrintVariables(p, norm, variables);
+    return p.End(path, message);
+}
+
+bool WriteRulesProtocol(const Norm& norm, const std::string& path, std::string* message)
+{
+    Protocol p(norm);
+    if (!p.Begin(path, message))
+        return false;
+    std::vector<std::vector<std::string>> rows;
+    for (const Rule& r : norm.rules)
+        rows.push_back({r.situation, r.combination, r.source});
+    if (rows.empty())
+        p.Paragraph(FormattedText("Die Norm gibt keine Kombinationsregeln an."));
+    else
+        p.Table({4.6, 7.4, 4.0}, {"Bemessungssituation", "Kombination", "Quelle"}, rows);
+    return p.End(path, message);
+}
+
+}  // namespace kombo

@@ -1,0 +1,19 @@
+#pragma once
+// The two protocols of a norm, written as RTF through the output library: the table of the
+// combination and partial safety factors with the table of the standard each comes from, and the
+// combination rules. German, as the printed output around them.
+#include <map>
+#include <string>
+
+#include "platform/kombo/kombo_data.h"
+
+namespace kombo {
+
+using VariableValues = std::map<std::string, double>;
+
+// Both answer whether the file was written; nothing is left at `path` otherwise.
+bool WriteFactorsProtocol(const Norm& norm, const VariableValues& variables, const std::string& path,
+                          std::string* message);
+bool WriteRulesProtocol(const Norm& norm, const std::string& path, std::string* message);
+
+}  // namespace kombo

@@ -1,0 +1,315 @@
+#include "profiles/mate_handler.h"
+
+#include <algorithm>
+
+#include "services/folders.h"
+#include "services/logfile.h"
+#include "values/cdouble.h"
+
+namespace {
+
+std::string Str(QVDOM_HELEM elem, const char* name)
+{
+    return QVDOM_GetString(elem, name);
+}
+
+// Children of parent with the attribute Name equal to name, whatever the element's own name.
+std::vector<QVDOM_HELEM> ChildrenNamed(QVDOM_HELEM parent, const std::string& name)
+{
+    std::vector<QVDOM_HELEM> out;
+    for (QVDOM_HELEM e = QVDOM_FindFirstChildWithAttr(parent, "Name", name.c_str()); e;
+         e = QVDOM_FindNextChildWithAttr(e, "Name", name.c_str()))
+        out.push_back(e);
+    return out;
+}
+
+std::vector<QVDOM_HELEM> Children(QVDOM_HELEM parent, const char* elementName)
+{
+    std::vector<QVDOM_HELEM> out;
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(parent, elementName); e; e = QVDOM_FindNextChild(e, elementName))
+        out.push_back(e);
+    return out;
+}
+
+// Walks the path of names below a database root and answers the elements reached.
+std::vector<QVDOM_HELEM> Descend(QVDOM_HELEM db, const StringArray& path)
+{
+    std::vector<QVDOM_HELEM> level{db};
+    for (const std::string& name : path)
+    {
+        std::vector<QVDOM_HELEM> next;
+        for (QVDOM_HELEM e : level)
+            for (QVDOM_HELEM c : ChildrenNamed(e, name))
+                next.push_back(c);
+        level = std::move(next);
+    }
+    return level;
+}
+
+std::string FixNorm(std::string norm)
+{
+    if (norm == "DIN 1045-I")
+        norm[9] = '1';
+    return norm;
+}
+
+// Names at their priorities: the first priority of a name counts; a slot taken, a priority below 0
+// or beyond the bound puts the name after the others.
+int PlaceByPriority(const std::vector<std::pair<std::string, int>>& found, StringArray& out)
+{
+    std::vector<std::pair<std::string, int>> unique;
+    int maximum = 0;
+    for (const auto& entry : found)
+    {
+        if (entry.second >= 0 && entry.second < kMatePriorityLimit)
+            maximum = std::max(maximum, entry.second);
+        if (std::none_of(unique.begin(), unique.end(), [&](const auto& u) { return u.first == entry.first; }))
+            unique.push_back(entry);
+    }
+    out.assign(unique.empty() ? 0 : maximum + 1, std::string());
+    std::vector<bool> taken(out.size(), false);
+    for (const auto& [name, priority] : unique)
+    {
+        if (priority >= 0 && priority < static_cast<int>(out.size()) && !taken[priority])
+        {
+            out[priority] = name;
+            taken[priority] = true;
+        }
+        else
+            out.push_back(name);
+    }
+    return static_cast<int>(out.size());
+}
+
+}  // namespace
+
+// ---- CMateObj -------------------------------------------------------------------------------------
+
+CMateObj::CMateObj(QVDOM_HELEM object, bool fromUser_) : fromUser(fromUser_), element(object)
+{
+    for (QVDOM_HELEM level = object; level; level = QVDOM_GetParentElement(level))
+        for (QVDOM_HELEM p : Children(level, "Eigenschaft"))
+        {
+            const std::string shortName = Str(p, "Kurzname");
+            values[shortName] = Str(p, "Wert01");
+            const std::string formula = Str(p, "Formel");
+            if (!formula.empty())
+                formulas[shortName] = formula;
+            else
+                formulas.erase(shortName);
+            propertyElements.push_back(p);
+        }
+    const std::string prio = Str(object, "Prioritaet");
+    priority = prio.empty() ? -1 : QVDOM_GetInt(object, "Prioritaet");
+    Recalc();
+}
+
+void CMateObj::Recalc()
+{
+    CQORParser parser;
+    for (size_t i = 0; i < externalNames.size() && i < externalValues.size(); ++i)
+        parser.SetVariable(externalNames[i], externalNames[i], "", externalValues[i]);
+    for (const auto& [name, value] : values)
+        if (!formulas.count(name))
+            parser.SetVariable(name, "", "", StringToDouble(value));
+    // A formula may use another formula's result: passes repeat until no value changes, at most
+    // once per formula and once more.
+    bool changed = false;
+    for (size_t pass = 0; pass <= formulas.size(); ++pass)
+    {
+        bool passChanged = false;
+        for (const auto& [name, formula] : formulas)
+        {
+            CDouble value(0.0, &parser);
+            value = formula.c_str();
+            const std::string text = FormatGeneral(value.GetValue());
+            if (values[name] != text)
+            {
+                passChanged = true;
+                values[name] = text;
+            }
+            parser.SetVariable(name, "", "", StringToDouble(text));
+        }
+        changed = changed || passChanged;
+        if (!passChanged)
+            break;
+    }
+    if (!changed)
+        return;
+    for (QVDOM_HELEM p : propertyElements)
+    {
+        const std::string shortName = Str(p, "Kurzname");
+        if (auto v = values.find(shortName); v != values.end())
+            QVDOM_SetString(p, "Wert01", v->second.c_str());
+        if (auto f = formulas.find(shortName); f != formulas.end())
+            QVDOM_SetString(p, "Formel", f->second.c_str());
+    }
+}
+
+bool CMateObj::RecalcWithExternalVars(const StringArray& names, const std::vector<double>& vals)
+{
+    if (names.size() != vals.size())
+        return false;
+    externalNames = names;
+    externalValues = vals;
+    Recalc();
+    return true;
+}
+
+// ---- CMateHandler ---------------------------------------------------------------------------------
+
+CMateHandler::CMateHandler()
+{
+    CLogFile log(GetStartupLogPath());
+    log.WriteLine("CMateHandler():110");
+    m_standard = QVMATE_OpenStandard();
+    m_cacheKey.clear();
+    log.WriteLine("CMateHandler():115");
+    m_user = QVMATE_OpenUser(0);
+    m_cacheKey.clear();
+    log.WriteLine("CMateHandler():117");
+}
+
+CMateHandler::~CMateHandler()
+{
+    for (QVMATE_HDB* db : {&m_standard, &m_user})
+        if (*db)
+        {
+            QVMATE_Close(*db);
+            *db = 0;
+            m_cacheKey.clear();
+        }
+}
+
+std::vector<QVMATE_HDB> CMateHandler::Databases() const
+{
+    // Every database that opened is walked, also when the other one did not.
+    std::vector<QVMATE_HDB> dbs;
+    for (QVMATE_HDB db : {m_standard, m_user})
+        if (db)
+            dbs.push_back(db);
+    return dbs;
+}
+
+int CMateHandler::GetCategoryNames(StringArray& out)
+{
+    std::vector<std::pair<std::string, int>> found;
+    for (QVMATE_HDB db : Databases())
+        for (QVDOM_HELEM e : Children(db, "Kategorie"))
+            found.emplace_back(Str(e, "Name"), QVDOM_GetInt(e, "Prioritaet"));
+    return PlaceByPriority(found, out);
+}
+
+int CMateHandler::GetSubcategoryNames(const std::string& category, StringArray& out)
+{
+    std::vector<std::pair<std::string, int>> found;
+    for (QVMATE_HDB db : Databases())
+        for (QVDOM_HELEM parent : Descend(db, {category}))
+            for (QVDOM_HELEM e : Children(parent, "Unterkategorie"))
+                found.emplace_back(Str(e, "Name"), QVDOM_GetInt(e, "Prioritaet"));
+    return PlaceByPriority(found, out);
+}
+
+int CMateHandler::GetNormNames(const std::string& category, const std::string& subcategory, StringArray& out)
+{
+    std::vector<std::pair<std::string, int>> found;
+    for (QVMATE_HDB db : Databases())
+        for (QVDOM_HELEM parent : Descend(db, {category, subcategory}))
+            for (QVDOM_HELEM e : Children(parent, "Norm"))
+                found.emplace_back(Str(e, "Name"), QVDOM_GetInt(e, "Prioritaet"));
+    return PlaceByPriority(found, out);
+}
+
+int CMateHandler::GetObjectNames(const std::string& category, const std::string& subcategory,
+                                 const std::string& norm, StringArray& out)
+{
+    // An object without priority follows the highest priority so far; a name seen again takes its
+    // later priority.
+    std::vector<std::pair<std::string, int>> found;
+    int counter = 0;
+    for (QVMATE_HDB db : Databases())
+        for (QVDOM_HELEM parent : Descend(db, {category, subcategory, FixNorm(norm)}))
+            for (QVDOM_HELEM e : Children(parent, "Objekt"))
+            {
+                const int priority = Str(e, "Prioritaet").empty() ? counter : QVDOM_GetInt(e, "Prioritaet");
+                const std::string name = Str(e, "Name");
+                auto it = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == name; });
+                if (it != found.end())
+                    it->second = priority;
+                else
+                    found.emplace_back(name, priority);
+                if (priority < kMatePriorityLimit)
+                    counter = std::max(counter, priority + 1);
+            }
+    out.assign(counter, std::string());
+    StringArray late;
+    for (const auto& [name, priority] : found)
+    {
+        if (priority >= 0 && priority < counter)
+        {
+            // a later name on the same entry replaces an earlier one; the earlier is kept behind
+            if (!out[priority].empty())
+                late.push_back(out[priority]);
+            out[priority] = name;
+        }
+        else
+            late.push_back(name);
+    }
+    out.insert(out.end(), late.begin(), late.end());
+    return static_cast<int>(out.size());
+}
+
+CMateObj& CMateHandler::GetMateObj(CMateObj& result, const std::string& category, const std::string& subcategory,
+                                   const std::string& normIn, const std::string& objectIn)
+{
+    const std::string norm = FixNorm(normIn);
+    std::string object = objectIn;
+    if (category == "Stahl" && subcategory == "Betonstahl" && (norm == "EC2" || norm == "EC2 NA (DE)"))
+    {
+        if (object == "BSt 500 SA" || object == "BSt 500 MA")
+            object = "B500A";
+        else if (object == "BSt 500 SB" || object == "BSt 500 MB")
+            object = "B500B";
+    }
+    const std::string key = category + "\\" + subcategory + "\\" + norm + "\\" + object;
+    if (!m_cacheKey.empty() && key == m_cacheKey)
+    {
+        result = m_cached;
+        return result;
+    }
+    QVDOM_HELEM found = 0;
+    bool fromUser = false;
+    for (QVMATE_HDB db : Databases())
+    {
+        if (found)
+            break;
+        const std::vector<QVDOM_HELEM> norms = Descend(db, {category, subcategory, norm});
+        for (QVDOM_HELEM n : norms)
+        {
+            const std::vector<QVDOM_HELEM> objects = ChildrenNamed(n, object);
+            found = objects.empty() ? 0 : objects.front();
+        }
+        if (!norms.empty() && db == m_user)
+            fromUser = true;
+    }
+    m_cached = CMateObj(found, fromUser);
+    m_cacheKey = key;
+    result = m_cached;
+    return result;
+}
+
+std::string CMateHandler::GetDefaultObjectName(const std::string& category, const std::string& subcategory,
+                                               const std::string& norm)
+{
+    std::string first, marked;
+    for (QVMATE_HDB db : Databases())
+        for (QVDOM_HELEM parent : Descend(db, {category, subcategory, FixNorm(norm)}))
+            for (QVDOM_HELEM e : Children(parent, "Objekt"))
+            {
+                if (first.empty())
+                    first = Str(e, "Name");
+                if (QVDOM_GetInt(e, "default") != 0)
+                    marked = Str(e, "Name");
+            }
+    return marked.empty() ? first : marked;
+}

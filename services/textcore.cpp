@@ -1,0 +1,87 @@
+#include "services/textcore.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
+namespace qor {
+namespace {
+
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// Above every code point, so that a stray byte never equals a character.
+constexpr uint32_t kStrayByte = 0x110000u;
+
+}  // namespace
+
+const char* ReadNumber(const char* first, const char* last, double* value)
+{
+    double v = 0;
+    const auto r = std::from_chars(first, last, v, std::chars_format::general);
+    if (r.ec == std::errc()) {
+        *value = v;
+        return r.ptr;
+    }
+    if (r.ec != std::errc::result_out_of_range)
+        return first;
+    // from_chars leaves the value alone when the number lies beyond a double; strtod knows what it
+    // stands for. The C locale keeps a German decimal comma out; the copy ends the text where
+    // from_chars did, so strtod reads exactly the same characters.
+    const std::string number(first, r.ptr);
+    *value = strtod_l(number.c_str(), nullptr, CLocale());
+    return r.ptr;
+}
+
+bool DecodeUtf8(std::string_view s, size_t& i, uint32_t* cp)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        *cp = c;
+        ++i;
+        return true;
+    }
+    const size_t len = c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+    if (len == 0 || i + len > s.size())
+        return false;
+    uint32_t v = len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char d = static_cast<unsigned char>(s[i + k]);
+        if ((d & 0xC0) != 0x80)
+            return false;
+        v = (v << 6) | (d & 0x3Fu);
+    }
+    static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (v < kMin[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return false;
+    *cp = v;
+    i += len;
+    return true;
+}
+
+uint32_t FoldedChar(std::string_view s, size_t& i)
+{
+    uint32_t cp = 0;
+    if (!DecodeUtf8(s, i, &cp))
+        return kStrayByte + static_cast<unsigned char>(s[i++]);
+    if (cp >= 'A' && cp <= 'Z')
+        return cp + 32;
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
+        return cp + 0x20;
+    return cp;
+}
+
+bool EqualsFolded(std::string_view a, std::string_view b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (FoldedChar(a, i) != FoldedChar(b, j))
+            return false;
+    return i == a.size() && j == b.size();
+}
+
+}  // namespace qor

@@ -1,0 +1,28 @@
+#pragma once
+// The two text rules every layer shares, from the platform layers up: reading a number without the
+// process locale, and folding UTF-8 case for comparison. They stand alone (no other dependency), so
+// that the shared platform libraries link them as well as the module's code.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qor {
+
+// Reads the number at the start of [first, last) as std::from_chars in general format does (digits,
+// a point, an exponent; a '-' but no '+' in front), with a point whatever the process locale says.
+// A number too large or too small for a double reads as what C-locale strtod answers: ±infinity,
+// the nearest subnormal, or ±0. Answers the end of the number, `first` when none starts there (and
+// *value is left alone).
+const char* ReadNumber(const char* first, const char* last, double* value);
+
+// Decodes one well-formed UTF-8 character at s[i] (no overlong forms, no surrogates, nothing above
+// U+10FFFF) and advances i; false, with i unchanged, for anything else.
+bool DecodeUtf8(std::string_view s, size_t& i, uint32_t* cp);
+
+// One character at s[i] folded for case-insensitive comparison (ASCII letters and the Latin-1
+// letters À..Þ but ×), advancing i. A byte that does not start a well-formed character is taken
+// alone and equals only the same stray byte, never a character.
+uint32_t FoldedChar(std::string_view s, size_t& i);
+bool EqualsFolded(std::string_view a, std::string_view b);
+
+}  // namespace qor

@@ -1,0 +1,712 @@
+#include "ui_framework/qor_grid_ctrl.h"
+
+#include <cassert>
+
+#include <QMouseEvent>
+
+#include "services/numtext.h"
+#include "ui_framework/cell_format.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kGrey = 0xE0E0E0;
+
+std::string CommaToPoint(const std::string& text)
+{
+    return ReplaceInString(text, ",", ".");
+}
+
+bool FitsKind(const std::string& format, int kind)
+{
+    CellFormat f;
+    if (!ParseCellFormat(format, &f))
+        return false;
+    return kind == CQORGridCtrl::typeInt ? f.IsInteger() : !f.IsInteger();
+}
+
+}  // namespace
+
+CQORGridCtrl::CQORGridCtrl(QWidget* parent) : CGridCtrl(parent)
+{
+    cellInfos_.reserve(1023);
+    SetHandleTabKey(true);
+}
+
+CQORGridCtrl::~CQORGridCtrl() = default;
+
+int CQORGridCtrl::Key(int row, int col)
+{
+    // The key packs both numbers into one int.
+    assert(row >= 0 && row < 65536 && col >= 0 && col < 65536);
+    return (row << 16) + col;
+}
+
+CQORGridCtrl::cellInfo* CQORGridCtrl::Info(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= 65536 || col >= 65536)
+        return nullptr;
+    const auto it = cellInfos_.find(Key(row, col));
+    return it == cellInfos_.end() ? nullptr : it->second.get();
+}
+
+// ---- set-up and layout -------------------------------------------------------------------------
+
+void CQORGridCtrl::InitGrid(int rows, int columns, int fixedRows, int fixedColumns)
+{
+    if (parentWidget())
+        setFont(parentWidget()->font());
+    setFrameShape(QFrame::NoFrame);
+    GetDefaultCell(false, false).backClr = kWhite;
+    rows_ = rows;
+    cols_ = columns;
+    fixedRows_ = fixedRows;
+    fixedCols_ = fixedColumns;
+    columnWeights_.assign(columns, 0);
+    columnVisible_.assign(columns, 1);
+    CGridCtrl::SetRowCount(rows);
+    CGridCtrl::SetColumnCount(columns);
+    CGridCtrl::SetFixedRowCount(fixedRows);
+    CGridCtrl::SetFixedColumnCount(fixedColumns);
+    SetEnterKey(Qt::Key_Tab);
+    SetTrackFocusCell(false);
+    EnableSelection(false);
+    SetRowResize(false);
+    SetColumnResize(false);
+    rowHeights_.resize(rows);
+    for (int r = 0; r < rows; ++r)
+        rowHeights_[r] = CGridCtrl::GetRowHeight(r);
+    for (int r = fixedRows; r < rows; ++r)
+        InitRow(r);
+    groupTitles_.assign(columns, std::string());
+    initialized_ = true;
+}
+
+void CQORGridCtrl::DeleteRowInfos(int fromRow)
+{
+    for (auto it = cellInfos_.begin(); it != cellInfos_.end();)
+        it = (it->first >> 16) >= fromRow ? cellInfos_.erase(it) : std::next(it);
+}
+
+void CQORGridCtrl::SetRowCount(int rows)
+{
+    if (rows < 0)
+        return;
+    const int old = rows_;
+    rows_ = rows;
+    if (rows < old)
+        DeleteRowInfos(rows);
+    CGridCtrl::SetRowCount(rows);
+    rowHeights_.resize(rows);
+    for (int r = old; r < rows; ++r) {
+        rowHeights_[r] = CGridCtrl::GetRowHeight(r);
+        InitRow(r);
+    }
+    if (rows != old)
+        LayoutGrid();
+}
+
+void CQORGridCtrl::SetColumnWeight(int col, int weight)
+{
+    if (col >= 0 && col < static_cast<int>(columnWeights_.size()))
+        columnWeights_[col] = weight;
+}
+
+void CQORGridCtrl::SetColumnVisible(int col, bool visible, bool relayout)
+{
+    if (col < 0 || col >= static_cast<int>(columnVisible_.size()))
+        return;
+    const int flag = visible ? 1 : 0;
+    if (columnVisible_[col] == flag)
+        return;
+    columnVisible_[col] = flag;
+    if (relayout)
+        LayoutGrid();
+}
+
+void CQORGridCtrl::LayoutGrid()
+{
+    if (!initialized_ || rows_ == 0)
+        return;
+    int sum = 0, lastVisible = -1;
+    for (int c = 0; c < cols_; ++c)
+        if (columnVisible_[c]) {
+            sum += columnWeights_[c];
+            lastVisible = c;
+        }
+    if (lastVisible < 0 || sum <= 0)
+        return;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int client = viewport()->width();
+    for (int c = 0; c < cols_; ++c) {
+        if (!columnVisible_[c])
+            SetColumnWidth(c, 0);
+        else if (c == lastVisible)
+            SetColumnWidth(c, 1);
+        else
+            SetColumnWidth(c, static_cast<int>(static_cast<double>(columnWeights_[c]) * client / sum + 0.5));
+    }
+    ExpandLastColumn();
+    RedrawGrid();
+}
+
+bool CQORGridCtrl::ShowRow(int row, bool show)
+{
+    if (row < 0 || row >= rows_)
+        return false;
+    if (IsRowShown(row) != show) {
+        SetRowHeight(row, show ? rowHeights_[row] : 0);
+        RedrawGrid();
+    }
+    return true;
+}
+
+void CQORGridCtrl::RedrawGrid(bool erase)
+{
+    (void)erase;
+    viewport()->update();
+}
+
+int CQORGridCtrl::GetRememberedRowHeight(int row) const
+{
+    return row >= 0 && row < static_cast<int>(rowHeights_.size()) ? rowHeights_[row] : 0;
+}
+
+int CQORGridCtrl::GetTotalRowHeight() const
+{
+    int total = 0;
+    for (int r = 0; r < CGridCtrl::GetRowCount(); ++r)
+        total += CGridCtrl::GetRowHeight(r);
+    return total;
+}
+
+bool CQORGridCtrl::IsCellShown(int row, int col) const
+{
+    return IsCellVisible(row, col) && CGridCtrl::GetRowHeight(row) > 0;
+}
+
+// ---- kinds ----------------------------------------------------------------------------------------
+
+bool CQORGridCtrl::ChangeClass(int row, int col, const GridCellClass* cls)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell || std::string(cell->ClassName()) == cls->name)
+        return false;
+    return CGridCtrl::SetCellType(row, col, cls);
+}
+
+int CQORGridCtrl::SetCellType(int row, int col, int kind)
+{
+    Key(row, col);
+    if (!GetCell(row, col) || row >= 65536 || col >= 65536)
+        return 0;
+    if (kind == typeBoldLabel || kind < typeText || kind > typeRichText)
+        return GetCellType(row, col);
+    if (kind == typeText) {
+        cellInfos_.erase(Key(row, col));
+        ChangeClass(row, col, RuntimeClassOf<CGridCell>());
+        return 0;
+    }
+    auto& slot = cellInfos_[Key(row, col)];
+    if (!slot) {
+        slot = std::make_unique<cellInfo>();
+        slot->row = row;
+        slot->col = col;
+    }
+    cellInfo& info = *slot;
+    info.kind = kind;
+    if (kind != typeCDouble)
+        info.value.reset();
+    switch (kind) {
+    case typeInt:
+        info.editFormat = info.displayFormat = "%ld";
+        ChangeClass(row, col, RuntimeClassOf<CGridCell>());
+        break;
+    case typeDouble:
+    case typeCDouble:
+        if (info.displayFormat.empty() || !FitsKind(info.displayFormat, kind))
+            info.displayFormat = "%lg";
+        if (info.editFormat.empty() || !FitsKind(info.editFormat, kind))
+            info.editFormat = "%lf";
+        if (kind == typeCDouble && !info.value)
+            info.value = std::make_unique<CDouble>();
+        ChangeClass(row, col, RuntimeClassOf<CGridCell>());
+        break;
+    case typeCheck:
+    case typeRadio:
+        if (kind == typeCheck ? ChangeClass(row, col, RuntimeClassOf<CGridCellCheck>())
+                              : ChangeClass(row, col, RuntimeClassOf<CQORGridCellRadio>())) {
+            SetItemState(row, col, GVIS_READONLY);
+            SetItemBkColour(row, col, kGrey);
+        }
+        break;
+    case typeComboText:
+    case typeComboIndex:
+        ChangeClass(row, col, RuntimeClassOf<CGridCellCombo>());
+        if (auto* combo = dynamic_cast<CGridCellCombo*>(GetCell(row, col)))
+            combo->SetStyle(kind == typeComboText ? CBS_DROPDOWN : CBS_DROPDOWNLIST);
+        break;
+    case typeButton:
+        if (ChangeClass(row, col, RuntimeClassOf<CGridCellButton>())) {
+            SetItemState(row, col, GVIS_READONLY);
+            SetItemFormat(row, col, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            SetItemBkColour(row, col, CLR_DEFAULT);
+        }
+        break;
+    default:
+        break;
+    }
+    return kind;
+}
+
+int CQORGridCtrl::GetCellType(int row, int col) const
+{
+    const cellInfo* info = Info(row, col);
+    return info ? info->kind : typeText;
+}
+
+bool CQORGridCtrl::SetCellFormat(int row, int col, const std::string& editFormat, const std::string& displayFormat,
+                                 double factor)
+{
+    cellInfo* info = Info(row, col);
+    if (!info || (info->kind != typeInt && info->kind != typeDouble && info->kind != typeCDouble))
+        return false;
+    if (!FitsKind(editFormat, info->kind) || !FitsKind(displayFormat, info->kind))
+        return false;
+    info->editFormat = editFormat;
+    info->displayFormat = displayFormat;
+    info->factor = factor;
+    return true;
+}
+
+void CQORGridCtrl::SetCellAlignment(int row, int col, int align)
+{
+    static const unsigned kAlign[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+    if (align < 0 || align > 2)
+        return;
+    SetItemFormat(row, col, kAlign[align] | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+void CQORGridCtrl::SetCellFont(int row, int col, const std::string& faceName, bool italic, bool underline, int height,
+                               int weight)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell)
+        return;
+    QFont font = cell->GetFont();
+    font.setFamily(QString::fromStdString(faceName.substr(0, 31)));
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    if (height != -1)
+        font.setPixelSize(std::abs(height) > 0 ? std::abs(height) : font.pixelSize());
+    font.setWeight(static_cast<QFont::Weight>(QFont::Normal + (weight - 400) * (QFont::Bold - QFont::Normal) / 300));
+    cell->SetFont(font);
+    RedrawCell(row, col);
+}
+
+void CQORGridCtrl::SetCellFontStyle(int row, int col, bool italic, bool underline, bool bold)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell)
+        return;
+    QFont font = cell->GetFont();
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    font.setBold(bold);
+    cell->SetFont(font);
+    RedrawCell(row, col);
+}
+
+void CQORGridCtrl::SetCellSymbolText(int row, int col, bool symbol, const std::string& text)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell)
+        return;
+    QFont font = cell->GetFont();
+    font.setFamily(symbol ? QStringLiteral("Symbol") : QStringLiteral("Verdana"));
+    font.setWeight(QFont::Normal);
+    cell->SetFont(font);
+    SetCellTextCentered(row, col, text);
+}
+
+void CQORGridCtrl::SetUnderline(int row, int col, bool underline)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell || cell->GetFont().underline() == underline)
+        return;
+    QFont font = cell->GetFont();
+    font.setUnderline(underline);
+    cell->SetFont(font);
+    RedrawCell(row, col);
+}
+
+void CQORGridCtrl::SetCellColors(int row, int col, COLORREF text, COLORREF background)
+{
+    SetItemFgColour(row, col, text);
+    SetItemBkColour(row, col, background);
+    RedrawCell(row, col);
+}
+
+void CQORGridCtrl::SetCellTextColor(int row, int col, COLORREF colour)
+{
+    SetItemFgColour(row, col, colour);
+    RedrawCell(row, col);
+}
+
+void CQORGridCtrl::SetCellTextCentered(int row, int col, const std::string& text)
+{
+    SetItemFormat(row, col, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetItemText(row, col, text);
+}
+
+bool CQORGridCtrl::IsCellEditable(int row, int col) const
+{
+    const CGridCellBase* cell = GetCell(row, col);
+    if (!cell)
+        return false;
+    if (const auto* check = dynamic_cast<const CGridCellCheck*>(cell))
+        return !check->GetDisabled();
+    return !cell->IsReadOnly();
+}
+
+bool CQORGridCtrl::IsCellReadOnly(int row, int col) const
+{
+    return GetCell(row, col) && !IsCellEditable(row, col);
+}
+
+bool CQORGridCtrl::IsCellEmpty(int row, int col) const
+{
+    return GetCellType(row, col) == typeCDouble && GetItemText(row, col).empty();
+}
+
+// ---- typed values ------------------------------------------------------------------------------
+
+std::string CQORGridCtrl::Display(const cellInfo& info, double value) const
+{
+    return FormatCellText(info.displayFormat, value);
+}
+
+bool CQORGridCtrl::ReadText(const cellInfo& info, const std::string& text, double* value) const
+{
+    return ScanCellText(info.editFormat, CommaToPoint(text), value);
+}
+
+std::string CQORGridCtrl::GetCellText(int row, int col)
+{
+    EndEditing();
+    return Info(row, col) ? std::string() : GetItemText(row, col);
+}
+
+int CQORGridCtrl::GetCellInt(int row, int col)
+{
+    EndEditing();
+    const cellInfo* info = Info(row, col);
+    double v = 0;
+    if (!info || info->kind != typeInt || !ScanCellText(info->editFormat, GetItemText(row, col), &v))
+        return 0;
+    return static_cast<int>(v);
+}
+
+double CQORGridCtrl::GetCellDouble(int row, int col)
+{
+    EndEditing();
+    const cellInfo* info = Info(row, col);
+    double v = 0;
+    if (!info || info->kind != typeDouble || !ReadText(*info, GetItemText(row, col), &v))
+        return 0;
+    return info->factor != 0 ? v / info->factor : v;
+}
+
+bool CQORGridCtrl::GetCellCheck(int row, int col)
+{
+    EndEditing();
+    const auto* cell = dynamic_cast<const CGridCellCheck*>(GetCell(row, col));
+    return GetCellType(row, col) == typeCheck && cell && cell->GetCheck();
+}
+
+bool CQORGridCtrl::GetCellRadio(int row, int col)
+{
+    EndEditing();
+    const auto* cell = dynamic_cast<const CGridCellCheck*>(GetCell(row, col));
+    return GetCellType(row, col) == typeRadio && cell && cell->GetCheck();
+}
+
+std::string CQORGridCtrl::GetCellComboText(int row, int col)
+{
+    EndEditing();
+    const int kind = GetCellType(row, col);
+    return kind == typeComboText || kind == typeComboIndex ? GetItemText(row, col) : std::string();
+}
+
+int CQORGridCtrl::GetCellComboIndex(int row, int col)
+{
+    EndEditing();
+    const auto* combo = dynamic_cast<const CGridCellCombo*>(GetCell(row, col));
+    const int kind = GetCellType(row, col);
+    if (!combo || (kind != typeComboText && kind != typeComboIndex))
+        return -1;
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(combo->Options().size()); ++i)
+        if (combo->Options()[i] == combo->GetText())
+            found = i;
+    return found;
+}
+
+std::string CQORGridCtrl::GetCellButtonText(int row, int col)
+{
+    EndEditing();
+    return GetCellType(row, col) == typeButton ? GetItemText(row, col) : std::string();
+}
+
+std::string CQORGridCtrl::GetCellRichText(int row, int col)
+{
+    EndEditing();
+    return GetCellType(row, col) == typeRichText ? GetItemText(row, col) : std::string();
+}
+
+CDouble CQORGridCtrl::GetCellCDouble(int row, int col)
+{
+    EndEditing();
+    const cellInfo* info = Info(row, col);
+    if (!info || info->kind != typeCDouble)
+        return CDouble();
+    if (info->value)
+        return *info->value;
+    double v = 0;
+    ReadText(*info, GetItemText(row, col), &v);
+    return CDouble(v);
+}
+
+std::string CQORGridCtrl::SetCellText(int row, int col, const std::string& text)
+{
+    const std::string old = GetItemText(row, col);
+    SetItemText(row, col, text);
+    return old;
+}
+
+int CQORGridCtrl::SetCellInt(int row, int col, int value)
+{
+    const cellInfo* info = Info(row, col);
+    if (!info || info->kind != typeInt)
+        return 0;
+    const int old = GetCellInt(row, col);
+    SetItemText(row, col, Display(*info, value));
+    return old;
+}
+
+double CQORGridCtrl::SetCellDouble(int row, int col, double value)
+{
+    const cellInfo* info = Info(row, col);
+    if (!info || info->kind != typeDouble)
+        return 0;
+    const double old = GetCellDouble(row, col);
+    SetItemText(row, col, Display(*info, value * info->factor));
+    return old;
+}
+
+bool CQORGridCtrl::SetCellCheck(int row, int col, bool state)
+{
+    auto* cell = dynamic_cast<CGridCellCheck*>(GetCell(row, col));
+    if (GetCellType(row, col) != typeCheck || !cell)
+        return false;
+    const bool old = cell->SetCheck(state);
+    RedrawCell(row, col);
+    return old;
+}
+
+bool CQORGridCtrl::SetCellRadio(int row, int col, bool state)
+{
+    auto* cell = dynamic_cast<CGridCellCheck*>(GetCell(row, col));
+    if (GetCellType(row, col) != typeRadio || !cell)
+        return false;
+    const bool old = cell->SetCheck(state);
+    RedrawCell(row, col);
+    return old;
+}
+
+std::string CQORGridCtrl::SetCellComboText(int row, int col, const std::string& text)
+{
+    const int kind = GetCellType(row, col);
+    if (kind != typeComboText && kind != typeComboIndex)
+        return std::string();
+    const std::string old = GetItemText(row, col);
+    SetItemText(row, col, text);
+    return old;
+}
+
+int CQORGridCtrl::SetCellComboIndex(int row, int col, int index)
+{
+    const int old = GetCellComboIndex(row, col);
+    const auto* combo = dynamic_cast<const CGridCellCombo*>(GetCell(row, col));
+    const int kind = GetCellType(row, col);
+    if (!combo || (kind != typeComboText && kind != typeComboIndex))
+        return old;
+    if (index == -1)
+        SetItemText(row, col, std::string());
+    else if (index >= 0 && index < static_cast<int>(combo->Options().size()))
+        SetItemText(row, col, combo->Options()[index]);
+    return old;
+}
+
+void CQORGridCtrl::SetCellComboOptions(int row, int col, const std::vector<std::string>& options)
+{
+    const int kind = GetCellType(row, col);
+    if (auto* combo = dynamic_cast<CGridCellCombo*>(GetCell(row, col)); combo && (kind == typeComboText || kind == typeComboIndex))
+        combo->SetOptions(options);
+}
+
+int CQORGridCtrl::GetCellComboOptions(int row, int col, std::vector<std::string>* out) const
+{
+    const int kind = GetCellType(row, col);
+    if (const auto* combo = dynamic_cast<const CGridCellCombo*>(GetCell(row, col));
+        combo && (kind == typeComboText || kind == typeComboIndex))
+        return combo->GetOptions(out);
+    return 0;
+}
+
+std::string CQORGridCtrl::SetCellButtonText(int row, int col, const std::string& text)
+{
+    if (GetCellType(row, col) != typeButton)
+        return std::string();
+    const std::string old = GetItemText(row, col);
+    SetItemText(row, col, text);
+    return old;
+}
+
+CDouble CQORGridCtrl::SetCellCDouble(int row, int col, const CDouble& value)
+{
+    cellInfo* info = Info(row, col);
+    if (!info || info->kind != typeCDouble)
+        return CDouble();
+    CDouble old = info->value ? *info->value : CDouble();
+    if (!info->value)
+        info->value = std::make_unique<CDouble>();
+    *info->value = value;
+    SetItemText(row, col, Display(*info, info->value->GetValue()));
+    SetUnderline(row, col, !info->value->IsPlain());
+    return old;
+}
+
+// ---- focus ----------------------------------------------------------------------------------------
+
+void CQORGridCtrl::GotoCell(int row, int col)
+{
+    setFocus(Qt::OtherFocusReason);
+    if (row != -1 && col != -1)
+        EnsureVisible(row, col);
+    SetFocusCell(row, col);
+    OnCellSelecting(row, col);
+    RedrawCell(row, col);
+}
+
+bool CQORGridCtrl::GetFocusCell(int* row, int* col) const
+{
+    *row = GetFocusRow();
+    *col = GetFocusCol();
+    return *row >= 0 && *col >= 0;
+}
+
+void CQORGridCtrl::AddLinkedGrid(CQORGridCtrl* grid)
+{
+    if (grid && grid != this && std::find(linkedGrids_.begin(), linkedGrids_.end(), grid) == linkedGrids_.end())
+        linkedGrids_.push_back(grid);
+}
+
+void CQORGridCtrl::OnCellSelecting(int row, int col)
+{
+    (void)row, (void)col;
+    for (CQORGridCtrl* other : linkedGrids_) {
+        other->SetFocusCell(-1, -1);
+        other->focusActive_ = false;
+    }
+}
+
+void CQORGridCtrl::OnBeginEditCell(int row, int col, int kind)
+{
+    (void)kind;
+    SetFocusCell(row, col);
+    focusActive_ = true;
+}
+
+bool CQORGridCtrl::IsTextCell(int row, int col) const
+{
+    const int kind = GetCellType(row, col);
+    return CGridCtrl::IsTextCell(row, col) &&
+           (kind == typeText || kind == typeInt || kind == typeDouble || kind == typeCDouble);
+}
+
+// ---- editing ------------------------------------------------------------------------------------
+
+void CQORGridCtrl::OnEditCell(int row, int col, const QPoint& point, int key)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell)
+        return;
+    cellInfo* info = Info(row, col);
+    const int kind = info ? info->kind : typeText;
+    const bool opens = IsEditable() && !cell->IsReadOnly() && row >= CGridCtrl::GetFixedRowCount() &&
+                       col >= CGridCtrl::GetFixedColumnCount() && !IsEditing();
+    if ((kind == typeComboText || kind == typeComboIndex) && (key == Qt::Key_Tab || key == Qt::Key_Backtab))
+        return;
+    if (kind == typeRichText)
+        return;  // shown as formatted text, never edited in place
+    if (!opens)
+        return;
+    // The editor starts on the plain number, not on its display form.
+    if (kind == typeDouble || (kind == typeCDouble && info->value && info->value->IsPlain())) {
+        double v = 0;
+        if (ReadText(*info, cell->GetText(), &v))
+            cell->SetText(FormatCellText("%lg", v));
+    }
+    if (kind == typeCDouble && info->value && !info->value->IsPlain())
+        cell->SetText(info->value->GetText());
+    CGridCtrl::OnEditCell(row, col, point, key);
+    if (IsEditing())
+        OnBeginEditCell(row, col, kind);
+}
+
+void CQORGridCtrl::OnEndEditCell(int row, int col, const std::string& text)
+{
+    if (inEndEdit_)
+        return;
+    inEndEdit_ = true;
+    cellInfo* info = Info(row, col);
+    const int kind = info ? info->kind : typeText;
+    std::string shown = text;
+    if (kind == typeDouble) {
+        shown = CommaToPoint(text);
+        double v = 0;
+        if (ScanCellText("%lf", shown, &v))
+            shown = Display(*info, v);
+    } else if (kind == typeCDouble) {
+        if (!text.empty()) {
+            double v = 0;
+            if (info->value) {
+                *info->value = text.c_str();
+                v = info->value->GetValue();
+                SetUnderline(row, col, !info->value->IsPlain());
+            } else {
+                ReadText(*info, text, &v);
+            }
+            shown = Display(*info, v);
+        } else {
+            if (info->value)
+                *info->value = 0.0;
+            SetUnderline(row, col, false);
+        }
+    }
+    CGridCtrl::OnEndEditCell(row, col, shown);
+    OnCellEdited(row, col, kind);
+    inEndEdit_ = false;
+}
+
+void CQORGridCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    CGridCtrl::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    int row = -1, col = -1;
+    GetCellFromPt(event->position().toPoint(), &row, &col);
+    if (row >= 0 && col >= 0)
+        OnCellClicked(row, col);
+}

@@ -1,0 +1,158 @@
+#pragma once
+// CQORGridCtrl: the editable grid of every dialog page. On top of the grid kit it gives cells a kind
+// (preDefCellType) that decides which cell class draws the cell, how its value is formatted, edited
+// and read back; relative column widths, hidden columns and rows. Every grid of the module is a
+// subclass that builds its layout (BuildGrid, InitRow) and reacts to edits and clicks.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gridkit/grid_cells.h"
+#include "platform/gridkit/grid_ctrl.h"
+#include "values/cdouble.h"
+
+class CQORGridCellRadio : public CGridCellCheck
+{
+public:
+    const char* ClassName() const override { return "CQORGridCellRadio"; }
+
+protected:
+    bool IsRadio() const override { return true; }
+};
+
+class CQORGridCtrl : public CGridCtrl
+{
+    Q_OBJECT
+public:
+    enum preDefCellType
+    {
+        typeText = 0,
+        typeInt = 1,
+        typeDouble = 2,
+        typeCheck = 3,
+        typeComboText = 4,
+        typeComboIndex = 5,
+        typeButton = 6,
+        typeCDouble = 7,
+        typeBoldLabel = 8,
+        typeRadio = 9,
+        typeRichText = 10,
+    };
+    struct cellInfo
+    {
+        int row = -1, col = -1;
+        int kind = typeDouble;
+        std::string editFormat, displayFormat;
+        double factor = 1.0;
+        std::unique_ptr<CDouble> value;  // number-or-formula cells only
+    };
+
+    explicit CQORGridCtrl(QWidget* parent = nullptr);
+    ~CQORGridCtrl() override;
+
+    // ---- set-up and layout (row and column numbers count the fixed ones) -------------------------
+    void InitGrid(int rows, int columns, int fixedRows, int fixedColumns);
+    void SetRowCount(int rows);
+    int GetRowCount() const { return rows_; }
+    void AppendRow() { SetRowCount(rows_ + 1); }
+    void RemoveLastRow() { SetRowCount(rows_ - 1); }
+    void SetColumnWeight(int col, int weight);
+    void SetColumnVisible(int col, bool visible, bool relayout = true);
+    // Visible columns share the client width by weight; the last visible one takes the rest. A grid
+    // with no visible column or a total weight of 0 is left as it is.
+    void LayoutGrid();
+    bool ShowRow(int row, bool show);
+    bool IsRowShown(int row) const { return CGridCtrl::GetRowHeight(row) > 0; }
+    void RedrawGrid(bool erase = true);
+    int GetRememberedRowHeight(int row) const;
+    int GetTotalRowHeight() const;
+    bool IsCellShown(int row, int col) const;
+    bool IsInitialized() const { return initialized_; }
+
+    // ---- kinds, formats and looks ---------------------------------------------------------------
+    int SetCellType(int row, int col, int kind);
+    int GetCellType(int row, int col) const;
+    // Kinds 1, 2 and 7 only. A format whose conversion does not fit the kind (an integer conversion
+    // on a number cell, a floating one on an integer cell) is refused: false, nothing changes.
+    bool SetCellFormat(int row, int col, const std::string& editFormat, const std::string& displayFormat,
+                       double factor = 1.0);
+    void SetCellAlignment(int row, int col, int align);
+    void SetCellFont(int row, int col, const std::string& faceName, bool italic, bool underline, int height, int weight);
+    void SetCellFontStyle(int row, int col, bool italic, bool underline, bool bold);
+    // Face "Symbol" (symbol set) or "Verdana", normal weight, height kept; then the text, centred.
+    void SetCellSymbolText(int row, int col, bool symbol, const std::string& text);
+    void SetCellColors(int row, int col, COLORREF text, COLORREF background);
+    void SetCellTextColor(int row, int col, COLORREF colour);
+    void SetCellTextCentered(int row, int col, const std::string& text);
+    bool IsCellEditable(int row, int col) const;
+    bool IsCellReadOnly(int row, int col) const;
+    bool IsCellEmpty(int row, int col) const;
+
+    // ---- typed values (getters end in-place editing first; other kinds answer the empty value) --
+    std::string GetCellText(int row, int col);
+    int GetCellInt(int row, int col);
+    double GetCellDouble(int row, int col);
+    bool GetCellCheck(int row, int col);
+    bool GetCellRadio(int row, int col);
+    std::string GetCellComboText(int row, int col);
+    int GetCellComboIndex(int row, int col);
+    std::string GetCellButtonText(int row, int col);
+    std::string GetCellRichText(int row, int col);
+    CDouble GetCellCDouble(int row, int col);
+    std::string SetCellText(int row, int col, const std::string& text);
+    int SetCellInt(int row, int col, int value);
+    double SetCellDouble(int row, int col, double value);
+    bool SetCellCheck(int row, int col, bool state);
+    bool SetCellRadio(int row, int col, bool state);
+    std::string SetCellComboText(int row, int col, const std::string& text);
+    int SetCellComboIndex(int row, int col, int index);
+    void SetCellComboOptions(int row, int col, const std::vector<std::string>& options);
+    int GetCellComboOptions(int row, int col, std::vector<std::string>* out) const;
+    std::string SetCellButtonText(int row, int col, const std::string& text);
+    CDouble SetCellCDouble(int row, int col, const CDouble& value);
+
+    // ---- focus ------------------------------------------------------------------------------------
+    void GotoCell(int row, int col);
+    bool GetFocusCell(int* row, int* col) const;
+    // Grids of one dialog that clear each other's focus cell when one of them selects.
+    void AddLinkedGrid(CQORGridCtrl* grid);
+
+    // ---- what subclasses fill in ----------------------------------------------------------------
+    virtual void BuildGrid() {}
+    virtual void OnCellEdited(int row, int col, int kind) { (void)row, (void)col, (void)kind; }
+    virtual void OnBeginEditCell(int row, int col, int kind);
+    virtual void OnCellClicked(int row, int col) { (void)row, (void)col; }
+    virtual void InitRow(int row) { (void)row; }
+    virtual void OnContextMenuCommand(int row, int col, int id) { (void)row, (void)col, (void)id; }
+
+    void OnEditCell(int row, int col, const QPoint& point, int key) override;
+    void OnEndEditCell(int row, int col, const std::string& text) override;
+    void OnCellSelecting(int row, int col) override;
+    // Text and number cells only; a rich-text cell is not changed by keys.
+    bool IsTextCell(int row, int col) const override;
+    // Tab moves on inside the grid.
+    bool OnTabKey(int row, int col, bool shift) override { (void)row, (void)col, (void)shift; return false; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    cellInfo* Info(int row, int col) const;
+    bool focusActive_ = false;
+
+private:
+    static int Key(int row, int col);
+    bool ChangeClass(int row, int col, const GridCellClass* cls);
+    void SetUnderline(int row, int col, bool underline);
+    std::string Display(const cellInfo& info, double value) const;
+    bool ReadText(const cellInfo& info, const std::string& text, double* value) const;
+    void DeleteRowInfos(int fromRow);
+
+    std::unordered_map<int, std::unique_ptr<cellInfo>> cellInfos_;
+    int rows_ = 0, cols_ = 0, fixedRows_ = 0, fixedCols_ = 0;
+    std::vector<int> columnWeights_, columnVisible_, rowHeights_;
+    std::vector<std::string> groupTitles_;
+    std::vector<CQORGridCtrl*> linkedGrids_;
+    bool initialized_ = false;
+    bool inEndEdit_ = false;
+};
