@@ -225,17 +225,7 @@ void RequireSpan(double overhangLow, double span, double overhangHigh, const std
     Require(RequireNonNegative(overhangHigh, "den oberen Kragarm" + which));
 }
 
-SnowClimate ClimateOf(const PositionInput& in, bool accidental = false)
-{
-    SnowClimate c;
-    c.sk = in.sk;
-    c.ce = in.schneeCe;
-    c.ct = in.schneeCt;
-    c.reduction = in.schneeAbminderung;
-    c.cesl = in.schneeCest;
-    c.accidental = accidental;
-    return c;
-}
+SnowClimate ClimateOf(const PositionInput& in, bool accidental = false) { return SnowClimateOf(in, accidental); }
 
 WindAction WindOf(const PositionInput& in, Standard standard)
 {
@@ -358,6 +348,8 @@ void AddPitchedRoofWind(Calculation* calc, const std::vector<WindDirection>& all
                         const double q = -cp * action.qp * reduction;
                         const double xa = u.fromUpperEnd ? m.xEnd - xl : m.xStart;
                         AddLine(&a.load[u.rafter], LoadDirection::Perpendicular, xa, xl, q, q);
+                        if (xl > 0.0 && q != 0.0)
+                            a.load[u.rafter].lines.back().underside = true;
                     }
                     calc->actions.push_back(std::move(a));
                 }
@@ -506,6 +498,29 @@ void AddDrifts(Calculation* calc, const PositionInput& in, Standard standard, co
                         sAcc);
 }
 
+// A parapet is a build-up along every edge of the roof: snow drifts against it (EN 1991-1-3 6.2,
+// Figure 6.1) with h its height. The flat-roof member starts at the edge, so the drift lies at its
+// first end; a member spanning the whole width meets the opposite parapet too, under the wind from
+// the other side: an action of its own.
+void AddParapetDrift(Calculation* calc, const PositionInput& in, Standard standard, const SnowClimate& climate,
+                     const std::string& desc, double mu1)
+{
+    const ObstructionDrift d = Take(ObstructionDriftLoad(standard, climate, in.attikahoehe, mu1));
+    if (!d.present)
+        return;
+    const BeamModel& m = calc->rafters[0].model;
+    const bool bothEdges = m.xEnd - m.xStart >= in.windHausB - 1e-9;
+    for (const bool far : {false, true}) {
+        if (far && !bothEdges)
+            continue;
+        Action a;
+        a.desc = desc + (far ? " an der gegenüberliegenden Attika" : " an der Attika");
+        AddDriftLoads(&a.load[0], m, d, far);
+        a.surface = PlanProfile(*calc, a);
+        calc->actions.push_back(std::move(a));
+    }
+}
+
 void Wall(Calculation* calc, const PositionInput& in, Standard standard)
 {
     Require(RequirePositive(in.wandBreite, "die Wandbreite"));
@@ -566,6 +581,11 @@ void FlatRoof(Calculation* calc, const PositionInput& in, Standard standard)
     }
     const double sA[2] = {a.sLeft, a.sLeft}, muA[2] = {a.muLeft, a.muLeft};
     AddDrifts(calc, in, standard, mu, s, muA, sA);
+    if (g.eaves == FlatEaves::Parapet) {
+        AddParapetDrift(calc, in, standard, ClimateOf(in), "Schnee mit Schneesack", snow.muLeft);
+        if (in.schneeZusatzBetrachtung != 0)
+            AddParapetDrift(calc, in, standard, ClimateOf(in, true), "Schnee außergewöhnlich mit Schneesack", a.muLeft);
+    }
     AddRoofWind(calc, dirs, in.windHausL);
 }
 
@@ -650,28 +670,32 @@ void DuoPitch(Calculation* calc, const PositionInput& in, Standard standard)
 
 void HeightStep(Calculation* calc, const PositionInput& in, Standard standard)
 {
-    HeightStepGeometry g;
-    g.h = in.hoehe;
-    g.b1 = in.breite1;
-    g.b2 = in.breite2;
-    g.alphaUpperDeg = in.al1;
-    g.alphaLowerDeg = in.al2;
-    g.lowerAtGableWall = in.anschluss != 0;
+    const HeightStepGeometry g = HeightStepGeometryOf(in);
     Require(RequirePositive(g.h, "die Höhe des Höhensprungs"));
     Require(RequirePositive(g.b2, "die Breite des unteren Daches"));
     Require(RequireNonNegative(g.b1, "die Breite des oberen Daches"));
+    // The lower roof spans from the step (x = 0, where it takes the thrust) to its eaves: the member
+    // whose loads and internal forces the position gives.
+    calc->rafters.push_back(MakeRafter(0.0, g.b2, 0.0, g.alphaLowerDeg));
+    AddDeadLoad(calc, in);
+    // Undrifted, and with the drift tapering from the step to the end of l_s; with
+    // `schneeZusatzBetrachtung` the same two for the accidental situation.
+    const auto addSnow = [&](const HeightStepSnow& drift, const std::string& prefix) {
+        Action undrifted;
+        undrifted.desc = prefix + "Fall (i)";
+        AddLine(&undrifted.load[0], LoadDirection::Projected, 0.0, g.b2, drift.sUndrifted, drift.sUndrifted);
+        Action drifted;
+        drifted.desc = prefix + "Fall (ii)";
+        AddLine(&drifted.load[0], LoadDirection::Projected, 0.0, drift.driftEnd, drift.sa, drift.se);
+        AddLine(&drifted.load[0], LoadDirection::Projected, drift.driftEnd, g.b2 - drift.driftEnd, drift.sUndrifted,
+                drift.sUndrifted);
+        calc->actions.push_back(std::move(undrifted));
+        calc->actions.push_back(std::move(drifted));
+    };
     const HeightStepSnow drift = Take(HeightStepSnowLoad(standard, ClimateOf(in), g));
-    // The lower roof, from the step: undrifted, and with the drift tapering to its end.
-    Action undrifted;
-    undrifted.desc = "Schnee Fall (i)";
-    AddLine(&undrifted.load[0], LoadDirection::Projected, 0.0, g.b2, drift.sUndrifted, drift.sUndrifted);
-    Action drifted;
-    drifted.desc = "Schnee Fall (ii)";
-    AddLine(&drifted.load[0], LoadDirection::Projected, 0.0, drift.driftEnd, drift.sa, drift.se);
-    AddLine(&drifted.load[0], LoadDirection::Projected, drift.driftEnd, g.b2 - drift.driftEnd, drift.sUndrifted,
-            drift.sUndrifted);
-    calc->actions.push_back(std::move(undrifted));
-    calc->actions.push_back(std::move(drifted));
+    addSnow(drift, "Schnee ");
+    if (in.schneeZusatzBetrachtung != 0)
+        addSnow(Take(HeightStepSnowLoad(standard, ClimateOf(in, true), g)), "Schnee außergewöhnlich ");
     calc->heightStep = HeightStepRecord(drift);
 }
 
@@ -719,6 +743,7 @@ std::vector<LastRecord> LoadRecords(const Calculation& calc)
                 rec.xl = l.xl;
                 rec.qa = l.qa;
                 rec.qe = l.qe;
+                rec.unterseite = l.underside;
                 out.push_back(std::move(rec));
             }
             for (const PointLoad& p : a.load[r].points) {
@@ -746,8 +771,8 @@ void AddSingleComponent(Calculation* calc, const PositionInput& in, Standard sta
     std::vector<SurfaceLoad> surfaces;
     for (const Action& a : calc->actions) {
         SurfaceLoad s = a.surface;
-        if (in.systemTyp == 7)
-            s = {SurfaceLoad::Kind::Profile, {}, {}, a.load[0].lines};
+        if (in.systemTyp == 7)  // the lower roof's own loads, per metre of plan from the step
+            s = PlanProfile(*calc, a);
         surfaces.push_back(std::move(s));
     }
     const WindAction wind = in.systemTyp == 0 ? WindOf(in, standard) : WindAction{};

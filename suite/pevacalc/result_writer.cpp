@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace pevacalc {
@@ -92,6 +93,8 @@ QVDOM_HELEM WriteResultElement(const ResultRecord& result, QVDOM_HELEM parent)
             QVDOM_SetDouble(e, "qe", rec.qe);
             QVDOM_SetDouble(e, "Px", rec.Px);
             QVDOM_SetDouble(e, "Pz", rec.Pz);
+            if (rec.unterseite)
+                QVDOM_SetInt(e, "unterseite", 1);
         }
     }
     if (result.windBereiche) {
@@ -99,6 +102,9 @@ QVDOM_HELEM WriteResultElement(const ResultRecord& result, QVDOM_HELEM parent)
         for (const WindRichtungRecord& dir : *result.windBereiche) {
             const QVDOM_HELEM d = QVDOM_AddChildElement(w, "windRichtung");
             QVDOM_SetString(d, "desc", dir.desc.c_str());
+            for (const auto& [name, value] : {std::pair{"b", dir.b}, std::pair{"d", dir.d}, std::pair{"h", dir.h},
+                                              std::pair{"e", dir.e}})
+                QVDOM_SetDouble(d, name, value);
             for (const SogDruckRecord& set : dir.sogDruck) {
                 const QVDOM_HELEM s = QVDOM_AddChildElement(d, "sogDruck");
                 QVDOM_SetString(s, "desc", set.desc.c_str());

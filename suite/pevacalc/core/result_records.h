@@ -56,6 +56,7 @@ struct LastRecord {
     int art = 1;            // 1 line load, 2 point load
     std::string richtg;     // "SGZ", "SGX", "SLZ", "FGS", "FLS", "SPZ"
     double xa = 0, xl = 0, qa = 0, qe = 0, Px = 0, Pz = 0;
+    bool unterseite = false;  // written only when set: the wind on the underside of an overhang
 };
 
 struct WindbereichRecord {
@@ -68,6 +69,9 @@ struct SogDruckRecord {
 };
 struct WindRichtungRecord {
     std::string desc;
+    // The dimensions the zones were laid out with (EN 1991-1-4 7.2): crosswind b, along-wind d,
+    // height h and e = min(b, 2h), so that the output prints what was used, not the input's echo.
+    double b = 0, d = 0, h = 0, e = 0;
     std::vector<SogDruckRecord> sogDruck;
 };
 

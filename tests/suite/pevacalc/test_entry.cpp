@@ -276,6 +276,123 @@ TEST_F(PevaCalcEntry, HeightStepDriftFollowsTheAnnexOrTheRecommendedLimits)
     }
 }
 
+// The sample garage: the lower roof spans from the step to its eaves, with the roofing's own weight,
+// and gets internal forces; the upper roof of 38° over 12 m sheds half its load onto the drift:
+// μ_s = μ1(38°)·b1/l_s. Under the recommended limits μ2 = μ_s + μ_w stays uncapped.
+TEST_F(PevaCalcEntry, HeightStepFormsOwnWeightSlidingSnowAndCurves)
+{
+    const std::map<std::string, double> step = {{"hoehe", 2.8}, {"breite1", 12}, {"breite2", 6}, {"al1", 38}, {"al2", 8}};
+    const QVDOM_HDOC doc = L1(7, step, {{"sk", 0.89}, {"g_l", 0.45}, {"NormNAD", 0}});
+    const CLastResults r = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+    const auto own = LoadsOf(r, "Eigengewicht");
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_NEAR(own[0]->load.qa, 0.45, 1e-12);
+    EXPECT_NEAR(own[0]->load.xl, 6.0, 1e-12);
+    const double ls = 5.6, mu1Upper = 0.8 * (60.0 - 38.0) / 30.0;
+    const double muS = mu1Upper * 12.0 / ls, muW = 18.0 / ls;
+    EXPECT_NEAR(r.m_heightStep.sa, (muS + muW) * 0.89, 1e-9);
+    EXPECT_NEAR(r.m_heightStep.ls, ls, 1e-12);
+    // The sliding snow adds half the upper slope's total load: ½·μ_s·s·l_s = 0.5·μ1·s·b1.
+    EXPECT_NEAR(0.5 * muS * ls, 0.5 * mu1Upper * 12.0, 1e-12);
+    ASSERT_TRUE(r.m_extremals.present);
+    EXPECT_TRUE(r.m_extremals.groups[kBendingMoment].left.present);
+    EXPECT_FALSE(r.m_extremals.groups[kBendingMoment].right.present);
+
+    // The accidental situation forms its own two cases where the site asks for them.
+    Set(doc, "input\\wind\\last", {{"schneeZusatzBetrachtung", 1}, {"schneeCest", 2.3}});
+    const CLastResults a = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << a.m_message;
+    EXPECT_EQ(LoadsOf(a, "Schnee außergewöhnlich Fall (i)").size(), 1u);
+    EXPECT_EQ(LoadsOf(a, "Schnee außergewöhnlich Fall (ii)").size(), 2u);
+}
+
+// A flat roof with a parapet drifts against it (6.2: μ2 = γh/s_k within 0.8 .. 2.0, l_s = 2h but at
+// least 5 m) and takes the parapet's pressure coefficients (h_p/h = 0.8/7.5, beyond 0.1: F −1.2).
+// The sharp-eaves roof of the same size has neither.
+TEST_F(PevaCalcEntry, ParapetFormsItsDriftAndItsCoefficients)
+{
+    const std::map<std::string, double> hall = {{"windHausL", 30}, {"windHausB", 18}, {"windBauH", 7.5},
+                                                {"attikahoehe", 0.8}, {"stuetzweite", 6}};
+    const QVDOM_HDOC parapet = L1(2, hall, {{"sk", 0.89}, {"q", 0.65}});
+    const CLastResults r = Run(parapet);
+    ASSERT_EQ(Abbruch(parapet), 0) << r.m_message;
+    const auto drift = LoadsOf(r, "Schnee mit Schneesack an der Attika");
+    ASSERT_EQ(drift.size(), 2u);
+    EXPECT_NEAR(drift[0]->load.xa, 0.0, 1e-12);
+    EXPECT_NEAR(drift[0]->load.qa, 2.0 * 0.8, 1e-9);  // μ2·s_k = γh = 1.6 kN/m², μ2 = 1.80 below 2.0
+    EXPECT_NEAR(drift[0]->load.xl, 5.0, 1e-12);
+    EXPECT_NEAR(drift[0]->load.qe, 0.8 * 0.89, 1e-9);
+    EXPECT_NEAR(drift[1]->load.qa, 0.8 * 0.89, 1e-9);
+    EXPECT_TRUE(LoadsOf(r, "Schnee mit Schneesack an der gegenüberliegenden Attika").empty());  // 6 m of 18 m
+    const WindZoneResult* f = Zone(r, "Anströmrichtung 0°", "Sog", "F");
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(f->cp, -1.2, 1e-9);
+
+    const QVDOM_HDOC sharp = L1(1, hall, {{"sk", 0.89}, {"q", 0.65}});
+    const CLastResults s = Run(sharp);
+    ASSERT_EQ(Abbruch(sharp), 0) << s.m_message;
+    EXPECT_TRUE(LoadsOf(s, "Schnee mit Schneesack an der Attika").empty());
+    EXPECT_NEAR(Zone(s, "Anströmrichtung 0°", "Sog", "F")->cp, -1.8, 1e-9);
+}
+
+// The dimensions the zones of each direction were laid out with are stored with the direction.
+double DirectionValue(QVDOM_HDOC doc, int index, const char* name)
+{
+    QVDOM_HELEM d = QVDOM_FindFirstChild(
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result"), "windBereiche"), "windRichtung");
+    for (int i = 0; d && i < index; ++i)
+        d = QVDOM_FindNextChild(d, "windRichtung");
+    return d ? QVDOM_GetDoubleWithDefault(d, name, -1.0, 1) : -1.0;
+}
+
+// The sample gable wall, 18 m wide and 7.5 m high, with the hall's 30 m behind it: h/d = 0.25, so E
+// is −0.3 (c_pe,10) or −0.5 (c_pe,1), not the −0.7 of h/d ≥ 5 that a missing depth gives.
+TEST_F(PevaCalcEntry, WallTakesTheBuildingsDepthForHOverD)
+{
+    const std::map<std::string, double> wall = {{"wandBreite", 18}, {"windBauH", 7.5}, {"windHausRechteckig", 1},
+                                                {"windHausT", 30}};
+    for (const auto& [main, e] : {std::pair{1, -0.3}, std::pair{0, -0.5}}) {
+        const QVDOM_HDOC doc = L1(0, wall, {{"q", 0.65}});
+        Set(doc, "input\\wind\\norm", {{"windHaupttragwerk", main}});
+        const CLastResults r = Run(doc);
+        ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+        const WindZoneResult* zone = Zone(r, "Anströmrichtung 0°", "Sog und Druck", "E");
+        ASSERT_NE(zone, nullptr);
+        EXPECT_NEAR(zone->cp, e, 1e-9);
+        EXPECT_NEAR(DirectionValue(doc, 0, "d"), 30.0, 1e-12);
+        EXPECT_NEAR(DirectionValue(doc, 0, "h"), 7.5, 1e-12);
+    }
+    const QVDOM_HDOC unknown = L1(0, With(wall, {{"windHausT", 0}}), {{"q", 0.65}});
+    const CLastResults r = Run(unknown);
+    EXPECT_NEAR(Zone(r, "Anströmrichtung 0°", "Sog und Druck", "E")->cp, -0.5, 1e-9);  // envelope, c_pe,10
+    EXPECT_NEAR(DirectionValue(unknown, 0, "d"), 0.0, 1e-12);
+}
+
+// The wind on the underside of an overhang is marked in its record, so that the printed output can
+// name it; no other load carries the mark.
+TEST_F(PevaCalcEntry, UndersideWindIsMarked)
+{
+    const QVDOM_HDOC doc = L1(6, {{"windHausL", 20}, {"windBauH", 13}, {"stuetzweiteL", 6}, {"stuetzweiteR", 6},
+                                  {"kragarmL", 0.5}, {"kragarmR", 0.5}, {"dachneigungL", 30}, {"dachneigungR", 30}},
+                              {{"q", 0.65}, {"sk", 0.85}});
+    const CLastResults r = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+    int marked = 0;
+    QVDOM_HELEM e = QVDOM_FindFirstChild(
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result"), "lasten"), "last");
+    for (; e; e = QVDOM_FindNextChild(e, "last")) {
+        if (QVDOM_GetIntWithDefault(e, "unterseite", 0, 1) != 1)
+            continue;
+        ++marked;
+        EXPECT_STREQ(QVDOM_GetString(e, "richtg"), "SLZ");
+        EXPECT_NEAR(QVDOM_GetDouble(e, "xa"), 0.0, 1e-12);
+        EXPECT_NEAR(QVDOM_GetDouble(e, "xl"), 0.5, 1e-12);
+        EXPECT_EQ(std::string(QVDOM_GetString(e, "einwDesc")).rfind("Wind", 0), 0u);
+    }
+    EXPECT_GT(marked, 0);
+}
+
 // ---- local snow effects: drift at build-ups, overhang at the eaves, snow guards --------------------
 
 std::vector<const ResultLoadRecord*> OfKind(const std::vector<const ResultLoadRecord*>& loads, int kind, int component)
