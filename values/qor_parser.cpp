@@ -43,10 +43,38 @@ struct CVariableName
     std::uint64_t bindCounter = 1;
     struct Definition
     {
-        CQORParser* table;
-        const CQORParser::CVariable* var;
+        CQORParser* table = nullptr;
+        const CQORParser::CVariable* var = nullptr;
     };
-    std::vector<Definition> definitions;
+    // The tables that define the name: nearly always one, kept in the record itself (a lookup in a
+    // large table then reads one place less), the others beside it.
+    Definition first;
+    std::vector<Definition> more;
+
+    size_t DefinitionCount() const { return (first.table ? 1 : 0) + more.size(); }
+    void Add(const Definition& d)
+    {
+        if (!first.table)
+            first = d;
+        else
+            more.push_back(d);
+    }
+    void Remove(const CQORParser* table, const CQORParser::CVariable* var)
+    {
+        if (first.table == table && first.var == var) {
+            first = more.empty() ? Definition{} : more.back();
+            if (!more.empty())
+                more.pop_back();
+            return;
+        }
+        for (size_t i = more.size(); i-- > 0;) {
+            if (more[i].table == table && more[i].var == var) {
+                more[i] = more.back();
+                more.pop_back();
+                return;
+            }
+        }
+    }
 };
 
 namespace {
@@ -402,7 +430,7 @@ bool CQORParser::IsAncestorOrSelf(CQORParser* other)
 void CQORParser::AddOwn(const VarPtr& var)
 {
     CVariableName* name = var->m_name;
-    name->definitions.push_back({this, var.get()});
+    name->Add({this, var.get()});
     ++name->counter;
     ++name->bindCounter;
 }
@@ -410,14 +438,7 @@ void CQORParser::AddOwn(const VarPtr& var)
 void CQORParser::RemoveOwn(const VarPtr& var)
 {
     CVariableName* name = var->m_name;
-    auto& defs = name->definitions;
-    for (size_t i = defs.size(); i-- > 0;) {
-        if (defs[i].table == this && defs[i].var == var.get()) {
-            defs[i] = defs.back();
-            defs.pop_back();
-            break;
-        }
-    }
+    name->Remove(this, var.get());
     ++name->counter;
     ++name->bindCounter;
 }
@@ -461,7 +482,7 @@ void CQORParser::SetVariable(const std::string& fullName, const std::string& des
             var.value = value;
             var.m_key.clear();
             ++var.m_name->counter;
-            if (var.m_name->definitions.size() > 1)
+            if (var.m_name->DefinitionCount() > 1)
                 ++var.m_name->bindCounter;
             return;
         }
@@ -519,12 +540,14 @@ int CQORParser::Evaluate(const std::string& text, double* result)
 const CQORParser::CVariable* CQORParser::Resolve(const CVariableName& name)
 {
     const CVariable* best = nullptr;
-    for (const auto& d : name.definitions) {
-        if (!d.table->IsAncestorOrSelf(this))
-            continue;
-        if (!best || d.var->Key() > best->Key())
+    const auto consider = [&](const CVariableName::Definition& d) {
+        if (d.table->IsAncestorOrSelf(this) && (!best || d.var->Key() > best->Key()))
             best = d.var;
-    }
+    };
+    if (name.first.table)
+        consider(name.first);
+    for (const auto& d : name.more)
+        consider(d);
     return best;
 }
 
