@@ -127,6 +127,30 @@ QVDOM_HELEM WriteResultElement(const ResultRecord& result, QVDOM_HELEM parent)
         QVDOM_SetDouble(h, "se", result.hoehensprung->se);
         QVDOM_SetDouble(h, "ls", result.hoehensprung->ls);
     }
+    if (result.auflager) {
+        const QVDOM_HELEM a = QVDOM_AddChildElement(r, "auflager");
+        for (const AuflagerRecord& rec : *result.auflager) {
+            const QVDOM_HELEM e = QVDOM_AddChildElement(a, "auflagerkraft");
+            QVDOM_SetInt(e, "einw", rec.einw);
+            QVDOM_SetString(e, "einwDesc", rec.einwDesc.c_str());
+            QVDOM_SetInt(e, "bauteil", rec.bauteil);
+            QVDOM_SetString(e, "lager", rec.lager.c_str());
+            QVDOM_SetDouble(e, "x", rec.x);
+            QVDOM_SetDouble(e, "Av", rec.Av);
+            QVDOM_SetDouble(e, "Ah", rec.Ah);
+        }
+    }
+    if (result.bauteilLage) {
+        const QVDOM_HELEM b = QVDOM_AddChildElement(r, "bauteilLage");
+        for (const BauteilLageRecord& rec : *result.bauteilLage) {
+            const QVDOM_HELEM e = QVDOM_AddChildElement(b, "lage");
+            QVDOM_SetString(e, "bereich", rec.bereich.c_str());
+            QVDOM_SetString(e, "desc", rec.desc.c_str());
+            QVDOM_SetString(e, "achse", rec.achse.c_str());
+            QVDOM_SetDouble(e, "pos", rec.pos);
+            QVDOM_SetString(e, "zonen", rec.zonen.c_str());
+        }
+    }
     return r;
 }
 

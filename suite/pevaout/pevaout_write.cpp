@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/last_results.h"
+#include "host/site_values.h"
 #include "platform/rtfout/rtf_output.h"
 #include "services/numtext.h"
 #include "suite/pevacalc/core/snow.h"
@@ -888,6 +889,73 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
     }
 }
 
+// Where each region's loaded members lie and the wind zones they meet (`result\bauteilLage`).
+void PrintMemberPlacement(Printer& p, QVDOM_HELEM result)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(Find(result, "bauteilLage"), "lage"); e; e = QVDOM_FindNextChild(e, "lage")) {
+        const bool edge = Str(e, "bereich") == "Randbereich";
+        rows.push_back({Str(e, "desc"), Str(e, "achse") + " = " + Number(Num(e, "pos"), 2) + " m",
+                        edge ? "mit dem Zusatz (Randbereich)" : "ohne Zusatz", Str(e, "zonen")});
+    }
+    if (rows.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Lage der belasteten Bauteile");
+    p.Intro("Die Windlasten je Einwirkung gelten für das Bauteil an der angegebenen Stelle; es erhält den Druck "
+            "der Windbereiche, in denen es liegt.");
+    p.Table({4.4, 2.4, 3.2, 5.5}, {"Bauteil", "Lage", "Einwirkungen", "Windbereiche"}, rows);
+}
+
+// The rafters' supports and their forces per action (`result\auflager`).
+void PrintSupportForces(Printer& p, QVDOM_HELEM result, int system)
+{
+    struct Row {
+        int action;
+        std::string actionText, support;
+        int rafter;
+        double x, av, ah;
+    };
+    std::vector<Row> forces;
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(Find(result, "auflager"), "auflagerkraft"); e;
+         e = QVDOM_FindNextChild(e, "auflagerkraft"))
+        forces.push_back({Int(e, "einw"), Str(e, "einwDesc"), Str(e, "lager"), Int(e, "bauteil"), Num(e, "x"),
+                          Num(e, "Av"), Num(e, "Ah")});
+    if (forces.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Auflagerkräfte je Einwirkung");
+    p.Intro("Kräfte der Sparren auf ihre Auflager je Meter Gebäudelänge: A_v lotrecht, nach unten positiv; A_h "
+            "waagerecht in Richtung des Sparrens von seiner Traufe zum oberen Ende. Sie stehen unter dem Namen des "
+            "Auflagers zur Lastübernahme bereit.");
+    std::vector<std::vector<std::string>> supports;
+    for (const Row& r : forces)
+        if (r.action == forces.front().action)
+            supports.push_back({r.support, system == 6 ? (r.rafter == 1 ? "Sparren links" : "Sparren rechts") : "Sparren",
+                                Number(r.x, 2)});
+    p.Table({2.5, 4.0, 3.0}, {"Auflager", "Bauteil", "x [m]"}, supports);
+    std::vector<std::vector<std::string>> rows;
+    int action = 0;
+    for (const Row& r : forces) {
+        rows.push_back({r.action != action ? ActionTitle(r.action, r.actionText) : std::string(), r.support,
+                        Number(r.av, 3), Number(r.ah, 3)});
+        action = r.action;
+    }
+    p.Table({8.5, 2.0, 2.5, 2.5}, {"Einwirkung", "Auflager", "A_v [kN/m]", "A_h [kN/m]"}, rows);
+}
+
+// The stored `sk` and `q` against what the snow and wind library gives for the stored site.
+void PrintSiteValueCheck(Printer& p, QVDOM_HELEM input)
+{
+    const std::vector<SiteValueDifference> differences = CompareSiteValues(ReadSiteInput(input));
+    if (differences.empty())
+        return;
+    std::vector<std::vector<std::string>> rows;
+    for (const SiteValueDifference& d : differences)
+        rows.push_back({d.label, Number(d.entered, 3), Number(d.standard, 3), "kN/m²", d.basis});
+    p.Heading(rtfout::Heading3, "Abweichende Standortwerte");
+    p.Intro("Die eingegebenen Werte passen nicht zum Standort; gerechnet wird mit dem eingegebenen Wert.");
+    p.Table({4.2, 2.6, 2.4, 1.6, 4.7}, {"Größe", "eingegeben", "nach Norm", "Einheit", "Standort"}, rows);
+}
+
 // The extremes of each internal force on each member over all actions, with where they lie and
 // the action that gives them: characteristic values of single actions, not of combinations.
 void PrintCurveExtremes(Printer& p, const CLastResults& results, int system)
@@ -1126,6 +1194,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
     else {
         PrintSnowWindInput(p, input, standard, system);
         PrintSnowWindValues(p, doc, input, standard, system);
+        PrintSiteValueCheck(p, input);
     }
 
     const QVDOM_HELEM result = Find(root, "result");
@@ -1138,6 +1207,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
         if (!results.m_message.empty())
             p.Text(results.m_message);
         if (!earth) {
+            PrintMemberPlacement(p, result);
             PrintLoads(p, root, results, in, system, earth);
             if (input)
                 PrintCasesNotFormed(p, in, system);
@@ -1152,6 +1222,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
                     p.Text(ActionTitle(g.action, g.actionText));
         }
         PrintCurveExtremes(p, results, system);
+        PrintSupportForces(p, result, system);
     }
     PrintRtfFiles(p, root);
     PrintSketches(p, path);
