@@ -81,14 +81,13 @@ CDouble& CDouble::operator=(double value)
 
 CDouble& CDouble::operator=(const char* text)
 {
-    const std::string typed = text ? text : "";
     MakePlain(0);
-    std::string copy = typed;
+    std::string copy = text ? text : "";
     std::replace(copy.begin(), copy.end(), ',', '.');
     double leading = 0;
     if (!LeadingNumber(copy, &leading)) {
         m_plain = 0;
-        m_expression = copy;
+        m_expression = std::move(copy);
         return *this;
     }
     double result = 0;
@@ -99,7 +98,7 @@ CDouble& CDouble::operator=(const char* text)
     m_value = result;
     if (result != leading) {
         m_plain = 0;
-        m_expression = typed;
+        m_expression = text;  // as typed
     }
     return *this;
 }

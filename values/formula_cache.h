@@ -3,6 +3,8 @@
 // did not change is not translated again, each of its names is bound once to the process-wide
 // record of that name and looked up again only when a definition of that name changed, and it is
 // not run again while nothing it depends on changed (a formula with a random function always runs).
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,6 +13,36 @@
 
 class CQORParser;
 struct CVariableName;
+
+// An array of trivial values kept inline up to N of them: a formula names few variables, and a
+// table of many formulas should not pay an allocation for each of its small arrays.
+template <class T, size_t N>
+class CSmallArray
+{
+public:
+    CSmallArray() = default;
+    CSmallArray(const CSmallArray&) = delete;
+    CSmallArray& operator=(const CSmallArray&) = delete;
+    void assign(size_t n, const T& value)
+    {
+        if (n > N && n != m_large.size())
+            m_large.resize(n);
+        m_data = n > N ? m_large.data() : m_small;
+        m_size = n;
+        std::fill(m_data, m_data + n, value);
+    }
+    size_t size() const { return m_size; }
+    T* data() { return m_data; }
+    T& operator[](size_t i) { return m_data[i]; }
+    T* begin() { return m_data; }
+    T* end() { return m_data + m_size; }
+
+private:
+    T m_small[N];
+    std::vector<T> m_large;
+    T* m_data = m_small;
+    size_t m_size = 0;
+};
 
 struct CFormulaCache
 {
@@ -22,12 +54,15 @@ struct CFormulaCache
     {
         CVariableName* name;   // the record of the program's name; null while no table defines it
         std::uint64_t seen;    // the record's counter (without a record: the count of records)
+        std::uint64_t bound;   // the record's binding counter when the slot was bound
+        const double* value;   // the bound variable's value itself; null for none
     };
-    std::vector<Slot> slots;
+    CSmallArray<Slot, 4> slots;
     // Per slot, the start value of the program's name and whether it is known.
-    std::vector<double> values;
-    std::vector<std::uint8_t> defined;
+    CSmallArray<double, 4> values;
+    CSmallArray<std::uint8_t, 4> defined;
     bool allDefined = false;
+    bool pure = false;  // the program may run through formula::RunPure
 
     // The outcome of the last run with this binding.
     bool haveOutcome = false;

@@ -25,7 +25,6 @@ namespace {
 
 int g_angleUnit = -1;  // -1 until first read
 AngleUnitSource g_angleUnitSource = nullptr;
-unsigned g_angleGeneration = 0;
 
 std::uint64_t g_randomState = 0x9E3779B97F4A7C15ull;
 
@@ -67,7 +66,7 @@ void SetAngleUnitSource(AngleUnitSource source)
 {
     g_angleUnitSource = source;
     g_angleUnit = -1;
-    ++g_angleGeneration;
+    ++formula::g_angleUnitGeneration;
 }
 
 int TruncToInt32(double x)
@@ -282,7 +281,7 @@ const std::unordered_map<std::string_view, FunctionEntry> g_functions = {
 
 namespace formula {
 
-unsigned AngleUnitGeneration() { return g_angleGeneration; }
+unsigned g_angleUnitGeneration = 0;
 
 bool BuiltinConstant(std::string_view name, double* value)
 {
@@ -592,6 +591,8 @@ private:
             }
         }
         const auto slot = static_cast<std::uint32_t>(names.size());
+        if (names.empty())
+            names.reserve(4);  // once, rather than growing one by one
         names.push_back(name);
         if (!m_slots.empty())
             m_slots.emplace(name, slot);
@@ -877,6 +878,8 @@ void Compile(std::string_view text, Program* program)
     *program = Program();
     program->code.reserve(text.size() / 4 + 4);  // about one instruction for every four characters
     Compiler(text, program).Run();
+    program->code.emplace_back();
+    program->code.back().op = Op::End;
 }
 
 namespace {
@@ -1076,10 +1079,144 @@ bool Run(const Program& p, double* slots, std::uint8_t* defined, std::vector<For
             *failText = e.failText;
             return false;
         }
+        case Op::End:
+            *result = sp[-1];
+            return true;
         }
     }
     *result = sp[-1];
     return true;
+}
+
+// The same steps as Run, with the top of the stack held in a local and each instruction jumping
+// straight to the next one's code: a formula read after every change of its variables spends most
+// of its time here.
+bool RunPure(const Program& p, const double* slots, double* result)
+{
+    static const void* const kSteps[] = {
+        &&Const, &&Load,  &&Load,  &&Impure, &&Impure, &&Impure, &&Impure, &&Impure, &&Impure,
+        &&Add,   &&Sub,   &&Mul,   &&Div,    &&Pow,    &&Square, &&AddC,   &&SubC,   &&MulC,
+        &&DivC,  &&AddV,  &&SubV,  &&MulV,   &&DivV,   &&Neg,    &&Not,    &&Lt,     &&Gt,
+        &&Le,    &&Ge,    &&Eq,    &&Ne,     &&And,    &&Or,     &&Call,   &&Pop,    &&Impure,
+        &&End,
+    };
+    static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == static_cast<size_t>(Op::End) + 1);
+    double stack[kPureStack + 1];
+    if (p.maxStack > kPureStack)
+        return false;
+    double* sp = stack;  // one past the values below the top
+    double top = 0;
+    const Instr* in = p.code.data();
+#define QOR_NEXT goto* kSteps[static_cast<int>((++in)->op)]
+    goto* kSteps[static_cast<int>(in->op)];
+Const:
+    *sp++ = top;
+    top = in->number;
+    QOR_NEXT;
+Load:
+    *sp++ = top;
+    top = slots[in->index];
+    QOR_NEXT;
+Add:
+    top = *--sp + top;
+    QOR_NEXT;
+Sub:
+    top = *--sp - top;
+    QOR_NEXT;
+Mul:
+    top = *--sp * top;
+    QOR_NEXT;
+Div:
+    if (top == 0)
+        return false;
+    top = *--sp / top;
+    QOR_NEXT;
+Pow:
+    top = std::pow(*--sp, top);
+    QOR_NEXT;
+Square:
+    top *= top;
+    QOR_NEXT;
+AddC:
+    top += in->number;
+    QOR_NEXT;
+SubC:
+    top -= in->number;
+    QOR_NEXT;
+MulC:
+    top *= in->number;
+    QOR_NEXT;
+DivC:
+    top /= in->number;
+    QOR_NEXT;
+AddV:
+    top += slots[in->index];
+    QOR_NEXT;
+SubV:
+    top -= slots[in->index];
+    QOR_NEXT;
+MulV:
+    top *= slots[in->index];
+    QOR_NEXT;
+DivV:
+    if (slots[in->index] == 0)
+        return false;
+    top /= slots[in->index];
+    QOR_NEXT;
+Neg:
+    top = -top;
+    QOR_NEXT;
+Not:
+    top = top == 0 ? 1.0 : 0.0;
+    QOR_NEXT;
+Lt:
+    top = *--sp < top ? 1.0 : 0.0;
+    QOR_NEXT;
+Gt:
+    top = *--sp > top ? 1.0 : 0.0;
+    QOR_NEXT;
+Le:
+    top = *--sp <= top ? 1.0 : 0.0;
+    QOR_NEXT;
+Ge:
+    top = *--sp >= top ? 1.0 : 0.0;
+    QOR_NEXT;
+Eq:
+    top = *--sp == top ? 1.0 : 0.0;
+    QOR_NEXT;
+Ne:
+    top = *--sp != top ? 1.0 : 0.0;
+    QOR_NEXT;
+And: {
+    const double left = *--sp;
+    top = (left != 0 && top != 0) ? 1.0 : 0.0;
+    QOR_NEXT;
+}
+Or: {
+    const double left = *--sp;
+    top = (left != 0 || top != 0) ? 1.0 : 0.0;
+    QOR_NEXT;
+}
+Call: {
+    // The arguments in a row: the top joins those below it (hence one place more than maxStack).
+    *sp = top;
+    double* args = sp - (in->arity - 1);
+    const char* fail = nullptr;
+    top = in->fn(args, &fail);
+    if (fail)
+        return false;
+    sp = args;
+    QOR_NEXT;
+}
+Pop:
+    top = *--sp;
+    QOR_NEXT;
+#undef QOR_NEXT
+End:
+    *result = top;
+    return true;
+Impure:
+    return false;
 }
 
 }  // namespace formula

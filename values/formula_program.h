@@ -56,6 +56,7 @@ enum class Op : std::uint8_t {
     Call,   // arity in `arity`, function in `fn`
     Pop,    // drop the value of a finished statement
     Raise,  // fail with the error `index`
+    End,    // the last instruction of every program
 };
 
 struct Instr
@@ -97,13 +98,22 @@ void Compile(std::string_view text, Program* program);
 bool Run(const Program& program, double* slots, std::uint8_t* defined, std::vector<FormulaMessage>* messages,
          double* result, std::string* failText);
 
+// Runs a program that assigns nothing, uses no random function and whose every slot is known, on
+// the slots' values. Answers false, without writing *result, when the run fails; Run then gives
+// the messages and the failure text. A successful run records no message, so this is Run's
+// outcome without its bookkeeping.
+// Programs deeper than kPureStack values are left to Run.
+inline constexpr std::uint32_t kPureStack = 32;
+bool RunPure(const Program& program, const double* slots, double* result);
+
 // Reads the whole text as a decimal number ([+-]digits[.digits][e[+-]digits], as from_chars takes
 // it); false when it is not one. A number too large gives infinity with *overflow set, one too
 // small gives zero.
 bool ParseDecimal(std::string_view text, double* out, bool* overflow);
 
 // Changes whenever the angle unit's source is replaced, so that remembered outcomes are not reused.
-unsigned AngleUnitGeneration();
+extern unsigned g_angleUnitGeneration;
+inline unsigned AngleUnitGeneration() { return g_angleUnitGeneration; }
 
 // The constants every evaluation starts with; false for other names.
 bool BuiltinConstant(std::string_view name, double* value);

@@ -37,13 +37,44 @@ void InstallDefaultParser(CQORParser* parser)
 struct CVariableName
 {
     std::string name;
-    std::uint64_t counter = 1;  // moves on every change of the definitions below
+    std::uint64_t counter = 1;  // moves on every change of the definitions below or of their values
+    // Moves only when the variable a formula may mean can change: on a change of the definitions,
+    // and on a change of a value while there are several (the key text with the value decides).
+    std::uint64_t bindCounter = 1;
     struct Definition
     {
-        CQORParser* table;
-        const CQORParser::CVariable* var;
+        CQORParser* table = nullptr;
+        const CQORParser::CVariable* var = nullptr;
     };
-    std::vector<Definition> definitions;
+    // The tables that define the name: nearly always one, kept in the record itself (a lookup in a
+    // large table then reads one place less), the others beside it.
+    Definition first;
+    std::vector<Definition> more;
+
+    size_t DefinitionCount() const { return (first.table ? 1 : 0) + more.size(); }
+    void Add(const Definition& d)
+    {
+        if (!first.table)
+            first = d;
+        else
+            more.push_back(d);
+    }
+    void Remove(const CQORParser* table, const CQORParser::CVariable* var)
+    {
+        if (first.table == table && first.var == var) {
+            first = more.empty() ? Definition{} : more.back();
+            if (!more.empty())
+                more.pop_back();
+            return;
+        }
+        for (size_t i = more.size(); i-- > 0;) {
+            if (more[i].table == table && more[i].var == var) {
+                more[i] = more.back();
+                more.pop_back();
+                return;
+            }
+        }
+    }
 };
 
 namespace {
@@ -55,36 +86,75 @@ using VarPtr = std::shared_ptr<const Var>;
 // then change without any definition changing.
 std::uint64_t g_treeEpoch = 1;
 
+// FNV-1a: the names are short, and a change of a value looks its name up.
+size_t HashText(std::string_view text)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : text)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
+// The records by name: open addressing with the hash beside each record, so that a lookup in a
+// large registry touches one place of the array and the one record it finds.
 struct NameRegistry
 {
-    std::unordered_map<std::string_view, CVariableName*> byName;
-    std::uint64_t created = 0;  // records made so far: a formula with a name without record looks again
+    struct Entry
+    {
+        size_t hash = 0;
+        CVariableName* record = nullptr;
+    };
+    std::vector<Entry> entries;  // a power of two long, at most half used
+    size_t count = 0;
+
+    Entry* Place(std::string_view name, size_t hash)
+    {
+        const size_t mask = entries.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Entry& e = entries[i];
+            if (!e.record || (e.hash == hash && e.record->name == name))
+                return &e;
+        }
+    }
+    void Grow()
+    {
+        std::vector<Entry> old(std::max<size_t>(64, entries.size() * 2));
+        old.swap(entries);
+        for (const Entry& e : old)
+            if (e.record)
+                *Place(e.record->name, e.hash) = e;
+    }
 };
 
 NameRegistry& Registry()
 {
     // Never destroyed: tables that are destroyed at exit still unregister their variables.
-    static NameRegistry* registry = new NameRegistry;
+    static NameRegistry* registry = [] {
+        auto* r = new NameRegistry;
+        r->Grow();
+        return r;
+    }();
     return *registry;
 }
 
-CVariableName* FindName(std::string_view name)
-{
-    const auto& map = Registry().byName;
-    const auto it = map.find(name);
-    return it == map.end() ? nullptr : it->second;
-}
+// Records made so far: a formula with a name without record looks again when it moved.
+std::uint64_t g_namesCreated = 0;
+
+CVariableName* FindName(std::string_view name) { return Registry().Place(name, HashText(name))->record; }
 
 CVariableName* NameRecord(const std::string& name)
 {
     NameRegistry& r = Registry();
-    const auto it = r.byName.find(name);
-    if (it != r.byName.end())
-        return it->second;
+    const size_t hash = HashText(name);
+    NameRegistry::Entry* e = r.Place(name, hash);
+    if (e->record)
+        return e->record;
     auto* record = new CVariableName;
     record->name = name;
-    r.byName.emplace(record->name, record);
-    ++r.created;
+    *e = {hash, record};
+    ++g_namesCreated;
+    if (++r.count * 2 > r.entries.size())
+        r.Grow();
     return record;
 }
 
@@ -143,7 +213,7 @@ VarPtr MakeVariable(const std::string& fullName, const std::string& description,
 
 // Equal texts; short ones compared here rather than through a library call, since a change of a
 // value compares three of them.
-bool SameText(const std::string& a, const std::string& b)
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b)
 {
     const size_t n = a.size();
     if (n != b.size())
@@ -167,6 +237,63 @@ bool Contains(const StringArray& list, const std::string& s)
 }
 
 }  // namespace
+
+
+CQORParser::VarPtr* CQORParser::VariableMap::Find(std::string_view shortName)
+{
+    if (m_entries.empty())
+        return nullptr;
+    const size_t mask = m_entries.size() - 1;
+    const size_t hash = HashText(shortName);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Entry& e = m_entries[i];
+        if (!e.var)
+            return nullptr;
+        if (e.hash == hash && SameText(e.var->shortName, shortName))
+            return &e.var;
+    }
+}
+
+std::pair<CQORParser::VarPtr*, bool> CQORParser::VariableMap::TryEmplace(const VarPtr& var)
+{
+    if (VarPtr* found = Find(var->shortName))
+        return {found, false};
+    if ((m_count + 1) * 4 > m_entries.size() * 3)
+        Grow();
+    const size_t mask = m_entries.size() - 1;
+    const size_t hash = HashText(var->shortName);
+    size_t i = hash & mask;
+    while (m_entries[i].var)
+        i = (i + 1) & mask;
+    m_entries[i].hash = hash;
+    m_entries[i].var = var;
+    ++m_count;
+    return {&m_entries[i].var, true};
+}
+
+void CQORParser::VariableMap::Grow()
+{
+    std::vector<Entry> old(std::max<size_t>(8, m_entries.size() * 2));
+    old.swap(m_entries);
+    const size_t mask = m_entries.size() - 1;
+    for (Entry& e : old) {
+        if (!e.var)
+            continue;
+        size_t i = e.hash & mask;
+        while (m_entries[i].var)
+            i = (i + 1) & mask;
+        m_entries[i] = std::move(e);
+    }
+}
+
+void CQORParser::VariableMap::Clear()
+{
+    if (m_count == 0)
+        return;
+    for (Entry& e : m_entries)
+        e.var.reset();
+    m_count = 0;
+}
 
 const std::string& CQORParser::CVariable::Key() const
 {
@@ -202,8 +329,7 @@ CQORParser& CQORParser::operator=(const CQORParser& other)
     if (this == &other)
         return *this;
     SetParent(other.m_pParent);
-    for (const auto& [shortName, var] : other.m_variables)
-        SetOwn(var);
+    other.m_variables.ForEach([this](const VarPtr& var) { SetOwn(var); });
     return *this;
 }
 
@@ -304,31 +430,26 @@ bool CQORParser::IsAncestorOrSelf(CQORParser* other)
 void CQORParser::AddOwn(const VarPtr& var)
 {
     CVariableName* name = var->m_name;
-    name->definitions.push_back({this, var.get()});
+    name->Add({this, var.get()});
     ++name->counter;
+    ++name->bindCounter;
 }
 
 void CQORParser::RemoveOwn(const VarPtr& var)
 {
     CVariableName* name = var->m_name;
-    auto& defs = name->definitions;
-    for (size_t i = defs.size(); i-- > 0;) {
-        if (defs[i].table == this && defs[i].var == var.get()) {
-            defs[i] = defs.back();
-            defs.pop_back();
-            break;
-        }
-    }
+    name->Remove(this, var.get());
     ++name->counter;
+    ++name->bindCounter;
 }
 
 // Puts var into the table under its short name, replacing the record there.
 void CQORParser::SetOwn(const VarPtr& var)
 {
-    auto [it, added] = m_variables.try_emplace(var->shortName, var);
+    auto [entry, added] = m_variables.TryEmplace(var);
     if (!added) {
-        RemoveOwn(it->second);
-        it->second = var;
+        RemoveOwn(*entry);
+        *entry = var;
     }
     AddOwn(var);
 }
@@ -339,9 +460,8 @@ void CQORParser::SetOwn(const VarPtr& var)
 
 void CQORParser::RemoveAllVariables()
 {
-    for (const auto& [shortName, var] : m_variables)
-        RemoveOwn(var);
-    m_variables.clear();
+    m_variables.ForEach([this](const VarPtr& var) { RemoveOwn(var); });
+    m_variables.Clear();
 }
 
 void CQORParser::SetVariable(const std::string& fullName, const std::string& description, const std::string& unit,
@@ -350,18 +470,20 @@ void CQORParser::SetVariable(const std::string& fullName, const std::string& des
     const size_t backslash = fullName.rfind('\\');
     const std::string_view shortName =
         backslash == std::string::npos ? std::string_view(fullName) : std::string_view(fullName).substr(backslash + 1);
-    auto it = m_variables.find(shortName);
-    if (it != m_variables.end()) {
-        const Var& old = *it->second;
+    if (VarPtr* found = m_variables.Find(shortName)) {
+        const Var& old = **found;
         if (std::fabs(old.value - value) > 1e-8)
-            m_pendingOverwrites.push_back({old.shortName, value});
+            m_pendingOverwrites.push_back(
+                {old.m_listed ? &NameRecord(old.shortName)->name : &old.m_name->name, value});
         // The same variable with a new value, held by this table alone: changed where it stands.
-        if (it->second.use_count() == 1 && !old.m_listed && SameText(old.fullName, fullName) &&
+        if (found->use_count() == 1 && !old.m_listed && SameText(old.fullName, fullName) &&
             SameText(old.description, description) && SameText(old.unit, unit)) {
             Var& var = const_cast<Var&>(old);
             var.value = value;
             var.m_key.clear();
             ++var.m_name->counter;
+            if (var.m_name->DefinitionCount() > 1)
+                ++var.m_name->bindCounter;
             return;
         }
     }
@@ -371,7 +493,7 @@ void CQORParser::SetVariable(const std::string& fullName, const std::string& des
 const std::vector<CQORParser::CParserWarning>& CQORParser::GetWarnings() const
 {
     for (const PendingOverwrite& w : m_pendingOverwrites)
-        m_warnings.push_back({1, w.shortName + parser_texts::kOverwritten + FormatDouble(w.value, 2)});
+        m_warnings.push_back({1, *w.shortName + parser_texts::kOverwritten + FormatDouble(w.value, 2)});
     m_pendingOverwrites.clear();
     return m_warnings;
 }
@@ -382,8 +504,7 @@ void CQORParser::CollectVariables(std::vector<const CVariable*>* out) const
     for (const CQORParser* p = this; p; p = p->m_pParent)
         chain.push_back(p);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (const auto& [name, var] : (*it)->m_variables)
-            out->push_back(var.get());
+        (*it)->m_variables.ForEach([out](const VarPtr& var) { out->push_back(var.get()); });
 }
 
 void CQORParser::SortedVariables(std::vector<const CVariable*>* out) const
@@ -419,12 +540,14 @@ int CQORParser::Evaluate(const std::string& text, double* result)
 const CQORParser::CVariable* CQORParser::Resolve(const CVariableName& name)
 {
     const CVariable* best = nullptr;
-    for (const auto& d : name.definitions) {
-        if (!d.table->IsAncestorOrSelf(this))
-            continue;
-        if (!best || d.var->Key() > best->Key())
+    const auto consider = [&](const CVariableName::Definition& d) {
+        if (d.table->IsAncestorOrSelf(this) && (!best || d.var->Key() > best->Key()))
             best = d.var;
-    }
+    };
+    if (name.first.table)
+        consider(name.first);
+    for (const auto& d : name.more)
+        consider(d);
     return best;
 }
 
@@ -435,7 +558,9 @@ void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
     if (!slot.name)
         slot.name = FindName(text);
     const CVariable* v = slot.name ? Resolve(*slot.name) : nullptr;
-    slot.seen = slot.name ? slot.name->counter : Registry().created;
+    slot.seen = slot.name ? slot.name->counter : g_namesCreated;
+    slot.bound = slot.name ? slot.name->bindCounter : 0;
+    slot.value = v ? &v->value : nullptr;
     double& value = cache->values[index];
     value = 0;
     if (v) {
@@ -448,34 +573,97 @@ void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
 
 int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, double* result)
 {
+    // The common read: the binding stands and the program may run without bookkeeping; only the
+    // values of some slots changed, in place.
+    if (cache->pure && cache->parser == this && cache->treeEpoch == g_treeEpoch) {
+        bool changed = false;
+        const size_t n = cache->slots.size();
+        for (size_t i = 0; i < n; ++i) {
+            auto& slot = cache->slots[i];
+            if (!slot.name) {
+                if (slot.seen != g_namesCreated)
+                    return EvaluateBound(text, cache, result, changed);
+                continue;
+            }
+            if (slot.seen == slot.name->counter)
+                continue;
+            if (slot.bound != slot.name->bindCounter)
+                return EvaluateBound(text, cache, result, changed);
+            slot.seen = slot.name->counter;
+            if (slot.value)
+                cache->values[i] = *slot.value;
+            changed = true;
+        }
+        const unsigned angleGeneration = formula::AngleUnitGeneration();
+        if (!changed && cache->haveOutcome && cache->angleGeneration == angleGeneration) {
+            m_pendingOverwrites.clear();
+            m_warnings = cache->messages;
+            if (cache->ok)
+                *result = cache->result;
+            return cache->ok ? 1 : 0;
+        }
+        double value;
+        if (formula::RunPure(cache->program, cache->values.data(), &value)) {
+            // A successful run of such a program records no message.
+            m_pendingOverwrites.clear();
+            m_warnings.clear();
+            *result = value;
+            cache->haveOutcome = true;
+            cache->angleGeneration = angleGeneration;
+            cache->ok = true;
+            cache->result = value;
+            cache->messages.clear();
+            return 1;
+        }
+        return EvaluateBound(text, cache, result, changed);
+    }
+    return EvaluateBound(text, cache, result, false);
+}
+
+int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, double* result, bool changed)
+{
     if (!cache->compiled) {
         formula::Compile(PrepareFormulaText(text), &cache->program);
         cache->compiled = true;
     }
     const size_t n = cache->program.slotNames.size();
-    bool changed = false;
+    bool rebound = false;
     if (cache->parser != this || cache->treeEpoch != g_treeEpoch || cache->slots.size() != n) {
-        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0});
+        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0, 0, nullptr});
         cache->values.assign(n, 0.0);
         cache->defined.assign(n, 0);
         for (size_t i = 0; i < n; ++i)
             ResolveSlot(cache, i);
         cache->parser = this;
         cache->treeEpoch = g_treeEpoch;
-        changed = true;
+        changed = rebound = true;
     } else {
         for (size_t i = 0; i < n; ++i) {
-            const auto& slot = cache->slots[i];
-            if (slot.seen != (slot.name ? slot.name->counter : Registry().created)) {
-                ResolveSlot(cache, i);
+            auto& slot = cache->slots[i];
+            if (slot.name) {
+                if (slot.seen == slot.name->counter)
+                    continue;
                 changed = true;
+                if (slot.bound == slot.name->bindCounter) {
+                    // Only a value changed, in place: the slot still means the same variable.
+                    slot.seen = slot.name->counter;
+                    if (slot.value)
+                        cache->values[i] = *slot.value;
+                    continue;
+                }
+            } else if (slot.seen == g_namesCreated) {
+                continue;
             }
+            ResolveSlot(cache, i);
+            changed = rebound = true;
         }
     }
-    if (changed) {
+    if (rebound) {
         cache->allDefined = true;
         for (std::uint8_t d : cache->defined)
             cache->allDefined = cache->allDefined && d;
+        cache->pure = cache->allDefined && !cache->program.assigns && !cache->program.usesRandom &&
+                      cache->program.maxStack <= formula::kPureStack;
     }
     m_pendingOverwrites.clear();
     if (!changed && cache->haveOutcome && cache->angleGeneration == formula::AngleUnitGeneration()) {
@@ -509,8 +697,8 @@ int CQORParser::RunBound(CFormulaCache* cache, double* result)
         // Nothing in the run writes a slot: it runs on the bound values themselves.
         ok = formula::Run(cache->program, cache->values.data(), cache->defined.data(), &m_warnings, &value, &failText);
     } else {
-        std::vector<double> slots = cache->values;
-        std::vector<std::uint8_t> defined = cache->defined;
+        std::vector<double> slots(cache->values.begin(), cache->values.end());
+        std::vector<std::uint8_t> defined(cache->defined.begin(), cache->defined.end());
         ok = formula::Run(cache->program, slots.data(), defined.data(), &m_warnings, &value, &failText);
     }
     if (ok) {
@@ -631,7 +819,9 @@ std::string PrepareFormulaText(const std::string& text)
     // 1-10: the dotted operators, each replaced all through before the next.
     std::string dotted;
     const std::string* source = &text;
-    if (text.find('.') != std::string::npos) {
+    // Every dotted operator starts with a point and a letter.
+    const auto pointAndLetter = [](char a, char b) { return a == '.' && ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')); };
+    if (std::adjacent_find(text.begin(), text.end(), pointAndLetter) != text.end()) {
         static const std::pair<const char*, const char*> kDotted[] = {
             {".LT.", "<"},      {".lt.", "<"},      {".LE.", "<="},      {".le.", "<="},
             {".EQ.", "=="},     {".eq.", "=="},     {".NE.", "!="},      {".ne.", "!="},

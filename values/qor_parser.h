@@ -103,6 +103,8 @@ private:
 
     // Evaluates text with a translation and binding kept in *cache (CDouble's repeated reads).
     int EvaluateCached(const std::string& text, CFormulaCache* cache, double* result);
+    // EvaluateCached beyond its common read; changed: a slot's value already changed.
+    int EvaluateBound(const std::string& text, CFormulaCache* cache, double* result, bool changed);
     int RunBound(CFormulaCache* cache, double* result);
     // The variable that a name means here (null for none) among the definitions of its record.
     const CVariable* Resolve(const CVariableName& name);
@@ -123,19 +125,40 @@ private:
     void SetOwn(const VarPtr& var);
 
     CQORParser* m_pParent = nullptr;
-    // Finds a std::string key by any text without making a string of it.
-    struct TextHash
+    // The table's variables by short name: open addressing over a power-of-two array (a table
+    // only gains variables or is emptied whole), so that a lookup is a hash and a compare or two.
+    class VariableMap
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    public:
+        VarPtr* Find(std::string_view shortName);
+        // The entry of var's short name and whether it was added (with var) rather than found.
+        std::pair<VarPtr*, bool> TryEmplace(const VarPtr& var);
+        void Clear();
+        template <class F>
+        void ForEach(F&& f) const
+        {
+            for (const Entry& e : m_entries)
+                if (e.var)
+                    f(e.var);
+        }
+
+    private:
+        struct Entry
+        {
+            size_t hash = 0;
+            VarPtr var;  // null: free
+        };
+        void Grow();
+        std::vector<Entry> m_entries;  // empty or a power of two long, at most three quarters used
+        size_t m_count = 0;
     };
-    std::unordered_map<std::string, VarPtr, TextHash, std::equal_to<>> m_variables;  // by short name
+    VariableMap m_variables;
     mutable std::vector<CParserWarning> m_warnings;
     // "overwritten" warnings of SetVariable not yet written out: the text is made only when the
     // warnings are read before the next evaluation clears them.
     struct PendingOverwrite
     {
-        std::string shortName;
+        const std::string* shortName;  // the name of a process-wide name record: it outlives the variable
         double value;
     };
     mutable std::vector<PendingOverwrite> m_pendingOverwrites;
