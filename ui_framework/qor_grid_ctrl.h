@@ -68,6 +68,8 @@ public:
     int GetRememberedRowHeight(int row) const;
     int GetTotalRowHeight() const;
     bool IsCellShown(int row, int col) const;
+    // The grids select no rows (selection is off), so no row is ever selected.
+    bool IsRowSelected(int row) const { (void)row; return false; }
     bool IsInitialized() const { return initialized_; }
 
     // ---- kinds, formats and looks ---------------------------------------------------------------

@@ -71,6 +71,8 @@ TEST_F(GridCtrlFixture, InitGridSetsUpTheKitAndEveryRow)
     EXPECT_EQ(grid->log, (std::vector<std::string>{"init 4", "init 5"}));
     EXPECT_EQ(grid->GetCellType(3, 1), 0) << "the removed row's cell info is gone";
     EXPECT_EQ(grid->GetRememberedRowHeight(9), 0);
+    grid->GotoCell(2, 1);
+    EXPECT_FALSE(grid->IsRowSelected(2)) << "the grids select no rows";
 }
 
 TEST_F(GridCtrlFixture, LayoutSharesTheWidthByWeight)
