@@ -33,7 +33,10 @@ CQORGridCtrl::CQORGridCtrl(QWidget* parent) : CGridCtrl(parent)
     SetHandleTabKey(true);
 }
 
-CQORGridCtrl::~CQORGridCtrl() = default;
+CQORGridCtrl::~CQORGridCtrl()
+{
+    delete titleStrip_;
+}
 
 int CQORGridCtrl::Key(int row, int col)
 {
@@ -80,6 +83,8 @@ void CQORGridCtrl::InitGrid(int rows, int columns, int fixedRows, int fixedColum
         InitRow(r);
     groupTitles_.assign(columns, std::string());
     initialized_ = true;
+    if (hasTitleStrip_)
+        CreateTitleStrip();
 }
 
 void CQORGridCtrl::DeleteRowInfos(int fromRow)
@@ -148,6 +153,7 @@ void CQORGridCtrl::LayoutGrid()
     }
     ExpandLastColumn();
     RedrawGrid();
+    LayoutTitleStrip();
 }
 
 bool CQORGridCtrl::ShowRow(int row, bool show)
@@ -164,6 +170,8 @@ bool CQORGridCtrl::ShowRow(int row, bool show)
 void CQORGridCtrl::RedrawGrid(bool erase)
 {
     (void)erase;
+    if (titleStrip_)
+        titleStrip_->viewport()->update();
     viewport()->update();
 }
 
@@ -614,8 +622,11 @@ void CQORGridCtrl::AddLinkedGrid(CQORGridCtrl* grid)
 
 void CQORGridCtrl::OnCellSelecting(int row, int col)
 {
-    (void)row, (void)col;
+    (void)col;
+    if (GetListMode())
+        HighlightRow(row);
     for (CQORGridCtrl* other : linkedGrids_) {
+        other->HighlightRow(-1);
         other->SetFocusCell(-1, -1);
         other->focusActive_ = false;
     }
