@@ -6,6 +6,7 @@
 
 #include "services/numtext.h"
 #include "ui_framework/cell_format.h"
+#include "ui_framework/rich_text_cell.h"
 
 namespace {
 
@@ -261,10 +262,25 @@ int CQORGridCtrl::SetCellType(int row, int col, int kind)
             SetItemBkColour(row, col, CLR_DEFAULT);
         }
         break;
+    case typeRichText:
+        ChangeClass(row, col, RuntimeClassOf<CQORGridCellRich>());
+        break;
     default:
         break;
     }
     return kind;
+}
+
+void CQORGridCtrl::SetCellRichLabel(int row, int col, const std::string& text)
+{
+    if (SetCellType(row, col, typeRichText) != typeRichText)
+        return;
+    SetItemState(row, col, GetItemState(row, col) | GVIS_FIXED | GVIS_FIXEDROW);
+    const CGridDefaultCell& header = GetDefaultCell(true, false);
+    SetItemBkColour(row, col, header.backClr);
+    SetItemFgColour(row, col, header.textClr);
+    SetItemFormat(row, col, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetItemText(row, col, text);
 }
 
 int CQORGridCtrl::GetCellType(int row, int col) const

@@ -100,6 +100,8 @@ public:
     void SetCellColors(int row, int col, COLORREF text, COLORREF background);
     void SetCellTextColor(int row, int col, COLORREF colour);
     void SetCellTextCentered(int row, int col, const std::string& text);
+    // A rich-text cell that looks like a header cell: fixed, header colours, centred on one line.
+    void SetCellRichLabel(int row, int col, const std::string& text);
     bool IsCellEditable(int row, int col) const;
     bool IsCellReadOnly(int row, int col) const;
     bool IsCellEmpty(int row, int col) const;
