@@ -8,6 +8,7 @@
 #include "host/prog_db.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
+#include "profiles/eng_helpers.h"
 #include "services/numtext.h"
 #include "services/programs.h"
 #include "services/regsettings.h"
@@ -64,6 +65,11 @@ void CBaseData::UpdateVariables()
         m_variables.SetVariable(names[i], descriptions[i], units[i], values[i]);
     if (ipra)
         m_iPRA.UpdateVariables(0);
+}
+
+std::string CBaseData::GetNormNameString(int index)
+{
+    return GetNormNameText(index, false);
 }
 
 void CBaseData::CalcExports()

@@ -110,6 +110,8 @@ public:
                                                 const std::string& varName, double val, const std::string& unit);
     // Copies the variable definitions and the formula document of `source` over those of `target`.
     static void CopyVarDefAndFormulaDoc(QVDOM_HELEM source, QVDOM_HELEM target);
+    // The name of the design code numbered `index` (the German-annex names of the Eurocodes).
+    static std::string GetNormNameString(int index);
     // Copies the colour record into the drawing-colour table after reloading it from the settings.
     void LoadSketchColors();
 

@@ -241,6 +241,8 @@ public:
     void ShowInputItem(void* caller, unsigned itemCode) override;
     bool CheckInput(std::vector<std::string>* messages, int) override;
     bool CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int) override;
+    // The warnings of stored site values (`sk`, `q`) that differ from the snow and wind library's.
+    void AddSiteValueWarnings(CPlauCtrlV2::CPlauMessageList* list) const;
 
     // ---- the member list -----------------------------------------------------------------------
     // Every member of the load records, in writing order, bound to this document.

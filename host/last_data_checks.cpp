@@ -1,6 +1,7 @@
 // The input check before a calculation, and the way from an item code (a sketch object, a button
 // of the pages) to its input.
 #include "host/last_data.h"
+#include "host/site_values.h"
 #include "platform/lingo/lingo.h"
 #include "services/numtext.h"
 
@@ -105,7 +106,34 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
             if ((w.always || m_einzelBtl.Dir == 2) && w.width.GetValue() == 0.0)
                 list->AddMessage(CPlauCtrlV2::kError, LastDataText(w.text), 3, grid, w.row, 1);
     }
+    AddSiteValueWarnings(list);
     return list->CountErrors() == 0;
+}
+
+// A stored `sk` or `q` that no longer fits the stored site is a warning, never an error: the
+// calculation goes on with the stored value, which may have been typed on purpose.
+void CLastData::AddSiteValueWarnings(CPlauCtrlV2::CPlauMessageList* list) const
+{
+    if (!EqualsNoCase(m_moduleName, "L1"))
+        return;
+    SiteInput site;
+    site.systemTyp = m_wind.systemTyp;
+    site.normEC = m_wind.last.NormEC;
+    site.normNAD = m_wind.last.NormNAD;
+    site.schneeZone = m_wind.last.schneeZone;
+    site.schneeKlima = m_wind.last.schneeKlima;
+    site.altitude = m_wind.system.schneeGelaendeH.GetValue();
+    site.iWindZone = m_wind.last.iWindZone;
+    site.windGelKat = m_wind.last.windGelKat;
+    site.height = m_wind.system.windBauH.GetValue();
+    site.windCo = m_wind.last.windCo.GetValue();
+    site.sk = m_wind.last.sk.GetValue();
+    site.q = m_wind.last.q.GetValue();
+    for (const SiteValueDifference& d : CompareSiteValues(site)) {
+        ItemTarget t;
+        FindItemTarget(static_cast<unsigned>(d.inputItem), false, &t);
+        list->AddMessage(CPlauCtrlV2::kWarning, SiteValueMessage(d), t.page, nullptr, t.row, t.column);
+    }
 }
 
 void CLastData::ShowInputItem(void*, unsigned itemCode)

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QUrl>
+
+#include "platform/os/os_message.h"
+#include "platform/os/os_process.h"
+#include "profiles/idx_pro.h"
 #include "profiles/mate_handler.h"
 #include "profiles/std_profile.h"
 #include "services/folders.h"
@@ -184,7 +189,8 @@ void WriteMaterialReference(QVDOM_HELEM elem, const std::string& key, const Mate
     QVDOM_SetString(QVDOM_AddChildElement(child, "objekt"), "Name", ref.object.c_str());
 }
 
-bool ReadMaterialReference(QVDOM_HELEM elem, const std::string& key, MaterialReference* ref)
+bool ReadMaterialReference(QVDOM_HELEM elem, const std::string& key, MaterialReference* ref, CMateHandler* copyInto,
+                           const std::string& fileName)
 {
     const QVDOM_HELEM child = QVDOM_FindFirstChild(elem, key.c_str());
     if (!child)
@@ -193,7 +199,10 @@ bool ReadMaterialReference(QVDOM_HELEM elem, const std::string& key, MaterialRef
     ref->subcategory = QVDOM_GetString(child, "gruppe");
     ref->spec = QVDOM_GetString(child, "spez");
     ref->norm = QVDOM_GetString(child, "din");
-    ref->object = QVDOM_GetString(QVDOM_FindFirstChild(child, "objekt"), "Name");
+    const QVDOM_HELEM object = QVDOM_FindFirstChild(child, "objekt");
+    ref->object = QVDOM_GetString(object, "Name");
+    if (copyInto && object)
+        copyInto->CopyIntoUserDatabase(object, ref->category, ref->subcategory, ref->norm, fileName);
     return true;
 }
 
@@ -215,4 +224,158 @@ bool ReadSectionReference(QVDOM_HELEM elem, const std::string& key, std::string*
     *series = QVDOM_GetString(elem, (key + "_reihe").c_str());
     *name = QVDOM_GetString(elem, (key + "_name").c_str());
     return !series->empty() || !name->empty();
+}
+
+bool BuildPlatedSection(CIdxPro& section, double webHeight, double webThickness, double topWidth, double topThickness,
+                        double bottomWidth, double bottomThickness)
+{
+    if (!(webHeight > 0) || !(webThickness > 0) || !section.Create(true))
+        return false;
+    const int pro = section.Handle();
+    // centimetres, the web from z = 0 to its height, each flange on the web's face
+    const double hw = webHeight / 10;
+    const int web = KVW_PRO_AddWLine(pro, 0, 0, 0, hw, webThickness / 10);
+    if (web < 0)
+        return false;
+    KVW_PRO_SetWLineGroup(pro, web, 2);
+    if (topWidth > 0 && topThickness > 0)
+    {
+        const double z = hw + topThickness / 20;
+        KVW_PRO_SetWLineGroup(pro, KVW_PRO_AddWLine(pro, -topWidth / 20, z, topWidth / 20, z, topThickness / 10), 1);
+    }
+    if (bottomWidth > 0 && bottomThickness > 0)
+    {
+        const double z = -bottomThickness / 20;
+        KVW_PRO_SetWLineGroup(pro, KVW_PRO_AddWLine(pro, -bottomWidth / 20, z, bottomWidth / 20, z,
+                                                    bottomThickness / 10), 3);
+    }
+    if (KVW_PRO_Calculate(pro) != 0)
+        return false;
+    Tqs tqs{};
+    KVW_PRO_GetResultTqs(pro, 0, &tqs);
+    KVW_PRO_Move(pro, -tqs.ys, -tqs.zs);
+    section.Recalculate();
+    return section.IsCalculated();
+}
+
+int DispatchReference(CStdProfile& catalogue, const std::string& url, double* width, double* height)
+{
+    const QUrl parsed(QString::fromStdString(url), QUrl::TolerantMode);
+    if (!parsed.isValid())
+        return -1;
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == "profil")
+    {
+        const std::string path = parsed.path(QUrl::FullyDecoded).toStdString();
+        const size_t cut = path.rfind('/');
+        if (cut == std::string::npos)
+            return -1;
+        return GetProfileExtents(catalogue, path.substr(0, cut), path.substr(cut + 1), width, height);
+    }
+    // only web pages leave the program: no file, no other program's scheme
+    if ((scheme == "http" || scheme == "https") && !parsed.host().isEmpty())
+        return QorOpenWithDesktop(parsed.toString(QUrl::FullyEncoded).toStdString()) == 0 ? 0 : -1;
+    return -1;
+}
+
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style)
+{
+    return QorMessageBox(text, caption, style);
+}
+
+double TimberStrengthFactor(const std::string& kind, double strength, int cls, double dimension)
+{
+    const bool nh = kind == "NH", bs = kind == "BS", lh = kind == "LH", fsh = kind == "FSH";
+    if (cls == 3 || cls == 32)
+    {
+        if (nh && strength >= 290)
+            return 0.8;
+        if ((bs || lh) && strength >= 450)
+            return 0.55;
+        if (((bs || lh) && strength >= 290) || (fsh && strength >= 450))
+            return 0.7;
+        if (!(strength > 0) || !(dimension > 0))
+            return 0;
+        return 0.65 * std::sqrt(450 / strength) * std::sqrt(20 / (10 * dimension));
+    }
+    if (nh)
+        return 0.8;
+    if (bs || (lh && strength > 450))
+        return 0.7;
+    if (lh)
+        return 0.5;
+    return 0;
+}
+
+namespace {
+
+// Points (relative to the centre) as a closed list around the centre.
+XYZVector Around(const XYZ& centre, std::initializer_list<std::pair<double, double>> points)
+{
+    XYZVector out;
+    for (const auto& [x, y] : points)
+        out.emplace_back(centre.x + x, centre.y + y, centre.z);
+    return out;
+}
+
+}  // namespace
+
+XYZVector SectionOutlinePoints(CStdProfile& catalogue, const std::string& series, const std::string& name,
+                               int arcPoints)
+{
+    int s = -1, p = -1;
+    catalogue.FindProfile(series.c_str(), name.c_str(), s, p);
+    std::vector<double> x, y;
+    XYZVector out;
+    if (p >= 0 && catalogue.GetContour(s, p, x, y, arcPoints))
+        for (size_t i = 0; i < x.size(); ++i)
+            out.emplace_back(x[i], y[i], 0.0);
+    return out;
+}
+
+XYZVector RoundOutlinePoints(const XYZ& centre, double radius, int count)
+{
+    XYZVector out;
+    for (int k = 0; k < 2 * count; ++k)
+        out.emplace_back(centre.x + radius * std::cos(k * M_PI / count), centre.y + radius * std::sin(k * M_PI / count),
+                         centre.z);
+    return out;
+}
+
+XYZVector SteppedOutlinePoints(const XYZ& c, double size)
+{
+    const double w1 = 0.45 * size, w2 = 0.35 * size, w3 = 0.15 * size, h = size / 3;
+    return Around(c, {{-w1, -1.5 * h}, {w1, -1.5 * h}, {w1, -0.5 * h}, {w2, -0.5 * h}, {w2, 0.5 * h}, {w3, 0.5 * h},
+                      {w3, 1.5 * h}, {-w3, 1.5 * h}, {-w3, 0.5 * h}, {-w2, 0.5 * h}, {-w2, -0.5 * h}, {-w1, -0.5 * h}});
+}
+
+XYZVector RectangleOutlinePoints(const XYZ& c, double width, double height)
+{
+    const double w = width / 2, h = height / 2;
+    return Around(c, {{-w, -h}, {w, -h}, {w, h}, {-w, h}});
+}
+
+XYZVector IOutlinePoints(const XYZ& c, double h, double b, double tw, double tf)
+{
+    const double y = b / 2, s = tw / 2, z = h / 2, zi = h / 2 - tf;
+    return Around(c, {{-y, -z}, {y, -z}, {y, -zi}, {s, -zi}, {s, zi}, {y, zi}, {y, z}, {-y, z}, {-y, zi}, {-s, zi},
+                      {-s, -zi}, {-y, -zi}});
+}
+
+XYZVector TOutlinePoints(const XYZ& c, double h, double b, double tw, double tf)
+{
+    const double y = b / 2, s = tw / 2, z = h / 2, zi = h / 2 - tf;
+    return Around(c, {{-s, -z}, {s, -z}, {s, zi}, {y, zi}, {y, z}, {-y, z}, {-y, zi}, {-s, zi}});
+}
+
+XYZVector ChannelOutlinePoints(const XYZ& c, double h, double b, double tw, double tf)
+{
+    // the web on the left, the flanges open to the right
+    const double y = b / 2, z = h / 2, zi = h / 2 - tf, yi = -b / 2 + tw;
+    return Around(c, {{-y, -z}, {y, -z}, {y, -zi}, {yi, -zi}, {yi, zi}, {y, zi}, {y, z}, {-y, z}});
+}
+
+int GetQorConstant()
+{
+    return kQorConstant;
 }

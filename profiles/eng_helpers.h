@@ -55,9 +55,51 @@ struct MaterialReference
     std::string object;       // objekt/Name
 };
 void WriteMaterialReference(QVDOM_HELEM elem, const std::string& key, const MaterialReference& ref);
-bool ReadMaterialReference(QVDOM_HELEM elem, const std::string& key, MaterialReference* ref);
+// With a handler given, the referenced object (the "objekt" child with its properties) is offered
+// for the user material database (CMateHandler::CopyIntoUserDatabase, fileName naming the document).
+bool ReadMaterialReference(QVDOM_HELEM elem, const std::string& key, MaterialReference* ref,
+                           CMateHandler* copyInto = nullptr, const std::string& fileName = std::string());
 // A section reference: attributes key + "_reihe", key + "_name", key + "_typ" and a child `key`
 // with the section's data.
 void WriteSectionReference(CStdProfile& catalogue, QVDOM_HELEM elem, const std::string& key,
                            const std::string& series, const std::string& name);
 bool ReadSectionReference(QVDOM_HELEM elem, const std::string& key, std::string* series, std::string* name);
+
+class CIdxPro;
+
+// A section of a web and up to two flange plates (mm; a flange of no width or thickness is left
+// out), built as wall lines, calculated and moved onto its centroid. false when the web is not a
+// plate.
+bool BuildPlatedSection(CIdxPro& section, double webHeight, double webThickness, double topWidth,
+                        double topThickness, double bottomWidth, double bottomThickness);
+
+// A reference given as a URL: "profil:<series>/<name>" gives the section's width and height (cm)
+// and answers its profile type (-1 when it is not found); "http" and "https" are opened with the
+// desktop's program and answer 0 (-1 when that fails). Every other form answers -1 and does nothing.
+int DispatchReference(CStdProfile& catalogue, const std::string& url, double* width, double* height);
+
+// The system message box without owner window; the button chosen.
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style);
+
+// The timber strength factor by wood kind ("NH", "BS", "LH", "FSH"), strength, class and a
+// dimension (cm); 0 for what it has no value for.
+double TimberStrengthFactor(const std::string& kind, double strength, int cls, double dimension);
+
+// Outlines as closed point lists (z = 0), counter-clockwise.
+// A catalogue section's outline with its arcs as arcPoints points each; empty when unknown.
+XYZVector SectionOutlinePoints(CStdProfile& catalogue, const std::string& series, const std::string& name,
+                               int arcPoints);
+// 2 * count points on a circle, at steps of pi / count.
+XYZVector RoundOutlinePoints(const XYZ& centre, double radius, int count);
+// Three steps of the given height each, 0.45, 0.35 and 0.15 of the size to each side of the centre
+// line, the widest at the bottom, centred on the point.
+XYZVector SteppedOutlinePoints(const XYZ& centre, double size);
+XYZVector RectangleOutlinePoints(const XYZ& centre, double width, double height);
+// Height h, flange width b, web thickness tw, flange thickness tf.
+XYZVector IOutlinePoints(const XYZ& centre, double h, double b, double tw, double tf);
+XYZVector TOutlinePoints(const XYZ& centre, double h, double b, double tw, double tf);
+XYZVector ChannelOutlinePoints(const XYZ& centre, double h, double b, double tw, double tf);
+
+// The suite's named constant.
+inline constexpr int kQorConstant = 42;
+int GetQorConstant();

@@ -1,8 +1,12 @@
 #include "profiles/mate_handler.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_message.h"
 #include "services/folders.h"
+#include "services/programs.h"
 #include "services/logfile.h"
 #include "values/cdouble.h"
 
@@ -134,22 +138,17 @@ void CMateObj::Recalc()
         if (!passChanged)
             break;
     }
-    if (!changed)
-        return;
-    for (QVDOM_HELEM p : propertyElements)
-    {
-        const std::string shortName = Str(p, "Kurzname");
-        if (auto v = values.find(shortName); v != values.end())
-            QVDOM_SetString(p, "Wert01", v->second.c_str());
-        if (auto f = formulas.find(shortName); f != formulas.end())
-            QVDOM_SetString(p, "Formel", f->second.c_str());
-    }
+    if (changed)
+        WriteBack();
 }
 
 bool CMateObj::RecalcWithExternalVars(const StringArray& names, const std::vector<double>& vals)
 {
     if (names.size() != vals.size())
+    {
+        QorMessageBox("CMateObj::RecalcWithExternalVars Anzahl Namen ungleich Anzahl Werte!!");
         return false;
+    }
     externalNames = names;
     externalValues = vals;
     Recalc();
@@ -259,6 +258,27 @@ int CMateHandler::GetObjectNames(const std::string& category, const std::string&
     return static_cast<int>(out.size());
 }
 
+QVDOM_HELEM CMateHandler::FindObject(const std::string& category, const std::string& subcategory,
+                                     const std::string& norm, const std::string& object, bool* fromUser) const
+{
+    QVDOM_HELEM found = 0;
+    *fromUser = false;
+    for (QVMATE_HDB db : Databases())
+    {
+        if (found)
+            break;
+        const std::vector<QVDOM_HELEM> norms = Descend(db, {category, subcategory, norm});
+        for (QVDOM_HELEM n : norms)
+        {
+            const std::vector<QVDOM_HELEM> objects = ChildrenNamed(n, object);
+            found = objects.empty() ? 0 : objects.front();
+        }
+        if (!norms.empty() && db == m_user)
+            *fromUser = true;
+    }
+    return found;
+}
+
 CMateObj& CMateHandler::GetMateObj(CMateObj& result, const std::string& category, const std::string& subcategory,
                                    const std::string& normIn, const std::string& objectIn)
 {
@@ -277,21 +297,8 @@ CMateObj& CMateHandler::GetMateObj(CMateObj& result, const std::string& category
         result = m_cached;
         return result;
     }
-    QVDOM_HELEM found = 0;
     bool fromUser = false;
-    for (QVMATE_HDB db : Databases())
-    {
-        if (found)
-            break;
-        const std::vector<QVDOM_HELEM> norms = Descend(db, {category, subcategory, norm});
-        for (QVDOM_HELEM n : norms)
-        {
-            const std::vector<QVDOM_HELEM> objects = ChildrenNamed(n, object);
-            found = objects.empty() ? 0 : objects.front();
-        }
-        if (!norms.empty() && db == m_user)
-            fromUser = true;
-    }
+    const QVDOM_HELEM found = FindObject(category, subcategory, norm, object, &fromUser);
     m_cached = CMateObj(found, fromUser);
     m_cacheKey = key;
     result = m_cached;
@@ -312,4 +319,249 @@ std::string CMateHandler::GetDefaultObjectName(const std::string& category, cons
                     marked = Str(e, "Name");
             }
     return marked.empty() ? first : marked;
+}
+
+int CMateHandler::GetDefaultObjectIndex(const std::string& category, const std::string& subcategory,
+                                        const std::string& norm)
+{
+    const std::string name = GetDefaultObjectName(category, subcategory, norm);
+    StringArray names;
+    GetObjectNames(category, subcategory, norm, names);
+    const auto it = std::find(names.begin(), names.end(), name);
+    return name.empty() || it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+std::string CMateHandler::GetPropertyValue(const std::string& category, const std::string& subcategory,
+                                           const std::string& norm, const std::string& object,
+                                           const std::string& shortName)
+{
+    CMateObj obj;
+    GetMateObj(obj, category, subcategory, norm, object);
+    const auto it = obj.values.find(shortName);
+    return it == obj.values.end() ? std::string() : it->second;
+}
+
+void CMateObj::GetPropertyLists(StringArray& shortNames, StringArray& valueTexts) const
+{
+    shortNames.clear();
+    valueTexts.clear();
+    for (QVDOM_HELEM p : propertyElements)
+    {
+        shortNames.push_back(Str(p, "Kurzname"));
+        valueTexts.push_back(Str(p, "Wert01"));
+    }
+}
+
+bool CMateObj::HasZeroValue() const
+{
+    return std::any_of(values.begin(), values.end(), [](const auto& v) { return StringToDouble(v.second) == 0; });
+}
+
+void CMateObj::WriteBack() const
+{
+    for (QVDOM_HELEM p : propertyElements)
+    {
+        const std::string shortName = Str(p, "Kurzname");
+        if (auto v = values.find(shortName); v != values.end())
+            QVDOM_SetString(p, "Wert01", v->second.c_str());
+        if (auto f = formulas.find(shortName); f != formulas.end())
+            QVDOM_SetString(p, "Formel", f->second.c_str());
+    }
+}
+
+bool SaveElementDocument(QVDOM_HELEM elem)
+{
+    const QVDOM_HDOC doc = elem ? QVDOM_GetDocument(elem) : 0;
+    return doc && QVDOM_SaveDoc(doc) == 1;
+}
+
+bool CMateHandler::OpenStandard()
+{
+    if (!m_standard)
+        m_standard = QVMATE_OpenStandard();
+    m_cacheKey.clear();
+    return m_standard != 0;
+}
+
+void CMateHandler::CloseStandard()
+{
+    if (m_standard)
+        QVMATE_Close(m_standard);
+    m_standard = 0;
+    m_cacheKey.clear();
+}
+
+bool CMateHandler::OpenUser()
+{
+    if (!m_user)
+        m_user = QVMATE_OpenUser(m_userMode);
+    m_cacheKey.clear();
+    return m_user != 0;
+}
+
+void CMateHandler::CloseUser()
+{
+    if (m_user)
+        QVMATE_Close(m_user);
+    m_user = 0;
+    m_cacheKey.clear();
+}
+
+QVDOM_HELEM CMateHandler::EnsurePath(bool user, const std::string& category, const std::string& subcategory,
+                                     const std::string& norm)
+{
+    QVDOM_HELEM elem = user ? m_user : m_standard;
+    const std::pair<const char*, const std::string*> steps[] = {
+        {"Kategorie", &category}, {"Unterkategorie", &subcategory}, {"Norm", &norm}};
+    for (const auto& [elementName, name] : steps)
+    {
+        if (!elem)
+            return 0;
+        const std::vector<QVDOM_HELEM> found = ChildrenNamed(elem, *name);
+        if (!found.empty())
+            elem = found.front();
+        else
+        {
+            elem = QVDOM_AddChildElement(elem, elementName);
+            QVDOM_SetString(elem, "Name", name->c_str());
+        }
+    }
+    m_cacheKey.clear();
+    return elem;
+}
+
+namespace {
+
+// What an object's own properties say: short name and value of each, in a fixed order.
+StringArray PropertyFingerprint(QVDOM_HELEM object)
+{
+    StringArray out;
+    for (QVDOM_HELEM p : Children(object, "Eigenschaft"))
+        out.push_back(Str(p, "Kurzname") + "=" + Str(p, "Wert01"));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string Format(const char* format, std::initializer_list<const std::string*> args)
+{
+    // every %s of the format takes the next argument; the texts are the program's own
+    std::string out;
+    auto arg = args.begin();
+    for (const char* c = format; *c; ++c)
+    {
+        if (c[0] == '%' && c[1] == 's' && arg != args.end())
+        {
+            out += **arg++;
+            ++c;
+        }
+        else
+            out += *c;
+    }
+    return out;
+}
+
+}  // namespace
+
+int CMateHandler::CopyIntoUserDatabase(QVDOM_HELEM object, const std::string& category,
+                                       const std::string& subcategory, const std::string& normIn,
+                                       const std::string& fileName)
+{
+    if (!object || !m_user)
+        return 0;
+    const std::string norm = FixNorm(normIn);
+    const std::string name = Str(object, "Name");
+    bool fromUser = false;
+    const QVDOM_HELEM found = FindObject(category, subcategory, norm, name, &fromUser);
+    std::string copyName = name;
+    if (!found)
+    {
+        const std::string text = Format("Der Eintrag in der Materialdatei\n\n%s / %s / %s / %s\n\nwurde nicht gefunden! "
+                                        "Soll dieser\nin der Benutzerdatenbank angelegt werden?",
+                                        {&category, &subcategory, &norm, &name});
+        if (QorMessageBox(text, "", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return 0;
+    }
+    else
+    {
+        if (PropertyFingerprint(found) == PropertyFingerprint(object))
+            return 0;
+        const std::string text = Format("Der Eintrag in der Materialdatei\n\n%s / %s / %s / %s\n\nwurde "
+                                        "mitunterschiedlichen Werten gefunden.\nSoll eine Kopie in der "
+                                        "Benutzerdatenbank angelegt werden?",
+                                        {&category, &subcategory, &norm, &name});
+        if (QorMessageBox(text, "", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return 0;
+        copyName = name + "(" + fileName + ")";
+    }
+    const QVDOM_HELEM target = EnsurePath(true, category, subcategory, norm);
+    // a document may keep the object under another element name: the copy is an `Objekt` with the
+    // same attributes and children
+    const QVDOM_HELEM copy = target ? QVDOM_AddChildElement(target, "Objekt") : 0;
+    if (!copy)
+        return 0;
+    for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(object); a; a = QVDOM_GetNextAttrHandle(a))
+        QVDOM_SetString(copy, QVDOM_GetAttrNameByHandle(a), QVDOM_GetStringByHandle(a));
+    for (QVDOM_HELEM child = QVDOM_GetFirstChild(object); child; child = QVDOM_GetNextChild(child))
+        QVDOM_CloneElementTree(child, copy);
+    QVDOM_SetString(copy, "Name", copyName.c_str());
+    if (!QVMATE_Save(m_user))
+    {
+        QorMessageBox("'" + QvmateUserPath() + "': " + LingTranslate("QOR Eingabe", "mate", "Stofflex",
+                                                                      "Die Datei konnte nicht geschrieben werden."),
+                      "", MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    m_cacheKey.clear();
+    QorMessageBox(Format("'%s / %s / %s /%s' übertragen.", {&category, &subcategory, &norm, &copyName}), "",
+                  MB_OK | MB_ICONINFORMATION);
+    return 1;
+}
+
+int CMateHandler::EditInMaterialEditor(const std::string& category, const std::string& subcategory,
+                                       const std::string& norm, const std::string& object, bool qorMode)
+{
+    const bool standardWasOpen = m_standard != 0, userWasOpen = m_user != 0;
+    CloseStandard();
+    CloseUser();
+    // one argument per name and value: the editor gets each as it stands, no shell quoting
+    StringArray argv{"stofflex", "kat=" + category, "ukat=" + subcategory, "norm=" + FixNorm(norm),
+                     "objekt=" + object};
+    if (qorMode)
+        argv.push_back("qorMode");
+    const int exitCode = RunProgramAndWait(argv, SW_SHOWNORMAL);
+    if (standardWasOpen)
+        OpenStandard();
+    if (userWasOpen)
+        OpenUser();
+    return exitCode;
+}
+
+bool CMateHandler::WriteTextDump(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wt");
+    if (!file)
+        return false;
+    auto tr = [](const std::string& text) { return LingTranslate("QOR Eingabe", "mate", "Stofflex", text); };
+    for (QVMATE_HDB db : Databases())
+        for (QVDOM_HELEM cat : Children(db, "Kategorie"))
+        {
+            std::fprintf(file, "\nKategorie: %s\n", tr(Str(cat, "Name")).c_str());
+            for (QVDOM_HELEM sub : Children(cat, "Unterkategorie"))
+            {
+                std::fprintf(file, "\n\tUnterkategorie: %s\n", tr(Str(sub, "Name")).c_str());
+                for (QVDOM_HELEM norm : Children(sub, "Norm"))
+                {
+                    std::fprintf(file, "\n\t\tNorm: %s\n", tr(Str(norm, "Name")).c_str());
+                    for (QVDOM_HELEM obj : Children(norm, "Objekt"))
+                    {
+                        std::fprintf(file, "\n\t\t\tObjekt: %s\n", tr(Str(obj, "Name")).c_str());
+                        for (QVDOM_HELEM p : Children(obj, "Eigenschaft"))
+                            std::fprintf(file, "%s%-15s\t[%10s]\t= %-15s\t%s\n", "\t\t\t\t", Str(p, "Kurzname").c_str(),
+                                         Str(p, "Einheit").c_str(), Str(p, "Wert01").c_str(),
+                                         tr(Str(p, "Name")).c_str());
+                    }
+                }
+            }
+        }
+    return std::fclose(file) == 0;
 }

@@ -31,7 +31,17 @@ public:
     int priority = 1;
     StringArray externalNames;
     std::vector<double> externalValues;
+
+    // The short names and value texts of the property elements, in their order.
+    void GetPropertyLists(StringArray& shortNames, StringArray& valueTexts) const;
+    // Whether some property value reads as 0.
+    bool HasZeroValue() const;
+    // Writes the maps' values and formulas into the property elements.
+    void WriteBack() const;
 };
+
+// Saves the document that holds the element; false when it cannot be written.
+bool SaveElementDocument(QVDOM_HELEM elem);
 
 class CMateHandler
 {
@@ -53,11 +63,46 @@ public:
     std::string GetDefaultObjectName(const std::string& category, const std::string& subcategory,
                                      const std::string& norm);
 
+    // The position of the default object's name in the object list; -1 when the group is empty.
+    int GetDefaultObjectIndex(const std::string& category, const std::string& subcategory, const std::string& norm);
+    // The value text of one short name of an object; empty when there is none.
+    std::string GetPropertyValue(const std::string& category, const std::string& subcategory,
+                                 const std::string& norm, const std::string& object, const std::string& shortName);
+
+    // ---- the databases ----
+    bool OpenStandard();
+    void CloseStandard();
+    // In user mode the user database is opened with the mode flag as its argument.
+    bool OpenUser();
+    void CloseUser();
+    void SetUserMode(int mode) { m_userMode = mode; }
+    // The Kategorie, Unterkategorie and Norm elements (each with its Name) under the standard or the
+    // user database, made where missing; the norm element, 0 when the database is not open.
+    QVDOM_HELEM EnsurePath(bool user, const std::string& category, const std::string& subcategory,
+                           const std::string& norm);
+    // The material object of a document (an `Objekt` element with its properties) into the user
+    // database, after asking: when the databases lack it, or hold it with other property values (then
+    // the copy is named "object(fileName)"). 1 when it was copied, 0 otherwise.
+    int CopyIntoUserDatabase(QVDOM_HELEM object, const std::string& category, const std::string& subcategory,
+                             const std::string& norm, const std::string& fileName);
+    // Closes both databases, runs the material editor "stofflex" on the object and waits for it,
+    // then opens again the databases that were open. Answers the editor's exit code (0 when it did
+    // not start).
+    int EditInMaterialEditor(const std::string& category, const std::string& subcategory, const std::string& norm,
+                             const std::string& object, bool qorMode);
+    // The whole tree of both databases as text (names translated); false when the file cannot be
+    // written.
+    bool WriteTextDump(const std::string& path);
+
     QVMATE_HDB StandardDb() const { return m_standard; }
     QVMATE_HDB UserDb() const { return m_user; }
 
 private:
     std::vector<QVMATE_HDB> Databases() const;
+    // The object element by its names (the last matching norm's answer counts); fromUser when a
+    // norm of that name was found in the user database.
+    QVDOM_HELEM FindObject(const std::string& category, const std::string& subcategory, const std::string& norm,
+                           const std::string& object, bool* fromUser) const;
 
     CMateObj m_cached;
     std::string m_cacheKey;

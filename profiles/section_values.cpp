@@ -40,6 +40,33 @@ int RunKonturaLibrary(QVDOM_HDOC doc)
     return 1;
 }
 
+void WriteSectionRecord(QVDOM_HELEM elem, const std::string& profName, const std::string& databasePath,
+                        const std::string& folder, const Gqs& g, const Sqs& s,
+                        const std::vector<CStdProfile::SBlechRadien>& radii)
+{
+    if (!elem)
+        return;
+    QVDOM_SetString(elem, "profName", profName.c_str());
+    QVDOM_SetString(elem, "DBPath", databasePath.c_str());
+    QVDOM_SetString(elem, "folder", folder.c_str());
+    const std::pair<const char*, double> values[] = {
+        {"A", g.A},     {"Ito", g.Ito}, {"Itg", g.Itg}, {"y0", g.y0},   {"z0", g.z0},   {"Ayy", g.Ayy},
+        {"Ayz", g.Ayz}, {"Azz", g.Azz}, {"Ayw", g.Ayw}, {"Azw", g.Azw}, {"Aww", g.Aww}, {"phi", g.phi},
+        {"ym", g.ym},   {"zm", g.zm},   {"Byy", g.Byy}, {"Bzz", g.Bzz}, {"Bww", g.Bww}, {"Ptyp", double(s.Ptyp)},
+        {"hs", s.hs},   {"ts", s.ts},   {"bo", s.bo},   {"to", s.to},   {"bu", s.bu},   {"tu", s.tu},
+    };
+    for (const auto& [name, value] : values)
+        QVDOM_SetDouble(elem, name, value);
+    for (const CStdProfile::SBlechRadien& r : radii)
+    {
+        const QVDOM_HELEM blech = QVDOM_AddChildElement(elem, "blech");
+        QVDOM_SetDouble(blech, "r0", r.r0);
+        QVDOM_SetDouble(blech, "r1", r.r1);
+        QVDOM_SetDouble(blech, "r2", r.r2);
+        QVDOM_SetDouble(blech, "r3", r.r3);
+    }
+}
+
 void CStdProfile::WriteProfileData(int seriesIndex, int profileIndex, QVDOM_HELEM elem)
 {
     RefreshIfChanged();
@@ -51,25 +78,8 @@ void CStdProfile::WriteProfileData(int seriesIndex, int profileIndex, QVDOM_HELE
     s.Ptyp = -1;
     std::vector<SBlechRadien> radii;
     GetProfileData(seriesIndex, profileIndex, &g, &s, &radii);
-    QVDOM_SetString(elem, "profName", section->name.c_str());
-    QVDOM_SetString(elem, "DBPath", (section->db == m_userDb ? m_userPath : m_standardPath).c_str());
-    QVDOM_SetString(elem, "folder", section->folder.c_str());
-    const std::pair<const char*, double> values[] = {
-        {"A", g.A},     {"Ito", g.Ito}, {"Itg", g.Itg}, {"y0", g.y0},   {"z0", g.z0},   {"Ayy", g.Ayy},
-        {"Ayz", g.Ayz}, {"Azz", g.Azz}, {"Ayw", g.Ayw}, {"Azw", g.Azw}, {"Aww", g.Aww}, {"phi", g.phi},
-        {"ym", g.ym},   {"zm", g.zm},   {"Byy", g.Byy}, {"Bzz", g.Bzz}, {"Bww", g.Bww}, {"Ptyp", double(s.Ptyp)},
-        {"hs", s.hs},   {"ts", s.ts},   {"bo", s.bo},   {"to", s.to},   {"bu", s.bu},   {"tu", s.tu},
-    };
-    for (const auto& [name, value] : values)
-        QVDOM_SetDouble(elem, name, value);
-    for (const SBlechRadien& r : radii)
-    {
-        const QVDOM_HELEM blech = QVDOM_AddChildElement(elem, "blech");
-        QVDOM_SetDouble(blech, "r0", r.r0);
-        QVDOM_SetDouble(blech, "r1", r.r1);
-        QVDOM_SetDouble(blech, "r2", r.r2);
-        QVDOM_SetDouble(blech, "r3", r.r3);
-    }
+    WriteSectionRecord(elem, section->name, section->db == m_userDb ? m_userPath : m_standardPath, section->folder, g,
+                       s, radii);
 }
 
 void CStdProfile::GetSectionValues(int seriesIndex, int profileIndex, StringArray& labels, StringArray& symbols,

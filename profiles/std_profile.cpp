@@ -4,10 +4,15 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <strings.h>
 
+#include "platform/os/os_message.h"
+#include "platform/os/os_process.h"
+#include "profiles/idx_pro.h"
 #include "services/folders.h"
 #include "services/logfile.h"
+#include "services/programs.h"
 #include "services/registry.h"
 
 namespace {
@@ -350,6 +355,10 @@ void CStdProfile::ReadCatalogues(bool includeRoot)
     for (size_t index = first; index <= m_further.size() + 1; ++index)
     {
         const int db = index == 0 ? m_standardDb : index == 1 ? m_userDb : m_further[index - 2].handle;
+        // a database read before is not read twice (a further database added while the user
+        // catalogue has none would otherwise give its series again)
+        if (db >= 0 && !m_walked.insert(db).second)
+            continue;
         std::string rootName = index == 0 ? m_standardPath : index == 1 ? m_userPath : m_further[index - 2].path;
         rootName = RemoveAll(rootName, ".qzw");
         std::vector<std::string> queue{""};
@@ -395,6 +404,7 @@ void CStdProfile::Clear()
     for (const FurtherDb& db : m_further)
         CloseSectionDatabase(db.handle);
     m_further.clear();
+    m_walked.clear();
     m_standardDb = m_userDb = -1;
     m_read = false;
 }
@@ -510,4 +520,229 @@ bool CStdProfile::GetOutline(int seriesIndex, int profileIndex, std::vector<doub
     CProfileData* section = Section(seriesIndex, profileIndex);
     int type = -1;
     return section && section->GetData(CacheFor(section->db), x, y, kinds, type, nullptr, nullptr);
+}
+
+// ---- editing and storing sections ---------------------------------------------------------------------
+
+int CStdProfile::EditInSectionEditor(int seriesIndex, int profileIndex, const std::string& databasePath)
+{
+    RefreshIfChanged();
+    CProfileData* section = Section(seriesIndex, profileIndex);
+    if (section && (m_userDb < 0 || section->db != m_userDb))
+    {
+        char text[1024];
+        std::snprintf(text, sizeof text,
+                      "Es wird jetzt die Benutzer-Profildatenbank mit\ndem Querschnittseditor QV-SEKO geöffnet.\n\n"
+                      "Soll eine Kopie des Profils '%s' aus\nder Reihe '%s' angelegt werden?",
+                      section->name.c_str(), m_seriesNames[seriesIndex].c_str());
+        const int answer = QorMessageBox(text, "", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return 0;
+        if (answer == IDYES)
+            CopySectionToDatabase(seriesIndex, profileIndex, m_userPath, "\\Eigene Profile");
+    }
+    const std::string editor = GetSuiteBaseDir() + "/prog/sekow2";
+    const std::string file = databasePath.empty() ? m_userPath : databasePath;
+    // the file is one argument of its own: no quoting, no shell
+    RunProgramAndWait({editor, file}, SW_SHOWNORMAL);
+    return QorFindSuiteProgram(editor).empty() ? 0 : 1;
+}
+
+bool CStdProfile::SaveCalculatedSection(int pro, const std::string& databasePath, const std::string& folder,
+                                        const std::string& name)
+{
+    return StoreSection(pro, databasePath, folder, name, true);
+}
+
+bool CStdProfile::CopySectionToDatabase(int seriesIndex, int profileIndex, const std::string& databasePath,
+                                        const std::string& folder)
+{
+    RefreshIfChanged();
+    CProfileData* section = Section(seriesIndex, profileIndex);
+    if (!section)
+        return false;
+    const int pro = KVW_PRO_Create();
+    bool ok = KVW_DB_GetProject(section->db, (section->folder + "\\" + section->name).c_str(), pro) == 0;
+    ok = ok && StoreSection(pro, databasePath, folder, section->name, false);
+    KVW_PRO_Delete(pro);
+    return ok;
+}
+
+int CStdProfile::AddDatabase(const std::string& path)
+{
+    for (const FurtherDb& db : m_further)
+        if (EqualNoCase(db.path, path))
+            return db.handle;
+    RefreshIfChanged();
+    m_further.push_back({-1, path});
+    ReadCatalogues(true);
+    const int handle = m_further.back().handle;
+    if (handle < 0)
+        m_further.pop_back();
+    return handle;
+}
+
+bool CStdProfile::RemoveDatabase(int handle)
+{
+    auto it = std::find_if(m_further.begin(), m_further.end(), [&](const FurtherDb& db) { return db.handle == handle; });
+    if (handle < 0 || it == m_further.end())
+        return false;
+    // its series go with it: their sections could not be loaded any more
+    for (size_t i = m_series.size(); i-- > 0;)
+        if (!m_series[i].empty() && m_series[i].front()->db == handle)
+        {
+            m_series.erase(m_series.begin() + i);
+            m_seriesNames.erase(m_seriesNames.begin() + i);
+        }
+    CloseSectionDatabase(handle);
+    m_walked.erase(handle);
+    m_further.erase(it);
+    return true;
+}
+
+bool CStdProfile::RemoveDatabase(const std::string& path)
+{
+    for (const FurtherDb& db : m_further)
+        if (EqualNoCase(db.path, path))
+            return RemoveDatabase(db.handle);
+    return false;
+}
+
+bool CStdProfile::UserCatalogueChanged() const
+{
+    std::array<unsigned char, 16> now{};
+    QVDOM_GetFingerPrintOfFile(m_userPath.c_str(), now.data());
+    return now != m_userFingerprint;
+}
+
+int CStdProfile::WriteSeriesSorted(int seriesIndex, QVDOM_HELEM elem)
+{
+    RefreshIfChanged();
+    if (!elem || seriesIndex < 0 || seriesIndex >= static_cast<int>(m_series.size()))
+        return 0;
+    std::vector<std::pair<double, int>> order;
+    for (int i = 0; i < static_cast<int>(m_series[seriesIndex].size()); ++i)
+    {
+        Gqs g{};
+        GetProfileData(seriesIndex, i, &g, nullptr, nullptr);
+        order.emplace_back(g.A, i);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [area, i] : order)
+        WriteProfileData(seriesIndex, i, QVDOM_AddChildElement(elem, "profil"));
+    return static_cast<int>(order.size());
+}
+
+// ---- outlines and lists ---------------------------------------------------------------------------------
+
+bool CStdProfile::GetContour(int seriesIndex, int profileIndex, std::vector<double>& x, std::vector<double>& y,
+                             int arcPoints)
+{
+    std::vector<double> px, py;
+    std::vector<int> kinds;
+    if (!GetOutline(seriesIndex, profileIndex, px, py, kinds))
+        return false;
+    std::vector<KVWdefDrawPt> points(px.size());
+    for (size_t i = 0; i < px.size(); ++i)
+        points[i] = {px[i], py[i], kinds[i], 0};
+    ReplaceArcCentres(points, arcPoints, x, y);
+    return true;
+}
+
+bool CStdProfile::GetNextSegment(int seriesIndex, int profileIndex, int arcPoints, double* y1, double* z1, double* y2,
+                                 double* z2)
+{
+    std::vector<double> x, y;
+    if (!GetContour(seriesIndex, profileIndex, x, y, arcPoints) || m_segment >= x.size())
+        return false;
+    const size_t next = (m_segment + 1) % x.size();
+    *y1 = x[m_segment], *z1 = y[m_segment], *y2 = x[next], *z2 = y[next];
+    ++m_segment;
+    return true;
+}
+
+int CStdProfile::GetPlateCount(int seriesIndex, int profileIndex)
+{
+    std::vector<SBlechRadien> radii;
+    GetProfileData(seriesIndex, profileIndex, nullptr, nullptr, &radii);
+    return static_cast<int>(radii.size());
+}
+
+bool CStdProfile::GetPlate(int seriesIndex, int profileIndex, int plate, SBlechRadien* radiiOut)
+{
+    std::vector<SBlechRadien> radii;
+    GetProfileData(seriesIndex, profileIndex, nullptr, nullptr, &radii);
+    if (plate < 0 || plate >= static_cast<int>(radii.size()) || !radiiOut)
+        return false;
+    *radiiOut = radii[plate];
+    return true;
+}
+
+int CStdProfile::GetProfileCount(int seriesIndex)
+{
+    RefreshIfChanged();
+    if (seriesIndex < 0 || seriesIndex >= static_cast<int>(m_series.size()))
+        return -1;
+    return static_cast<int>(m_series[seriesIndex].size());
+}
+
+void CStdProfile::GetSeriesNamesByType(int type, StringArray& out)
+{
+    RefreshIfChanged();
+    out.clear();
+    for (int i = 0; i < static_cast<int>(m_series.size()); ++i)
+        if (GetProfileType(i, 0) == type)
+            out.push_back(m_seriesNames[i]);
+}
+
+std::string CStdProfile::GetSeriesName(int seriesIndex)
+{
+    RefreshIfChanged();
+    if (seriesIndex < 0 || seriesIndex >= static_cast<int>(m_series.size()))
+        return {};
+    return m_seriesNames[seriesIndex];
+}
+
+std::string CStdProfile::GetProfileName(int seriesIndex, int profileIndex)
+{
+    RefreshIfChanged();
+    const CProfileData* section = Section(seriesIndex, profileIndex);
+    return section ? section->name : std::string();
+}
+
+int CStdProfile::GetSeriesIndex(const std::string& seriesName)
+{
+    int series = -1, profile = -1;
+    FindProfile(seriesName.c_str(), "", series, profile);
+    return series;
+}
+
+bool CStdProfile::ProfileExists(const std::string& series, const std::string& name)
+{
+    int s = -1, p = -1;
+    FindProfile(series.c_str(), name.c_str(), s, p);
+    return p >= 0;
+}
+
+int CStdProfile::CreateCalculator(const std::string& series, const std::string& name)
+{
+    int s = -1, p = -1;
+    FindProfile(series.c_str(), name.c_str(), s, p);
+    const CProfileData* section = Section(s, p);
+    if (!section)
+        return -1;
+    const int pro = KVW_PRO_Create();
+    if (KVW_DB_GetProject(section->db, (section->folder + "\\" + section->name).c_str(), pro) != 0 ||
+        KVW_PRO_Calculate(pro) != 0)
+    {
+        KVW_PRO_Delete(pro);
+        return -1;
+    }
+    return pro;
+}
+
+int CStdProfile::Refresh()
+{
+    RefreshIfChanged();
+    return 2;
 }

@@ -8,6 +8,7 @@
 // Indices are 0-based; an index outside the lists answers -1 or nothing, never an exception.
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,52 @@ public:
                           std::vector<double>& values, StringArray& units);
     void WriteProfileData(int seriesIndex, int profileIndex, QVDOM_HELEM elem);
 
+    // ---- editing and storing sections ----
+    // Opens the user catalogue (or the database file given) in the section editor "prog/sekow2" of
+    // the base folder and waits for it. A section not from the user catalogue is first offered as a
+    // copy into its folder "Eigene Profile" (yes, no, cancel); 0 when cancelled or the editor did
+    // not start, else 1.
+    int EditInSectionEditor(int seriesIndex, int profileIndex, const std::string& databasePath = std::string());
+    // A calculated section stored under the folder chain and name (an older one of that name goes).
+    bool SaveCalculatedSection(int pro, const std::string& databasePath, const std::string& folder,
+                               const std::string& name);
+    // A catalogue section added to a database under the folder and its own name.
+    bool CopySectionToDatabase(int seriesIndex, int profileIndex, const std::string& databasePath,
+                               const std::string& folder);
+    // A further database beside the two catalogues, read at once; its handle, -1 when it does not
+    // open. A path already added (ignoring case) answers its handle again.
+    int AddDatabase(const std::string& path);
+    // Closes a further database and drops it with its series; false when it is not one.
+    bool RemoveDatabase(int handle);
+    bool RemoveDatabase(const std::string& path);
+    // Whether the user catalogue file differs from when it was read.
+    bool UserCatalogueChanged() const;
+    // One child `profil` per section of the series, in ascending order of the area, each with the
+    // section's data; the number written.
+    int WriteSeriesSorted(int seriesIndex, QVDOM_HELEM elem);
+
+    // ---- outlines and lists ----
+    // The outline with every arc replaced by arcPoints points; false for an unknown section.
+    bool GetContour(int seriesIndex, int profileIndex, std::vector<double>& x, std::vector<double>& y, int arcPoints);
+    // The outline segment by segment, the closing one last; false after the last (and for an
+    // unknown section). ResetSegments starts again from the first.
+    bool GetNextSegment(int seriesIndex, int profileIndex, int arcPoints, double* y1, double* z1, double* y2,
+                        double* z2);
+    void ResetSegments() { m_segment = 0; }
+    int GetPlateCount(int seriesIndex, int profileIndex);
+    bool GetPlate(int seriesIndex, int profileIndex, int plate, SBlechRadien* radii);
+    int GetProfileCount(int seriesIndex);
+    // The series whose first section has the profile type.
+    void GetSeriesNamesByType(int type, StringArray& out);
+    std::string GetSeriesName(int seriesIndex);
+    std::string GetProfileName(int seriesIndex, int profileIndex);
+    int GetSeriesIndex(const std::string& seriesName);
+    bool ProfileExists(const std::string& series, const std::string& name);
+    // A calculated calculator handle for the section (the caller deletes it); -1 when not found.
+    int CreateCalculator(const std::string& series, const std::string& name);
+    // Brings the catalogue up to date; answers 2.
+    int Refresh();
+
     const std::string& StandardPath() const { return m_standardPath; }
     const std::string& UserPath() const { return m_userPath; }
 
@@ -123,7 +170,15 @@ private:
     std::array<unsigned char, 16> m_userFingerprint{};
     std::vector<FurtherDb> m_further;
     std::vector<std::unique_ptr<SCacheDoc>> m_caches;
+    size_t m_segment = 0;
+    std::set<int> m_walked;  // the databases whose series are listed
 };
+
+// The section's attributes as the profile-data calculator reads them (name, database, folder, the
+// Gqs and Sqs values, one `blech` child per plate).
+void WriteSectionRecord(QVDOM_HELEM elem, const std::string& profName, const std::string& databasePath,
+                        const std::string& folder, const Gqs& g, const Sqs& s,
+                        const std::vector<CStdProfile::SBlechRadien>& radii);
 
 // Hands a section document to the profile-data calculator (in process); 1 after the call.
 int RunKonturaLibrary(QVDOM_HDOC doc);

@@ -449,6 +449,25 @@ struct Stop
 {
 };
 
+// A message quotes at most this many characters of the formula's text: a pasted column of digits or
+// a long tail must not swamp the message list.
+constexpr size_t kMaxQuoted = 60;
+
+// `text` as a message quotes it: its first kMaxQuoted characters (never cutting a UTF-8 sequence),
+// followed by "..." when it was longer.
+std::string Quoted(std::string_view text)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (chars == kMaxQuoted)
+            return std::string(text.substr(0, i)) + "...";
+        ++chars;
+    }
+    return std::string(text);
+}
+
 class Compiler
 {
 public:
@@ -460,7 +479,7 @@ public:
             Scan(false);
             ParseSequence();
             if (m_kind != TEnd) {
-                const std::string rest(m_text.substr(m_tokStart));
+                const std::string rest = Quoted(m_text.substr(m_tokStart));
                 Raise(256, pt::kTrailing + rest, pt::kTrailingFail + rest);
             }
         } catch (const Stop&) {
@@ -612,7 +631,7 @@ private:
             }
             const std::string_view literal = m_text.substr(start, m_pos - start);
             if (!ConvertLiteral(literal, &m_number)) {
-                const std::string lit(literal);
+                const std::string lit = Quoted(literal);
                 Raise(4, pt::kBadNumber + lit + "'", pt::kBadNumberFail + lit);
             }
             m_kind = TNumber;
@@ -762,7 +781,7 @@ private:
     void ParseOperand()
     {
         if (m_depth >= kMaxNesting)
-            Raise(128, pt::kUnexpectedToken + m_tokText, pt::kUnexpectedTokenFail + m_tokText);
+            Raise(128, pt::kUnexpectedToken + Quoted(m_tokText), pt::kUnexpectedTokenFail + Quoted(m_tokText));
         ++m_depth;
         switch (m_kind) {
         case TNumber:
@@ -789,7 +808,7 @@ private:
             EmitNegate();
             break;
         default:
-            Raise(128, pt::kUnexpectedToken + m_tokText, pt::kUnexpectedTokenFail + m_tokText);
+            Raise(128, pt::kUnexpectedToken + Quoted(m_tokText), pt::kUnexpectedTokenFail + Quoted(m_tokText));
         }
         --m_depth;
     }
@@ -801,7 +820,7 @@ private:
         if (m_kind == TLParen) {
             const auto it = g_functions.find(name);
             if (it == g_functions.end())
-                Raise(16, "'" + name + pt::kNotImplemented, "Function '" + name + pt::kNotImplementedFail);
+                Raise(16, "'" + Quoted(name) + pt::kNotImplemented, "Function '" + Quoted(name) + pt::kNotImplementedFail);
             const FunctionEntry& f = it->second;
             Scan(false);
             ParseLogical();
@@ -864,7 +883,7 @@ namespace {
 
 void RecordUndefined(const Program& p, std::uint32_t slot, std::vector<FormulaMessage>* messages)
 {
-    messages->push_back({32, "'" + p.slotNames[slot] + pt::kNotDefined});
+    messages->push_back({32, "'" + Quoted(p.slotNames[slot]) + pt::kNotDefined});
 }
 
 // The first use of a slot: an unknown name is recorded and counts as 0 from here on.

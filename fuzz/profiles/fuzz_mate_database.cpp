@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Write(dir + "/data/qor/userMate.qzm", cut == std::string::npos ? "<root/>" : bytes.substr(cut + marker.size()));
 
     CMateHandler handler;
+    handler.WriteTextDump("/dev/null");
     StringArray categories;
     handler.GetCategoryNames(categories);
     int lookups = 0;
@@ -75,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     handler.GetMateObj(again, k, u, n, o);
                     if (again.values != obj.values)
                         std::abort();
+                    StringArray shortNames, valueTexts;
+                    obj.GetPropertyLists(shortNames, valueTexts);
+                    if (shortNames.size() != valueTexts.size() || shortNames.size() != obj.propertyElements.size())
+                        std::abort();
+                    obj.HasZeroValue();
                 }
             }
         }

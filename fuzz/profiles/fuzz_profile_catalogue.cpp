@@ -1,5 +1,6 @@
 // Arbitrary bytes as a section catalogue and, after the line "<!--cache-->", its cache document.
-// Every series and section is listed, loaded, filtered and valued; nothing may crash, read a blob
+// Every series and section is listed, loaded, filtered, valued, outlined and copied through a
+// section handle; nothing may crash, read a blob
 // past its records or hand out an outline whose three arrays differ in length.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "profiles/idx_pro.h"
 #include "profiles/std_profile.h"
 
 namespace {
@@ -77,7 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::vector<double> values;
             catalogue.GetSectionValues(s, p, labels, symbols, values, units);
             Check(values.empty() || values.size() == 17, "all rows or none");
+            std::vector<double> cx, cy;
+            if (catalogue.GetContour(s, p, cx, cy, 3))
+                Check(cx.size() == cy.size() && cx.size() >= x.size(), "contour holds the outline's corners");
+            CIdxPro section;
+            section.SetHandle(catalogue.CreateCalculator(series[s], names[p]));
+            CIdxPro copy(section);
+            Check(copy.Handle() != section.Handle() || section.Handle() < 0, "a copy has its own handle");
+            copy.Summary();
         }
+        const QVDOM_HDOC sorted = QVDOM_CreateDoc("sorted.qvx");
+        catalogue.WriteSeriesSorted(s, QVDOM_GetRootElement(sorted));
+        QVDOM_CloseDoc(sorted);
     }
     return 0;
 }

@@ -148,6 +148,10 @@ std::string Spans(const Layout& layout, const FormattedText& text)
             codes += "\\i";
         if (span.format.underline)
             codes += "\\ul";
+        if (span.format.subscript)
+            codes += "\\sub";
+        else if (span.format.superscript)
+            codes += "\\super";
         if (span.format.halfPoints > 0)
             codes += "\\fs" + std::to_string(std::min(span.format.halfPoints, 3276));
         if (span.format.colour == Colour::Text)
@@ -168,6 +172,8 @@ void WriteParagraph(std::string& out, const Layout& layout, int style, const For
     out += "\\pard\\plain";
     out += layout.StyleCodes(style);
     out += AlignCode(content.align);
+    if (content.keepWithNext)
+        out += "\\keepn";
     out += ' ';
     out += Spans(layout, content);
     out += "\\par\n";
@@ -249,6 +255,8 @@ struct RtfWriter::State
     bool tableOpen = false;
     std::vector<long> rightEdges;
     int borders = 0;
+    int headRows = 0;
+    int row = 0;      // index of the current row in the table
     size_t cell = 0;  // index of the next cell in the current row
     bool rowWritten = false;
     // Readers join rows that follow each other into one table. A table of another layout right
@@ -267,6 +275,8 @@ struct RtfWriter::State
         rowWritten = true;
         afterTable = false;
         text += "\\trowd\\trgaph70\\trleft0\\trkeep";
+        if (row < headRows)
+            text += "\\trhdr";
         for (long edge : rightEdges) {
             if (borders)
                 text += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
@@ -282,12 +292,15 @@ struct RtfWriter::State
         text += "\\pard\\plain\\intbl";
         text += layout.StyleCodes(Normal);
         text += AlignCode(content.align);
+        if (content.keepWithNext || row < headRows)
+            text += "\\keepn";
         text += ' ';
         text += Spans(layout, content);
         text += "\\cell\n";
         if (++cell == rightEdges.size()) {
             text += "\\row\n";
             cell = 0;
+            ++row;
         }
     }
 
@@ -305,12 +318,31 @@ struct RtfWriter::State
         }
         rowWritten = false;
         rightEdges.clear();
+        headRows = 0;
+        row = 0;
     }
 
     void Paragraph(int style, const FormattedText& content)
     {
         afterTable = false;
         WriteParagraph(text, layout, style, content);
+    }
+
+    // The page line: its text on the left, "Seite x von y" at the right margin (a right tab stop at
+    // the text width of A4 with the margins below), a rule beneath. y counts the pages of this file
+    // from the first page's number on.
+    std::string PageLine(const DocumentOptions& options) const
+    {
+        if (options.pageLine.empty())
+            return {};
+        const int first = std::max(options.firstPage, 1);
+        std::string total = "{\\field{\\*\\fldinst NUMPAGES }{\\fldrslt 1}}";
+        if (first > 1)
+            total = "{\\field{\\*\\fldinst = {\\field{\\*\\fldinst NUMPAGES }{\\fldrslt 1}} + " +
+                    std::to_string(first - 1) + " }{\\fldrslt " + std::to_string(first) + "}}";
+        return "\\pard\\plain" + layout.StyleCodes(Normal) + "\\sa120\\fs16\\brdrb\\brdrs\\brdrw10\\brsp20\\tqr\\tx9354 {\\fs16 " +
+               EscapeText(options.pageLine) + "\\tab " + EscapeText("Seite ") + "{\\field{\\*\\fldinst PAGE }{\\fldrslt " +
+               std::to_string(first) + "}}" + EscapeText(" von ") + total + "}\\par";
     }
 
     std::string Header(const DocumentOptions& options)
@@ -320,7 +352,8 @@ struct RtfWriter::State
         if (!options.title.empty())
             h += "{\\info{\\title " + EscapeText(options.title) + "}}\n";
         // A4 with the margins of a printed calculation.
-        h += "\\paperw11906\\paperh16838\\margl1418\\margr1134\\margt1134\\margb1134\\viewkind1\n";
+        // Widow and orphan control: no single line of a paragraph left alone on a page.
+        h += "\\paperw11906\\paperh16838\\margl1418\\margr1134\\margt1134\\margb1134\\widowctrl\\viewkind1\n";
         h += "\\sectd\\pgndec\\pgnrestart\\pgnstarts" + std::to_string(std::max(options.firstPage, 1)) + "\n";
         if (!options.noLogo) {
             SettingsStore& store = settings ? *settings : DefaultSettingsStore();
@@ -342,9 +375,14 @@ struct RtfWriter::State
             program.align = Align::Right;
             if (!program.spans.empty())
                 WriteParagraph(h, layout, Normal, program);
-            h += "\\pard\\plain" + layout.StyleCodes(Normal) + "\\par}\n";
+            if (options.pageLine.empty())
+                h += "\\pard\\plain" + layout.StyleCodes(Normal) + "\\par";
+            h += PageLine(options);
+            h += "}\n";
+        } else if (!options.pageLine.empty()) {
+            h += "{\\header" + PageLine(options) + "}\n";
         }
-        if (options.pageNumbers)
+        if (options.pageNumbers && options.pageLine.empty())
             h += "{\\footer\\pard\\plain" + layout.StyleCodes(Normal) + "\\qc\\fs16 {\\field{\\*\\fldinst PAGE }{\\fldrslt " +
                  std::to_string(std::max(options.firstPage, 1)) + "}}\\par}\n";
         return h;
@@ -459,6 +497,11 @@ void RtfWriter::BeginTable(const std::vector<double>& widthsCm)
 void RtfWriter::SetTableBorders(int borders)
 {
     m->borders = borders;
+}
+
+void RtfWriter::SetTableHeadRows(int rows)
+{
+    m->headRows = std::max(rows, 0);
 }
 
 void RtfWriter::EndTable()

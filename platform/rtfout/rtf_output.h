@@ -32,6 +32,9 @@ struct DocumentOptions
     FormattedText name;       // the program's name for that header
     std::string title;        // the document title (document properties)
     std::string version;
+    // A line under the header of every page (project, position, date), with "Seite x von y" at its
+    // right end in place of the page number in the footer; empty: none.
+    std::string pageLine;
 
     // Reads an option block; stops at the first empty text or at the end of `block`.
     static DocumentOptions FromBlock(std::string_view block);
@@ -66,6 +69,9 @@ public:
     virtual void BeginTable(const std::vector<double>& widthsCm) = 0;
     // [12] Cell frames of the table begun last: 0 none, otherwise single lines round every cell.
     virtual void SetTableBorders(int borders) = 0;
+    // The first `rows` rows of the table begun last are its head: repeated at the top of every page
+    // the table runs onto, and never left alone at the foot of a page.
+    virtual void SetTableHeadRows(int rows) { (void)rows; }
     // [14] Ends the current table, filling a row that is not complete; nothing without a table.
     virtual void EndTable() = 0;
     // [18] The next cell of the current table; a full row ends by itself. Without a table the text
@@ -95,6 +101,7 @@ public:
     bool InsertPicture(const std::string& path, double widthCm, double heightCm) override;
     void BeginTable(const std::vector<double>& widthsCm) override;
     void SetTableBorders(int borders) override;
+    void SetTableHeadRows(int rows) override;
     void EndTable() override;
     void AddCell(const FormattedText& text) override;
 

@@ -25,6 +25,8 @@ struct CharFormat
     bool underline = false;
     int halfPoints = 0;  // font size in half points; 0 keeps the style's size
     Colour colour = Colour::Default;
+    bool subscript = false;
+    bool superscript = false;
 
     bool operator==(const CharFormat&) const = default;
 };
@@ -43,6 +45,9 @@ struct FormattedText
 {
     Align align = Align::Default;
     std::vector<Span> spans;
+    // The paragraph stays on one page with the next one (a heading or label with its table; in a
+    // table's cell, the row with the next row).
+    bool keepWithNext = false;
 
     FormattedText() = default;
     explicit FormattedText(std::string text, CharFormat format = {}, Align alignment = Align::Default);

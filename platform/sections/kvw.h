@@ -35,6 +35,7 @@ enum KvwProfileType : std::int32_t
     KVW_PTYP_I = 0,       // rolled I section, parallel or sloped flanges
     KVW_PTYP_CHANNEL = 1, // rolled channel
     KVW_PTYP_ANGLE = 2,   // rolled angle, equal or unequal legs
+    KVW_PTYP_PLATED = 5,  // a section of plates (wall lines), welded
 };
 
 // Dimension record. The coordinate pairs are (y, z): 1 the top flange's centre, 2 the web's centre,
@@ -65,10 +66,11 @@ struct Tqe
 };
 static_assert(sizeof(Tqe) == 192);
 
-// The torsion record: only the torsion constant (cm4) is public.
+// The torsion record: the centroid the torsion values refer to, and the torsion constant (cm4).
 struct Tqs
 {
-    unsigned char hidden[88] = {};
+    double ys = 0, zs = 0;
+    unsigned char hidden[72] = {};
     double It = 0;
     unsigned char rest[96] = {};
 };
@@ -76,6 +78,18 @@ static_assert(sizeof(Tqs) == 192);
 
 inline constexpr int KVW_NAME_SIZE = 36;   // member names, with the terminating zero
 inline constexpr int KVW_PATH_SIZE = 260;  // file paths, with the terminating zero
+inline constexpr int KVW_MAX_WLINES = 10000;  // wall lines of one section
+inline constexpr int KVW_EXT_RECORD = 24;   // doubles in the extension library's values record
+
+// One wall line: a plate of thickness t centred on the line from (y1, z1) to (y2, z2), in
+// centimetres; its group and parameter are the caller's (the groups 1, 2 and 3 mark the top flange,
+// the web and the bottom flange of an I made of plates).
+struct KvwWLine
+{
+    double y1 = 0, z1 = 0, y2 = 0, z2 = 0, t = 0;
+    int group = 0;
+    double param = 0;
+};
 
 // ---- databases -------------------------------------------------------------------------------------
 // mode 0 reads; 2 and 3 also allow saving. A missing file opens as an empty database in modes 2
@@ -91,6 +105,16 @@ int KVW_DB_GetNextFolderMember(int db, char* name);
 int KVW_DB_GetFilePath(int db, char* path);
 // Loads the section stored under folder + "\" + name into a calculator handle; 0, or -1.
 int KVW_DB_GetProject(int db, const char* sectionPath, int pro);
+// Stores the calculator's section under sectionPath (its folder must exist): Add appends a new
+// section, Set replaces the first of that name (and adds it when there is none); Delete removes
+// every section of that path. 0, or -1.
+int KVW_DB_AddProject(int db, const char* sectionPath, int pro);
+int KVW_DB_SetProject(int db, const char* sectionPath, int pro);
+int KVW_DB_DeleteProject(int db, const char* sectionPath);
+// Makes the folder "\A\B" (its parent must exist); 0 also when it is there, -1 otherwise.
+int KVW_DB_MakeFolder(int db, const char* folderPath);
+// Writes the database to its file; 0, or -1.
+int KVW_DB_Save(int db);
 
 // ---- calculator ------------------------------------------------------------------------------------
 int KVW_PRO_Create();
@@ -106,6 +130,25 @@ int KVW_PRO_GetnTqe(int pro, int tqs);
 int KVW_PRO_GetResultTqe(int pro, int tqs, int i, Tqe* tqe);
 int KVW_PRO_GetResultTqs(int pro, int tqs, Tqs* out);
 
+// ---- sections of plates (wall lines) ----------------------------------------------------------------
+// Empties the section; a non-zero flag makes it a section of wall lines.
+int KVW_PRO_Init(int pro, int wallLines);
+int KVW_PRO_IsWallLineSection(int pro);
+// Adds a wall line (cm) and answers its index, -1 for a line of no length or thickness; a rolled
+// section given wall lines becomes a section of plates.
+int KVW_PRO_AddWLine(int pro, double y1, double z1, double y2, double z2, double t);
+int KVW_PRO_GetnWLine(int pro);
+int KVW_PRO_GetWLine(int pro, int i, KvwWLine* line);
+int KVW_PRO_GetWLineGroup(int pro, int i);
+int KVW_PRO_SetWLineGroup(int pro, int i, int group);
+double KVW_PRO_GetWLineParam(int pro, int i);
+int KVW_PRO_SetWLineParam(int pro, int i, double param);
+// Moves the section (cm); it must be calculated again.
+int KVW_PRO_Move(int pro, double dy, double dz);
+// The extension library's functions. Number 2 fills KVW_EXT_RECORD doubles of a calculated section:
+// A, Iy, Iz, It, the centroid y0, z0, the shear centre ym, zm, phi, Wply, Wplz, the rest 0. 0, or -1.
+int KVW_EXT_Function(int number, int pro, double* record);
+
 // ---- section dimensions (the form a catalogue file keeps, millimetres) ------------------------------
 struct KvwSectionDims
 {
@@ -120,6 +163,8 @@ struct KvwSectionDims
 };
 // Sets a calculator handle's section directly (the catalogue generator and tests).
 int KVW_PRO_SetDims(int pro, const KvwSectionDims& dims);
+// A rolled section's dimensions; -1 for a section of plates or an empty handle.
+int KVW_PRO_GetDims(int pro, KvwSectionDims* dims);
 // Reads or writes a section's dimensions as attributes of a catalogue element.
 bool KvwReadDims(QVDOM_HELEM elem, KvwSectionDims* dims);
 void KvwWriteDims(QVDOM_HELEM elem, const KvwSectionDims& dims);

@@ -21,13 +21,17 @@ struct Calculator
 {
     KvwSectionDims dims;  // millimetres
     bool hasDims = false;
+    bool wallLines = false;        // a section of plates (wall lines) in place of a rolled form
+    std::vector<KvwWLine> lines;   // centimetres
     std::vector<KVWdefDrawPt> drawing;  // centimetres
-    std::vector<Pt> polygon;
+    std::vector<Pt> polygon;            // a rolled section's outline
+    std::vector<std::vector<Pt>> plates; // a wall-line section: one rectangle per line
+    double offY = 0, offZ = 0;           // how far a rolled section was moved from its own axes
     bool calculated = false;
     Gqs gqs{};
     Sqs sqs{};
     Tqs tqs{};
-    std::vector<Tqe> plates;
+    std::vector<Tqe> elements;
 };
 
 std::map<int, Calculator>& Calculators()
@@ -133,10 +137,31 @@ std::vector<Pt> ClipAbove(const std::vector<Pt>& poly, double level, bool alongZ
     return out;
 }
 
+Moments Integrate(const std::vector<std::vector<Pt>>& polys)
+{
+    Moments all;
+    for (const std::vector<Pt>& poly : polys)
+    {
+        const Moments m = Integrate(poly);
+        all.A += m.A, all.Sy += m.Sy, all.Sz += m.Sz, all.Iyy += m.Iyy, all.Izz += m.Izz, all.Iyz += m.Iyz;
+    }
+    return all;
+}
+
+std::vector<std::vector<Pt>> ClipAbove(const std::vector<std::vector<Pt>>& polys, double level, bool alongZ)
+{
+    std::vector<std::vector<Pt>> out;
+    for (const std::vector<Pt>& poly : polys)
+        out.push_back(ClipAbove(poly, level, alongZ));
+    return out;
+}
+
 // Plastic section modulus about the axis across the given direction: the equal-area axis splits
 // the section into two halves whose first moments about it add up.
-double PlasticModulus(const std::vector<Pt>& poly, double area, bool alongZ, double lo, double hi)
+double PlasticModulus(const std::vector<std::vector<Pt>>& poly, double area, bool alongZ, double lo, double hi)
 {
+    if (!(area > 0))
+        return 0;
     for (int i = 0; i < 60; ++i)
     {
         const double mid = (lo + hi) / 2;
@@ -147,6 +172,8 @@ double PlasticModulus(const std::vector<Pt>& poly, double area, bool alongZ, dou
     }
     const double level = (lo + hi) / 2;
     const Moments up = Integrate(ClipAbove(poly, level, alongZ));
+    if (!(up.A > 0) || !(area - up.A > 0))
+        return 0;
     const double cUp = alongZ ? up.Sz / up.A : up.Sy / up.A;
     const double cAll = alongZ ? Integrate(poly).Sz / area : Integrate(poly).Sy / area;
     const double cDown = (cAll * area - cUp * up.A) / (area - up.A);
@@ -255,15 +282,110 @@ void Calculate(Calculator& calc)
         plate(r1, r2, r1, r2);
     }
     g.Ito = t.It;
+    t.ys = g.y0, t.zs = g.z0;
+    g.ym += calc.offY, g.zm += calc.offZ;
     s.p4[0] = 0, s.p4[1] = h;
-    s.p5[0] = d.form == KVW_PTYP_ANGLE ? b : b, s.p5[1] = 0;
-    s.wply = PlasticModulus(calc.polygon, m.A, true, 0, h);
-    s.wplz = PlasticModulus(calc.polygon, m.A, false, 0, b);
+    s.p5[0] = b, s.p5[1] = 0;
+    for (double* p : {s.p1, s.p2, s.p3, s.p4, s.p5})
+        p[0] += calc.offY, p[1] += calc.offZ;
+    // the bounds of the outline as it lies now (it may have been moved)
+    double ylo = calc.polygon[0].y, yhi = ylo, zlo = calc.polygon[0].z, zhi = zlo;
+    for (const Pt& p : calc.polygon)
+        ylo = std::min(ylo, p.y), yhi = std::max(yhi, p.y), zlo = std::min(zlo, p.z), zhi = std::max(zhi, p.z);
+    s.wply = PlasticModulus({calc.polygon}, m.A, true, zlo, zhi);
+    s.wplz = PlasticModulus({calc.polygon}, m.A, false, ylo, yhi);
     calc.gqs = g;
     calc.sqs = s;
     calc.tqs = t;
-    calc.plates = plates;
+    calc.elements = plates;
     calc.calculated = true;
+}
+
+// A wall line is a plate of its thickness centred on the line: a rectangle.
+std::vector<Pt> PlateOf(const KvwWLine& l)
+{
+    const double dy = l.y2 - l.y1, dz = l.z2 - l.z1;
+    const double len = std::hypot(dy, dz);
+    const double ny = -dz / len * l.t / 2, nz = dy / len * l.t / 2;
+    std::vector<Pt> rect{{l.y1 - ny, l.z1 - nz}, {l.y2 - ny, l.z2 - nz}, {l.y2 + ny, l.z2 + nz}, {l.y1 + ny, l.z1 + nz}};
+    return rect;
+}
+
+void BuildWallLines(Calculator& calc)
+{
+    calc.drawing.clear();
+    calc.plates.clear();
+    for (const KvwWLine& l : calc.lines)
+    {
+        calc.plates.push_back(PlateOf(l));
+        for (const Pt& p : calc.plates.back())
+            calc.drawing.push_back({p.y, p.z, 0, 0});
+    }
+}
+
+// The plates are taken as they stand (lines meeting at a joint should end at the face of the
+// plate they meet); the torsion constant is the open thin-walled one, the sum of l t^3 / 3.
+void CalculateWallLines(Calculator& calc)
+{
+    const Moments m = Integrate(calc.plates);
+    Gqs g{};
+    Sqs s{};
+    Tqs t{};
+    s.first = 1;
+    s.Ptyp = KVW_PTYP_PLATED;
+    g.A = m.A;
+    if (m.A > 0)
+    {
+        g.y0 = m.Sy / m.A;
+        g.z0 = m.Sz / m.A;
+        g.Ayy = m.Iyy - m.A * g.y0 * g.y0;
+        g.Azz = m.Izz - m.A * g.z0 * g.z0;
+        g.Ayz = m.Iyz - m.A * g.y0 * g.z0;
+        if (std::fabs(g.Ayz) >= 1e-9 * (g.Ayy + g.Azz))
+            g.phi = 0.5 * std::atan2(2 * g.Ayz, g.Ayy - g.Azz);
+    }
+    double ylo = 0, yhi = 0, zlo = 0, zhi = 0;
+    bool first = true;
+    for (const std::vector<Pt>& plate : calc.plates)
+        for (const Pt& p : plate)
+        {
+            ylo = first ? p.y : std::min(ylo, p.y), yhi = first ? p.y : std::max(yhi, p.y);
+            zlo = first ? p.z : std::min(zlo, p.z), zhi = first ? p.z : std::max(zhi, p.z);
+            first = false;
+        }
+    for (const KvwWLine& l : calc.lines)
+    {
+        const double len = std::hypot(l.y2 - l.y1, l.z2 - l.z1);
+        t.It += len * l.t * l.t * l.t / 3;
+        // the groups name the parts of an I made of plates: 1 top flange, 2 web, 3 bottom flange
+        const double my = (l.y1 + l.y2) / 2, mz = (l.z1 + l.z2) / 2;
+        if (l.group == 1)
+            s.bo = len, s.to = l.t, s.p1[0] = my, s.p1[1] = mz;
+        else if (l.group == 2)
+            s.hs = len, s.ts = l.t, s.p2[0] = my, s.p2[1] = mz;
+        else if (l.group == 3)
+            s.bu = len, s.tu = l.t, s.p3[0] = my, s.p3[1] = mz;
+    }
+    g.Ito = t.It;
+    g.ym = g.y0, g.zm = g.z0;
+    t.ys = g.y0, t.zs = g.z0;
+    s.p4[0] = ylo, s.p4[1] = zhi;
+    s.p5[0] = yhi, s.p5[1] = zlo;
+    s.wply = PlasticModulus(calc.plates, m.A, true, zlo, zhi);
+    s.wplz = PlasticModulus(calc.plates, m.A, false, ylo, yhi);
+    calc.gqs = g;
+    calc.sqs = s;
+    calc.tqs = t;
+    calc.elements.assign(calc.lines.size(), Tqe{});
+    calc.calculated = true;
+}
+
+KvwWLine* LineOf(int pro, int i)
+{
+    Calculator* calc = Find(pro);
+    if (!calc || i < 0 || i >= static_cast<int>(calc->lines.size()))
+        return nullptr;
+    return &calc->lines[i];
 }
 
 }  // namespace
@@ -303,6 +425,15 @@ int KVW_PRO_SetDims(int pro, const KvwSectionDims& dims)
     return 0;
 }
 
+int KVW_PRO_GetDims(int pro, KvwSectionDims* dims)
+{
+    Calculator* calc = Find(pro);
+    if (!calc || !calc->hasDims || calc->wallLines || !dims)
+        return -1;
+    *dims = calc->dims;
+    return 0;
+}
+
 int KVW_PRO_GetDrawingPoints(int pro, KVWdefDrawPt* buffer, int* count)
 {
     Calculator* calc = Find(pro);
@@ -328,9 +459,128 @@ int KVW_PRO_GetDrawingPoints(int pro, KVWdefDrawPt* buffer, int* count)
 int KVW_PRO_Calculate(int pro)
 {
     Calculator* calc = Find(pro);
-    if (!calc || !calc->hasDims)
+    if (!calc)
+        return -1;
+    if (calc->wallLines && !calc->lines.empty())
+    {
+        CalculateWallLines(*calc);
+        return 0;
+    }
+    if (!calc->hasDims)
         return -1;
     Calculate(*calc);
+    return 0;
+}
+
+int KVW_PRO_Init(int pro, int wallLines)
+{
+    Calculator* calc = Find(pro);
+    if (!calc)
+        return -1;
+    *calc = Calculator{};
+    calc->wallLines = wallLines != 0;
+    return 0;
+}
+
+int KVW_PRO_IsWallLineSection(int pro)
+{
+    Calculator* calc = Find(pro);
+    return calc && calc->wallLines ? 1 : 0;
+}
+
+int KVW_PRO_AddWLine(int pro, double y1, double z1, double y2, double z2, double t)
+{
+    Calculator* calc = Find(pro);
+    const double len = std::hypot(y2 - y1, z2 - z1);
+    if (!calc || !(t > 0) || !(len > 0) || !std::isfinite(len) || !std::isfinite(t) || t > 1e5 || len > 1e5 ||
+        calc->lines.size() >= static_cast<size_t>(KVW_MAX_WLINES))
+        return -1;
+    if (!calc->wallLines)
+        *calc = Calculator{};
+    calc->wallLines = true;
+    calc->calculated = false;
+    calc->lines.push_back({y1, z1, y2, z2, t, 0, 0});
+    BuildWallLines(*calc);
+    return static_cast<int>(calc->lines.size()) - 1;
+}
+
+int KVW_PRO_GetnWLine(int pro)
+{
+    Calculator* calc = Find(pro);
+    return calc ? static_cast<int>(calc->lines.size()) : 0;
+}
+
+int KVW_PRO_GetWLine(int pro, int i, KvwWLine* line)
+{
+    const KvwWLine* l = LineOf(pro, i);
+    if (!l || !line)
+        return -1;
+    *line = *l;
+    return 0;
+}
+
+int KVW_PRO_GetWLineGroup(int pro, int i)
+{
+    const KvwWLine* l = LineOf(pro, i);
+    return l ? l->group : -1;
+}
+
+int KVW_PRO_SetWLineGroup(int pro, int i, int group)
+{
+    KvwWLine* l = LineOf(pro, i);
+    if (!l)
+        return -1;
+    l->group = group;
+    return 0;
+}
+
+double KVW_PRO_GetWLineParam(int pro, int i)
+{
+    const KvwWLine* l = LineOf(pro, i);
+    return l ? l->param : 0;
+}
+
+int KVW_PRO_SetWLineParam(int pro, int i, double param)
+{
+    KvwWLine* l = LineOf(pro, i);
+    if (!l)
+        return -1;
+    l->param = param;
+    return 0;
+}
+
+int KVW_PRO_Move(int pro, double dy, double dz)
+{
+    Calculator* calc = Find(pro);
+    if (!calc || !std::isfinite(dy) || !std::isfinite(dz))
+        return -1;
+    if (calc->wallLines)
+    {
+        for (KvwWLine& l : calc->lines)
+            l.y1 += dy, l.y2 += dy, l.z1 += dz, l.z2 += dz;
+        BuildWallLines(*calc);
+        calc->calculated = false;
+        return 0;
+    }
+    // a rolled section keeps its own form; it is moved by its drawing
+    calc->offY += dy, calc->offZ += dz;
+    for (KVWdefDrawPt& p : calc->drawing)
+        p.x += dy, p.y += dz;
+    for (Pt& p : calc->polygon)
+        p.y += dy, p.z += dz;
+    calc->calculated = false;
+    return 0;
+}
+
+int KVW_EXT_Function(int number, int pro, double* record)
+{
+    Calculator* calc = Find(pro);
+    if (number != 2 || !calc || !calc->calculated || !record)
+        return -1;
+    const Gqs& g = calc->gqs;
+    const double values[KVW_EXT_RECORD] = {g.A, g.Azz, g.Ayy, g.Ito + g.Itg, g.y0, g.z0, g.ym, g.zm, g.phi,
+                                           calc->sqs.wply, calc->sqs.wplz};
+    std::copy(std::begin(values), std::end(values), record);
     return 0;
 }
 
@@ -361,15 +611,15 @@ int KVW_PRO_GetnTqs(int pro)
 int KVW_PRO_GetnTqe(int pro, int tqs)
 {
     Calculator* calc = Find(pro);
-    return calc && calc->calculated && tqs == 0 ? static_cast<int>(calc->plates.size()) : 0;
+    return calc && calc->calculated && tqs == 0 ? static_cast<int>(calc->elements.size()) : 0;
 }
 
 int KVW_PRO_GetResultTqe(int pro, int tqs, int i, Tqe* tqe)
 {
     Calculator* calc = Find(pro);
-    if (!calc || !calc->calculated || tqs != 0 || !tqe || i < 0 || i >= static_cast<int>(calc->plates.size()))
+    if (!calc || !calc->calculated || tqs != 0 || !tqe || i < 0 || i >= static_cast<int>(calc->elements.size()))
         return -1;
-    *tqe = calc->plates[i];
+    *tqe = calc->elements[i];
     return 0;
 }
 

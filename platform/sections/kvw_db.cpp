@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kFolder = "ordner";
 constexpr const char* kSection = "profil";
+constexpr const char* kWallLine = "wlinie";
 
 struct Database
 {
@@ -164,23 +165,156 @@ int KVW_DB_GetFilePath(int db, char* path)
     return 0;
 }
 
+namespace {
+
+// The folder element and the name of a section path folder + "\" + name.
+QVDOM_HELEM SplitSectionPath(Database& d, const char* sectionPath, std::string* name)
+{
+    const std::string full = sectionPath;
+    const size_t cut = full.rfind('\\');
+    const std::string folder = cut == std::string::npos ? std::string() : full.substr(0, cut);
+    *name = cut == std::string::npos ? full : full.substr(cut + 1);
+    return FindFolder(d.doc, folder);
+}
+
+QVDOM_HELEM FindSection(QVDOM_HELEM dir, const std::string& name)
+{
+    QVDOM_HELEM elem = dir ? QVDOM_FindFirstChild(dir, kSection) : 0;
+    while (elem && name != QVDOM_GetString(elem, "Name"))
+        elem = QVDOM_FindNextChild(elem, kSection);
+    return elem;
+}
+
+// Writes the calculator's section into a section element: a rolled form by its dimensions, a
+// section of plates by its wall lines.
+bool WriteProject(QVDOM_HELEM elem, int pro)
+{
+    KvwSectionDims dims;
+    if (KVW_PRO_GetDims(pro, &dims) == 0)
+    {
+        KvwWriteDims(elem, dims);
+        return true;
+    }
+    const int n = KVW_PRO_GetnWLine(pro);
+    if (!KVW_PRO_IsWallLineSection(pro) || n < 1)
+        return false;
+    QVDOM_SetString(elem, "form", "W");
+    for (int i = 0; i < n; ++i)
+    {
+        KvwWLine l;
+        KVW_PRO_GetWLine(pro, i, &l);
+        const QVDOM_HELEM w = QVDOM_AddChildElement(elem, kWallLine);
+        const std::pair<const char*, double> values[] = {{"y1", l.y1}, {"z1", l.z1}, {"y2", l.y2}, {"z2", l.z2},
+                                                         {"t", l.t},   {"param", l.param}};
+        for (const auto& [key, value] : values)
+            QVDOM_SetDouble(w, key, value);
+        QVDOM_SetInt(w, "gruppe", l.group);
+    }
+    return true;
+}
+
+int ReadWallLines(QVDOM_HELEM elem, int pro)
+{
+    if (KVW_PRO_Init(pro, 1) != 0)
+        return -1;
+    int count = 0;
+    for (QVDOM_HELEM w = QVDOM_FindFirstChild(elem, kWallLine); w && count < KVW_MAX_WLINES;
+         w = QVDOM_FindNextChild(w, kWallLine), ++count)
+    {
+        const int i = KVW_PRO_AddWLine(pro, Attr(w, "y1"), Attr(w, "z1"), Attr(w, "y2"), Attr(w, "z2"), Attr(w, "t"));
+        if (i < 0)
+            return -1;
+        KVW_PRO_SetWLineGroup(pro, i, QVDOM_GetInt(w, "gruppe"));
+        KVW_PRO_SetWLineParam(pro, i, Attr(w, "param"));
+    }
+    return count > 0 ? 0 : -1;
+}
+
+}  // namespace
+
 int KVW_DB_GetProject(int db, const char* sectionPath, int pro)
 {
     Database* d = Find(db);
     if (!d || !sectionPath)
         return -1;
-    const std::string full = sectionPath;
-    const size_t cut = full.rfind('\\');
-    const std::string folder = cut == std::string::npos ? std::string() : full.substr(0, cut);
-    const std::string name = cut == std::string::npos ? full : full.substr(cut + 1);
-    const QVDOM_HELEM dir = FindFolder(d->doc, folder);
-    QVDOM_HELEM elem = dir ? QVDOM_FindFirstChild(dir, kSection) : 0;
-    while (elem && name != QVDOM_GetString(elem, "Name"))
-        elem = QVDOM_FindNextChild(elem, kSection);
+    std::string name;
+    const QVDOM_HELEM elem = FindSection(SplitSectionPath(*d, sectionPath, &name), name);
+    if (!elem)
+        return -1;
+    if (std::string(QVDOM_GetString(elem, "form")) == "W")
+        return ReadWallLines(elem, pro);
     KvwSectionDims dims;
-    if (!elem || !KvwReadDims(elem, &dims))
+    if (!KvwReadDims(elem, &dims))
         return -1;
     return KVW_PRO_SetDims(pro, dims);
+}
+
+int KVW_DB_AddProject(int db, const char* sectionPath, int pro)
+{
+    Database* d = Find(db);
+    if (!d || !sectionPath)
+        return -1;
+    std::string name;
+    const QVDOM_HELEM dir = SplitSectionPath(*d, sectionPath, &name);
+    if (!dir || name.empty())
+        return -1;
+    const QVDOM_HELEM elem = QVDOM_AddChildElement(dir, kSection);
+    QVDOM_SetString(elem, "Name", name.c_str());
+    if (WriteProject(elem, pro))
+        return 0;
+    QVDOM_DeleteElement(elem);
+    return -1;
+}
+
+int KVW_DB_SetProject(int db, const char* sectionPath, int pro)
+{
+    Database* d = Find(db);
+    if (!d || !sectionPath)
+        return -1;
+    std::string name;
+    const QVDOM_HELEM old = FindSection(SplitSectionPath(*d, sectionPath, &name), name);
+    if (KVW_DB_AddProject(db, sectionPath, pro) != 0)
+        return -1;
+    if (old)
+        QVDOM_DeleteElement(old);
+    return 0;
+}
+
+int KVW_DB_DeleteProject(int db, const char* sectionPath)
+{
+    Database* d = Find(db);
+    if (!d || !sectionPath)
+        return -1;
+    std::string name;
+    const QVDOM_HELEM dir = SplitSectionPath(*d, sectionPath, &name);
+    for (QVDOM_HELEM elem; (elem = FindSection(dir, name));)
+        QVDOM_DeleteElement(elem);
+    return 0;
+}
+
+int KVW_DB_MakeFolder(int db, const char* folderPath)
+{
+    Database* d = Find(db);
+    if (!d || !folderPath)
+        return -1;
+    const std::string path = folderPath;
+    const size_t cut = path.rfind('\\');
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (name.empty())
+        return -1;
+    if (FindFolder(d->doc, path))
+        return 0;
+    const QVDOM_HELEM parent = FindFolder(d->doc, cut == std::string::npos ? std::string() : path.substr(0, cut));
+    if (!parent)
+        return -1;
+    QVDOM_SetString(QVDOM_AddChildElement(parent, kFolder), "Name", name.c_str());
+    return 0;
+}
+
+int KVW_DB_Save(int db)
+{
+    Database* d = Find(db);
+    return d && QVDOM_SaveDoc(d->doc) ? 0 : -1;
 }
 
 bool KvwReadDims(QVDOM_HELEM elem, KvwSectionDims* dims)

@@ -11,6 +11,7 @@
 #include "suite/pevacalc/core/snow.h"
 #include "suite/pevacalc/core/wind.h"
 #include "suite/pevacalc/single_component.h"
+#include "suite/pevacalc/support_forces.h"
 
 namespace pevacalc {
 namespace {
@@ -57,6 +58,7 @@ struct Calculation {
     std::vector<Action> actions;
     std::optional<std::vector<WindRichtungRecord>> wind;
     std::optional<HoehensprungRecord> heightStep;
+    std::vector<BauteilLageRecord> placement;  // where the loaded members lie, by region
 };
 
 void AddLine(BeamLoadCase* c, LoadDirection direction, double xa, double xl, double qa, double qe)
@@ -98,15 +100,18 @@ SurfaceLoad PlanProfile(const Calculation& calc, const Action& a)
 
 // The loads of a wind pressure set on the strip of the plan where coordinate `across` (y for roofs)
 // equals `at`, along the other coordinate from `from` to `to`. Where zones overlap on a boundary
-// the greater magnitude is taken. Answers (start, length, w) pieces in plan coordinates.
+// the greater magnitude is taken. Answers (start, length, w) pieces in plan coordinates; the zones
+// met along the strip, in their order, are appended to `zones` when given.
 struct Piece {
     double x0, x1, w;
 };
-std::vector<Piece> StripLoads(const WindPressureSet& set, double at, bool alongY, double from, double to)
+std::vector<Piece> StripLoads(const WindPressureSet& set, double at, bool alongY, double from, double to,
+                              std::vector<std::string>* zones = nullptr)
 {
     constexpr double eps = 1e-9;
     struct Span {
         double lo, hi, w;
+        const std::string* zone;
     };
     std::vector<double> cuts = {from, to};
     std::vector<Span> hits;
@@ -115,7 +120,7 @@ std::vector<Piece> StripLoads(const WindPressureSet& set, double at, bool alongY
         if (at < std::min(c0, c1) - eps || at > std::max(c0, c1) + eps)
             continue;
         const double s0 = alongY ? a.ya : a.xa, s1 = alongY ? a.ye : a.xe;
-        hits.push_back({std::min(s0, s1), std::max(s0, s1), a.w});
+        hits.push_back({std::min(s0, s1), std::max(s0, s1), a.w, &a.zone});
         for (double s : {s0, s1})
             if (s > from && s < to)
                 cuts.push_back(s);
@@ -127,9 +132,14 @@ std::vector<Piece> StripLoads(const WindPressureSet& set, double at, bool alongY
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         const double m = 0.5 * (cuts[i] + cuts[i + 1]);
         double w = 0;
+        const std::string* zone = nullptr;
         for (const Span& h : hits)
-            if (m >= h.lo && m <= h.hi && std::abs(h.w) > std::abs(w))
+            if (m >= h.lo && m <= h.hi && (zone == nullptr || std::abs(h.w) > std::abs(w))) {
                 w = h.w;
+                zone = h.zone;
+            }
+        if (zone != nullptr && zones != nullptr && (zones->empty() || zones->back() != *zone))
+            zones->push_back(*zone);
         if (w == 0.0)
             continue;
         if (!pieces.empty() && pieces.back().w == w && std::abs(pieces.back().x1 - cuts[i]) < eps)
@@ -176,32 +186,103 @@ std::vector<std::pair<std::string, WindPressureSet>> Alternatives(const WindPres
     return out;
 }
 
-// One action per wind direction and pressure set, with the loads on the rafters at the middle of
-// the building's length.
+// A line across the plan (roof) or the face (wall) on which loaded members stand: the rafters at
+// y = `at` along the building's length, the wall strip at x = `at` along the wall. The middle region's
+// actions keep their plain names; those of the edge region (the rafter at the gable, the strip at
+// the wall's end) carry `suffix`, so that a member lying in the edge zones gets their loads.
+struct Region {
+    double at;
+    const char* suffix;
+    const char* desc;
+};
+constexpr const char* kEdgeSuffix = " (Randbereich)";
+
+// The zones a region's members meet, per wind direction, in the order met.
+class ZoneNotes {
+public:
+    void Add(const std::string& direction, const std::vector<std::string>& zones)
+    {
+        auto it = std::find_if(m_notes.begin(), m_notes.end(), [&](const auto& n) { return n.first == direction; });
+        if (it == m_notes.end()) {
+            m_notes.push_back({direction, {}});
+            it = m_notes.end() - 1;
+        }
+        for (const std::string& z : zones)
+            if (std::find(it->second.begin(), it->second.end(), z) == it->second.end())
+                it->second.push_back(z);
+    }
+    // "Anströmrichtung 0°: G, H; Anströmrichtung 90°: I"
+    std::string Text() const
+    {
+        std::string out;
+        for (const auto& [direction, zones] : m_notes) {
+            if (zones.empty())
+                continue;
+            out += (out.empty() ? "" : "; ") + direction + ":";
+            for (size_t i = 0; i < zones.size(); ++i)
+                out += (i == 0 ? " " : ", ") + zones[i];
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::vector<std::string>>> m_notes;
+};
+
+void NotePlacement(Calculation* calc, const Region& region, const char* axis, const ZoneNotes& notes)
+{
+    BauteilLageRecord rec;
+    rec.bereich = region.suffix[0] != '\0' ? "Randbereich" : "Mitte";
+    rec.desc = region.desc;
+    rec.achse = axis;
+    rec.pos = region.at;
+    rec.zonen = notes.Text();
+    calc->placement.push_back(std::move(rec));
+}
+
+// The rafters' loads of a wind pressure set at `region`, into `a`; the zones met go to `notes`.
+void AddRafterWind(Calculation* calc, Action* a, const WindPressureSet& s, const Region& region,
+                   const std::string& direction, ZoneNotes* notes)
+{
+    for (size_t r = 0; r < calc->rafters.size(); ++r) {
+        const Rafter& rf = calc->rafters[r];
+        const double span = rf.model.xEnd - rf.model.xStart;
+        const double p0 = rf.mirrored ? rf.planOrigin - span : rf.planOrigin;
+        std::vector<std::string> zones;
+        std::vector<Piece> pieces = StripLoads(s, region.at, false, p0, p0 + span, &zones);
+        notes->Add(direction, zones);
+        if (rf.mirrored)  // recorded from the member's own eaves on
+            std::reverse(pieces.begin(), pieces.end());
+        for (const Piece& p : pieces) {
+            const double xa = rf.mirrored ? rf.planOrigin - p.x1 : p.x0 - rf.planOrigin;
+            AddLine(&a->load[r], LoadDirection::Perpendicular, rf.model.xStart + xa, p.x1 - p.x0, p.w, p.w);
+        }
+    }
+}
+
+// One action per wind direction and pressure set and rafter region: the rafter in the middle of the
+// building's length, then the rafter on the gable (y = 0), which meets the edge zones there (F of
+// the wind across the roof, the e/10 strip of the wind onto the gable).
 void AddRoofWind(Calculation* calc, const std::vector<WindDirection>& directions, double length)
 {
-    for (const WindDirection& d : directions) {
-        for (const WindPressureSet& set : d.sets) {
-            for (const auto& [name, s] : Alternatives(set)) {
-                Action a;
-                a.desc = "Wind " + d.desc + ", " + name;
-                a.surface = {SurfaceLoad::Kind::Wind, {}, s.areas, {}};
-                for (size_t r = 0; r < calc->rafters.size(); ++r) {
-                    const Rafter& rf = calc->rafters[r];
-                    const double span = rf.model.xEnd - rf.model.xStart;
-                    const double p0 = rf.mirrored ? rf.planOrigin - span : rf.planOrigin;
-                    std::vector<Piece> pieces = StripLoads(s, 0.5 * length, false, p0, p0 + span);
-                    if (rf.mirrored)  // recorded from the member's own eaves on
-                        std::reverse(pieces.begin(), pieces.end());
-                    for (const Piece& p : pieces) {
-                        const double xa = rf.mirrored ? rf.planOrigin - p.x1 : p.x0 - rf.planOrigin;
-                        AddLine(&a.load[r], LoadDirection::Perpendicular, rf.model.xStart + xa, p.x1 - p.x0, p.w,
-                                p.w);
-                    }
+    const Region regions[] = {{0.5 * length, "", "Sparren in Gebäudemitte"}, {0.0, kEdgeSuffix, "Sparren am Giebel"}};
+    for (const Region& region : regions) {
+        ZoneNotes notes;
+        for (const WindDirection& d : directions) {
+            for (const WindPressureSet& set : d.sets) {
+                for (const auto& [name, s] : Alternatives(set)) {
+                    Action a;
+                    a.desc = "Wind " + d.desc + ", " + name + region.suffix;
+                    // The single component runs along the whole length: it takes the zones once,
+                    // with the actions of the first region.
+                    if (&region == &regions[0])
+                        a.surface = {SurfaceLoad::Kind::Wind, {}, s.areas, {}};
+                    AddRafterWind(calc, &a, s, region, d.desc, &notes);
+                    calc->actions.push_back(std::move(a));
                 }
-                calc->actions.push_back(std::move(a));
             }
         }
+        NotePlacement(calc, region, "y", notes);
     }
     calc->wind = WindRecords(directions);
 }
@@ -225,17 +306,7 @@ void RequireSpan(double overhangLow, double span, double overhangHigh, const std
     Require(RequireNonNegative(overhangHigh, "den oberen Kragarm" + which));
 }
 
-SnowClimate ClimateOf(const PositionInput& in, bool accidental = false)
-{
-    SnowClimate c;
-    c.sk = in.sk;
-    c.ce = in.schneeCe;
-    c.ct = in.schneeCt;
-    c.reduction = in.schneeAbminderung;
-    c.cesl = in.schneeCest;
-    c.accidental = accidental;
-    return c;
-}
+SnowClimate ClimateOf(const PositionInput& in, bool accidental = false) { return SnowClimateOf(in, accidental); }
 
 WindAction WindOf(const PositionInput& in, Standard standard)
 {
@@ -314,17 +385,14 @@ void AddPitchedRoofWind(Calculation* calc, const std::vector<WindDirection>& all
     const double reduction = ReductionFactor(action.reduction, "Abminderungsfaktor der Windlast", &message);
     Require(message);
 
-    struct Region {
-        double y;
-        const char* suffix;
-    };
     std::vector<Region> regions;
     if (in.windMitteNicht == 0)
-        regions.push_back({0.5 * length, ""});
+        regions.push_back({0.5 * length, "", "Sparren in Gebäudemitte"});
     if (in.windRandNicht == 0)
-        regions.push_back({0.0, " (Randbereich)"});
+        regions.push_back({0.0, kEdgeSuffix, "Sparren am Giebel"});
 
     for (const Region& region : regions) {
+        ZoneNotes notes;
         for (const WindDirection& d : dirs) {
             const std::vector<ZoneCp> wall = WallCoefficients(action.standard, in.windBauH / d.d);
             for (const WindPressureSet& set : d.sets) {
@@ -335,34 +403,25 @@ void AddPitchedRoofWind(Calculation* calc, const std::vector<WindDirection>& all
                     // with the actions of the first region.
                     if (&region == &regions.front())
                         a.surface = {SurfaceLoad::Kind::Wind, {}, s.areas, {}};
-                    for (size_t r = 0; r < calc->rafters.size(); ++r) {
-                        const Rafter& rf = calc->rafters[r];
-                        const double span = rf.model.xEnd - rf.model.xStart;
-                        const double p0 = rf.mirrored ? rf.planOrigin - span : rf.planOrigin;
-                        std::vector<Piece> pieces = StripLoads(s, region.y, false, p0, p0 + span);
-                        if (rf.mirrored)  // recorded from the member's own eaves on
-                            std::reverse(pieces.begin(), pieces.end());
-                        for (const Piece& p : pieces) {
-                            const double xa = rf.mirrored ? rf.planOrigin - p.x1 : p.x0 - rf.planOrigin;
-                            AddLine(&a.load[r], LoadDirection::Perpendicular, rf.model.xStart + xa, p.x1 - p.x0,
-                                    p.w, p.w);
-                        }
-                    }
+                    AddRafterWind(calc, &a, s, region, d.desc, &notes);
                     for (const UnderwindEaves& u : underwind) {
                         const BeamModel& m = calc->rafters[u.rafter].model;
                         const double xl = std::min(u.length, m.xEnd - m.xStart);
                         const bool windward = (d.thetaDeg == 0) == u.atPlanStart;
-                        const double cp = WallCpBelowEaves(d, wall, windward, region.y, action.loadedArea);
+                        const double cp = WallCpBelowEaves(d, wall, windward, region.at, action.loadedArea);
                         // Pressure onto the underside acts upwards: against the positive sense of
                         // the perpendicular load, which presses onto the upper surface.
                         const double q = -cp * action.qp * reduction;
                         const double xa = u.fromUpperEnd ? m.xEnd - xl : m.xStart;
                         AddLine(&a.load[u.rafter], LoadDirection::Perpendicular, xa, xl, q, q);
+                        if (xl > 0.0 && q != 0.0)
+                            a.load[u.rafter].lines.back().underside = true;
                     }
                     calc->actions.push_back(std::move(a));
                 }
             }
         }
+        NotePlacement(calc, region, "y", notes);
     }
     calc->wind = WindRecords(dirs);
 }
@@ -506,24 +565,71 @@ void AddDrifts(Calculation* calc, const PositionInput& in, Standard standard, co
                         sAcc);
 }
 
+bool SameLines(const std::vector<LineLoad>& a, const std::vector<LineLoad>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const LineLoad& x, const LineLoad& y) {
+        return x.direction == y.direction && x.xa == y.xa && x.xl == y.xl && x.qa == y.qa && x.qe == y.qe;
+    });
+}
+
+// A parapet is a build-up along every edge of the roof: snow drifts against it (EN 1991-1-3 6.2,
+// Figure 6.1) with h its height. The flat-roof member starts at the edge, so the drift lies at its
+// first end; a member spanning the whole width meets the opposite parapet too, under the wind from
+// the other side: an action of its own.
+void AddParapetDrift(Calculation* calc, const PositionInput& in, Standard standard, const SnowClimate& climate,
+                     const std::string& desc, double mu1)
+{
+    const ObstructionDrift d = Take(ObstructionDriftLoad(standard, climate, in.attikahoehe, mu1));
+    if (!d.present)
+        return;
+    const BeamModel& m = calc->rafters[0].model;
+    const bool bothEdges = m.xEnd - m.xStart >= in.windHausB - 1e-9;
+    for (const bool far : {false, true}) {
+        if (far && !bothEdges)
+            continue;
+        Action a;
+        a.desc = desc + (far ? " an der gegenüberliegenden Attika" : " an der Attika");
+        AddDriftLoads(&a.load[0], m, d, far);
+        a.surface = PlanProfile(*calc, a);
+        calc->actions.push_back(std::move(a));
+    }
+}
+
 void Wall(Calculation* calc, const PositionInput& in, Standard standard)
 {
     Require(RequirePositive(in.wandBreite, "die Wandbreite"));
     Require(RequirePositive(in.windBauH, "die Gebäudehöhe"));
     const double depth = in.windHausRechteckig != 0 ? in.windHausT : 0.0;
     const auto dirs = Take(WallWind(WindOf(in, standard), in.wandBreite, in.windBauH, depth));
-    // The wall carries its loads over its height: the vertical strip in the middle of the wall.
-    for (const WindDirection& d : dirs) {
-        for (const WindPressureSet& set : d.sets) {
-            for (const auto& [name, s] : Alternatives(set)) {
-                Action a;
-                a.desc = "Wind " + d.desc + ", " + name;
-                a.surface = {SurfaceLoad::Kind::Wind, {}, s.areas, {}};
-                for (const Piece& p : StripLoads(s, 0.5 * in.wandBreite, true, 0.0, in.windBauH))
-                    AddLine(&a.load[0], LoadDirection::Perpendicular, p.x0, p.x1 - p.x0, p.w, p.w);
-                calc->actions.push_back(std::move(a));
+    // The wall carries its loads over its height: the vertical strip in the middle of the wall, and
+    // the strip at its end, which lies in zone A when the wind blows along the wall. Where the end
+    // strip meets what the middle one meets (the wall as windward or leeward face), its action would
+    // repeat the middle one's and is left out.
+    const Region regions[] = {{0.5 * in.wandBreite, "", "Wandstreifen in Wandmitte"},
+                              {0.0, kEdgeSuffix, "Wandstreifen am Wandende"}};
+    const size_t first = calc->actions.size();
+    for (const Region& region : regions) {
+        ZoneNotes notes;
+        size_t k = first;
+        for (const WindDirection& d : dirs) {
+            for (const WindPressureSet& set : d.sets) {
+                for (const auto& [name, s] : Alternatives(set)) {
+                    Action a;
+                    a.desc = "Wind " + d.desc + ", " + name + region.suffix;
+                    std::vector<std::string> zones;
+                    for (const Piece& p : StripLoads(s, region.at, true, 0.0, in.windBauH, &zones))
+                        AddLine(&a.load[0], LoadDirection::Perpendicular, p.x0, p.x1 - p.x0, p.w, p.w);
+                    notes.Add(d.desc, zones);
+                    const bool edge = &region != &regions[0];
+                    if (edge && SameLines(a.load[0].lines, calc->actions[k++].load[0].lines))
+                        continue;
+                    if (!edge)
+                        a.surface = {SurfaceLoad::Kind::Wind, {}, s.areas, {}};
+                    calc->actions.push_back(std::move(a));
+                }
             }
         }
+        NotePlacement(calc, region, "x", notes);
     }
     calc->wind = WindRecords(dirs);
 }
@@ -566,6 +672,11 @@ void FlatRoof(Calculation* calc, const PositionInput& in, Standard standard)
     }
     const double sA[2] = {a.sLeft, a.sLeft}, muA[2] = {a.muLeft, a.muLeft};
     AddDrifts(calc, in, standard, mu, s, muA, sA);
+    if (g.eaves == FlatEaves::Parapet) {
+        AddParapetDrift(calc, in, standard, ClimateOf(in), "Schnee mit Schneesack", snow.muLeft);
+        if (in.schneeZusatzBetrachtung != 0)
+            AddParapetDrift(calc, in, standard, ClimateOf(in, true), "Schnee außergewöhnlich mit Schneesack", a.muLeft);
+    }
     AddRoofWind(calc, dirs, in.windHausL);
 }
 
@@ -650,28 +761,32 @@ void DuoPitch(Calculation* calc, const PositionInput& in, Standard standard)
 
 void HeightStep(Calculation* calc, const PositionInput& in, Standard standard)
 {
-    HeightStepGeometry g;
-    g.h = in.hoehe;
-    g.b1 = in.breite1;
-    g.b2 = in.breite2;
-    g.alphaUpperDeg = in.al1;
-    g.alphaLowerDeg = in.al2;
-    g.lowerAtGableWall = in.anschluss != 0;
+    const HeightStepGeometry g = HeightStepGeometryOf(in);
     Require(RequirePositive(g.h, "die Höhe des Höhensprungs"));
     Require(RequirePositive(g.b2, "die Breite des unteren Daches"));
     Require(RequireNonNegative(g.b1, "die Breite des oberen Daches"));
+    // The lower roof spans from the step (x = 0, where it takes the thrust) to its eaves: the member
+    // whose loads and internal forces the position gives.
+    calc->rafters.push_back(MakeRafter(0.0, g.b2, 0.0, g.alphaLowerDeg));
+    AddDeadLoad(calc, in);
+    // Undrifted, and with the drift tapering from the step to the end of l_s; with
+    // `schneeZusatzBetrachtung` the same two for the accidental situation.
+    const auto addSnow = [&](const HeightStepSnow& drift, const std::string& prefix) {
+        Action undrifted;
+        undrifted.desc = prefix + "Fall (i)";
+        AddLine(&undrifted.load[0], LoadDirection::Projected, 0.0, g.b2, drift.sUndrifted, drift.sUndrifted);
+        Action drifted;
+        drifted.desc = prefix + "Fall (ii)";
+        AddLine(&drifted.load[0], LoadDirection::Projected, 0.0, drift.driftEnd, drift.sa, drift.se);
+        AddLine(&drifted.load[0], LoadDirection::Projected, drift.driftEnd, g.b2 - drift.driftEnd, drift.sUndrifted,
+                drift.sUndrifted);
+        calc->actions.push_back(std::move(undrifted));
+        calc->actions.push_back(std::move(drifted));
+    };
     const HeightStepSnow drift = Take(HeightStepSnowLoad(standard, ClimateOf(in), g));
-    // The lower roof, from the step: undrifted, and with the drift tapering to its end.
-    Action undrifted;
-    undrifted.desc = "Schnee Fall (i)";
-    AddLine(&undrifted.load[0], LoadDirection::Projected, 0.0, g.b2, drift.sUndrifted, drift.sUndrifted);
-    Action drifted;
-    drifted.desc = "Schnee Fall (ii)";
-    AddLine(&drifted.load[0], LoadDirection::Projected, 0.0, drift.driftEnd, drift.sa, drift.se);
-    AddLine(&drifted.load[0], LoadDirection::Projected, drift.driftEnd, g.b2 - drift.driftEnd, drift.sUndrifted,
-            drift.sUndrifted);
-    calc->actions.push_back(std::move(undrifted));
-    calc->actions.push_back(std::move(drifted));
+    addSnow(drift, "Schnee ");
+    if (in.schneeZusatzBetrachtung != 0)
+        addSnow(Take(HeightStepSnowLoad(standard, ClimateOf(in, true), g)), "Schnee außergewöhnlich ");
     calc->heightStep = HeightStepRecord(drift);
 }
 
@@ -719,6 +834,7 @@ std::vector<LastRecord> LoadRecords(const Calculation& calc)
                 rec.xl = l.xl;
                 rec.qa = l.qa;
                 rec.qe = l.qe;
+                rec.unterseite = l.underside;
                 out.push_back(std::move(rec));
             }
             for (const PointLoad& p : a.load[r].points) {
@@ -746,8 +862,8 @@ void AddSingleComponent(Calculation* calc, const PositionInput& in, Standard sta
     std::vector<SurfaceLoad> surfaces;
     for (const Action& a : calc->actions) {
         SurfaceLoad s = a.surface;
-        if (in.systemTyp == 7)
-            s = {SurfaceLoad::Kind::Profile, {}, {}, a.load[0].lines};
+        if (in.systemTyp == 7)  // the lower roof's own loads, per metre of plan from the step
+            s = PlanProfile(*calc, a);
         surfaces.push_back(std::move(s));
     }
     const WindAction wind = in.systemTyp == 0 ? WindOf(in, standard) : WindAction{};
@@ -797,8 +913,9 @@ void AppendComponentRecords(const Calculation& calc, std::vector<LastRecord>* ou
     }
 }
 
-// The curves of every action on every rafter, and their envelope.
-ZustandsLinien Curves(const Calculation& calc)
+// The curves of every action on every rafter, and their envelope; the support forces of every
+// action into `supports`.
+ZustandsLinien Curves(const Calculation& calc, std::vector<AuflagerRecord>* supports)
 {
     std::vector<std::vector<BeamResult>> perRafter;
     for (size_t r = 0; r < calc.rafters.size(); ++r) {
@@ -814,6 +931,10 @@ ZustandsLinien Curves(const Calculation& calc)
         z.Einw.push_back(CurvesOfAction(calc.actions[i].desc, perRafter[0][i], second, 1.0, "kNm³"));
     }
     z.Extremals = Envelope("Extremalwerte", z.Einw);
+    std::vector<std::string> names;
+    for (const Action& a : calc.actions)
+        names.push_back(a.desc);
+    *supports = SupportForceRecords(names, perRafter);
     return z;
 }
 
@@ -851,8 +972,12 @@ ResultRecord CalculatePosition(const PositionInput& in)
         AppendComponentRecords(calc, &*result.lasten);
         result.windBereiche = calc.wind;
         result.hoehensprung = calc.heightStep;
-        if (!calc.rafters.empty() && !calc.actions.empty())
-            result.zustandsLinien = Curves(calc);
+        if (!calc.placement.empty())
+            result.bauteilLage = calc.placement;
+        if (!calc.rafters.empty() && !calc.actions.empty()) {
+            result.auflager.emplace();
+            result.zustandsLinien = Curves(calc, &*result.auflager);
+        }
         if (in.kind == "L2" && calc.actions.empty())
             result.message = "Keine Erddruckermittlung gewählt.";
         return result;

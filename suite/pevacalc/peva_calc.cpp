@@ -7,8 +7,9 @@
 
 #include "platform/docstore/qvdom.h"
 #include "suite/pevacalc/load_position.h"
-#include "suite/pevacalc/output_file.h"
 #include "suite/pevacalc/result_check.h"
+#include "suite/pevacalc/support_forces.h"
+#include "suite/pevaout/pevaout.h"
 
 namespace {
 
@@ -43,8 +44,10 @@ extern "C" __attribute__((visibility("default"))) void PEVA_Calc(QVDOM_HDOC doc,
     }
     try {
         ReplaceResult(doc, result);
+        pevacalc::WriteSupportExports(result.auflager ? *result.auflager : std::vector<pevacalc::AuflagerRecord>{},
+                                      QVDOM_GetRootElement(doc));
         if (flag == 1)
-            pevacalc::WriteOutputFile(doc, result);
+            pevaout::WriteOutputFile(doc);
     } catch (...) {
         // Nothing may escape into the host; a result not written counts there as no result.
     }

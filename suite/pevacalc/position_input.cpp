@@ -159,4 +159,28 @@ EarthPressureInput EarthPressureInputOf(const PositionInput& in)
     return e;
 }
 
+SnowClimate SnowClimateOf(const PositionInput& in, bool accidental)
+{
+    SnowClimate c;
+    c.sk = in.sk;
+    c.ce = in.schneeCe;
+    c.ct = in.schneeCt;
+    c.reduction = in.schneeAbminderung;
+    c.cesl = in.schneeCest;
+    c.accidental = accidental;
+    return c;
+}
+
+HeightStepGeometry HeightStepGeometryOf(const PositionInput& in)
+{
+    HeightStepGeometry g;
+    g.h = in.hoehe;
+    g.b1 = in.breite1;
+    g.b2 = in.breite2;
+    g.alphaUpperDeg = in.al1;
+    g.alphaLowerDeg = in.al2;
+    g.lowerAtGableWall = in.anschluss != 0;
+    return g;
+}
+
 }  // namespace pevacalc

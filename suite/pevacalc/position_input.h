@@ -7,6 +7,7 @@
 
 #include "platform/docstore/qvdom.h"
 #include "suite/pevacalc/core/earth.h"
+#include "suite/pevacalc/core/snow.h"
 
 namespace pevacalc {
 
@@ -81,5 +82,12 @@ PositionInput ReadPositionInput(QVDOM_HDOC doc);
 // taken as stored, so a caller checks `indexErddruck` against 0 .. 3 first. The calculation and the
 // printed coefficients both go through here, so they cannot disagree.
 EarthPressureInput EarthPressureInputOf(const PositionInput& in);
+
+// The site's snow as the snow loads take it, persistent or accidental; shared with the output so
+// that the printed coefficients are those of the loads.
+SnowClimate SnowClimateOf(const PositionInput& in, bool accidental = false);
+
+// The height step of the input, as its snow loads take it.
+HeightStepGeometry HeightStepGeometryOf(const PositionInput& in);
 
 }  // namespace pevacalc

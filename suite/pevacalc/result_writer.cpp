@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace pevacalc {
@@ -92,6 +93,8 @@ QVDOM_HELEM WriteResultElement(const ResultRecord& result, QVDOM_HELEM parent)
             QVDOM_SetDouble(e, "qe", rec.qe);
             QVDOM_SetDouble(e, "Px", rec.Px);
             QVDOM_SetDouble(e, "Pz", rec.Pz);
+            if (rec.unterseite)
+                QVDOM_SetInt(e, "unterseite", 1);
         }
     }
     if (result.windBereiche) {
@@ -99,6 +102,9 @@ QVDOM_HELEM WriteResultElement(const ResultRecord& result, QVDOM_HELEM parent)
         for (const WindRichtungRecord& dir : *result.windBereiche) {
             const QVDOM_HELEM d = QVDOM_AddChildElement(w, "windRichtung");
             QVDOM_SetString(d, "desc", dir.desc.c_str());
+            for (const auto& [name, value] : {std::pair{"b", dir.b}, std::pair{"d", dir.d}, std::pair{"h", dir.h},
+                                              std::pair{"e", dir.e}})
+                QVDOM_SetDouble(d, name, value);
             for (const SogDruckRecord& set : dir.sogDruck) {
                 const QVDOM_HELEM s = QVDOM_AddChildElement(d, "sogDruck");
                 QVDOM_SetString(s, "desc", set.desc.c_str());
@@ -120,6 +126,30 @@ QVDOM_HELEM WriteResultElement(const ResultRecord& result, QVDOM_HELEM parent)
         QVDOM_SetDouble(h, "sa", result.hoehensprung->sa);
         QVDOM_SetDouble(h, "se", result.hoehensprung->se);
         QVDOM_SetDouble(h, "ls", result.hoehensprung->ls);
+    }
+    if (result.auflager) {
+        const QVDOM_HELEM a = QVDOM_AddChildElement(r, "auflager");
+        for (const AuflagerRecord& rec : *result.auflager) {
+            const QVDOM_HELEM e = QVDOM_AddChildElement(a, "auflagerkraft");
+            QVDOM_SetInt(e, "einw", rec.einw);
+            QVDOM_SetString(e, "einwDesc", rec.einwDesc.c_str());
+            QVDOM_SetInt(e, "bauteil", rec.bauteil);
+            QVDOM_SetString(e, "lager", rec.lager.c_str());
+            QVDOM_SetDouble(e, "x", rec.x);
+            QVDOM_SetDouble(e, "Av", rec.Av);
+            QVDOM_SetDouble(e, "Ah", rec.Ah);
+        }
+    }
+    if (result.bauteilLage) {
+        const QVDOM_HELEM b = QVDOM_AddChildElement(r, "bauteilLage");
+        for (const BauteilLageRecord& rec : *result.bauteilLage) {
+            const QVDOM_HELEM e = QVDOM_AddChildElement(b, "lage");
+            QVDOM_SetString(e, "bereich", rec.bereich.c_str());
+            QVDOM_SetString(e, "desc", rec.desc.c_str());
+            QVDOM_SetString(e, "achse", rec.achse.c_str());
+            QVDOM_SetDouble(e, "pos", rec.pos);
+            QVDOM_SetString(e, "zonen", rec.zonen.c_str());
+        }
     }
     return r;
 }

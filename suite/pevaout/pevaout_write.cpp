@@ -4,6 +4,8 @@
 #include "suite/pevaout/pevaout.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -12,9 +14,13 @@
 #include <vector>
 
 #include "host/last_results.h"
+#include "host/site_values.h"
 #include "platform/rtfout/rtf_output.h"
 #include "services/numtext.h"
+#include "suite/pevacalc/core/snow.h"
+#include "suite/pevacalc/core/wind.h"
 #include "suite/pevacalc/position_input.h"
+#include "suite/quanto/quanto_loads.h"
 
 namespace pevaout {
 namespace {
@@ -27,6 +33,8 @@ using rtfout::RtfOutput;
 // A protocol file handed over in `rtfFiles` larger than this is left out, not read.
 constexpr int kMaxEmbeddedRtf = 32 * 1024 * 1024;
 constexpr double kSketchWidthCm = 16.0;
+// Tables up to this many rows are never split over two pages.
+constexpr size_t kRowsKeptTogether = 30;
 
 std::string Str(QVDOM_HELEM e, const char* name)
 {
@@ -50,14 +58,52 @@ QVDOM_HELEM Find(QVDOM_HELEM from, std::string_view path)
     return e;
 }
 
+// A number as a German report prints it: decimal comma, and no "-0" for a value that rounds to 0.
 std::string Number(double value, int decimals)
 {
     if (!std::isfinite(value))
         return "-";
-    return FormatDouble(value, decimals);
+    std::string text = FormatDouble(value, decimals);
+    if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos)
+        text.erase(0, 1);
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
 const CharFormat kBold{true};
+
+// A text of this library's own with symbols written the plain way, "s_k", "c_pe,10", "x_a [m]",
+// "(z/10)^0,37": what follows an underscore (a caret) up to the next blank, bracket, slash, equals
+// sign or comma not followed by a digit is set as a subscript (superscript).
+// Only the library's own labels go through here, never what a user typed.
+FormattedText Rich(const std::string& text, CharFormat format = {})
+{
+    FormattedText out;
+    CharFormat sub = format;
+    sub.subscript = true;
+    size_t p = 0;
+    CharFormat super = format;
+    super.superscript = true;
+    while (p < text.size()) {
+        const size_t u = text.find_first_of("_^", p);
+        if (u == std::string::npos || u + 1 >= text.size()) {
+            out.Add(text.substr(p), format);
+            break;
+        }
+        if (u > p)
+            out.Add(text.substr(p, u - p), format);
+        size_t end = text.find_first_of(" ()]/=,", u + 1);
+        // "c_pe,10": a comma followed by a digit belongs to the index.
+        while (end != std::string::npos && text[end] == ',' && end + 1 < text.size() &&
+               std::isdigit(static_cast<unsigned char>(text[end + 1])))
+            end = text.find_first_of(" ()]/=,", end + 1);
+        if (end == std::string::npos)
+            end = text.size();
+        out.Add(text.substr(u + 1, end - u - 1), text[u] == '_' ? sub : super);
+        p = end;
+    }
+    return out;
+}
 
 class Printer
 {
@@ -66,21 +112,62 @@ public:
 
     void Heading(int style, const std::string& text) { m_out.AddParagraph(style, FormattedText(text)); }
     void Text(const std::string& text, CharFormat format = {}) { m_out.AddParagraph(rtfout::Normal, FormattedText(text, format)); }
+    // A line of this library's own, symbols with subscripts.
+    void Line(const std::string& text) { m_out.AddParagraph(rtfout::Normal, Rich(text)); }
+    // The same, kept on one page with what follows (the table it introduces).
+    void Intro(const std::string& text)
+    {
+        FormattedText t = Rich(text);
+        t.keepWithNext = true;
+        m_out.AddParagraph(rtfout::Normal, t);
+    }
+    // A bold label that stays with the table after it.
+    void Label(const std::string& text)
+    {
+        FormattedText t(text, kBold);
+        t.keepWithNext = true;
+        m_out.AddParagraph(rtfout::Normal, t);
+    }
 
-    // A framed table with a bold head row.
-    void Table(const std::vector<double>& widths, const std::vector<std::string>& head,
-               const std::vector<std::vector<std::string>>& rows)
+    // A framed table with a bold head row, repeated on every page the table runs onto. A column
+    // without a value in any row is left out; its width goes to the first column. The head and the
+    // first column are this library's own texts.
+    // `grow`: the column that takes the width of the columns left out; `keepWithNext`: the table stays
+    // on one page with what follows it (the next member's table of the same action).
+    void Table(std::vector<double> widths, std::vector<std::string> head, std::vector<std::vector<std::string>> rows,
+               size_t grow = 0, bool keepWithNext = false)
     {
         if (rows.empty())
             return;
+        for (size_t c = widths.size(); c-- > 1;) {
+            bool used = false;
+            for (const auto& row : rows)
+                used = used || (c < row.size() && !row[c].empty());
+            if (used)
+                continue;
+            widths[grow < c ? grow : 0] += widths[c];
+            widths.erase(widths.begin() + static_cast<long>(c));
+            if (c < head.size())
+                head.erase(head.begin() + static_cast<long>(c));
+            for (auto& row : rows)
+                if (c < row.size())
+                    row.erase(row.begin() + static_cast<long>(c));
+        }
         m_out.BeginTable(widths);
         m_out.SetTableBorders(1);
-        for (const std::string& h : head)
-            m_out.AddCell(FormattedText(h, kBold));
-        for (const auto& row : rows)
-            for (size_t i = 0; i < widths.size(); ++i)
-                m_out.AddCell(FormattedText(i < row.size() ? row[i] : std::string(), {},
-                                            i == 0 ? Align::Left : Align::Default));
+        m_out.SetTableHeadRows(1);
+        for (size_t i = 0; i < widths.size(); ++i)
+            m_out.AddCell(Rich(i < head.size() ? head[i] : std::string(), kBold));
+        // A table that fits on a page is kept on one (every row but the last stays with the next);
+        // a longer one breaks between rows, its head repeated.
+        const bool together = rows.size() <= kRowsKeptTogether;
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t i = 0; i < widths.size(); ++i) {
+                const std::string cell = i < rows[r].size() ? rows[r][i] : std::string();
+                FormattedText text = i == 0 ? Rich(cell) : FormattedText(cell, {}, Align::Default);
+                text.keepWithNext = together && (r + 1 < rows.size() || keepWithNext);
+                m_out.AddCell(text);
+            }
         m_out.EndTable();
     }
 
@@ -88,6 +175,12 @@ public:
     void Values(const std::vector<std::vector<std::string>>& rows)
     {
         Table({7.5, 5.0, 3.0}, {"Größe", "Wert", "Einheit"}, rows);
+    }
+
+    // Quantity / value / unit / origin rows: the traceable values.
+    void Sources(const std::vector<std::vector<std::string>>& rows)
+    {
+        Table({7.0, 2.3, 1.7, 5.0}, {"Größe", "Wert", "Einheit", "Grundlage"}, rows);
     }
 
     RtfOutput& m_out;
@@ -203,6 +296,44 @@ void PrintHead(Printer& p, QVDOM_HELEM input, const std::string& path, bool eart
     }
 }
 
+// The dimensions each building system is entered with; a position shows only those of its system.
+std::vector<Named> GeometryOf(int system)
+{
+    switch (system) {
+    case 0:
+        return {{"wandBreite", "Wandbreite b", "m", 2}, {"windBauH", "Gebäudehöhe h", "m", 2},
+                {"windHausT", "Gebäudetiefe d", "m", 2}};
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return {{"windBauH", "Gebäudehöhe h", "m", 2},        {"windHausL", "Gebäudelänge", "m", 2},
+                {"windHausB", "Gebäudebreite", "m", 2},       {"attikahoehe", "Attikahöhe h_p", "m", 2},
+                {"ausrundungsradius", "Ausrundungsradius r", "m", 2},
+                {"abschraegungswinkel", "Abschrägungswinkel α", "°", 1},
+                {"stuetzweite", "Stützweite", "m", 2},        {"kragarm_unten", "Kragarm unten", "m", 2},
+                {"kragarm_oben", "Kragarm oben", "m", 2}};
+    case 5:
+        return {{"windBauH", "Gebäudehöhe h", "m", 2},   {"windHausL", "Gebäudelänge", "m", 2},
+                {"windHausB", "Gebäudebreite", "m", 2},  {"stuetzweite", "Stützweite", "m", 2},
+                {"kragarm_unten", "Kragarm unten", "m", 2}, {"kragarm_oben", "Kragarm oben", "m", 2},
+                {"dachHoehe", "Dachhöhe", "m", 2},       {"dachneigung", "Dachneigung α", "°", 1}};
+    case 6:
+        return {{"windBauH", "Firsthöhe h", "m", 2},           {"windHausL", "Gebäudelänge", "m", 2},
+                {"windHausB", "Gebäudebreite", "m", 2},        {"stuetzweiteL", "Stützweite links", "m", 2},
+                {"stuetzweiteR", "Stützweite rechts", "m", 2}, {"kragarmL", "Kragarm links", "m", 2},
+                {"kragarmR", "Kragarm rechts", "m", 2},        {"dachHoeheL", "Dachhöhe links", "m", 2},
+                {"dachHoeheR", "Dachhöhe rechts", "m", 2},     {"dachneigungL", "Dachneigung links α_L", "°", 1},
+                {"dachneigungR", "Dachneigung rechts α_R", "°", 1}};
+    case 7:
+        return {{"windBauH", "Gebäudehöhe", "m", 2},          {"hoehe", "Höhe des Sprungs h", "m", 2},
+                {"breite1", "Breite oberes Dach b_1", "m", 2}, {"breite2", "Breite unteres Dach b_2", "m", 2},
+                {"al1", "Dachneigung oberes Dach α_1", "°", 1}, {"al2", "Dachneigung unteres Dach α_2", "°", 1}};
+    default:
+        return {};
+    }
+}
+
 void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const Standard& standard, int system)
 {
     const QVDOM_HELEM wind = Find(input, "wind");
@@ -217,32 +348,7 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const Standard& standard,
              {"Haupttragwerk", Int(Find(wind, "norm"), "windHaupttragwerk") ? "ja" : "nein"}});
 
     p.Heading(rtfout::Heading3, "Geometrie");
-    const auto rows = SetValues(geometry, {{"wandBreite", "Wandbreite", "m", 2},
-                                           {"windBauH", "Bauwerkshöhe", "m", 2},
-                                           {"windHausT", "Gebäudetiefe", "m", 2},
-                                           {"windHausL", "Gebäudelänge", "m", 2},
-                                           {"windHausB", "Gebäudebreite", "m", 2},
-                                           {"attikahoehe", "Attikahöhe", "m", 2},
-                                           {"ausrundungsradius", "Ausrundungsradius", "m", 2},
-                                           {"abschraegungswinkel", "Abschrägungswinkel", "°", 1},
-                                           {"stuetzweite", "Stützweite", "m", 2},
-                                           {"kragarm_unten", "Kragarm unten", "m", 2},
-                                           {"kragarm_oben", "Kragarm oben", "m", 2},
-                                           {"dachHoehe", "Dachhöhe", "m", 2},
-                                           {"dachneigung", "Dachneigung", "°", 1},
-                                           {"stuetzweiteL", "Stützweite links", "m", 2},
-                                           {"stuetzweiteR", "Stützweite rechts", "m", 2},
-                                           {"kragarmL", "Kragarm links", "m", 2},
-                                           {"kragarmR", "Kragarm rechts", "m", 2},
-                                           {"dachHoeheL", "Dachhöhe links", "m", 2},
-                                           {"dachHoeheR", "Dachhöhe rechts", "m", 2},
-                                           {"dachneigungL", "Dachneigung links", "°", 1},
-                                           {"dachneigungR", "Dachneigung rechts", "°", 1},
-                                           {"hoehe", "Höhe des Sprungs", "m", 2},
-                                           {"breite1", "Breite oberes Dach", "m", 2},
-                                           {"breite2", "Breite unteres Dach", "m", 2},
-                                           {"al1", "Abstand a1", "m", 2},
-                                           {"al2", "Abstand a2", "m", 2}});
+    const auto rows = SetValues(geometry, GeometryOf(system));
     if (rows.empty())
         p.Text("Keine Abmessungen eingegeben.");
     p.Values(rows);
@@ -255,7 +361,7 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const Standard& standard,
         if (!s.empty())
             site.push_back({label, s, ""});
     }
-    site.push_back({"Geländehöhe über NN", Number(Num(geometry, "schneeGelaendeH"), 1), "m"});
+    site.push_back({"Geländehöhe über NN A", Number(Num(geometry, "schneeGelaendeH"), 1), "m"});
     p.Values(site);
 
     p.Heading(rtfout::Heading3, "Zonen");
@@ -264,7 +370,7 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const Standard& standard,
              {"Windzone", WindZoneText(Int(last, "iWindZone"))},
              {"Geländekategorie", TerrainText(Int(last, "windGelKat"))}});
 
-    const auto loads = SetValues(last, {{"g_l", "Eigenlast links", "kN/m²", 2},
+    const auto loads = SetValues(last, {{"g_l", system == 6 ? "Eigenlast links" : "Eigenlast", "kN/m²", 2},
                                         {"g_r", "Eigenlast rechts", "kN/m²", 2},
                                         {"g_K1", "Eigenlast Kragarm 1", "kN/m²", 2},
                                         {"g_K2", "Eigenlast Kragarm 2", "kN/m²", 2},
@@ -273,20 +379,182 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const Standard& standard,
     if (!loads.empty()) {
         p.Heading(rtfout::Heading3, "Ständige und weitere Lasten");
         p.Values(loads);
+        p.Line("Eigenlast je m² Dachfläche (in Dachneigung gemessen).");
     }
 }
 
-void PrintSnowWindValues(Printer& p, QVDOM_HELEM input, const Standard& standard)
+// A clause of the Eurocodes as a position under DIN 1055 cites it: the part of DIN 1055 that holds
+// the same rule (DIN 1055-5 snow, DIN 1055-4 wind), whose clause numbers differ.
+void CiteFor(const Standard& standard, std::vector<std::vector<std::string>>* rows)
 {
+    if (standard.eurocode)
+        return;
+    for (auto& row : *rows) {
+        if (row.size() < 4)
+            continue;
+        if (row[3].rfind("EN 1991-1-3", 0) == 0)
+            row[3] = "DIN 1055-5:2005";
+        else if (row[3].rfind("EN 1991-1-4", 0) == 0)
+            row[3] = "DIN 1055-4:2005";
+    }
+}
+
+// How s_k follows from the zone and the altitude.
+std::vector<std::string> GroundSnowRow(const pevacalc::PositionInput& in, int zone, const Standard& standard)
+{
+    std::string formula = "s_k";
+    quanto::GermanSnowTerms t;
+    if (standard.germanAnnex || !standard.eurocode) {
+        if (quanto::GermanSnowTermsOf(zone, &t)) {
+            formula = "s_k = " + std::string(t.increase != 1.0 ? Number(t.increase, 2) + " · " : "") + "max(" +
+                      Number(t.constant, 2) + " + " + Number(t.factor, 2) + " · ((A + 140) / 760)²; " +
+                      Number(t.minimum, 2) + ") mit A = " + Number(std::max(in.schneeGelaendeH, 0.0), 0) + " m";
+        }
+    }
+    return {formula, Number(in.sk, 3), "kN/m²", standard.GroundSnow() + ", " + SnowZoneText(zone)};
+}
+
+// The shape coefficient μ_1 of a slope with its pitch.
+std::vector<std::string> Mu1Row(const std::string& which, double alpha, bool retained)
+{
+    const auto mu = pevacalc::ShapeMu1(alpha, retained);
+    std::string text = "μ_1" + which + " (α = " + Number(alpha, 1) + "°)";
+    if (mu.ok() && !retained && alpha > 30.0 && alpha < 60.0)
+        text += " = 0,8 · (60° − α) / 30°";
+    return {text, mu.ok() ? Number(mu.value(), 3) : "-", "-", "EN 1991-1-3, 5.3.2, Tab. 5.2"};
+}
+
+void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, QVDOM_HELEM last, const Standard& standard,
+                     int system)
+{
+    const pevacalc::Standard calcStandard = pevacalc::StandardFromFlags(in.NormEC, in.NormNAD);
+    const pevacalc::SnowClimate climate = pevacalc::SnowClimateOf(in);
+    const auto unit = pevacalc::SnowLoadForUnitShape(calcStandard, climate);
+    const double ce = in.schneeCe > 0 ? in.schneeCe : 1.0, ct = in.schneeCt > 0 ? in.schneeCt : 1.0;
+    std::vector<std::vector<std::string>> rows = {GroundSnowRow(in, Int(last, "schneeZone"), standard)};
+    if (standard.eurocode) {
+        rows.push_back({"Umgebungskoeffizient C_e", Number(ce, 2), "-", "EN 1991-1-3, 5.2(7)"});
+        rows.push_back({"Temperaturkoeffizient C_t", Number(ct, 2), "-", "EN 1991-1-3, 5.2(8)"});
+    }
+    // The accidental situation only where the site asks for it; then its factor and its load.
+    if (in.schneeZusatzBetrachtung != 0) {
+        const double cesl = in.schneeCest > 0 ? in.schneeCest : 2.3;
+        rows.push_back({"Außergewöhnliche Schneelast C_esl", Number(cesl, 2), "-", standard.AccidentalSnow()});
+        rows.push_back({"s_Ad = C_esl · s_k", Number(pevacalc::AccidentalGroundSnow(in.sk, in.schneeCest), 3), "kN/m²",
+                        standard.AccidentalSnow() + ", Gl. (4.1)"});
+    }
+    const auto roofLoad = [&](const std::string& which, double mu) {
+        const std::string factors = standard.eurocode ? " · C_e · C_t" : "";
+        rows.push_back({"s" + which + " = μ_1" + factors + " · s_k", unit.ok() ? Number(mu * unit.value(), 3) : "-", "kN/m²",
+                        standard.eurocode ? "EN 1991-1-3, 5.2(3), Gl. (5.1)" : "DIN 1055-5, 4.1"});
+    };
+    const auto mu = [](double alpha, bool retained) {
+        const auto m = pevacalc::ShapeMu1(alpha, retained);
+        return m.ok() ? m.value() : 0.0;
+    };
+    if (system >= 1 && system <= 4) {
+        rows.push_back(Mu1Row("", 0.0, false));
+        roofLoad("", mu(0.0, false));
+    } else if (system == 5) {
+        rows.push_back(Mu1Row("", in.dachneigung, in.schneeGitterL > 0.0));
+        roofLoad("", mu(in.dachneigung, in.schneeGitterL > 0.0));
+    } else if (system == 6) {
+        rows.push_back(Mu1Row(",L", in.dachneigungL, in.schneeGitterL > 0.0));
+        rows.push_back(Mu1Row(",R", in.dachneigungR, in.schneeGitterR > 0.0));
+        roofLoad("_L", mu(in.dachneigungL, in.schneeGitterL > 0.0));
+        roofLoad("_R", mu(in.dachneigungR, in.schneeGitterR > 0.0));
+        rows.push_back({"Fälle (ii) und (iii): 0,5 · μ_1 auf einer Dachseite", "", "", "EN 1991-1-3, 5.3.3, Bild 5.3"});
+    } else if (system == 7) {
+        const auto d = pevacalc::HeightStepSnowLoad(calcStandard, climate, pevacalc::HeightStepGeometryOf(in));
+        rows.push_back(Mu1Row(" unteres Dach", in.al2, false));
+        roofLoad("", mu(in.al2, false));
+        if (d.ok()) {
+            const std::string clause = standard.Drift();
+            const double raw = (in.breite1 + in.breite2) / (2.0 * in.hoehe);
+            rows.push_back({"l_s = 2h, 5 m ≤ l_s ≤ 15 m", Number(d->ls, 2), "m", clause + ", Gl. (5.9)"});
+            rows.push_back({in.al1 <= 15.0 || in.anschluss != 0 ? "μ_s (α_1 ≤ 15° oder Giebelwand)"
+                                                              : "μ_s = μ_1(α_1) · b_1 / l_s (50 % der Last des oberen Daches über l_s)",
+                            Number(d->muS, 3), "-", clause});
+            rows.push_back({"μ_w = (b_1 + b_2) / (2h) = " + Number(raw, 3) + ", μ_w ≤ γ · h / s_k − μ_s; angesetzt",
+                            Number(d->muW, 3), "-",
+                            clause + ", Gl. (5.8)"});
+            const bool capped = standard.eurocode && standard.germanAnnex;
+            rows.push_back({capped ? "μ_2 = μ_s + μ_w, 0,8 ≤ μ_2 ≤ 2,4" : "μ_2 = μ_s + μ_w", Number(d->mu2, 3), "-",
+                            capped ? "DIN EN 1991-1-3/NA, NDP zu 5.3.6(1)" : clause});
+        }
+    }
+    // Drift at a parapet, like at a build-up.
+    if (system == 2 && in.attikahoehe > 0.0) {
+        const auto d = pevacalc::ObstructionDriftLoad(calcStandard, climate, in.attikahoehe, mu(0.0, false));
+        if (d.ok() && d->present) {
+            rows.push_back({"Attika: μ_2 = γ · h_p / s_k, 0,8 ≤ μ_2 ≤ 2,0", Number(d->mu2, 3), "-", "EN 1991-1-3, 6.2, Gl. (6.1)"});
+            rows.push_back({"Attika: l_s = 2 h_p, 5 m ≤ l_s ≤ 15 m", Number(d->ls, 2), "m", "EN 1991-1-3, 6.2, Gl. (6.2)"});
+        }
+    }
+    for (const auto& [h, which] : {std::pair{in.schneeAnsammHL, std::string(system == 6 ? " links" : "")},
+                                   std::pair{in.schneeAnsammHR, std::string(" rechts")}}) {
+        if (!(h > 0.0) || system == 7 || system == 0)
+            continue;
+        const auto d = pevacalc::ObstructionDriftLoad(calcStandard, climate, h, mu(0.0, false));
+        if (d.ok() && d->present)
+            rows.push_back({"Aufbau" + which + " (h = " + Number(h, 2) + " m): μ_2 = γ · h / s_k; l_s = " + Number(d->ls, 2) + " m",
+                            Number(d->mu2, 3), "-", "EN 1991-1-3, 6.2"});
+    }
+    if (in.schneeAbminderung > 0.0 && in.schneeAbminderung != 1.0)
+        rows.push_back({"Abminderungsfaktor der Schneelast", Number(in.schneeAbminderung, 2), "-", "Eingabe"});
+    CiteFor(standard, &rows);
+    p.Heading(rtfout::Heading3, "Schnee");
+    p.Sources(rows);
+}
+
+void PrintWindValues(Printer& p, const pevacalc::PositionInput& in, QVDOM_HELEM last, const Standard& standard)
+{
+    std::vector<std::vector<std::string>> rows;
+    const int zone = Int(last, "iWindZone"), terrain = Int(last, "windGelKat");
+    const double z = in.systemTyp == 7 ? in.windBauH : in.windBauH;
+    std::string origin = standard.VelocityPressure();
+    std::string label = "q_p, z = h = " + Number(z, 2) + " m";
+    quanto::GermanProfileBand band;
+    if ((standard.germanAnnex || !standard.eurocode) && quanto::GermanProfileBandOf(zone, terrain, z, &band)) {
+        std::string range = band.from > 0.0 ? Number(band.from, 0) + " m < z" : "z";
+        range += band.upTo < 1e299 ? " ≤ " + Number(band.upTo, 0) + " m" : "";
+        if (band.from == 0.0 && band.upTo > 1e299)
+            range = band.zMin > 0.0 ? "z ≥ z_min = " + Number(band.zMin, 0) + " m" : "alle z";
+        label += " (" + range + "): q_p = " + Number(band.factor, 1) + " · q_b,0" +
+                 (band.exponent != 0.0 ? " · (z/10)^" + Number(band.exponent, 2) : "") + ", q_b,0 = " +
+                 Number(band.qb0, 2) + " kN/m²";
+        origin += ", " + WindZoneText(zone) + ", " + TerrainText(terrain);
+    }
+    rows.push_back({label, Number(in.q, 3), "kN/m²", origin});
+    rows.push_back({"Orographiebeiwert c_o", Number(Num(last, "windCo"), 2), "-", standard.VelocityPressure()});
+    const bool main = in.windHaupttragwerk != 0;
+    rows.push_back({main ? "c_pe,10: Lasteinzugsfläche ≥ 10 m² (Haupttragwerk)" : "c_pe,1: Lasteinzugsfläche ≤ 1 m² (Bauteil)",
+                    "", "", "EN 1991-1-4, 7.2.1, Bild 7.2"});
+    // The eaves parameter the flat-roof coefficients are read with.
+    if (in.systemTyp == 2 && in.windBauH > 0.0)
+        rows.push_back({"Attika: h_p / h = " + Number(in.attikahoehe, 2) + " / " + Number(in.windBauH, 2) +
+                            " (zwischen 0,025 und 0,1 interpoliert)",
+                        Number(in.attikahoehe / in.windBauH, 3), "-", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
+    if (in.systemTyp == 3 && in.windBauH > 0.0)
+        rows.push_back({"Ausrundung: r / h = " + Number(in.ausrundungsradius, 2) + " / " + Number(in.windBauH, 2),
+                        Number(in.ausrundungsradius / in.windBauH, 3), "-", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
+    if (in.systemTyp == 4)
+        rows.push_back({"Abschrägung α", Number(in.abschraegungswinkel, 1), "°", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
+    if (in.windAbminderung > 0.0 && in.windAbminderung != 1.0)
+        rows.push_back({"Abminderungsfaktor der Windlast", Number(in.windAbminderung, 2), "-", "Eingabe"});
+    CiteFor(standard, &rows);
+    p.Heading(rtfout::Heading3, "Wind");
+    p.Sources(rows);
+}
+
+void PrintSnowWindValues(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const Standard& standard, int system)
+{
+    const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
     const QVDOM_HELEM last = Find(input, "wind\\last");
     p.Heading(rtfout::Heading2, "Charakteristische Werte");
-    p.Table({5.5, 2.5, 2.0, 5.5}, {"Größe", "Wert", "Einheit", "Grundlage"},
-            {{"Schneelast am Boden s_k", Number(Num(last, "sk"), 3), "kN/m²", standard.GroundSnow()},
-             {"Umgebungskoeffizient C_e", Number(Num(last, "schneeCe"), 2), "-", standard.RoofSnow()},
-             {"Temperaturkoeffizient C_t", Number(Num(last, "schneeCt"), 2), "-", standard.RoofSnow()},
-             {"Außergewöhnliche Schneelast C_esl", Number(Num(last, "schneeCest"), 2), "-", standard.AccidentalSnow()},
-             {"Geschwindigkeitsdruck q", Number(Num(last, "q"), 3), "kN/m²", standard.VelocityPressure()},
-             {"Orographiebeiwert c_o", Number(Num(last, "windCo"), 2), "-", standard.VelocityPressure()}});
+    if (system != 0)
+        PrintSnowValues(p, in, last, standard, system);
+    PrintWindValues(p, in, last, standard);
 }
 
 void PrintEarthInput(Printer& p, QVDOM_HELEM input)
@@ -319,13 +587,18 @@ void PrintEarthInput(Printer& p, QVDOM_HELEM input)
 }
 
 // The coefficients and resultants behind the ordinates, recomputed from the input with the same
-// library the calculation uses, so the printed values can never disagree with the loads.
+// library the calculation uses, so the printed values can never disagree with the loads. The
+// ordinates are given at the points where their course changes (top, water table, foot); between
+// them they run linearly.
 void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
 {
     const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
     const int kind = in.indexErddruck;
     static const char* const kinds[] = {"keine Erddruckermittlung", "aktiver Erddruck", "Erdruhedruck",
-                                        "Mittel aus aktivem Erddruck und Erdruhedruck"};
+                                        "erhöhter aktiver Erddruck"};
+    static const char* const why[] = {"", "die Wand darf sich so weit vom Boden weg verformen, dass der Grenzzustand eintritt",
+                                      "die Wand ist unnachgiebig gestützt und verformt sich nicht",
+                                      "die Wand verformt sich nur eingeschränkt"};
     if (kind < 1 || kind > 3)
         return;
     const auto r = pevacalc::EarthPressure(pevacalc::EarthPressureInputOf(in));
@@ -335,18 +608,76 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
         return;
     }
     const pevacalc::EarthPressureResult& v = r.value();
-    p.Table({5.5, 2.5, 2.0, 5.5}, {"Größe", "Wert", "Einheit", "Grundlage"},
-            {{"Ermittlung", kinds[kind], "", "DIN 4085"},
-             {"Erddruckbeiwert K_a (Coulomb)", Number(v.Ka, 4), "-", "DIN 4085, Coulomb"},
-             {"horizontal K_ah", Number(v.Kah, 4), "-", "DIN 4085"},
-             {"Kohäsionsbeiwert K_ach", Number(v.Kach, 4), "-", "DIN 4085"},
-             {"Auflastbeiwert K_aph", Number(v.Kaph, 4), "-", "DIN 4085"},
-             {"Erdruhedruckbeiwert K_0", Number(v.K0, 4), "-", "DIN 4085, Jáky"},
-             {"angesetzter Beiwert K", Number(v.K, 4), "-", "DIN 4085"},
-             {"Erddruckkraft aus Boden E", Number(v.Esoil, 2), "kN/m", ""},
-             {"aus ständiger Auflast", Number(v.Epermanent, 2), "kN/m", ""},
-             {"aus veränderlicher Auflast", Number(v.Evariable, 2), "kN/m", ""},
-             {"Wasserdruckkraft W", Number(v.Ewater, 2), "kN/m", "γ_w = 10 kN/m³"}});
+    p.Line(std::string("Gewählt: ") + kinds[kind] + ", weil " + why[kind] + " (Eingabe; DIN 4085).");
+    std::vector<std::vector<std::string>> rows = {
+        {"Wandreibungswinkel δ", Number(in.delta, 2), "°", "Eingabe, DIN 4085"},
+        {"Erddruckbeiwert K_a (Coulomb)", Number(v.Ka, 4), "-", "DIN 4085, Coulomb"},
+        {"horizontal K_ah = K_a · cos(α + δ)", Number(v.Kah, 4), "-", "DIN 4085"},
+        {"Kohäsionsbeiwert K_ach", Number(v.Kach, 4), "-", "DIN 4085"},
+        {"Auflastbeiwert K_aph", Number(v.Kaph, 4), "-", "DIN 4085"},
+        {"Erdruhedruckbeiwert K_0 = 1 − sin φ", Number(v.K0, 4), "-", "DIN 4085, Jáky"},
+        {"angesetzter Beiwert K", Number(v.K, 4), "-", "DIN 4085"}};
+    if (kind == 3)
+        rows.push_back({"Erhöhungsfaktor f: E = E_a + f · (E_0 − E_a)", Number(in.faktorErddruck > 0 ? in.faktorErddruck : 50.0, 0),
+                        "%", "DIN 4085"});
+    p.Sources(rows);
+
+    // Resultants: horizontal from the ordinates, vertical from the wall friction, and the height of
+    // their line of action above the foot.
+    const double tanAD = std::tan((in.alpha + in.delta) * M_PI / 180.0);
+    double eah = 0, moment = 0, water = 0, waterMoment = 0;
+    for (size_t i = 0; i + 1 < v.ordinates.size(); ++i) {
+        const auto& a = v.ordinates[i];
+        const auto& b = v.ordinates[i + 1];
+        const double dz = b.z - a.z;
+        const double ea = a.soil + a.permanent + a.variable, eb = b.soil + b.permanent + b.variable;
+        const double f = 0.5 * (ea + eb) * dz;
+        // Centroid of a trapezoid below its top.
+        const double c = ea + eb != 0.0 ? dz * (ea + 2 * eb) / (3 * (ea + eb)) : 0.5 * dz;
+        eah += f;
+        moment += f * (in.hE - (a.z + c));
+        const double fw = 0.5 * (a.water + b.water) * dz;
+        const double cw = a.water + b.water != 0.0 ? dz * (a.water + 2 * b.water) / (3 * (a.water + b.water)) : 0.5 * dz;
+        water += fw;
+        waterMoment += fw * (in.hE - (a.z + cw));
+    }
+    std::vector<std::vector<std::string>> forces = {
+        {"E_ah aus Boden und Auflasten", Number(eah, 2), "kN/m", "Summe der Ordinaten"},
+        {"davon aus Boden", Number(v.Esoil, 2), "kN/m", ""},
+        {"davon aus ständiger Auflast", Number(v.Epermanent, 2), "kN/m", ""},
+        {"davon aus veränderlicher Auflast", Number(v.Evariable, 2), "kN/m", ""},
+        {"E_av = E_ah · tan(α + δ)", Number(eah * tanAD, 2), "kN/m", "DIN 4085"},
+        {"Hebelarm von E_ah über dem Wandfuß z_E", eah != 0.0 ? Number(moment / eah, 2) : "-", "m", ""}};
+    if (water != 0.0) {
+        forces.push_back({"Wasserdruckkraft W (γ_w = 10 kN/m³)", Number(water, 2), "kN/m", ""});
+        forces.push_back({"Hebelarm von W über dem Wandfuß", Number(waterMoment / water, 2), "m", ""});
+    }
+    p.Heading(rtfout::Heading3, "Resultierende je Meter Wand");
+    p.Sources(forces);
+
+    // Ordinates at the key points; the calculation's finer pieces lie on the lines between them.
+    std::vector<std::pair<double, std::string>> keys = {{0.0, "Geländeoberkante"}};
+    if (in.hW > 0.0 && in.hW < in.hE)
+        keys.push_back({in.hE - in.hW, "Grundwasserspiegel"});
+    keys.push_back({in.hE, "Wandfuß"});
+    std::vector<std::vector<std::string>> ords;
+    for (const auto& [z, name] : keys) {
+        const pevacalc::EarthPressureOrdinate* o = nullptr;
+        for (const auto& candidate : v.ordinates)
+            if (std::abs(candidate.z - z) < 1e-6)
+                o = &candidate;
+        if (!o)
+            continue;
+        // A cause the input does not have gets no column.
+        ords.push_back({name, Number(z, 2), Number(o->soil, 2), in.gv != 0.0 ? Number(o->permanent, 2) : "",
+                        in.qv != 0.0 ? Number(o->variable, 2) : "", in.hW > 0.0 ? Number(o->water, 2) : "",
+                        Number(o->total, 2)});
+    }
+    p.Heading(rtfout::Heading3, "Erddruckordinaten (horizontal)");
+    p.Intro("z von der Geländeoberkante abwärts; zwischen den Punkten verlaufen die Ordinaten linear. "
+           "Die Auflasten wirken auf der ganzen Geländeoberfläche.");
+    p.Table({3.6, 1.6, 2.2, 2.2, 2.2, 2.0, 2.2},
+            {"Punkt", "z [m]", "e_Boden [kN/m²]", "e_g [kN/m²]", "e_q [kN/m²]", "w [kN/m²]", "Summe [kN/m²]"}, ords);
 }
 
 const char* DirectionText(int code)
@@ -361,11 +692,32 @@ const char* DirectionText(int code)
     return code >= 0 && code < 7 ? texts[code] : "";
 }
 
-std::vector<std::vector<std::string>> LoadRows(const std::vector<ResultLoad>& loads)
+// The name of a member, the same in every table: `member` 1 or 2 as the result numbers them.
+std::string MemberName(int system, int member, bool earth)
+{
+    if (earth || system == 0)
+        return "Wand";
+    if (system == 6)
+        return member == 1 ? "Sparren links" : "Sparren rechts";
+    if (system == 5)
+        return "Sparren";
+    if (system == 7)
+        return "Unteres Dach";
+    return "Dachträger";
+}
+
+// A line of the load tables; the wind on the underside of an overhang (marked so by the calculation,
+// `unterseite`) is named as such.
+std::vector<std::vector<std::string>> LoadRows(const std::vector<ResultLoad>& loads,
+                                               const std::vector<ResultLoad>& undersides = {})
 {
     std::vector<std::vector<std::string>> rows;
     for (const ResultLoad& l : loads) {
-        const char* kind = l.kind == 1 ? "Linienlast" : l.kind == 2 ? "Einzellast" : "-";
+        bool below = false;
+        for (const ResultLoad& u : undersides)
+            below = below || (u.kind == l.kind && u.direction == l.direction && u.xa == l.xa && u.xl == l.xl &&
+                              u.qa == l.qa && u.qe == l.qe);
+        const char* kind = below ? "Unterseite Kragarm" : l.kind == 1 ? "Linienlast" : l.kind == 2 ? "Einzellast" : "-";
         // A line load has no point values and a point load no length or ordinates.
         const bool line = l.kind != 2, point = l.kind != 1;
         rows.push_back({kind, DirectionText(l.direction), Number(l.xa, 2), line ? Number(l.xl, 2) : "",
@@ -375,28 +727,108 @@ std::vector<std::vector<std::string>> LoadRows(const std::vector<ResultLoad>& lo
     return rows;
 }
 
-void PrintLoads(Printer& p, const CLastResults& results, int system, bool earth)
+// The loads the calculation marked as wind on the underside of an overhang, of one action and member.
+std::vector<ResultLoad> Undersides(QVDOM_HELEM root, const CLastResults& results, int action, int member)
+{
+    std::vector<ResultLoad> out;
+    QVDOM_HELEM e = QVDOM_FindFirstChild(Find(root, "result\\lasten"), "last");
+    for (size_t i = 0; e && i < results.m_loads.size(); ++i, e = QVDOM_FindNextChild(e, "last"))
+        if (Int(e, "unterseite") == 1 && results.m_loads[i].action == action && results.m_loads[i].load.component == member)
+            out.push_back(results.m_loads[i].load);
+    return out;
+}
+
+const std::vector<double> kLoadWidths = {3.6, 2.8, 1.4, 1.4, 1.8, 1.8, 1.6, 1.6};
+const std::vector<std::string> kLoadHead = {"Art", "Richtung", "x_a [m]", "l [m]", "q_a [kN/m]", "q_e [kN/m]", "P_x [kN]",
+                                            "P_z [kN]"};
+
+bool SameLoads(const std::vector<ResultLoad>& a, const std::vector<ResultLoad>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const ResultLoad& x = a[i];
+        const ResultLoad& y = b[i];
+        if (x.kind != y.kind || x.direction != y.direction || x.xa != y.xa || x.xl != y.xl || x.qa != y.qa ||
+            x.qe != y.qe || x.Px != y.Px || x.Pz != y.Pz)
+            return false;
+    }
+    return true;
+}
+
+// The earlier action whose loads on the members are the same as those of action `index`; 0 for none.
+// (The single component's loads are printed in a section of their own.)
+int SameAsEarlier(const CLastResults& results, size_t index)
+{
+    const ResultLoadGroup& g = results.m_actionGroups[index];
+    if (g.loads1.empty() && g.loads2.empty())
+        return 0;
+    for (size_t k = 0; k < index; ++k) {
+        const ResultLoadGroup& e = results.m_actionGroups[k];
+        if (SameLoads(e.loads1, g.loads1) && SameLoads(e.loads2, g.loads2))
+            return e.action;
+    }
+    return 0;
+}
+
+std::string ActionTitle(int action, const std::string& text)
+{
+    return "Einwirkung " + std::to_string(action) + (text.empty() ? "" : ": " + text);
+}
+
+// The static system and the width the loads are given for.
+void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system)
+{
+    std::string text;
+    if (system == 0)
+        text = "Wand: senkrechter Streifen in Wandmitte über die Höhe h = " + Number(in.windBauH, 2) + " m.";
+    else if (system >= 1 && system <= 5) {
+        const bool mono = system == 5;
+        text = std::string(mono ? "Sparren" : "Dachträger") + " als Einfeldträger, Stützweite l = " + Number(in.stuetzweite, 2) + " m";
+        if (in.kragarm_unten > 0.0)
+            text += std::string(mono ? ", Kragarm an der unteren Traufe " : ", Kragarm am Anfang ") + Number(in.kragarm_unten, 2) + " m";
+        if (in.kragarm_oben > 0.0)
+            text += std::string(mono ? ", Kragarm an der oberen Traufe " : ", Kragarm am Ende ") + Number(in.kragarm_oben, 2) + " m";
+        text += std::string("; festes Lager ") + (mono ? "unten, verschiebliches oben." : "am Anfang, verschiebliches am Ende.");
+    }
+    else if (system == 6)
+        text = "Sparren links und rechts je als Einfeldträger mit Kragarm an der Traufe: l_L = " +
+               Number(in.stuetzweiteL, 2) + " m, l_R = " + Number(in.stuetzweiteR, 2) + " m, Kragarme " +
+               Number(in.kragarmL, 2) + " m und " + Number(in.kragarmR, 2) + " m; Auflager an Traufe und First.";
+    else if (system == 7)
+        text = "Unteres Dach als Einfeldträger von der Stufe (x = 0) bis zur Traufe, l = b_2 = " +
+               Number(in.breite2, 2) + " m.";
+    if (text.empty())
+        return;
+    p.Intro("Statisches System: " + text);
+    p.Intro("Lasten je Meter Lasteinzugsbreite (Lasteinzugsbreite 1,00 m; ein Achsabstand ist nicht eingegeben): "
+           "kN/m entspricht kN/m² · 1 m. x in der Horizontalprojektion vom Anfang des Bauteils.");
+}
+
+void PrintLoads(Printer& p, QVDOM_HELEM root, const CLastResults& results, const pevacalc::PositionInput& in, int system,
+                bool earth)
 {
     if (results.m_actionGroups.empty())
         return;
-    p.Heading(rtfout::Heading2, earth ? "Erddruckordinaten" : "Lasten je Einwirkung");
-    if (earth)
-        p.Text("Ordinaten nach DIN 4085; x_a Anfang, l Länge des Lastabschnitts.");
-    const std::vector<double> widths = {2.2, 3.2, 1.5, 1.5, 1.9, 1.9, 1.7, 1.7};
-    const std::vector<std::string> head = {"Art", "Richtung", "x_a [m]", "l [m]", "q_a [kN/m]", "q_e [kN/m]",
-                                           "P_x [kN]", "P_z [kN]"};
-    const bool gable = system == 6;
-    for (const ResultLoadGroup& g : results.m_actionGroups) {
+    p.Heading(rtfout::Heading2, "Lasten je Einwirkung");
+    PrintStaticSystem(p, in, system);
+    for (size_t i = 0; i < results.m_actionGroups.size(); ++i) {
+        const ResultLoadGroup& g = results.m_actionGroups[i];
         if (g.loads1.empty() && g.loads2.empty())
             continue;
-        p.Heading(rtfout::Heading3, "Einwirkung " + std::to_string(g.action) + (g.actionText.empty() ? "" : ": " + g.actionText));
+        p.Heading(rtfout::Heading3, ActionTitle(g.action, g.actionText));
+        if (const int same = SameAsEarlier(results, i)) {
+            p.Text("Lasten wie Einwirkung " + std::to_string(same) + ".");
+            continue;
+        }
         if (!g.loads1.empty()) {
-            p.Text(earth ? "Wand" : gable ? "Sparren links" : "Bauteil 1", kBold);
-            p.Table(widths, head, LoadRows(g.loads1));
+            p.Label(MemberName(system, 1, earth));
+            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads1, Undersides(root, results, g.action, 1)), 1,
+                    !g.loads2.empty());
         }
         if (!g.loads2.empty()) {
-            p.Text(gable ? "Sparren rechts" : "Bauteil 2", kBold);
-            p.Table(widths, head, LoadRows(g.loads2));
+            p.Label(MemberName(system, 2, earth));
+            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads2, Undersides(root, results, g.action, 2)), 1);
         }
     }
 }
@@ -447,57 +879,174 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
     if (system == 7 && dir == 1)
         p.Text("Die Länge des Bauteils ist nicht bekannt: die Linienlast gilt je Meter.");
 
-    const std::vector<double> widths = {2.2, 3.2, 1.5, 1.5, 1.9, 1.9, 1.7, 1.7};
-    const std::vector<std::string> head = {"Art", "Richtung", "x_a [m]", "l [m]", "q_a [kN/m]", "q_e [kN/m]",
-                                           "P_x [kN]", "P_z [kN]"};
     for (size_t i = 0; i < records.size();) {
         const ResultLoadRecord& first = *records[i];
         std::vector<ResultLoad> loads;
         for (; i < records.size() && records[i]->action == first.action; ++i)
             loads.push_back(records[i]->load);
-        p.Heading(rtfout::Heading3, "Einwirkung " + std::to_string(first.action) +
-                                        (first.actionText.empty() ? "" : ": " + first.actionText));
-        p.Table(widths, head, LoadRows(loads));
+        p.Heading(rtfout::Heading3, ActionTitle(first.action, first.actionText));
+        p.Table(kLoadWidths, kLoadHead, LoadRows(loads), 1);
     }
 }
 
-void PrintCurveExtremes(Printer& p, const CLastResults& results)
+// Where each region's loaded members lie and the wind zones they meet (`result\bauteilLage`).
+void PrintMemberPlacement(Printer& p, QVDOM_HELEM result)
 {
-    const ResultCurveSet& set = results.m_extremals;
     std::vector<std::vector<std::string>> rows;
-    auto add = [&](const ResultQuantityGroup& g, const ResultCurve& c, const char* member) {
-        if (!c.present || c.points.empty())
-            return;
-        float lo = c.points.front().zmin, hi = c.points.front().zmax;
-        for (const ResultCurvePoint& pt : c.points) {
-            lo = std::min({lo, pt.zmin, pt.zmax});
-            hi = std::max({hi, pt.zmin, pt.zmax});
-        }
-        rows.push_back({g.title, member, g.unit.empty() ? "-" : g.unit, Number(lo, 3), Number(hi, 3)});
-    };
-    for (const ResultQuantityGroup& g : set.groups) {
-        if (!g.present)
-            continue;
-        add(g, g.left, "links");
-        add(g, g.right, "rechts");
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(Find(result, "bauteilLage"), "lage"); e; e = QVDOM_FindNextChild(e, "lage")) {
+        const bool edge = Str(e, "bereich") == "Randbereich";
+        rows.push_back({Str(e, "desc"), Str(e, "achse") + " = " + Number(Num(e, "pos"), 2) + " m",
+                        edge ? "mit dem Zusatz (Randbereich)" : "ohne Zusatz", Str(e, "zonen")});
     }
     if (rows.empty())
         return;
-    p.Heading(rtfout::Heading2, set.title.empty() ? "Extremalwerte der Zustandslinien" : set.title);
-    p.Table({4.5, 2.5, 2.5, 3.0, 3.0}, {"Größe", "Sparren", "Einheit", "min", "max"}, rows);
+    p.Heading(rtfout::Heading2, "Lage der belasteten Bauteile");
+    p.Intro("Die Windlasten je Einwirkung gelten für das Bauteil an der angegebenen Stelle; es erhält den Druck "
+            "der Windbereiche, in denen es liegt.");
+    p.Table({4.4, 2.4, 3.2, 5.5}, {"Bauteil", "Lage", "Einwirkungen", "Windbereiche"}, rows);
 }
 
-void PrintWind(Printer& p, const CLastResults& results, const Standard& standard)
+// The rafters' supports and their forces per action (`result\auflager`).
+void PrintSupportForces(Printer& p, QVDOM_HELEM result, int system)
+{
+    struct Row {
+        int action;
+        std::string actionText, support;
+        int rafter;
+        double x, av, ah;
+    };
+    std::vector<Row> forces;
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(Find(result, "auflager"), "auflagerkraft"); e;
+         e = QVDOM_FindNextChild(e, "auflagerkraft"))
+        forces.push_back({Int(e, "einw"), Str(e, "einwDesc"), Str(e, "lager"), Int(e, "bauteil"), Num(e, "x"),
+                          Num(e, "Av"), Num(e, "Ah")});
+    if (forces.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Auflagerkräfte je Einwirkung");
+    p.Intro("Kräfte der Sparren auf ihre Auflager je Meter Gebäudelänge: A_v lotrecht, nach unten positiv; A_h "
+            "waagerecht in Richtung des Sparrens von seiner Traufe zum oberen Ende. Sie stehen unter dem Namen des "
+            "Auflagers zur Lastübernahme bereit.");
+    std::vector<std::vector<std::string>> supports;
+    for (const Row& r : forces)
+        if (r.action == forces.front().action)
+            supports.push_back({r.support, system == 6 ? (r.rafter == 1 ? "Sparren links" : "Sparren rechts") : "Sparren",
+                                Number(r.x, 2)});
+    p.Table({2.5, 4.0, 3.0}, {"Auflager", "Bauteil", "x [m]"}, supports);
+    std::vector<std::vector<std::string>> rows;
+    int action = 0;
+    for (const Row& r : forces) {
+        rows.push_back({r.action != action ? ActionTitle(r.action, r.actionText) : std::string(), r.support,
+                        Number(r.av, 3), Number(r.ah, 3)});
+        action = r.action;
+    }
+    p.Table({8.5, 2.0, 2.5, 2.5}, {"Einwirkung", "Auflager", "A_v [kN/m]", "A_h [kN/m]"}, rows);
+}
+
+// The stored `sk` and `q` against what the snow and wind library gives for the stored site.
+void PrintSiteValueCheck(Printer& p, QVDOM_HELEM input)
+{
+    const std::vector<SiteValueDifference> differences = CompareSiteValues(ReadSiteInput(input));
+    if (differences.empty())
+        return;
+    std::vector<std::vector<std::string>> rows;
+    for (const SiteValueDifference& d : differences)
+        rows.push_back({d.label, Number(d.entered, 3), Number(d.standard, 3), "kN/m²", d.basis});
+    p.Heading(rtfout::Heading3, "Abweichende Standortwerte");
+    p.Intro("Die eingegebenen Werte passen nicht zum Standort; gerechnet wird mit dem eingegebenen Wert.");
+    p.Table({4.2, 2.6, 2.4, 1.6, 4.7}, {"Größe", "eingegeben", "nach Norm", "Einheit", "Standort"}, rows);
+}
+
+// The extremes of each internal force on each member over all actions, with where they lie and
+// the action that gives them: characteristic values of single actions, not of combinations.
+void PrintCurveExtremes(Printer& p, const CLastResults& results, int system)
+{
+    struct Extreme {
+        double value = 0;
+        double x = 0;
+        int action = 0;
+        bool found = false;
+    };
+    // Without the curves of single actions, the envelope alone (no governing action known).
+    std::vector<const ResultCurveSet*> sets;
+    for (const ResultCurveSet& set : results.m_actionCurves)
+        sets.push_back(&set);
+    const bool envelope = sets.empty();
+    if (envelope)
+        sets.push_back(&results.m_extremals);
+    std::vector<std::vector<std::string>> rows;
+    for (int q = kNormalForce; q <= kDeformation; ++q) {
+        for (int member = 1; member <= 2; ++member) {
+            Extreme lo, hi;
+            std::string title, unit;
+            for (size_t a = 0; a < sets.size(); ++a) {
+                const ResultQuantityGroup& g = sets[a]->groups[static_cast<size_t>(q)];
+                const ResultCurve& c = member == 1 ? g.left : g.right;
+                if (!g.present || !c.present)
+                    continue;
+                title = g.title;
+                unit = g.unit;
+                for (const ResultCurvePoint& pt : c.points)
+                    for (const float v : {pt.zmin, pt.zmax}) {
+                        if (!lo.found || v < lo.value)
+                            lo = {v, pt.x, static_cast<int>(a) + 1, true};
+                        if (!hi.found || v > hi.value)
+                            hi = {v, pt.x, static_cast<int>(a) + 1, true};
+                    }
+            }
+            if (!lo.found)
+                continue;
+            // A value that prints as zero has no place or action that governs it.
+            const auto place = [&](const Extreme& x) {
+                return std::abs(x.value) < 5e-4 ? std::pair<std::string, std::string>{"-", "-"}
+                                                : std::pair{Number(x.x, 2), envelope ? std::string("-") : std::to_string(x.action)};
+            };
+            const auto [loX, loAction] = place(lo);
+            const auto [hiX, hiAction] = place(hi);
+            rows.push_back({title, MemberName(system, member, false), Number(lo.value, 3), loX, loAction,
+                            Number(hi.value, 3), hiX, hiAction,
+                            unit.empty() || unit == "-" ? "-" : unit});
+        }
+    }
+    if (rows.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Extremalwerte der Schnittgrößen (charakteristisch)");
+    p.Intro("Je Größe der kleinste und der größte Wert über alle Einwirkungen, mit der Stelle x [m] und der "
+           "maßgebenden Einwirkung; Werte einzelner Einwirkungen ohne Teilsicherheits- und Kombinationsbeiwerte.");
+    p.Table({2.8, 2.6, 1.6, 1.2, 1.2, 1.6, 1.2, 1.2, 1.6},
+            {"Größe", "Bauteil", "min", "x [m]", "Einw.", "max", "x [m]", "Einw.", "Einheit"}, rows);
+    p.Line("Verformung als EI · w in kNm³: die Durchbiegung w [m] ist dieser Wert geteilt durch die "
+           "Biegesteifigkeit EI [kNm²] des Bauteils.");
+}
+
+void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const Standard& standard, int system)
 {
     if (results.m_windDirections.empty())
         return;
     p.Heading(rtfout::Heading2, "Windbereiche je Windrichtung");
-    p.Text("Außendruckbeiwerte nach " + standard.PressureCoefficients() + ".");
+    static const char* const tables[] = {"Tab. 7.1 (NA: Tab. NA.1)", "Tab. 7.2", "Tab. 7.2", "Tab. 7.2", "Tab. 7.2",
+                                         "Tab. 7.3a/b", "Tab. 7.4a/b"};
+    const bool eurocode = standard.eurocode;
+    p.Intro("Außendruckbeiwerte c_pe nach " + standard.PressureCoefficients() +
+            (eurocode && system >= 0 && system < 7 ? ", " + std::string(tables[system]) : std::string()) +
+            "; w = c_pe · q_p" + (eurocode ? " (EN 1991-1-4, 5.2, Gl. (5.1))." : "."));
+    QVDOM_HELEM stored = QVDOM_FindFirstChild(Find(root, "result\\windBereiche"), "windRichtung");
     for (const WindDirectionResult& d : results.m_windDirections) {
         p.Heading(rtfout::Heading3, d.desc.empty() ? "Windrichtung" : d.desc);
+        // The dimensions the zones were laid out with, as the calculation stored them.
+        const double b = Num(stored, "b"), depth = Num(stored, "d"), h = Num(stored, "h"), e = Num(stored, "e");
+        if (b > 0.0) {
+            std::string line = "b = " + Number(b, 2) + " m (quer zum Wind), h = " + Number(h, 2) + " m, e = min(b; 2h) = " +
+                               Number(e, 2) + " m";
+            if (depth > 0.0)
+                line += ", d = " + Number(depth, 2) + " m, h/d = " + Number(h / depth, 2);
+            else
+                line += "; Gebäudetiefe d nicht angegeben: ungünstigste Werte über alle h/d";
+            p.Intro(line + (eurocode ? " (EN 1991-1-4, 7.2)." : "."));
+        }
+        stored = stored ? QVDOM_FindNextChild(stored, "windRichtung") : 0;
         for (const WindPressureCaseResult& c : d.pressureCases) {
             if (!c.desc.empty())
-                p.Text(c.desc, kBold);
+                p.Label(c.desc);
             std::vector<std::vector<std::string>> rows;
             for (const WindZoneResult& z : c.areas)
                 rows.push_back({z.zone, Number(z.xa, 2), Number(z.ya, 2), Number(z.xe, 2), Number(z.ye, 2),
@@ -514,9 +1063,9 @@ void PrintDrift(Printer& p, const CLastResults& results, const Standard& standar
     if (system != 7 && h.sa == 0.0 && h.se == 0.0 && h.ls == 0.0)
         return;
     p.Heading(rtfout::Heading2, "Schneeverwehung am Höhensprung");
-    p.Table({5.5, 2.5, 2.0, 5.5}, {"Größe", "Wert", "Einheit", "Grundlage"},
-            {{"Schneelast am Höhensprung", Number(h.sa, 3), "kN/m²", standard.Drift()},
-             {"Schneelast am Ende der Verwehung", Number(h.se, 3), "kN/m²", standard.Drift()},
+    p.Sources(
+            {{"Schneelast am Höhensprung s_a = μ_2 · s", Number(h.sa, 3), "kN/m²", standard.Drift()},
+             {"am Ende der Verwehung s_e", Number(h.se, 3), "kN/m²", standard.Drift()},
              {"Länge der Verwehung l_s", Number(h.ls, 2), "m", standard.Drift()}});
 }
 
@@ -562,6 +1111,48 @@ void PrintSketches(Printer& p, const std::string& outputPath)
     }
 }
 
+// Why a case the input seems to ask for is not formed.
+void PrintCasesNotFormed(Printer& p, const pevacalc::PositionInput& in, int system)
+{
+    std::vector<std::string> notes;
+    if (system == 7)
+        notes.push_back("Keine Windeinwirkung: für das untere Dach am Höhensprung gibt EN 1991-1-4 keine eigenen "
+                        "Außendruckbeiwerte, und die Länge des Daches entlang der Stufe ist nicht eingegeben.");
+    if (system != 0 && in.g_l == 0.0 && in.g_r == 0.0)
+        notes.push_back("Kein Eigengewicht: keine Eigenlast eingegeben.");
+    if (system != 0 && in.schneeZusatzBetrachtung == 0)
+        notes.push_back("Keine außergewöhnliche Schneelast: der Standort verlangt sie nicht (kein norddeutsches Tiefland gewählt).");
+    if (system == 0)
+        notes.push_back("Kein Schnee und kein Eigengewicht: die Wand trägt nur Wind.");
+    if (system == 5 || system == 6) {
+        const std::string near = system == 5 ? "niedrige" : "linke", far = system == 5 ? "hohe" : "rechte";
+        const std::pair<int, std::string> leftOut[] = {
+            {in.windLNicht, "Wind auf die " + near + " Traufe (0°)"},
+            {in.windRNicht, "Wind auf die " + far + " Traufe (180°)"},
+            {in.windGNicht, "Wind auf den Giebel (90°)"},
+            {in.windRandNicht, "Sparren im Randbereich am Giebel"},
+            {in.windMitteNicht, "Sparren im Mittelbereich"}};
+        for (const auto& [flag, what] : leftOut)
+            if (flag != 0)
+                notes.push_back(what + ": in der Eingabe als nicht erforderlich angegeben.");
+    }
+    if (notes.empty())
+        return;
+    p.Heading(rtfout::Heading3, "Nicht gebildete Lastfälle");
+    for (const std::string& n : notes)
+        p.Text(n);
+}
+
+std::string Today()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%d.%m.%Y", &local);
+    return text;
+}
+
 }  // namespace
 
 std::string OutputFileName(const std::string& positionPath)
@@ -579,11 +1170,16 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
     const QVDOM_HELEM last = Find(input, "wind\\last");
     const Standard standard{Int(last, "NormEC") != 0, Int(last, "NormNAD") != 0};
     const int system = earth ? 0 : Int(Find(input, "wind"), "systemTyp");
+    const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
 
     rtfout::DocumentOptions options;
     options.name = FormattedText("PEVA Lastermittlung", kBold);
     options.title = Str(input, "posDesc");
     options.firstPage = std::max(1, Int(input, "nPage"));
+    // Every page names the project (the folder the position lies in), the position and the date.
+    const std::filesystem::path file(path);
+    options.pageLine = "Projekt: " + file.parent_path().filename().string() + "   Position: " + file.stem().string() +
+                       "   Datum: " + Today();
     if (!out.BeginDocument(path, options))
         return false;
 
@@ -597,7 +1193,8 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
     }
     else {
         PrintSnowWindInput(p, input, standard, system);
-        PrintSnowWindValues(p, input, standard);
+        PrintSnowWindValues(p, doc, input, standard, system);
+        PrintSiteValueCheck(p, input);
     }
 
     const QVDOM_HELEM result = Find(root, "result");
@@ -609,13 +1206,23 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
         results.ReadLoadResults(root);
         if (!results.m_message.empty())
             p.Text(results.m_message);
-        PrintLoads(p, results, system, earth);
         if (!earth) {
+            PrintMemberPlacement(p, result);
+            PrintLoads(p, root, results, in, system, earth);
+            if (input)
+                PrintCasesNotFormed(p, in, system);
             PrintSingleComponent(p, input, results, system);
-            PrintWind(p, results, standard);
+            PrintWind(p, root, results, standard, system);
             PrintDrift(p, results, standard, system);
         }
-        PrintCurveExtremes(p, results);
+        if (earth && !results.m_actionGroups.empty()) {
+            p.Text("Einwirkungen als horizontale Linienlasten auf die Wand nach den Ordinaten oben:");
+            for (const ResultLoadGroup& g : results.m_actionGroups)
+                if (!g.loads1.empty())
+                    p.Text(ActionTitle(g.action, g.actionText));
+        }
+        PrintCurveExtremes(p, results, system);
+        PrintSupportForces(p, result, system);
     }
     PrintRtfFiles(p, root);
     PrintSketches(p, path);

@@ -108,6 +108,16 @@ constexpr int CountOf(const T (&)[N])
     return N;
 }
 
+// The piece of a profile that height z falls into (below z_min, the one of z_min).
+int PieceIndex(const GermanProfile& profile, double z)
+{
+    const double zEff = std::max(z, profile.zMin);
+    int i = 0;
+    while (i + 1 < profile.count && zEff > profile.pieces[i].upTo)
+        ++i;
+    return i;
+}
+
 }  // namespace
 
 int GroundSnowLoadGermany(int zoneCode, double altitude, double* sk)
@@ -160,16 +170,38 @@ int PeakPressureGermany(int windZoneCode, int terrainCode, double z, double c0, 
         return QUANTO_BAD_NUMBER;
     const GermanProfile& profile = kGermanProfiles[terrainCode];
     const double zEff = std::max(z, profile.zMin);
-    int i = 0;
-    while (i + 1 < profile.count && zEff > profile.pieces[i].upTo)
-        ++i;
-    const ProfilePiece& piece = profile.pieces[i];
+    const ProfilePiece& piece = profile.pieces[PieceIndex(profile, z)];
     const double shape = piece.exponent == 0.0 ? 1.0 : std::pow(zEff / 10.0, piece.exponent);
     // EN 1991-1-4, 4.3.3 and A.3: the orography factor raises the wind velocity, so the gust
     // pressure of the profile grows with c0² (kept on the safe side: the profile's turbulence part
     // is not reduced by c0 as Expression (4.7) would).
     *qp = piece.factor * shape * kBasicPressure[windZoneCode] * c0 * c0;
     return QUANTO_OK;
+}
+
+bool GermanSnowTermsOf(int zoneCode, GermanSnowTerms* terms)
+{
+    if (zoneCode < 0 || zoneCode >= CountOf(kGermanSnowZones))
+        return false;
+    const GermanSnowZone& z = kGermanSnowZones[zoneCode];
+    *terms = {z.constant, z.factor, z.minimum, z.increase};
+    return true;
+}
+
+bool GermanProfileBandOf(int windZoneCode, int terrainCode, double z, GermanProfileBand* band)
+{
+    if (windZoneCode < 0 || windZoneCode >= CountOf(kBasicPressure) || terrainCode < 0 ||
+        terrainCode >= CountOf(kGermanProfiles) || !std::isfinite(z))
+        return false;
+    const GermanProfile& profile = kGermanProfiles[terrainCode];
+    const int i = PieceIndex(profile, z);
+    band->qb0 = kBasicPressure[windZoneCode];
+    band->zMin = profile.zMin;
+    band->from = i == 0 ? 0.0 : profile.pieces[i - 1].upTo;
+    band->upTo = profile.pieces[i].upTo;
+    band->factor = profile.pieces[i].factor;
+    band->exponent = profile.pieces[i].exponent;
+    return true;
 }
 
 int PeakPressureEurope(double vb, int category, double z, double c0, double* qp)

@@ -22,4 +22,19 @@ int PeakPressureEurope(double vb, int category, double z, double c0, double* qp)
 // Basic velocity v_b,0 of a German wind zone (code 0..3), 0 for an unknown code.
 double BasicVelocityOfZone(int windZoneCode);
 
+// The terms of a German snow-load zone's formula, for printing how s_k came about:
+// s_k = increase · max(constant + factor · ((A + 140) / 760)², minimum). False for an unknown code.
+struct GermanSnowTerms {
+    double constant = 0, factor = 0, minimum = 0, increase = 1;
+};
+bool GermanSnowTermsOf(int zoneCode, GermanSnowTerms* terms);
+
+// The piece of a German gust-pressure profile that height z falls into, for printing how q_p came
+// about: q_p = factor · q_b,0 · (z_eff / 10)^exponent (exponent 0: constant) for from < z_eff ≤ upTo,
+// z_eff = max(z, zMin); q_b,0 the zone's basic velocity pressure. False for an unknown code.
+struct GermanProfileBand {
+    double qb0 = 0, zMin = 0, from = 0, upTo = 0, factor = 0, exponent = 0;
+};
+bool GermanProfileBandOf(int windZoneCode, int terrainCode, double z, GermanProfileBand* band);
+
 }  // namespace quanto

@@ -180,3 +180,18 @@ TEST(BaseData, EmptyAnnotationListWritesNoElement)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BaseData, NormNameStringNamesTheDesignCodeOrDin1045_1)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "EC2"},          {1, "DIN 1045-1"},   {2, "SIA 162"},      {8, "EC 3"},         {10, "DIN 1053 100"},
+        {17, "SIA 267:2003"}, {18, "DIN 1054"},    {27, "SIA 261:2003"}, {28, "EC7"},        {29, "DIN 1045-1"},
+        {30, "EC2 NA (DE)"}, {31, "EC3 NA (DE)"}, {32, "EC5 NA (DE)"}, {33, "DIN 1045-1"},  {-1, "DIN 1045-1"},
+    };
+    for (const auto& [index, name] : cases)
+        EXPECT_EQ(CBaseData::GetNormNameString(index), name) << index;
+}
+
+}  // namespace

@@ -91,7 +91,7 @@ void FlatRoof(CLastData& d)
     AddVariable(d, "h", "Gebäudehöhe", "7.5", "m", 1);
     Site(d, 7.5);
     CLastData::CSystem& s = d.m_wind.system;
-    d.m_wind.systemTyp = 1;
+    d.m_wind.systemTyp = 2;
     s.windHausRechteckig = 1;
     s.windHausL = 30.0;
     s.windHausB = 18.0;
@@ -161,7 +161,7 @@ void HeightStep(CLastData& d)
     d.m_wind.last.g_l = 0.45;
 }
 
-// The gable wall of the hall under wind.
+// The gable wall of the hall under wind: the hall's length is the depth behind it.
 void Wall(CLastData& d)
 {
     Site(d, 7.5);
@@ -169,6 +169,7 @@ void Wall(CLastData& d)
     d.m_wind.systemTyp = 0;
     s.wandBreite = 18.0;
     s.windHausRechteckig = 1;
+    s.windHausT = 30.0;
     s.windHausL = 30.0;
     s.windHausB = 18.0;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/site_values.h"
 #include "host/snow_wind_bridge.h"
 #include "platform/os/os_message.h"
 #include "services/scratch.h"
@@ -116,6 +117,54 @@ TEST_F(BridgeTest, MissingEntryIsReported)
     EXPECT_EQ(Shown(messages),
               (std::vector<std::string>{"Die Funktion 'PEVA_CalcSchneelastSK' in der dll 'Quanto.dll' wurde nicht gefunden!",
                                         "Die Funktion 'PEVA_CalcWindlastQ' in der dll 'Quanto.dll' wurde nicht gefunden!"}));
+}
+
+// The check of stored values: only the values the building system uses, compared with what the
+// library gives for the stored site, and nothing compared (nor shown) without the library or where it
+// gives no value.
+TEST_F(BridgeTest, StoredSiteValuesAreComparedWithTheLibrarysQuietly)
+{
+    SiteInput site;  // a duo-pitch roof in snow zone 2 at 500 m, wind zone 2 inland, 10 m high
+    site.systemTyp = 6;
+    site.normEC = 1;
+    site.normNAD = 1;
+    site.schneeZone = 2;
+    site.altitude = 500.0;
+    site.iWindZone = 1;
+    site.windGelKat = 3;
+    site.height = 10.0;
+    site.sk = 1.6045;
+    site.q = 0.663;
+    EXPECT_TRUE(CompareSiteValues(site).empty());
+
+    site.q = 0.65;       // the annex's simplified value
+    site.height = 20.0;  // and a height changed since
+    std::vector<SiteValueDifference> d = CompareSiteValues(site);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].label, "Geschwindigkeitsdruck q");
+    EXPECT_EQ(d[0].entered, 0.65);
+    EXPECT_NEAR(d[0].standard, CalcWindlastQ(1, 3, 20.0, 1.0, 1, 1), 1e-12);
+    EXPECT_EQ(d[0].inputItem, 4096);
+    EXPECT_EQ(SiteValueMessage(d[0]).rfind("Geschwindigkeitsdruck q: eingegeben 0.650 kN/m², nach Norm ", 0), 0u);
+
+    site.systemTyp = 7;  // a height step carries no wind: its q is not compared
+    site.sk = 0.9;
+    d = CompareSiteValues(site);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].inputItem, 4097);
+    site.systemTyp = 0;  // a wall carries no snow
+    site.q = CalcWindlastQ(1, 3, 20.0, 1.0, 1, 1);
+    EXPECT_TRUE(CompareSiteValues(site).empty());
+    site.schneeZone = 9;  // a zone the library refuses: no value to compare with
+    site.systemTyp = 1;
+    EXPECT_TRUE(CompareSiteValues(site).empty());
+    EXPECT_TRUE(messages.Messages().empty());
+
+    env.Set("QOR_BASE_DIR", env.Path("suite"));  // without the library
+    site.sk = 5.0;
+    site.q = 5.0;
+    EXPECT_TRUE(CompareSiteValues(site).empty());
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 }  // namespace

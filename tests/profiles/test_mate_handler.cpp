@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/os_message.h"
 #include "profiles/mate_handler.h"
 #include "services/scratch.h"
 
@@ -133,7 +134,10 @@ TEST_F(Materials, FormulasUntilNothingChanges)
     EXPECT_EQ(std::string(QVDOM_GetString(obj.propertyElements[1], "Wert01")), "63");
 
     StringArray names{"fck"};
+    QorScriptedMessages messages;
     EXPECT_FALSE(obj.RecalcWithExternalVars(names, {}));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "CMateObj::RecalcWithExternalVars Anzahl Namen ungleich Anzahl Werte!!");
 }
 
 // EN 1992-1-1 Table 3.1.
@@ -189,3 +193,110 @@ TEST_F(Materials, ConcreteAgainstTable31)
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kTree = R"(<Kategorie Name="Beton" Prioritaet="0"><Unterkategorie Name="Normalbeton" Prioritaet="0">
+    <Norm Name="EC2" Prioritaet="0"><Objekt Name="C20/25"/><Objekt Name="C30/37" default="1">)";
+
+// A material object as a position document keeps it.
+QVDOM_HELEM DocumentObject(QVDOM_HDOC doc, const std::string& name, const std::string& fck)
+{
+    const QVDOM_HELEM obj = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "Objekt");
+    QVDOM_SetString(obj, "Name", name.c_str());
+    const QVDOM_HELEM p = QVDOM_AddChildElement(obj, "Eigenschaft");
+    QVDOM_SetString(p, "Kurzname", "fck");
+    QVDOM_SetString(p, "Wert01", fck.c_str());
+    return obj;
+}
+
+}  // namespace
+
+TEST_F(Materials, CopyIntoTheUserDatabaseAfterAsking)
+{
+    Standard(kTree + Prop("fck", "30") + "</Objekt></Norm></Unterkategorie></Kategorie>");
+    const QVDOM_HDOC doc = QVDOM_CreateDoc("pos.qvx");
+    QorScriptedMessages messages;
+    {
+        CMateHandler handler;
+        // the same values as the database's: nothing to ask
+        EXPECT_EQ(handler.CopyIntoUserDatabase(DocumentObject(doc, "C30/37", "30"), "Beton", "Normalbeton", "EC2", "pos.qvx"), 0);
+        EXPECT_TRUE(messages.Messages().empty());
+
+        messages.Answer(IDNO);
+        EXPECT_EQ(handler.CopyIntoUserDatabase(DocumentObject(doc, "C99", "99"), "Beton", "Normalbeton", "EC2", "pos.qvx"), 0);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "Der Eintrag in der Materialdatei\n\nBeton / Normalbeton / EC2 / C99\n\nwurde "
+                                               "nicht gefunden! Soll dieser\nin der Benutzerdatenbank angelegt werden?");
+
+        messages.Clear();
+        messages.Answer(IDYES);
+        EXPECT_EQ(handler.CopyIntoUserDatabase(DocumentObject(doc, "C99", "99"), "Beton", "Normalbeton", "EC2", "pos.qvx"), 1);
+        ASSERT_EQ(messages.Messages().size(), 2u);
+        EXPECT_EQ(messages.Messages()[1].text, "'Beton / Normalbeton / EC2 /C99' übertragen.");
+
+        messages.Clear();
+        messages.Answer(IDYES);
+        EXPECT_EQ(handler.CopyIntoUserDatabase(DocumentObject(doc, "C30/37", "31"), "Beton", "Normalbeton", "EC2", "pos.qvx"), 1);
+        EXPECT_NE(messages.Messages()[0].text.find("mitunterschiedlichen Werten gefunden"), std::string::npos);
+    }
+    QVDOM_CloseDoc(doc);
+    // saved: a new handler finds both copies in the user database
+    CMateHandler handler;
+    CMateObj obj;
+    handler.GetMateObj(obj, "Beton", "Normalbeton", "EC2", "C99");
+    EXPECT_EQ(obj.values["fck"], "99");
+    EXPECT_TRUE(obj.fromUser);
+    EXPECT_EQ(handler.GetPropertyValue("Beton", "Normalbeton", "EC2", "C30/37(pos.qvx)", "fck"), "31");
+    EXPECT_EQ(handler.GetPropertyValue("Beton", "Normalbeton", "EC2", "C30/37", "fck"), "30");
+}
+
+TEST_F(Materials, MaterialEditorGetsOneArgumentPerValue)
+{
+    Standard(kTree + Prop("fck", "30") + "</Objekt></Norm></Unterkategorie></Kategorie>");
+    const std::string args = env.Path("args.txt");
+    WriteFileText(env.Path("suite/bin/stofflex"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args + "'\n");
+    std::filesystem::permissions(env.Path("suite/bin/stofflex"), std::filesystem::perms::owner_all);
+    CMateHandler handler;
+    EXPECT_EQ(handler.EditInMaterialEditor("Beton", "Normal beton", "DIN 1045-I", "C30/37 \"x\"", true), 0);
+    EXPECT_EQ(ReadFileText(args), "kat=Beton\nukat=Normal beton\nnorm=DIN 1045-1\nobjekt=C30/37 \"x\"\nqorMode\n");
+    // the databases are open again
+    EXPECT_NE(handler.StandardDb(), 0u);
+    EXPECT_NE(handler.UserDb(), 0u);
+    EXPECT_EQ(handler.GetPropertyValue("Beton", "Normalbeton", "EC2", "C30/37", "fck"), "30");
+}
+
+TEST_F(Materials, PropertyHelpersAndTextDump)
+{
+    Standard(kTree + Prop("fck", "30") + Prop("nu", "0") + "</Objekt></Norm></Unterkategorie></Kategorie>");
+    CMateHandler handler;
+    EXPECT_EQ(handler.GetDefaultObjectIndex("Beton", "Normalbeton", "EC2"), 1);
+    EXPECT_EQ(handler.GetDefaultObjectIndex("Beton", "Normalbeton", "EC5"), -1);
+    CMateObj obj;
+    handler.GetMateObj(obj, "Beton", "Normalbeton", "EC2", "C30/37");
+    StringArray names, values;
+    obj.GetPropertyLists(names, values);
+    EXPECT_EQ(names, StringArray({"fck", "nu"}));
+    EXPECT_EQ(values, StringArray({"30", "0"}));
+    EXPECT_TRUE(obj.HasZeroValue());
+    obj.values["nu"] = "0.2";
+    EXPECT_FALSE(obj.HasZeroValue());
+    obj.WriteBack();
+    EXPECT_STREQ(QVDOM_GetString(obj.propertyElements[1], "Wert01"), "0.2");
+
+    // a path made in the user database where it is missing
+    const QVDOM_HELEM norm = handler.EnsurePath(true, "Holz", "Nadelholz", "EC5");
+    ASSERT_NE(norm, 0u);
+    EXPECT_EQ(handler.EnsurePath(true, "Holz", "Nadelholz", "EC5"), norm);
+    StringArray cats;
+    handler.GetCategoryNames(cats);
+    EXPECT_NE(std::find(cats.begin(), cats.end(), "Holz"), cats.end());
+
+    const std::string dump = env.Path("dump.txt");
+    ASSERT_TRUE(handler.WriteTextDump(dump));
+    const std::string text = ReadFileText(dump);
+    EXPECT_EQ(text.rfind("\nKategorie: Beton\n\n\tUnterkategorie: Normalbeton\n\n\t\tNorm: EC2\n\n\t\t\tObjekt: C20/25\n", 0), 0u);
+    EXPECT_NE(text.find("\t\t\t\tfck            \t[          ]\t= 30             \tfck\n"), std::string::npos);
+    EXPECT_NE(text.find("\nKategorie: Holz\n"), std::string::npos);
+    EXPECT_FALSE(handler.WriteTextDump(env.Path("no/such/folder/dump.txt")));
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/os_message.h"
 #include "profiles/std_profile.h"
 #include "services/registry.h"
 #include "services/scratch.h"
@@ -356,3 +357,120 @@ TEST(SectionLibrary, FoldersThatNoPathCanNameAreSkipped)
 }
 
 }  // namespace
+
+TEST_F(Catalogue, EditInTheSectionEditorOffersACopy)
+{
+    WriteCatalogue(std_, {{"\\IPE", "IPE 200", kIpe200}});
+    WriteCatalogue(user_, {{"\\Mine", "U 200", kChannel}});
+    CStdProfile catalogue(std_, user_, log_);
+    int s = -1, p = -1;
+    catalogue.FindProfile("IPE", "IPE 200", s, p);
+    QorScriptedMessages messages;
+    messages.Answer(IDCANCEL);
+    EXPECT_EQ(catalogue.EditInSectionEditor(s, p), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);  // asked, nothing started
+    EXPECT_NE(messages.Messages()[0].text.find("Kopie des Profils 'IPE 200' aus\nder Reihe 'IPE'"), std::string::npos);
+    EXPECT_FALSE(catalogue.ProfileExists("Eigene Profile", "IPE 200"));
+
+    messages.Clear();
+    messages.Answer(IDYES);
+    catalogue.EditInSectionEditor(s, p);  // the editor is not installed here: its start fails
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_TRUE(catalogue.ProfileExists("Eigene Profile", "IPE 200"));  // the user catalogue was read again
+    EXPECT_TRUE(catalogue.ProfileExists("Mine", "U 200"));
+    EXPECT_NEAR(AreaOf(catalogue, "Eigene Profile", "IPE 200"), AreaOf(catalogue, "IPE", "IPE 200"), 1e-9);
+
+    // a section of the user catalogue is edited where it is: no question
+    messages.Clear();
+    catalogue.FindProfile("Mine", "U 200", s, p);
+    catalogue.EditInSectionEditor(s, p);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Error");
+}
+
+TEST_F(Catalogue, SeriesWrittenInOrderOfArea)
+{
+    WriteCatalogue(std_, {{"\\I", "tall", kTall}, {"\\I", "small", kIpe200}, {"\\I", "mid", {KVW_PTYP_I, 300, 100, 5.6, 8.5, 12, 0, 0}}});
+    CStdProfile catalogue(std_, user_, log_);
+    const QVDOM_HDOC doc = QVDOM_CreateDoc("sorted.qvx");
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    EXPECT_EQ(catalogue.WriteSeriesSorted(0, root), 3);
+    EXPECT_EQ(catalogue.WriteSeriesSorted(3, root), 0);
+    StringArray order;
+    double last = 0;
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(root, "profil"); e; e = QVDOM_FindNextChild(e, "profil"))
+    {
+        order.push_back(QVDOM_GetString(e, "profName"));
+        EXPECT_GT(QVDOM_GetDouble(e, "A"), last);
+        last = QVDOM_GetDouble(e, "A");
+    }
+    EXPECT_EQ(order, StringArray({"small", "mid", "tall"}));
+    QVDOM_CloseDoc(doc);
+}
+
+TEST_F(Catalogue, FurtherDatabasesAddedAndRemoved)
+{
+    WriteCatalogue(std_, {{"\\IPE", "IPE 200", kIpe200}});
+    const std::string further = env.Path("more/Extra.qzw");
+    WriteCatalogue(further, {{"\\U", "U 200", kChannel}});
+    CStdProfile catalogue(std_, user_, log_);
+    const int handle = catalogue.AddDatabase(further);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(catalogue.AddDatabase(env.Path("more/EXTRA.qzw")), handle);  // the same, ignoring case
+    EXPECT_EQ(catalogue.AddDatabase(env.Path("more/none.qzw")), -1);
+    StringArray names;
+    catalogue.GetSeriesNames(names);
+    EXPECT_EQ(names, StringArray({"IPE", "U"}));
+    EXPECT_EQ(catalogue.GetProfileType(catalogue.GetSeriesIndex("u"), 0), KVW_PTYP_CHANNEL);
+    EXPECT_FALSE(catalogue.RemoveDatabase(-1));
+    EXPECT_TRUE(catalogue.RemoveDatabase(env.Path("more/EXTRA.qzw")));
+    catalogue.GetSeriesNames(names);
+    EXPECT_EQ(names, StringArray({"IPE"}));
+    EXPECT_FALSE(catalogue.RemoveDatabase(handle));
+}
+
+TEST_F(Catalogue, OutlinesListsAndCalculators)
+{
+    WriteCatalogue(std_, {{"\\IPE", "IPE 200", kIpe200}, {"\\U", "U 200", kChannel}});
+    CStdProfile catalogue(std_, user_, log_);
+    std::vector<double> x, y;
+    ASSERT_TRUE(catalogue.GetContour(0, 0, x, y, 3));
+    EXPECT_FALSE(catalogue.GetContour(0, 1, x, y, 3));
+    // the segments close the outline: as many as points, the last back to the first
+    double y1, z1, y2, z2;
+    size_t segments = 0;
+    while (catalogue.GetNextSegment(0, 0, 3, &y1, &z1, &y2, &z2))
+        ++segments;
+    EXPECT_EQ(segments, x.size());
+    EXPECT_DOUBLE_EQ(y2, x[0]);
+    EXPECT_DOUBLE_EQ(z2, y[0]);
+    catalogue.ResetSegments();
+    ASSERT_TRUE(catalogue.GetNextSegment(0, 0, 3, &y1, &z1, &y2, &z2));
+    EXPECT_DOUBLE_EQ(y1, x[0]);
+
+    EXPECT_EQ(catalogue.GetPlateCount(0, 0), 3);
+    CStdProfile::SBlechRadien r;
+    EXPECT_TRUE(catalogue.GetPlate(0, 0, 1, &r));
+    EXPECT_DOUBLE_EQ(r.r0, 1.2);
+    EXPECT_FALSE(catalogue.GetPlate(0, 0, 3, &r));
+    EXPECT_EQ(catalogue.GetProfileCount(1), 1);
+    EXPECT_EQ(catalogue.GetProfileCount(2), -1);
+    StringArray names;
+    catalogue.GetSeriesNamesByType(KVW_PTYP_CHANNEL, names);
+    EXPECT_EQ(names, StringArray({"U"}));
+    EXPECT_EQ(catalogue.GetSeriesName(1), "U");
+    EXPECT_EQ(catalogue.GetProfileName(1, 0), "U 200");
+    EXPECT_EQ(catalogue.GetProfileName(1, 1), "");
+    EXPECT_EQ(catalogue.Refresh(), 2);
+
+    const int pro = catalogue.CreateCalculator("ipe", "ipe 200");
+    ASSERT_GE(pro, 0);
+    Gqs g{};
+    EXPECT_EQ(KVW_PRO_GetResultGqs(pro, &g), 0);
+    EXPECT_NEAR(g.A, AreaOf(catalogue, "IPE", "IPE 200"), 1e-9);
+    KVW_PRO_Delete(pro);
+    EXPECT_EQ(catalogue.CreateCalculator("IPE", "IPE 999"), -1);
+    EXPECT_FALSE(catalogue.UserCatalogueChanged());
+    WriteCatalogue(user_, {{"\\Mine", "U 200", kChannel}});
+    EXPECT_TRUE(catalogue.UserCatalogueChanged());
+}

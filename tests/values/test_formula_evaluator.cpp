@@ -191,6 +191,36 @@ TEST(FormulaEvaluator, EveryErrorWithItsMessages)
     }
 }
 
+// A long literal, tail or name is quoted with its first 60 characters only; a character of several
+// bytes is never cut.
+TEST(FormulaEvaluator, MessagesQuoteAtMostSixtyCharactersOfALongLiteral)
+{
+    const std::string digits60(60, '1');
+    const std::string tail60 = std::string(59, 'x') + "\xC3\xA4";  // 60 characters, 61 bytes
+    const std::string name60(60, 'n');
+    const struct
+    {
+        std::string formula;
+        std::string message;
+    } cases[] = {
+        {digits60 + ".2.3", "Fehlerhaftes Zahlenformat: '" + digits60 + "...'"},
+        {digits60 + "1e", "Fehlerhaftes Zahlenformat: '" + digits60 + "...'"},
+        {"2 " + tail60 + "zzz", "Unerwartete Zeichen: " + tail60 + "..."},
+        {"2 " + tail60, "Unerwartete Zeichen: " + tail60},
+        {name60 + "y(1)", "'" + name60 + "...' nicht implementiert."},
+        {name60 + "y", "'" + name60 + "...' nicht definiert"},
+    };
+    for (const auto& c : cases) {
+        CFormulaEvaluator ev(c.formula);
+        try {
+            ev.Evaluate();
+        } catch (const CFormulaException&) {
+        }
+        ASSERT_FALSE(ev.GetMessages().empty()) << c.formula;
+        EXPECT_EQ(ev.GetMessages().back(), c.message) << c.formula;
+    }
+}
+
 TEST(FormulaEvaluator, UndefinedNameIsEnteredAsZeroAndEvaluationGoesOn)
 {
     CFormulaEvaluator ev("x");

@@ -31,6 +31,7 @@ enum class LoadDirection {
 struct LineLoad {
     LoadDirection direction = LoadDirection::GlobalVertical;
     double xa = 0, xl = 0, qa = 0, qe = 0;
+    bool underside = false;  // wind on the underside of an overhang, named so in the output
 };
 
 // A point load at x: global components ("FGS": px along +X, pz along +Z), or local ones

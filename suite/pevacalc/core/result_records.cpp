@@ -114,6 +114,10 @@ std::vector<WindRichtungRecord> WindRecords(const std::vector<WindDirection>& di
     for (const WindDirection& d : directions) {
         WindRichtungRecord r;
         r.desc = d.desc;
+        r.b = d.b;
+        r.d = d.d;
+        r.h = d.h;
+        r.e = d.e;
         for (const WindPressureSet& s : d.sets) {
             SogDruckRecord sd;
             sd.desc = s.desc;

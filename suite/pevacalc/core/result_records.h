@@ -11,6 +11,8 @@
 //   lasten  last*: einw, einwDesc, bauteil, art, richtg, xa, xl, qa, qe, Px, Pz
 //   windBereiche  windRichtung*: desc; sogDruck*: desc; windbereich*: zone, xa, ya, xe, ye, cp, w
 //   hoehensprung  sa, se, ls
+//   auflager  auflagerkraft*: einw, einwDesc, bauteil, lager, x, Av, Ah
+//   bauteilLage  lage*: bereich, desc, achse, pos, zonen
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +58,7 @@ struct LastRecord {
     int art = 1;            // 1 line load, 2 point load
     std::string richtg;     // "SGZ", "SGX", "SLZ", "FGS", "FLS", "SPZ"
     double xa = 0, xl = 0, qa = 0, qe = 0, Px = 0, Pz = 0;
+    bool unterseite = false;  // written only when set: the wind on the underside of an overhang
 };
 
 struct WindbereichRecord {
@@ -68,11 +71,40 @@ struct SogDruckRecord {
 };
 struct WindRichtungRecord {
     std::string desc;
+    // The dimensions the zones were laid out with (EN 1991-1-4 7.2): crosswind b, along-wind d,
+    // height h and e = min(b, 2h), so that the output prints what was used, not the input's echo.
+    double b = 0, d = 0, h = 0, e = 0;
     std::vector<SogDruckRecord> sogDruck;
 };
 
 struct HoehensprungRecord {
     double sa = 0, se = 0, ls = 0;
+};
+
+// The force a rafter puts onto one of its supports in one action, per metre of the building's length
+// (the rafters carry a strip 1 m wide): Av vertical (down positive), Ah horizontal along the rafter's
+// x, from its eaves end towards its upper end. `lager` names the support ("A", "B", ...), `x` its
+// place on the rafter's projection.
+struct AuflagerRecord {
+    int einw = 0;
+    std::string einwDesc;
+    int bauteil = 1;
+    std::string lager;
+    double x = 0;
+    double Av = 0, Ah = 0;
+};
+
+// Where the loaded members of a region lie in the plan (roof) or in the face (wall): `bereich`
+// "Mitte" for the actions with plain names, "Randbereich" for those whose names end in
+// " (Randbereich)"; `achse` names the coordinate across the members ("y" along the building's
+// length, "x" along the wall), `pos` their place on it; `zonen` the wind zones met, per direction
+// ("Anströmrichtung 0°: F, H; ...").
+struct BauteilLageRecord {
+    std::string bereich;
+    std::string desc;
+    std::string achse;
+    double pos = 0;
+    std::string zonen;
 };
 
 struct ResultRecord {
@@ -82,6 +114,8 @@ struct ResultRecord {
     std::optional<std::vector<LastRecord>> lasten;
     std::optional<std::vector<WindRichtungRecord>> windBereiche;
     std::optional<HoehensprungRecord> hoehensprung;
+    std::optional<std::vector<AuflagerRecord>> auflager;
+    std::optional<std::vector<BauteilLageRecord>> bauteilLage;
 };
 
 // A result that only reports why nothing could be calculated.

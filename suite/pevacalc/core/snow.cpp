@@ -173,9 +173,16 @@ Checked<HeightStepSnow> HeightStepSnowLoad(Standard standard, const SnowClimate&
     // Lower roof, undrifted (EN 1991-1-3 5.3.6(1), Figure 5.7 case (i)): μ1 = 0.8 on a flat roof.
     r.mu1 = muLower.value();
 
-    // Sliding from the upper roof (5.3.6(1)): none up to 15°, else half of the greatest snow load on
-    // the adjacent upper slope, taken as 0.5·μ1(α1). A lower roof at a gable wall receives none.
-    r.muS = (g.lowerAtGableWall || g.alphaUpperDeg <= kSlidingPitch) ? 0.0 : 0.5 * muUpper.value();
+    // Drift length (5.3.6(1), expression 5.9): the sliding snow and the wind drift are both spread
+    // over it.
+    r.ls = std::clamp(2.0 * g.h, kDriftLengthMin, kDriftLengthMax);
+
+    // Sliding from the upper roof (5.3.6(1)): none up to 15°; else an additional load of 50 % of the
+    // greatest total snow load on the adjacent upper slope, 0.5·μ1(α1)·s·b1 per metre of step, laid
+    // on the lower roof as a triangle over l_s (Figure 5.7): ½·μ_s·s·l_s = 0.5·μ1(α1)·s·b1, so
+    // μ_s = μ1(α1)·b1 / l_s. b1 is the width of the upper roof that drains towards the step. A lower
+    // roof at a gable wall receives none.
+    r.muS = (g.lowerAtGableWall || g.alphaUpperDeg <= kSlidingPitch) ? 0.0 : muUpper.value() * g.b1 / r.ls;
 
     // Wind drift (5.3.6(1), expression 5.8): μ_w = (b1 + b2) / 2h, limited by γh/s_k.
     const double muW = (g.b1 + g.b2) / (2.0 * g.h);
@@ -192,8 +199,6 @@ Checked<HeightStepSnow> HeightStepSnowLoad(Standard standard, const SnowClimate&
     // The drift never lies below the undrifted load of the lower roof.
     r.mu2 = std::max(r.mu2, r.mu1);
 
-    // Drift length (5.3.6(1), expression 5.9).
-    r.ls = std::clamp(2.0 * g.h, kDriftLengthMin, kDriftLengthMax);
     // Where the lower roof is shorter than the drift, the coefficient at its end is interpolated
     // between μ2 and μ1 (5.3.6(2)).
     r.driftEnd = std::min(r.ls, g.b2);

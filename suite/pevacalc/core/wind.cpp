@@ -302,6 +302,7 @@ WindDirection MakeDirection(int theta, double b, double d, double h)
     dir.b = b;
     dir.d = d;
     dir.e = std::min(b, 2.0 * h);
+    dir.h = h;
     return dir;
 }
 

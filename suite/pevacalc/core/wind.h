@@ -93,6 +93,7 @@ struct WindDirection {
     double b = 0;             // crosswind dimension
     double d = 0;             // dimension in the wind direction
     double e = 0;             // min(b, 2h) (EN 1991-1-4 7.2.2, 7.2.3, 7.2.4, 7.2.5)
+    double h = 0;             // the height e is taken from
     std::vector<WindPressureSet> sets;
 };
 

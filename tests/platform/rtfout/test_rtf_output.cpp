@@ -320,6 +320,63 @@ TEST_F(RtfWriterTest, HeaderShowsTheCustomerLinesUnlessNoLogo)
     EXPECT_EQ(writer.Text().find("Ingenieur"), std::string::npos);
 }
 
+// The page line names project, position and date on every page, with "Seite x von y" at its right
+// end instead of the footer's page number; the count goes on from a first page other than 1.
+TEST_F(RtfWriterTest, PageLineCountsThePagesOfTheDocument)
+{
+    DocumentOptions options;
+    options.pageLine = "Projekt: Halle {1}   Position: Pos01";
+    ASSERT_TRUE(writer.BeginDocument(Path("out.rtf"), options));
+    const std::string with = writer.Text();
+    EXPECT_NE(with.find("{\\fs16 Projekt: Halle \\{1\\}   Position: Pos01\\tab Seite {\\field{\\*\\fldinst PAGE }"),
+              std::string::npos);
+    EXPECT_NE(with.find(" von {\\field{\\*\\fldinst NUMPAGES }"), std::string::npos);
+    EXPECT_EQ(with.find("{\\footer"), std::string::npos);
+    EXPECT_TRUE(rtfcheck::IsBalanced(with + "}", true));
+
+    options.noLogo = true;
+    options.firstPage = 5;
+    ASSERT_TRUE(writer.BeginDocument(Path("out.rtf"), options));
+    EXPECT_NE(writer.Text().find("{\\header"), std::string::npos);
+    EXPECT_NE(writer.Text().find("NUMPAGES }{\\fldrslt 1}} + 4 }"), std::string::npos);
+    EXPECT_TRUE(rtfcheck::IsBalanced(writer.Text() + "}", true));
+
+    options.pageLine.clear();
+    ASSERT_TRUE(writer.BeginDocument(Path("out.rtf"), options));
+    EXPECT_NE(writer.Text().find("{\\footer"), std::string::npos);
+}
+
+// Subscripts and superscripts, paragraphs kept with the next, and head rows that repeat on every
+// page and stay with the row after them.
+TEST_F(RtfWriterTest, WritesScriptsKeepsAndHeadRows)
+{
+    Begin();
+    CharFormat sub;
+    sub.subscript = true;
+    CharFormat super;
+    super.superscript = true;
+    FormattedText label("s");
+    label.Add("k", sub).Add(" (z/10)").Add("0,37", super);
+    label.keepWithNext = true;
+    writer.AddParagraph(Normal, label);
+    writer.BeginTable({4.0, 4.0});
+    writer.SetTableHeadRows(1);
+    for (const char* cell : {"Kopf", "Kopf 2", "a", "b", "c", "d"})
+        writer.AddCell(FormattedText(cell));
+    writer.EndTable();
+    writer.BeginTable({4.0, 4.0});
+    writer.AddCell(FormattedText("ohne Kopf"));
+    writer.EndTable();
+    ASSERT_TRUE(writer.EndDocument());
+    const std::string& rtf = writer.Text();
+    EXPECT_NE(rtf.find("\\keepn {s}{\\sub k}{ (z/10)}{\\super 0,37}\\par"), std::string::npos);
+    EXPECT_EQ(Count(rtf, "\\trhdr"), 1u);
+    EXPECT_NE(rtf.find("\\trkeep\\trhdr"), std::string::npos);
+    EXPECT_NE(rtf.find("\\intbl\\s0\\sa60\\f0\\fs20\\keepn {Kopf}\\cell"), std::string::npos);
+    EXPECT_NE(rtf.find("\\intbl\\s0\\sa60\\f0\\fs20 {a}\\cell"), std::string::npos);
+    EXPECT_NE(rtf.find("\\intbl\\s0\\sa60\\f0\\fs20 {ohne Kopf}\\cell"), std::string::npos);
+}
+
 TEST_F(RtfWriterTest, EmbedsPicturesScaledToTheGivenCentimetres)
 {
     WriteFile(Path("bild.png"), ImageBytes(40, 20, "PNG"));

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -274,6 +275,123 @@ TEST_F(PevaCalcEntry, HeightStepDriftFollowsTheAnnexOrTheRecommendedLimits)
         EXPECT_NEAR(undrifted[0]->load.qa, 0.68, 1e-9);
         EXPECT_NEAR(undrifted[0]->load.xl, 12.0, 1e-9);
     }
+}
+
+// The sample garage: the lower roof spans from the step to its eaves, with the roofing's own weight,
+// and gets internal forces; the upper roof of 38° over 12 m sheds half its load onto the drift:
+// μ_s = μ1(38°)·b1/l_s. Under the recommended limits μ2 = μ_s + μ_w stays uncapped.
+TEST_F(PevaCalcEntry, HeightStepFormsOwnWeightSlidingSnowAndCurves)
+{
+    const std::map<std::string, double> step = {{"hoehe", 2.8}, {"breite1", 12}, {"breite2", 6}, {"al1", 38}, {"al2", 8}};
+    const QVDOM_HDOC doc = L1(7, step, {{"sk", 0.89}, {"g_l", 0.45}, {"NormNAD", 0}});
+    const CLastResults r = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+    const auto own = LoadsOf(r, "Eigengewicht");
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_NEAR(own[0]->load.qa, 0.45, 1e-12);
+    EXPECT_NEAR(own[0]->load.xl, 6.0, 1e-12);
+    const double ls = 5.6, mu1Upper = 0.8 * (60.0 - 38.0) / 30.0;
+    const double muS = mu1Upper * 12.0 / ls, muW = 18.0 / ls;
+    EXPECT_NEAR(r.m_heightStep.sa, (muS + muW) * 0.89, 1e-9);
+    EXPECT_NEAR(r.m_heightStep.ls, ls, 1e-12);
+    // The sliding snow adds half the upper slope's total load: ½·μ_s·s·l_s = 0.5·μ1·s·b1.
+    EXPECT_NEAR(0.5 * muS * ls, 0.5 * mu1Upper * 12.0, 1e-12);
+    ASSERT_TRUE(r.m_extremals.present);
+    EXPECT_TRUE(r.m_extremals.groups[kBendingMoment].left.present);
+    EXPECT_FALSE(r.m_extremals.groups[kBendingMoment].right.present);
+
+    // The accidental situation forms its own two cases where the site asks for them.
+    Set(doc, "input\\wind\\last", {{"schneeZusatzBetrachtung", 1}, {"schneeCest", 2.3}});
+    const CLastResults a = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << a.m_message;
+    EXPECT_EQ(LoadsOf(a, "Schnee außergewöhnlich Fall (i)").size(), 1u);
+    EXPECT_EQ(LoadsOf(a, "Schnee außergewöhnlich Fall (ii)").size(), 2u);
+}
+
+// A flat roof with a parapet drifts against it (6.2: μ2 = γh/s_k within 0.8 .. 2.0, l_s = 2h but at
+// least 5 m) and takes the parapet's pressure coefficients (h_p/h = 0.8/7.5, beyond 0.1: F −1.2).
+// The sharp-eaves roof of the same size has neither.
+TEST_F(PevaCalcEntry, ParapetFormsItsDriftAndItsCoefficients)
+{
+    const std::map<std::string, double> hall = {{"windHausL", 30}, {"windHausB", 18}, {"windBauH", 7.5},
+                                                {"attikahoehe", 0.8}, {"stuetzweite", 6}};
+    const QVDOM_HDOC parapet = L1(2, hall, {{"sk", 0.89}, {"q", 0.65}});
+    const CLastResults r = Run(parapet);
+    ASSERT_EQ(Abbruch(parapet), 0) << r.m_message;
+    const auto drift = LoadsOf(r, "Schnee mit Schneesack an der Attika");
+    ASSERT_EQ(drift.size(), 2u);
+    EXPECT_NEAR(drift[0]->load.xa, 0.0, 1e-12);
+    EXPECT_NEAR(drift[0]->load.qa, 2.0 * 0.8, 1e-9);  // μ2·s_k = γh = 1.6 kN/m², μ2 = 1.80 below 2.0
+    EXPECT_NEAR(drift[0]->load.xl, 5.0, 1e-12);
+    EXPECT_NEAR(drift[0]->load.qe, 0.8 * 0.89, 1e-9);
+    EXPECT_NEAR(drift[1]->load.qa, 0.8 * 0.89, 1e-9);
+    EXPECT_TRUE(LoadsOf(r, "Schnee mit Schneesack an der gegenüberliegenden Attika").empty());  // 6 m of 18 m
+    const WindZoneResult* f = Zone(r, "Anströmrichtung 0°", "Sog", "F");
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(f->cp, -1.2, 1e-9);
+
+    const QVDOM_HDOC sharp = L1(1, hall, {{"sk", 0.89}, {"q", 0.65}});
+    const CLastResults s = Run(sharp);
+    ASSERT_EQ(Abbruch(sharp), 0) << s.m_message;
+    EXPECT_TRUE(LoadsOf(s, "Schnee mit Schneesack an der Attika").empty());
+    EXPECT_NEAR(Zone(s, "Anströmrichtung 0°", "Sog", "F")->cp, -1.8, 1e-9);
+}
+
+// The dimensions the zones of each direction were laid out with are stored with the direction.
+double DirectionValue(QVDOM_HDOC doc, int index, const char* name)
+{
+    QVDOM_HELEM d = QVDOM_FindFirstChild(
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result"), "windBereiche"), "windRichtung");
+    for (int i = 0; d && i < index; ++i)
+        d = QVDOM_FindNextChild(d, "windRichtung");
+    return d ? QVDOM_GetDoubleWithDefault(d, name, -1.0, 1) : -1.0;
+}
+
+// The sample gable wall, 18 m wide and 7.5 m high, with the hall's 30 m behind it: h/d = 0.25, so E
+// is −0.3 (c_pe,10) or −0.5 (c_pe,1), not the −0.7 of h/d ≥ 5 that a missing depth gives.
+TEST_F(PevaCalcEntry, WallTakesTheBuildingsDepthForHOverD)
+{
+    const std::map<std::string, double> wall = {{"wandBreite", 18}, {"windBauH", 7.5}, {"windHausRechteckig", 1},
+                                                {"windHausT", 30}};
+    for (const auto& [main, e] : {std::pair{1, -0.3}, std::pair{0, -0.5}}) {
+        const QVDOM_HDOC doc = L1(0, wall, {{"q", 0.65}});
+        Set(doc, "input\\wind\\norm", {{"windHaupttragwerk", main}});
+        const CLastResults r = Run(doc);
+        ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+        const WindZoneResult* zone = Zone(r, "Anströmrichtung 0°", "Sog und Druck", "E");
+        ASSERT_NE(zone, nullptr);
+        EXPECT_NEAR(zone->cp, e, 1e-9);
+        EXPECT_NEAR(DirectionValue(doc, 0, "d"), 30.0, 1e-12);
+        EXPECT_NEAR(DirectionValue(doc, 0, "h"), 7.5, 1e-12);
+    }
+    const QVDOM_HDOC unknown = L1(0, With(wall, {{"windHausT", 0}}), {{"q", 0.65}});
+    const CLastResults r = Run(unknown);
+    EXPECT_NEAR(Zone(r, "Anströmrichtung 0°", "Sog und Druck", "E")->cp, -0.5, 1e-9);  // envelope, c_pe,10
+    EXPECT_NEAR(DirectionValue(unknown, 0, "d"), 0.0, 1e-12);
+}
+
+// The wind on the underside of an overhang is marked in its record, so that the printed output can
+// name it; no other load carries the mark.
+TEST_F(PevaCalcEntry, UndersideWindIsMarked)
+{
+    const QVDOM_HDOC doc = L1(6, {{"windHausL", 20}, {"windBauH", 13}, {"stuetzweiteL", 6}, {"stuetzweiteR", 6},
+                                  {"kragarmL", 0.5}, {"kragarmR", 0.5}, {"dachneigungL", 30}, {"dachneigungR", 30}},
+                              {{"q", 0.65}, {"sk", 0.85}});
+    const CLastResults r = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+    int marked = 0;
+    QVDOM_HELEM e = QVDOM_FindFirstChild(
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result"), "lasten"), "last");
+    for (; e; e = QVDOM_FindNextChild(e, "last")) {
+        if (QVDOM_GetIntWithDefault(e, "unterseite", 0, 1) != 1)
+            continue;
+        ++marked;
+        EXPECT_STREQ(QVDOM_GetString(e, "richtg"), "SLZ");
+        EXPECT_NEAR(QVDOM_GetDouble(e, "xa"), 0.0, 1e-12);
+        EXPECT_NEAR(QVDOM_GetDouble(e, "xl"), 0.5, 1e-12);
+        EXPECT_EQ(std::string(QVDOM_GetString(e, "einwDesc")).rfind("Wind", 0), 0u);
+    }
+    EXPECT_GT(marked, 0);
 }
 
 // ---- local snow effects: drift at build-ups, overhang at the eaves, snow guards --------------------
@@ -564,6 +682,56 @@ TEST_F(PevaCalcEntry, WindLoadsOnTheRafterFollowTheZonesAtMidLength)
     EXPECT_NEAR(loads[1]->load.qa, -0.7 * 0.65, 1e-9);
 }
 
+// The placement records of the result: region -> (desc, axis, position, zones met).
+std::map<std::string, std::vector<std::string>> Placement(QVDOM_HDOC doc)
+{
+    std::map<std::string, std::vector<std::string>> out;
+    const QVDOM_HELEM result = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result");
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(QVDOM_FindFirstChild(result, "bauteilLage"), "lage"); e != 0;
+         e = QVDOM_FindNextChild(e, "lage"))
+        out[QVDOM_GetString(e, "bereich")] = {QVDOM_GetString(e, "desc"), QVDOM_GetString(e, "achse"),
+                                              std::to_string(QVDOM_GetDouble(e, "pos")), QVDOM_GetString(e, "zonen")};
+    return out;
+}
+
+TEST_F(PevaCalcEntry, RafterAtTheGableOfAFlatRoofTakesTheEdgeZones)
+{
+    // The roof of the test above: the rafter on the gable (y = 0) lies in F up to e/10 = 2 m (c_pe,10
+    // −1.8), then in H; with the wind onto the gable (e = min(10, 20) = 10) in F up to e/4 = 2.5 m,
+    // then in G (−1.2).
+    const QVDOM_HDOC doc = L1(1, kFlat, {{"sk", 0.85}, {"q", 0.65}});
+    const CLastResults r = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+    const struct {
+        const char* action;
+        std::vector<std::array<double, 3>> pieces;  // xa, xl, w
+    } cases[] = {
+        {"Wind Anströmrichtung 0°, Sog und Druck (Randbereich)", {{0, 2, -1.8 * 0.65}, {2, 3, -0.7 * 0.65}}},
+        {"Wind Anströmrichtung 90°, Sog (Randbereich)", {{0, 2.5, -1.8 * 0.65}, {2.5, 2.5, -1.2 * 0.65}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const auto loads = LoadsOf(r, c.action);
+        ASSERT_EQ(loads.size(), c.pieces.size());
+        for (size_t i = 0; i < loads.size(); ++i) {
+            EXPECT_EQ(loads[i]->load.component, 1);
+            EXPECT_NEAR(loads[i]->load.xa, c.pieces[i][0], 1e-9);
+            EXPECT_NEAR(loads[i]->load.xl, c.pieces[i][1], 1e-9);
+            EXPECT_NEAR(loads[i]->load.qa, c.pieces[i][2], 1e-9);
+        }
+    }
+    // The middle rafter keeps its actions and names (G then H, see above).
+    EXPECT_EQ(LoadsOf(r, "Wind Anströmrichtung 0°, Sog und Druck").size(), 2u);
+    const auto placement = Placement(doc);
+    ASSERT_EQ(placement.size(), 2u);
+    EXPECT_EQ(placement.at("Mitte"),
+              (std::vector<std::string>{"Sparren in Gebäudemitte", "y", std::to_string(10.0),
+                                        "Anströmrichtung 0°: G, H; Anströmrichtung 90°: I"}));
+    EXPECT_EQ(placement.at("Randbereich"),
+              (std::vector<std::string>{"Sparren am Giebel", "y", std::to_string(0.0),
+                                        "Anströmrichtung 0°: F, H; Anströmrichtung 90°: F, G"}));
+}
+
 // The loads of the roof's wind zones on one rafter where no zone is free of load: the leading run
 // of pieces that follow each other along the rafter. The wind under the eaves comes after them and
 // starts again at an eaves.
@@ -621,6 +789,23 @@ TEST_F(PevaCalcEntry, WallCarriesItsWindOverItsHeight)
     const auto side = LoadsOf(r, "Wind Anströmrichtung 90°, Sog und Druck");
     ASSERT_EQ(side.size(), 1u);
     EXPECT_NEAR(side[0]->load.qa, -0.8 * 0.8, 1e-9);
+    // The strip at the wall's end lies in zone A (to e/5 = 2 m): −1.2. As windward or leeward face
+    // it meets what the middle strip meets, and gets no action of its own.
+    const auto edge = LoadsOf(r, "Wind Anströmrichtung 90°, Sog und Druck (Randbereich)");
+    ASSERT_EQ(edge.size(), 1u);
+    EXPECT_NEAR(edge[0]->load.xa, 0.0, 1e-9);
+    EXPECT_NEAR(edge[0]->load.xl, 10.0, 1e-9);
+    EXPECT_NEAR(edge[0]->load.qa, -1.2 * 0.8, 1e-9);
+    int edgeActions = 0;
+    for (const ResultLoadGroup& g : r.m_actionGroups)
+        edgeActions += g.actionText.find("(Randbereich)") != std::string::npos;
+    EXPECT_EQ(edgeActions, 1);
+    const auto placement = Placement(doc);
+    EXPECT_EQ(placement.at("Mitte"), (std::vector<std::string>{"Wandstreifen in Wandmitte", "x", std::to_string(5.0),
+                                                               "Anströmrichtung 0°: D, E; Anströmrichtung 90°: B"}));
+    EXPECT_EQ(placement.at("Randbereich"),
+              (std::vector<std::string>{"Wandstreifen am Wandende", "x", std::to_string(0.0),
+                                        "Anströmrichtung 0°: D, E; Anströmrichtung 90°: A"}));
 }
 
 // ---- pitched roofs: wind cases left out, the rafter at the gable, wind under the eaves ----------------
@@ -1134,6 +1319,86 @@ TEST_F(PevaCalcEntry, SupportReactionsBalanceTheLoadsOfEveryAction)
     }
 }
 
+// The support forces stored in the result: per action and rafter they carry the action's whole load
+// (vertical and along the rafter), and every one stands under `exports` as another position reads
+// it: the support's folder, the direction, the action, "max" and "min".
+TEST_F(PevaCalcEntry, SupportForcesOfTheResultBalanceTheLoadsAndAreExported)
+{
+    struct Case {
+        const char* name;
+        int systemTyp;
+        std::map<std::string, double> system;
+        double alpha[2];
+        int rafters;
+    } cases[] = {
+        {"flat roof with overhangs", 1, With(kFlat, {{"kragarm_unten", 0.8}, {"kragarm_oben", 0.5}}), {0, 0}, 1},
+        {"duo-pitch 35° / 25°", 6,
+         {{"windHausL", 20}, {"windBauH", 9}, {"stuetzweiteL", 6}, {"stuetzweiteR", 5}, {"kragarmL", 0.5},
+          {"kragarmR", 0.7}, {"dachneigungL", 35}, {"dachneigungR", 25}},
+         {35, 25}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVDOM_HDOC doc = L1(c.systemTyp, With(c.system, {{"schneeGelaendeH", 900}}),
+                                  {{"sk", 0.85}, {"q", 0.65}, {"g_l", 0.5}, {"g_r", 0.7}, {"schneeGitterL", 1.5},
+                                   {"unterWindLU", 1.0}});
+        // A second calculation replaces the exported supports, never repeats them.
+        calc_(doc, 0);
+        const CLastResults r = Run(doc);
+        ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+        const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+        const QVDOM_HELEM table = QVDOM_FindFirstChild(QVDOM_FindFirstChild(root, "result"), "auflager");
+        ASSERT_NE(table, 0u);
+        // (action, rafter) -> sum of the forces; support name -> its exports folder
+        std::map<std::pair<int, int>, Forces> sums;
+        std::map<std::string, QVDOM_HELEM> folders;
+        for (QVDOM_HELEM f = QVDOM_FindFirstChild(QVDOM_FindFirstChild(root, "exports"), "folder"); f != 0;
+             f = QVDOM_FindNextChild(f, "folder")) {
+            EXPECT_EQ(folders.count(QVDOM_GetString(f, "desc")), 0u) << QVDOM_GetString(f, "desc");
+            folders[QVDOM_GetString(f, "desc")] = f;
+        }
+        EXPECT_EQ(folders.size(), 2u * c.rafters);
+        int count = 0;
+        for (QVDOM_HELEM e = QVDOM_FindFirstChild(table, "auflagerkraft"); e != 0;
+             e = QVDOM_FindNextChild(e, "auflagerkraft"), ++count) {
+            const int action = QVDOM_GetInt(e, "einw"), rafter = QVDOM_GetInt(e, "bauteil");
+            const double av = QVDOM_GetDouble(e, "Av"), ah = QVDOM_GetDouble(e, "Ah");
+            sums[{action, rafter}].z += av;
+            sums[{action, rafter}].x += ah;
+            const std::string support = QVDOM_GetString(e, "lager");
+            ASSERT_EQ(folders.count(support), 1u) << support;
+            const std::string actionFolder = std::to_string(action) + ": " + QVDOM_GetString(e, "einwDesc");
+            for (const auto& [direction, component, value] :
+                 {std::tuple{"z-z", "Av", av}, std::tuple{"x-x", "Ah", ah}}) {
+                QVDOM_HELEM d = QVDOM_FindFirstChildWithAttr(folders[support], "desc", direction);
+                QVDOM_HELEM a = d ? QVDOM_FindFirstChildWithAttr(d, "desc", actionFolder.c_str()) : 0;
+                if (std::abs(value) < 1e-9 && a == 0)
+                    continue;  // a direction without force may be left out
+                ASSERT_NE(a, 0u) << support << " " << direction << " " << actionFolder;
+                for (const char* which : {"max ", "min "}) {
+                    const QVDOM_HELEM v =
+                        QVDOM_FindFirstChildWithAttr(a, "desc", (std::string(which) + component).c_str());
+                    ASSERT_NE(v, 0u) << which << component;
+                    EXPECT_STREQ(QVDOM_GetString(v, "unit"), "kN/m");
+                    EXPECT_DOUBLE_EQ(QVDOM_GetDouble(v, "val"), value);
+                }
+            }
+        }
+        EXPECT_EQ(count, static_cast<int>(r.m_actionCurves.size()) * 2 * c.rafters);
+        for (size_t i = 0; i < r.m_actionCurves.size(); ++i) {
+            const std::string& action = r.m_actionCurves[i].title;
+            SCOPED_TRACE(action);
+            for (int rafter = 1; rafter <= c.rafters; ++rafter) {
+                const Forces load = LoadSum(LoadsOf(r, action), rafter, c.alpha[rafter - 1]);
+                const Forces& support = sums[{static_cast<int>(i) + 1, rafter}];
+                const double tol = 1e-6 * (1.0 + std::abs(load.z) + std::abs(load.x));
+                EXPECT_NEAR(support.z, load.z, tol) << "rafter " << rafter;
+                EXPECT_NEAR(support.x, load.x, tol) << "rafter " << rafter;
+            }
+        }
+    }
+}
+
 TEST_F(PevaCalcEntry, SimpleSpanCurvesAgreeWithClosedForm)
 {
     // Flat roof, span 5 m, no overhangs, dead load 1 kN/m: M = q l²/8, V = ±q l/2, EI·w = 5 q l⁴/384.
@@ -1394,7 +1659,9 @@ TEST_F(PevaCalcEntry, NoDocumentOrNoInputNeverCrashes)
     EXPECT_FALSE(r.m_message.empty());
 }
 
-TEST_F(PevaCalcEntry, FlagOneWritesTheOutputFileBesideThePosition)
+// Without an output library the calculation writes the output itself (flag 1): the same text as the
+// output library writes for the same position, and nothing with the flag 0.
+TEST_F(PevaCalcEntry, FlagOneWritesTheSameOutputAsTheOutputLibrary)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("pevacalc_out_" + std::to_string(::getpid()));
@@ -1405,17 +1672,33 @@ TEST_F(PevaCalcEntry, FlagOneWritesTheOutputFileBesideThePosition)
     QVDOM_SetString(root, "modulename", "L1");
     Set(doc, "input", {});
     Set(doc, "input\\wind", {{"systemTyp", 1}});
-    Set(doc, "input\\wind\\system", kFlat);
-    Set(doc, "input\\wind\\last", {{"sk", 0.85}, {"q", 0.65}, {"NormEC", 1}, {"NormNAD", 1}});
+    Set(doc, "input\\wind\\system", With(kFlat, {{"kragarm_unten", 0.5}}));
+    Set(doc, "input\\wind\\last", {{"sk", 0.85}, {"q", 0.65}, {"g_l", 0.4}, {"NormEC", 1}, {"NormNAD", 1}});
+    const auto read = [&] {
+        std::ifstream in(dir / "Pos1.rtf", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
     calc_(doc, 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "Pos1.rtf"));
     calc_(doc, 1);
     ASSERT_TRUE(std::filesystem::exists(dir / "Pos1.rtf"));
-    std::ifstream in(dir / "Pos1.rtf", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.rfind("{\\rtf1", 0), 0u);
-    EXPECT_NE(text.find("Schnee"), std::string::npos);
-    EXPECT_NE(text.find("qa = 0.68"), std::string::npos);  // a decimal point, whatever the locale
+    const std::string fromCalc = read();
+    EXPECT_EQ(fromCalc.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(fromCalc.find("Lasten je Einwirkung"), std::string::npos);
+    EXPECT_NE(fromCalc.find("0,680"), std::string::npos);  // a decimal comma, whatever the locale
+    // Where the rafters lie, and their support forces.
+    for (const char* text : {"Lage der belasteten Bauteile", "Sparren am Giebel", "y = 0,00 m", "Auflagers zur Last"})
+        EXPECT_NE(fromCalc.find(text), std::string::npos) << text;
+    std::filesystem::remove(dir / "Pos1.rtf");
+
+    const std::string lib = std::string(std::getenv("QOR_SUITE_DIR")) + "/lib/libPevaOut.so";
+    void* out = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(out, nullptr) << dlerror();
+    const auto output = reinterpret_cast<CalcEntry>(dlsym(out, "PEVA_Output"));
+    ASSERT_NE(output, nullptr);
+    output(doc, 1);
+    dlclose(out);
+    EXPECT_EQ(read(), fromCalc);
     std::filesystem::remove_all(dir);
 }
 

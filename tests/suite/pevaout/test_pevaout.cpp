@@ -22,6 +22,7 @@
 
 #include "platform/docstore/qvdom.h"
 #include "services/scratch.h"
+#include "suite/pevaout/output_test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -29,11 +30,7 @@ namespace {
 
 using PEVA_Output_t = void (*)(QVDOM_HDOC, int);
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using outputtest::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
@@ -268,8 +265,8 @@ TEST_F(PevaOutTest, EarthPressureShowsItsCoefficients)
     const QVDOM_HDOC doc = Fixture("peva_l2_erddruck.qvx", dir_ / "Wand.qvx");
     const std::string rtf = Run(doc, dir_ / "Wand.rtf");
     ASSERT_TRUE(WellFormedRtf(rtf));
-    for (const char* text : {"Charakteristische Werte", "aktiver Erddruck", "DIN 4085, Coulomb", "0.2697", "0.2506",
-                             "0.4627"})
+    for (const char* text : {"Charakteristische Werte", "aktiver Erddruck", "DIN 4085, Coulomb", "0,2697", "0,2506",
+                             "0,4627"})
         EXPECT_NE(rtf.find(text), std::string::npos) << text;
     QVDOM_CloseDoc(doc);
 }
@@ -298,14 +295,61 @@ TEST_F(PevaOutTest, PositionWithResultsShowsItsValues)
 
     const std::string rtf = Run(doc, dir_ / "Dach.rtf");
     ASSERT_TRUE(WellFormedRtf(rtf));
-    for (const char* text : {"Pos. 12 Dach Halle", "Anmerkung zur Halle \\{\\\\b fett\\}", "Musterstadt", "0.850",
-                             "DIN EN 1991-1-3/NA, NA.1", "0.650", "DIN EN 1991-1-4/NA, Anhang NA.B",
+    for (const char* text : {"Pos. 12 Dach Halle", "Anmerkung zur Halle \\{\\\\b fett\\}", "Musterstadt", "0,850",
+                             "DIN EN 1991-1-3/NA, NA.1", "0,650", "DIN EN 1991-1-4/NA, Anhang NA.B",
                              "Einwirkung 1: Eigengewicht", "Einwirkung 2: Schnee", "Sparren links", "Sparren rechts",
-                             "0.438", "0.684", "vertikal (SGZ)", "Projektion (SPZ)", "Wind von links", "-1.80",
-                             "-1.171", "-0.781", "2.040", "0.680", "6.00", "EN 1991-1-3, 5.3.6", "Berechnung beendet",
-                             "-3.250", "7.750", "kNm"})
+                             "0,438", "0,684", "vertikal (SGZ)", "Projektion (SPZ)", "Wind von links", "-1,80",
+                             "-1,171", "-0,781", "2,040", "0,680", "6,00", "EN 1991-1-3, 5.3.6", "Berechnung beendet",
+                             "-3,250", "7,750", "kNm"})
         EXPECT_NE(rtf.find(text), std::string::npos) << text;
     EXPECT_EQ(rtf.find("keine Ergebnisse vor"), std::string::npos);
+    QVDOM_CloseDoc(doc);
+}
+
+// The accidental snow factor is printed only where the site asks for the accidental case, then with
+// the accidental ground load; cases left out by the input are named with the reason.
+TEST_F(PevaOutTest, AccidentalSnowAndLeftOutCasesAreStated)
+{
+    const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Dach.qvx");
+    QVDOM_SetIntByPath(doc, "input\\wind", "systemTyp", 6);
+    QVDOM_SetIntByPath(doc, "input\\wind\\last", "NormEC", 1);
+    QVDOM_SetIntByPath(doc, "input\\wind\\last", "NormNAD", 1);
+    const QVDOM_HELEM last = QVDOM_FindFirstChild(
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "wind"), "last");
+    ASSERT_NE(last, 0);
+    QVDOM_SetDouble(last, "sk", 0.85);
+    AddResult(doc);
+    const std::string plain = Run(doc, dir_ / "Dach.rtf");
+    ASSERT_TRUE(WellFormedRtf(plain));
+    EXPECT_EQ(plain.find("Au\\u223\\'dfergew\\u246\\'f6hnliche Schneelast"), std::string::npos);
+    EXPECT_NE(plain.find("Keine au\\u223\\'dfergew\\u246\\'f6hnliche Schneelast"), std::string::npos);
+
+    QVDOM_SetIntByPath(doc, "input\\wind\\last", "schneeZusatzBetrachtung", 1);
+    QVDOM_SetDouble(last, "schneeCest", 2.3);
+    QVDOM_SetIntByPath(doc, "input\\wind\\last", "windGNicht", 1);
+    fs::remove(dir_ / "Dach.rtf");
+    const std::string rtf = Run(doc, dir_ / "Dach.rtf");
+    ASSERT_TRUE(WellFormedRtf(rtf));
+    EXPECT_NE(rtf.find("Au\\u223\\'dfergew\\u246\\'f6hnliche Schneelast C}{\\sub esl}"), std::string::npos);
+    EXPECT_NE(rtf.find("1,955"), std::string::npos);  // s_Ad = 2.3 · 0.85
+    EXPECT_NE(rtf.find("Wind auf den Giebel (90\\u176\\'b0): in der Eingabe als nicht erforderlich angegeben."),
+              std::string::npos);
+    QVDOM_CloseDoc(doc);
+}
+
+// A position under DIN 1055 cites the parts of DIN 1055, never the Eurocode clauses.
+TEST_F(PevaOutTest, Din1055PositionCitesItsOwnStandard)
+{
+    const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Alt.qvx");
+    QVDOM_SetIntByPath(doc, "input\\wind", "systemTyp", 6);
+    QVDOM_SetIntByPath(doc, "input\\wind\\last", "NormEC", 0);
+    AddResult(doc);
+    const std::string rtf = Run(doc, dir_ / "Alt.rtf");
+    ASSERT_TRUE(WellFormedRtf(rtf));
+    EXPECT_NE(rtf.find("DIN 1055-5:2005"), std::string::npos);
+    EXPECT_NE(rtf.find("DIN 1055-4:2005"), std::string::npos);
+    EXPECT_EQ(rtf.find("EN 1991-1-3, 5.3.2"), std::string::npos);
+    EXPECT_EQ(rtf.find("EN 1991-1-4"), std::string::npos);
     QVDOM_CloseDoc(doc);
 }
 
@@ -339,11 +383,11 @@ TEST_F(PevaOutTest, SingleComponentSectionShowsItsPlaceAndLoads)
     EXPECT_GT(section, rtf.find("Lasten je Einwirkung"));
     EXPECT_LT(section, rtf.find("Windbereiche je Windrichtung"));
     const std::string part = rtf.substr(section);
-    for (const char* text : {"Pfette", "3.25", "0.75", "1.20", "Einwirkung 2: Schnee", "14.00", "1.283",
-                             "Einwirkung 3: Wind", "horizontal (SGX)", "3.50", "-0.457"})
+    for (const char* text : {"Pfette", "3,25", "0,75", "1,20", "Einwirkung 2: Schnee", "14,00", "1,283",
+                             "Einwirkung 3: Wind", "horizontal (SGX)", "3,50", "-0,457"})
         EXPECT_NE(part.find(text), std::string::npos) << text;
     // The component's records stay out of the rafters' tables.
-    EXPECT_EQ(rtf.substr(0, section).find("1.283"), std::string::npos);
+    EXPECT_EQ(rtf.substr(0, section).find("1,283"), std::string::npos);
     QVDOM_CloseDoc(doc);
 }
 
@@ -430,27 +474,11 @@ TEST_F(PevaOutTest, DamagedPositionsGiveAWholeFile)
     }
 }
 
-std::string FindSoffice()
-{
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin:/usr/local/bin";
-    for (size_t p = 0; p <= dirs.size();) {
-        size_t end = dirs.find(':', p);
-        if (end == std::string::npos)
-            end = dirs.size();
-        const fs::path candidate = fs::path(dirs.substr(p, end - p)) / "soffice";
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        p = end + 1;
-    }
-    return {};
-}
-
 // A full output (results, protocols, picture) converts to PDF; LibreOffice runs with a profile
 // and home of its own.
 TEST_F(PevaOutTest, LibreOfficeConvertsAnOutputToPdf)
 {
-    const std::string soffice = FindSoffice();
+    const std::string soffice = outputtest::FindProgram("soffice");
     if (soffice.empty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Voll.qvx");

@@ -4,15 +4,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/docstore/qvdom.h"
 
 namespace {
 
@@ -92,6 +96,15 @@ protected:
     std::string base, folder;
     std::vector<std::string> files;
 };
+
+std::string FormatFixed3(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string out = text;
+    std::replace(out.begin(), out.end(), ',', '.');  // whatever the test's locale
+    return out;
+}
 
 std::string ReadFile(const std::string& path)
 {
@@ -260,6 +273,69 @@ TEST_F(TektraProject, ExportWritesTheKindAndFailsIntoAMissingFolder)
     EXPECT_EQ(bad.out, "Kopie.qvx | Art nicht übernommen | nicht geschrieben\n");
     EXPECT_EQ(bad.err, "MessageBox: Die Datei '" + missing + "' konnte nicht gespeichert werden!\n");
     EXPECT_EQ(WEXITSTATUS(bad.status), 1);
+}
+
+// Changes values of `input\wind\<element>` of a position file and saves it.
+void SetWindValues(const std::string& path, const char* element, const std::vector<std::pair<const char*, double>>& values)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    const QVDOM_HELEM e = QVDOM_FindFirstChild(
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "wind"), element);
+    for (const auto& [name, value] : values)
+        QVDOM_SetDouble(e, name, value);
+    EXPECT_NE(QVDOM_SaveDoc(doc), 0);
+    QVDOM_CloseDoc(doc);
+}
+
+// The gust pressure stored by the dialogs for the wall's height of 7.5 m no longer fits once the height
+// is changed elsewhere: the calculation says so (entered against the library's value) in its messages
+// and in the output, and calculates with the stored value, which stays in the position.
+TEST_F(TektraProject, StoredGustPressureThatNoLongerFitsTheHeightIsReportedAndKept)
+{
+    const std::string name = "Pos05_Giebelwand.qvx";
+    const std::string path = folder + "/" + name;
+    const std::string prefix = "MessageBox: Geschwindigkeitsdruck q: eingegeben ";
+    // The sample holds the simplified value 0.65 of the annex; the library gives the height profile's.
+    const RunResult first = Tektra("calc " + Quoted(name));
+    const std::string sample = prefix + "0.650 kN/m², nach Norm ";
+    const size_t at = first.err.find(sample);
+    ASSERT_NE(at, std::string::npos) << first.err;
+    double fitting = 0.0;
+    const char* number = first.err.data() + at + sample.size();
+    std::from_chars(number, number + 5, fitting);  // the library's value as printed, 3 decimals
+    ASSERT_GT(fitting, 0.3);
+    SetWindValues(path, "last", {{"q", fitting}});
+    const RunResult fits = Tektra("calc " + Quoted(name));
+    EXPECT_EQ(fits.err.find("Geschwindigkeitsdruck"), std::string::npos) << fits.err;
+
+    SetWindValues(path, "system", {{"windBauH", 20.0}});
+    const RunResult changed = Tektra("calc " + Quoted(name));
+    EXPECT_NE(changed.out.find("| Ergebnisse: ja |"), std::string::npos) << changed.out;
+    const std::string entered = FormatFixed3(fitting);
+    EXPECT_NE(changed.err.find(prefix + entered + " kN/m², nach Norm "), std::string::npos) << changed.err;
+    EXPECT_NE(changed.err.find("Gebäudehöhe 20.00 m); gerechnet wird mit dem eingegebenen Wert."), std::string::npos);
+
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    EXPECT_EQ(QVDOM_GetDoubleByPath(doc, "input\\wind\\last", "q", 0.0), fitting);
+    int areas = 0;
+    for (QVDOM_HELEM d = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(root, "result"), "windBereiche"),
+                                              "windRichtung");
+         d; d = QVDOM_FindNextChild(d, "windRichtung"))
+        for (QVDOM_HELEM c = QVDOM_FindFirstChild(d, "sogDruck"); c; c = QVDOM_FindNextChild(c, "sogDruck"))
+            for (QVDOM_HELEM a = QVDOM_FindFirstChild(c, "windbereich"); a; a = QVDOM_FindNextChild(a, "windbereich"), ++areas)
+                EXPECT_NEAR(QVDOM_GetDouble(a, "w"), QVDOM_GetDouble(a, "cp") * fitting, 1e-9);
+    EXPECT_GT(areas, 0);
+    QVDOM_CloseDoc(doc);
+
+    const std::string rtf = ReadFile(folder + "/Pos05_Giebelwand.rtf");
+    ASSERT_FALSE(rtf.empty());
+    std::string printed = entered;  // the output prints a decimal comma
+    std::replace(printed.begin(), printed.end(), '.', ',');
+    for (const char* text : {"eingegeben", "nach Norm", printed.c_str()})
+        EXPECT_NE(rtf.find(text), std::string::npos) << text;
 }
 
 TEST_F(TektraProject, ExportReplacesAFileOnlyWithForceAndARefusedKindWritesNothing)

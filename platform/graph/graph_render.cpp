@@ -1,0 +1,278 @@
+#include "platform/graph/graph_render.h"
+
+#include "services/atomic_file.h"
+
+#include <cmath>
+#include <memory>
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QSvgGenerator>
+
+namespace graph {
+
+namespace {
+
+constexpr double kReferencePx = 100.0;
+
+QColor ToQColor(Rgb c, int alpha = 255) { return QColor(c.r, c.g, c.b, alpha); }
+
+QFont SketchFont(double pixelSize, const std::string& family = {})
+{
+    QFont f(family.empty() || family == "Arial" ? SketchFontFamily() : QString::fromStdString(family));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    return f;
+}
+
+Qt::PenStyle PenStyleOf(LineKind k)
+{
+    switch (k) {
+    case LineKind::Dashed:
+        return Qt::DashLine;
+    case LineKind::Dotted:
+        return Qt::DotLine;
+    case LineKind::DashDot:
+        return Qt::DashDotLine;
+    case LineKind::Invisible:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle BrushStyleOf(FillStyle f)
+{
+    switch (f) {
+    case FillStyle::Solid:
+        return Qt::SolidPattern;
+    case FillStyle::HatchHorizontal:
+        return Qt::HorPattern;
+    case FillStyle::HatchDiagonal:
+        return Qt::BDiagPattern;
+    default:
+        return Qt::NoBrush;
+    }
+}
+
+QPolygonF ToWindow(const Mapping2D& m, const std::vector<Pt>& pts)
+{
+    QPolygonF poly;
+    poly.reserve(static_cast<int>(pts.size()));
+    for (Pt p : pts) {
+        const Pt q = m.ToWindow(p);
+        poly << QPointF(q.x, q.y);
+    }
+    return poly;
+}
+
+void DrawText(QPainter& p, Pt at, double angleDeg, double emPx, const std::string& text, const QColor& colour,
+              const std::string& family = {})
+{
+    if (emPx < 0.5)
+        return;
+    p.save();
+    p.translate(at.x, at.y);
+    p.rotate(-angleDeg);
+    // Fonts are hinted at whole pixel sizes: draw at a whole size and scale to the exact em.
+    const QFont f = SketchFont(std::max(1.0, std::round(emPx)), family);
+    const double s = emPx / f.pixelSize();
+    p.scale(s, s);
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(QPointF(0, 0), QString::fromStdString(text));
+    p.restore();
+}
+
+} // namespace
+
+// Pictures are written whole, through the atomic write: a reader never sees half a file.
+static bool SaveImage(const QImage& img, const std::string& path, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!img.save(&buffer, format))
+        return false;
+    return SaveFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) == 0;
+}
+
+QString SketchFontFamily() { return QStringLiteral("Liberation Sans"); }
+
+TextWidthFn QtTextWidth()
+{
+    auto metrics = std::make_shared<QFontMetricsF>(SketchFont(kReferencePx));
+    return [metrics](const std::string& text) {
+        return metrics->horizontalAdvance(QString::fromStdString(text)) / kReferencePx;
+    };
+}
+
+void Render2D(QPainter& p, const Scene2D& scene, QSize size, bool highlights)
+{
+    const Mapping2D m = MapView(scene.ViewBox(), size.width(), size.height(), 4);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const Object2D& o : scene.Shown()) {
+        if (o.attr.Invisible())
+            continue;
+        std::int32_t colour = o.attr.colour;
+        if (highlights && o.id != 0) {
+            const auto h = scene.Highlights().find(o.id);
+            if (h != scene.Highlights().end())
+                colour = h->second;
+        }
+        const QColor c = ToQColor(DecodeColour(colour));
+        QPen pen(c, 0, PenStyleOf(o.attr.Line()));
+        pen.setCosmetic(true);
+        switch (o.type) {
+        case Object2D::Type::Line:
+            p.setPen(pen);
+            p.drawPolyline(ToWindow(m, o.pts));
+            break;
+        case Object2D::Type::Polygon:
+        case Object2D::Type::Arc: {
+            const bool arc = o.type == Object2D::Type::Arc;
+            const QPolygonF poly = ToWindow(m, arc ? FlattenArc(o.pts[0], o.pts[1], o.pts[2]) : o.pts);
+            if (o.closed) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QBrush(c, BrushStyleOf(o.attr.Fill())));
+                p.drawPolygon(poly);
+            } else {
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                if (arc)
+                    p.drawPolyline(poly);
+                else
+                    p.drawPolygon(poly);
+            }
+            break;
+        }
+        case Object2D::Type::Point: {
+            const Pt q = m.ToWindow(o.pts[0]);
+            const double s = std::max(1.0, o.height * m.scale);
+            p.fillRect(QRectF(q.x - s / 2, q.y - s / 2, s, s), c);
+            break;
+        }
+        case Object2D::Type::Text:
+            DrawText(p, m.ToWindow(o.pts[0]), o.angle, o.height * m.scale, o.text, c);
+            break;
+        }
+    }
+    const Caption& cap = scene.ShownCaption();
+    if (!cap.text.empty()) {
+        QFont f = SketchFont(cap.size * 96.0 / 72.0);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        int flags = Qt::TextSingleLine;
+        flags |= (cap.format & 1) ? Qt::AlignHCenter : (cap.format & 2) ? Qt::AlignRight : Qt::AlignLeft;
+        flags |= (cap.format & 4) ? Qt::AlignVCenter : (cap.format & 8) ? Qt::AlignBottom : Qt::AlignTop;
+        p.drawText(QRect(QPoint(0, 0), size).adjusted(4, 4, -4, -4), flags, QString::fromStdString(cap.text));
+    }
+    p.restore();
+}
+
+void Render3D(QPainter& p, const Scene3D& scene, QSize size)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRect(QPoint(0, 0), size), ToQColor(DecodeColour(scene.BackColor())));
+    const QColor edge(40, 40, 40);
+    for (const DrawItem& it : scene.Project(size.width(), size.height())) {
+        switch (it.kind) {
+        case DrawItem::Kind::Face: {
+            QPolygonF poly;
+            poly.reserve(static_cast<int>(it.pts.size()));
+            for (Pt q : it.pts)
+                poly << QPointF(q.x, q.y);
+            p.setBrush(ToQColor(it.fill, it.fill.translucent ? 110 : 255));
+            if (it.edges) {
+                QPen pen(edge, 0);
+                pen.setCosmetic(true);
+                p.setPen(pen);
+            } else {
+                // Without edges the fill's own colour closes the hairline gaps between neighbours.
+                QPen pen(ToQColor(it.fill, it.fill.translucent ? 110 : 255), 0);
+                pen.setCosmetic(true);
+                p.setPen(it.fill.translucent ? QPen(Qt::NoPen) : pen);
+            }
+            p.drawPolygon(poly);
+            break;
+        }
+        case DrawItem::Kind::Line:
+            p.setPen(QPen(ToQColor(it.fill), 1.2));
+            p.drawLine(QPointF(it.pts[0].x, it.pts[0].y), QPointF(it.pts[1].x, it.pts[1].y));
+            break;
+        case DrawItem::Kind::Text: {
+            const double em = it.text->size * 96.0 / 72.0 * 0.75;
+            DrawText(p, it.pts[0], 0, em, it.text->text, ToQColor(it.fill), it.text->font);
+            break;
+        }
+        }
+    }
+    p.restore();
+}
+
+QImage Image2D(const Scene2D& scene, QSize size, bool highlights)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    Render2D(p, scene, size, highlights);
+    return img;
+}
+
+QImage Image3D(Scene3D& scene, QSize size)
+{
+    scene.PublishPending();
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    Render3D(p, scene, size);
+    return img;
+}
+
+bool SaveBitmap(Scene3D& scene, const std::string& path, QSize size)
+{
+    if (size.isEmpty())
+        size = QSize(800, 600);
+    return SaveImage(Image3D(scene, size), path, "BMP");
+}
+
+namespace {
+
+template <class Paint>
+bool SaveAs(const std::string& path, QSize size, Paint paint)
+{
+    const QString file = QString::fromStdString(path);
+    if (!file.endsWith(".svg", Qt::CaseInsensitive)) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        paint(p);
+        p.end();
+        return SaveImage(img, path, file.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG");
+    }
+    QSvgGenerator svg;
+    svg.setFileName(file);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    paint(p);
+    return p.end();
+}
+
+} // namespace
+
+bool SavePicture(const Scene2D& scene, const std::string& path, QSize size)
+{
+    return SaveAs(path, size, [&](QPainter& p) { Render2D(p, scene, size, false); });
+}
+
+bool SavePicture(Scene3D& scene, const std::string& path, QSize size)
+{
+    scene.PublishPending();
+    return SaveAs(path, size, [&](QPainter& p) { Render3D(p, scene, size); });
+}
+
+} // namespace graph

@@ -1,0 +1,33 @@
+#pragma once
+// Drawing the scenes with QPainter, and the picture files made from them. Everything works offscreen.
+#include <string>
+
+#include <QImage>
+#include <QPainter>
+#include <QSize>
+
+#include "platform/graph/graph_scene2d.h"
+#include "platform/graph/graph_scene3d.h"
+
+namespace graph {
+
+// The face every sketch text uses: Arial's widths in Liberation Sans.
+QString SketchFontFamily();
+// Text widths from the renderer's own font metrics, measured at a fixed reference size so that they do
+// not change with the window: install it in every Scene2D that is rendered.
+TextWidthFn QtTextWidth();
+
+// The shown 2D picture mapped isotropically into size (y up), with its caption; highlights when asked.
+void Render2D(QPainter& p, const Scene2D& scene, QSize size, bool highlights = true);
+// The shown 3D scene: faces depth-sorted and drawn back to front, lines among them, texts last.
+void Render3D(QPainter& p, const Scene3D& scene, QSize size);
+
+QImage Image2D(const Scene2D& scene, QSize size, bool highlights = true);
+// Publishes a pending scene first, as a paint does.
+QImage Image3D(Scene3D& scene, QSize size);
+bool SaveBitmap(Scene3D& scene, const std::string& path, QSize size = QSize(800, 600));
+// PNG or SVG (by the file's extension) of either view, for the screens and the documentation.
+bool SavePicture(const Scene2D& scene, const std::string& path, QSize size);
+bool SavePicture(Scene3D& scene, const std::string& path, QSize size);
+
+} // namespace graph

@@ -1,0 +1,407 @@
+#include "platform/graph/graph_scene2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace graph {
+
+namespace {
+
+constexpr int kMaxPoints = 1 << 20;
+
+bool Finite(std::initializer_list<double> v)
+{
+    return std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
+}
+
+double DistToSegment(Pt p, Pt a, Pt b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+bool InPolygon(Pt p, const std::vector<Pt>& poly)
+{
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+            p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+            in = !in;
+    }
+    return in;
+}
+
+} // namespace
+
+void Box::Add(Pt p)
+{
+    if (empty) {
+        xmin = xmax = p.x, ymin = ymax = p.y, empty = false;
+        return;
+    }
+    xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+    ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+}
+
+void Box::Add(const Box& b)
+{
+    if (b.empty)
+        return;
+    Add(Pt{b.xmin, b.ymin});
+    Add(Pt{b.xmax, b.ymax});
+}
+
+double ApproximateTextWidth(const std::string& utf8)
+{
+    // Count code points, not bytes: an umlaut is one character wide.
+    const auto chars = std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    return 0.556 * static_cast<double>(chars);
+}
+
+std::vector<Pt> TextCorners(Pt a, double angleDeg, double w, double h)
+{
+    const double r = angleDeg * std::numbers::pi / 180.0;
+    const double c = std::cos(r), s = std::sin(r);
+    return {a, {a.x + w * c, a.y + w * s}, {a.x + w * c - h * s, a.y + w * s + h * c}, {a.x - h * s, a.y + h * c}};
+}
+
+std::vector<Pt> FlattenArc(Pt centre, Pt start, Pt end, int perCircle)
+{
+    const double r = std::hypot(start.x - centre.x, start.y - centre.y);
+    const double a0 = std::atan2(start.y - centre.y, start.x - centre.x);
+    double sweep = 2 * std::numbers::pi;
+    if (!(start == end)) {
+        sweep = std::atan2(end.y - centre.y, end.x - centre.x) - a0;
+        while (sweep <= 0)
+            sweep += 2 * std::numbers::pi;
+    }
+    const int n = std::max(2, static_cast<int>(std::ceil(sweep / (2 * std::numbers::pi) * perCircle)));
+    std::vector<Pt> out;
+    out.reserve(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        const double a = a0 + sweep * i / n;
+        out.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    return out;
+}
+
+Mapping2D MapView(const Box& view, int w, int h, int margin)
+{
+    Mapping2D m;
+    const double vw = view.empty ? 1.0 : std::max(view.xmax - view.xmin, 1e-12);
+    const double vh = view.empty ? 1.0 : std::max(view.ymax - view.ymin, 1e-12);
+    const double aw = std::max(1, w - 2 * margin), ah = std::max(1, h - 2 * margin);
+    m.scale = std::min(aw / vw, ah / vh);
+    const double cx = view.empty ? 0.0 : (view.xmin + view.xmax) / 2, cy = view.empty ? 0.0 : (view.ymin + view.ymax) / 2;
+    m.ox = w / 2.0 - cx * m.scale;
+    m.oy = h / 2.0 + cy * m.scale;
+    return m;
+}
+
+Scene2D::Scene2D() : width_(ApproximateTextWidth) {}
+
+void Scene2D::StartPicture()
+{
+    current_.clear();
+    caption_ = {};
+    menu_.clear();
+    highlight_.clear();
+    published_ = false;
+}
+
+void Scene2D::BeginDrawing()
+{
+    if (published_)
+        StartPicture();
+    inPass_ = true;
+}
+
+void Scene2D::EndDrawing() { inPass_ = false; }
+
+void Scene2D::Redraw()
+{
+    shown_ = current_;
+    shownCaption_ = caption_;
+    published_ = true;
+    if (repaint_)
+        repaint_();
+}
+
+bool Scene2D::Add(Object2D o)
+{
+    // A call outside any pass (first use without BeginDrawing) still lands in the current picture.
+    if (published_ && !inPass_)
+        StartPicture();
+    o.attr = attr_;
+    o.id = id_;
+    current_.push_back(std::move(o));
+    return true;
+}
+
+bool Scene2D::DrawLine(double x1, double y1, double x2, double y2)
+{
+    if (!Finite({x1, y1, x2, y2}))
+        return false;
+    Object2D o;
+    o.type = Object2D::Type::Line;
+    o.pts = {{x1, y1}, {x2, y2}};
+    return Add(std::move(o));
+}
+
+bool Scene2D::DrawRectangle(double x1, double y1, double x2, double y2)
+{
+    if (!Finite({x1, y1, x2, y2}))
+        return false;
+    Object2D o;
+    o.type = Object2D::Type::Polygon;
+    o.pts = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+    o.closed = attr_.Fill() != FillStyle::None;
+    return Add(std::move(o));
+}
+
+bool Scene2D::DrawPolygon(int n, const double* xs, const double* ys)
+{
+    if (n < 2 || n > kMaxPoints || !xs || !ys)
+        return false;
+    Object2D o;
+    o.type = Object2D::Type::Polygon;
+    o.pts.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        if (!Finite({xs[i], ys[i]}))
+            return false;
+        o.pts.push_back({xs[i], ys[i]});
+    }
+    o.closed = attr_.Fill() != FillStyle::None;
+    return Add(std::move(o));
+}
+
+bool Scene2D::DrawTextAt(double x, double y, double angle, double height, const std::string& text)
+{
+    if (!Finite({x, y, angle, height}) || height <= 0)
+        return false;
+    Object2D o;
+    o.type = Object2D::Type::Text;
+    o.pts = {{x, y}};
+    o.angle = angle;
+    o.height = height;
+    o.text = text;
+    return Add(std::move(o));
+}
+
+bool Scene2D::DrawDimension(double x1, double y1, double x2, double y2, double ox, double oy, double textHeight,
+                            double size, const std::string& text, int /*mode*/, bool /*extensionLines*/, int side)
+{
+    if (!Finite({x1, y1, x2, y2, ox, oy, textHeight, size}))
+        return false;
+    const Pt a{x1 + ox, y1 + oy}, b{x2 + ox, y2 + oy};
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    DrawLine(a.x, a.y, b.x, b.y);
+    // End ticks: short strokes at 45 degrees to the line, the architect's mark.
+    const double ux = len > 0 ? (b.x - a.x) / len : 1.0, uy = len > 0 ? (b.y - a.y) / len : 0.0;
+    const double t = std::fabs(size) > 0 ? std::fabs(size) * 0.5 : std::fabs(textHeight) * 0.5;
+    const double tx = (ux - uy) * std::numbers::sqrt2 / 2 * t, ty = (uy + ux) * std::numbers::sqrt2 / 2 * t;
+    for (Pt p : {a, b})
+        DrawLine(p.x - tx, p.y - ty, p.x + tx, p.y + ty);
+    if (text.empty() || textHeight <= 0)
+        return true;
+    // The text reads along the line, never upside down; side -1 puts it below, 0 on, 1 above the line.
+    double angle = std::atan2(uy, ux) * 180.0 / std::numbers::pi;
+    double dx = ux, dy = uy;
+    if (angle > 90.0 || angle <= -90.0)
+        angle += angle > 0 ? -180.0 : 180.0, dx = -dx, dy = -dy;
+    const double w = GetTextWidth(textHeight, text);
+    const double nx = -dy, ny = dx; // left normal of the reading direction
+    const double gap = textHeight * 0.25;
+    const double shift = side > 0 ? gap : side < 0 ? -(gap + textHeight) : -textHeight * 0.5;
+    const Pt m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    return DrawTextAt(m.x - dx * w / 2 + nx * shift, m.y - dy * w / 2 + ny * shift, angle, textHeight, text);
+}
+
+void Scene2D::SetObjectId(int id, int kind) { id_ = (kind == 0) ? 0 : id; }
+
+bool Scene2D::DrawArc(double cx, double cy, double sx, double sy, double ex, double ey)
+{
+    if (!Finite({cx, cy, sx, sy, ex, ey}))
+        return false;
+    Object2D o;
+    o.type = Object2D::Type::Arc;
+    o.pts = {{cx, cy}, {sx, sy}, {ex, ey}};
+    o.closed = o.pts[1] == o.pts[2] && attr_.Fill() != FillStyle::None;
+    return Add(std::move(o));
+}
+
+bool Scene2D::DrawPoint(double x, double y, double size)
+{
+    if (!Finite({x, y, size}))
+        return false;
+    Object2D o;
+    o.type = Object2D::Type::Point;
+    o.pts = {{x, y}};
+    o.height = std::fabs(size);
+    return Add(std::move(o));
+}
+
+void Scene2D::SetCaption(const std::string& text, int format, int size)
+{
+    caption_ = Caption{text, format, size > 0 ? size : 16};
+}
+
+double Scene2D::GetTextWidth(double height, const std::string& text) const
+{
+    if (!std::isfinite(height))
+        return 0.0;
+    return width_(text) * height;
+}
+
+void Scene2D::SetViewExtents(double x1, double y1, double x2, double y2)
+{
+    view_ = {};
+    if (!Finite({x1, y1, x2, y2}) || (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0))
+        return;
+    view_.Add(Pt{x1, y1});
+    view_.Add(Pt{x2, y2});
+}
+
+void Scene2D::SetAttributes(std::int32_t colour, int kind, int style, bool tag) { attr_ = {colour, kind, style, tag}; }
+
+bool Scene2D::DrawSymbol(double x, double y, double dx, double dy, double /*scale*/, int k, double /*reserved*/,
+                         bool /*filled*/)
+{
+    if (!Finite({x, y, dx, dy}))
+        return false;
+    const double len = std::hypot(dx, dy);
+    if (len <= 0)
+        return false;
+    // The tip sits at (x, y); the symbol extends against (dx, dy).
+    const double ux = dx / len, uy = dy / len, nx = -uy, ny = ux;
+    const double w = len * 0.35;
+    auto at = [&](double along, double across) { return Pt{x - ux * along + nx * across, y - uy * along + ny * across}; };
+    std::vector<Pt> pts;
+    if (k == 0)
+        pts = {at(0, 0), at(len, w), at(len, -w)};
+    else if (k < 0)
+        pts = {at(0, 0), at(len * 0.5, w), at(len * 0.5, w * 0.4), at(len, w * 0.4), at(len, -w * 0.4),
+               at(len * 0.5, -w * 0.4), at(len * 0.5, -w)};
+    else
+        pts = {at(0, 0), at(len * 0.8, w), at(len * 0.8, w * 1.2), at(len, w * 1.2), at(len, -w * 1.2),
+               at(len * 0.8, -w * 1.2), at(len * 0.8, -w)};
+    Object2D o;
+    o.type = Object2D::Type::Polygon;
+    o.pts = std::move(pts);
+    o.closed = attr_.Fill() != FillStyle::None;
+    return Add(std::move(o));
+}
+
+Box Scene2D::ObjectBox(const Object2D& o) const
+{
+    Box b;
+    switch (o.type) {
+    case Object2D::Type::Line:
+    case Object2D::Type::Polygon:
+        for (Pt p : o.pts)
+            b.Add(p);
+        break;
+    case Object2D::Type::Arc:
+        for (Pt p : FlattenArc(o.pts[0], o.pts[1], o.pts[2]))
+            b.Add(p);
+        break;
+    case Object2D::Type::Text:
+        for (Pt p : TextCorners(o.pts[0], o.angle, GetTextWidth(o.height, o.text), o.height))
+            b.Add(p);
+        break;
+    case Object2D::Type::Point:
+        b.Add(Pt{o.pts[0].x - o.height / 2, o.pts[0].y - o.height / 2});
+        b.Add(Pt{o.pts[0].x + o.height / 2, o.pts[0].y + o.height / 2});
+        break;
+    }
+    return b;
+}
+
+Box Scene2D::ExtentsOf(const std::vector<Object2D>& objects) const
+{
+    Box b;
+    for (const Object2D& o : objects)
+        b.Add(ObjectBox(o));
+    return b;
+}
+
+bool Scene2D::GetExtents(double& xmin, double& ymin, double& xmax, double& ymax) const
+{
+    const Box b = ExtentsOf(current_);
+    xmin = b.xmin, ymin = b.ymin, xmax = b.xmax, ymax = b.ymax;
+    return !b.empty;
+}
+
+Box Scene2D::ViewBox() const
+{
+    if (!view_.empty)
+        return view_;
+    Box b = ExtentsOf(shown_);
+    if (b.empty || !autoExtent_)
+        return b;
+    const double m = 0.03 * std::max(b.xmax - b.xmin, b.ymax - b.ymin);
+    b.xmin -= m, b.ymin -= m, b.xmax += m, b.ymax += m;
+    return b;
+}
+
+void Scene2D::HighlightObject(int id, std::int32_t colour, int on, int /*reserved*/)
+{
+    if (on == 0) {
+        if (id == 0)
+            highlight_.clear();
+        else
+            highlight_.erase(id);
+    } else if (id != 0) {
+        highlight_[id] = colour;
+    }
+    if (repaint_)
+        repaint_();
+}
+
+void Scene2D::AddMenuItem(const std::string& path, int command, bool enabled, bool checked)
+{
+    menu_.push_back({path, command, enabled, checked});
+}
+
+int Scene2D::HitTest(double x, double y, double tol) const
+{
+    const Pt p{x, y};
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+        const Object2D& o = *it;
+        if (o.id == 0)
+            continue;
+        bool hit = false;
+        switch (o.type) {
+        case Object2D::Type::Line:
+            hit = DistToSegment(p, o.pts[0], o.pts[1]) <= tol;
+            break;
+        case Object2D::Type::Polygon:
+            hit = o.closed && InPolygon(p, o.pts);
+            for (size_t i = 0; !hit && i < o.pts.size(); ++i)
+                hit = DistToSegment(p, o.pts[i], o.pts[(i + 1) % o.pts.size()]) <= tol;
+            break;
+        case Object2D::Type::Arc: {
+            const auto poly = FlattenArc(o.pts[0], o.pts[1], o.pts[2]);
+            hit = o.closed && InPolygon(p, poly);
+            for (size_t i = 0; !hit && i + 1 < poly.size(); ++i)
+                hit = DistToSegment(p, poly[i], poly[i + 1]) <= tol;
+            break;
+        }
+        case Object2D::Type::Text:
+            hit = InPolygon(p, TextCorners(o.pts[0], o.angle, GetTextWidth(o.height, o.text), o.height));
+            break;
+        case Object2D::Type::Point:
+            hit = std::fabs(x - o.pts[0].x) <= o.height / 2 + tol && std::fabs(y - o.pts[0].y) <= o.height / 2 + tol;
+            break;
+        }
+        if (hit)
+            return o.id;
+    }
+    return 0;
+}
+
+} // namespace graph

@@ -1,0 +1,518 @@
+#include "platform/graph/graph_scene3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "geometry/gx_objects.h"
+
+namespace graph {
+
+namespace {
+
+constexpr int kMaxPoints = 1 << 20;
+
+V3 Add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 Mul(V3 a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Len(V3 a) { return std::sqrt(Dot(a, a)); }
+V3 Unit(V3 a)
+{
+    const double l = Len(a);
+    return l > 0 ? Mul(a, 1.0 / l) : V3{};
+}
+
+bool ReadV3(const float* p, V3& out)
+{
+    if (!p || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+        return false;
+    out = {p[0], p[1], p[2]};
+    return true;
+}
+
+bool ReadPoints(int n, const float* xyz, int minimum, std::vector<V3>& out)
+{
+    if (n < minimum || n > kMaxPoints || !xyz)
+        return false;
+    out.resize(n);
+    for (int i = 0; i < n; ++i)
+        if (!ReadV3(xyz + 3 * i, out[i]))
+            return false;
+    return true;
+}
+
+V3 ToV3(const CGXVektor& v) { return {v.x, v.y, v.z}; }
+
+double Cross2(Pt o, Pt a, Pt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+} // namespace
+
+void Scene3D::Clear()
+{
+    shown_ = std::move(pending_);
+    pending_ = {};
+    sections_.clear();
+    dirty_ = false;
+}
+
+void Scene3D::PublishPending()
+{
+    if (dirty_)
+        Clear();
+}
+
+void Scene3D::SetOptions(bool perspective, bool edges, bool shading)
+{
+    camera_.perspective = perspective;
+    edges_ = edges;
+    shading_ = shading;
+}
+
+void Scene3D::SetAttributes(std::int32_t colour, bool reflective, const std::string& font, int size, double height)
+{
+    attr_.colour = colour;
+    attr_.reflective = reflective;
+    if (!font.empty())
+        attr_.font = font;
+    if (size > 0)
+        attr_.size = size;
+    if (std::isfinite(height) && height > 0)
+        attr_.height = height;
+}
+
+bool Scene3D::DrawPolyline(int n, const float* xyz)
+{
+    std::vector<V3> pts;
+    if (!ReadPoints(n, xyz, 2, pts))
+        return false;
+    for (int i = 0; i + 1 < n; ++i)
+        pending_.lines.push_back({pts[i], pts[i + 1], attr_.colour});
+    dirty_ = true;
+    return true;
+}
+
+bool Scene3D::DrawPolygonPtr(int n, const float* xyz, bool filled)
+{
+    std::vector<V3> pts;
+    if (!ReadPoints(n, xyz, 3, pts))
+        return false;
+    if (!filled) {
+        for (int i = 0; i < n; ++i)
+            pending_.lines.push_back({pts[i], pts[(i + 1) % n], attr_.colour});
+    } else {
+        pending_.faces.push_back({std::move(pts), attr_.colour, attr_.reflective, true, {}});
+    }
+    dirty_ = true;
+    return true;
+}
+
+int Scene3D::CreateObject(int n, const float* xy)
+{
+    if (n < 3 || n > kMaxPoints || !xy)
+        return 0;
+    std::vector<Pt> outline(n);
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(xy[2 * i]) || !std::isfinite(xy[2 * i + 1]))
+            return 0;
+        outline[i] = {xy[2 * i], xy[2 * i + 1]};
+    }
+    const int h = nextHandle_++;
+    if (nextHandle_ <= 0)
+        nextHandle_ = 1;
+    sections_[h] = std::move(outline);
+    return h;
+}
+
+bool Scene3D::SweepSection(const float* fromP, const float* toP, int h1, int h2, float /*reserved*/)
+{
+    V3 from, to;
+    if (!ReadV3(fromP, from) || !ReadV3(toP, to) || h1 == 0 || h2 == 0 || h1 == INT32_MIN || h2 == INT32_MIN)
+        return false;
+    const auto s1 = sections_.find(std::abs(h1));
+    const auto s2 = sections_.find(std::abs(h2));
+    if (s1 == sections_.end() || s2 == sections_.end() || s1->second.size() != s2->second.size())
+        return false;
+    CGXVektor w(to.x - from.x, to.y - from.y, to.z - from.z);
+    const double len = w.Length();
+    if (!(len > 0))
+        return false;
+    w *= 1.0 / len;
+    CGXVektor up(0, 1, 0);
+    if (std::fabs(up.Dot(w)) > 1.0 - 1e-9)
+        up = CGXVektor(0, 0, 1);
+    CGXVektor v = up;
+    CGXVektor along = w;
+    along *= up.Dot(w);
+    v -= along;
+    v *= 1.0 / v.Length();
+    const CGXVektor u = v.Cross(w);
+    const V3 U = ToV3(u), Vv = ToV3(v);
+    auto place = [&](V3 origin, Pt p) { return Add(origin, Add(Mul(U, p.x), Mul(Vv, p.y))); };
+
+    const bool smooth = h1 < 0 || h2 < 0;
+    const auto& atTo = s1->second;
+    const auto& atFrom = s2->second;
+    const size_t n = atTo.size();
+    // The outline's turning sense decides which side of each edge is outside (both sections share it
+    // in every use: the same outline, or a scaled copy).
+    double area = 0;
+    for (size_t i = 0; i < n; ++i)
+        area += atFrom[i].x * atFrom[(i + 1) % n].y - atFrom[(i + 1) % n].x * atFrom[i].y;
+    const double sense = area >= 0 ? 1.0 : -1.0;
+    const V3 W = ToV3(w);
+    Face3D capFrom{{}, attr_.colour, attr_.reflective, true, Mul(W, -1)};
+    Face3D capTo{{}, attr_.colour, attr_.reflective, true, W};
+    for (size_t i = 0; i < n; ++i) {
+        capFrom.pts.push_back(place(from, atFrom[i]));
+        capTo.pts.push_back(place(to, atTo[i]));
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        const double dx = atFrom[j].x - atFrom[i].x, dy = atFrom[j].y - atFrom[i].y;
+        const V3 out = Mul(Add(Mul(U, dy), Mul(Vv, -dx)), sense);
+        pending_.faces.push_back({{capFrom.pts[i], capFrom.pts[j], capTo.pts[j], capTo.pts[i]}, attr_.colour,
+                                  attr_.reflective, !smooth, out});
+    }
+    pending_.faces.push_back(std::move(capFrom));
+    pending_.faces.push_back(std::move(capTo));
+    dirty_ = true;
+    return true;
+}
+
+bool Scene3D::Arrow(V3 tail, V3 tip, double head, V3 side)
+{
+    pending_.lines.push_back({tail, tip, attr_.colour});
+    const V3 d = Unit(Sub(tail, tip));
+    if (head <= 0 || Len(d) == 0)
+        return true;
+    const V3 s = Unit(side);
+    for (double sign : {1.0, -1.0})
+        pending_.lines.push_back({tip, Add(tip, Add(Mul(d, head), Mul(s, sign * head * 0.4))), attr_.colour});
+    return true;
+}
+
+bool Scene3D::DrawLineLoad(const float* p1, const float* p2, const float* direction, float arrow, float o1, float o2,
+                           int /*mode*/, const std::string& text1, const std::string& text2)
+{
+    V3 a, b, dir;
+    if (!ReadV3(p1, a) || !ReadV3(p2, b) || !ReadV3(direction, dir) || !std::isfinite(arrow) || !std::isfinite(o1) ||
+        !std::isfinite(o2) || Len(dir) == 0)
+        return false;
+    const V3 d = Unit(dir);
+    // The load acts along d: its arrows end on the loaded line, their tails stand back by the ordinates.
+    const V3 ta = Sub(a, Mul(d, o1)), tb = Sub(b, Mul(d, o2));
+    pending_.faces.push_back({{a, b, tb, ta}, attr_.colour | 0x01000000, false, true, {}});
+    const V3 side = Sub(b, a);
+    const int arrows = std::clamp(static_cast<int>(Len(side) / std::max(1e-9, std::fabs(arrow) * 2.0)), 1, 50);
+    for (int i = 0; i <= arrows; ++i) {
+        const double t = static_cast<double>(i) / arrows;
+        Arrow(Add(ta, Mul(Sub(tb, ta), t)), Add(a, Mul(side, t)), std::fabs(arrow), side);
+    }
+    pending_.lines.push_back({ta, tb, attr_.colour});
+    if (!text1.empty())
+        pending_.texts.push_back({ta, text1, attr_.colour, attr_.height, attr_.size, attr_.font});
+    if (!text2.empty())
+        pending_.texts.push_back({tb, text2, attr_.colour, attr_.height, attr_.size, attr_.font});
+    dirty_ = true;
+    return true;
+}
+
+bool Scene3D::DrawPolyLoad(int n, const float* xyz, const float* direction, float arrow, const float* ordinates,
+                           const std::string& text)
+{
+    std::vector<V3> pts;
+    V3 dir;
+    if (!ReadPoints(n, xyz, 1, pts) || !ReadV3(direction, dir) || Len(dir) == 0 || !ordinates || !std::isfinite(arrow))
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(ordinates[i]))
+            return false;
+    const V3 d = Unit(dir);
+    std::vector<V3> tails(n);
+    int top = 0;
+    for (int i = 0; i < n; ++i) {
+        tails[i] = Sub(pts[i], Mul(d, ordinates[i]));
+        if (std::fabs(ordinates[i]) > std::fabs(ordinates[top]))
+            top = i;
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        pending_.faces.push_back({{pts[i], pts[i + 1], tails[i + 1], tails[i]}, attr_.colour | 0x01000000, false, true, {}});
+        pending_.lines.push_back({tails[i], tails[i + 1], attr_.colour});
+    }
+    for (int i = 0; i < n; ++i)
+        Arrow(tails[i], pts[i], std::fabs(arrow), n > 1 ? Sub(pts[std::min(i + 1, n - 1)], pts[std::max(i - 1, 0)]) : Cross(d, V3{0, 0, 1}));
+    if (!text.empty())
+        pending_.texts.push_back({tails[top], text, attr_.colour, attr_.height, attr_.size, attr_.font});
+    dirty_ = true;
+    return true;
+}
+
+bool Scene3D::DrawBox(const float* pa, const float* pb, const float* pc, const float* pd, const std::string& text)
+{
+    V3 a, b, c, d;
+    if (!ReadV3(pa, a) || !ReadV3(pb, b) || !ReadV3(pc, c) || !ReadV3(pd, d))
+        return false;
+    // A 3D dimension from a to b; c - a fixes the plane of the end ticks.
+    pending_.lines.push_back({a, b, attr_.colour});
+    const V3 along = Unit(Sub(b, a));
+    V3 across = Sub(c, a);
+    across = Unit(Sub(across, Mul(along, Dot(across, along))));
+    const double tick = attr_.height * 0.4;
+    const V3 t = Mul(Unit(Add(along, across)), tick);
+    for (V3 p : {a, b})
+        pending_.lines.push_back({Sub(p, t), Add(p, t), attr_.colour});
+    if (!text.empty())
+        pending_.texts.push_back({Mul(Add(a, b), 0.5), text, attr_.colour, attr_.height, attr_.size, attr_.font});
+    dirty_ = true;
+    return true;
+}
+
+bool Scene3D::DrawText3D(const float* at, const std::string& text)
+{
+    V3 p;
+    if (!ReadV3(at, p))
+        return false;
+    pending_.texts.push_back({p, text, attr_.colour, attr_.height, attr_.size, attr_.font});
+    dirty_ = true;
+    return true;
+}
+
+bool Scene3D::DrawPointLoad(const float* at, const float* direction, float arrow, float length, const std::string& text)
+{
+    V3 p, dir;
+    if (!ReadV3(at, p) || !ReadV3(direction, dir) || Len(dir) == 0 || !std::isfinite(arrow) || !std::isfinite(length))
+        return false;
+    const V3 d = Unit(dir);
+    const V3 tail = Sub(p, Mul(d, length));
+    const V3 side = std::fabs(d.z) < 0.9 ? Cross(d, V3{0, 0, 1}) : Cross(d, V3{1, 0, 0});
+    Arrow(tail, p, std::fabs(arrow), side);
+    if (!text.empty())
+        pending_.texts.push_back({tail, text, attr_.colour, attr_.height, attr_.size, attr_.font});
+    dirty_ = true;
+    return true;
+}
+
+bool Scene3D::DrawAxisSymbol(const float* at, const float* direction, float size)
+{
+    V3 p, dir;
+    if (!ReadV3(at, p) || !ReadV3(direction, dir) || !std::isfinite(size) || size == 0)
+        return false;
+    const double len = std::fabs(size);
+    const V3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const double comp[] = {dir.x, dir.y, dir.z};
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        if (comp[i] == 0)
+            continue;
+        const V3 tip = Add(p, Mul(axes[i], comp[i] > 0 ? len : -len));
+        Arrow(p, tip, len * 0.25, axes[(i + 1) % 3]);
+        any = true;
+    }
+    dirty_ = dirty_ || any;
+    return true;
+}
+
+void Scene3D::GetViewParams(float* out) const
+{
+    if (!out)
+        return;
+    const float v[kViewParamCount] = {kViewParamMarker,
+                                      static_cast<float>(camera_.yaw),
+                                      static_cast<float>(camera_.pitch),
+                                      static_cast<float>(camera_.zoom),
+                                      static_cast<float>(camera_.panX),
+                                      static_cast<float>(camera_.panY),
+                                      camera_.perspective ? 1.0f : 0.0f};
+    std::copy(v, v + kViewParamCount, out);
+}
+
+bool Scene3D::SetViewParams(std::span<const float> in)
+{
+    if (in.size() != kViewParamCount || in[0] != kViewParamMarker)
+        return false;
+    if (!std::all_of(in.begin(), in.end(), [](float f) { return std::isfinite(f); }) || !(in[3] > 0))
+        return false;
+    // Stored as floats, kept as the float values so that a second save writes the same numbers.
+    camera_ = {in[1], in[2], in[3], in[4], in[5], in[6] != 0.0f};
+    return true;
+}
+
+std::vector<DrawItem> Scene3D::Project(int w, int h) const
+{
+    std::vector<DrawItem> items;
+    if (w <= 0 || h <= 0 || shown_.empty())
+        return items;
+    // Centre and radius of the scene: the camera orbits the centre and the scene fills the window.
+    V3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    auto grow = [&](V3 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    };
+    for (const auto& f : shown_.faces)
+        for (V3 p : f.pts)
+            grow(p);
+    for (const auto& l : shown_.lines)
+        grow(l.a), grow(l.b);
+    for (const auto& t : shown_.texts)
+        grow(t.at);
+    const V3 centre = Mul(Add(lo, hi), 0.5);
+    const double radius = std::max(1e-9, Len(Sub(hi, lo)) * 0.5);
+
+    const double yaw = camera_.yaw * std::numbers::pi / 180, pitch = camera_.pitch * std::numbers::pi / 180;
+    const V3 eye{std::cos(pitch) * std::cos(yaw), std::cos(pitch) * std::sin(yaw), std::sin(pitch)};
+    const V3 right{-std::sin(yaw), std::cos(yaw), 0};
+    const V3 up = Cross(eye, right);
+    const double minSide = std::min(w, h);
+    const double scale = camera_.zoom * 0.45 * minSide / radius;
+    const double dist = radius * 3.0;
+    auto project = [&](V3 p, double& depth) {
+        const V3 q = Sub(p, centre);
+        depth = Dot(q, eye);
+        const double f = camera_.perspective ? dist / std::max(1e-9, dist - depth) : 1.0;
+        return Pt{w / 2.0 + Dot(q, right) * f * scale + camera_.panX * minSide,
+                  h / 2.0 - Dot(q, up) * f * scale - camera_.panY * minSide};
+    };
+    const V3 light = Unit(Add(eye, Add(Mul(up, 0.5), Mul(right, -0.3))));
+    const V3 cameraAt = Add(centre, Mul(eye, dist));
+
+    items.reserve(shown_.faces.size() + shown_.lines.size() + shown_.texts.size());
+    for (const auto& f : shown_.faces) {
+        if (IsNoColour(f.colour))
+            continue;
+        if (!(f.outward == V3{})) {
+            const V3 toCamera = camera_.perspective ? Sub(cameraAt, f.pts[0]) : eye;
+            if (Dot(f.outward, toCamera) < 0)
+                continue;
+        }
+        DrawItem it;
+        it.kind = DrawItem::Kind::Face;
+        it.pts.reserve(f.pts.size());
+        double sum = 0, d = 0;
+        for (V3 p : f.pts) {
+            it.pts.push_back(project(p, d));
+            sum += d;
+        }
+        it.depth = sum / static_cast<double>(f.pts.size());
+        it.fill = DecodeColour(f.colour);
+        if (shading_ && f.reflective) {
+            // Lambert, two-sided: a face is lit the same from either side.
+            V3 n{};
+            for (size_t i = 0; i < f.pts.size(); ++i) {
+                const V3 a = f.pts[i], b = f.pts[(i + 1) % f.pts.size()];
+                n = Add(n, V3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)});
+            }
+            const double k = 0.35 + 0.65 * std::fabs(Dot(Unit(n), light));
+            it.fill.r = static_cast<std::uint8_t>(it.fill.r * k);
+            it.fill.g = static_cast<std::uint8_t>(it.fill.g * k);
+            it.fill.b = static_cast<std::uint8_t>(it.fill.b * k);
+        }
+        it.edges = edges_ && f.edges;
+        items.push_back(std::move(it));
+    }
+    for (const auto& l : shown_.lines) {
+        if (IsNoColour(l.colour))
+            continue;
+        DrawItem it;
+        it.kind = DrawItem::Kind::Line;
+        double da = 0, db = 0;
+        it.pts = {project(l.a, da), project(l.b, db)};
+        // Lines sit on faces: a small lift keeps an edge in front of the face it borders.
+        it.depth = (da + db) / 2 + radius * 1e-3;
+        it.fill = DecodeColour(l.colour);
+        items.push_back(std::move(it));
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    for (const auto& t : shown_.texts) {
+        DrawItem it;
+        it.kind = DrawItem::Kind::Text;
+        double d = 0;
+        it.pts = {project(t.at, d)};
+        it.depth = d;
+        it.fill = DecodeColour(t.colour);
+        it.text = &t;
+        items.push_back(std::move(it));
+    }
+    return items;
+}
+
+std::vector<float> TriangulatePolygon3D(int n, const float* xyz)
+{
+    std::vector<V3> pts;
+    std::vector<float> out;
+    if (!ReadPoints(n, xyz, 3, pts))
+        return out;
+    // Newell's normal; the polygon is flattened onto the plane of its two other axes, keeping its sense.
+    V3 nrm{};
+    for (int i = 0; i < n; ++i) {
+        const V3 a = pts[i], b = pts[(i + 1) % n];
+        nrm = Add(nrm, V3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)});
+    }
+    const double ax = std::fabs(nrm.x), ay = std::fabs(nrm.y), az = std::fabs(nrm.z);
+    if (ax + ay + az == 0)
+        return out;
+    std::vector<Pt> flat(n);
+    for (int i = 0; i < n; ++i) {
+        if (az >= ax && az >= ay)
+            flat[i] = {pts[i].x, pts[i].y};
+        else if (ax >= ay)
+            flat[i] = {pts[i].y, pts[i].z};
+        else
+            flat[i] = {pts[i].z, pts[i].x};
+    }
+    for (const auto& t : EarClip(flat))
+        for (int k : t)
+            out.insert(out.end(), {static_cast<float>(pts[k].x), static_cast<float>(pts[k].y), static_cast<float>(pts[k].z)});
+    return out;
+}
+
+std::vector<std::array<int, 3>> EarClip(const std::vector<Pt>& poly)
+{
+    std::vector<std::array<int, 3>> out;
+    const int n = static_cast<int>(poly.size());
+    if (n < 3)
+        return out;
+    std::vector<int> idx(n);
+    for (int i = 0; i < n; ++i)
+        idx[i] = i;
+    double area = 0;
+    for (int i = 0; i < n; ++i)
+        area += poly[i].x * poly[(i + 1) % n].y - poly[(i + 1) % n].x * poly[i].y;
+    if (area < 0)
+        std::reverse(idx.begin(), idx.end());
+    auto inside = [&](Pt p, Pt a, Pt b, Pt c) {
+        return Cross2(a, b, p) >= 0 && Cross2(b, c, p) >= 0 && Cross2(c, a, p) >= 0;
+    };
+    int guard = 0;
+    while (idx.size() > 3 && guard < n * n) {
+        ++guard;
+        bool clipped = false;
+        const int m = static_cast<int>(idx.size());
+        for (int i = 0; i < m; ++i) {
+            const int ia = idx[(i + m - 1) % m], ib = idx[i], ic = idx[(i + 1) % m];
+            const Pt a = poly[ia], b = poly[ib], c = poly[ic];
+            if (Cross2(a, b, c) <= 0)
+                continue;
+            bool ear = true;
+            for (int k = 0; k < m && ear; ++k) {
+                const int j = idx[k];
+                if (j != ia && j != ib && j != ic && inside(poly[j], a, b, c))
+                    ear = false;
+            }
+            if (!ear)
+                continue;
+            out.push_back({ia, ib, ic});
+            idx.erase(idx.begin() + i);
+            clipped = true;
+            break;
+        }
+        if (!clipped)
+            return {};
+    }
+    if (idx.size() == 3)
+        out.push_back({idx[0], idx[1], idx[2]});
+    return out;
+}
+
+} // namespace graph

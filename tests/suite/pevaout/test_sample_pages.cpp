@@ -1,0 +1,176 @@
+// The sample project as an engineer receives it: every position calculated and printed through the
+// libraries' real entries, each output opened by LibreOffice and converted to PDF, its text read
+// back for the lines that make the loads traceable, and every page rendered to a PNG under
+// build/screens/ for a person to look at.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/docstore/qvdom.h"
+#include "services/scratch.h"
+#include "suite/pevaout/output_test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Entry = void (*)(QVDOM_HDOC, int);
+
+using outputtest::FindProgram;
+using outputtest::ReadFile;
+
+// Runs a program with its arguments, output discarded, HOME set to `home`; answers its exit code.
+int RunProgram(const std::vector<std::string>& args, const fs::path& home)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("HOME", home.c_str(), 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Text without blanks: a subscript may come out of the PDF with or without a space before it.
+std::string Squeezed(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\f')
+            out += c;
+    return out;
+}
+
+struct Expect {
+    const char* file;
+    std::vector<const char*> lines;
+};
+
+// What each position's printed text must hold: the page line, and the lines that make its loads
+// traceable to the standard, plus what each fault of the old output looked like mended.
+const std::vector<Expect> kExpected = {
+    {"Pos01_Flachdach_Attika",
+     {"Flachdach mit Attika", "sk = max(0,25 + 1,91 · ((A + 140) / 760)²;", "mit A = 300 m",
+      "μ1 (α = 0,0°)", "s = μ1 · Ce · Ct · sk", "Gl. (5.1)", "Attika: μ2 = γ · hp / sk", "Attika: ls = 2 hp",
+      "Einwirkung 3: Schnee mit Schneesack an der Attika", "qp, z = h = 7,50 m", "1,7 · qb,0 · (z/10)0,37",
+      "e = min(b; 2h) = 15,00 m", "hp / h = 0,80 / 7,50", "cpe,1: Lasteinzugsfläche ≤ 1 m²", "Tab. 7.2", "EN 1991-1-4, 7.2.1",
+      "Extremalwerte der Schnittgrößen (charakteristisch)", "EI · w in kNm³", "Dachträger"}},
+    {"Pos02_Satteldach",
+     {"μ1,L (α = 38,0°) = 0,8 · (60° − α) / 30°", "sL = μ1 · Ce · Ct · sk", "Lasten wie Einwirkung 5.",
+      "b = 13,20 m (quer zum Wind)", "Sparren links", "Sparren rechts", "Unterseite Kragarm",
+      "Tab. 7.4a/b", "Statisches System"}},
+    {"Pos03_Pultdach", {"μ1 (α = 8,0°)", "Sparren", "Tab. 7.3a/b", "Lasteinzugsbreite 1,00 m"}},
+    {"Pos04_Hoehensprung",
+     {"Dachneigung oberes Dach α1 38,0 °", "Dachneigung unteres Dach α2 8,0 °", "Einwirkung 1: Eigengewicht",
+      "μs = μ1(α1) · b1 / ls", "μw = (b1 + b2) / (2h) = 3,214", "μ2 = μs + μw, 0,8 ≤ μ2 ≤ 2,4",
+      "ls = 2h, 5 m ≤ ls ≤ 15 m", "Keine Windeinwirkung", "Unteres Dach", "Extremalwerte"}},
+    {"Pos05_Giebelwand",
+     {"Gebäudetiefe d 30,00 m", "d = 30,00 m, h/d = 0,25", "E 0,00 0,00 18,00 7,50 -0,50 -0,325",
+      "Kein Schnee und kein Eigengewicht"}},
+    {"Pos06_Kellerwand_Erddruck",
+     {"Gewählt: aktiver Erddruck, weil", "Wandreibungswinkel δ 21,67 °", "Eav = Eah · tan(α + δ)",
+      "Hebelarm von Eah über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60"}},
+};
+
+TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
+{
+    const char* suite = std::getenv("QOR_SUITE_DIR");
+    const char* source = std::getenv("QOR_SOURCE_DIR");
+    ASSERT_NE(suite, nullptr);
+    ASSERT_NE(source, nullptr);
+    void* calcLib = dlopen((std::string(suite) + "/lib/libPevaCalc.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* outLib = dlopen((std::string(suite) + "/lib/libPevaOut.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(calcLib, nullptr) << dlerror();
+    ASSERT_NE(outLib, nullptr) << dlerror();
+    const auto calc = reinterpret_cast<Entry>(dlsym(calcLib, "PEVA_Calc"));
+    const auto output = reinterpret_cast<Entry>(dlsym(outLib, "PEVA_Output"));
+    ASSERT_NE(calc, nullptr);
+    ASSERT_NE(output, nullptr);
+
+    ScratchEnv env;
+    const fs::path project = fs::path(env.Dir()) / "Beispielprojekt";
+    fs::create_directories(project);
+    std::vector<std::string> rtfs;
+    for (const Expect& e : kExpected) {
+        SCOPED_TRACE(e.file);
+        const fs::path qvx = project / (std::string(e.file) + ".qvx");
+        fs::copy_file(fs::path(source) / "data/samples" / (std::string(e.file) + ".qvx"), qvx);
+        const QVDOM_HDOC doc = QVDOM_OpenDoc(qvx.c_str());
+        ASSERT_NE(doc, 0u);
+        calc(doc, 0);
+        output(doc, 1);
+        QVDOM_CloseDoc(doc);
+        const fs::path rtf = project / (std::string(e.file) + ".rtf");
+        const std::string text = ReadFile(rtf);
+        ASSERT_FALSE(text.empty());
+        // Faults of the old output, found in the RTF itself: a negative zero, the accidental factor
+        // without an accidental case, numbered members, decimal points in the values.
+        EXPECT_EQ(text.find("-0,000"), std::string::npos);
+        EXPECT_EQ(text.find("-0.000"), std::string::npos);
+        EXPECT_EQ(text.find("Außergewöhnliche Schneelast"), std::string::npos);
+        EXPECT_EQ(text.find("Bauteil 1"), std::string::npos);
+        EXPECT_EQ(text.find("Abstand a1"), std::string::npos);
+        EXPECT_NE(text.find("\\trhdr"), std::string::npos) << "table heads repeat on a new page";
+        EXPECT_NE(text.find("NUMPAGES"), std::string::npos);
+        rtfs.push_back(rtf.string());
+    }
+    dlclose(outLib);
+    dlclose(calcLib);
+
+    const std::string soffice = FindProgram("soffice");
+    const std::string pdftotext = FindProgram("pdftotext");
+    const std::string pdftoppm = FindProgram("pdftoppm");
+    if (soffice.empty() || pdftotext.empty() || pdftoppm.empty())
+        GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils (pdftotext, pdftoppm) is not installed";
+    const fs::path home = fs::path(env.Dir()) / "home";
+    const fs::path pdfDir = fs::path(env.Dir()) / "pdf";
+    fs::create_directories(home);
+    std::vector<std::string> convert = {soffice, "-env:UserInstallation=file://" + (fs::path(env.Dir()) / "profile").string(),
+                                        "--headless", "--norestore", "--convert-to", "pdf", "--outdir", pdfDir.string()};
+    convert.insert(convert.end(), rtfs.begin(), rtfs.end());
+    ASSERT_EQ(RunProgram(convert, home), 0);
+
+    const fs::path screens = fs::path(suite).parent_path() / "screens";
+    fs::create_directories(screens);
+    for (const Expect& e : kExpected) {
+        SCOPED_TRACE(e.file);
+        const fs::path pdf = pdfDir / (std::string(e.file) + ".pdf");
+        ASSERT_TRUE(fs::exists(pdf));
+        const fs::path txt = pdfDir / (std::string(e.file) + ".txt");
+        ASSERT_EQ(RunProgram({pdftotext, "-layout", pdf.string(), txt.string()}, home), 0);
+        const std::string text = Squeezed(ReadFile(txt));
+        for (const char* line : {"Projekt: Beispielprojekt", "Position:", "Datum:", "Seite 1 von"})
+            EXPECT_NE(text.find(Squeezed(line)), std::string::npos) << line;
+        for (const char* line : e.lines)
+            EXPECT_NE(text.find(Squeezed(line)), std::string::npos) << line;
+        // Old PNGs of this position go first, so that a shorter output leaves no stale page.
+        for (const auto& f : fs::directory_iterator(screens))
+            if (f.path().filename().string().rfind(std::string("output-") + e.file + "-", 0) == 0)
+                fs::remove(f.path());
+        ASSERT_EQ(RunProgram({pdftoppm, "-r", "70", "-png", pdf.string(), (screens / ("output-" + std::string(e.file))).string()},
+                             home),
+                  0);
+        EXPECT_TRUE(fs::exists(screens / ("output-" + std::string(e.file) + "-1.png")));
+    }
+}
+
+}  // namespace
