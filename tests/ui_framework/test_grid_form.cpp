@@ -95,7 +95,7 @@ TEST_F(FormFixture, MenuOffersTheEntriesWhoseRangeHoldsTheCell)
     EXPECT_EQ(grid->GetContextMenuItems()[4].maxCol, 4);
 }
 
-TEST_F(FormFixture, VariableMenuReplacesAPlainNumberOrFinishedFormula)
+TEST_F(FormFixture, VariableMenuAppendsAfterAnOperatorElseReplaces)
 {
     CQORParser parser;
     parser.SetVariable("x", "Breite & Höhe", "m", 2.0);
@@ -118,6 +118,12 @@ TEST_F(FormFixture, VariableMenuReplacesAPlainNumberOrFinishedFormula)
     grid->EndEditing();
     RightClick(3, 2);
     EXPECT_EQ(grid->GetCellCDouble(3, 2).GetText(), "x");
+    grid->EndEditing();
+    CDouble open(0.0, &parser);
+    open = "x*2+";
+    grid->SetCellCDouble(3, 2, open);
+    RightClick(3, 2);
+    EXPECT_EQ(grid->GetCellCDouble(3, 2).GetText(), "x*2+x") << "after an operator the name is appended";
     EXPECT_TRUE(grid->commands.empty()) << "a variable is no command";
 
     // The description's '&' is shown, not taken as a mnemonic.
