@@ -253,7 +253,7 @@ void CBaseData::ReadDocument(QVDOM_HDOC doc)
     m_lkData.ReadXml(input);
     m_lkData.SetNorm(m_lkNorm);
     m_luData.ReadXml(input);
-    m_luData.SetOwner(this);
+    m_luData.SetOwner(doc, &m_lkData);
     m_luData.RecalcAll();
     ReadResults(doc);
     if (input && QVDOM_DoesElementExist(input, "annotations"))

@@ -13,7 +13,7 @@
 #include "host/base_result.h"
 #include "host/calc_dll.h"
 #include "host/plausibility.h"
-#include "load_transfer/load_combination.h"
+#include "load_transfer/load_transfer.h"
 #include "painter/sketch_colors.h"
 #include "platform/docstore/qvdom.h"
 #include "values/qor_parser.h"
@@ -125,7 +125,7 @@ public:
     CiPRASubData m_iPRA;
     CQORParser m_variables;
     CLKData m_lkData;
-    CLUDataObj m_luData;
+    CLUDataObjList m_luData;
     int m_runGuard = 0;
     QVDOM_HDOC m_hDoc = 0;
     // The `result` element that ReadResults last read (its document and fingerprint), so that a

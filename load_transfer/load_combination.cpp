@@ -702,18 +702,3 @@ int CLKData::GetGruppenNummer(int offeredPosition) const
         return -1;
     return m_offeredGroups[static_cast<size_t>(offeredPosition)];
 }
-
-// ---- load-transfer definitions (kept as read) ---------------------------------------------------------
-
-void CLUDataObj::ReadXml(QVDOM_HELEM input)
-{
-    if (!input)
-        return;
-    m_stored.ReadFrom(input, "lastUebernahme");
-}
-
-void CLUDataObj::WriteXml(QVDOM_HELEM input) const
-{
-    if (input && !m_stored.IsEmpty())
-        m_stored.WriteTo(input, "lastUebernahme");
-}

@@ -3,16 +3,12 @@
 // norm and mode, the actions with their group, category and load-duration class, the load cases,
 // the generated combinations and the factors of the norm. The combination library
 // (platform/kombo) knows the norms; every CLKData holds a session of its own.
-//
-// The load-transfer definitions (`lastUebernahme`) are still kept exactly as read and written
-// back unchanged, so that no stored transfer is lost when a position is written.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/docstore/qvdom.h"
 #include "platform/kombo/kombo.h"
-#include "services/kept_element.h"
 
 class CBaseData;
 
@@ -168,18 +164,4 @@ private:
     bool m_libraryNorm = false;  // whether the library holds the current norm
     std::map<int, std::string> m_lastfallTexte;  // load-case text by action number
     std::vector<int> m_offeredGroups;            // library group number of each offered group
-};
-
-class CLUDataObj
-{
-public:
-    void ReadXml(QVDOM_HELEM input);
-    void WriteXml(QVDOM_HELEM input) const;
-    void SetOwner(CBaseData* owner) { m_owner = owner; }
-    // Recomputes the definitions from their source positions; the kept definitions stay as read.
-    void RecalcAll() {}
-
-private:
-    [[maybe_unused]] CBaseData* m_owner = nullptr;  // the document whose loads are taken over
-    CKeptElement m_stored;
 };

@@ -20,6 +20,7 @@
 #include "suite/pevacalc/core/snow.h"
 #include "suite/pevacalc/core/wind.h"
 #include "suite/pevacalc/position_input.h"
+#include "suite/pevacalc/transferred_loads.h"
 #include "suite/quanto/quanto_loads.h"
 
 namespace pevaout {
@@ -833,6 +834,22 @@ void PrintLoads(Printer& p, QVDOM_HELEM root, const CLastResults& results, const
     }
 }
 
+// The loads taken over from other positions' support reactions, each with its source.
+void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc)
+{
+    const std::vector<pevacalc::TransferredLoad> loads = pevacalc::ReadTransferredLoads(doc);
+    if (loads.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Übernommene Auflagerlasten");
+    std::vector<std::vector<std::string>> rows;
+    // The first column takes symbols; the position and support names are the user's, so they stand later.
+    for (const pevacalc::TransferredLoad& t : loads)
+        rows.push_back({std::to_string(t.einw), "Pos. " + t.position, t.auflager, t.desc, Number(t.xa, 2),
+                        Number(t.val[0], 3), Number(t.val[1], 3), Number(t.val[2], 3)});
+    p.Table({1.3, 2.8, 2.0, 3.9, 1.4, 1.6, 1.6, 1.6},
+            {"Einw.", "Quelle", "Auflager", "Beschreibung", "x_a [m]", "P_x [kN]", "P_y [kN]", "P_z [kN]"}, rows);
+}
+
 // The single component (`bauteil` 3): where it lies and its loads per action. The module's reader
 // keeps its records in the list of every load but groups only the rafters'.
 void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& results, int system)
@@ -1221,6 +1238,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
                 if (!g.loads1.empty())
                     p.Text(ActionTitle(g.action, g.actionText));
         }
+        PrintTransferredLoads(p, doc);
         PrintCurveExtremes(p, results, system);
         PrintSupportForces(p, result, system);
     }

@@ -129,7 +129,7 @@ TEST(BaseData, DataOfOtherSubsystemsComesBackUnchanged)
     first.WriteDocument(doc);
     const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
     const QVDOM_HELEM lu = QVDOM_AddChildElement(input, "lastUebernahme");
-    QVDOM_SetString(QVDOM_AddChildElement(lu, "lu"), "pos", "Pfette.qvx");
+    QVDOM_SetString(QVDOM_AddChildElement(lu, "lu"), "position", "Pfette");
     const QVDOM_HELEM ipra = QVDOM_AddChildElement(input, "iPRA");
     QVDOM_SetInt(ipra, "isEmpty", 0);
     QVDOM_SetString(ipra, "rtfData", "{\\rtf1 Nachweis}");
@@ -147,8 +147,8 @@ TEST(BaseData, DataOfOtherSubsystemsComesBackUnchanged)
     third.WriteDocument(doc);
     EXPECT_EQ(Fingerprint(doc), before);
     const QVDOM_HELEM in = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
-    EXPECT_STREQ(QVDOM_GetString(QVDOM_FindFirstChild(QVDOM_FindFirstChild(in, "lastUebernahme"), "lu"), "pos"),
-                 "Pfette.qvx");
+    EXPECT_STREQ(QVDOM_GetString(QVDOM_FindFirstChild(QVDOM_FindFirstChild(in, "lastUebernahme"), "lu"), "position"),
+                 "Pfette");
     EXPECT_STREQ(QVDOM_GetString(QVDOM_FindFirstChild(in, "iPRA"), "VBScript"), "Sub OnInitDocument\nEnd Sub");
     QVDOM_CloseDoc(doc);
 }

@@ -1703,3 +1703,39 @@ TEST_F(PevaCalcEntry, FlagOneWritesTheSameOutputAsTheOutputLibrary)
 }
 
 }  // namespace
+
+// The loads a position took over from another position's support reaction are point loads of its
+// calculation, named with their source; an inactive takeover stores none.
+TEST_F(PevaCalcEntry, TransferredLoadsReachTheCalculation)
+{
+    const char* src = std::getenv("QOR_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const QVDOM_HDOC doc =
+        QVDOM_OpenDoc((std::string(src) + "/data/samples/Pos08_Giebelwand_Auflagerlast.qvx").c_str());
+    ASSERT_NE(doc, 0u);
+    docs_.push_back(doc);
+    const QVDOM_HELEM lu = Element(doc, "input\\lastUebernahme\\lu");
+    for (const auto& [lc, pz] : {std::pair{9, 18.4}, std::pair{10, 12.6}}) {
+        const QVDOM_HELEM l = QVDOM_AddChildElement(lu, "load");
+        QVDOM_SetInt(l, "lc", lc);
+        QVDOM_SetString(l, "desc", "infolge Einw. X");
+        QVDOM_SetInt(l, "direction", 2);
+        QVDOM_SetDouble(l, "offset", 2.5);
+        QVDOM_SetDouble(l, "val2", pz);
+    }
+    CLastResults r = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+    std::vector<double> taken;
+    for (const ResultLoadRecord& l : r.m_loads)
+        if (l.actionText.rfind("Auflagerlast aus Pos. Pos07_Traeger", 0) == 0) {
+            EXPECT_EQ(l.load.kind, 2);
+            EXPECT_DOUBLE_EQ(l.load.xa, 2.5);
+            taken.push_back(l.load.Pz);
+        }
+    EXPECT_EQ(taken, (std::vector<double>{18.4, 12.6}));
+
+    QVDOM_SetInt(lu, "aktiv", 0);
+    r = Run(doc);
+    for (const ResultLoadRecord& l : r.m_loads)
+        EXPECT_EQ(l.actionText.find("Auflagerlast aus"), std::string::npos);
+}

@@ -517,3 +517,27 @@ TEST_F(PevaOutTest, LibreOfficeConvertsAnOutputToPdf)
 }
 
 }  // namespace
+
+// Every load taken over from another position is listed with its source position and support.
+TEST_F(PevaOutTest, TransferredLoadsAreListedWithTheirSource)
+{
+    const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Wand.qvx");
+    const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
+    const QVDOM_HELEM lu = QVDOM_AddChildElement(QVDOM_AddChildElement(input, "lastUebernahme"), "lu");
+    QVDOM_SetString(lu, "position", "Pos07_Traeger");
+    QVDOM_SetString(lu, "auflager", "Auflager B");
+    QVDOM_SetInt(lu, "aktiv", 1);
+    const QVDOM_HELEM load = QVDOM_AddChildElement(lu, "load");
+    QVDOM_SetInt(load, "lc", 2);
+    QVDOM_SetString(load, "desc", "infolge Einw. Schnee");
+    QVDOM_SetInt(load, "direction", 2);
+    QVDOM_SetDouble(load, "offset", 2.5);
+    QVDOM_SetDouble(load, "val2", 12.6);
+    AddResult(doc);
+    const std::string rtf = Run(doc, dir_ / "Wand.rtf");
+    ASSERT_TRUE(WellFormedRtf(rtf));
+    for (const char* text : {"bernommene Auflagerlasten", "Pos. Pos07_Traeger", "Auflager B", "infolge Einw. Schnee",
+                             "2,50", "12,600"})
+        EXPECT_NE(rtf.find(text), std::string::npos) << text;
+    QVDOM_CloseDoc(doc);
+}

@@ -76,6 +76,8 @@ TEST(TektraCall, ParametersAreSentInOrder)
 }
 
 // A copy of the sample project in a scratch folder whose name has a blank in it.
+std::string ReadFile(const std::string& path);
+
 class TektraProject : public ::testing::Test
 {
 protected:
@@ -86,8 +88,10 @@ protected:
         base = tmpl;
         folder = base + "/Mein Projekt";
         std::filesystem::copy(std::string(std::getenv("QOR_SOURCE_DIR")) + "/data/samples", folder);
+        // The beam position is only the source of a load transfer: this module does not calculate it.
         for (const auto& e : std::filesystem::directory_iterator(folder))
-            files.push_back(e.path().filename().string());
+            if (ReadFile(e.path().string()).rfind("<root progname=\"PEVA\"", 0) == 0)
+                files.push_back(e.path().filename().string());
         std::sort(files.begin(), files.end());
     }
     void TearDown() override { std::filesystem::remove_all(base); }
@@ -141,9 +145,10 @@ TEST_F(TektraProject, CalcPrintsOneLinePerPositionAndTellsByItsExitCode)
             EXPECT_NE(lines[i].find("| Ausgabe: " + rtf), std::string::npos);
         }
     }
-    EXPECT_EQ(lines.back(), std::to_string(calculated) + " von 6 Positionen gerechnet");
+    EXPECT_EQ(lines.back(), std::to_string(calculated) + " von " + std::to_string(files.size()) +
+                                " Positionen gerechnet");
     ASSERT_TRUE(WIFEXITED(run.status));
-    EXPECT_EQ(WEXITSTATUS(run.status), calculated == 6 ? 0 : 1);
+    EXPECT_EQ(WEXITSTATUS(run.status), calculated == static_cast<int>(files.size()) ? 0 : 1);
     // Whatever came out, every message of the module is a line of the headless message service.
     for (const std::string& line : Lines(run.err))
         EXPECT_TRUE(line.rfind("MessageBox: ", 0) == 0 || line.rfind("Dialog: ", 0) == 0) << line;
@@ -255,6 +260,8 @@ TEST_F(TektraProject, KindsListsEveryPositionFileWithProgramAndModule)
               "Pos04_Hoehensprung.qvx | PEVA | L1\n"
               "Pos05_Giebelwand.qvx | PEVA | L1\n"
               "Pos06_Kellerwand_Erddruck.qvx | PEVA | L2\n"
+              "Pos07_Traeger.qvx | BRIM | H1\n"
+              "Pos08_Giebelwand_Auflagerlast.qvx | PEVA | L1\n"
               "notiz.QVX | - | -\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(WEXITSTATUS(Tektra("kinds '" + base + "/fehlt'").status), 0);

@@ -1,0 +1,220 @@
+#pragma once
+// Load transfer: a position takes the support reactions that another position of the same project
+// exports (`exports` folders of its document) over as loads of its own. Each takeover is a
+// definition (`lu` under `input\lastUebernahme`); reading a position recomputes every active
+// definition from its source as stored on disk, maps the source's actions onto this position's
+// actions (creating actions where none fits) and rebuilds the definition's loads.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "load_transfer/load_combination.h"
+#include "platform/docstore/qvdom.h"
+#include "values/cdouble.h"
+
+// A text with the list of ints it stands for ("1,2,5").
+class CNamedIntArray
+{
+public:
+    std::string text;
+    std::vector<int> list;
+
+    // Rebuilds the list from the text: pieces between commas through atoi, blanks ignored, a
+    // trailing comma adds nothing.
+    void ParseText();
+    void FormatText();
+};
+
+// One load taken over from another position.
+class CLoad
+{
+public:
+    virtual ~CLoad() = default;
+
+    int lc = 0;  // action of this position; usable loads have 1 or more
+    int ltype = 0;
+    int node = 0;
+    int direction = 0;
+    int bHasDirection = 0;
+    CDouble offset, length, ey, ez;
+    CDouble val[6];  // forces x, y, z; moments about x, y, z
+    CNamedIntArray LCGen;
+    std::string desc;
+
+    void ReadXml(QVDOM_HELEM elem);
+    // Writes the text of LCGen as held (not formatted from the list first).
+    void WriteXml(QVDOM_HELEM elem);
+    static std::string GetTypeName(int type);
+    static std::string GetDirectionName(int direction);
+    double GetMaxValue() const;
+};
+
+// Counts stored in documents are outside input: the count is bounded by the bytes that are there,
+// a negative count gives 0, and no map grows beyond this.
+inline constexpr int kMaxMapEntries = 100000;
+// No source gives more support reactions than this; further ones are not read.
+inline constexpr size_t kMaxSourceLoads = 10000;
+
+// Reads a map of 32-bit little-endian ints stored as `dataLength` and `data` attributes.
+std::vector<int> ReadIntMap(QVDOM_HELEM elem);
+
+class CLUDataObj
+{
+public:
+    // One support reaction read from the source.
+    struct LastDef
+    {
+        int iRichtg = 0;
+        int iRichtgM = -1;
+        int iEinw = 0;  // source action; 0 extremal values, -1 unusable
+        CNamedIntArray index;
+        int iLastTyp = 0;
+        std::string desc;
+        std::string EinwDesc;
+        CDouble first;
+        CDouble xa, xl;
+        CDouble e1, e2;
+        CDouble Amax, Amin, Ag, Amaxg, Aming;
+        CDouble Mmax, Mmin, Mg, Mmaxg, Mming;
+
+        void Reset() { *this = LastDef(); }
+        void ResetValues();
+        bool HasValues() const;
+    };
+
+    // What a definition needs of the position it belongs to.
+    struct Owner
+    {
+        QVDOM_HDOC doc = 0;
+        CLKData* lkData = nullptr;
+    };
+
+    CLUDataObj();
+    CLUDataObj(const CLUDataObj&) = delete;
+    CLUDataObj& operator=(const CLUDataObj&) = delete;
+    ~CLUDataObj();
+
+    void SetDefaults();
+    // Reads the first `lu` of `lastUebernahme` (first) or the one after `current`.
+    bool ReadXml(QVDOM_HELEM lastUebernahme, bool first, QVDOM_HELEM current = 0);
+    void WriteXml(QVDOM_HELEM lastUebernahme);
+    void SetOwner(const Owner& owner) { m_owner = owner; }
+
+    // One recomputation from the source position; false when it ended early and kept its loads.
+    bool Calc();
+    // After a run that ended early: the actions that its kept loads name, from those that the list
+    // removed before the runs, come back (renumbered when another run took the number).
+    void RestoreActions(const std::vector<CLKData::LK_EinwType>& removed);
+
+    // ---- persisted fields ---------------------------------------------------------------------
+    std::vector<LastDef> m_sourceLoads;
+    std::vector<CLoad> m_loads;
+    std::string position;
+    std::string auflager;
+    int richtung = 0;
+    int einwKatModus = 1;
+    int einwModus = 0;
+    int einzelLast = 0;
+    int streckenLast = 0;
+    CDouble xa, xl;
+    int einwMod = 0;
+    double e = 1.0;
+    bool eModByUser = false;
+    bool aktiv = true;
+    bool m_bEinwIsOK = false;
+    std::string progModul;
+    std::string ProgModulDest;
+    double Faktor = 1.0;
+    int m_number = 0;  // 1-based place in the list; created actions carry it as `indexLuda`
+    std::vector<int> EinwSrc2DestMax, EinwSrc2DestMin;
+    int version = 1;
+
+    QVDOM_HELEM CurrentElement() const { return m_current; }
+    int SourceClass() const { return m_sourceClass; }
+    CLKData& SourceData() { return m_srcLK; }
+
+    // ---- steps, public for tests ----------------------------------------------------------------
+    static std::string GetModuleKey(QVDOM_HELEM root);
+    static int GetSourceClass(const std::string& key);
+    static bool IsGroupedSource(const std::string& key);
+    bool IsLineLoadTarget() const;
+    bool MatchesSupport(QVDOM_HELEM elem) const;
+    void ReadSupportFolder(QVDOM_HELEM folder);
+    const std::vector<LastDef>& SourceLoads() const { return m_sourceLoads; }
+    LastDef& Scratch() { return m_scratch; }
+    void ReadActionFolder(QVDOM_HELEM folder);
+    void ReadValue(QVDOM_HELEM elem);
+    void SeparateMoments();
+    // Sets the keys and class as ReadSource would, without a source document (tests).
+    void SetKeys(const std::string& source, const std::string& dest);
+    // Runs mapping and load generation on the source loads and source actions as they stand.
+    void Generate();
+    static void SetLoadValues(CLoad& load, int type, int d, int dm, double force, double moment);
+    static bool IsValidLoad(const CLoad& load);
+    std::string GetLoadDesc(int i) const;
+
+private:
+    void ReadSupportFolderAt(QVDOM_HELEM folder, int depth);
+    void MapDirection(LastDef& l);
+    void ReadSource(QVDOM_HDOC src);
+    double GetSpacing(QVDOM_HDOC src) const;
+    int VelkPositionRule(int n) const;
+
+    void CollectGroupExtremes();
+    void MapActions();
+    bool MakeLoads(const LastDef& src);
+    void MakeGroupLoads();
+    int CreateDestAction(int i, int kind, int category, int group, int minimum);
+    int FindFreeGroupAction(int kind, int category, int group) const;
+    void GetSignsOfGroup(int kind, int category, bool& positive, bool& negative) const;
+    void SetMapEntry(int i, int minimum, int dest);
+    int MapEntry(const std::vector<int>& map, int i) const;
+    void SetAlternativeGroup(int number, int group);
+    const CLKData::LK_EinwType* FindSourceAction(int number) const;
+    int FreeGroupNumber() const;
+    bool GroupActsInOne(int g) const;
+    void AppendLoad(const CLoad& load);
+    CLoad Template(const LastDef& src) const;
+
+    void DumpDebug(const char* label);
+    void DumpSourceLoads(const char* label, std::FILE* file) const;
+
+    LastDef m_scratch;
+    int m_sourceClass = 0;
+    bool m_iEinwModusHHHH = false;
+    CLKData m_srcLK;
+    Owner m_owner;
+    QVDOM_HELEM m_current = 0;
+    std::vector<std::string> m_directionTexts;
+    int m_runCounter = 0;
+    std::FILE* m_log = nullptr;
+    std::string m_readPosition;
+    // Group extremes: [direction][kind of extreme] per group; kinds Amax, Amin, Mmax, Mmin.
+    std::vector<double> m_extremes[3][4];
+    std::vector<bool> m_oneComponent;
+    std::vector<int> m_activeComponents;  // components with a value, per group
+    std::vector<int> m_createdGroups;
+    std::vector<int> m_groupCounters;
+};
+
+class CLUDataObjList
+{
+public:
+    void Reset();
+    void ReadXml(QVDOM_HELEM input);
+    void WriteXml(QVDOM_HELEM input);
+    void SetOwner(QVDOM_HDOC doc, CLKData* lkData) { m_owner = {doc, lkData}; }
+    void RecalcAll();
+
+    std::vector<std::unique_ptr<CLUDataObj>> m_defs;
+
+private:
+    int m_version = 1;
+    CLUDataObj::Owner m_owner;
+};
+
+// The configured user name of the load transfer's debug logs (setting "luDebugUser" under
+// "software\QOR\Kickbay"); the logs are written only when $QORUSER equals it in capitals or with
+// only its first letter in capitals.
+bool IsDebugLogUser();

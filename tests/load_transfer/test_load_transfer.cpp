@@ -1,0 +1,574 @@
+// Load transfer: the reading rules of a source's exported support reactions, the mapping of its
+// actions onto this position's actions, the loads made from them, the document form of the
+// definitions and whole runs against source positions in a project folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "load_transfer/load_transfer.h"
+#include "platform/kombo/kombo_env.h"
+#include "platform/os/os_message.h"
+#include "platform/registry/qor_registry.h"
+#include "services/folders.h"
+
+namespace {
+
+using Einw = CLKData::LK_EinwType;
+
+Einw Action(int einw, int kind, int category, int group = 0, const char* desc = "")
+{
+    Einw a;
+    a.einw = einw;
+    a.indexGruppeHHHH = kind;
+    a.indexKategorie = category;
+    a.alternativgruppe = group;
+    a.desc = desc;
+    return a;
+}
+
+CLUDataObj::LastDef Source(int einw, double amax, double amin, double mmax = 0, double mmin = 0, int dir = 2)
+{
+    CLUDataObj::LastDef l;
+    l.iEinw = einw;
+    l.iRichtg = dir;
+    l.iLastTyp = 10;
+    l.Amax = amax;
+    l.Amin = amin;
+    l.Mmax = mmax;
+    l.Mmin = mmin;
+    return l;
+}
+
+QVDOM_HELEM Folder(QVDOM_HELEM parent, const char* desc)
+{
+    const QVDOM_HELEM f = QVDOM_AddChildElement(parent, "folder");
+    QVDOM_SetString(f, "desc", desc);
+    return f;
+}
+
+void Value(QVDOM_HELEM folder, const char* desc, const char* unit, double val)
+{
+    const QVDOM_HELEM v = QVDOM_AddChildElement(folder, "value");
+    QVDOM_SetString(v, "desc", desc);
+    QVDOM_SetString(v, "unit", unit);
+    QVDOM_SetDouble(v, "val", val);
+}
+
+class LoadTransfer : public ::testing::Test
+{
+protected:
+    KomboEnv env;
+    QorScriptedMessages messages;
+    CLKData dest;
+    CLUDataObj def;
+
+    void SetUp() override
+    {
+        dest.SetNorm(0);
+        def.SetOwner({0, &dest});
+        def.m_number = 1;
+    }
+
+    // Maps and generates with the given mode.
+    void Run(int mode)
+    {
+        def.einwModus = mode;
+        def.einwKatModus = mode == 2 ? 1 : mode == 3 ? 2 : 0;
+        def.Generate();
+    }
+};
+
+// ---- reading rules -------------------------------------------------------------------------------
+
+TEST_F(LoadTransfer, ReadingRules)
+{
+    const QVDOM_HDOC doc = QVDOM_CreateDoc("");
+    const QVDOM_HELEM exports = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "exports");
+    const QVDOM_HELEM support = Folder(exports, "AUFLAGER A");
+    const QVDOM_HELEM a2 = Folder(support, "2: Nutzlast");
+    Value(a2, "max A", "kN", 12.5);
+    Value(a2, "Min A", "kN", -3.0);
+    const QVDOM_HELEM ext = Folder(support, "Extremalwerte");
+    Value(ext, "A (g)", "kN", 4.0);
+    Value(ext, "A (max-g)", "kN", 6.0);
+    // A folder without ':' keeps the enclosing action; a direction folder sets the direction.
+    const QVDOM_HELEM a3 = Folder(support, "3: Schnee");
+    const QVDOM_HELEM yy = Folder(a3, "y-y");
+    Value(yy, "max M", "kNm", 2.0);
+    Value(yy, "max A", "kN", 1.0);
+    // A moment too small to be separated (0.01) stays with its force.
+    const QVDOM_HELEM a4 = Folder(support, "4: Wind");
+    Value(a4, "max A", "kN", 5.0);
+    Value(a4, "max M", "kNm", 0.005);
+
+    def.SetKeys("brimh1", "peval1");
+    def.auflager = "auflager a";  // case is ignored
+    EXPECT_TRUE(def.MatchesSupport(support));
+    EXPECT_FALSE(def.MatchesSupport(a2));
+    def.ReadSupportFolder(support);
+    def.SeparateMoments();
+    const auto& s = def.m_sourceLoads;
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[0].iEinw, 2);
+    EXPECT_EQ(s[0].iLastTyp, 10);
+    EXPECT_DOUBLE_EQ(s[0].Amax.GetValue(), 12.5);
+    EXPECT_DOUBLE_EQ(s[0].Amin.GetValue(), -3.0);
+    EXPECT_EQ(s[1].iEinw, 0);
+    EXPECT_EQ(s[1].EinwDesc, "extremalwerte");
+    EXPECT_DOUBLE_EQ(s[1].Ag.GetValue(), 4.0);
+    EXPECT_DOUBLE_EQ(s[1].Amaxg.GetValue(), 6.0);
+    EXPECT_DOUBLE_EQ(s[1].Amax.GetValue(), 0.0);
+    // Moment and force of action 3 apart: the moment keeps its place, the force comes last.
+    EXPECT_EQ(s[2].iEinw, 3);
+    EXPECT_EQ(s[2].iRichtg, 1);
+    EXPECT_DOUBLE_EQ(s[2].Mmax.GetValue(), 2.0);
+    EXPECT_DOUBLE_EQ(s[2].Amax.GetValue(), 0.0);
+    EXPECT_EQ(s[3].iEinw, 4);
+    EXPECT_DOUBLE_EQ(s[3].Amax.GetValue(), 5.0);
+    EXPECT_DOUBLE_EQ(s[3].Mmax.GetValue(), 0.005);
+    EXPECT_EQ(s[4].iEinw, 3);
+    EXPECT_DOUBLE_EQ(s[4].Amax.GetValue(), 1.0);
+    EXPECT_DOUBLE_EQ(s[4].Mmax.GetValue(), 0.0);
+    QVDOM_CloseDoc(doc);
+}
+
+TEST_F(LoadTransfer, SourceClassesAndKeys)
+{
+    struct Case
+    {
+        const char* key;
+        int cls;
+        bool grouped;
+    } cases[] = {{"kepol1", 1, false}, {"brimh4", 1, false}, {"brims2", 1, true},  {"velkb3", 1, true},
+                 {"velkb6", 0, false}, {"belkb1", 1, false}, {"dova1", 2, true},   {"hovis1", 3, true},
+                 {"peval1", 0, false}, {"", 0, false},       {"brimlw", 1, false}, {"velks2", 1, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CLUDataObj::GetSourceClass(c.key), c.cls) << c.key;
+        EXPECT_EQ(CLUDataObj::IsGroupedSource(c.key), c.grouped) << c.key;
+    }
+    // Sources of other classes are found but give no values.
+    const QVDOM_HDOC doc = QVDOM_CreateDoc("");
+    const QVDOM_HELEM support = Folder(QVDOM_GetRootElement(doc), "A");
+    Value(Folder(support, "1: G"), "max A", "kN", 10);
+    def.SetKeys("dova1", "peval1");
+    def.ReadSupportFolder(support);
+    EXPECT_TRUE(def.m_sourceLoads.empty());
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    QVDOM_SetString(root, "progname", "BRIM  ");
+    QVDOM_SetString(root, "modulename", "H1 ");
+    EXPECT_EQ(CLUDataObj::GetModuleKey(root), "brimh1");
+    QVDOM_CloseDoc(doc);
+}
+
+TEST_F(LoadTransfer, LineLoadTargets)
+{
+    struct Case
+    {
+        const char* src;
+        const char* dst;
+        int einzel, strecken, richtung;
+        bool line;
+    } cases[] = {{"kepol1", "", 0, 0, 0, true},         {"kepol1", "brimh1", 0, 0, 0, true},
+                 {"kepol1", "brimh1", 1, 0, 0, false},  {"brimh1", "brimh2", 0, 1, 0, true},
+                 {"brimh1", "brimh2", 0, 0, 0, false},  {"belkb1", "kepol1", 0, 0, 0, true},
+                 {"belkb1", "brimh1", 0, 0, 1, false},  {"belkb1", "brimh1", 0, 0, 2, true},
+                 {"brimh1", "peval1", 0, 1, 0, false}};
+    for (const Case& c : cases) {
+        def.SetKeys(c.src, c.dst);
+        def.einzelLast = c.einzel;
+        def.streckenLast = c.strecken;
+        def.richtung = c.richtung;
+        EXPECT_EQ(def.IsLineLoadTarget(), c.line) << c.src << " -> " << c.dst;
+    }
+}
+
+TEST(LoadTransferValues, SetLoadValuesAndNamedInts)
+{
+    struct Case
+    {
+        int type, d, dm;
+        std::vector<double> want;
+    } cases[] = {{0, 1, -1, {0, 5, 0, 0, 0, 0}},  {6, 2, -1, {0, 0, 0, 0, 0, 7}}, {6, 0, 1, {0, 0, 0, 0, 7, 0}},
+                 {10, 0, -1, {5, 0, 0, 0, 7, 0}}, {10, 1, -1, {0, 5, 0, 7, 0, 0}}, {13, 2, -1, {0, 0, 5, 0, 0, 7}},
+                 {10, 2, 0, {0, 0, 5, 7, 0, 0}},  {8, 2, 0, {0, 0, 0, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        CLoad l;
+        CLUDataObj::SetLoadValues(l, c.type, c.d, c.dm, 5, 7);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(l.val[i].GetValue(), c.want[static_cast<size_t>(i)]) << c.type << "/" << c.d << "/" << i;
+    }
+    struct Parse
+    {
+        const char* text;
+        std::vector<int> list;
+    } parses[] = {{"", {}}, {"1,2,5", {1, 2, 5}}, {" 3 , 4 ,", {3, 4}}, {"1,,2", {1, 0, 2}}, {"x,7", {0, 7}},
+                  {"99999999999", {2147483647}}};
+    for (const Parse& p : parses) {
+        CNamedIntArray a;
+        a.text = p.text;
+        a.ParseText();
+        EXPECT_EQ(a.list, p.list) << p.text;
+    }
+}
+
+// ---- mapping and loads --------------------------------------------------------------------------
+
+TEST_F(LoadTransfer, ModeOneMapsOntoAFittingAction)
+{
+    dest.einwirkungen = {Action(1, 0, 0), Action(2, 1, 0)};
+    def.SourceData().einwirkungen = {Action(1, 1, 0, 0, "Nutzlast"), Action(2, 1, 0, 0, "Schnee")};
+    def.m_sourceLoads = {Source(1, 10, 2), Source(2, 4, 1)};
+    Run(1);
+    EXPECT_EQ(dest.einwirkungen.size(), 2u);
+    EXPECT_EQ(def.EinwSrc2DestMax, (std::vector<int>{0, 2, 2}));
+    ASSERT_EQ(def.m_loads.size(), 2u);
+    EXPECT_EQ(def.m_loads[0].lc, 2);
+    EXPECT_EQ(def.m_loads[0].desc, "infolge Einw. Nutzlast");
+    EXPECT_EQ(def.m_loads[0].val[2].GetValue(), 10);
+    EXPECT_EQ(def.m_loads[0].node, 1);
+}
+
+TEST_F(LoadTransfer, ModeThreeCreatesMaxAndMinActions)
+{
+    dest.einwirkungen = {Action(1, 0, 0), Action(2, 1, 0)};
+    def.SourceData().einwirkungen = {Action(1, 1, 6, 0, "Nutzlast")};
+    def.m_sourceLoads = {Source(1, 10, 2)};
+    Run(3);
+    ASSERT_EQ(dest.einwirkungen.size(), 4u);
+    const Einw& max = dest.einwirkungen[2];
+    const Einw& min = dest.einwirkungen[3];
+    EXPECT_EQ(max.einw, 3);
+    EXPECT_EQ(min.einw, 4);
+    EXPECT_EQ(max.maxmin, 0);
+    EXPECT_EQ(min.maxmin, 1);
+    EXPECT_EQ(max.indexLuda, 1);
+    EXPECT_EQ(max.indexKategorie, 6);
+    EXPECT_EQ(max.title.rfind("3: ", 0), 0u) << max.title;
+    EXPECT_GT(max.title.size(), 3u);
+    EXPECT_GT(max.alternativgruppe, 0);
+    EXPECT_EQ(max.alternativgruppe, min.alternativgruppe);
+    ASSERT_EQ(def.m_loads.size(), 2u);
+    EXPECT_EQ(def.m_loads[0].lc, 3);
+    EXPECT_EQ(def.m_loads[1].lc, 4);
+    EXPECT_EQ(def.m_loads[1].val[2].GetValue(), 2);
+}
+
+TEST_F(LoadTransfer, ModeTwoMinimumOnlyForNegativeValues)
+{
+    dest.einwirkungen = {Action(1, 0, 0)};
+    def.SourceData().einwirkungen = {Action(1, 1, 0)};
+    def.m_sourceLoads = {Source(1, 10, 2)};
+    Run(2);
+    EXPECT_EQ(dest.einwirkungen.size(), 2u);
+    EXPECT_EQ(def.m_loads.size(), 1u);
+    EXPECT_EQ(dest.einwirkungen[1].alternativgruppe, 0);  // alone in its group: none
+
+    CLKData dest2;
+    dest2.SetNorm(0);
+    dest2.einwirkungen = {Action(1, 0, 0)};
+    def.SetOwner({0, &dest2});
+    def.m_sourceLoads = {Source(1, 10, -4)};
+    Run(2);
+    ASSERT_EQ(dest2.einwirkungen.size(), 3u);
+    EXPECT_EQ(def.m_loads.size(), 2u);
+    EXPECT_GT(dest2.einwirkungen[1].alternativgruppe, 0);
+    EXPECT_EQ(dest2.einwirkungen[1].alternativgruppe, dest2.einwirkungen[2].alternativgruppe);
+}
+
+TEST_F(LoadTransfer, ModeZeroAndEdgeCases)
+{
+    // Mode 0 takes only extremal values: permanent part into action 1, the rest into action 2.
+    def.SourceData().einwirkungen = {Action(1, 0, 0), Action(2, 1, 0)};
+    CLUDataObj::LastDef ext = Source(0, 0, 0);
+    ext.Ag = 4;
+    ext.Amaxg = 6;
+    def.m_sourceLoads = {Source(1, 3, 3), Source(2, 5, 1), ext};
+    def.Faktor = 2;
+    Run(0);
+    EXPECT_EQ(def.EinwSrc2DestMax, (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(def.m_loads.size(), 2u);
+    EXPECT_EQ(def.m_loads[0].lc, 1);
+    EXPECT_EQ(def.m_loads[0].val[2].GetValue(), 8);  // factor applied
+    EXPECT_EQ(def.m_loads[1].lc, 2);
+    EXPECT_EQ(def.m_loads[1].val[2].GetValue(), 12);
+    EXPECT_EQ(def.m_loads[1].desc, "extremal");
+
+    // Without extremal folders mode 0 gives no loads, though the maps are filled.
+    def.m_sourceLoads = {Source(1, 3, 3), Source(2, 5, 1)};
+    def.Faktor = 1;
+    Run(0);
+    EXPECT_TRUE(def.m_loads.empty());
+    EXPECT_FALSE(def.EinwSrc2DestMax.empty());
+
+    // Mode 3: equal max and min without moments give only the max load; tiny values give none.
+    def.m_sourceLoads = {Source(1, 5, 5.0005), Source(2, 0.0005, -0.0005)};
+    Run(3);
+    ASSERT_EQ(def.m_loads.size(), 1u);
+    EXPECT_EQ(def.m_loads[0].val[2].GetValue(), 5);
+}
+
+TEST_F(LoadTransfer, LoadsAreSortedByAction)
+{
+    dest.einwirkungen = {Action(1, 0, 0), Action(2, 1, 0), Action(3, 1, 1)};
+    def.SourceData().einwirkungen = {Action(1, 1, 1), Action(2, 1, 0), Action(3, 0, 0)};
+    def.m_sourceLoads = {Source(1, 1, 1), Source(2, 2, 2), Source(3, 3, 3)};
+    Run(1);
+    std::vector<int> lcs;
+    for (const CLoad& l : def.m_loads)
+        lcs.push_back(l.lc);
+    EXPECT_EQ(lcs, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(LoadTransfer, SingleComponentGroupGivesExtremeLoads)
+{
+    dest.einwirkungen = {Action(1, 0, 0)};
+    // Two actions of one group acting only in z: one load of the group's extremes.
+    def.SourceData().einwirkungen = {Action(1, 1, 0, 5, "Wind links"), Action(2, 1, 0, 5, "Wind rechts")};
+    def.m_sourceLoads = {Source(1, 4, 0), Source(2, 7, 0)};
+    Run(1);
+    ASSERT_EQ(def.m_loads.size(), 1u);
+    EXPECT_EQ(def.m_loads[0].val[2].GetValue(), 7);
+    EXPECT_EQ(def.m_loads[0].desc, "infolge Einw. Wind links");
+}
+
+// ---- document form ------------------------------------------------------------------------------
+
+TEST_F(LoadTransfer, DocumentFormRoundTrip)
+{
+    const QVDOM_HDOC doc = QVDOM_CreateDoc("");
+    const QVDOM_HELEM input = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "input");
+    CLUDataObjList list;
+    list.ReadXml(input);
+    EXPECT_TRUE(list.m_defs.empty());
+    list.WriteXml(input);
+    EXPECT_FALSE(QVDOM_FindFirstChild(input, "lastUebernahme"));
+
+    for (bool active : {true, false}) {
+        auto d = std::make_unique<CLUDataObj>();
+        d->position = "Pos 7 Träger";
+        d->auflager = "B";
+        d->aktiv = active;
+        d->xa = "2*a";
+        d->EinwSrc2DestMax = {0, 3, 4};
+        d->ProgModulDest = "peval1";
+        CLoad l;
+        l.lc = 3;
+        l.length = 2.5;
+        l.offset = "a+1";
+        l.val[2] = 12.5;
+        l.LCGen.text = "1,2";
+        l.LCGen.list = {9};  // not formatted: the text is written as held
+        d->m_loads.push_back(l);
+        list.m_defs.push_back(std::move(d));
+    }
+    list.WriteXml(input);
+    EXPECT_EQ(list.m_defs[0]->m_loads[0].length.GetValue(), 0);  // point loads: length 0 in memory too
+    EXPECT_EQ(list.m_defs[0]->m_loads[0].ltype, 10);
+    const QVDOM_HELEM lu = QVDOM_FindFirstChild(QVDOM_FindFirstChild(input, "lastUebernahme"), "lu");
+    const QVDOM_HELEM map = QVDOM_FindFirstChild(lu, "EinwSrc2DestMax");
+    EXPECT_EQ(QVDOM_GetInt(map, "dataLength"), 3);
+    EXPECT_EQ(QVDOM_GetBinDataLength(map, "data"), 12);
+    QVDOM_SetDouble(lu, "Faktor", 0.0);
+    QVDOM_SetDouble(lu, "e", -2.0);
+
+    CLUDataObjList again;
+    again.ReadXml(input);
+    ASSERT_EQ(again.m_defs.size(), 2u);
+    const CLUDataObj& a = *again.m_defs[0];
+    EXPECT_EQ(a.position, "Pos 7 Träger");
+    EXPECT_EQ(a.Faktor, 1.0);
+    EXPECT_EQ(a.e, 1.0);
+    EXPECT_EQ(a.xa.GetExpression(), "2*a");
+    EXPECT_EQ(a.EinwSrc2DestMax, (std::vector<int>{0, 3, 4}));
+    ASSERT_EQ(a.m_loads.size(), 1u);
+    EXPECT_EQ(a.m_loads[0].LCGen.list, (std::vector<int>{1, 2}));
+    EXPECT_EQ(a.m_loads[0].offset.GetExpression(), "a+1");
+    EXPECT_EQ(a.m_loads[0].val[2].GetValue(), 12.5);
+    EXPECT_FALSE(again.m_defs[1]->aktiv);
+    EXPECT_TRUE(again.m_defs[1]->m_loads.empty());  // inactive: attributes and maps, no loads
+    QVDOM_CloseDoc(doc);
+}
+
+TEST(LoadTransferMaps, CountsAreBoundedByTheBytes)
+{
+    const QVDOM_HDOC doc = QVDOM_CreateDoc("");
+    const QVDOM_HELEM m = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "EinwSrc2DestMax");
+    const unsigned char bytes[] = {0, 0, 0, 0, 3, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 9};
+    struct Case
+    {
+        int count;
+        std::vector<int> want;
+    } cases[] = {{3, {0, 3, -1}}, {100, {0, 3, -1}}, {-5, {}}, {0, {}}, {2, {0, 3}}};
+    for (const Case& c : cases) {
+        QVDOM_DeleteAttr(m, "data");
+        QVDOM_DeleteAttr(m, "dataLength");
+        QVDOM_SetInt(m, "dataLength", c.count);
+        QVDOM_SetBinData(m, "data", sizeof bytes, bytes, 1);
+        EXPECT_EQ(ReadIntMap(m), c.want) << c.count;
+    }
+    QVDOM_DeleteAttr(m, "dataLength");  // data before any count: empty
+    EXPECT_TRUE(ReadIntMap(m).empty());
+    QVDOM_CloseDoc(doc);
+}
+
+// ---- whole runs against a project folder -----------------------------------------------------------
+
+class LoadTransferRun : public LoadTransfer
+{
+protected:
+    std::string folder;
+    QVDOM_HDOC own = 0;
+
+    void SetUp() override
+    {
+        LoadTransfer::SetUp();
+        folder = env.Path("projekt");
+        std::filesystem::create_directories(folder);
+        WriteBeam("Pos 2 Träger");
+        own = QVDOM_CreateDoc("");
+        const QVDOM_HELEM root = QVDOM_GetRootElement(own);
+        QVDOM_SetString(root, "progname", "PEVA");
+        QVDOM_SetString(root, "modulename", "L1");
+        QVDOM_AddChildElement(root, "input");
+        QVDOM_SaveDocAs(own, (folder + "/Pos 3.qvx").c_str());
+    }
+    void TearDown() override { QVDOM_CloseDoc(own); }
+
+    void WriteBeam(const std::string& name)
+    {
+        const QVDOM_HDOC src = QVDOM_CreateDoc("");
+        const QVDOM_HELEM root = QVDOM_GetRootElement(src);
+        QVDOM_SetString(root, "progname", "BRIM");
+        QVDOM_SetString(root, "modulename", "H1");
+        CLKData lk;
+        lk.SetNorm(0);
+        lk.einwirkungen = {Action(1, 0, 0, 0, "Eigengewicht"), Action(2, 1, 0, 0, "Nutzlast")};
+        lk.WriteXml(QVDOM_AddChildElement(root, "input"));
+        const QVDOM_HELEM b = Folder(QVDOM_AddChildElement(root, "exports"), "Auflager B");
+        Value(Folder(b, "1: Eigengewicht"), "max A", "kN", 20);
+        const QVDOM_HELEM q = Folder(b, "2: Nutzlast");
+        Value(q, "max A", "kN", 15);
+        Value(q, "min A", "kN", -2);
+        QVDOM_SaveDocAs(src, (folder + "/" + name + ".qvx").c_str());
+        QVDOM_CloseDoc(src);
+    }
+
+    std::unique_ptr<CLUDataObj> Def(const std::string& position, const std::string& support, int mode)
+    {
+        auto d = std::make_unique<CLUDataObj>();
+        d->position = position;
+        d->auflager = support;
+        d->einwModus = mode;
+        d->xa = 1.5;
+        return d;
+    }
+};
+
+TEST_F(LoadTransferRun, TakesTheSupportOverAndMakesItsActions)
+{
+    dest.einwirkungen = {Action(1, 0, 0), Action(7, 1, 0)};
+    dest.einwirkungen[1].indexLuda = 1;  // made by an earlier run: removed first
+    CLUDataObjList list;
+    list.m_defs.push_back(Def("Pos 2 Träger", "auflager b", 3));
+    list.SetOwner(own, &dest);
+    list.RecalcAll();
+    const CLUDataObj& d = *list.m_defs[0];
+    EXPECT_EQ(d.progModul, "brimh1");
+    EXPECT_EQ(d.ProgModulDest, "peval1");
+    ASSERT_EQ(d.m_loads.size(), 3u);
+    EXPECT_EQ(d.m_loads[0].lc, 1);
+    EXPECT_EQ(d.m_loads[0].val[0].GetValue(), 20);  // no direction folder: x
+    EXPECT_EQ(d.m_loads[0].offset.GetValue(), 1.5);
+    EXPECT_EQ(d.m_loads[1].lc, 2);
+    EXPECT_EQ(d.m_loads[2].lc, 3);
+    EXPECT_EQ(d.m_loads[2].val[0].GetValue(), -2);
+    ASSERT_EQ(dest.einwirkungen.size(), 3u);
+    EXPECT_EQ(dest.einwirkungen[1].indexLuda, 1);
+}
+
+TEST_F(LoadTransferRun, EarlyEndKeepsLoadsAndTheirActions)
+{
+    CLUDataObjList list;
+    list.m_defs.push_back(Def("Pos 2 Träger", "B", 1));  // no such support
+    list.m_defs.push_back(Def("../Pos 2 Träger", "Auflager B", 1));  // outside the folder: not opened
+    list.m_defs.push_back(Def("Pos 2 Träger", "Auflager B", 1));
+    CLoad kept;
+    kept.lc = 2;
+    kept.val[2] = 3;
+    for (int k = 0; k < 2; ++k)
+        list.m_defs[static_cast<size_t>(k)]->m_loads = {kept};
+    dest.einwirkungen = {Action(1, 0, 0), Action(2, 1, 0)};
+    dest.einwirkungen[1].indexLuda = 1;
+    dest.einwirkungen[1].title = "2: Nutzlast";
+    list.SetOwner(own, &dest);
+    list.RecalcAll();
+    // The third run took number 2 for its own action; the first definition's action comes back.
+    ASSERT_EQ(list.m_defs[0]->m_loads.size(), 1u);
+    const int lc = list.m_defs[0]->m_loads[0].lc;
+    const auto it = std::find_if(dest.einwirkungen.begin(), dest.einwirkungen.end(),
+                                 [&](const Einw& a) { return a.einw == lc; });
+    ASSERT_NE(it, dest.einwirkungen.end());
+    EXPECT_EQ(it->indexLuda, 1);
+    EXPECT_EQ(it->title, "2: Nutzlast");
+    EXPECT_EQ(list.m_defs[1]->m_loads[0].lc, 2);  // its action was not one of its own
+}
+
+TEST_F(LoadTransferRun, SourceWithoutActionsIsReported)
+{
+    const QVDOM_HDOC src = QVDOM_CreateDoc("");
+    QVDOM_SetString(QVDOM_GetRootElement(src), "progname", "BRIM");
+    QVDOM_SaveDocAs(src, (folder + "/Leer.qvx").c_str());
+    QVDOM_CloseDoc(src);
+    CLUDataObjList list;
+    list.m_defs.push_back(Def("Leer", "A", 1));
+    list.SetOwner(own, &dest);
+    list.RecalcAll();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("Pos. Leer"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Debug logs only for the configured user, in the state folder, never through a link put there.
+TEST_F(LoadTransferRun, DebugLogsOnlyThroughTheSettingIntoTheStateFolder)
+{
+    auto run = [&] {
+        CLUDataObjList list;
+        list.m_defs.push_back(Def("Pos 2 Träger", "Auflager B", 1));
+        list.SetOwner(own, &dest);
+        list.RecalcAll();
+    };
+    const std::string log = GetStateDir() + "/LuData_1.log";
+    env.Set("QORUSER", "PRUEFER");
+    run();
+    EXPECT_FALSE(std::filesystem::exists(log));  // no user configured
+
+    bool created = false;
+    ASSERT_EQ(QorRegCreateKey(HKEY_CURRENT_USER, "software\\QOR\\Kickbay", "", &created), QOR_ERROR_SUCCESS);
+    const char name[] = "pruefer";
+    ASSERT_EQ(QorRegSetValue(HKEY_CURRENT_USER, "software\\QOR\\Kickbay", "luDebugUser", REG_SZ, name, sizeof name),
+              QOR_ERROR_SUCCESS);
+    for (const char* user : {"PRUEFER", "Pruefer"}) {
+        env.Set("QORUSER", user);
+        EXPECT_TRUE(IsDebugLogUser()) << user;
+    }
+    env.Set("QORUSER", "pruefer");
+    EXPECT_FALSE(IsDebugLogUser());
+
+    env.Set("QORUSER", "Pruefer");
+    const std::string elsewhere = env.Path("elsewhere.txt");
+    std::filesystem::create_directories(GetStateDir());
+    std::filesystem::create_symlink(elsewhere, log);
+    run();
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    std::filesystem::remove(log);
+    run();
+    EXPECT_TRUE(std::filesystem::exists(log));
+    EXPECT_TRUE(std::filesystem::exists(GetStateDir() + "/Lasten.log"));
+    EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::others_read,
+              std::filesystem::perms::none);
+}
+
+}  // namespace
