@@ -117,3 +117,10 @@ void CDlgBase::LinkGrids(std::initializer_list<CQORGridCtrl*> grids)
             if (grid && other != grid)
                 grid->AddLinkedGrid(other);
 }
+
+void CDlgBaseLast::AttachGrid(CQORGridCtrlLast* grid, CLastData* data)
+{
+    grid->SetData(data);
+    grid->BuildGrid();
+    grid->ExchangeData(false);
+}

@@ -9,6 +9,7 @@
 #include "host/last_data.h"
 #include "ui_framework/qor_dialog.h"
 #include "ui_framework/qor_grid_ctrl.h"
+#include "ui_framework/qor_grid_ctrl_last.h"
 #include "ui_framework/resize_ctrl.h"
 
 class CDlgBase : public CQorDialog
@@ -70,6 +71,8 @@ public:
 
     void SetData(CLastData* data) override;
     CLastData* GetData() const { return data_; }
+    // Gives a load grid the document, lets it lay itself out and fills it from the document.
+    static void AttachGrid(CQORGridCtrlLast* grid, CLastData* data);
 
     // Kind 1 asks the page to focus grid cell (row, column) once its grids are built; -1 when none.
     void SetFocusRequest(int kind, int row, int column);

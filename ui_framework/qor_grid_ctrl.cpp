@@ -6,6 +6,7 @@
 
 #include "services/numtext.h"
 #include "ui_framework/cell_format.h"
+#include "ui_framework/rich_text_cell.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ CQORGridCtrl::CQORGridCtrl(QWidget* parent) : CGridCtrl(parent)
     SetHandleTabKey(true);
 }
 
-CQORGridCtrl::~CQORGridCtrl() = default;
+CQORGridCtrl::~CQORGridCtrl()
+{
+    delete titleStrip_;
+}
 
 int CQORGridCtrl::Key(int row, int col)
 {
@@ -80,6 +84,8 @@ void CQORGridCtrl::InitGrid(int rows, int columns, int fixedRows, int fixedColum
         InitRow(r);
     groupTitles_.assign(columns, std::string());
     initialized_ = true;
+    if (hasTitleStrip_)
+        CreateTitleStrip();
 }
 
 void CQORGridCtrl::DeleteRowInfos(int fromRow)
@@ -148,6 +154,7 @@ void CQORGridCtrl::LayoutGrid()
     }
     ExpandLastColumn();
     RedrawGrid();
+    LayoutTitleStrip();
 }
 
 bool CQORGridCtrl::ShowRow(int row, bool show)
@@ -164,6 +171,8 @@ bool CQORGridCtrl::ShowRow(int row, bool show)
 void CQORGridCtrl::RedrawGrid(bool erase)
 {
     (void)erase;
+    if (titleStrip_)
+        titleStrip_->viewport()->update();
     viewport()->update();
 }
 
@@ -253,10 +262,25 @@ int CQORGridCtrl::SetCellType(int row, int col, int kind)
             SetItemBkColour(row, col, CLR_DEFAULT);
         }
         break;
+    case typeRichText:
+        ChangeClass(row, col, RuntimeClassOf<CQORGridCellRich>());
+        break;
     default:
         break;
     }
     return kind;
+}
+
+void CQORGridCtrl::SetCellRichLabel(int row, int col, const std::string& text)
+{
+    if (SetCellType(row, col, typeRichText) != typeRichText)
+        return;
+    SetItemState(row, col, GetItemState(row, col) | GVIS_FIXED | GVIS_FIXEDROW);
+    const CGridDefaultCell& header = GetDefaultCell(true, false);
+    SetItemBkColour(row, col, header.backClr);
+    SetItemFgColour(row, col, header.textClr);
+    SetItemFormat(row, col, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetItemText(row, col, text);
 }
 
 int CQORGridCtrl::GetCellType(int row, int col) const
@@ -614,8 +638,11 @@ void CQORGridCtrl::AddLinkedGrid(CQORGridCtrl* grid)
 
 void CQORGridCtrl::OnCellSelecting(int row, int col)
 {
-    (void)row, (void)col;
+    (void)col;
+    if (GetListMode())
+        HighlightRow(row);
     for (CQORGridCtrl* other : linkedGrids_) {
+        other->HighlightRow(-1);
         other->SetFocusCell(-1, -1);
         other->focusActive_ = false;
     }

@@ -12,6 +12,8 @@
 #include "platform/gridkit/grid_ctrl.h"
 #include "values/cdouble.h"
 
+class CMenuCreator;
+
 class CQORGridCellRadio : public CGridCellCheck
 {
 public:
@@ -48,6 +50,17 @@ public:
         std::unique_ptr<CDouble> value;  // number-or-formula cells only
     };
 
+    // A context-menu entry offered on the cells of an inclusive range; a text containing
+    // "Separator" makes a separator line.
+    struct menuItem
+    {
+        int minRow = 0, minCol = 0, maxRow = 0x40000000, maxCol = 0x40000000;
+        std::string text;
+        int id = 0;
+        bool checked = false;
+        bool Contains(int row, int col) const { return row >= minRow && row <= maxRow && col >= minCol && col <= maxCol; }
+    };
+
     explicit CQORGridCtrl(QWidget* parent = nullptr);
     ~CQORGridCtrl() override;
 
@@ -68,6 +81,8 @@ public:
     int GetRememberedRowHeight(int row) const;
     int GetTotalRowHeight() const;
     bool IsCellShown(int row, int col) const;
+    // The grids select no rows (selection is off), so no row is ever selected.
+    bool IsRowSelected(int row) const { (void)row; return false; }
     bool IsInitialized() const { return initialized_; }
 
     // ---- kinds, formats and looks ---------------------------------------------------------------
@@ -85,6 +100,8 @@ public:
     void SetCellColors(int row, int col, COLORREF text, COLORREF background);
     void SetCellTextColor(int row, int col, COLORREF colour);
     void SetCellTextCentered(int row, int col, const std::string& text);
+    // A rich-text cell that looks like a header cell: fixed, header colours, centred on one line.
+    void SetCellRichLabel(int row, int col, const std::string& text);
     bool IsCellEditable(int row, int col) const;
     bool IsCellReadOnly(int row, int col) const;
     bool IsCellEmpty(int row, int col) const;
@@ -118,6 +135,46 @@ public:
     // Grids of one dialog that clear each other's focus cell when one of them selects.
     void AddLinkedGrid(CQORGridCtrl* grid);
 
+    // Tab leaves the grid after its last editable cell (Shift+Tab: before its first) for the next
+    // control of the dialog that can take the focus.
+    bool OnTabKey(int row, int col, bool shift) override;
+    // The first (last) non-fixed cell in reading order in a shown row and column, editable when
+    // asked; without one the first (last) shown cell of any kind, else (0, 0): false then.
+    bool FindFirstCell(int* row, int* col, bool editableOnly) const;
+    bool FindLastCell(int* row, int* col, bool editableOnly) const;
+    void SetEnterFromEnd(bool on) { enterFromEnd_ = on; }
+    bool GetEnterFromEnd() const { return enterFromEnd_; }
+    bool IsFocusActive() const { return focusActive_; }
+
+    // ---- context menu ----------------------------------------------------------------------------
+    void AddContextMenuItem(int minRow, int minCol, int maxRow, int maxCol, const std::string& text, int id,
+                            bool checked = false);
+    void AddContextMenuItem(const std::string& text, int id, bool checked = false);
+    void RemoveAllContextMenuItems() { menuItems_.clear(); }
+    // Replaces the list by the five row entries (ids 1-5) on rows 1.. and columns 0..maxCol (the
+    // column count when maxCol is negative).
+    void AddRowMenuItems(int maxCol = -1);
+    const std::vector<menuItem>& GetContextMenuItems() const { return menuItems_; }
+    void OnRButtonUp(Qt::KeyboardModifiers flags, const QPoint& point) override;
+
+    // ---- title strip -------------------------------------------------------------------------------
+    // Set before InitGrid: a strip of group titles stands above the grid.
+    void SetHasTitleStrip(bool on) { hasTitleStrip_ = on; }
+    CGridCtrl* GetTitleStrip() const { return titleStrip_; }
+    void SetGroupTitle(int col, const std::string& text);
+    void SetTitleStripText(int col, const std::string& text);
+    int GetTitleStripHeight() const;
+
+    // ---- colouring -------------------------------------------------------------------------------
+    void EnableCell(int row, int col, bool enable, bool clearDisabledText = false);
+    void EnableColumn(int col, bool enable);
+    void EnableRow(int row, bool enable);
+    void EnableGrid(bool enable);
+    void SetCellReadOnly(int row, int col, bool readOnly);
+    // -1 only restores the row highlighted before.
+    void HighlightRow(int row);
+    int GetHighlightedRow() const { return highlightRow_; }
+
     // ---- what subclasses fill in ----------------------------------------------------------------
     virtual void BuildGrid() {}
     virtual void OnCellEdited(int row, int col, int kind) { (void)row, (void)col, (void)kind; }
@@ -131,11 +188,16 @@ public:
     void OnCellSelecting(int row, int col) override;
     // Text and number cells only; a rich-text cell is not changed by keys.
     bool IsTextCell(int row, int col) const override;
-    // Tab moves on inside the grid.
-    bool OnTabKey(int row, int col, bool shift) override { (void)row, (void)col, (void)shift; return false; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // Shows the menu at the global point and answers the chosen id (0: nothing chosen).
+    virtual int TrackContextMenu(CMenuCreator& menu, const QPoint& globalPoint);
+    bool inMouseHandler_ = false;
 
     cellInfo* Info(int row, int col) const;
     bool focusActive_ = false;
@@ -155,4 +217,12 @@ private:
     std::vector<CQORGridCtrl*> linkedGrids_;
     bool initialized_ = false;
     bool inEndEdit_ = false;
+    bool enterFromEnd_ = false;
+    bool hasTitleStrip_ = false;
+    int highlightRow_ = -1;
+    std::vector<menuItem> menuItems_;
+    CGridCtrl* titleStrip_ = nullptr;  // child of the same parent, deleted with the grid
+    void CreateTitleStrip();
+    void LayoutTitleStrip();
+    QWidget* NextTabControl(bool shift) const;
 };

@@ -649,6 +649,7 @@ void CGridCtrl::HandleKey(int key, Qt::KeyboardModifiers modifiers)
     }
     int nextRow = focusRow_, nextCol = focusCol_;
     const int rows = GetRowCount();
+    const int scrollY = verticalScrollBar()->value(), scrollX = horizontalScrollBar()->value();
     int r = 0, c = 0;
     auto search = [&](int rowStep, int colStep) {
         return FindNextCell(focusRow_, focusCol_, rowStep, colStep, true, &r, &c) ||
@@ -728,8 +729,16 @@ void CGridCtrl::HandleKey(int key, Qt::KeyboardModifiers modifiers)
     default:
         return;
     }
-    if (nextRow != focusRow_ || nextCol != focusCol_)
+    if (nextRow != focusRow_ || nextCol != focusCol_) {
+        QPointer<CGridCtrl> self(this);
         MoveFocus(nextRow, nextCol, key, modifiers);
+        if (!self)
+            return;
+        if (verticalScrollBar()->value() != scrollY)
+            EndScroll(Qt::Vertical);
+        if (horizontalScrollBar()->value() != scrollX)
+            EndScroll(Qt::Horizontal);
+    }
     OnCellKeyDown(nextRow, nextCol, key);
 }
 
@@ -897,7 +906,11 @@ void CGridCtrl::OnRButtonUp(Qt::KeyboardModifiers flags, const QPoint& point)
         SelectingStep(r, c);
         SetFocusCell(r, c);
     }
-    Notify(NM_RCLICK, row, col);
+    QPointer<CGridCtrl> self(this);
+    if (CGridCellBase* cell = GetCell(row, col))
+        cell->OnRClick(point - GetCellRect(row, col).topLeft());
+    if (self)
+        Notify(NM_RCLICK, row, col);
 }
 
 // ---- drawing ------------------------------------------------------------------------------------

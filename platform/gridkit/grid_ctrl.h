@@ -138,6 +138,9 @@ public:
 Q_SIGNALS:
     // A notification to the parent (GVN_..., NM_RCLICK) with the cell it concerns.
     void Notify(int code, int row, int col);
+    // A key moved the focus and the grid scrolled in that direction; sent once per direction after
+    // the scrolling is over.
+    void EndScroll(Qt::Orientation orientation);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

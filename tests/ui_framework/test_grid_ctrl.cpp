@@ -71,6 +71,8 @@ TEST_F(GridCtrlFixture, InitGridSetsUpTheKitAndEveryRow)
     EXPECT_EQ(grid->log, (std::vector<std::string>{"init 4", "init 5"}));
     EXPECT_EQ(grid->GetCellType(3, 1), 0) << "the removed row's cell info is gone";
     EXPECT_EQ(grid->GetRememberedRowHeight(9), 0);
+    grid->GotoCell(2, 1);
+    EXPECT_FALSE(grid->IsRowSelected(2)) << "the grids select no rows";
 }
 
 TEST_F(GridCtrlFixture, LayoutSharesTheWidthByWeight)
@@ -246,21 +248,6 @@ TEST_F(GridCtrlFixture, TabReopensTextEditorsButNotCombos)
     grid->SetFocusCell(1, 3);
     QTest::keyClick(grid, Qt::Key_F2);
     EXPECT_FALSE(grid->IsEditing()) << "rich text is not edited in place";
-}
-
-TEST_F(GridCtrlFixture, RightClickSelectsAndNotifies)
-{
-    std::vector<std::pair<int, int>> clicks;
-    QObject::connect(grid, &CGridCtrl::Notify, [&](int code, int row, int col) {
-        if (code == NM_RCLICK)
-            clicks.emplace_back(row, col);
-    });
-    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->GetCellRect(2, 2).center());
-    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->GetCellRect(0, 2).center());
-    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(390, 190));
-    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{2, 2}, {0, 2}, {-1, -1}}));
-    EXPECT_EQ(grid->GetFocusRow(), 1) << "a header click focuses the first non-fixed row";
-    EXPECT_EQ(grid->GetFocusCol(), 2);
 }
 
 TEST_F(GridCtrlFixture, LinkedGridsClearEachOthersFocus)

@@ -176,6 +176,49 @@ TEST_F(GridFixture, PageKeysFollowTheScrolledPage)
     EXPECT_TRUE(grid.IsCellVisible(199, 4));
 }
 
+TEST_F(GridFixture, EndScrollFollowsOnlyTheDirectionsAKeyScrolled)
+{
+    grid.SetRowCount(200);
+    grid.SetFocusCell(1, 1);
+    std::vector<Qt::Orientation> ends;
+    QObject::connect(&grid, &CGridCtrl::EndScroll, [&](Qt::Orientation o) { ends.push_back(o); });
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(ends.empty()) << "the next row was already visible";
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(ends, std::vector<Qt::Orientation>{Qt::Vertical});
+    ends.clear();
+    Key(Qt::Key_Left);
+    EXPECT_TRUE(ends.empty()) << "no horizontal scrolling in a grid that fits its width";
+    Key(Qt::Key_Down);  // wraps to the first row
+    EXPECT_EQ(Focus(), std::make_pair(1, 3));
+    EXPECT_EQ(ends, std::vector<Qt::Orientation>{Qt::Vertical});
+}
+
+namespace {
+class RClickCell : public CGridCell
+{
+public:
+    const char* ClassName() const override { return "RClickCell"; }
+    static inline QPoint last{-1, -1};
+    void OnRClick(const QPoint& point) override { last = point; }
+};
+}  // namespace
+
+TEST_F(GridFixture, RightClickRunsTheCellsOwnOperationBeforeTheParentHears)
+{
+    grid.SetCellType(2, 3, RuntimeClassOf<RClickCell>());
+    std::vector<std::string> order;
+    QObject::connect(&grid, &CGridCtrl::Notify, [&](int code, int row, int col) {
+        if (code == NM_RCLICK)
+            order.push_back("rclick " + RecordingGrid::Cell(row, col) + (RClickCell::last.x() >= 0 ? " after" : ""));
+    });
+    const QRect rect = grid.GetCellRect(2, 3);
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, rect.topLeft() + QPoint(5, 4));
+    EXPECT_EQ(RClickCell::last, QPoint(5, 4));
+    EXPECT_EQ(order, std::vector<std::string>{"rclick 2,3 after"});
+    EXPECT_EQ(Focus(), std::make_pair(2, 3));
+}
+
 TEST_F(GridFixture, F2OpensAndTabStoresMovesAndReopens)
 {
     grid.SetEnterKey(Qt::Key_Tab);
