@@ -8,6 +8,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "values/formula_cache.h"
 #include "values/parser_texts.h"
 
@@ -19,7 +23,13 @@ CQORParser& DefaultParser()
 {
     if (g_installedDefaultParser)
         return *g_installedDefaultParser;
-    static CQORParser* const own = new CQORParser;  // never destroyed: values may outlive statics
+    static CQORParser* const own = [] {
+        auto* parser = new CQORParser;  // never destroyed: values may outlive statics
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_ignore_object(parser);
+#endif
+        return parser;
+    }();
     return *own;
 }
 
@@ -132,6 +142,11 @@ NameRegistry& Registry()
     static NameRegistry* registry = [] {
         auto* r = new NameRegistry;
         r->Grow();
+#if defined(__SANITIZE_ADDRESS__)
+        // Kept on purpose; once a host unloads the module, the pointer to it is gone with the
+        // library's data, which the leak checker would otherwise count as a leak.
+        __lsan_ignore_object(r);
+#endif
         return r;
     }();
     return *registry;
