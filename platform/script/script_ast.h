@@ -45,6 +45,8 @@ struct Expr
     // Resolution of an Ident inside a procedure: its local slot, or -1 for a name the procedure does
     // not declare (looked up among implicit locals and globals at run time).
     int slot = -1;
+    // Levels of the tree below and including this node (the reader keeps it bounded).
+    int depth = 1;
 };
 
 struct Stmt;

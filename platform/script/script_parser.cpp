@@ -335,9 +335,20 @@ private:
     }
 
     // ---- expressions ----
+    void Deepen(Expr* e, const Expr* below)
+    {
+        if (below && below->depth + 1 > e->depth) {
+            e->depth = below->depth + 1;
+            if (e->depth > kMaxExpressionDepth)
+                SyntaxError(e->line, e->column, "Ausdruck zu tief verschachtelt");
+        }
+    }
+
     ExprPtr Binary(Op op, ExprPtr a, ExprPtr b, const Token& at)
     {
         ExprPtr e = NewExpr(ExprKind::Binary, at);
+        Deepen(e.get(), a.get());
+        Deepen(e.get(), b.get());
         e->op = op;
         e->a = std::move(a);
         e->b = std::move(b);
@@ -407,6 +418,7 @@ private:
             Next();
             e->op = Op::Not;
             e->a = ParseNot();
+            Deepen(e.get(), e->a.get());
             return e;
         }
         return ParseCompare();
@@ -501,6 +513,7 @@ private:
             ExprPtr e = NewExpr(ExprKind::Unary, at);
             e->op = Op::Neg;
             e->a = std::move(operand);
+            Deepen(e.get(), e->a.get());
             return e;
         }
         return ParsePow();
@@ -518,6 +531,7 @@ private:
             ExprPtr e = NewExpr(ExprKind::Unary, at);
             e->op = Op::Neg;
             e->a = std::move(operand);
+            Deepen(e.get(), e->a.get());
             return e;
         }
         return ParsePrimary();
@@ -541,6 +555,7 @@ private:
             return;
         for (;;) {
             e->args.push_back(ParseExpr());
+            Deepen(e, e->args.back().get());
             if (AcceptSym(")"))
                 return;
             ExpectSym(",");
@@ -560,6 +575,7 @@ private:
             Next();
             ExprPtr e = NewExpr(ExprKind::Paren, at);
             e->a = ParseExpr();
+            Deepen(e.get(), e->a.get());
             ExpectSym(")");
             return e;
         }

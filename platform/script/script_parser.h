@@ -15,5 +15,8 @@ ExprPtr ParseExpression(const std::string& text);
 // Nesting deeper than this (brackets, operators, blocks) is refused as a syntax error, so that no
 // text can exhaust the reader's stack.
 inline constexpr int kMaxNesting = 200;
+// An expression tree deeper than this (a chain like 1+1+1+...) is refused likewise: evaluating and
+// freeing a tree walk down it.
+inline constexpr int kMaxExpressionDepth = 1000;
 
 }  // namespace qvscript
