@@ -178,6 +178,14 @@ struct Interp
             case ExprKind::Binary: {
                 Value a = Eval(x->a.get(), f);
                 Value b = Eval(x->b.get(), f);
+                if (x->op == Op::Concat && a.type == VType::String && b.type != VType::Null) {
+                    // Appends in place: building a long text stays one copy per step.
+                    const std::string t = b.type == VType::String ? std::string() : ToStr(b);
+                    const std::string& tail = b.type == VType::String ? b.s : t;
+                    CheckStringSize(a.s.size() + tail.size());
+                    a.s += tail;
+                    return a;
+                }
                 return Binary(x->op, a, b);
             }
             default: return Value();
