@@ -48,7 +48,7 @@ void QVSCRIPT_LoadMacroFile(QVSCRIPT_HSESSION session, const std::string& path)
 void QVSCRIPT_AddMacro(QVSCRIPT_HSESSION session, const std::string& text)
 {
     if (session)
-        session->engine.AddCode(text);
+        session->engine.AddCode(text, "Skript des Dokuments");
 }
 
 std::string QVSCRIPT_GetLastError(QVSCRIPT_HSESSION session, int* line, int* column)
@@ -58,6 +58,9 @@ std::string QVSCRIPT_GetLastError(QVSCRIPT_HSESSION session, int* line, int* col
     if (session && session->engine.HasError()) {
         const qvscript::ScriptError& e = session->engine.LastError();
         text = e.description.empty() ? qvscript::ErrorDescription(e.number) : e.description;
+        // The line and column count in the text named here.
+        if (!e.source.empty())
+            text += " (in " + e.source + ")";
         l = e.line;
         c = e.column;
     }

@@ -30,7 +30,9 @@ void QVSCRIPT_ClearSession(QVSCRIPT_HSESSION session);
 void QVSCRIPT_LoadMacroFile(QVSCRIPT_HSESSION session, const std::string& path);
 void QVSCRIPT_AddMacro(QVSCRIPT_HSESSION session, const std::string& text);
 // The text of the last error, empty when the last operation had none; its place in *line and
-// *column (from 1; 0 when the error has no place, such as a missing file).
+// *column (from 1; 0 when the error has no place, such as a missing file). When the place lies in
+// another text than the one just loaded or called (a macro file's procedure, the document's
+// script), the text ends with " (in <file name>)" or " (in Skript des Dokuments)".
 std::string QVSCRIPT_GetLastError(QVSCRIPT_HSESSION session, int* line, int* column);
 std::string QVSCRIPT_EditMacro(QVSCRIPT_HSESSION session, const std::string& text, const std::string& error, int line,
                                int column);

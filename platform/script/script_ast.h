@@ -28,6 +28,7 @@ enum class ExprKind {
     Ident,   // name, optionally with an argument list: variable, array item, function call or built-in
     Member,  // name.member, optionally with arguments (only the Err object has members)
     Paren,   // (a): a value, never a reference
+    Index,   // a(args) of a value that is no variable: Split(t)(0), a(1)(2)
     Unary,
     Binary,
 };
@@ -117,6 +118,7 @@ struct Procedure
     int slotCount = 1;
     Block body;
     int line = 0;
+    std::string source;  // the name of the text it was read from
 };
 
 struct Program

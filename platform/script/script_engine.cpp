@@ -174,6 +174,11 @@ struct Interp
             switch (x->kind) {
             case ExprKind::Ident: return EvalIdent(x, f);
             case ExprKind::Member: return EvalMember(x, f);
+            case ExprKind::Index: {
+                Value base = Eval(x->a.get(), f);
+                const std::vector<int64_t> subs = Subscripts(x->args, f);
+                return Item(base, subs, x);
+            }
             case ExprKind::Unary: return Unary(x->op, Eval(x->a.get(), f));
             case ExprKind::Binary: {
                 Value a = Eval(x->a.get(), f);
@@ -210,6 +215,8 @@ struct Interp
                 return *c;
             if (FindBuiltin(x->name))
                 return CallBuiltin(x, f);
+            if (x->name == "err")
+                return Value::Int(e.m_errNumber);  // the Err object's default property
             return Value();  // a variable never assigned reads as Empty
         }
         if (!IsOwnResult(x, f)) {
@@ -351,7 +358,13 @@ struct Interp
             ~Leave() { --depth; }
         } leave{e.m_depth};
         CheckStack();
-        ExecBlock(p.body, nf);
+        try {
+            ExecBlock(p.body, nf);
+        } catch (ScriptError& err) {
+            if (err.source.empty() && err.line > 0)
+                err.source = p.source;
+            throw;
+        }
         return p.isFunction ? std::move(nf.locals[0]) : Value();
     }
 
@@ -393,6 +406,8 @@ struct Interp
             }
             Raise(424, target->display);
         }
+        if (target->kind == ExprKind::Index)
+            Raise(501, target->display);
         if (!target->hasArgs) {
             *Lookup(target, f, true) = Own(std::move(value));
             return;
@@ -795,6 +810,21 @@ struct Interp
 
 // ---- the session ----------------------------------------------------------------------------------
 
+namespace {
+
+// Marks a session as running for one entry, so that a service called from the script cannot run
+// the same session again underneath it.
+struct Running
+{
+    explicit Running(bool* flag) : flag(flag) { *flag = true; }
+    ~Running() { *flag = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    bool* flag;
+};
+
+}  // namespace
+
 ScriptEngine::ScriptEngine() = default;
 ScriptEngine::~ScriptEngine() = default;
 
@@ -812,8 +842,8 @@ void ScriptEngine::Clear()
 
 bool ScriptEngine::Enter()
 {
-    if (m_depth > 0) {
-        Fail(ScriptError{5, "Das Skript ruft die Skriptmaschine nicht erneut auf", 0, 0, true});
+    if (m_running) {
+        Fail(ScriptError{5, "Das Skript ruft die Skriptmaschine nicht erneut auf", 0, 0, {}, true});
         return false;
     }
     m_hasError = false;
@@ -828,7 +858,6 @@ void ScriptEngine::Fail(const ScriptError& e)
 {
     m_hasError = true;
     m_lastError = e;
-    m_depth = 0;
 }
 
 void ScriptEngine::Charge(int64_t steps)
@@ -836,21 +865,26 @@ void ScriptEngine::Charge(int64_t steps)
     Interp{*this}.Charge(steps);
 }
 
-bool ScriptEngine::AddCode(const std::string& text)
+bool ScriptEngine::AddCode(const std::string& text, const std::string& source)
 {
     if (!Enter())
         return false;
+    const Running running(&m_running);
     const char base = 0;
     m_stackBase = &base;
     try {
         Program prog = ParseProgram(text);
-        for (const auto& p : prog.procedures)
+        for (const auto& p : prog.procedures) {
+            p->source = source;
             m_procedures[p->name] = p;
+        }
         m_programs.push_back(std::move(prog));
         Frame top;
         Interp{*this}.ExecBlock(m_programs.back().top, top);
         return true;
-    } catch (const ScriptError& e) {
+    } catch (ScriptError& e) {
+        if (e.source.empty())
+            e.source = source;
         Fail(e);
         return false;
     }
@@ -861,18 +895,20 @@ bool ScriptEngine::LoadFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Enter();
-        Fail(ScriptError{53, "Datei nicht gefunden: " + path, 0, 0, false});
+        Fail(ScriptError{53, "Datei nicht gefunden: " + path, 0, 0, {}, false});
         return false;
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return AddCode(Utf8OrCp1252(text.str()));
+    const size_t slash = path.rfind('/');
+    return AddCode(Utf8OrCp1252(text.str()), slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 bool ScriptEngine::Eval(const std::string& expression, Value* result)
 {
     if (!Enter())
         return false;
+    const Running running(&m_running);
     const char base = 0;
     m_stackBase = &base;
     try {
@@ -892,6 +928,7 @@ bool ScriptEngine::Run(const std::string& name, const std::vector<Value>& args, 
 {
     if (!Enter())
         return false;
+    const Running running(&m_running);
     const char base = 0;
     m_stackBase = &base;
     try {

@@ -60,8 +60,10 @@ public:
 
     // Reads a whole script: its procedures join the session, then its top-level statements run.
     // A syntax error adds nothing.
-    bool AddCode(const std::string& text);
-    // AddCode of a file's text (UTF-8, or Windows-1252 when it is not valid UTF-8).
+    // `source` names the text in the errors of its procedures when another entry calls them.
+    bool AddCode(const std::string& text, const std::string& source = std::string());
+    // AddCode of a file's text (UTF-8, or Windows-1252 when it is not valid UTF-8), named by the
+    // file's name.
     bool LoadFile(const std::string& path);
     // The value of one expression ("Name( 1.5, 2)"), in the session's global scope.
     bool Eval(const std::string& expression, Value* result);
@@ -101,6 +103,7 @@ private:
     ScriptLimits m_limits;
     int64_t m_steps = 0;
     int m_depth = 0;
+    bool m_running = false;
     std::chrono::steady_clock::time_point m_deadline;
     const char* m_stackBase = nullptr;
 

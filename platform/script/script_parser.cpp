@@ -632,6 +632,14 @@ private:
         }
         if (e->kind == ExprKind::Ident)
             m_idents.push_back(e.get());
+        while (e->hasArgs && AtSym("(")) {
+            ExprPtr index = NewExpr(ExprKind::Index, Cur());
+            index->display = e->display;
+            index->a = std::move(e);
+            Deepen(index.get(), index->a.get());
+            ParseArgs(index.get());
+            e = std::move(index);
+        }
         return e;
     }
 

@@ -68,6 +68,9 @@ struct ScriptError
     std::string description;
     int line = 0;
     int column = 0;
+    // The text the line and column count in: the name given when it was added (a macro file's
+    // name); empty for the entry's own text.
+    std::string source;
     // Budget and recursion stops end the run whatever On Error says.
     bool fatal = false;
 };

@@ -137,8 +137,17 @@ TEST(QvScript, SuiteMacroFileHooksAndSamplesWork)
     EXPECT_EQ(QVSCRIPT_Execute(s.h, "Interpol( 25, 10, 1, 20, 2)"), 2.0);
     QVSCRIPT_Execute(s.h, "Nachweis( 8.3, 10)");
     EXPECT_EQ(QVSCRIPT_GetStrResult(s.h), "eta = 0.83 <= 1 ok");
+    int line = 0, column = 0;
     QVSCRIPT_Execute(s.h, "EulerLast( 1, 1, 0)");
-    EXPECT_EQ(s.Error(), "Die Knicklaenge muss groesser als 0 sein");
+    EXPECT_EQ(s.Error(&line, &column), "Die Knicklaenge muss groesser als 0 sein (in VBScriptQOR.bas)");
+    EXPECT_EQ(line, 52);
+    EXPECT_EQ(column, 9);
+
+    QVSCRIPT_AddMacro(s.h, "Function Teile(a, b)\n Teile = a / b\nEnd Function");
+    QVSCRIPT_Execute(s.h, "Teile( 1, 0)");
+    EXPECT_EQ(s.Error(&line, &column), "Division durch Null (in Skript des Dokuments)");
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(column, 12);
 }
 
 class Editor : public QvScriptMacroEditor

@@ -122,7 +122,8 @@ const Case kCases[] = {
                        "UBound(a)\nReDim a(1)\nr = r & IsEmpty(a(0))",
      "1354Wahr"},
     {"array-copy-on-assign", "a = Array(1, 2): b = a: b(0) = 9: r = a(0) & b(0)", "19"},
-    {"array-in-array", "a = Array(Array(1, 2), 3): b = a(0): r = b(1) & UBound(a(0))", "21"},
+    {"array-in-array", "a = Array(Array(1, 2), 3): b = a(0): r = b(1) & UBound(a(0)) & a(0)(1) & Split(\"x,y\", \",\")(1)",
+     "212y"},
     // procedures: ByRef by default, ByVal, arrays and items by reference, recursion
     {"byref-default", "Sub Inc(x)\n x = x + 1\nEnd Sub\nn = 1\nInc n\nCall Inc(n)\nInc (n)\nr = n", "3"},
     {"byval", "Sub Inc(ByVal x)\n x = x + 1\nEnd Sub\nn = 1\nInc n\nr = n", "1"},
@@ -148,6 +149,7 @@ const Case kCases[] = {
     {"error-in-callee", "Function F()\n F = 1\n x = 1 / 0\n F = 2\nEnd Function\nOn Error Resume Next\ny = F()\n"
                         "r = Err.Number & \"/\" & IsEmpty(y)",
      "11/Wahr"},
+    {"err-default", "On Error Resume Next\nx = CInt(\"a\")\nIf Err Then r = Err", "13"},
     {"goto-0", "On Error Resume Next\nOn Error GoTo 0\nr = 1\nx = 1 / 0\nr = 2", "error 11 at 4:7 Division durch Null"},
     {"msgbox-headless-default", "r = 0", "0"},
 };
@@ -337,6 +339,31 @@ TEST(ScriptMessageBoxTest, GoesThroughTheServiceAndStaysSilentInSilentRuns)
     EXPECT_EQ(box.shown.size(), 2u);
     ASSERT_TRUE(e.Eval("r", &v));
     EXPECT_EQ(ToDouble(v), 7.0);  // the default button, No
+}
+
+class ReenteringBox : public ScriptMessageBox
+{
+public:
+    explicit ReenteringBox(ScriptEngine* e) : engine(e) {}
+    int Show(const std::string&, const std::string&, int) override
+    {
+        refused = !engine->Eval("1", nullptr);
+        return 1;
+    }
+    ScriptEngine* engine;
+    bool refused = false;
+};
+
+TEST(ScriptMessageBoxTest, AServiceCannotRunTheSessionUnderneathTheScript)
+{
+    ScriptEngine e;
+    ReenteringBox box(&e);
+    e.SetMessageBox(&box);
+    e.AddCode("MsgBox \"x\"");
+    EXPECT_TRUE(box.refused);
+    Value v;
+    EXPECT_TRUE(e.Eval("1 + 1", &v));  // and runs again afterwards
+    EXPECT_EQ(ToDouble(v), 2.0);
 }
 
 TEST(ScriptEngineTest, RndRepeatsItsSequenceForASeed)
