@@ -30,31 +30,13 @@ std::u32string Chars(const std::string& s)
     return out;
 }
 
-void AppendUtf8(std::string& out, uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::string Utf8(const std::u32string& chars)
 {
     std::string out;
     out.reserve(chars.size());
     for (char32_t c : chars)
-        AppendUtf8(out, c);
+        qor::AppendUtf8(out, c);
     return out;
 }
 
@@ -413,9 +395,9 @@ Value FnString(ScriptEngine& e, Args& a)
         const std::u32string c = Chars(a[1].s);
         if (c.empty())
             Raise(5, "String");
-        AppendUtf8(unit, c[0]);
+        qor::AppendUtf8(unit, c[0]);
     } else {
-        AppendUtf8(unit, static_cast<uint32_t>(ToLong(a[1]) & 0xFF));
+        qor::AppendUtf8(unit, static_cast<uint32_t>(ToLong(a[1]) & 0xFF));
     }
     return Repeat(e, n, unit);
 }
@@ -431,7 +413,7 @@ Value FnChr(ScriptEngine&, Args& a)
     if (n < 0 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
         Raise(5, "Chr");
     std::string s;
-    AppendUtf8(s, static_cast<uint32_t>(n));
+    qor::AppendUtf8(s, static_cast<uint32_t>(n));
     return Value::Str(s);
 }
 Value FnAsc(ScriptEngine&, Args& a)

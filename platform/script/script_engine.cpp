@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "platform/os/os_message.h"
 #include "platform/script/script_builtins.h"
@@ -43,39 +44,6 @@ Value Own(Value v)
     return v;
 }
 
-std::string Utf8OrCp1252(const std::string& bytes)
-{
-    size_t i = 0;
-    uint32_t cp = 0;
-    bool valid = true;
-    while (i < bytes.size())
-        if (!qor::DecodeUtf8(bytes, i, &cp)) {
-            valid = false;
-            break;
-        }
-    if (valid)
-        return bytes;
-    static const char16_t kHigh[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                       0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
-                                       0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-    std::string out;
-    for (unsigned char b : bytes) {
-        uint32_t c = b;
-        if (b >= 0x80 && b < 0xA0)
-            c = kHigh[b - 0x80] ? kHigh[b - 0x80] : '?';
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -568,38 +536,21 @@ struct Interp
         const Value start = Eval(s.value.get(), f);
         const Value limit = Eval(s.limit.get(), f);
         const Value step = s.step ? Eval(s.step.get(), f) : Value::Int(1);
-        const bool integral = start.IsIntegral() && limit.IsIntegral() && step.IsIntegral();
-        if (integral) {
-            const int64_t to = limit.i, by = step.i;
-            int64_t i = start.i;
-            for (;;) {
-                // The variable holds the first value beyond the limit when the loop ends.
-                *Lookup(s.target.get(), f, true) = Value::Int(i);
-                if ((by >= 0 && i > to) || (by < 0 && i < to))
-                    return Flow::Normal;
-                Tick();
-                const Flow flow = ExecBlock(s.body, f);
-                if (flow == Flow::ExitFor)
-                    return Flow::Normal;
-                if (flow != Flow::Normal)
-                    return flow;
-                // The loop variable may be changed by the body; the next turn counts on from it.
-                const Value now = *Lookup(s.target.get(), f, true);
-                if (now.type == VType::Double)
-                    return ContinueDouble(s, f, ToDouble(now) + static_cast<double>(by), static_cast<double>(to),
-                                          static_cast<double>(by));
-                i = ToLong(now) + by;
-                if (i > INT32_MAX || i < INT32_MIN)
-                    Raise(6, s.target->display);
-            }
-        }
-        return ContinueDouble(s, f, ToDouble(start), ToDouble(limit), ToDouble(step));
+        if (start.IsIntegral() && limit.IsIntegral() && step.IsIntegral())
+            return Count<int64_t>(s, f, start.i, limit.i, step.i);
+        return Count<double>(s, f, ToDouble(start), ToDouble(limit), ToDouble(step));
     }
 
-    Flow ContinueDouble(const Stmt& s, Frame& f, double x, double to, double by)
+    // The turns of a For loop in whole numbers while every bound is one, else in doubles.
+    template <class N>
+    Flow Count(const Stmt& s, Frame& f, N x, N to, N by)
     {
         for (;;) {
-            *Lookup(s.target.get(), f, true) = Value::Dbl(x);
+            // The variable holds the first value beyond the limit when the loop ends.
+            if constexpr (std::is_same_v<N, int64_t>)
+                *Lookup(s.target.get(), f, true) = Value::Int(x);
+            else
+                *Lookup(s.target.get(), f, true) = Value::Dbl(x);
             if ((by >= 0 && x > to) || (by < 0 && x < to))
                 return Flow::Normal;
             Tick();
@@ -608,7 +559,18 @@ struct Interp
                 return Flow::Normal;
             if (flow != Flow::Normal)
                 return flow;
-            x = ToDouble(*Lookup(s.target.get(), f, true)) + by;
+            // The body may change the loop variable; the next turn counts on from it.
+            const Value now = *Lookup(s.target.get(), f, true);
+            if constexpr (std::is_same_v<N, int64_t>) {
+                if (now.type == VType::Double)
+                    return Count<double>(s, f, now.d + static_cast<double>(by), static_cast<double>(to),
+                                         static_cast<double>(by));
+                x = ToLong(now) + by;
+                if (x > INT32_MAX || x < INT32_MIN)
+                    Raise(6, s.target->display);
+            } else {
+                x = ToDouble(now) + by;
+            }
         }
     }
 
@@ -901,7 +863,7 @@ bool ScriptEngine::LoadFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     const size_t slash = path.rfind('/');
-    return AddCode(Utf8OrCp1252(text.str()), slash == std::string::npos ? path : path.substr(slash + 1));
+    return AddCode(qor::Utf8OrCp1252(text.str()), slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 bool ScriptEngine::Eval(const std::string& expression, Value* result)

@@ -358,58 +358,62 @@ private:
     ExprPtr ParseExpr()
     {
         Depth d(this);
-        return ParseImp();
+        return ParseLevel(0);
     }
-    ExprPtr ParseImp()
+
+    // The binary operators from the loosest: Imp, Eqv, Xor, Or, And, (Not), comparisons, &, + -,
+    // Mod, \, * /, (unary -, ^). All bind to the left.
+    struct LevelOp
     {
-        ExprPtr e = ParseEqv();
-        while (AtWord("imp")) {
+        const char* text;
+        bool word;
+        Op op;
+    };
+    static const std::vector<std::vector<LevelOp>>& Levels()
+    {
+        static const std::vector<std::vector<LevelOp>> levels = {
+            {{"imp", true, Op::Imp}},
+            {{"eqv", true, Op::Eqv}},
+            {{"xor", true, Op::Xor}},
+            {{"or", true, Op::Or}},
+            {{"and", true, Op::And}},
+            {{"=", false, Op::Eq}, {"<>", false, Op::Ne}, {"<", false, Op::Lt}, {"<=", false, Op::Le},
+             {">", false, Op::Gt}, {">=", false, Op::Ge}},
+            {{"&", false, Op::Concat}},
+            {{"+", false, Op::Add}, {"-", false, Op::Sub}},
+            {{"mod", true, Op::Mod}},
+            {{"\\", false, Op::IntDiv}},
+            {{"*", false, Op::Mul}, {"/", false, Op::Div}},
+        };
+        return levels;
+    }
+    static constexpr size_t kAndLevel = 4;
+
+    ExprPtr ParseLevel(size_t level)
+    {
+        ExprPtr e = ParseOperand(level);
+        for (;;) {
+            const LevelOp* hit = nullptr;
+            for (const LevelOp& o : Levels()[level])
+                if (o.word ? AtWord(o.text) : AtSym(o.text))
+                    hit = &o;
+            if (!hit)
+                return e;
             const Token at = Cur();
             Next();
-            e = Binary(Op::Imp, std::move(e), ParseEqv(), at);
+            e = Binary(hit->op, std::move(e), ParseOperand(level), at);
         }
-        return e;
     }
-    ExprPtr ParseEqv()
+
+    ExprPtr ParseOperand(size_t level)
     {
-        ExprPtr e = ParseXor();
-        while (AtWord("eqv")) {
-            const Token at = Cur();
-            Next();
-            e = Binary(Op::Eqv, std::move(e), ParseXor(), at);
-        }
-        return e;
+        if (level == kAndLevel)
+            return ParseNot();
+        if (level + 1 == Levels().size())
+            return ParseSigned(false);
+        return ParseLevel(level + 1);
     }
-    ExprPtr ParseXor()
-    {
-        ExprPtr e = ParseOr();
-        while (AtWord("xor")) {
-            const Token at = Cur();
-            Next();
-            e = Binary(Op::Xor, std::move(e), ParseOr(), at);
-        }
-        return e;
-    }
-    ExprPtr ParseOr()
-    {
-        ExprPtr e = ParseAnd();
-        while (AtWord("or")) {
-            const Token at = Cur();
-            Next();
-            e = Binary(Op::Or, std::move(e), ParseAnd(), at);
-        }
-        return e;
-    }
-    ExprPtr ParseAnd()
-    {
-        ExprPtr e = ParseNot();
-        while (AtWord("and")) {
-            const Token at = Cur();
-            Next();
-            e = Binary(Op::And, std::move(e), ParseNot(), at);
-        }
-        return e;
-    }
+
     ExprPtr ParseNot()
     {
         if (AtWord("not")) {
@@ -421,93 +425,19 @@ private:
             Deepen(e.get(), e->a.get());
             return e;
         }
-        return ParseCompare();
+        return ParseLevel(kAndLevel + 1);
     }
-    ExprPtr ParseCompare()
-    {
-        ExprPtr e = ParseConcat();
-        for (;;) {
-            Op op;
-            if (AtSym("="))
-                op = Op::Eq;
-            else if (AtSym("<>"))
-                op = Op::Ne;
-            else if (AtSym("<"))
-                op = Op::Lt;
-            else if (AtSym("<="))
-                op = Op::Le;
-            else if (AtSym(">"))
-                op = Op::Gt;
-            else if (AtSym(">="))
-                op = Op::Ge;
-            else
-                return e;
-            const Token at = Cur();
-            Next();
-            e = Binary(op, std::move(e), ParseConcat(), at);
-        }
-    }
-    ExprPtr ParseConcat()
-    {
-        ExprPtr e = ParseAdd();
-        while (AtSym("&")) {
-            const Token at = Cur();
-            Next();
-            e = Binary(Op::Concat, std::move(e), ParseAdd(), at);
-        }
-        return e;
-    }
-    ExprPtr ParseAdd()
-    {
-        ExprPtr e = ParseMod();
-        while (AtSym("+") || AtSym("-")) {
-            const Token at = Cur();
-            const Op op = AtSym("+") ? Op::Add : Op::Sub;
-            Next();
-            e = Binary(op, std::move(e), ParseMod(), at);
-        }
-        return e;
-    }
-    ExprPtr ParseMod()
-    {
-        ExprPtr e = ParseIntDiv();
-        while (AtWord("mod")) {
-            const Token at = Cur();
-            Next();
-            e = Binary(Op::Mod, std::move(e), ParseIntDiv(), at);
-        }
-        return e;
-    }
-    ExprPtr ParseIntDiv()
-    {
-        ExprPtr e = ParseMul();
-        while (AtSym("\\")) {
-            const Token at = Cur();
-            Next();
-            e = Binary(Op::IntDiv, std::move(e), ParseMul(), at);
-        }
-        return e;
-    }
-    ExprPtr ParseMul()
-    {
-        ExprPtr e = ParseNeg();
-        while (AtSym("*") || AtSym("/")) {
-            const Token at = Cur();
-            const Op op = AtSym("*") ? Op::Mul : Op::Div;
-            Next();
-            e = Binary(op, std::move(e), ParseNeg(), at);
-        }
-        return e;
-    }
-    // Unary minus binds looser than ^ (-2^2 is -4) and tighter than * and /.
-    ExprPtr ParseNeg()
+
+    // A sign binds looser than ^ (-2^2 is -4) and tighter than * and /; the exponent of ^ may carry
+    // one of its own (2^-1).
+    ExprPtr ParseSigned(bool exponent)
     {
         if (AtSym("-") || AtSym("+")) {
             Depth d(this);
             const Token at = Cur();
             const bool minus = AtSym("-");
             Next();
-            ExprPtr operand = ParseNeg();
+            ExprPtr operand = ParseSigned(exponent);
             if (!minus)
                 return operand;
             ExprPtr e = NewExpr(ExprKind::Unary, at);
@@ -516,33 +446,16 @@ private:
             Deepen(e.get(), e->a.get());
             return e;
         }
-        return ParsePow();
+        return exponent ? ParsePrimary() : ParsePow();
     }
-    ExprPtr ParsePowOperand()
-    {
-        if (AtSym("-") || AtSym("+")) {
-            Depth d(this);
-            const Token at = Cur();
-            const bool minus = AtSym("-");
-            Next();
-            ExprPtr operand = ParsePowOperand();
-            if (!minus)
-                return operand;
-            ExprPtr e = NewExpr(ExprKind::Unary, at);
-            e->op = Op::Neg;
-            e->a = std::move(operand);
-            Deepen(e.get(), e->a.get());
-            return e;
-        }
-        return ParsePrimary();
-    }
+
     ExprPtr ParsePow()
     {
         ExprPtr e = ParsePrimary();
         while (AtSym("^")) {
             const Token at = Cur();
             Next();
-            e = Binary(Op::Pow, std::move(e), ParsePowOperand(), at);
+            e = Binary(Op::Pow, std::move(e), ParseSigned(true), at);
         }
         return e;
     }
