@@ -57,6 +57,20 @@ ScriptMessageBox& ProcessMessageBox()
 
 struct Frame
 {
+    Frame() = default;
+    // A procedure's frame for `argCount` arguments; each slot its own local until a ByRef argument
+    // takes it.
+    Frame(const Procedure& p, size_t argCount)
+        : proc(&p), locals(static_cast<size_t>(p.slotCount)), refs(static_cast<size_t>(p.slotCount))
+    {
+        if (argCount != p.params.size())
+            Raise(450, p.display);
+        for (size_t k = 0; k < locals.size(); ++k)
+            refs[k] = &locals[k];
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
     const Procedure* proc = nullptr;  // nullptr: top-level code
     std::vector<Value> locals;
     std::vector<Value*> refs;         // each slot: its own local or a caller's variable (ByRef)
@@ -264,14 +278,7 @@ struct Interp
     // variable are passed as that variable; an array item is copied in and written back after the call.
     Value Call(const Procedure& p, const Expr* x, Frame& caller)
     {
-        if (x->args.size() != p.params.size())
-            Raise(450, p.display);
-        Frame nf;
-        nf.proc = &p;
-        nf.locals.resize(static_cast<size_t>(p.slotCount));
-        nf.refs.resize(static_cast<size_t>(p.slotCount));
-        for (size_t k = 0; k < nf.locals.size(); ++k)
-            nf.refs[k] = &nf.locals[k];
+        Frame nf(p, x->args.size());
         struct WriteBack
         {
             const Expr* arg;
@@ -827,7 +834,8 @@ void ScriptEngine::Charge(int64_t steps)
     Interp{*this}.Charge(steps);
 }
 
-bool ScriptEngine::AddCode(const std::string& text, const std::string& source)
+template <class Body>
+bool ScriptEngine::Guarded(const std::string& source, Body&& body)
 {
     if (!Enter())
         return false;
@@ -835,6 +843,19 @@ bool ScriptEngine::AddCode(const std::string& text, const std::string& source)
     const char base = 0;
     m_stackBase = &base;
     try {
+        body();
+        return true;
+    } catch (ScriptError& e) {
+        if (e.source.empty())
+            e.source = source;
+        Fail(e);
+        return false;
+    }
+}
+
+bool ScriptEngine::AddCode(const std::string& text, const std::string& source)
+{
+    return Guarded(source, [&] {
         Program prog = ParseProgram(text);
         for (const auto& p : prog.procedures) {
             p->source = source;
@@ -843,13 +864,7 @@ bool ScriptEngine::AddCode(const std::string& text, const std::string& source)
         m_programs.push_back(std::move(prog));
         Frame top;
         Interp{*this}.ExecBlock(m_programs.back().top, top);
-        return true;
-    } catch (ScriptError& e) {
-        if (e.source.empty())
-            e.source = source;
-        Fail(e);
-        return false;
-    }
+    });
 }
 
 bool ScriptEngine::LoadFile(const std::string& path)
@@ -868,54 +883,28 @@ bool ScriptEngine::LoadFile(const std::string& path)
 
 bool ScriptEngine::Eval(const std::string& expression, Value* result)
 {
-    if (!Enter())
-        return false;
-    const Running running(&m_running);
-    const char base = 0;
-    m_stackBase = &base;
-    try {
+    return Guarded(std::string(), [&] {
         ExprPtr x = ParseExpression(expression);
         Frame top;
         Value v = Interp{*this}.Eval(x.get(), top);
         if (result)
             *result = std::move(v);
-        return true;
-    } catch (const ScriptError& e) {
-        Fail(e);
-        return false;
-    }
+    });
 }
 
 bool ScriptEngine::Run(const std::string& name, const std::vector<Value>& args, Value* result)
 {
-    if (!Enter())
-        return false;
-    const Running running(&m_running);
-    const char base = 0;
-    m_stackBase = &base;
-    try {
+    return Guarded(std::string(), [&] {
         const auto it = m_procedures.find(Lower(name));
         if (it == m_procedures.end())
             Raise(35, name);
-        const Procedure& p = *it->second;
-        if (args.size() != p.params.size())
-            Raise(450, p.display);
-        Frame nf;
-        nf.proc = &p;
-        nf.locals.resize(static_cast<size_t>(p.slotCount));
-        nf.refs.resize(static_cast<size_t>(p.slotCount));
-        for (size_t k = 0; k < nf.locals.size(); ++k)
-            nf.refs[k] = &nf.locals[k];
+        Frame nf(*it->second, args.size());
         for (size_t k = 0; k < args.size(); ++k)
             nf.locals[k + 1] = args[k].Copy();
-        Value v = Interp{*this}.Invoke(p, nf);
+        Value v = Interp{*this}.Invoke(*it->second, nf);
         if (result)
             *result = std::move(v);
-        return true;
-    } catch (const ScriptError& e) {
-        Fail(e);
-        return false;
-    }
+    });
 }
 
 bool ScriptEngine::HasProcedure(const std::string& name) const

@@ -90,6 +90,10 @@ public:
 private:
     friend struct Interp;
     bool Enter();
+    // Runs one entry: the budget starts, and an error is kept (named by `source` when it has no
+    // other) instead of escaping.
+    template <class Body>
+    bool Guarded(const std::string& source, Body&& body);
     void Fail(const ScriptError& e);
 
     std::vector<Program> m_programs;  // every tree the procedures and caches point into
