@@ -210,9 +210,10 @@ int64_t ToLong(const Value& v)
 bool ToBool(const Value& v)
 {
     if (v.type == VType::String) {
-        if (qor::EqualsFolded(v.s, "true"))
+        // Both spellings: the language's own and the one CStr gives here.
+        if (qor::EqualsFolded(v.s, "true") || qor::EqualsFolded(v.s, "wahr"))
             return true;
-        if (qor::EqualsFolded(v.s, "false"))
+        if (qor::EqualsFolded(v.s, "false") || qor::EqualsFolded(v.s, "falsch"))
             return false;
     }
     return ToDouble(v) != 0.0;

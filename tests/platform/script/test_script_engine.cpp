@@ -93,7 +93,8 @@ const Case kCases[] = {
                  "Int(-1.5) & Fix(-1.5) & \",\" & Abs(-3) & Sgn(-0.1)",
      "24,1.23,2-4,-2-1,3-1"},
     {"maths", "r = Round(Sqr(16) + Exp(0) + Log(Exp(2)) + Atn(1) * 4 + Sin(0) + Cos(0) + Tan(0), 6)", "11.141593"},
-    {"conversions", "r = CDbl(\"2.5\") * 2 & CStr(7) & CLng(\"12\") + 1 & CBool(\"true\") & CBool(0)", "5713WahrFalsch"},
+    {"conversions", "r = CDbl(\"2.5\") * 2 & CStr(7) & CLng(\"12\") + 1 & CBool(\"true\") & CBool(0) & CBool(CStr(True))",
+     "5713WahrFalschWahr"},
     // strings (characters, not bytes: "ö" is one)
     {"strings", "s = \"Größe\": r = Len(s) & Left(s, 3) & Right(s, 2) & Mid(s, 2, 2) & Mid(s, 4) & UCase(s) & "
                 "LCase(\"ÄB\")",
