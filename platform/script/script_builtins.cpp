@@ -96,6 +96,8 @@ Value MakeArray(std::vector<Value> items)
     v.type = VType::Array;
     v.arr = std::make_shared<ScriptArray>();
     v.arr->upper = {static_cast<int64_t>(items.size()) - 1};
+    for (const Value& item : items)
+        v.arr->Nest(item);
     v.arr->items = std::move(items);
     return v;
 }

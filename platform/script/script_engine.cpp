@@ -314,7 +314,7 @@ struct Interp
             if (v && v->arr) {
                 const int64_t off = v->arr->Offset(subs);
                 if (off >= 0)
-                    v->arr->items[static_cast<size_t>(off)] = std::move(*nf.refs[w.slot]);
+                    v->arr->Store(static_cast<size_t>(off), std::move(*nf.refs[w.slot]));
             }
         }
         return result;
@@ -392,7 +392,8 @@ struct Interp
             Raise(13, target->display);
         const std::vector<int64_t> subs = Subscripts(target->args, f);
         v = Lookup(target, f, false);
-        Item(*v, subs, target) = Own(std::move(value));
+        Value& item = Item(*v, subs, target);
+        v->arr->Store(static_cast<size_t>(&item - v->arr->items.data()), Own(std::move(value)));
     }
 
     void Dimension(Value* v, const DimItem& item, Frame& f, bool preserve)
@@ -411,6 +412,8 @@ struct Interp
         Charge(count / 64);
         auto arr = std::make_shared<ScriptArray>();
         arr->upper = upper;
+        if (preserve && v->arr)
+            arr->nesting = v->arr->nesting;
         arr->items.resize(static_cast<size_t>(std::max<int64_t>(count, 0)));
         if (preserve && v->type == VType::Array && v->arr) {
             const ScriptArray& old = *v->arr;

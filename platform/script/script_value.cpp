@@ -1,5 +1,6 @@
 #include "platform/script/script_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,21 @@ int64_t ScriptArray::Offset(const std::vector<int64_t>& subscripts) const
         stride *= upper[k] + 1;
     }
     return offset;
+}
+
+void ScriptArray::Nest(const Value& item)
+{
+    if (!item.arr)
+        return;
+    if (item.arr->nesting + 1 > kMaxArrayNesting)
+        Raise(7, "Datenfelder höchstens " + std::to_string(kMaxArrayNesting) + " Ebenen ineinander");
+    nesting = std::max(nesting, item.arr->nesting + 1);
+}
+
+void ScriptArray::Store(size_t offset, Value value)
+{
+    Nest(value);
+    items[offset] = std::move(value);
 }
 
 std::string ErrorDescription(int number)

@@ -56,9 +56,15 @@ struct ScriptArray
 {
     std::vector<int64_t> upper;  // upper bound per dimension; the lower bound is always 0
     std::vector<Value> items;    // first dimension varies fastest
+    // Levels of arrays in arrays, this one included; it never shrinks. Bounded (kMaxArrayNesting),
+    // because copying and freeing walk down the levels.
+    int nesting = 1;
 
     // The flat index of a subscript list, or -1 when it is out of range.
     int64_t Offset(const std::vector<int64_t>& subscripts) const;
+    // Puts a value into an item, keeping `nesting`; raises when it would grow beyond the bound.
+    void Store(size_t offset, Value value);
+    void Nest(const Value& item);
 };
 
 // The language's errors: number and German description, placed where the interpreter found them.
@@ -92,6 +98,7 @@ std::string TypeName(const Value& v);
 // The longest string and the largest array a script may make: beyond them "Nicht genügend Speicher".
 inline constexpr size_t kMaxStringBytes = 16u << 20;
 inline constexpr int64_t kMaxArrayItems = 4 << 20;
+inline constexpr int kMaxArrayNesting = 64;
 void CheckStringSize(size_t bytes);
 
 }  // namespace qvscript

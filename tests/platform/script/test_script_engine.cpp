@@ -290,7 +290,8 @@ TEST(ScriptLimitsTest, RecursionLimitEndsRunawayRecursion)
 TEST(ScriptLimitsTest, HugeStringsAndArraysAreRefused)
 {
     for (const char* script : {"s = Space(100000000)", "s = \"xxxxxxxxxxxxxxxx\"\nDo\n s = s & s\nLoop",
-                               "ReDim a(100000, 100000)", "s = String(2147483647, \"a\")"}) {
+                               "ReDim a(100000, 100000)", "s = String(2147483647, \"a\")",
+                               "a = Array(1)\nDo\n a = Array(a)\nLoop", "Dim a(1)\nDo\n a(0) = a\nLoop"}) {
         ScriptEngine e;
         EXPECT_FALSE(e.AddCode(script)) << script;
         EXPECT_EQ(e.LastError().number, 7) << script << ": " << e.LastError().description;
