@@ -804,7 +804,6 @@ void ScriptEngine::Clear()
 {
     m_procedures.clear();
     m_globals.clear();
-    m_programs.clear();
     m_errNumber = 0;
     m_errDescription.clear();
     m_errSource.clear();
@@ -864,9 +863,9 @@ bool ScriptEngine::AddCode(const std::string& text, const std::string& source)
             p->source = source;
             m_procedures[p->name] = p;
         }
-        m_programs.push_back(std::move(prog));
+        // The top-level statements run once and go; the procedures stay with the session.
         Frame top;
-        Interp{*this}.ExecBlock(m_programs.back().top, top);
+        Interp{*this}.ExecBlock(prog.top, top);
     });
 }
 

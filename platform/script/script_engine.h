@@ -96,7 +96,6 @@ private:
     bool Guarded(const std::string& source, Body&& body);
     void Fail(const ScriptError& e);
 
-    std::vector<Program> m_programs;  // every tree the procedures and caches point into
     std::unordered_map<std::string, std::shared_ptr<Procedure>> m_procedures;
     std::unordered_map<std::string, Value> m_globals;
 
