@@ -87,9 +87,20 @@ struct Interp
     void Tick()
     {
         if (++e.m_steps > e.m_limits.steps)
-            RaiseFatal(1900, "Schrittbudget von " + std::to_string(e.m_limits.steps) +
-                                 " Schritten erschöpft (Endlosschleife?)");
-        if ((e.m_steps & 1023) == 0 && std::chrono::steady_clock::now() > e.m_deadline)
+            OverBudget();
+        if ((e.m_steps & 1023) == 0)
+            CheckClock();
+    }
+
+    [[noreturn]] void OverBudget()
+    {
+        RaiseFatal(1900, "Schrittbudget von " + std::to_string(e.m_limits.steps) +
+                             " Schritten erschöpft (Endlosschleife?)");
+    }
+
+    void CheckClock()
+    {
+        if (std::chrono::steady_clock::now() > e.m_deadline)
             RaiseFatal(1901, "Zeitlimit erschöpft (Endlosschleife?)");
     }
 
@@ -430,12 +441,16 @@ struct Interp
         v->arr = std::move(arr);
     }
 
+    // Work that one step does not cover (long texts, large arrays) counts as `steps` more, and
+    // looks at the clock.
     void Charge(int64_t steps)
     {
-        for (int64_t k = 0; k < steps / 1024; ++k) {
-            e.m_steps += 1023;
-            Tick();
-        }
+        if (steps <= 0)
+            return;
+        e.m_steps += steps;
+        if (e.m_steps > e.m_limits.steps)
+            OverBudget();
+        CheckClock();
     }
 
     Flow Exec(const Stmt& s, Frame& f)
