@@ -68,18 +68,29 @@ int64_t Count(const Value& v, const char* what)
 
 bool TextMode(const Args& a, size_t k) { return a.size() > k && ToLong(a[k]) == 1; }
 
-// Position (from 0) of `what` in `in` at or after `from`, or npos.
-size_t Find(const std::u32string& in, const std::u32string& what, size_t from, bool ignoreCase)
+// Whether `what` stands in `in` at p. A search in long texts costs steps of the budget as it goes
+// (`work` counts the characters compared), so that no single call outlasts the limits.
+bool MatchesAt(ScriptEngine& e, const std::u32string& in, size_t p, const std::u32string& what, bool ignoreCase,
+               int64_t* work)
 {
-    if (what.size() > in.size())
-        return std::u32string::npos;
-    for (size_t p = from; p + what.size() <= in.size(); ++p) {
-        size_t k = 0;
-        while (k < what.size() && (ignoreCase ? Fold(in[p + k]) == Fold(what[k]) : in[p + k] == what[k]))
-            ++k;
-        if (k == what.size())
-            return p;
+    size_t k = 0;
+    while (k < what.size() && (ignoreCase ? Fold(in[p + k]) == Fold(what[k]) : in[p + k] == what[k]))
+        ++k;
+    *work += static_cast<int64_t>(k) + 1;
+    if (*work >= (1 << 16)) {
+        e.Charge(*work / 64);
+        *work = 0;
     }
+    return k == what.size();
+}
+
+// Position (from 0) of `what` in `in` at or after `from`, or npos.
+size_t Find(ScriptEngine& e, const std::u32string& in, const std::u32string& what, size_t from, bool ignoreCase)
+{
+    int64_t work = 0;
+    for (size_t p = from; p + what.size() <= in.size(); ++p)
+        if (MatchesAt(e, in, p, what, ignoreCase, &work))
+            return p;
     return std::u32string::npos;
 }
 
@@ -233,7 +244,7 @@ Value FnMid(ScriptEngine&, Args& a)
     const size_t n = a.size() > 2 ? static_cast<size_t>(Count(a[2], "Mid")) : std::u32string::npos;
     return Value::Str(Utf8(s.substr(static_cast<size_t>(start - 1), n)));
 }
-Value FnInStr(ScriptEngine&, Args& a)
+Value FnInStr(ScriptEngine& e, Args& a)
 {
     // InStr([start,] text, sought[, compare])
     size_t k = 0;
@@ -249,10 +260,10 @@ Value FnInStr(ScriptEngine&, Args& a)
     const std::u32string s = Chars(Text(a[k])), t = Chars(Text(a[k + 1]));
     if (static_cast<size_t>(start) > s.size())
         return Value::Int(t.empty() && static_cast<size_t>(start) == s.size() + 1 ? 0 : 0);
-    const size_t p = Find(s, t, static_cast<size_t>(start - 1), TextMode(a, k + 2));
+    const size_t p = Find(e, s, t, static_cast<size_t>(start - 1), TextMode(a, k + 2));
     return Value::Int(p == std::u32string::npos ? 0 : static_cast<int64_t>(p) + 1);
 }
-Value FnInStrRev(ScriptEngine&, Args& a)
+Value FnInStrRev(ScriptEngine& e, Args& a)
 {
     // InStrRev(text, sought[, start[, compare]])
     if (IsNull(a[0]) || IsNull(a[1]))
@@ -266,8 +277,9 @@ Value FnInStrRev(ScriptEngine&, Args& a)
     if (t.empty())
         return Value::Int(start);
     const bool ignoreCase = TextMode(a, 3);
+    int64_t work = 0;
     for (int64_t p = start - static_cast<int64_t>(t.size()); p >= 0; --p)
-        if (Find(s.substr(static_cast<size_t>(p), t.size()), t, 0, ignoreCase) == 0)
+        if (MatchesAt(e, s, static_cast<size_t>(p), t, ignoreCase, &work))
             return Value::Int(p + 1);
     return Value::Int(0);
 }
@@ -320,7 +332,7 @@ Value FnReplace(ScriptEngine& e, Args& a)
     std::u32string out;
     size_t p = static_cast<size_t>(start - 1);
     while (p < s.size()) {
-        const size_t hit = (find.empty() || count == 0) ? std::u32string::npos : Find(s, find, p, ignoreCase);
+        const size_t hit = (find.empty() || count == 0) ? std::u32string::npos : Find(e, s, find, p, ignoreCase);
         if (hit == std::u32string::npos) {
             out.append(s, p, std::u32string::npos);
             break;
@@ -349,7 +361,7 @@ Value FnSplit(ScriptEngine& e, Args& a)
     for (;;) {
         const size_t hit = (delim.empty() || (count > 0 && static_cast<int64_t>(parts.size()) + 1 >= count))
                                ? std::u32string::npos
-                               : Find(s, delim, p, ignoreCase);
+                               : Find(e, s, delim, p, ignoreCase);
         if (hit == std::u32string::npos) {
             parts.push_back(Value::Str(Utf8(s.substr(p))));
             break;

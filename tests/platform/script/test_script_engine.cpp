@@ -287,6 +287,18 @@ TEST(ScriptLimitsTest, RecursionLimitEndsRunawayRecursion)
     EXPECT_EQ(ToDouble(v), 200.0);
 }
 
+TEST(ScriptLimitsTest, LongSearchesCountAgainstTheBudget)
+{
+    ScriptLimits limits;
+    limits.steps = 100000;
+    ScriptEngine e;
+    e.SetLimits(limits);
+    // Each InStr compares about 10^10 characters: the budget ends the first one.
+    EXPECT_FALSE(e.AddCode("s = String(100000, \"a\")\nt = String(100000, \"a\") & \"b\"\nx = InStr(s & s, t)"));
+    EXPECT_EQ(e.LastError().number, 1900);
+    EXPECT_EQ(e.LastError().line, 3);
+}
+
 TEST(ScriptLimitsTest, HugeStringsAndArraysAreRefused)
 {
     for (const char* script : {"s = Space(100000000)", "s = \"xxxxxxxxxxxxxxxx\"\nDo\n s = s & s\nLoop",
