@@ -847,11 +847,13 @@ private:
         return e;
     }
 
+    // Dim declares its names; ReDim (needBounds) works on the variable the name finds, a global one
+    // included, and declares nothing.
     void ParseDimItems(Stmt* s, bool needBounds)
     {
         for (;;) {
             DimItem item;
-            item.target = ParseDeclaredName();
+            item.target = needBounds ? ParseDeclaredNameUse() : ParseDeclaredName();
             if (AcceptSym("(")) {
                 item.hasBounds = true;
                 if (!AcceptSym(")")) {

@@ -122,6 +122,9 @@ const Case kCases[] = {
     {"redim-preserve", "Dim a()\nReDim a(2)\na(0) = 1: a(2) = 3\nReDim Preserve a(4)\na(4) = 5\nr = a(0) & a(2) & a(4) & "
                        "UBound(a)\nReDim a(1)\nr = r & IsEmpty(a(0))",
      "1354Wahr"},
+    {"redim-global-in-sub", "Dim g()\nSub Grow(n)\n ReDim Preserve g(n)\n g(n) = n\nEnd Sub\nGrow 1\nGrow 3\n"
+                            "r = UBound(g) & g(1) & g(3)",
+     "313"},
     {"array-copy-on-assign", "a = Array(1, 2): b = a: b(0) = 9: r = a(0) & b(0)", "19"},
     {"array-in-array", "a = Array(Array(1, 2), 3): b = a(0): r = b(1) & UBound(a(0)) & a(0)(1) & Split(\"x,y\", \",\")(1)",
      "212y"},
