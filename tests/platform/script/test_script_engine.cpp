@@ -113,8 +113,9 @@ const Case kCases[] = {
                         "StrComp(\"a\", \"A\", 1) & StrComp(\"b\", \"a\") & Chr(65) & Asc(\"a\") & Asc(\"ä\")",
      "[  xxxAA]101A97228"},
     {"literal-quotes", "r = \"a \"\"b\"\" c\" & vbTab & Len(vbCrLf)", "a \"b\" c\t2"},
-    {"format-number", "r = FormatNumber(1234.5678) & \" \" & FormatNumber(-0.5, 0) & \" \" & FormatNumber(2, 3)",
-     "1234.57 -0 2.000"},
+    {"format-number", "r = FormatNumber(1234.5678) & \" \" & FormatNumber(-0.5, 0) & \" \" & FormatNumber(2, 3) & \" \" & "
+                      "FormatNumber(0.125) & \" \" & FormatNumber(-0.001)",
+     "1234.57 -1 2.000 0.13 0.00"},
     // arrays
     {"array-2d", "Dim a(2, 3)\na(1, 2) = 7\na(2, 3) = \"z\"\nr = UBound(a) & UBound(a, 2) & LBound(a) & a(1, 2) & a(2, 3) & "
                  "IsEmpty(a(0, 0))",
