@@ -119,10 +119,12 @@ struct Procedure
     Block body;
     int line = 0;
     std::string source;  // the name of the text it was read from
+    bool explicitNames = false;  // its text says Option Explicit
 };
 
 struct Program
 {
+    bool explicitNames = false;  // Option Explicit: every variable must be declared before use
     Block top;
     std::vector<std::shared_ptr<Procedure>> procedures;
 };

@@ -67,6 +67,7 @@ struct Frame
             Raise(450, p.display);
         for (size_t k = 0; k < locals.size(); ++k)
             refs[k] = &locals[k];
+        explicitNames = p.explicitNames;
     }
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
@@ -76,6 +77,7 @@ struct Frame
     std::vector<Value*> refs;         // each slot: its own local or a caller's variable (ByRef)
     std::unordered_map<std::string, Value> implicit;
     bool resumeNext = false;
+    bool explicitNames = false;  // Option Explicit: a name must be declared before it is used
 };
 
 enum class Flow { Normal, ExitFor, ExitDo, ExitProc };
@@ -112,7 +114,9 @@ struct Interp
     }
 
     // ---- variables ----
-    Value* Lookup(const Expr* x, Frame& f, bool create)
+    // `create` makes a variable the name does not find; only a declaration (`declare`) may under
+    // Option Explicit.
+    Value* Lookup(const Expr* x, Frame& f, bool create, bool declare = false)
     {
         if (x->slot >= 0 && f.proc)
             return f.refs[static_cast<size_t>(x->slot)];
@@ -128,6 +132,8 @@ struct Interp
             return nullptr;
         if (e.m_procedures.count(x->name) || FindConstant(x->name) || FindBuiltin(x->name))
             Raise(501, x->display);
+        if (f.explicitNames && !declare)
+            Raise(500, x->display);
         return f.proc ? &f.implicit[x->name] : &e.m_globals[x->name];
     }
 
@@ -210,6 +216,8 @@ struct Interp
                 return CallBuiltin(x, f);
             if (x->name == "err")
                 return Value::Int(e.m_errNumber);  // the Err object's default property
+            if (f.explicitNames)
+                Raise(500, x->display);
             return Value();  // a variable never assigned reads as Empty
         }
         if (!IsOwnResult(x, f)) {
@@ -460,7 +468,7 @@ struct Interp
         case StmtKind::Call: Eval(s.target.get(), f); return Flow::Normal;
         case StmtKind::Dim:
             for (const DimItem& item : s.dims) {
-                Value* v = Lookup(item.target.get(), f, true);
+                Value* v = Lookup(item.target.get(), f, true, true);
                 if (item.hasBounds && !item.bounds.empty())
                     Dimension(v, item, f, false);
                 else if (item.hasBounds) {
@@ -473,11 +481,11 @@ struct Interp
             return Flow::Normal;
         case StmtKind::ReDim:
             for (const DimItem& item : s.dims)
-                Dimension(Lookup(item.target.get(), f, true), item, f, s.preserve);
+                Dimension(Lookup(item.target.get(), f, true, true), item, f, s.preserve);
             return Flow::Normal;
         case StmtKind::Const:
             for (const DimItem& item : s.dims)
-                *Lookup(item.target.get(), f, true) = Own(Eval(item.bounds[0].get(), f));
+                *Lookup(item.target.get(), f, true, true) = Own(Eval(item.bounds[0].get(), f));
             return Flow::Normal;
         case StmtKind::If:
             for (const IfBranch& b : s.branches)
@@ -880,6 +888,7 @@ bool ScriptEngine::AddCode(const std::string& text, const std::string& source)
         }
         // The top-level statements run once and go; the procedures stay with the session.
         Frame top;
+        top.explicitNames = prog.explicitNames;
         Interp{*this}.ExecBlock(prog.top, top);
     });
 }

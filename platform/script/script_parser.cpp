@@ -239,6 +239,8 @@ public:
             ParseTopItem(prog.top);
             SkipSeps();
         }
+        for (const auto& p : prog.procedures)
+            p->explicitNames = prog.explicitNames;
         return prog;
     }
 
@@ -765,6 +767,8 @@ private:
         if (w == "option") {
             Next();
             ExpectWord("explicit");
+            if (m_program)
+                m_program->explicitNames = true;
             return nullptr;
         }
         if (w == "call") {

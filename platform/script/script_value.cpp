@@ -84,6 +84,7 @@ std::string ErrorDescription(int number)
     case 451: return "For Each nur über Datenfelder";
     case 429: return "Objekte, Dateien, Registry, Prozesse und Netzwerk stehen Skripten nicht zur Verfügung";
     case 450: return "Falsche Anzahl an Argumenten";
+    case 500: return "Variable ist nicht definiert";
     case 501: return "Zuweisung nicht zulässig";
     case 1002: return "Syntaxfehler";
     default: return "Laufzeitfehler " + std::to_string(number);

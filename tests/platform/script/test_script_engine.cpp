@@ -141,6 +141,9 @@ const Case kCases[] = {
                   "Function Fib(n)\n If n < 2 Then Fib = n Else Fib = Fib(n - 1) + Fib(n - 2)\nEnd Function\n"
                   "r = Fact(12) & \",\" & Fib(15)",
      "479001600,610"},
+    {"option-explicit-declared", "Option Explicit\nDim r, a()\nConst K = 2\nReDim a(K)\nFunction F(p)\n Dim q\n q = p * K\n"
+                                 "F = q\nEnd Function\nr = F(3) & UBound(a) & Len(\"ab\")",
+     "622"},
     {"const", "Const PI = 3.14, E = \"e\"\nr = PI & E", "3.14e"},
     {"case-insensitive", "DIM Abc: abc = 2: r = ABC + LEN(\"x\")", "3"},
     {"comments-continuation", "' comment\nr = 1 + _\n  2 ' trailing\nRem more", "3"},
@@ -203,6 +206,9 @@ TEST(ScriptErrors, CarryNumberLineAndColumn)
         {"x = Len", 450, 1, 5},
         {"Sub S()\n Function G()\n End Function\nEnd Sub", 1002, 2, 2},
         {"Exit Sub", 1002, 1, 1},
+        {"Option Explicit\nDim a\na = 1\nb = 2", 500, 4, 1},
+        {"Option Explicit\nSub S()\n Dim x\n x = y\nEnd Sub\nS", 500, 4, 6},
+        {"Option Explicit\nFor i = 1 To 2\nNext", 500, 2, 1},
     };
     for (const ErrorCase& c : cases) {
         ScriptEngine e;
