@@ -80,6 +80,12 @@ void CImportValGrid::BuildGrid()
     LayoutGrid();
 }
 
+void CImportValGrid::resizeEvent(QResizeEvent* event)
+{
+    CQORGridCtrl::resizeEvent(event);
+    LayoutGrid();
+}
+
 void CImportValGrid::InitRow(int row)
 {
     if (row < 1)
@@ -668,13 +674,13 @@ void CDlgImpValWarning::FillTree()
     for (size_t i = 0; i < m_lines.size(); ++i)
         if (!m_lines[i].empty())
             InsertTreePathEx(nullptr, m_lines[i], static_cast<std::int64_t>(i) + 1, 0, m_tree, TVI_LAST, true);
+    // Every item from the top, opened; the first one below the root selected.
     std::vector<QStandardItem*> items;
-    if (QStandardItem* root = m_model->item(0))
-        CollectTreeItems(root, m_tree, &items, true);
-    if (items.size() > 1) {
+    CollectTreeItems(nullptr, m_tree, &items, true);
+    if (!items.empty()) {
         for (QStandardItem* it : items)
             m_tree->expand(it->index());
-        m_tree->setCurrentIndex(items[1]->index());
+        m_tree->setCurrentIndex(items[0]->index());
     }
     EndTreeUpdate(m_tree);
 }

@@ -47,6 +47,10 @@ public:
     void RemoveAllValues() { m_values.clear(); }
     void SetDialog(CDlgImportVal* dialog) { m_dialog = dialog; }
 
+protected:
+    // The columns share the width the grid has once its dialog is laid out.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // Names edited in the rows are kept before the rows are rebuilt.
     void KeepEditedNames();

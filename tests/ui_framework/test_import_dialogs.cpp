@@ -204,7 +204,7 @@ TEST_F(ImportDialogTest, SimpleDialogListsKnownPositionsAndChoosesOneValue)
     EXPECT_EQ(dlg.result(), 0);
 
     dlg.ExportTree()->expandAll();
-    dlg.resize(dlg.size());
+    dlg.show();
     Select(dlg.ExportTree(), Find(dlg.ExportTree(), "Lasten\\Nutzlast [kN/m2] =   2.50"));
     EXPECT_FALSE(SaveScreen(&dlg, "DlgSimpleImportVal_valueChosen").empty());
     dlg.accept();
@@ -293,6 +293,7 @@ TEST_F(ImportDialogTest, ImportDialogTogglesValuesAndMergesTheSetOnOk)
     grid->OnContextMenuCommand(2, 0, 1);
     EXPECT_EQ(grid->GetRowCount(), 4);
     tree->expandAll();
+    dlg.show();
     EXPECT_FALSE(SaveScreen(&dlg, "DlgImportVal_valuesTaken").empty());
 
     dlg.accept();
@@ -379,7 +380,9 @@ TEST_F(ImportDialogTest, WarningDialogEmptiesTheLinesOfRemovedValues)
     QTreeView* tree = dlg.Tree();
     auto* model = qobject_cast<QStandardItemModel*>(tree->model());
     EXPECT_EQ(Texts(model), (std::vector<std::string>{"1 OG", "Alt"}));
-    EXPECT_EQ(tree->currentIndex().data().toString().toStdString(), "Lasten");
+    EXPECT_EQ(tree->currentIndex().data().toString().toStdString(), "1 OG");
+    EXPECT_TRUE(tree->isExpanded(model->item(1)->index()));
+    dlg.show();
     EXPECT_FALSE(SaveScreen(&dlg, "DlgImpValWarning").empty());
 
     tree->setCurrentIndex(model->item(0)->index());
