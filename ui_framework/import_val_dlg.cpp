@@ -249,10 +249,8 @@ void CImportValDlgBase::FillPositionList(const std::string& lastChosen)
     CFileSystem::SortStringList(&names, false);
     QModelIndex chosen;
     for (const std::string& fileName : names) {
-        if (!IsPlainFileName(fileName))
-            continue;
-        const std::string path = folder + "/" + fileName;
-        if (!std::filesystem::is_regular_file(path))
+        const std::string path = FindProjectPosition(folder, fileName);
+        if (path.empty())
             continue;
         const CModuleRecord* module = db.GetModuleOfPosFile(path);
         if (!module)
@@ -312,9 +310,9 @@ void CImportValDlgBase::FillExportTree(const std::string& fileName)
     m_filePath.clear();
     // Only a position of the folder's own listing is opened, whatever name asked for it.
     const std::string name = WithoutLastFour(fileName);
-    if (!m_positionMap.count(name) || !IsPlainFileName(fileName))
+    const std::string path = m_positionMap.count(name) ? FindProjectPosition(ProjectFolder(), fileName) : "";
+    if (path.empty())
         return;
-    const std::string path = ProjectFolder() + "/" + fileName;
     m_tree->setUpdatesEnabled(false);
     if (const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str())) {
         if (const QVDOM_HELEM root = QVDOM_GetRootElement(doc)) {
@@ -424,7 +422,8 @@ void CDlgSimpleImportVal::OnInitDialog()
 
 void CDlgSimpleImportVal::OnPositionSelected(const std::string& name)
 {
-    LastPosition() = name;
+    if (m_positionMap.count(name))
+        LastPosition() = name;
     CImportValDlgBase::OnPositionSelected(name);
 }
 
