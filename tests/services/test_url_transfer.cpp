@@ -1,5 +1,6 @@
-// Transfers against small servers of the test's own on 127.0.0.1 (ephemeral ports): an HTTP server
-// and an FTP server that speaks just enough of the protocol for one client.
+// Transfers against small servers of the test's own on 127.0.0.1 (ephemeral ports): an HTTP server,
+// the same over TLS with a certificate of a test authority (tests/fixtures/services/tls, made for
+// these tests only), and an FTP server that speaks just enough of the protocol for one client.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include "scratch.h"
 #include "services/url_transfer.h"
@@ -134,6 +136,48 @@ private:
                         "\r\nConnection: close\r\n\r\n" + answer.body);
     }
     std::map<std::string, Answer> answers_;
+};
+
+// The HTTP server over TLS, with the certificate for 127.0.0.1 that the test authority signed.
+class HttpsServer : public Server
+{
+public:
+    HttpsServer(const std::string& tlsFolder, std::string body) : body_(std::move(body))
+    {
+        ctx_ = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate_chain_file(ctx_, (tlsFolder + "/server.pem").c_str());
+        SSL_CTX_use_PrivateKey_file(ctx_, (tlsFolder + "/server.key").c_str(), SSL_FILETYPE_PEM);
+        Start();
+    }
+    ~HttpsServer() override
+    {
+        Stop();
+        SSL_CTX_free(ctx_);
+    }
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(Port()) + path; }
+    int Served() const { return served_; }
+
+private:
+    void Serve(int fd) override
+    {
+        SSL* ssl = SSL_new(ctx_);
+        SSL_set_fd(ssl, fd);
+        if (SSL_accept(ssl) == 1) {
+            std::string request;
+            char buffer[1024];
+            for (int n; request.find("\r\n\r\n") == std::string::npos && (n = SSL_read(ssl, buffer, sizeof buffer)) > 0;)
+                request.append(buffer, static_cast<size_t>(n));
+            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
+                                       "\r\nConnection: close\r\n\r\n" + body_;
+            SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+            SSL_shutdown(ssl);
+            ++served_;
+        }
+        SSL_free(ssl);
+    }
+    SSL_CTX* ctx_ = nullptr;
+    std::string body_;
+    std::atomic<int> served_{0};
 };
 
 // One client at a time; passive mode only; refuses TLS as a server without a certificate would.
@@ -305,6 +349,27 @@ TEST_F(UrlTransferTest, HttpsToAPlainServerFails)
     url.replace(0, 4, "https");
     EXPECT_FALSE(DownloadFileHttp(url, env.Path("x.txt")));
     EXPECT_FALSE(std::filesystem::exists(env.Path("x.txt")));
+}
+
+TEST_F(UrlTransferTest, HttpsChecksTheServersCertificate)
+{
+    const char* source = std::getenv("QOR_SOURCE_DIR");
+    const std::string tls = std::string(source ? source : ".") + "/tests/fixtures/services/tls";
+    const std::string body(70000, 'y');
+    HttpsServer server(tls, body);
+    UrlTransferPolicy policy;
+    policy.timeoutMs = 3000;
+
+    // The system's authorities do not know the test authority: refused, nothing written.
+    SetUrlTransferPolicy(policy);
+    EXPECT_FALSE(DownloadFileHttp(server.Url("/a.txt"), env.Path("a.txt")));
+    EXPECT_FALSE(std::filesystem::exists(env.Path("a.txt")));
+    EXPECT_EQ(server.Served(), 0);
+
+    policy.caFile = tls + "/ca.pem";
+    SetUrlTransferPolicy(policy);
+    ASSERT_TRUE(DownloadFileHttp(server.Url("/a.txt"), env.Path("a.txt")));
+    EXPECT_EQ(ReadFileText(env.Path("a.txt")), body);
 }
 
 TEST_F(UrlTransferTest, FtpWithoutTlsOnlyWhenOptedIn)
