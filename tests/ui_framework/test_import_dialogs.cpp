@@ -289,8 +289,16 @@ TEST_F(ImportDialogTest, ImportDialogTogglesValuesAndMergesTheSetOnOk)
     EXPECT_EQ(grid->GetCellText(1, 1), "schnee");
     EXPECT_TRUE(Find(tree, "Lasten\\Wind\\Winddruck [kN/m2] =   0.65")->font().bold());
 
+    // Dropped and taken over again, a value gets its made name back.
+    dlg.ToggleValue(snow);
+    dlg.ToggleValue(snow);
+    EXPECT_EQ(grid->GetCellText(grid->GetRowCount() - 1, 1), "P_1_OG_sk");
+    EXPECT_EQ(grid->GetCellText(grid->GetRowCount() - 1, 2), "0.85 kN/m2");
+    grid->SetCellText(grid->GetRowCount() - 1, 1, "schnee");
+
     // "Wert löschen" on the vanished value.
-    grid->OnContextMenuCommand(2, 0, 1);
+    ASSERT_EQ(grid->GetCellText(1, 0), "Alt\\x");
+    grid->OnContextMenuCommand(1, 0, 1);
     EXPECT_EQ(grid->GetRowCount(), 4);
     tree->expandAll();
     dlg.show();
@@ -298,9 +306,24 @@ TEST_F(ImportDialogTest, ImportDialogTogglesValuesAndMergesTheSetOnOk)
 
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    // A value kept keeps the number it had; only values taken over anew bring the source's.
-    EXPECT_EQ(Describe(table), "V a I 1 OG\\Schneelast=0.50:schnee V b I 1 OG\\Lasten\\Nutzlast=2.50:P_1_OG_qk "
+    // The values are merged in the grid's order: the one taken over anew brings the source's number.
+    EXPECT_EQ(Describe(table), "V a I 1 OG\\Schneelast=0.85:schnee V b I 1 OG\\Lasten\\Nutzlast=2.50:P_1_OG_qk "
                                "I 1 OG\\Lasten\\Wind\\Winddruck=0.65:P_1_OG_wk V c ");
+}
+
+TEST_F(ImportDialogTest, CancelLeavesTheTableAsItWas)
+{
+    CLastData doc;
+    AddImported(doc.m_varDef, Value("1 OG\\Schneelast", "s", 0.5));
+    doc.m_varDef.projectFolder = project;
+    const std::string before = Describe(doc.m_varDef);
+    CDlgImportVal dlg;
+    dlg.SetDocument(&doc);
+    dlg.SetProgDB(&db);
+    dlg.InitDialog();
+    dlg.ItemAs<QPushButton>(CDlgImportVal::kRemoveAll)->click();
+    dlg.reject();
+    EXPECT_EQ(Describe(doc.m_varDef), before);
 }
 
 TEST_F(ImportDialogTest, RemoveAllEmptiesTheSetAndTheBoldMarks)
