@@ -890,18 +890,20 @@ int CLUDataObj::CreateDestAction(int i, int kind, int category, int group, int m
     std::vector<std::string> groups, categories;
     lk.GetLastGruppen(groups);  // the offered groups are known from here on
     a.indexGruppe = lk.FindGruppenIndex(kind);
+    int p = a.indexGruppe;
+    if (kind == 3)
+        p = 1;
+    // Loading the group's categories selects the group in the library: the default load-duration
+    // class and the splitting rule are the category's within it (none selected, every class read 0).
+    if (p >= 0 && p < static_cast<int>(groups.size()))
+        lk.GetLastKategorien(groups[static_cast<size_t>(p)], categories);
     a.indexKategorie = category;
     a.indexKLED = lk.GetDefaultKLED(kind, category);
     a.einwNichtAufteilen = lk.IsNichtAufteilenKategorie(category);
     a.alternativgruppe = group < 0 ? 0 : group;
     a.maxmin = minimum;
     a.indexLuda = m_number;
-    int p = a.indexGruppe;
-    if (p >= 0 && category >= 0) {
-        if (kind == 3)
-            p = 1;
-        if (p < static_cast<int>(groups.size()))
-            lk.GetLastKategorien(groups[static_cast<size_t>(p)], categories);
+    if (a.indexGruppe >= 0 && category >= 0) {
         if (category < static_cast<int>(categories.size())) {
             std::string title = TranslateLU("%d: %s%s");
             const std::string prefix = kind == 3 ? TranslateLU("außergew. ") : std::string();

@@ -243,6 +243,9 @@ TEST_F(LoadTransfer, ModeThreeCreatesMaxAndMinActions)
     EXPECT_EQ(min.maxmin, 1);
     EXPECT_EQ(max.indexLuda, 1);
     EXPECT_EQ(max.indexKategorie, 6);
+    // The category's load-duration class within its group ("kurz"), not the permanent one.
+    EXPECT_EQ(max.indexKLED, 3);
+    EXPECT_EQ(min.indexKLED, 3);
     EXPECT_EQ(max.title.rfind("3: ", 0), 0u) << max.title;
     EXPECT_GT(max.title.size(), 3u);
     EXPECT_GT(max.alternativgruppe, 0);
