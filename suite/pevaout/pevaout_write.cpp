@@ -870,6 +870,7 @@ void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& resul
     p.Intro("Je Einwirkung der Lastüberlagerung, in die Lasten übernommen wurden, eine eigene Einwirkung der "
             "Berechnung nach ihren eigenen Einwirkungen:");
     p.Table({1.3, 2.2, 7.2, 3.2, 2.3}, {"Einw.", "Lastüb. Einw.", "Titel", "Art", "KLED"}, actionRows);
+    p.Label("Lasten je Quelle");
     p.Table({1.3, 2.8, 2.0, 3.9, 1.4, 1.6, 1.6, 1.6},
             {"Einw.", "Quelle", "Auflager", "Beschreibung", "x_a [m]", "P_x [kN]", "P_y [kN]", "P_z [kN]"}, rows);
     if (!uncalculated.empty()) {
@@ -1170,7 +1171,10 @@ void PrintCasesNotFormed(Printer& p, const pevacalc::PositionInput& in, int syst
     if (system != 0 && in.schneeZusatzBetrachtung == 0)
         notes.push_back("Keine außergewöhnliche Schneelast: der Standort verlangt sie nicht (kein norddeutsches Tiefland gewählt).");
     if (system == 0)
-        notes.push_back("Kein Schnee und kein Eigengewicht: die Wand trägt nur Wind.");
+        notes.push_back(in.transferred.empty()
+                            ? "Kein Schnee und kein Eigengewicht: die Wand trägt nur Wind."
+                            : "Kein Schnee und kein Eigengewicht aus der Wand selbst: sie trägt Wind und die "
+                              "übernommenen Auflagerlasten.");
     if (system == 5 || system == 6) {
         const std::string near = system == 5 ? "niedrige" : "linke", far = system == 5 ? "hohe" : "rechte";
         const std::pair<int, std::string> leftOut[] = {
