@@ -145,6 +145,9 @@ public:
     void SetEnterFromEnd(bool on) { enterFromEnd_ = on; }
     bool GetEnterFromEnd() const { return enterFromEnd_; }
     bool IsFocusActive() const { return focusActive_; }
+    // Selecting a cell highlights its row (as list mode does); off in a new grid.
+    void SetHighlightOnSelection(bool on) { highlightOnSelection_ = on; }
+    bool GetHighlightOnSelection() const { return highlightOnSelection_; }
 
     // ---- context menu ----------------------------------------------------------------------------
     void AddContextMenuItem(int minRow, int minCol, int maxRow, int maxCol, const std::string& text, int id,
@@ -195,6 +198,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The columns follow the viewport's width: a grid laid out before its dialog was shown is laid
+    // out again once its size is known. The title strip follows the grid when it moves.
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // Shows the menu at the global point and answers the chosen id (0: nothing chosen).
     virtual int TrackContextMenu(CMenuCreator& menu, const QPoint& globalPoint);
     bool inMouseHandler_ = false;
@@ -219,10 +226,16 @@ private:
     bool inEndEdit_ = false;
     bool enterFromEnd_ = false;
     bool hasTitleStrip_ = false;
+    bool highlightOnSelection_ = false;
     int highlightRow_ = -1;
     std::vector<menuItem> menuItems_;
     CGridCtrl* titleStrip_ = nullptr;  // child of the same parent, deleted with the grid
     void CreateTitleStrip();
     void LayoutTitleStrip();
+    void PlaceTitleStrip();
+    // Whether the widget that lost the focus to this grid is the control after it in tab order.
+    bool CameBackFromNextControl() const;
+    // Starts following the focus widget of the application (once), for CameBackFromNextControl.
+    static void StartFocusHistory();
     QWidget* NextTabControl(bool shift) const;
 };
