@@ -215,7 +215,10 @@ void CChoiceList::SetCellByIndex(CChoiceGridInterface* grid, int row, int col, i
         grid->SetCellComboIndex(row, col, 0);
 }
 
-bool CChoiceList::SelectionOf(CChoiceGridInterface* grid, int row, int col, int* selection) const
+namespace {
+
+// The selection of an editable cell (row >= 0); false for any other cell.
+bool Selection(CChoiceGridInterface* grid, int row, int col, int* selection)
 {
     if (row < 0 || !grid->IsCellEditable(row, col))
         return false;
@@ -223,10 +226,25 @@ bool CChoiceList::SelectionOf(CChoiceGridInterface* grid, int row, int col, int*
     return true;
 }
 
+// The variable takes what `choose` makes of the selection; answers whether its value changed.
+template <class T, class Choose>
+bool ReadSelection(CChoiceGridInterface* grid, int row, int col, T* variable, Choose choose)
+{
+    int selection = -1;
+    if (!Selection(grid, row, col, &selection))
+        return false;
+    const auto chosen = choose(selection);
+    const bool changed = *variable != chosen;
+    *variable = chosen;
+    return changed;
+}
+
+}  // namespace
+
 bool CChoiceList::ReadCellId(CChoiceGridInterface* grid, int row, int col, int* id) const
 {
     int selection = -1;
-    if (!SelectionOf(grid, row, col, &selection))
+    if (!Selection(grid, row, col, &selection))
         return false;
     const int chosen = GetIdAt(selection, -1);
     if (chosen == -1 || chosen == *id)
@@ -237,44 +255,23 @@ bool CChoiceList::ReadCellId(CChoiceGridInterface* grid, int row, int col, int* 
 
 bool CChoiceList::ReadCellValue(CChoiceGridInterface* grid, int row, int col, double* value) const
 {
-    int selection = -1;
-    if (!SelectionOf(grid, row, col, &selection))
-        return false;
-    const double old = *value;
-    *value = GetValueAt(selection, -1);
-    return *value != old;
+    return ReadSelection(grid, row, col, value, [this](int selection) { return GetValueAt(selection, -1); });
 }
 
 bool CChoiceList::ReadCellText(CChoiceGridInterface* grid, int row, int col, std::string* text) const
 {
-    int selection = -1;
-    if (!SelectionOf(grid, row, col, &selection))
-        return false;
-    std::string chosen = GetTextAt(selection, std::string());
-    if (chosen == *text)
-        return false;
-    *text = std::move(chosen);
-    return true;
+    return ReadSelection(grid, row, col, text, [this](int selection) { return GetTextAt(selection, std::string()); });
 }
 
 bool CChoiceList::ReadCellCDouble(CChoiceGridInterface* grid, int row, int col, CDouble* value) const
 {
-    int selection = -1;
-    if (!SelectionOf(grid, row, col, &selection))
-        return false;
-    const CDouble old = *value;
-    *value = GetValueAt(selection, -1);
-    return old != *value;
+    // The old value is evaluated for the comparison; the new one is plain and keeps the parser.
+    return ReadSelection(grid, row, col, value, [this](int selection) { return GetValueAt(selection, -1); });
 }
 
 bool CChoiceList::ReadCellComboIndex(CChoiceGridInterface* grid, int row, int col, int* index) const
 {
-    int selection = -1;
-    if (!SelectionOf(grid, row, col, &selection))
-        return false;
-    const bool changed = selection != *index;
-    *index = selection;
-    return changed;
+    return ReadSelection(grid, row, col, index, [](int selection) { return selection; });
 }
 
 void CChoiceList::FillComboBox(CChoiceComboInterface* box, int index) const

@@ -105,7 +105,7 @@ public:
     bool ReadCellValue(CChoiceGridInterface* grid, int row, int col, double* value) const;
     // "" when the selection has no option.
     bool ReadCellText(CChoiceGridInterface* grid, int row, int col, std::string* text) const;
-    // The value becomes the option's plain value (-1 without one).
+    // The value becomes the option's plain value (-1 without one); changed when the numbers differ.
     bool ReadCellCDouble(CChoiceGridInterface* grid, int row, int col, CDouble* value) const;
     bool ReadCellComboIndex(CChoiceGridInterface* grid, int row, int col, int* index) const;
 
@@ -129,7 +129,6 @@ private:
     template <class T>
     bool At(const std::vector<T>& v, int comboIndex, T* out) const;
     int SubListIndex(int id) const { return GetIndexOfId(id, 0); }
-    bool SelectionOf(CChoiceGridInterface* grid, int row, int col, int* selection) const;
 
     std::vector<int> comboIndices_;
     std::vector<int> ids_;

@@ -294,10 +294,12 @@ TEST(ChoiceList, SelectionsReadBack)
     EXPECT_EQ(text, "");
 
     CDouble formula("0.5*2");
-    EXPECT_TRUE(list.ReadCellCDouble(&grid, 1, 1, &formula)) << "a formula of the same number becomes plain";
-    EXPECT_TRUE(formula.IsPlain());
+    EXPECT_FALSE(list.ReadCellCDouble(&grid, 1, 1, &formula)) << "the formula gives the same number";
+    EXPECT_TRUE(formula.IsPlain()) << "but the value becomes plain";
     EXPECT_EQ(formula.GetValue(), 1.0);
-    EXPECT_FALSE(list.ReadCellCDouble(&grid, 1, 1, &formula));
+    CDouble two(2.0);
+    EXPECT_TRUE(list.ReadCellCDouble(&grid, 1, 1, &two));
+    EXPECT_EQ(two.GetValue(), 1.0);
 
     int index = 0;
     EXPECT_TRUE(list.ReadCellComboIndex(&grid, 1, 1, &index));
