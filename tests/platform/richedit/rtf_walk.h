@@ -1,0 +1,64 @@
+#pragma once
+// What a document read by the RTF reader holds, in reading order: the paragraphs outside tables,
+// every table's cell texts, and the pictures. Shared by the round-trip tests.
+#include <QList>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
+
+struct ReadContent
+{
+    QStringList paragraphs;                // non-empty paragraphs outside tables
+    QList<QList<QStringList>> tables;      // table, row, cell text (paragraphs joined by '\n')
+    int images = 0;
+};
+
+inline QString BlockText(const QTextBlock& b)
+{
+    QString text = b.text();
+    return text.remove(QChar::ObjectReplacementCharacter).replace(QChar::LineSeparator, '\n');
+}
+
+inline int CountImages(const QTextBlock& b)
+{
+    int n = 0;
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            n += it.fragment().length();
+    return n;
+}
+
+inline ReadContent Walk(QTextDocument& doc)
+{
+    ReadContent out;
+    for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextTable* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            QList<QStringList> rows;
+            for (int r = 0; r < table->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < table->columns();) {
+                    const QTextTableCell cell = table->cellAt(r, c);
+                    QStringList lines;
+                    for (QTextBlock b = cell.firstCursorPosition().block();
+                         b.isValid() && b.position() <= cell.lastCursorPosition().position(); b = b.next()) {
+                        lines << BlockText(b);
+                        out.images += CountImages(b);
+                    }
+                    cells << lines.join('\n');
+                    c += std::max(1, cell.columnSpan());
+                }
+                rows << cells;
+            }
+            out.tables << rows;
+        } else if (it.currentBlock().isValid()) {
+            const QTextBlock b = it.currentBlock();
+            out.images += CountImages(b);
+            if (!BlockText(b).trimmed().isEmpty())
+                out.paragraphs << BlockText(b);
+        }
+    }
+    return out;
+}
