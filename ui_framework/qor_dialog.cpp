@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/richedit/rich_text_ctrl.h"
 #include "resources/dialog_builder.h"
 #include "ui_framework/qor_grid_ctrl.h"
 #include "ui_framework/qor_tab_ctrl.h"
@@ -13,6 +14,8 @@ void RegisterUiFrameworkControls()
                                [](const DlgControl&, QWidget* parent) { return new CQORTabCtrl(parent); });
         RegisterDlgControlKind("CQORGridCtrl",
                                [](const DlgControl&, QWidget* parent) { return new CQORGridCtrl(parent); });
+        RegisterDlgControlKind("CRichTextCtrl",
+                               [](const DlgControl&, QWidget* parent) { return new CRichTextCtrl(parent); });
         return true;
     }();
     (void)registered;

@@ -20,17 +20,12 @@ void CRichTextCtrl::SetText(const QString& text)
 
 bool CRichTextCtrl::LoadRtfFile(const QString& path)
 {
-    auto* doc = new QTextDocument(this);
-    const bool ok = richedit::ReadRtfFile(path, doc, &lastRead_);
-    if (!ok) {
-        delete doc;
+    if (!richedit::ReadRtfFile(path, document(), &lastRead_)) {
         setPlainText(QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(QFileInfo(path).fileName()));
         return false;
     }
-    QTextDocument* old = document();
-    setDocument(doc);
-    if (old && old->parent() == this)
-        old->deleteLater();
+    // The view opens at the top of the document, whatever was shown before.
+    moveCursor(QTextCursor::Start);
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     return true;
