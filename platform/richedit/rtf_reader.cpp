@@ -629,7 +629,8 @@ private:
         w = std::clamp(w * std::clamp(pict.scaleX, 1L, 1000L) / 100.0, 1.0, double(kMaxPicturePx));
         h = std::clamp(h * std::clamp(pict.scaleY, 1L, 1000L) / 100.0, 1.0, double(kMaxPicturePx));
         if (pict.kind == PictProps::Emf)
-            image = DrawEmf(bytes, pict.data.size(), QSize(int(w * 2), int(h * 2)));
+            // Drawn at the size it is shown: a scaled-down hatch would lose every other line.
+            image = DrawEmf(bytes, pict.data.size(), QSize(std::max(1, int(w + 0.5)), std::max(1, int(h + 0.5))));
         if (image.isNull()) {
             image = Placeholder(pict.kind, w, h);
             ++result_.placeholders;

@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/docstore/qvdom.h"
 
 // Answers the written RTF files, sorted by name; empty when a library or entry is missing.
-inline std::vector<std::string> WriteSampleOutputs(const std::filesystem::path& project)
+// `beforeOutput`, when given, runs with each position's path after its calculation (to lay its
+// sketches "<name>2D.emf" and "<name>3D.bmp" next to it, which the output embeds).
+inline std::vector<std::string> WriteSampleOutputs(const std::filesystem::path& project,
+                                                   const std::function<void(const std::filesystem::path&)>& beforeOutput = {})
 {
     namespace fs = std::filesystem;
     using Entry = void (*)(QVDOM_HDOC, int);
@@ -40,6 +44,8 @@ inline std::vector<std::string> WriteSampleOutputs(const std::filesystem::path& 
             if (!doc)
                 continue;
             calc(doc, 0);
+            if (beforeOutput)
+                beforeOutput(qvx);
             output(doc, 1);
             QVDOM_CloseDoc(doc);
             const fs::path rtf = fs::path(qvx).replace_extension(".rtf");

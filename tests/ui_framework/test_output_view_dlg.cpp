@@ -15,6 +15,7 @@
 #include "services/output_view.h"
 #include "services/regsettings.h"
 #include "services/scratch.h"
+#include "platform/richedit/rtf_walk.h"
 #include "support/sample_outputs.h"
 #include "support/screens.h"
 #include "ui_framework/output_view_dlg.h"
@@ -23,10 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(OutputViewDlg, ShowsASamplePositionsOutputWithItsTables)
+TEST(OutputViewDlg, ShowsASamplePositionsOutputWithItsTablesAndSketches)
 {
     ScratchEnv env;
-    const std::vector<std::string> rtfs = WriteSampleOutputs(fs::path(env.Dir()) / "Beispielprojekt");
+    const std::vector<std::string> rtfs = WriteSampleOutputs(fs::path(env.Dir()) / "Beispielprojekt", LaySketches);
     ASSERT_GE(rtfs.size(), 2u);
     const std::string& satteldach = rtfs[1];
     ASSERT_NE(satteldach.find("Pos02_Satteldach"), std::string::npos);
@@ -36,6 +37,7 @@ TEST(OutputViewDlg, ShowsASamplePositionsOutputWithItsTables)
     EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Ausgabe – Pos02_Satteldach.rtf"));
     const richedit::RtfReadResult& read = dlg.TextCtrl()->LastRead();
     EXPECT_GT(read.tables, 3);
+    EXPECT_EQ(read.pictures, 2);
     EXPECT_EQ(read.placeholders, 0);
     EXPECT_TRUE(dlg.TextCtrl()->document()->toPlainText().contains("Satteldach"));
     dlg.show();
@@ -45,6 +47,9 @@ TEST(OutputViewDlg, ShowsASamplePositionsOutputWithItsTables)
     QScrollBar* bar = dlg.TextCtrl()->verticalScrollBar();
     bar->setValue(bar->maximum() / 3);
     EXPECT_FALSE(SaveScreen(&dlg, "output_view_Pos02_Satteldach_loads").empty());
+    // At the end: the sketches.
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(SaveScreen(&dlg, "output_view_Pos02_Satteldach_sketches").empty());
 }
 
 TEST(OutputViewDlg, ButtonsHandTheShownFileToTheOutputFunctions)

@@ -1,6 +1,10 @@
 #pragma once
 // What a document read by the RTF reader holds, in reading order: the paragraphs outside tables,
 // every table's cell texts, and the pictures. Shared by the round-trip tests.
+#include <filesystem>
+#include <string>
+
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <QTextBlock>
@@ -9,12 +13,28 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include "platform/graph/graph_emf.h"
+#include "platform/graph/graph_test_scenes.h"
+
 struct ReadContent
 {
     QStringList paragraphs;                // non-empty paragraphs outside tables
     QList<QList<QStringList>> tables;      // table, row, cell text (paragraphs joined by '\n')
     int images = 0;
 };
+
+// The sketches a position's output embeds when they lie next to it: the 2D metafile of the graph
+// layer's test scene and a bitmap standing in for the 3D view.
+inline void LaySketches(const std::filesystem::path& qvx)
+{
+    const std::string base = qvx.string().substr(0, qvx.string().size() - 4);
+    graph::Scene2D scene;
+    BuildTestScene2D(scene);
+    graph::SaveEmf(scene, base + "2D.emf", 480, 300);
+    QImage bitmap(120, 80, QImage::Format_RGB32);
+    bitmap.fill(QColor(0x40, 0x80, 0xC0));
+    bitmap.save(QString::fromStdString(base + "3D.bmp"), "BMP");
+}
 
 inline QString BlockText(const QTextBlock& b)
 {

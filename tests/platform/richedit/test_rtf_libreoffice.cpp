@@ -11,7 +11,6 @@
 
 #include "platform/os/os_process.h"
 #include "platform/richedit/rtf_reader.h"
-#include "rtf_walk.h"
 #include "services/scratch.h"
 #include "support/sample_outputs.h"
 

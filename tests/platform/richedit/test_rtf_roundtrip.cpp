@@ -102,7 +102,7 @@ TEST(RtfRoundTrip, WriterDocumentsReadBackWithTheirTextTablesAndPictures)
 TEST(RtfRoundTrip, EverySampleOutputReadsWithItsTextTablesAndPictures)
 {
     ScratchEnv env;
-    const std::vector<std::string> rtfs = WriteSampleOutputs(fs::path(env.Dir()) / "Beispielprojekt");
+    const std::vector<std::string> rtfs = WriteSampleOutputs(fs::path(env.Dir()) / "Beispielprojekt", LaySketches);
     ASSERT_GE(rtfs.size(), 8u);
     const std::regex pict(R"(\{\\pict\\)"), row(R"(\\row\b)"), cell(R"(\\cell(?![a-z]))");
     for (const std::string& path : rtfs) {
@@ -114,6 +114,7 @@ TEST(RtfRoundTrip, EverySampleOutputReadsWithItsTextTablesAndPictures)
         EXPECT_FALSE(r.depthExceeded);
         const ReadContent content = Walk(doc);
         // Every picture drawn (the sketches are our own metafiles and PNGs), every row and cell there.
+        EXPECT_EQ(r.pictures, 2) << "the sketches, 2D and 3D";
         EXPECT_EQ(static_cast<size_t>(r.pictures), Count(rtf, pict));
         EXPECT_EQ(r.placeholders, 0);
         EXPECT_EQ(static_cast<size_t>(content.images), Count(rtf, pict));
