@@ -30,9 +30,15 @@ namespace {
 
 // Lengths in RTF are twips; the document lays out in pixels of a 96 dpi screen.
 constexpr double kTwipsPerPx = 15.0;
-constexpr int kMaxPicturePx = 4000;
+constexpr int kMaxPicturePx = 4000;  // shown size, either side
+constexpr int kMaxDrawnPx = 1600;    // a metafile is drawn at most this large, either side
+constexpr int kMaxPlaceholderPx = 400;
+constexpr long long kPixelBudget = 64LL << 20; // pixels decoded or drawn per document
+constexpr int kMaxColumns = 64;
 
 double Px(long twips) { return static_cast<double>(twips) / kTwipsPerPx; }
+// A length of the page (indents, spacing, tab stops): no more than a metre either way.
+double PagePx(long twips) { return std::clamp(Px(twips), -3780.0, 3780.0); }
 
 // A code page as iconv names it; 0 stands for the Symbol font's own encoding.
 std::string IconvName(int codePage)
@@ -461,11 +467,11 @@ private:
         QTextBlockFormat f;
         static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
         f.setAlignment(kAlign[p.align]);
-        f.setLeftMargin(std::max(0.0, Px(p.left)));
-        f.setRightMargin(std::max(0.0, Px(p.right)));
-        f.setTextIndent(Px(p.first));
-        f.setTopMargin(std::max(0.0, Px(p.before)));
-        f.setBottomMargin(std::max(0.0, Px(p.after)));
+        f.setLeftMargin(std::max(0.0, PagePx(p.left)));
+        f.setRightMargin(std::max(0.0, PagePx(p.right)));
+        f.setTextIndent(PagePx(p.first));
+        f.setTopMargin(std::max(0.0, PagePx(p.before)));
+        f.setBottomMargin(std::max(0.0, PagePx(p.after)));
         if (!p.tabs.isEmpty())
             f.setTabPositions(p.tabs);
         if (breakBefore_)
@@ -494,7 +500,7 @@ private:
             tf.setBorderCollapse(true);
             tf.setCellSpacing(0);
             tf.setCellPadding(std::clamp(Px(rowGap_), 1.0, 20.0));
-            tf.setLeftMargin(std::max(0.0, Px(rowLeft_ + rowGap_)));
+            tf.setLeftMargin(std::max(0.0, PagePx(rowLeft_ + rowGap_)));
             tf.setColumnWidthConstraints(Widths());
             table_ = cur_.insertTable(1, columns, tf);
             widthsSet_ = !rowDef_.empty();
@@ -562,12 +568,16 @@ private:
         EnterCell();
         cur_.setBlockFormat(BlockFormat());
         ++result_.paragraphs;
-        ++col_;
+        // Cells beyond the last column a table may have run into its last cell.
+        if (col_ < kMaxColumns - 1)
+            ++col_;
     }
 
     void EndRow()
     {
         FlushText();
+        if (table_ && row_ >= table_->rows())
+            return; // a row without cells: nothing to end
         if (!table_) {
             if (!stack_.empty() && Top().par.inTable)
                 EnterCell();
@@ -611,8 +621,11 @@ private:
         pict_ = PictProps{};
         QImage image;
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(pict.data.data());
-        if (pict.kind == PictProps::Png || pict.kind == PictProps::Jpeg)
+        if (pict.kind == PictProps::Png || pict.kind == PictProps::Jpeg) {
             image = QImage::fromData(QByteArray::fromRawData(pict.data.data(), static_cast<qsizetype>(pict.data.size())));
+            if (!Spend(image.size()))
+                image = QImage();
+        }
         // Size on the page: the goal in twips, scaled; else the picture's own extent.
         double w = pict.goalW > 0 ? Px(pict.goalW) : 0, h = pict.goalH > 0 ? Px(pict.goalH) : 0;
         if (w <= 0 || h <= 0) {
@@ -628,9 +641,13 @@ private:
         }
         w = std::clamp(w * std::clamp(pict.scaleX, 1L, 1000L) / 100.0, 1.0, double(kMaxPicturePx));
         h = std::clamp(h * std::clamp(pict.scaleY, 1L, 1000L) / 100.0, 1.0, double(kMaxPicturePx));
-        if (pict.kind == PictProps::Emf)
-            // Drawn at the size it is shown: a scaled-down hatch would lose every other line.
-            image = DrawEmf(bytes, pict.data.size(), QSize(std::max(1, int(w + 0.5)), std::max(1, int(h + 0.5))));
+        if (pict.kind == PictProps::Emf) {
+            // Drawn at the size it is shown (a scaled-down hatch would lose every other line), up to a limit.
+            const double scale = std::min(1.0, kMaxDrawnPx / std::max(w, h));
+            const QSize drawn(std::max(1, int(w * scale + 0.5)), std::max(1, int(h * scale + 0.5)));
+            if (Spend(drawn))
+                image = DrawEmf(bytes, pict.data.size(), drawn);
+        }
         if (image.isNull()) {
             image = Placeholder(pict.kind, w, h);
             ++result_.placeholders;
@@ -647,15 +664,28 @@ private:
         ++result_.pictures;
     }
 
+    bool Spend(QSize size)
+    {
+        const long long pixels = static_cast<long long>(size.width()) * size.height();
+        if (pixels > kPixelBudget - pixelsSpent_)
+            return false;
+        pixelsSpent_ += pixels;
+        return true;
+    }
+
+    // Drawn small and shown at the picture's size: a frame and a line of text lose nothing by it.
     static QImage Placeholder(PictProps::Kind kind, double w, double h)
     {
         static const char* kNames[] = {"unbekannt", "PNG", "JPEG", "EMF", "WMF", "Bitmap"};
+        const int mmW = int(w * 25.4 / 96.0 + 0.5), mmH = int(h * 25.4 / 96.0 + 0.5);
+        const double scale = std::min(1.0, kMaxPlaceholderPx / std::max(w, h));
+        w *= scale;
+        h *= scale;
         QImage image(std::max(1, int(w)), std::max(1, int(h)), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         p.drawRect(0, 0, image.width() - 1, image.height() - 1);
-        const int mmW = int(w * 25.4 / 96.0 + 0.5), mmH = int(h * 25.4 / 96.0 + 0.5);
         const QString text = QStringLiteral("Bild (%1), %2 × %3 mm").arg(QString::fromLatin1(kNames[kind])).arg(mmW).arg(mmH);
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPixelSize(std::clamp(int(h / 6), 6, 14));
@@ -843,7 +873,7 @@ private:
         else if (w == "tqc") p.nextTabType = QTextOption::CenterTab;
         else if (w == "tqdec") p.nextTabType = QTextOption::DelimiterTab;
         else if ((w == "tx" || w == "tb") && p.tabs.size() < 64) {
-            QTextOption::Tab tab(Px(std::max(0L, param)), p.nextTabType,
+            QTextOption::Tab tab(PagePx(std::max(0L, param)), p.nextTabType,
                                  p.nextTabType == QTextOption::DelimiterTab ? QChar(',') : QChar());
             p.tabs << tab;
             p.nextTabType = QTextOption::LeftTab;
@@ -925,6 +955,7 @@ private:
     bool colorSet_ = false;
 
     PictProps pict_;
+    long long pixelsSpent_ = 0;
     bool breakBefore_ = false;
 
     QTextTable* table_ = nullptr;

@@ -228,6 +228,25 @@ TEST(RtfReader, SurvivesDamagedInput)
     EXPECT_EQ(Read("{\\rtf1 \\'4", &r), "");
     EXPECT_EQ(Read("{\\rtf1 x\\u", &r), "x");
     EXPECT_EQ(Read("{\\rtf1 \\cell\\row\\cell\\intbl\\row\\trowd\\cellx-5\\cellx99999999999999 z\\cell\\row}", &r), "z");
+    // Runaway rows, cells and pictures stay bounded: no row without a cell, at most 64 columns, and
+    // a huge placeholder is drawn small.
+    std::string runaway = "{\\rtf1\\intbl a";
+    for (int i = 0; i < 20000; ++i)
+        runaway += "\\cell";
+    runaway += "\\row";
+    for (int i = 0; i < 20000; ++i)
+        runaway += "\\row";
+    runaway += "\\pard{\\pict\\wmetafile8\\picwgoal999999999\\pichgoal999999999 00}}";
+    QTextDocument wide;
+    r = ReadRtf(QByteArray::fromStdString(runaway), &wide);
+    EXPECT_EQ(r.tables, 1);
+    QTextTable* table = qobject_cast<QTextTable*>(wide.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 1);
+    EXPECT_EQ(table->columns(), 64);
+    EXPECT_EQ(r.placeholders, 1);
+    for (const QVariant& v : {wide.resource(QTextDocument::ImageResource, QUrl("rtfpict:0"))})
+        EXPECT_LE(v.value<QImage>().width(), 400);
     // Nesting far deeper than any document: the deep groups are skipped, the rest is read.
     std::string deep = "{\\rtf1 vor";
     for (int i = 0; i < 100000; ++i)
