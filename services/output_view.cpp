@@ -139,8 +139,9 @@ void OpenOutputFile(const std::string& path)
     if (ContainsNoCase(path, "gesamtdokument"))
         format = openPdf = 0;
     if (format == 0) {
+        // Absolute, so that no file name can read as an option of the program.
         StringArray argv = Resolved(OutputViewerArgv());
-        argv.push_back(path);
+        argv.push_back(fs::absolute(fs::path(path)).string());
         StartProgram(argv, SW_SHOWNORMAL);
     } else if (format == 1) {
         ConvertToPdf(path, openPdf != 0);
