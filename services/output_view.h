@@ -3,7 +3,7 @@
 // buttons "bearbeiten" and "drucken".
 //
 // The programs are argument vectors from the settings (one argument per line of the setting's text,
-// product key), never a shell command; the file's absolute path is always appended as the last argument:
+// product key), never a shell command; the file's absolute path is always the last argument:
 //   "outputViewer"  the viewer; when the setting is absent, the named setting "Lister" when it names
 //                   an existing program, else xdg-open.
 //   "pdfConverter"  default soffice --headless --convert-to pdf
