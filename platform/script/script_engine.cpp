@@ -499,10 +499,9 @@ struct Interp
         case StmtKind::While:
             while (Condition(s.value.get(), f)) {
                 Tick();
+                // While has no Exit of its own: every Exit leaves it for the loop or procedure around.
                 const Flow flow = ExecBlock(s.body, f);
-                if (flow == Flow::ExitProc || flow == Flow::ExitFor)
-                    return flow;
-                if (flow == Flow::ExitDo)
+                if (flow != Flow::Normal)
                     return flow;
             }
             return Flow::Normal;
@@ -564,6 +563,16 @@ struct Interp
         return Flow::Normal;
     }
 
+    // After a turn of a loop: whether the loop ends, and the flow it hands on (its own kind of Exit
+    // ends just the loop).
+    static bool Leaves(Flow flow, Flow own, Flow* out)
+    {
+        if (flow == Flow::Normal)
+            return false;
+        *out = flow == own ? Flow::Normal : flow;
+        return true;
+    }
+
     Flow ExecFor(const Stmt& s, Frame& f)
     {
         const Value start = Eval(s.value.get(), f);
@@ -587,11 +596,9 @@ struct Interp
             if ((by >= 0 && x > to) || (by < 0 && x < to))
                 return Flow::Normal;
             Tick();
-            const Flow flow = ExecBlock(s.body, f);
-            if (flow == Flow::ExitFor)
-                return Flow::Normal;
-            if (flow != Flow::Normal)
-                return flow;
+            Flow out;
+            if (Leaves(ExecBlock(s.body, f), Flow::ExitFor, &out))
+                return out;
             // The body may change the loop variable; the next turn counts on from it.
             const Value now = *Lookup(s.target.get(), f, true);
             if constexpr (std::is_same_v<N, int64_t>) {
@@ -616,11 +623,9 @@ struct Interp
         for (size_t k = 0; k < items->items.size(); ++k) {
             Tick();
             *Lookup(s.target.get(), f, true) = Own(items->items[k]);
-            const Flow flow = ExecBlock(s.body, f);
-            if (flow == Flow::ExitFor)
-                return Flow::Normal;
-            if (flow != Flow::Normal)
-                return flow;
+            Flow out;
+            if (Leaves(ExecBlock(s.body, f), Flow::ExitFor, &out))
+                return out;
         }
         return Flow::Normal;
     }
@@ -631,11 +636,9 @@ struct Interp
             Tick();
             if (s.hasCond && s.condAtTop && Condition(s.value.get(), f) == s.until)
                 return Flow::Normal;
-            const Flow flow = ExecBlock(s.body, f);
-            if (flow == Flow::ExitDo)
-                return Flow::Normal;
-            if (flow != Flow::Normal)
-                return flow;
+            Flow out;
+            if (Leaves(ExecBlock(s.body, f), Flow::ExitDo, &out))
+                return out;
             if (s.hasCond && !s.condAtTop && Condition(s.value.get(), f) == s.until)
                 return Flow::Normal;
         }

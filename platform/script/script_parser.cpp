@@ -842,12 +842,8 @@ private:
 
     ExprPtr ParseDeclaredName()
     {
-        const Token at = Cur();
-        ExprPtr e = NewExpr(ExprKind::Ident, at);
-        e->display = Cur().raw;
-        e->name = TakeName("Variablenname");
+        ExprPtr e = ParseDeclaredNameUse();
         Declare(e->name);
-        m_idents.push_back(e.get());
         return e;
     }
 

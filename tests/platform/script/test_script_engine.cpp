@@ -62,6 +62,7 @@ const Case kCases[] = {
     {"while-wend", "i = 1\nWhile i < 100\n i = i * 3\nWend\nr = i", "243"},
     {"exit-for", "For i = 1 To 10: If i = 4 Then Exit For\nNext: r = i", "4"},
     {"exit-do", "Do: i = i + 1: If i = 7 Then Exit Do\nLoop: r = i", "7"},
+    {"exit-do-through-while", "Do\n While True\n  i = i + 1\n  If i = 3 Then Exit Do\n Wend\nLoop\nr = i", "3"},
     {"exit-function", "Function F(n)\n F = 1\n If n > 0 Then Exit Function\n F = 2\nEnd Function\nr = F(1) & F(0)",
      "12"},
     {"exit-sub", "Dim r\nSub S()\n r = 1\n Exit Sub\n r = 2\nEnd Sub\nS\nCall S()", "1"},
