@@ -887,6 +887,10 @@ private:
                 breakBefore_ = true;
             }
         }
+        else if (w == "pagebb") {
+            if (!p.inTable)
+                breakBefore_ = true;
+        }
         else if (w == "line") Text(QString(QChar::LineSeparator));
         else if (w == "tab") Text(QStringLiteral("\t"));
         else if (w == "emdash") Text(QString(QChar(0x2014)));
