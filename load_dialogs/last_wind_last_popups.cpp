@@ -4,6 +4,7 @@
 
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_fontcache.h"
+#include "ui_framework/combo_choices.h"
 
 namespace {
 
@@ -59,6 +60,14 @@ CReductionChoiceDlg::CReductionChoiceDlg(int templateId, int comboId, std::vecto
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     LoadTemplate(templateId);
+    FillChoices(false);
+}
+
+void CReductionChoiceDlg::FillChoices(bool translated)
+{
+    m_choices.RemoveAll();
+    for (const Entry& e : m_entries)
+        m_choices.AddIdValue(e.id, e.factor, translated ? LING_Translate(kApp, kFile, kSection, e.text) : e.text);
 }
 
 QComboBox* CReductionChoiceDlg::Combo() const
@@ -69,15 +78,11 @@ QComboBox* CReductionChoiceDlg::Combo() const
 void CReductionChoiceDlg::OnInitDialog()
 {
     LING_HWNDTranslate(kApp, kFile, kSection, this);
-    m_selected = -1;
-    if (CLastData* data = GetData())
-        for (size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i].id == m_id(*data))
-                m_selected = static_cast<int>(i);
+    FillChoices(true);
+    m_selected = GetData() ? m_choices.GetIndexOfId(m_id(*GetData()), -1) : -1;
     if (QComboBox* combo = Combo()) {
-        combo->clear();
-        for (const Entry& e : m_entries)
-            combo->addItem(QString::fromUtf8(LING_Translate(kApp, kFile, kSection, e.text)));
+        CComboBoxChoices box(combo);
+        m_choices.FillComboBox(&box, -1);
     }
     UpdateData(false);
     // An id the table lacks is stored back as "none" (-1).
@@ -98,7 +103,7 @@ void CReductionChoiceDlg::UpdateData(bool save)
 void CReductionChoiceDlg::StoreSelection()
 {
     if (CLastData* data = GetData())
-        m_id(*data) = m_selected >= 0 && m_selected < static_cast<int>(m_entries.size()) ? m_entries[m_selected].id : -1;
+        m_id(*data) = m_choices.GetIdAt(m_selected, -1);
 }
 
 void CReductionChoiceDlg::accept()
@@ -110,10 +115,10 @@ void CReductionChoiceDlg::accept()
 
 std::optional<double> CReductionChoiceDlg::FactorOf(int id) const
 {
-    for (const Entry& e : m_entries)
-        if (e.id == id)
-            return e.factor;
-    return std::nullopt;
+    const int index = m_choices.GetIndexOfId(id, -1);
+    if (index < 0)
+        return std::nullopt;
+    return m_choices.GetValueAt(index, 0.0);
 }
 
 bool CReductionChoiceDlg::ApplyFactor(CLastData& data) const

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui_framework/dlg_base.h"
+#include "values/choice_list.h"
 
 class QComboBox;
 
@@ -23,7 +24,8 @@ protected:
     void OnInitDialog() override;
 };
 
-// A choice of one entry of a fixed table, bound to an int id of the caller's load data.
+// A choice of one entry of a fixed table, bound to an int id of the caller's load data. The choice
+// list holds each entry's factor as its value.
 class CReductionChoiceDlg : public CDlgBaseLast
 {
 public:
@@ -55,9 +57,12 @@ protected:
 
 private:
     QComboBox* Combo() const;
+    // Empties the list and adds the entries in id order, their texts translated when asked.
+    void FillChoices(bool translated);
 
     int m_comboId;
     std::vector<Entry> m_entries;
+    CChoiceList m_choices;
     int& (*m_id)(CLastData&);
     CDouble& (*m_factor)(CLastData&);
     int m_selected = -1;
