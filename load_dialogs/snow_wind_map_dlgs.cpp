@@ -23,7 +23,7 @@ void ShowPicture(QLabel* picture, const QImage& image)
 QLabel* PreparePicture(QLabel* picture)
 {
     if (picture) {
-        picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        picture->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         picture->setLineWidth(1);
         picture->setAlignment(Qt::AlignCenter);
     }
