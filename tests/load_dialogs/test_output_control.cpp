@@ -108,8 +108,9 @@ TEST(WindOutputControl, NewPositionTickByHandAndOkKeepTheUserSet)
         QTest::keyClick(dlg.PresetCombo(), Qt::Key_Down);
     EXPECT_EQ(WindFlags(dlg.Private()), (std::vector<int>{1, 1, 1, 1, 1, 1, 3}));
     // A tick by hand: the combo says "benutzerdef." again, the tick reaches the data at OK only.
-    dlg.TextGrid()->SetCellCheck(3, 1, false);
-    dlg.TextGrid()->OnCheckCellClicked(3, 1);
+    const QRect cell = dlg.TextGrid()->GetCellRect(3, 1);
+    QTest::mouseClick(dlg.TextGrid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(dlg.TextGrid()->GetCellCheck(3, 1));
     EXPECT_EQ(dlg.PresetCombo()->currentIndex(), 0);
     EXPECT_EQ(dlg.Private().m_wind.ausg.protLastGen, 1);
     dlg.GraphicsGrid()->SetCellCheck(4, 1, false);
