@@ -13,6 +13,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include "platform/richedit/rtf_reader.h"
 #include "platform/rtfout/rtf_output.h"
 #include "platform/rtfout/rtf_text.h"
 #include "resources/symbol_font.h"
@@ -288,6 +289,12 @@ private:
 
     void WriteImage(const QTextImageFormat& f)
     {
+        const QByteArray object = f.property(kObjectRtfProperty).toByteArray();
+        if (object.startsWith("{\\") && object.endsWith('}')) {
+            body_ += "\\plain\\f0\\fs20\\cf0 ";
+            body_ += object.toStdString();
+            return;
+        }
         const QVariant resource = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
         QImage image;
         if (resource.canConvert<QImage>())

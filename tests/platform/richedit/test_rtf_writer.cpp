@@ -3,6 +3,7 @@
 // table rows by "\row", Greek letters as Symbol-font bytes).
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -235,6 +236,26 @@ TEST(RtfWriter, EmptyDocumentAndSpannedCells)
     ASSERT_EQ(content.tables[0].size(), 2);
     EXPECT_EQ(content.tables[0][0], QStringList({QStringLiteral("breit"), QStringLiteral("hoch")}));
     EXPECT_EQ(content.tables[0][1], QStringList({QString(), QStringLiteral("x"), QString()}));
+}
+
+TEST(RtfWriter, KeepsEmbeddedObjectsShownAsTheirPicture)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QByteArray object = "{\\object\\objemb{\\*\\objclass Equation.3}\\objw100\\objh50{\\*\\objdata 01050000020000000b}"
+                              "{\\result{\\pict\\pngblip\\picw4\\pich3 " + png.toHex() + "}}}";
+    QTextDocument doc;
+    ASSERT_EQ(richedit::ReadRtf("{\\rtf1\\ansi vor " + object + " nach\\par}", &doc).pictures, 1);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("vor ") + QChar::ObjectReplacementCharacter + QStringLiteral(" nach\n"));
+    const QByteArray written = richedit::WriteRtf(doc);
+    EXPECT_TRUE(written.contains(object)) << written.constData();
+    QTextDocument back;
+    ASSERT_EQ(richedit::ReadRtf(written, &back).pictures, 1);
+    EXPECT_EQ(richedit::WriteRtf(back), written);
 }
 
 } // namespace
