@@ -36,6 +36,37 @@ int Sign(Wide v)
     return (v > 0) - (v < 0);
 }
 
+struct Box
+{
+    int64_t minX, maxX, minY, maxY;
+};
+
+Box BoxOf(const C1Tetris::C1Rect& rect)
+{
+    const auto& c = rect.Corners();
+    Box b{c[0].x, c[0].x, c[0].y, c[0].y};
+    for (const Point& p : c) {
+        b.minX = std::min(b.minX, p.x);
+        b.maxX = std::max(b.maxX, p.x);
+        b.minY = std::min(b.minY, p.y);
+        b.maxY = std::max(b.maxY, p.y);
+    }
+    return b;
+}
+
+// Whether the outline of four distinct corners runs around its box edge by edge, as every label
+// beside a horizontal line does: then the box is its area.
+bool IsAxisRectangle(const std::array<Point, 4>& v)
+{
+    // Edges alternate between horizontal and vertical; four corners on one line have no area.
+    for (int i = 0; i < 4; ++i) {
+        const Point a = v[i], b = v[(i + 1) % 4], c = v[(i + 2) % 4];
+        if ((a.x == b.x) == (a.y == b.y) || (a.y == b.y) == (b.y == c.y))
+            return false;
+    }
+    return true;
+}
+
 struct Convex
 {
     std::array<Point, 4> v{};
@@ -144,6 +175,10 @@ bool C1Tetris::C1Rect::Overlaps(const C1Rect& other) const
         return false;
     if (HasSameCorners(other))
         return true;
+    if (IsAxisRectangle(m_p) && IsAxisRectangle(other.m_p)) {
+        const Box a = BoxOf(*this), b = BoxOf(other);
+        return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+    }
     std::array<Convex, 2> mine, theirs;
     const int nMine = Pieces(m_p, mine), nTheirs = Pieces(other.m_p, theirs);
     for (int i = 0; i < nMine; ++i)
@@ -236,28 +271,6 @@ double C1Tetris::PlaceAlongLine(int kind, double x1, double y1, double x2, doubl
         }
     }
 }
-
-namespace {
-
-struct Box
-{
-    int64_t minX, maxX, minY, maxY;
-};
-
-Box BoxOf(const C1Tetris::C1Rect& rect)
-{
-    const auto& c = rect.Corners();
-    Box b{c[0].x, c[0].x, c[0].y, c[0].y};
-    for (const Point& p : c) {
-        b.minX = std::min(b.minX, p.x);
-        b.maxX = std::max(b.maxX, p.x);
-        b.minY = std::min(b.minY, p.y);
-        b.maxY = std::max(b.maxY, p.y);
-    }
-    return b;
-}
-
-}  // namespace
 
 bool C1Tetris::Blocked(const C1Rect& candidate, int level) const
 {

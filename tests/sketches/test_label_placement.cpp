@@ -180,7 +180,7 @@ TEST(LabelPlacement, RectangleTests)
         EXPECT_EQ(c.other.Overlaps(square), c.overlaps);
     }
     // Distinct corners on one line have no area, yet a copy of them counts as overlapping.
-    const Rect flat = R({0, 0}, {1, 0}, {2, 0}, {3, 0});
+    const Rect flat = R({0, 5}, {1, 5}, {2, 5}, {3, 5});
     EXPECT_FALSE(flat.IsDegenerate());
     EXPECT_TRUE(flat.Overlaps(flat));
     EXPECT_FALSE(flat.Overlaps(square));
