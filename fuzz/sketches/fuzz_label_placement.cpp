@@ -5,48 +5,16 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
+#include "fuzz/support/fuzz_script.h"
 #include "sketches/label_placement.h"
-
-namespace {
-
-// A tag byte below 0xE0 gives a small grid value, so that touching, equal and stacked labels are
-// common; else the next 8 bytes are a raw double (NaN, infinities, denormals, huge values).
-class Source
-{
-public:
-    Source(const uint8_t* d, size_t n) : m_data(d), m_size(n) {}
-    bool Empty() const { return m_pos >= m_size; }
-    uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    double Number()
-    {
-        const uint8_t tag = Byte();
-        if (tag < 0xE0)
-            return (static_cast<int>(tag) - 112) / 8.0;
-        double d = 0;
-        uint8_t b[8] = {};
-        for (uint8_t& x : b)
-            x = Byte();
-        std::memcpy(&d, b, 8);
-        return d;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Source in(data, size);
+    ByteScript in(data, size);
     C1Tetris placer;
-    for (int call = 0; call < 300 && !in.Empty(); ++call) {
+    for (int call = 0; call < 300 && !in.AtEnd(); ++call) {
         const uint8_t op = in.Byte();
         const int before = placer.Count();
         try {
@@ -62,16 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const double height = in.Number(), base = in.Number() * 1000;
                 answer = placer.PlaceAlongLine(kind, x1, y1, x2, y2, refLength, start, end, height, side, base);
             }
-            if (!std::isfinite(answer))
-                std::abort();
+            Check(std::isfinite(answer), "a placed label's offset is finite");
         } catch (const std::invalid_argument&) {
-            if (placer.Count() != before)
-                std::abort();
+            Check(placer.Count() == before, "a refused call places nothing");
         }
     }
     for (int i = 0; i < placer.Count(); ++i)
         for (int j = i + 1; j < placer.Count(); ++j)
-            if (placer.Level(i) == placer.Level(j) && placer.Rect(i).Overlaps(placer.Rect(j)))
-                std::abort();
+            Check(placer.Level(i) != placer.Level(j) || !placer.Rect(i).Overlaps(placer.Rect(j)),
+                  "labels of one row do not overlap");
     return 0;
 }
