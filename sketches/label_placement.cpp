@@ -280,14 +280,13 @@ bool C1Tetris::Blocked(const C1Rect& candidate, int level) const
     const Box box = BoxOf(candidate);
     // Labels that start right of the candidate cannot touch it, nor those that start further left
     // than the widest label of the row reaches.
-    auto it = std::upper_bound(row.byMinX.begin(), row.byMinX.end(), box.maxX,
-                               [](int64_t x, const Entry& e) { return x < e.minX; });
+    auto it = row.byMinX.upper_bound(box.maxX);
     while (it != row.byMinX.begin()) {
-        --it;
-        if (it->minX < box.minX - row.widest)
+        const Entry& e = (--it)->second;
+        if (e.minX < box.minX - row.widest)
             break;
-        if (it->maxX >= box.minX && it->minY <= box.maxY && it->maxY >= box.minY &&
-            candidate.Overlaps(m_rects[static_cast<size_t>(it->index)]))
+        if (e.maxX >= box.minX && e.minY <= box.maxY && e.maxY >= box.minY &&
+            candidate.Overlaps(m_rects[static_cast<size_t>(e.index)]))
             return true;
     }
     return false;
@@ -304,8 +303,6 @@ void C1Tetris::Store(const C1Rect& rect, int level)
     Row& row = m_rows[static_cast<size_t>(level - 1)];
     const Box b = BoxOf(rect);
     const Entry entry{b.minX, b.maxX, b.minY, b.maxY, Count() - 1};
-    row.byMinX.insert(std::upper_bound(row.byMinX.begin(), row.byMinX.end(), entry.minX,
-                                       [](int64_t x, const Entry& e) { return x < e.minX; }),
-                      entry);
+    row.byMinX.emplace(entry.minX, entry);
     row.widest = std::max(row.widest, b.maxX - b.minX);
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class C1Tetris
@@ -72,11 +73,12 @@ private:
         int64_t minX, maxX, minY, maxY;
         int index;
     };
-    // The labels of one row ordered by their left edge, and the widest of them, so that a candidate
-    // is tested only against the labels of its row that can reach it.
+    // The labels of one row by their left edge, and the widest of them, so that a candidate is
+    // tested only against the labels of its row that can reach it. A tree, not a sorted array: a
+    // row of a long structure holds hundreds of labels, and each placement inserts into one.
     struct Row
     {
-        std::vector<Entry> byMinX;
+        std::multimap<int64_t, Entry> byMinX;
         int64_t widest = 0;
     };
 
