@@ -114,6 +114,17 @@ public:
         Add("GetExtents", {});
         return CPlotvia2D::GetExtents(xmin, ymin, xmax, ymax);
     }
+    bool DrawPointLoad(double x, double y, double arrow, double length, double angle, const std::string& text) override
+    {
+        Add("DrawPointLoad", {x, y, arrow, length, angle}, {text});
+        return CPlotvia2D::DrawPointLoad(x, y, arrow, length, angle, text);
+    }
+    bool DrawLineLoad(double x1, double y1, double x2, double y2, double o1, double o2, double arrow, double angle,
+                      const std::string& t1, const std::string& t2) override
+    {
+        Add("DrawLineLoad", {x1, y1, x2, y2, o1, o2, arrow, angle}, {t1, t2});
+        return CPlotvia2D::DrawLineLoad(x1, y1, x2, y2, o1, o2, arrow, angle, t1, t2);
+    }
     void HighlightObject(int id, int colour, int on, int reserved) override
     {
         Add("HighlightObject", {double(id), double(colour), double(on), double(reserved)});
