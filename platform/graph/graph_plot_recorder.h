@@ -217,6 +217,14 @@ public:
         calls.push_back(std::move(c));
         return CPlotvia3D::DrawText3D(at, text);
     }
+    bool DrawPointLoad(const float* at, const float* dir, float arrow, float length, const std::string& text) override
+    {
+        PlotCall c{"DrawPointLoad", {}, {text}};
+        Append(c, at, 3), Append(c, dir, 3);
+        c.numbers.insert(c.numbers.end(), {double(arrow), double(length)});
+        calls.push_back(std::move(c));
+        return CPlotvia3D::DrawPointLoad(at, dir, arrow, length, text);
+    }
     int GetViewParamCount() override { return Add("GetViewParamCount", {}), CPlotvia3D::GetViewParamCount(); }
     bool SetViewParams(const float* in, int count) override
     {
