@@ -33,9 +33,9 @@ float Ordinate3D(double q, double ref, double S, double arrow)
 
 void CSketchAttributes::Copy(const CSketchAttributes& other)
 {
-    const std::string keep = fontName;
+    std::string keep = std::move(fontName);
     *this = other;
-    fontName = keep;
+    fontName = std::move(keep);
 }
 
 // ---- state and attributes --------------------------------------------------------------------------
@@ -206,11 +206,13 @@ void CSketchPainter::TwoPasses(CPlotvia2D* c, Draw draw)
     draw();
 }
 
-void CSketchPainter::DrawPolygon(CPlotvia2D* c, XYVector points)
+void CSketchPainter::DrawPolygon(CPlotvia2D* c, XYVector points) { DrawPolygonPoints(c, points.data(), points.size()); }
+
+void CSketchPainter::DrawPolygonPoints(CPlotvia2D* c, const XY* points, size_t n)
 {
     if (!c)
         return;
-    const size_t n = std::min<size_t>(points.size(), kMaxPolygonPoints);
+    n = std::min<size_t>(n, kMaxPolygonPoints);
     double xs[kMaxPolygonPoints], ys[kMaxPolygonPoints];
     for (size_t i = 0; i < n; ++i)
         xs[i] = points[i].x, ys[i] = points[i].y;
@@ -378,13 +380,13 @@ void CSketchPainter::DrawArrow(CPlotvia2D* c, XY tail, XY tip, double head, int 
     const double a = SlopeAngle(dx, dy) + (backwards ? kPi : 0.0);
     const double ca = std::cos(a), sa = std::sin(a), L = head;
     const XY base(tip.x - L * ca, tip.y - L * sa);
-    const XYVector tri = {tip, XY(base.x + L / 3 * sa, base.y - L / 3 * ca), XY(base.x - L / 3 * sa, base.y + L / 3 * ca)};
+    const XY tri[3] = {tip, XY(base.x + L / 3 * sa, base.y - L / 3 * ca), XY(base.x - L / 3 * sa, base.y + L / 3 * ca)};
     if (id != 0) {
         c->SetObjectId(id, 2);
         c->SetAttributes(0xC04040, 0, 3, true);
     }
     c->DrawLine(tail.x, tail.y, tip.x, tip.y);
-    DrawPolygon(c, tri);
+    DrawPolygonPoints(c, tri, 3);
     if (id != 0) {
         c->SetObjectId(0, 0);
         Send2D(c);
@@ -479,12 +481,12 @@ void CSketchPainter::DrawLineLoad(CPlotvia2D* c, XY p1, XY p2, double ref, doubl
         else
             Send2D(c);
     };
-    const XYVector diagram = {pt[L1], pt[L2], pt[L5], pt[L4]};
+    const XY diagram[4] = {pt[L1], pt[L2], pt[L5], pt[L4]};
     tagged();
-    DrawPolygon(c, diagram);
+    DrawPolygonPoints(c, diagram, 4);
     c->SetObjectId(0, 0);
     Send2D(c);
-    DrawPolygon(c, diagram);
+    DrawPolygonPoints(c, diagram, 4);
     tagged();
     cur_.kind = 0;
     Send2D(c);

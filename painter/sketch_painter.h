@@ -181,6 +181,9 @@ public:
 
 private:
     void Send2D(CPlotvia2D* c);
+    // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
+    // thousands per sketch, and a vector per figure would cost more than the drawing).
+    void DrawPolygonPoints(CPlotvia2D* c, const XY* points, size_t n);
     void Send3D(CPlotvia3D* c);
     // The two-pass filled figure: fill in the second colour (unless style 3), then the outline.
     template <class Draw>
