@@ -198,88 +198,41 @@ void CDebugDump::DumpXYZVectorVector(XYZVectorVector v)
     End();
 }
 
-namespace {
-template <class F>
-void Record(CDebugDump& d, const std::string& phrase, F body)
-{
-    d.AddLine(DumpHeading(phrase), d.enabled != 0);
-    body();
-    d.AddLine(Closing('-'), d.enabled != 0);
-}
-} // namespace
-
-void CDebugDump::DumpInt(int v)
+void CDebugDump::RecordDump(const std::string& phrase, std::initializer_list<std::string> body)
 {
     Begin();
-    Record(*this, "an integer", [&] { AddLine(IntToString(v, 10) + "\n", true); });
+    AddLine(DumpHeading(phrase), enabled != 0);
+    for (const std::string& line : body)
+        AddLine(line + "\n", true);
+    AddLine(Closing('-'), enabled != 0);
     End();
 }
 
-void CDebugDump::DumpUInt(unsigned v)
-{
-    Begin();
-    Record(*this, "a UINT", [&] { AddLine(IntToString(static_cast<int>(v), 10) + "\n", true); });
-    End();
-}
-
-void CDebugDump::DumpDWord(std::uint32_t v)
-{
-    Begin();
-    Record(*this, "a DWORD", [&] { AddLine(IntToString(static_cast<int>(v), 10) + "\n", true); });
-    End();
-}
-
-void CDebugDump::DumpDouble(double v)
-{
-    Begin();
-    Record(*this, "a double", [&] { AddLine(FormatDouble(v, 4) + "\n", true); });
-    End();
-}
-
-void CDebugDump::DumpString(const std::string& v)
-{
-    Begin();
-    Record(*this, "a string", [&] { AddLine(v + "\n", true); });
-    End();
-}
+void CDebugDump::DumpInt(int v) { RecordDump("an integer", {IntToString(v, 10)}); }
+void CDebugDump::DumpUInt(unsigned v) { RecordDump("a UINT", {IntToString(static_cast<int>(v), 10)}); }
+void CDebugDump::DumpDWord(std::uint32_t v) { RecordDump("a DWORD", {IntToString(static_cast<int>(v), 10)}); }
+void CDebugDump::DumpDouble(double v) { RecordDump("a double", {FormatDouble(v, 4)}); }
+void CDebugDump::DumpString(const std::string& v) { RecordDump("a string", {v}); }
 
 void CDebugDump::DumpXY(XY v)
 {
-    Begin();
-    Record(*this, "a XY", [&] {
-        AddLine(" XY.x = " + FormatDouble(v.x, 2) + "\n", true);
-        AddLine(" XY.y = " + FormatDouble(v.y, 2) + "\n", true);
-    });
-    End();
+    RecordDump("a XY", {" XY.x = " + FormatDouble(v.x, 2), " XY.y = " + FormatDouble(v.y, 2)});
 }
 
 void CDebugDump::DumpXYZ(XYZ v)
 {
-    Begin();
-    Record(*this, "a XYZ", [&] {
-        AddLine(" XYZ.x = " + FormatDouble(v.x, 2) + "\n", true);
-        AddLine(" XYZ.y = " + FormatDouble(v.y, 2) + "\n", true);
-        AddLine(" XYZ.z = " + FormatDouble(v.z, 2) + "\n", true);
-    });
-    End();
+    RecordDump("a XYZ", {" XYZ.x = " + FormatDouble(v.x, 2), " XYZ.y = " + FormatDouble(v.y, 2),
+                         " XYZ.z = " + FormatDouble(v.z, 2)});
 }
 
 void CDebugDump::DumpXYPair(XYPair v)
 {
-    Begin();
-    Record(*this, "a XYPair", [&] {
-        AddLine("    p1(x,y)               p2(x,y)\n", true);
-        AddLine(Pad(Pair(v.p1.x, v.p1.y, 4), 19) + "   " + Pad(Pair(v.p2.x, v.p2.y, 4), 19) + "\n", true);
-    });
-    End();
+    RecordDump("a XYPair", {"    p1(x,y)               p2(x,y)",
+                            Pad(Pair(v.p1.x, v.p1.y, 4), 19) + "   " + Pad(Pair(v.p2.x, v.p2.y, 4), 19)});
 }
 
 void CDebugDump::DumpXYZChain(XYZChain v)
 {
-    Begin();
-    Record(*this, "a XYZChain", [&] {
-        AddLine(" pkt (x,y,z):   " + Pad(Triple(v.pkt.x, v.pkt.y, v.pkt.z, 4, 4), 25) + "\n", true);
-        AddLine(" post(x,y,z):   " + Pad(Triple(v.post.x, v.post.y, v.post.z, 4, 4), 25) + "\n", true);
-    });
-    End();
+    RecordDump("a XYZChain", {" pkt (x,y,z):   " + Pad(Triple(v.pkt.x, v.pkt.y, v.pkt.z, 4, 4), 25),
+                              " post(x,y,z):   " + Pad(Triple(v.post.x, v.post.y, v.post.z, 4, 4), 25)});
 }

@@ -5,6 +5,7 @@
 // dump; a container's dump stops after kMaxDumpElements element lines and says how many it left out,
 // and the collected lines stop growing at kMaxDumpLines.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,8 @@ private:
     template <class Vec, class Line>
     void Elements(const Vec& v, Line line);
     void XYZVectorBody(const XYZVector& v);
+    // A record's dump: heading, its lines (each given without its line feed), closing line.
+    void RecordDump(const std::string& phrase, std::initializer_list<std::string> body);
 
     std::string block_;
     bool inDump_ = false;

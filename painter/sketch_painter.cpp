@@ -29,6 +29,31 @@ float Ordinate3D(double q, double ref, double S, double arrow)
     return static_cast<float>(std::max(o, 1.5 * arrow));
 }
 
+// The field changes the 2D and 3D setters share.
+auto TextSize(float height, short size) { return [=](CSketchAttributes& a) { a.textHeight = height, a.fontSize = size; }; }
+auto ColourChange(int colour, bool alsoSecond)
+{
+    return [=](CSketchAttributes& a) {
+        a.colour = colour;
+        if (alsoSecond)
+            a.secondColour = colour;
+    };
+}
+auto ColourKind(int colour, int kind) { return [=](CSketchAttributes& a) { a.colour = colour, a.kind = kind; }; }
+auto SecondStyle(int colour, int style) { return [=](CSketchAttributes& a) { a.secondColour = colour, a.style = style; }; }
+auto FourFields(int colour, int kind, int second, int style)
+{
+    return [=](CSketchAttributes& a) { a.colour = colour, a.kind = kind, a.secondColour = second, a.style = style; };
+}
+auto FontChange(const std::string& name, const float* height)
+{
+    return [&name, h = height ? *height : -1.0f, set = height != nullptr](CSketchAttributes& a) {
+        a.fontName = name;
+        if (set)
+            a.textHeight = h;
+    };
+}
+
 } // namespace
 
 void CSketchAttributes::Copy(const CSketchAttributes& other)
@@ -36,6 +61,13 @@ void CSketchAttributes::Copy(const CSketchAttributes& other)
     std::string keep = std::move(fontName);
     *this = other;
     fontName = std::move(keep);
+}
+
+template <class Control, class Change>
+void CSketchPainter::Update(Control* c, Change change)
+{
+    change(cur_);
+    Send(c);
 }
 
 // ---- state and attributes --------------------------------------------------------------------------
@@ -54,21 +86,11 @@ void CSketchPainter::Send3D(CPlotvia3D* c)
 
 void CSketchPainter::SetAttributes(CPlotvia2D* c, int colour, int kind, int secondColour, int style)
 {
-    cur_.colour = colour, cur_.kind = kind, cur_.secondColour = secondColour, cur_.style = style;
-    Send2D(c);
+    Update(c, FourFields(colour, kind, secondColour, style));
 }
 
-void CSketchPainter::SetTextHeight(CPlotvia2D* c, float height, short size)
-{
-    cur_.textHeight = height, cur_.fontSize = size;
-    Send2D(c);
-}
-
-void CSketchPainter::SetTextSize3D(CPlotvia3D* c, float height, short size)
-{
-    cur_.textHeight = height, cur_.fontSize = size;
-    Send3D(c);
-}
+void CSketchPainter::SetTextHeight(CPlotvia2D* c, float height, short size) { Update(c, TextSize(height, size)); }
+void CSketchPainter::SetTextSize3D(CPlotvia3D* c, float height, short size) { Update(c, TextSize(height, size)); }
 
 void CSketchPainter::Set3DOptions(CPlotvia3D* c, bool a, bool b, bool d)
 {
@@ -612,66 +634,44 @@ void CSketchPainter::RestoreAttributes3D(CPlotvia3D* c)
 void CSketchPainter::SendAttributes(CPlotvia2D* c) { Send2D(c); }
 void CSketchPainter::SendAttributes3D(CPlotvia3D* c) { Send3D(c); }
 
-void CSketchPainter::SetColour(CPlotvia2D* c, int colour, bool alsoSecond)
+void CSketchPainter::SetColour(CPlotvia2D* c, int colour, bool alsoSecond) { Update(c, ColourChange(colour, alsoSecond)); }
+void CSketchPainter::SetColour3D(CPlotvia3D* c, int colour, bool alsoSecond) { Update(c, ColourChange(colour, alsoSecond)); }
+void CSketchPainter::SetColourAndKind(CPlotvia2D* c, int colour, int kind) { Update(c, ColourKind(colour, kind)); }
+void CSketchPainter::SetColourAndKind3D(CPlotvia3D* c, int colour, int kind) { Update(c, ColourKind(colour, kind)); }
+void CSketchPainter::SetKind(CPlotvia2D* c, int kind) { Update(c, [&](CSketchAttributes& a) { a.kind = kind; }); }
+void CSketchPainter::SetKind3D(CPlotvia3D* c, int kind) { Update(c, [&](CSketchAttributes& a) { a.kind = kind; }); }
+void CSketchPainter::SetSecondColour(CPlotvia2D* c, int colour)
 {
-    cur_.colour = colour;
-    if (alsoSecond)
-        cur_.secondColour = colour;
-    Send2D(c);
+    Update(c, [&](CSketchAttributes& a) { a.secondColour = colour; });
 }
-void CSketchPainter::SetColour3D(CPlotvia3D* c, int colour, bool alsoSecond)
+void CSketchPainter::SetSecondColour3D(CPlotvia3D* c, int colour)
 {
-    cur_.colour = colour;
-    if (alsoSecond)
-        cur_.secondColour = colour;
-    Send3D(c);
+    Update(c, [&](CSketchAttributes& a) { a.secondColour = colour; });
 }
-void CSketchPainter::SetColourAndKind(CPlotvia2D* c, int colour, int kind)
-{
-    cur_.colour = colour, cur_.kind = kind;
-    Send2D(c);
-}
-void CSketchPainter::SetColourAndKind3D(CPlotvia3D* c, int colour, int kind)
-{
-    cur_.colour = colour, cur_.kind = kind;
-    Send3D(c);
-}
-void CSketchPainter::SetKind(CPlotvia2D* c, int kind) { cur_.kind = kind, Send2D(c); }
-void CSketchPainter::SetKind3D(CPlotvia3D* c, int kind) { cur_.kind = kind, Send3D(c); }
-void CSketchPainter::SetSecondColour(CPlotvia2D* c, int colour) { cur_.secondColour = colour, Send2D(c); }
-void CSketchPainter::SetSecondColour3D(CPlotvia3D* c, int colour) { cur_.secondColour = colour, Send3D(c); }
 void CSketchPainter::SetSecondColourAndStyle(CPlotvia2D* c, int colour, int style)
 {
-    cur_.secondColour = colour, cur_.style = style;
-    Send2D(c);
+    Update(c, SecondStyle(colour, style));
 }
 void CSketchPainter::SetSecondColourAndStyle3D(CPlotvia3D* c, int colour, int style)
 {
-    cur_.secondColour = colour, cur_.style = style;
-    Send3D(c);
+    Update(c, SecondStyle(colour, style));
 }
-void CSketchPainter::SetStyle(CPlotvia2D* c, int style) { cur_.style = style, Send2D(c); }
-void CSketchPainter::SetStyle3D(CPlotvia3D* c, int style) { cur_.style = style, Send3D(c); }
+void CSketchPainter::SetStyle(CPlotvia2D* c, int style) { Update(c, [&](CSketchAttributes& a) { a.style = style; }); }
+void CSketchPainter::SetStyle3D(CPlotvia3D* c, int style) { Update(c, [&](CSketchAttributes& a) { a.style = style; }); }
 void CSketchPainter::SetAttributes3D(CPlotvia3D* c, int colour, int kind, int secondColour, int style)
 {
-    cur_.colour = colour, cur_.kind = kind, cur_.secondColour = secondColour, cur_.style = style;
-    Send3D(c);
+    Update(c, FourFields(colour, kind, secondColour, style));
 }
-void CSketchPainter::SetFontName(CPlotvia2D* c, const std::string& name) { cur_.fontName = name, Send2D(c); }
-void CSketchPainter::SetFontName3D(CPlotvia3D* c, const std::string& name) { cur_.fontName = name, Send3D(c); }
-void CSketchPainter::SetFont(CPlotvia2D* c, const std::string& name, float height)
+void CSketchPainter::SetFontName(CPlotvia2D* c, const std::string& name) { Update(c, FontChange(name, nullptr)); }
+void CSketchPainter::SetFontName3D(CPlotvia3D* c, const std::string& name) { Update(c, FontChange(name, nullptr)); }
+void CSketchPainter::SetFont(CPlotvia2D* c, const std::string& name, float height) { Update(c, FontChange(name, &height)); }
+void CSketchPainter::SetFont3D(CPlotvia3D* c, const std::string& name, float height) { Update(c, FontChange(name, &height)); }
+void CSketchPainter::SetTagFlag(CPlotvia2D* c, int flag) { Update(c, [&](CSketchAttributes& a) { a.tagFlag = flag; }); }
+void CSketchPainter::Set3DFlag(CPlotvia3D* c, unsigned char flag) { Update(c, [&](CSketchAttributes& a) { a.flag3D = flag; }); }
+void CSketchPainter::SetSectionSignFlag(CPlotvia3D* c, unsigned char flag)
 {
-    cur_.fontName = name, cur_.textHeight = height;
-    Send2D(c);
+    Update(c, [&](CSketchAttributes& a) { a.sectionSign = flag; });
 }
-void CSketchPainter::SetFont3D(CPlotvia3D* c, const std::string& name, float height)
-{
-    cur_.fontName = name, cur_.textHeight = height;
-    Send3D(c);
-}
-void CSketchPainter::SetTagFlag(CPlotvia2D* c, int flag) { cur_.tagFlag = flag, Send2D(c); }
-void CSketchPainter::Set3DFlag(CPlotvia3D* c, unsigned char flag) { cur_.flag3D = flag, Send3D(c); }
-void CSketchPainter::SetSectionSignFlag(CPlotvia3D* c, unsigned char flag) { cur_.sectionSign = flag, Send3D(c); }
 
 // ---- view and text queries ------------------------------------------------------------------------------
 

@@ -185,6 +185,11 @@ private:
     // thousands per sketch, and a vector per figure would cost more than the drawing).
     void DrawPolygonPoints(CPlotvia2D* c, const XY* points, size_t n);
     void Send3D(CPlotvia3D* c);
+    void Send(CPlotvia2D* c) { Send2D(c); }
+    void Send(CPlotvia3D* c) { Send3D(c); }
+    // Changes the current attributes and sends them to the control (2D or 3D).
+    template <class Control, class Change>
+    void Update(Control* c, Change change);
     // The two-pass filled figure: fill in the second colour (unless style 3), then the outline.
     template <class Draw>
     void TwoPasses(CPlotvia2D* c, Draw draw);
