@@ -3,13 +3,22 @@
 // through the painter into a 2D scene, against the very scene calls the painter makes, with the same
 // arguments, replayed straight onto a scene from a list prepared once. Both build a fresh scene per
 // pass and end with its publication; the repetitions of both are interleaved. Goal: at most 1.3x.
+// A masonry wall panel of 1,000 bricks built through the painter and rendered in 3D (800x600, with
+// projection, culling, depth sort and fill), against the same panel built as the one plain prism a wall
+// face is drawn with otherwise, rendered alike. Goal: at most 3x.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include "bench_goals.h"
 #include "painter/sketch_painter.h"
 #include "platform/graph/graph_plot_recorder.h"
+#include "platform/graph/graph_render.h"
 
 namespace {
 
@@ -146,10 +155,46 @@ void BM_DirectSceneCalls(benchmark::State& state)
 }
 BENCHMARK(BM_DirectSceneCalls)->Unit(benchmark::kMicrosecond);
 
+// A wall 20 bricks long and 50 rows high: 0.5 x 0.25 bricks, joints of 0.025.
+constexpr double kWallW = 20 * 0.525 - 0.025, kWallH = 50 * 0.275 - 0.025;
+
+void RenderWall(benchmark::State& state, bool bricks)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        graph::Scene3D scene;
+        CPlotvia3D plot(&scene);
+        CSketchPainter p;
+        p.Set3DOptions(&plot, false, true, true);
+        if (bricks)
+            p.DrawBuilding3D(&plot, XY(0, 0), XY(kWallW, kWallH), 0, -0.3, 0x3A5AA0, 0xC0C0C0, 0.25, XYZ(1, 1, 0), 0.5,
+                             0.025, -1, false);
+        else
+            p.DrawPrism3D(&plot, {XY(0, 0), XY(0, kWallH), XY(kWallW, kWallH), XY(kWallW, 0)}, 0, -0.3);
+        p.Clear3D(&plot);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        graph::Render3D(painter, scene, image.size());
+    }
+}
+
+void BM_MasonryWall3D(benchmark::State& state) { RenderWall(state, true); }
+BENCHMARK(BM_MasonryWall3D)->Unit(benchmark::kMillisecond);
+void BM_PlainWallPrism3D(benchmark::State& state) { RenderWall(state, false); }
+BENCHMARK(BM_PlainWallPrism3D)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    const size_t wallBricks = BuildBrickLayout(0, 0, kWallW, kWallH, 0.25, 0.5, 0.025).size();
+    if (wallBricks < 950 || wallBricks > 1050) {
+        std::fprintf(stderr, "the wall has %zu bricks, not about 1,000\n", wallBricks);
+        return 1;
+    }
     // The replay must draw what the painter draws, or the comparison means nothing.
     {
         graph::Scene2D viaPainter, direct;
@@ -171,5 +216,7 @@ int main(int argc, char** argv)
     bench_goals::Run(&n, args.data(), &reporter);
     bench_goals::Goal("painter-sketch", reporter.Seconds("BM_PainterSketch"), reporter.Seconds("BM_DirectSceneCalls"),
                       1.3, "direct scene calls");
+    bench_goals::Goal("masonry-wall-3d", reporter.Seconds("BM_MasonryWall3D"), reporter.Seconds("BM_PlainWallPrism3D"),
+                      3.0, "one prism per wall face");
     return 0;
 }
