@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "resources/dialog_builder.h"
+#include "ui_framework/import_val_dlg.h"
 #include "ui_framework/qor_grid_ctrl.h"
 #include "ui_framework/qor_tab_ctrl.h"
 
@@ -13,6 +14,8 @@ void RegisterUiFrameworkControls()
                                [](const DlgControl&, QWidget* parent) { return new CQORTabCtrl(parent); });
         RegisterDlgControlKind("CQORGridCtrl",
                                [](const DlgControl&, QWidget* parent) { return new CQORGridCtrl(parent); });
+        RegisterDlgControlKind("CImportValGrid",
+                               [](const DlgControl&, QWidget* parent) { return new CImportValGrid(parent); });
         return true;
     }();
     (void)registered;
