@@ -44,8 +44,8 @@ void CDebugDump::SetShowMessageBox() { silent = 0, showInMessageBox = 1, writeTo
 
 void CDebugDump::SetLogFile(const std::string& path)
 {
+    silent = 0, showInMessageBox = 0, writeToLog = 1, enabled = 0;
     logFileName = path;
-    writeToLog = !path.empty();
 }
 
 void CDebugDump::Collect(const std::string& line)

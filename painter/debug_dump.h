@@ -11,28 +11,15 @@
 #include <vector>
 
 #include "geometry/point_records.h"
+#include "painter/point_vectors.h"
 
-using INTVector = std::vector<int>;
-using DWVector = std::vector<std::uint32_t>;
 using INT64Vector = std::vector<std::int64_t>;
-using DBLVector = std::vector<double>;
 using STRVector = std::vector<std::string>;
 using INTINTVector = std::vector<std::pair<int, int>>;
 using XYPairVector = std::vector<XYPair>;
 using XYZVectorVector = std::vector<XYZVector>;
 
-struct XYZChain
-{
-    XYZ pkt;
-    XYZ post;
-};
 using XYZChainVector = std::vector<XYZChain>;
-
-struct fXZZ
-{
-    float x = 0.0f, zmin = 0.0f, zmax = 0.0f;
-};
-using fXZZVector = std::vector<fXZZ>;
 
 inline constexpr std::size_t kMaxDumpElements = 1000;
 inline constexpr std::size_t kMaxDumpLines = 20000;
@@ -51,7 +38,8 @@ public:
     void SetSilent();
     // Options 0, 1, 0, 1.
     void SetShowMessageBox();
-    // Appends the dumps to this file from now on; an empty path stops it.
+    // Dumps go to this file only, without their heading and closing lines: options 0, 0, 1, 0. An
+    // empty path writes nowhere.
     void SetLogFile(const std::string& path);
 
     void AddLine(const std::string& line, bool enabledLine);

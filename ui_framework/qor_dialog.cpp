@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/richedit/rich_text_ctrl.h"
 #include "resources/dialog_builder.h"
 #include "ui_framework/import_val_dlg.h"
 #include "ui_framework/qor_grid_ctrl.h"
@@ -16,6 +17,8 @@ void RegisterUiFrameworkControls()
                                [](const DlgControl&, QWidget* parent) { return new CQORGridCtrl(parent); });
         RegisterDlgControlKind("CImportValGrid",
                                [](const DlgControl&, QWidget* parent) { return new CImportValGrid(parent); });
+        RegisterDlgControlKind("CRichTextCtrl",
+                               [](const DlgControl&, QWidget* parent) { return new CRichTextCtrl(parent); });
         return true;
     }();
     (void)registered;

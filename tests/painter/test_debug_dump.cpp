@@ -97,6 +97,7 @@ TEST(DebugDump, LogFileOncePerDumpAndBounded)
     d.DumpXYVector({XY(1, 2), XY(3, 4)});
     std::string text = ReadAll(log);
     EXPECT_EQ(std::count(text.begin(), text.end(), '['), 1 + 2) << "one stamp for the whole dump:\n" << text;
+    EXPECT_EQ(text.find("Dump of"), std::string::npos) << "the log preset leaves out heading and closing";
     EXPECT_NE(text.find("[1]  (3.0000,4.0000)"), std::string::npos) << text;
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_TRUE(d.lines.empty()) << "nothing collected without the message box";
@@ -109,7 +110,6 @@ TEST(DebugDump, LogFileOncePerDumpAndBounded)
 
     // Without a file set, nothing is written anywhere.
     d.SetLogFile("");
-    d.writeToLog = 1;
     d.DumpINTVector({1});
     EXPECT_EQ(ReadAll(log), text);
     std::filesystem::remove_all(dir);
