@@ -84,8 +84,9 @@ TEST(PolyField, Arrows)
     }
     ASSERT_EQ(f.MakeArrow(XYZ(0, 0, 0), XYZ(0, 1, 0), 1, 1), 12);
     double lo = 0, hi = -10;
+    const auto withSlab = f.GetPolygons();
     for (int i = 6; i < 12; ++i)
-        for (const XYZ& q : f.GetPolygons()[i])
+        for (const XYZ& q : withSlab[i])
             lo = std::min(lo, q.y), hi = std::max(hi, q.y);
     EXPECT_NEAR(lo, -1.2, 1e-9);
     EXPECT_NEAR(hi, -1.1, 1e-9);
