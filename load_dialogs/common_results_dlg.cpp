@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTreeWidget>
 
 #include "host/host_commands.h"
@@ -69,6 +70,7 @@ CCommonResultsDlg::CCommonResultsDlg(QWidget* parent) : CDlgBase(parent)
 {
     setWindowFlags(Qt::Widget);
     LoadTemplate(kTemplate);
+    templateSize_ = size();
     tree_ = ReplaceItem(kTree, new QTreeWidget(this));
     list_ = ReplaceItem(kList, new QTreeWidget(this));
     if (tree_) {
@@ -82,6 +84,33 @@ CCommonResultsDlg::CCommonResultsDlg(QWidget* parent) : CDlgBase(parent)
         list_->header()->setSectionsClickable(false);
         list_->setColumnCount(0);
     }
+}
+
+void CCommonResultsDlg::resizeEvent(QResizeEvent* event)
+{
+    CDlgBase::resizeEvent(event);
+    // The page grows with the dialog: the tree and the list take the height, the list and the
+    // note share the width.
+    if (!layoutRegistered_) {
+        layoutRegistered_ = true;
+        for (int id : {kTree, kTitle, kList, kNote, kMakeDocument, kProofFiles}) {
+            QWidget* w = Item(id);
+            if (!w)
+                continue;
+            const QRect r = w->geometry();
+            const int right = templateSize_.width() - r.right() - 1;
+            const int bottom = templateSize_.height() - r.bottom() - 1;
+            switch (id) {
+            case kTree: Layout().Add(w, 0, 0, 0, 100, r.left(), r.top(), r.right() + 1, -bottom); break;
+            case kTitle: Layout().Add(w, 0, 0, 60, 0, r.left(), r.top(), -2, r.bottom() + 1); break;
+            case kList: Layout().Add(w, 0, 0, 60, 100, r.left(), r.top(), -2, -bottom); break;
+            case kNote: Layout().Add(w, 60, 0, 100, 100, 0, r.top(), -right, -bottom); break;
+            default: Layout().Add(w, 0, 100, 0, 100, r.left(), r.top() - templateSize_.height(), r.right() + 1,
+                                  r.bottom() + 1 - templateSize_.height()); break;
+            }
+        }
+    }
+    Layout().Resize(rect());
 }
 
 void CCommonResultsDlg::OnInitDialog()

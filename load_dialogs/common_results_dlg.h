@@ -44,6 +44,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowResult(CResultTreeItem& item);
@@ -56,6 +57,8 @@ private:
     QTreeWidget* list_ = nullptr;
     bool follows_ = false;
     std::vector<std::string> proofFiles_;
+    QSize templateSize_;
+    bool layoutRegistered_ = false;
 };
 
 // Inserts a backslash path into a tree: every component before the last becomes a group item,

@@ -331,10 +331,15 @@ void CLastDlg::ExecGetData(QVDOM_HDOC doc)
 
 QVDOM_HDOC CLastDlg::ExecCreateEmptyDoc()
 {
-    data_->ResetData();
+    // The new position is made from a load document of its own: the dialog's document keeps
+    // what the user entered, so a later "GetData" does not write defaults over it.
+    CLastData empty;
+    empty.m_progName = data_->m_progName.empty() ? "PEVA" : data_->m_progName;
+    empty.m_moduleName = data_->m_moduleName.empty() ? "L1" : data_->m_moduleName;
+    empty.ResetData();
     const QVDOM_HDOC doc = QVDOM_CreateDoc("");
     if (doc)
-        data_->WriteDocument(doc);
+        empty.WriteDocument(doc);
     return doc;
 }
 

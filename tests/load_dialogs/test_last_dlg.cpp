@@ -100,11 +100,16 @@ TEST(LastDlg, AnEmptyDocumentLeavesTheCurrentOneAsItIs)
 {
     WiredDialogs w;
     const QVDOM_HDOC doc = w.Open("Pos01_Flachdach_Attika.qvx");
+    const int calc = w.main->Data().m_einzelBtl.Calc = 1;
     CLastDialogCommands commands;
     const auto empty = static_cast<QVDOM_HDOC>(commands.CreateEmptyDoc(w.main));
     ASSERT_NE(empty, 0u);
     EXPECT_NE(QVDOM_FindFirstChild(QVDOM_GetRootElement(empty), "input"), 0u);
+    EXPECT_STREQ(QVDOM_GetString(QVDOM_GetRootElement(empty), "modulename"), "L1");
+    EXPECT_EQ(QVDOM_GetIntByPath(empty, "input\\einzelBtl", "Calc", -1), 0);
+    // What the user entered for the shown position is still there.
     EXPECT_EQ(w.main->Data().GetDocHandle(), doc);
+    EXPECT_EQ(w.main->Data().m_einzelBtl.Calc, calc);
     commands.GetData(w.main, empty);  // not the dialog's document: nothing
     QVDOM_CloseDoc(empty);
 }
