@@ -144,10 +144,11 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
 
 HostWindow::~HostWindow()
 {
-    // The dialogs go before the document they show, and the module stops calling back here.
+    // The dialog lets go of the document before it is closed, the dialogs go before the host's
+    // areas, and the module stops calling back here.
+    CloseDocument();
     delete inputDlg_;
     delete previewDlg_;
-    CloseDocument();
     for (QorHandle id : {inputAreaId_, previewAreaId_, tipId_})
         QorReleaseObject(id);
     g_window = nullptr;

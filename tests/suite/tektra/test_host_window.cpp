@@ -179,12 +179,37 @@ TEST_F(HostWindowTest, NewPositionsAndTheCalculationWithItsOutput)
     EXPECT_STREQ(QVDOM_GetString(QVDOM_GetRootElement(window.Document()), "modulename"), "L2");
     EXPECT_FALSE(window.NewPosition("Pos09_Neu.qvx", "L1"));  // the name is taken
 
-    ASSERT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
-    ASSERT_TRUE(window.Calculate());
+    // As a user: the position chosen in the list with the keyboard, a value typed, Ctrl+S, F9.
+    QListWidget* list = window.Positions();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toString() == "Pos01_Flachdach_Attika.qvx")
+            list->setCurrentRow(i);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_NE(std::string(QVDOM_GetCompleteFileName(window.Document())).find("Pos01"), std::string::npos);
+    SelectTab(window.InputDialog(), "Einzelbauteil");
+    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastEinzelBtlGrid");
+    ASSERT_NE(grid, nullptr);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(0, 1).center());
+    TypeIntoCell(grid, 3, 1, "0.5");
+    // The check refuses a component without influence widths.
+    TypeIntoCell(grid, 5, 1, "0.5");
+    TypeIntoCell(grid, 6, 1, "0.5");
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window.IsModified());
+    QTest::keyClick(&window, Qt::Key_F9);
+    QApplication::processEvents();
+    EXPECT_NE(QVDOM_FindFirstChild(QVDOM_GetRootElement(window.Document()), "result"), 0u);
     EXPECT_TRUE(fs::exists(project + "/Pos01_Flachdach_Attika.rtf"));
     EXPECT_FALSE(window.OutputPanel()->toPlainText().isEmpty());
     EXPECT_FALSE(window.IsModified());
+    const QVDOM_HDOC saved = QVDOM_OpenDoc((project + "/Pos01_Flachdach_Attika.qvx").c_str());
+    EXPECT_DOUBLE_EQ(QVDOM_GetDoubleByPath(saved, "input\\einzelBtl", "Dist1", -1), 0.5);
+    EXPECT_NE(QVDOM_FindFirstChild(QVDOM_GetRootElement(saved), "result"), 0u);
+    QVDOM_CloseDoc(saved);
     SaveScreen(&window, "Tektra_Pos01_berechnet");
+    SelectTab(window.InputDialog(), "Ergebnisse");
+    SaveScreen(&window, "Tektra_Pos01_Ergebnisse");
 }
 
 }  // namespace
