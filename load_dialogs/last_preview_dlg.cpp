@@ -367,40 +367,27 @@ void CLastPreviewDlg::LayoutPages()
     QWidget* frame = Item(kFrame);
     if (!tabs || !frame)
         return;
+    // The rafter number and the output buttons stand in a row above the tab strip, at the right.
+    constexpr int kControlRow = 16;
     if (!layoutRegistered_) {
         layoutRegistered_ = true;
-        Layout().Add(tabs, 0, 0, 100, 100, 2, 2, -2, -2);
-        Layout().Add(frame, 0, 0, 100, 100, 4, 23, -4, -4);
+        Layout().Add(tabs, 0, 0, 100, 100, 2, 2 + kControlRow, -2, -2);
+        Layout().Add(frame, 0, 0, 100, 100, 4, 23 + kControlRow, -4, -4);
+        for (int id : {kRafterLabel, kRafterEdit, kEditButton, kPrintButton})
+            if (QWidget* w = Item(id))
+                Layout().Add(w, 100, 0, 100, 0, w->x() - width(), w->y(), w->x() + w->width() - width(),
+                             w->y() + w->height());
     }
     Layout().Resize(rect());
     for (QWidget* page : {static_cast<QWidget*>(page2D_), static_cast<QWidget*>(page3D_),
                           static_cast<QWidget*>(pageRtf_), static_cast<QWidget*>(pageResults_)})
         page->setGeometry(frame->geometry());
-    // The controls above the pages stay in front of the strip.
-    for (int id : {kRafterLabel, kRafterEdit, kEditButton, kPrintButton})
-        if (QWidget* w = Item(id)) {
-            w->move(width() - (tabs->width() + 4 - w->x()), w->y());
-            w->raise();
-        }
 }
 
 void CLastPreviewDlg::resizeEvent(QResizeEvent* event)
 {
-    const int oldWidth = event->oldSize().width();
     CDlgBaseLast::resizeEvent(event);
-    if (!layoutRegistered_ || oldWidth <= 0) {
-        LayoutPages();
-        return;
-    }
-    // The controls above the pages keep their distance to the right edge.
-    for (int id : {kRafterLabel, kRafterEdit, kEditButton, kPrintButton})
-        if (QWidget* w = Item(id))
-            w->move(w->x() + width() - oldWidth, w->y());
-    Layout().Resize(rect());
-    if (QWidget* frame = Item(kFrame))
-        for (QWidget* page : {static_cast<QWidget*>(page2D_), static_cast<QWidget*>(page3D_),
-                              static_cast<QWidget*>(pageRtf_), static_cast<QWidget*>(pageResults_)})
-            page->setGeometry(frame->geometry());
+    LayoutPages();
 }
 
 std::string CLastPreviewDlg::ExportSketch2D()

@@ -155,6 +155,25 @@ TEST(LastDlg, ACancelledCheckFallsBackToTheInputTab)
     EXPECT_EQ(Tips().back(), "LastResuDlg.rtf");
 }
 
+TEST(LastDlg, F1OpensTheHelpPageOfTheTab)
+{
+    std::vector<std::string> opened;
+    const QorDesktopOpener old = QorSetDesktopOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return 0;
+    });
+    WiredDialogs w;
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    for (int tab : {CLastDlg::kTabEinzelBtl, CLastDlg::kTabVarDef}) {
+        w.main->SelectTab(tab);
+        QTest::keyClick(w.main, Qt::Key_F1);
+    }
+    QorSetDesktopOpener(old);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0].find("/help/Inhalt.html"), std::string::npos) << opened[0];
+    EXPECT_NE(opened[1].find("/help/Vortexttabellen.html"), std::string::npos) << opened[1];
+}
+
 TEST(LastPreview, TheRafterNumberIsClampedAndTextKeepsIt)
 {
     WiredDialogs w;

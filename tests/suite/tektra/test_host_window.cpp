@@ -208,7 +208,9 @@ TEST_F(HostWindowTest, NewPositionsAndTheCalculationWithItsOutput)
     EXPECT_NE(QVDOM_FindFirstChild(QVDOM_GetRootElement(saved), "result"), 0u);
     QVDOM_CloseDoc(saved);
     SaveScreen(&window, "Tektra_Pos01_berechnet");
+    messages.AnswerDialog([](QDialog*) { return 3; });
     SelectTab(window.InputDialog(), "Ergebnisse");
+    EXPECT_TRUE(window.TipPanel()->toPlainText().startsWith("Ergebnisse:")) << window.TipPanel()->toPlainText().toStdString();
     SaveScreen(&window, "Tektra_Pos01_Ergebnisse");
 }
 
