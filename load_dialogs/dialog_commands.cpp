@@ -1,14 +1,18 @@
 #include "load_dialogs/dialog_commands.h"
 
+#include <QApplication>
 #include <QObject>
 #include <QWidget>
 
 #include "load_dialogs/common_results_dlg.h"
+#include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_dlg.h"
 #include "load_dialogs/last_preview_dlg.h"
 #include "load_dialogs/plau_dlg.h"
 #include "platform/graph/graph_widgets.h"
 #include "platform/os/os_handles.h"
+#include "platform/os/os_message.h"
+#include "ui_framework/import_val_dlg.h"
 
 namespace {
 
@@ -96,4 +100,21 @@ void InstallLoadDialogs()
     static CLastDialogCommands commands;
     SetDialogCommands(&commands);
     CPlauCtrlV2::InstallPlauDialog();
+    // Values taken over: the dialog of the variable-definition grid, and the warning about vanished
+    // ones, which a host without widgets (the command line) answers as cancelled.
+    CVarDefGrid::SetImportDialog([](QWidget* parent, CLastData& data) {
+        CDlgImportVal dlg(parent);
+        dlg.SetDocument(&data);
+        return QorRunModal(&dlg) == IDOK;
+    });
+    CVarDef::SetImportWarningDialog([](StringArray* lines) {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return false;
+        CDlgImpValWarning dialog(QApplication::activeWindow());
+        dialog.m_lines = *lines;
+        if (QorRunModal(&dialog) != IDOK)
+            return false;
+        *lines = dialog.m_lines;
+        return true;
+    });
 }

@@ -144,7 +144,7 @@ void CLastPreviewDlgRTF::ShowRtf(const std::string& rtf, const std::string& note
         return;
     }
     QTextCursor cursor(text_->document());
-    for (const RichRun& run : ParseRichRtf(rtf)) {
+    for (const RichRun& run : ParseRichRtf(rtf).runs) {
         QTextCharFormat format;
         format.setFontPointSize(run.halfPoints / 2.0);
         format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
@@ -390,24 +390,24 @@ void CLastPreviewDlg::resizeEvent(QResizeEvent* event)
     LayoutPages();
 }
 
-std::string CLastPreviewDlg::ExportSketch2D()
+std::string CLastPreviewDlg::SketchFileName(const char* ending) const
 {
+    // Beside the output: the position's name with the ending in place of ".rtf".
     CLastData* data = GetData();
     const std::string output = data ? data->GetOutputFileName() : std::string();
-    if (output.size() < 4 || !page2D_->Graph())
-        return std::string();
-    const std::string path = output.substr(0, output.size() - 4) + "2D.emf";
-    return page2D_->Graph()->Plot()->SaveMetafile(path) ? path : std::string();
+    return output.size() < 4 ? std::string() : output.substr(0, output.size() - 4) + ending;
+}
+
+std::string CLastPreviewDlg::ExportSketch2D()
+{
+    const std::string path = SketchFileName("2D.emf");
+    return !path.empty() && page2D_->Graph() && page2D_->Graph()->Plot()->SaveMetafile(path) ? path : std::string();
 }
 
 std::string CLastPreviewDlg::ExportSketch3D()
 {
-    CLastData* data = GetData();
-    const std::string output = data ? data->GetOutputFileName() : std::string();
-    if (output.size() < 4 || !page3D_->Graph())
-        return std::string();
-    const std::string path = output.substr(0, output.size() - 4) + "3D.bmp";
-    return page3D_->Graph()->Plot()->SaveBitmap(path) ? path : std::string();
+    const std::string path = SketchFileName("3D.bmp");
+    return !path.empty() && page3D_->Graph() && page3D_->Graph()->Plot()->SaveBitmap(path) ? path : std::string();
 }
 
 void CLastPreviewDlg::DrawNote(const std::string& note)

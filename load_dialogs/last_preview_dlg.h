@@ -129,6 +129,7 @@ protected:
 
 private:
     void ShowOutput();
+    std::string SketchFileName(const char* ending) const;
 
     CLastPreviewDlg3D* page3D_ = nullptr;
     CLastPreviewDlg2D* page2D_ = nullptr;

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_goals.h"
+#include "bench/bench_calculate.h"
 #include "bench/bench_position.h"
 #include "host/last_data.h"
 #include "host/module_context.h"
@@ -25,21 +26,6 @@ namespace {
 
 bench_position::Environment g_env;
 std::string g_path;
-
-void CalculateInProcess(const std::string& path)
-{
-    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
-    if (!doc)
-        return;
-    {
-        auto data = std::make_unique<CLastData>();
-        data->SetDocHandle(doc);
-        data->ReadDocument(doc);
-        data->CalcExports();
-    }
-    QVDOM_SaveDoc(doc);
-    QVDOM_CloseDoc(doc);
-}
 
 void BM_ReadHeadless(benchmark::State& state)
 {
@@ -83,9 +69,9 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::setlocale(LC_ALL, "");
     QApplication app(argc, argv);
-    g_env = bench_position::SetUp(QOR_SAMPLES_DIR, CalculateInProcess);
+    g_env = bench_position::SetUp(QOR_SAMPLES_DIR, bench_position::CalculateInProcess);
     g_path = bench_position::FreshCopy(g_env);
-    CalculateInProcess(g_path);
+    bench_position::CalculateInProcess(g_path);
     ModuleContext::Get();
     InstallLoadDialogs();
     bench_goals::Reporter reporter;

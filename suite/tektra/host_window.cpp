@@ -68,7 +68,7 @@ QString RtfFileText(const std::string& path, size_t limit)
     in.read(rtf.data(), static_cast<std::streamsize>(limit));
     rtf.resize(static_cast<size_t>(in.gcount()));
     QString text;
-    for (const RichRun& run : ParseRichRtf(rtf))
+    for (const RichRun& run : ParseRichRtf(rtf).runs)
         text += QString::fromUcs4(run.text.data(), static_cast<qsizetype>(run.text.size()));
     return text;
 }

@@ -277,8 +277,9 @@ bool IsDirectory(const std::string& path)
 // The window of the suite: the last project folder, or the user's choice.
 int RunWindow(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The module is unloaded after the application has gone: its widgets' code must outlive them.
     ModuleClient module(kModuleLibrary);
+    QApplication app(argc, argv);
     if (!module.ok()) {
         std::fprintf(stderr, "tektra: %s\n", module.error().c_str());
         return 1;

@@ -43,11 +43,9 @@ protected:
         s_module = new ModuleClient("Peva.dll");
         ASSERT_TRUE(s_module->ok()) << s_module->error();
     }
-    static void TearDownTestSuite()
-    {
-        delete s_module;
-        fs::remove_all(s_scratch);
-    }
+    // The module stays loaded: objects of its widgets live on in the application, which the test
+    // main destroys last, as the host unloads its modules only after its application has gone.
+    static void TearDownTestSuite() { fs::remove_all(s_scratch); }
     void SetUp() override
     {
         project = s_scratch + "/Projekt " + ::testing::UnitTest::GetInstance()->current_test_info()->name();
