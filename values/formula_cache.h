@@ -50,6 +50,8 @@ struct CFormulaCache
     formula::Program program;            // translation of the front end's text
     const CQORParser* parser = nullptr;  // the table the binding below was made for
     std::uint64_t treeEpoch = 0;         // ... and the shape of the tables' tree then
+    std::uint64_t bindEpoch = 0;         // every slot's binding was confirmed at this epoch
+    std::uint64_t valueEpoch = 0;        // ... and `values` copied from the variables at this one
     struct Slot
     {
         CVariableName* name;   // the record of the program's name; null while no table defines it
@@ -62,7 +64,7 @@ struct CFormulaCache
     CSmallArray<double, 4> values;
     CSmallArray<std::uint8_t, 4> defined;
     bool allDefined = false;
-    bool pure = false;  // the program may run through formula::RunPure
+    bool pure = false;  // the program may run through formula::RunCached
 
     // The outcome of the last run with this binding.
     bool haveOutcome = false;
@@ -71,3 +73,21 @@ struct CFormulaCache
     double result = 0;
     std::vector<FormulaMessage> messages;
 };
+
+namespace formula {
+
+// Defined with the tables (qor_parser.cpp). g_bindEpoch moves whenever a variable a name means may
+// change (a definition added or removed, a table moved in the tree, a value changed while several
+// tables define its name) and g_valueEpoch on every change of a value as well: a formula whose
+// binding was confirmed at the current g_bindEpoch reads its variables without looking at its
+// names, and one that copied their values at the current g_valueEpoch has them all up to date.
+extern std::uint64_t g_bindEpoch;
+extern std::uint64_t g_valueEpoch;
+
+// The common read of a formula: when cache->pure, its binding was made for parser and confirmed at
+// the current g_bindEpoch, the program runs on the variables' current values (or the remembered
+// outcome stands, when no value changed) and succeeds, answers true with *result. Otherwise answers
+// false and leaves the read to the full evaluation.
+bool RunCached(CFormulaCache* cache, const CQORParser* parser, double* result);
+
+}  // namespace formula

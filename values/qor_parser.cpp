@@ -87,6 +87,11 @@ struct CVariableName
     }
 };
 
+namespace formula {
+std::uint64_t g_bindEpoch = 1;
+std::uint64_t g_valueEpoch = 1;
+}  // namespace formula
+
 namespace {
 
 using Var = CQORParser::CVariable;
@@ -155,6 +160,28 @@ NameRegistry& Registry()
 // Records made so far: a formula with a name without record looks again when it moved.
 std::uint64_t g_namesCreated = 0;
 
+using formula::g_bindEpoch;
+using formula::g_valueEpoch;
+
+void TreeMoved()
+{
+    ++g_treeEpoch;
+    ++g_bindEpoch;
+}
+
+void ValueMoved(CVariableName* name)
+{
+    ++name->counter;
+    ++g_valueEpoch;
+}
+
+void BindingMoved(CVariableName* name)
+{
+    ValueMoved(name);
+    ++name->bindCounter;
+    ++g_bindEpoch;
+}
+
 CVariableName* FindName(std::string_view name) { return Registry().Place(name, HashText(name))->record; }
 
 CVariableName* NameRecord(const std::string& name)
@@ -168,6 +195,7 @@ CVariableName* NameRecord(const std::string& name)
     record->name = name;
     *e = {hash, record};
     ++g_namesCreated;
+    ++g_bindEpoch;
     if (++r.count * 2 > r.entries.size())
         r.Grow();
     return record;
@@ -193,14 +221,13 @@ std::string KeyValueText(double v)
     return s;
 }
 
-std::string AfterLastBackslash(const std::string& name)
+std::string_view AfterLastBackslash(std::string_view name)
 {
     const size_t p = name.rfind('\\');
-    return p == std::string::npos ? name : name.substr(p + 1);
+    return p == std::string_view::npos ? name : name.substr(p + 1);
 }
 
-VarPtr MakeVariable(const std::string& fullName, const std::string& description, const std::string& unit,
-                    double value)
+VarPtr MakeVariable(std::string_view fullName, std::string_view description, std::string_view unit, double value)
 {
     auto v = std::make_shared<Var>();
     v->shortName = AfterLastBackslash(fullName);
@@ -208,7 +235,7 @@ VarPtr MakeVariable(const std::string& fullName, const std::string& description,
     v->description = description;
     v->unit = unit;
     v->value = value;
-    if (description.find('|') != std::string::npos || unit.find('|') != std::string::npos) {
+    if (description.find('|') != std::string_view::npos || unit.find('|') != std::string_view::npos) {
         // Split the key back from the right at '|': value, unit, description, and the rest as the
         // name. (The value text reads back as exactly this value: 17 significant digits.)
         const std::string& key = v->Key();
@@ -336,7 +363,7 @@ CQORParser::~CQORParser()
         child->MarkPlaceStale();
     }
     // A table made later at the same address must not pass for this one.
-    ++g_treeEpoch;
+    TreeMoved();
 }
 
 CQORParser& CQORParser::operator=(const CQORParser& other)
@@ -355,7 +382,7 @@ void CQORParser::SetParent(CQORParser* parent)
     Detach();
     AttachTo(parent);
     MarkPlaceStale();
-    ++g_treeEpoch;
+    TreeMoved();
 }
 
 void CQORParser::AttachTo(CQORParser* parent)
@@ -446,16 +473,14 @@ void CQORParser::AddOwn(const VarPtr& var)
 {
     CVariableName* name = var->m_name;
     name->Add({this, var.get()});
-    ++name->counter;
-    ++name->bindCounter;
+    BindingMoved(name);
 }
 
 void CQORParser::RemoveOwn(const VarPtr& var)
 {
     CVariableName* name = var->m_name;
     name->Remove(this, var.get());
-    ++name->counter;
-    ++name->bindCounter;
+    BindingMoved(name);
 }
 
 // Puts var into the table under its short name, replacing the record there.
@@ -479,12 +504,10 @@ void CQORParser::RemoveAllVariables()
     m_variables.Clear();
 }
 
-void CQORParser::SetVariable(const std::string& fullName, const std::string& description, const std::string& unit,
+void CQORParser::SetVariable(std::string_view fullName, std::string_view description, std::string_view unit,
                              double value)
 {
-    const size_t backslash = fullName.rfind('\\');
-    const std::string_view shortName =
-        backslash == std::string::npos ? std::string_view(fullName) : std::string_view(fullName).substr(backslash + 1);
+    const std::string_view shortName = AfterLastBackslash(fullName);
     if (VarPtr* found = m_variables.Find(shortName)) {
         const Var& old = **found;
         if (std::fabs(old.value - value) > 1e-8)
@@ -496,9 +519,10 @@ void CQORParser::SetVariable(const std::string& fullName, const std::string& des
             Var& var = const_cast<Var&>(old);
             var.value = value;
             var.m_key.clear();
-            ++var.m_name->counter;
             if (var.m_name->DefinitionCount() > 1)
-                ++var.m_name->bindCounter;
+                BindingMoved(var.m_name);
+            else
+                ValueMoved(var.m_name);
             return;
         }
     }
@@ -588,49 +612,24 @@ void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
 
 int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, double* result)
 {
-    // The common read: the binding stands and the program may run without bookkeeping; only the
-    // values of some slots changed, in place.
-    if (cache->pure && cache->parser == this && cache->treeEpoch == g_treeEpoch) {
-        bool changed = false;
+    if (formula::RunCached(cache, this, result)) {
+        ReadSucceeded();
+        return 1;
+    }
+    // Some definition changed somewhere since the binding was last confirmed: a look at the
+    // formula's own names tells whether it still stands.
+    if (cache->pure && cache->parser == this && cache->treeEpoch == g_treeEpoch && cache->bindEpoch != g_bindEpoch) {
         const size_t n = cache->slots.size();
         for (size_t i = 0; i < n; ++i) {
-            auto& slot = cache->slots[i];
-            if (!slot.name) {
-                if (slot.seen != g_namesCreated)
-                    return EvaluateBound(text, cache, result, changed);
-                continue;
-            }
-            if (slot.seen == slot.name->counter)
-                continue;
-            if (slot.bound != slot.name->bindCounter)
-                return EvaluateBound(text, cache, result, changed);
-            slot.seen = slot.name->counter;
-            if (slot.value)
-                cache->values[i] = *slot.value;
-            changed = true;
+            const auto& slot = cache->slots[i];
+            if (slot.name ? slot.bound != slot.name->bindCounter : slot.seen != g_namesCreated)
+                return EvaluateBound(text, cache, result, false);
         }
-        const unsigned angleGeneration = formula::AngleUnitGeneration();
-        if (!changed && cache->haveOutcome && cache->angleGeneration == angleGeneration) {
-            m_pendingOverwrites.clear();
-            m_warnings = cache->messages;
-            if (cache->ok)
-                *result = cache->result;
-            return cache->ok ? 1 : 0;
-        }
-        double value;
-        if (formula::RunPure(cache->program, cache->values.data(), &value)) {
-            // A successful run of such a program records no message.
-            m_pendingOverwrites.clear();
-            m_warnings.clear();
-            *result = value;
-            cache->haveOutcome = true;
-            cache->angleGeneration = angleGeneration;
-            cache->ok = true;
-            cache->result = value;
-            cache->messages.clear();
+        cache->bindEpoch = g_bindEpoch;
+        if (formula::RunCached(cache, this, result)) {
+            ReadSucceeded();
             return 1;
         }
-        return EvaluateBound(text, cache, result, changed);
     }
     return EvaluateBound(text, cache, result, false);
 }
@@ -673,6 +672,9 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
             changed = rebound = true;
         }
     }
+    // Every slot is bound and holds its variable's value now.
+    cache->bindEpoch = g_bindEpoch;
+    cache->valueEpoch = g_valueEpoch;
     if (rebound) {
         cache->allDefined = true;
         for (std::uint8_t d : cache->defined)

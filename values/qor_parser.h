@@ -75,8 +75,7 @@ public:
     void RemoveAllVariables();
     // Sets a variable by its full name; replacing a value by one more than 1e-8 away leaves the
     // warning "<short name> wird überschrieben mit <value>" (code 1).
-    void SetVariable(const std::string& fullName, const std::string& description, const std::string& unit,
-                     double value);
+    void SetVariable(std::string_view fullName, std::string_view description, std::string_view unit, double value);
 
     // Appends every visible variable of the chain, sorted by key text (duplicates across the chain
     // all listed); answers the number of entries.
@@ -106,6 +105,12 @@ private:
     // EvaluateCached beyond its common read; changed: a slot's value already changed.
     int EvaluateBound(const std::string& text, CFormulaCache* cache, double* result, bool changed);
     int RunBound(CFormulaCache* cache, double* result);
+    // What a successful evaluation does to the messages: none remain.
+    void ReadSucceeded()
+    {
+        m_pendingOverwrites.clear();
+        m_warnings.clear();
+    }
     // The variable that a name means here (null for none) among the definitions of its record.
     const CVariable* Resolve(const CVariableName& name);
     void ResolveSlot(CFormulaCache* cache, size_t index);
