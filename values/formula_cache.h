@@ -25,23 +25,24 @@ public:
     CSmallArray& operator=(const CSmallArray&) = delete;
     void assign(size_t n, const T& value)
     {
-        if (n > N && n != m_large.size())
-            m_large.resize(n);
-        m_data = n > N ? m_large.data() : m_small;
+        if (n > N && n != m_largeSize) {
+            m_large = std::make_unique<T[]>(n);
+            m_largeSize = n;
+        }
         m_size = n;
-        std::fill(m_data, m_data + n, value);
+        std::fill(data(), data() + n, value);
     }
     size_t size() const { return m_size; }
-    T* data() { return m_data; }
-    T& operator[](size_t i) { return m_data[i]; }
-    T* begin() { return m_data; }
-    T* end() { return m_data + m_size; }
+    T* data() { return m_size > N ? m_large.get() : m_small; }
+    T& operator[](size_t i) { return data()[i]; }
+    T* begin() { return data(); }
+    T* end() { return data() + m_size; }
 
 private:
     T m_small[N];
-    std::vector<T> m_large;
-    T* m_data = m_small;
-    size_t m_size = 0;
+    std::unique_ptr<T[]> m_large;
+    std::uint32_t m_largeSize = 0;
+    std::uint32_t m_size = 0;
 };
 
 struct CFormulaCache

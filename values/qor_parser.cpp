@@ -121,6 +121,21 @@ struct NameRegistry
     };
     std::vector<Entry> entries;  // a power of two long, at most half used
     size_t count = 0;
+    // The records themselves, made in blocks: made one by one amid the values of a large table,
+    // records that are never freed would stay scattered through memory that is otherwise given
+    // back whole, and break it into pieces.
+    static constexpr size_t kBlock = 256;
+    std::vector<std::unique_ptr<CVariableName[]>> blocks;
+    size_t usedInLast = kBlock;
+
+    CVariableName* NewRecord()
+    {
+        if (usedInLast == kBlock) {
+            blocks.push_back(std::make_unique<CVariableName[]>(kBlock));
+            usedInLast = 0;
+        }
+        return &blocks.back()[usedInLast++];
+    }
 
     Entry* Place(std::string_view name, size_t hash)
     {
@@ -191,7 +206,7 @@ CVariableName* NameRecord(const std::string& name)
     NameRegistry::Entry* e = r.Place(name, hash);
     if (e->record)
         return e->record;
-    auto* record = new CVariableName;
+    CVariableName* record = r.NewRecord();
     record->name = name;
     *e = {hash, record};
     ++g_namesCreated;
