@@ -303,11 +303,14 @@ CQORParser::VarPtr* CQORParser::VariableMap::Find(std::string_view shortName)
     const size_t mask = m_entries.size() - 1;
     const size_t hash = HashText(shortName);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        Entry& e = m_entries[i];
-        if (!e.var)
+        const Entry& e = m_entries[i];
+        if (!e.place)
             return nullptr;
-        if (e.hash == hash && SameText(e.var->shortName, shortName))
-            return &e.var;
+        if (e.hash == hash) {
+            VarPtr& var = m_vars[e.place - 1];
+            if (SameText(var->shortName, shortName))
+                return &var;
+        }
     }
 }
 
@@ -315,17 +318,16 @@ std::pair<CQORParser::VarPtr*, bool> CQORParser::VariableMap::TryEmplace(const V
 {
     if (VarPtr* found = Find(var->shortName))
         return {found, false};
-    if ((m_count + 1) * 4 > m_entries.size() * 3)
+    if ((m_vars.size() + 1) * 4 > m_entries.size() * 3)
         Grow();
     const size_t mask = m_entries.size() - 1;
     const size_t hash = HashText(var->shortName);
     size_t i = hash & mask;
-    while (m_entries[i].var)
+    while (m_entries[i].place)
         i = (i + 1) & mask;
-    m_entries[i].hash = hash;
-    m_entries[i].var = var;
-    ++m_count;
-    return {&m_entries[i].var, true};
+    m_vars.push_back(var);
+    m_entries[i] = {hash, static_cast<std::uint32_t>(m_vars.size())};
+    return {&m_vars.back(), true};
 }
 
 void CQORParser::VariableMap::Grow()
@@ -333,23 +335,22 @@ void CQORParser::VariableMap::Grow()
     std::vector<Entry> old(std::max<size_t>(8, m_entries.size() * 2));
     old.swap(m_entries);
     const size_t mask = m_entries.size() - 1;
-    for (Entry& e : old) {
-        if (!e.var)
+    for (const Entry& e : old) {
+        if (!e.place)
             continue;
         size_t i = e.hash & mask;
-        while (m_entries[i].var)
+        while (m_entries[i].place)
             i = (i + 1) & mask;
-        m_entries[i] = std::move(e);
+        m_entries[i] = e;
     }
 }
 
 void CQORParser::VariableMap::Clear()
 {
-    if (m_count == 0)
+    if (m_vars.empty())
         return;
-    for (Entry& e : m_entries)
-        e.var.reset();
-    m_count = 0;
+    m_vars.clear();
+    std::fill(m_entries.begin(), m_entries.end(), Entry{});
 }
 
 const std::string& CQORParser::CVariable::Key() const

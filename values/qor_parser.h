@@ -130,8 +130,10 @@ private:
     void SetOwn(const VarPtr& var);
 
     CQORParser* m_pParent = nullptr;
-    // The table's variables by short name: open addressing over a power-of-two array (a table
-    // only gains variables or is emptied whole), so that a lookup is a hash and a compare or two.
+    // The table's variables by short name, in the order they were added, with an index by open
+    // addressing over a power-of-two array (a table only gains variables or is emptied whole), so
+    // that a lookup is a hash and a compare or two, and going through all of them (as emptying the
+    // table does) reads them in the order they were made.
     class VariableMap
     {
     public:
@@ -142,20 +144,19 @@ private:
         template <class F>
         void ForEach(F&& f) const
         {
-            for (const Entry& e : m_entries)
-                if (e.var)
-                    f(e.var);
+            for (const VarPtr& var : m_vars)
+                f(var);
         }
 
     private:
         struct Entry
         {
             size_t hash = 0;
-            VarPtr var;  // null: free
+            std::uint32_t place = 0;  // 1 + the variable's place in m_vars; 0: free
         };
         void Grow();
         std::vector<Entry> m_entries;  // empty or a power of two long, at most three quarters used
-        size_t m_count = 0;
+        std::vector<VarPtr> m_vars;
     };
     VariableMap m_variables;
     mutable std::vector<CParserWarning> m_warnings;
