@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
+#include "host/pos_file_kinds.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/registry/qor_registry.h"
@@ -234,6 +236,81 @@ double CLoad::GetMaxValue() const
     return m;
 }
 
+bool CLoad::GetRange(const std::vector<double>& nodes, double& start, double& end) const
+{
+    start = end = 0.0;
+    if (node < 1 || static_cast<size_t>(node) > nodes.size() || ltype < 0 || ltype > 13)
+        return false;
+    switch (ltype) {
+    case 4:
+    case 5:
+    case 11:
+    case 12:
+        start = nodes.front();
+        end = nodes.back();
+        return true;
+    case 8:
+    case 9:
+    case 10:
+        start = end = nodes[static_cast<size_t>(node) - 1] + offset.GetValue();
+        return true;
+    default:
+        start = nodes[static_cast<size_t>(node) - 1] + offset.GetValue();
+        end = start + length.GetValue();
+        return true;
+    }
+}
+
+CLoad CLoad::Split(const std::vector<double>& nodes, double from, double to) const
+{
+    CLoad part = *this;
+    if (ltype >= 8 && ltype <= 12) {
+        QorMessageBox("Cload::Split() Eigengewicht kann nicht aufgeteilt werden!", "", MB_OK);
+        return part;
+    }
+    double start = 0, end = 0;
+    if (!GetRange(nodes, start, end))
+        return part;
+    if (from > to)
+        std::swap(from, to);
+    const double a = std::max(start, from), b = std::min(end, to);
+    const double origin = nodes[static_cast<size_t>(node) - 1];
+    if (b < a) {
+        part.offset = 0.0;
+        part.length = 0.0;
+        for (CDouble& v : part.val)
+            v = 0.0;
+        return part;
+    }
+    part.offset = a - origin;
+    part.length = b - a;
+    const bool trapezoidal = ltype == 1 || ltype == 2 || ltype == 3 || ltype == 7;
+    if (trapezoidal && end > start) {
+        for (int d = 0; d < 3; ++d) {
+            const double va = val[d].GetValue(), ve = val[3 + d].GetValue();
+            part.val[d] = va + (ve - va) * (a - start) / (end - start);
+            part.val[3 + d] = va + (ve - va) * (b - start) / (end - start);
+        }
+    }
+    return part;
+}
+
+void CLoad::SetParser(CQORParser* parser)
+{
+    for (CDouble* v : {&offset, &length, &ey, &ez})
+        v->SetParser(parser);
+    for (CDouble& v : val)
+        v.SetParser(parser);
+}
+
+void CLoad::CopyValues(const CDouble* from, CDouble* to)
+{
+    if (!from || !to)
+        return;
+    for (int i = 0; i < 6; ++i)
+        to[i] = from[i];
+}
+
 // ---- maps ----------------------------------------------------------------------------------------
 
 std::vector<int> ReadIntMap(QVDOM_HELEM elem)
@@ -400,15 +477,17 @@ void CLUDataObj::WriteXml(QVDOM_HELEM lastUebernahme)
 
 // ---- module keys and rules ---------------------------------------------------------------------------
 
+std::string CLUDataObj::ModuleKey(std::string progname, std::string modulename)
+{
+    for (std::string* s : {&progname, &modulename})
+        while (!s->empty() && std::isspace(static_cast<unsigned char>(s->back())))
+            s->pop_back();
+    return Lower(progname) + Lower(modulename);
+}
+
 std::string CLUDataObj::GetModuleKey(QVDOM_HELEM root)
 {
-    auto part = [&](const char* name) {
-        std::string s = Str(root, name);
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-            s.pop_back();
-        return Lower(s);
-    };
-    return part("progname") + part("modulename");
+    return ModuleKey(Str(root, "progname"), Str(root, "modulename"));
 }
 
 int CLUDataObj::GetSourceClass(const std::string& key)
@@ -740,6 +819,51 @@ void CLUDataObj::MapDirection(LastDef& l)
     l.iLastTyp = 10;
 }
 
+std::vector<std::string> CLUDataObj::GetDirectionTexts()
+{
+    LastDef fresh;
+    fresh.xa = xa;
+    fresh.xl = xl;
+    MapDirection(fresh);
+    return m_directionTexts;
+}
+
+std::vector<std::string> CLUDataObj::GetSupportNames() const
+{
+    std::vector<std::string> names;
+    if (position.empty() || !m_owner.doc)
+        return names;
+    const std::string path = FindProjectPosition(ProjectFolderOfDocument(m_owner.doc), position + ".qvx");
+    if (path.empty())
+        return names;
+    SourceDoc src;
+    src.doc = QVDOM_OpenDoc(path.c_str());
+    const QVDOM_HELEM exports = src.doc ? QVDOM_FindFirstChild(QVDOM_GetRootElement(src.doc), "exports") : 0;
+    for (QVDOM_HELEM f = exports ? QVDOM_FindFirstChild(exports, "folder") : 0; f; f = QVDOM_FindNextChild(f, "folder"))
+        if (const std::string desc = Str(f, "desc"); !desc.empty())
+            names.push_back(desc);
+    return names;
+}
+
+std::vector<std::string> CLUDataObj::GetProjectPositions(const std::string& projectFolder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (projectFolder.empty() || projectFolder[0] != '/')
+        return names;
+    for (std::filesystem::directory_iterator it(projectFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() <= 4 || Lower(file.substr(file.size() - 4)) != ".qvx" || !it->is_regular_file(ec))
+            continue;
+        std::string prog, module;
+        ReadPosDocHeader(it->path().string(), &prog, &module, nullptr);
+        if (GetSourceClass(ModuleKey(prog, module)) != 0)
+            names.push_back(file.substr(0, file.size() - 4));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void CLUDataObj::Generate()
 {
     m_loads.clear();
@@ -890,18 +1014,20 @@ int CLUDataObj::CreateDestAction(int i, int kind, int category, int group, int m
     std::vector<std::string> groups, categories;
     lk.GetLastGruppen(groups);  // the offered groups are known from here on
     a.indexGruppe = lk.FindGruppenIndex(kind);
+    int p = a.indexGruppe;
+    if (kind == 3)
+        p = 1;
+    // Loading the group's categories selects the group in the library: the default load-duration
+    // class and the splitting rule are the category's within it (none selected, every class read 0).
+    if (p >= 0 && p < static_cast<int>(groups.size()))
+        lk.GetLastKategorien(groups[static_cast<size_t>(p)], categories);
     a.indexKategorie = category;
     a.indexKLED = lk.GetDefaultKLED(kind, category);
     a.einwNichtAufteilen = lk.IsNichtAufteilenKategorie(category);
     a.alternativgruppe = group < 0 ? 0 : group;
     a.maxmin = minimum;
     a.indexLuda = m_number;
-    int p = a.indexGruppe;
-    if (p >= 0 && category >= 0) {
-        if (kind == 3)
-            p = 1;
-        if (p < static_cast<int>(groups.size()))
-            lk.GetLastKategorien(groups[static_cast<size_t>(p)], categories);
+    if (a.indexGruppe >= 0 && category >= 0) {
         if (category < static_cast<int>(categories.size())) {
             std::string title = TranslateLU("%d: %s%s");
             const std::string prefix = kind == 3 ? TranslateLU("außergew. ") : std::string();

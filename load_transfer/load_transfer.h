@@ -48,6 +48,25 @@ public:
     static std::string GetTypeName(int type);
     static std::string GetDirectionName(int direction);
     double GetMaxValue() const;
+
+    // Where the load lies along the member: from the position of its `node` (1-based into `nodes`)
+    // plus `offset`; a distributed load ends `length` further on, a point load (8 to 10) where it
+    // starts, and temperature, forced deformation, self-weight and area loads (4, 5, 11, 12) cover
+    // the whole member, first node to last. False (and 0, 0) for a node outside the list or an
+    // unknown type.
+    bool GetRange(const std::vector<double>& nodes, double& start, double& end) const;
+    // A copy cut to the stretch between `from` and `to`: its `offset` and `length` become those of
+    // the part within the stretch. The trapezoidal types (1, 2, 3, 7) hold their start values in
+    // val0 to val2 and their end values in val3 to val5; the cut ends get the values interpolated
+    // between them. A load outside the stretch gives a copy without length and values. Point loads,
+    // self-weight and area loads cannot be cut: a message says so and the copy is unchanged, as it
+    // is for a load whose range is unknown.
+    CLoad Split(const std::vector<double>& nodes, double from, double to) const;
+
+    // Binds the ten values (`offset` to `val5`) to a variable table.
+    void SetParser(CQORParser* parser);
+    // Copies six values from one array to another, when both are given.
+    static void CopyValues(const CDouble* from, CDouble* to);
 };
 
 // Counts stored in documents are outside input: the count is bounded by the bytes that are there,
@@ -148,6 +167,16 @@ public:
     void SeparateMoments();
     // Sets the keys and class as ReadSource would, without a source document (tests).
     void SetKeys(const std::string& source, const std::string& dest);
+    // The names of the supports the source position exports (the non-empty `desc` of every `folder`
+    // under its `exports`); the source is opened and closed again. Empty when it cannot be opened.
+    std::vector<std::string> GetSupportNames() const;
+    // The positions of a project folder that a takeover can name (as `position` holds them, without
+    // ".qvx"): the position files whose module key is one the transfer reads supports of, by name.
+    static std::vector<std::string> GetProjectPositions(const std::string& projectFolder);
+    // The direction texts that the direction remap gives a fresh source load: none, since directions
+    // are remapped for no destination of this module.
+    std::vector<std::string> GetDirectionTexts();
+    static std::string ModuleKey(std::string progname, std::string modulename);
     // Runs mapping and load generation on the source loads and source actions as they stand.
     void Generate();
     static void SetLoadValues(CLoad& load, int type, int d, int dm, double force, double moment);

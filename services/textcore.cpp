@@ -84,4 +84,62 @@ bool EqualsFolded(std::string_view a, std::string_view b)
     return i == a.size() && j == b.size();
 }
 
+namespace {
+
+uint32_t WideFold(uint32_t cp)
+{
+    if (cp < 0x100 || cp > 0x4FF)
+        return cp;
+    if (cp == 0x178)
+        return 0xFF;
+    if ((cp >= 0x100 && cp <= 0x12F) || (cp >= 0x132 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177))
+        return cp | 1;
+    if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E))
+        return (cp & 1) ? cp + 1 : cp;
+    if (cp >= 0x391 && cp <= 0x3AB && cp != 0x3A2)
+        return cp + 0x20;
+    if (cp >= 0x410 && cp <= 0x42F)
+        return cp + 0x20;
+    if (cp >= 0x400 && cp <= 0x40F)
+        return cp + 0x50;
+    return cp;
+}
+
+// Reads the next folded character of s; ß (and the capital ẞ) comes out as two 's'.
+struct NameFolder {
+    std::string_view s;
+    size_t i = 0;
+    bool pendingS = false;
+
+    bool AtEnd() const { return !pendingS && i >= s.size(); }
+    uint32_t Next()
+    {
+        if (pendingS) {
+            pendingS = false;
+            return 's';
+        }
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            char c = s[i++];
+            return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+        }
+        uint32_t cp = WideFold(FoldedChar(s, i));
+        if (cp == 0xDF || cp == 0x1E9E) {
+            pendingS = true;
+            return 's';
+        }
+        return cp;
+    }
+};
+
+}  // namespace
+
+bool EqualsNameFolded(std::string_view a, std::string_view b)
+{
+    NameFolder x{a}, y{b};
+    while (!x.AtEnd() && !y.AtEnd())
+        if (x.Next() != y.Next())
+            return false;
+    return x.AtEnd() && y.AtEnd();
+}
+
 }  // namespace qor

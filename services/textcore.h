@@ -25,4 +25,9 @@ bool DecodeUtf8(std::string_view s, size_t& i, uint32_t* cp);
 uint32_t FoldedChar(std::string_view s, size_t& i);
 bool EqualsFolded(std::string_view a, std::string_view b);
 
+// Case-insensitive equality for names people type: the fold above widened to the Latin Extended-A,
+// Greek and Cyrillic letters, with ß and ẞ equal to "ss" ("Straße" equals "STRASSE"). Keys the
+// stores kept under the narrower fold are not compared with it.
+bool EqualsNameFolded(std::string_view a, std::string_view b);
+
 }  // namespace qor

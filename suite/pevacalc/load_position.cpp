@@ -880,6 +880,22 @@ void AddSingleComponent(Calculation* calc, const PositionInput& in, Standard sta
     }
 }
 
+// The combination-data actions that loads were taken over into, as actions after the calculation's
+// own: their point loads act on the first member (the rafter, or the wall strip), placed from its
+// start. The plane member takes P_x and P_z; P_y and the moments stay out (the output says so).
+void AddTransferredActions(Calculation* calc, const PositionInput& in)
+{
+    const double start = calc->rafters.empty() ? 0.0 : calc->rafters[0].model.xStart;
+    for (const TransferredAction& t : in.transferred) {
+        Action a;
+        a.desc = t.Desc();
+        for (const TransferredLoad& l : t.loads)
+            if (l.val[0] != 0.0 || l.val[2] != 0.0)
+                a.load[0].points.push_back({false, start + l.xa, l.val[0], l.val[2]});
+        calc->actions.push_back(std::move(a));
+    }
+}
+
 // The single component's records, `bauteil` 3, after those of the rafters.
 void AppendComponentRecords(const Calculation& calc, std::vector<LastRecord>* out)
 {
@@ -967,6 +983,8 @@ ResultRecord CalculatePosition(const PositionInput& in)
             if (in.einzelBtl.Calc == 1)
                 AddSingleComponent(&calc, in, standard);
         }
+        const bool ownActions = !calc.actions.empty();
+        AddTransferredActions(&calc, in);
         ResultRecord result;
         result.lasten = LoadRecords(calc);
         AppendComponentRecords(calc, &*result.lasten);
@@ -978,7 +996,7 @@ ResultRecord CalculatePosition(const PositionInput& in)
             result.auflager.emplace();
             result.zustandsLinien = Curves(calc, &*result.auflager);
         }
-        if (in.kind == "L2" && calc.actions.empty())
+        if (in.kind == "L2" && !ownActions)
             result.message = "Keine Erddruckermittlung gewählt.";
         return result;
     } catch (const Stop& stop) {

@@ -10,7 +10,6 @@
 #include "suite/pevacalc/result_check.h"
 #include "suite/pevacalc/support_forces.h"
 #include "suite/pevaout/pevaout.h"
-#include "suite/pevacalc/transferred_loads.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ extern "C" __attribute__((visibility("default"))) void PEVA_Calc(QVDOM_HDOC doc,
     pevacalc::ResultRecord result;
     try {
         result = pevacalc::CalculatePosition(pevacalc::ReadPositionInput(doc));
-        pevacalc::AddTransferredLoads(doc, result);
     } catch (...) {
         // Out of memory or the like: the position gets a stopped result, the host keeps running.
         result = pevacalc::StoppedResult("Die Berechnung wurde wegen eines internen Fehlers abgebrochen.");

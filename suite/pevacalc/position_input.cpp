@@ -136,6 +136,7 @@ PositionInput ReadPositionInput(QVDOM_HDOC doc)
     Get(btl, "WidthE2", &in.einzelBtl.WidthE2);
     Get(btl, "WidthE3", &in.einzelBtl.WidthE3);
     Get(btl, "WidthE4", &in.einzelBtl.WidthE4);
+    in.transferred = ReadTransferredActions(doc);
     in.beyondBounds = t_beyondBounds;
     return in;
 }

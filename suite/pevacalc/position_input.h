@@ -4,10 +4,12 @@
 // A missing element or attribute reads as the value a new position holds, so that an incomplete
 // position is reported by the calculation's checks instead of being guessed.
 #include <string>
+#include <vector>
 
 #include "platform/docstore/qvdom.h"
 #include "suite/pevacalc/core/earth.h"
 #include "suite/pevacalc/core/snow.h"
+#include "suite/pevacalc/transferred_loads.h"
 
 namespace pevacalc {
 
@@ -74,6 +76,9 @@ struct PositionInput {
         double Dist1 = 0, Dist2 = 0;  // a1, a2
         double WidthE1 = 0, WidthE2 = 0, WidthE3 = 0, WidthE4 = 0;
     } einzelBtl;
+
+    // lastUebernahme: the loads taken over from other positions, by their combination-data action
+    std::vector<TransferredAction> transferred;
 };
 
 PositionInput ReadPositionInput(QVDOM_HDOC doc);

@@ -1,7 +1,11 @@
 #include "suite/pevacalc/transferred_loads.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+
+#include "load_transfer/load_combination.h"
 
 namespace pevacalc {
 
@@ -15,10 +19,43 @@ std::string Str(QVDOM_HELEM e, const char* name)
 
 // Loads of one position are few; a damaged document is not read beyond this.
 constexpr size_t kMaxTransferredLoads = 10000;
+// Values this small are no load, as the load transfer itself counts them.
+constexpr double kNoValue = 0.001;
 
 double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 
 }  // namespace
+
+bool TransferredLoad::HasUncalculatedValues() const
+{
+    return std::abs(val[1]) > kNoValue || std::abs(val[3]) > kNoValue || std::abs(val[4]) > kNoValue ||
+           std::abs(val[5]) > kNoValue;
+}
+
+std::string TransferredAction::Desc() const
+{
+    const std::string number = std::to_string(einw);
+    std::string name = "Einw. " + number;
+    if (title.rfind(number + ":", 0) == 0)
+        name = "Einw. " + title;
+    else if (!title.empty())
+        name += ": " + title;
+    else if (!defined)
+        name += " (nicht definiert)";
+    return "Übernommene Auflagerlasten, Lastüberlagerung " + name;
+}
+
+std::string TransferredAction::KindName() const
+{
+    switch (kind) {
+    case 0:
+    case 4: return "ständig";
+    case 1: return "veränderlich";
+    case 2: return "veränderlich (alternativ)";
+    case 3: return "außergewöhnlich";
+    default: return "";
+    }
+}
 
 std::vector<TransferredLoad> ReadTransferredLoads(QVDOM_HDOC doc)
 {
@@ -46,28 +83,35 @@ std::vector<TransferredLoad> ReadTransferredLoads(QVDOM_HDOC doc)
     return loads;
 }
 
-void AddTransferredLoads(QVDOM_HDOC doc, ResultRecord& result)
+std::vector<TransferredAction> ReadTransferredActions(QVDOM_HDOC doc)
 {
-    if (result.abbruch != 0 || !result.lasten)
-        return;
-    for (const TransferredLoad& t : ReadTransferredLoads(doc)) {
-        LastRecord r;
-        r.einw = t.einw;
-        // An action that the position loads itself keeps its own text; the output names the source.
-        r.einwDesc = "Auflagerlast aus Pos. " + t.position + (t.desc.empty() ? "" : ", " + t.desc);
-        for (const LastRecord& own : *result.lasten)
-            if (own.einw == t.einw && own.einwDesc.rfind("Auflagerlast aus Pos. ", 0) != 0) {
-                r.einwDesc = own.einwDesc;
-                break;
-            }
-        r.bauteil = 1;
-        r.art = 2;
-        r.richtg = PointLoadCode(false);
-        r.xa = t.xa;
-        r.Px = t.val[0];
-        r.Pz = t.val[2];
-        result.lasten->push_back(r);
+    std::map<int, TransferredAction> byNumber;
+    for (TransferredLoad& t : ReadTransferredLoads(doc)) {
+        TransferredAction& a = byNumber[t.einw];
+        a.einw = t.einw;
+        a.loads.push_back(std::move(t));
     }
+    if (byNumber.empty())
+        return {};
+    const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
+    const QVDOM_HELEM lk = input ? QVDOM_FindFirstChild(input, "lastUeberlagerung") : 0;
+    std::vector<CLKData::LK_EinwType> defined;
+    if (lk)
+        CLKData::ReadEinwirkungen(QVDOM_FindFirstChild(lk, "einwirkungen"),
+                                  QVDOM_GetIntWithDefault(lk, "version", 0, 0), defined);
+    std::vector<TransferredAction> out;
+    for (auto& [number, a] : byNumber) {
+        const auto it = std::find_if(defined.begin(), defined.end(),
+                                     [n = number](const CLKData::LK_EinwType& e) { return e.einw == n; });
+        if (it != defined.end()) {
+            a.defined = true;
+            a.title = !it->title.empty() ? it->title : it->desc;
+            a.kind = it->indexGruppeHHHH;
+            a.kled = it->indexKLED;
+        }
+        out.push_back(std::move(a));
+    }
+    return out;
 }
 
 }  // namespace pevacalc

@@ -15,6 +15,7 @@
 
 #include "host/last_results.h"
 #include "host/site_values.h"
+#include "load_transfer/load_combination.h"
 #include "platform/rtfout/rtf_output.h"
 #include "services/numtext.h"
 #include "suite/pevacalc/core/snow.h"
@@ -834,20 +835,50 @@ void PrintLoads(Printer& p, QVDOM_HELEM root, const CLastResults& results, const
     }
 }
 
-// The loads taken over from other positions' support reactions, each with its source.
-void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc)
+// The loads taken over from other positions' support reactions, each with its source. They are
+// calculated as actions of their own after the position's own ones, one per action of the
+// combination data that they were mapped to; the first table tells which is which.
+void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results)
 {
-    const std::vector<pevacalc::TransferredLoad> loads = pevacalc::ReadTransferredLoads(doc);
-    if (loads.empty())
+    const std::vector<pevacalc::TransferredAction> actions = pevacalc::ReadTransferredActions(doc);
+    if (actions.empty())
         return;
     p.Heading(rtfout::Heading2, "Übernommene Auflagerlasten");
+    std::vector<std::string> kled;
+    CLKData::GetKLEDNames(kled);
+    std::vector<std::vector<std::string>> actionRows;
     std::vector<std::vector<std::string>> rows;
-    // The first column takes symbols; the position and support names are the user's, so they stand later.
-    for (const pevacalc::TransferredLoad& t : loads)
-        rows.push_back({std::to_string(t.einw), "Pos. " + t.position, t.auflager, t.desc, Number(t.xa, 2),
-                        Number(t.val[0], 3), Number(t.val[1], 3), Number(t.val[2], 3)});
+    std::vector<std::vector<std::string>> uncalculated;
+    for (const pevacalc::TransferredAction& a : actions) {
+        // The calculated action is found by its text, which names the combination-data action.
+        std::string number = "–";
+        for (const ResultLoadGroup& g : results.m_actionGroups)
+            if (g.actionText == a.Desc())
+                number = std::to_string(g.action);
+        std::string title = a.title.empty() ? "nicht definiert" : a.title;
+        actionRows.push_back({number, std::to_string(a.einw), title, a.defined ? a.KindName() : "",
+                              a.defined && a.kled >= 0 && a.kled < static_cast<int>(kled.size()) ? kled[a.kled] : ""});
+        // The first column takes symbols; the position and support names are the user's, so they stand later.
+        for (const pevacalc::TransferredLoad& t : a.loads) {
+            rows.push_back({number, "Pos. " + t.position, t.auflager, t.desc, Number(t.xa, 2), Number(t.val[0], 3),
+                            Number(t.val[1], 3), Number(t.val[2], 3)});
+            if (t.HasUncalculatedValues())
+                uncalculated.push_back({number, "Pos. " + t.position, t.auflager, Number(t.val[1], 3),
+                                        Number(t.val[3], 3), Number(t.val[4], 3), Number(t.val[5], 3)});
+        }
+    }
+    p.Intro("Je Einwirkung der Lastüberlagerung, in die Lasten übernommen wurden, eine eigene Einwirkung der "
+            "Berechnung nach ihren eigenen Einwirkungen:");
+    p.Table({1.3, 2.2, 7.2, 3.2, 2.3}, {"Einw.", "Lastüb. Einw.", "Titel", "Art", "KLED"}, actionRows);
+    p.Label("Lasten je Quelle");
     p.Table({1.3, 2.8, 2.0, 3.9, 1.4, 1.6, 1.6, 1.6},
             {"Einw.", "Quelle", "Auflager", "Beschreibung", "x_a [m]", "P_x [kN]", "P_y [kN]", "P_z [kN]"}, rows);
+    if (!uncalculated.empty()) {
+        p.Text("Nicht berücksichtigt: P_y und die Momente der übernommenen Lasten. Das ebene Stabmodell der "
+               "Berechnung nimmt nur P_x und P_z als Einzellasten auf.");
+        p.Table({1.3, 2.8, 2.0, 2.0, 2.0, 2.0, 2.0},
+                {"Einw.", "Quelle", "Auflager", "P_y [kN]", "M_x [kNm]", "M_y [kNm]", "M_z [kNm]"}, uncalculated);
+    }
 }
 
 // The single component (`bauteil` 3): where it lies and its loads per action. The module's reader
@@ -1140,7 +1171,10 @@ void PrintCasesNotFormed(Printer& p, const pevacalc::PositionInput& in, int syst
     if (system != 0 && in.schneeZusatzBetrachtung == 0)
         notes.push_back("Keine außergewöhnliche Schneelast: der Standort verlangt sie nicht (kein norddeutsches Tiefland gewählt).");
     if (system == 0)
-        notes.push_back("Kein Schnee und kein Eigengewicht: die Wand trägt nur Wind.");
+        notes.push_back(in.transferred.empty()
+                            ? "Kein Schnee und kein Eigengewicht: die Wand trägt nur Wind."
+                            : "Kein Schnee und kein Eigengewicht aus der Wand selbst: sie trägt Wind und die "
+                              "übernommenen Auflagerlasten.");
     if (system == 5 || system == 6) {
         const std::string near = system == 5 ? "niedrige" : "linke", far = system == 5 ? "hohe" : "rechte";
         const std::pair<int, std::string> leftOut[] = {
@@ -1238,7 +1272,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
                 if (!g.loads1.empty())
                     p.Text(ActionTitle(g.action, g.actionText));
         }
-        PrintTransferredLoads(p, doc);
+        PrintTransferredLoads(p, doc, results);
         PrintCurveExtremes(p, results, system);
         PrintSupportForces(p, result, system);
     }

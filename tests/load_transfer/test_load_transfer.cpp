@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "load_transfer/load_transfer.h"
 #include "platform/kombo/kombo_env.h"
@@ -211,6 +212,100 @@ TEST(LoadTransferValues, SetLoadValuesAndNamedInts)
     }
 }
 
+// Where a load lies and how it is cut, by load type, on a member with nodes at 0, 2 and 6 m.
+TEST(LoadTransferValues, RangeAndSplitByType)
+{
+    const std::vector<double> nodes = {0.0, 2.0, 6.0};
+    struct Range
+    {
+        int type, node;
+        double offset, length;
+        bool ok;
+        double start, end;
+    } ranges[] = {{0, 2, 1.0, 2.0, true, 3.0, 5.0},  {1, 1, 0.5, 1.0, true, 0.5, 1.5},
+                  {13, 2, 0.0, 4.0, true, 2.0, 6.0}, {10, 2, 1.5, 3.0, true, 3.5, 3.5},
+                  {8, 1, 0.0, 0.0, true, 0.0, 0.0},  {11, 2, 1.0, 1.0, true, 0.0, 6.0},
+                  {4, 3, 0.0, 0.0, true, 0.0, 6.0},  {0, 0, 1.0, 1.0, false, 0.0, 0.0},
+                  {0, 4, 1.0, 1.0, false, 0.0, 0.0}, {14, 1, 1.0, 1.0, false, 0.0, 0.0}};
+    for (const Range& r : ranges) {
+        CLoad l;
+        l.ltype = r.type;
+        l.node = r.node;
+        l.offset = r.offset;
+        l.length = r.length;
+        double start = -1, end = -1;
+        EXPECT_EQ(l.GetRange(nodes, start, end), r.ok) << r.type << "/" << r.node;
+        EXPECT_DOUBLE_EQ(start, r.start) << r.type << "/" << r.node;
+        EXPECT_DOUBLE_EQ(end, r.end) << r.type << "/" << r.node;
+    }
+
+    QorScriptedMessages messages;
+    struct Cut
+    {
+        int type;
+        double from, to;
+        double offset, length;
+        std::vector<double> values;
+        bool message;
+    } cuts[] = {
+        // a trapezoid from 2 to 6 m, 4 at its start and 12 at its end (z), cut to 3 .. 5 m
+        {1, 3.0, 5.0, 1.0, 2.0, {0, 0, 6, 0, 0, 10}, false},
+        {1, 5.0, 3.0, 1.0, 2.0, {0, 0, 6, 0, 0, 10}, false},  // the stretch given backwards
+        {1, 0.0, 9.0, 0.0, 4.0, {0, 0, 4, 0, 0, 12}, false},  // beyond the load: the load stays
+        {0, 4.0, 9.0, 2.0, 2.0, {0, 0, 4, 0, 0, 12}, false},  // uniform: values kept
+        {0, 7.0, 9.0, 0.0, 0.0, {0, 0, 0, 0, 0, 0}, false},   // outside the load
+        {10, 3.0, 5.0, 0.0, 4.0, {0, 0, 4, 0, 0, 12}, true},  // a point load is not cut
+        {11, 3.0, 5.0, 0.0, 4.0, {0, 0, 4, 0, 0, 12}, true},
+        {12, 3.0, 5.0, 0.0, 4.0, {0, 0, 4, 0, 0, 12}, true},
+    };
+    for (const Cut& c : cuts) {
+        messages.Clear();
+        CLoad l;
+        l.ltype = c.type;
+        l.node = 2;
+        l.offset = 0.0;
+        l.length = 4.0;
+        l.val[2] = 4.0;
+        l.val[5] = 12.0;
+        l.desc = "Teil";
+        const CLoad part = l.Split(nodes, c.from, c.to);
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.from) + ".." + std::to_string(c.to));
+        EXPECT_DOUBLE_EQ(part.offset.GetValue(), c.offset);
+        EXPECT_DOUBLE_EQ(part.length.GetValue(), c.length);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_DOUBLE_EQ(part.val[i].GetValue(), c.values[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(part.desc, "Teil");
+        ASSERT_EQ(messages.Messages().size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(messages.Messages()[0].text, "Cload::Split() Eigengewicht kann nicht aufgeteilt werden!");
+        }
+    }
+}
+
+// The ten values of a load follow the variable table they are bound to; six values copy only when
+// both arrays are there.
+TEST(LoadTransferValues, ParserBindingAndValueCopy)
+{
+    CQORParser table;
+    table.SetVariable("a", "", "", 2.5);
+    CLoad l;
+    l.offset = "a*2";
+    l.val[5] = "a+1";
+    l.SetParser(&table);
+    EXPECT_EQ(l.offset.GetParser(), &table);
+    EXPECT_EQ(l.ez.GetParser(), &table);
+    EXPECT_DOUBLE_EQ(l.offset.GetValue(), 5.0);
+    EXPECT_DOUBLE_EQ(l.val[5].GetValue(), 3.5);
+
+    CDouble from[6] = {1, 2, 3, 4, 5, 6}, to[6];
+    CLoad::CopyValues(from, nullptr);
+    CLoad::CopyValues(nullptr, to);
+    EXPECT_DOUBLE_EQ(to[5].GetValue(), 0.0);
+    CLoad::CopyValues(from, to);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(to[i].GetValue(), i + 1.0);
+}
+
 // ---- mapping and loads --------------------------------------------------------------------------
 
 TEST_F(LoadTransfer, ModeOneMapsOntoAFittingAction)
@@ -243,6 +338,9 @@ TEST_F(LoadTransfer, ModeThreeCreatesMaxAndMinActions)
     EXPECT_EQ(min.maxmin, 1);
     EXPECT_EQ(max.indexLuda, 1);
     EXPECT_EQ(max.indexKategorie, 6);
+    // The category's load-duration class within its group ("kurz"), not the permanent one.
+    EXPECT_EQ(max.indexKLED, 3);
+    EXPECT_EQ(min.indexKLED, 3);
     EXPECT_EQ(max.title.rfind("3: ", 0), 0u) << max.title;
     EXPECT_GT(max.title.size(), 3u);
     EXPECT_GT(max.alternativgruppe, 0);
@@ -463,6 +561,42 @@ protected:
         return d;
     }
 };
+
+// What a dialog would offer: the positions of the project whose supports the transfer reads, the
+// support names of one of them, and the direction texts (none: no destination of this module remaps).
+TEST_F(LoadTransferRun, PositionsSupportsAndDirectionTextsOnOffer)
+{
+    WriteBeam("pos 1 Stütze");
+    std::ofstream(folder + "/notiz.qvx") << "keine Position";
+    std::filesystem::create_directories(folder + "/Ordner.qvx");
+    const QVDOM_HDOC roof = QVDOM_CreateDoc("");
+    QVDOM_SetString(QVDOM_GetRootElement(roof), "progname", "KEPO ");
+    QVDOM_SetString(QVDOM_GetRootElement(roof), "modulename", "D1");
+    QVDOM_SaveDocAs(roof, (folder + "/Dach.QVX").c_str());
+    QVDOM_CloseDoc(roof);
+    EXPECT_EQ(CLUDataObj::GetProjectPositions(folder),
+              (std::vector<std::string>{"Dach", "Pos 2 Träger", "pos 1 Stütze"}));
+    EXPECT_TRUE(CLUDataObj::GetProjectPositions("projekt").empty());  // a relative folder is refused
+    EXPECT_TRUE(CLUDataObj::GetProjectPositions(folder + "/fehlt").empty());
+
+    const QVDOM_HDOC beam = QVDOM_OpenDoc((folder + "/Pos 2 Träger.qvx").c_str());
+    const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(beam), "exports");
+    Folder(exports, "");
+    Folder(Folder(exports, "Auflager A"), "Innen");  // only the supports themselves are named
+    QVDOM_SaveDoc(beam);
+    QVDOM_CloseDoc(beam);
+    auto d = Def("Pos 2 Träger", "", 1);
+    d->SetOwner({own, &dest});
+    EXPECT_EQ(d->GetSupportNames(), (std::vector<std::string>{"Auflager B", "Auflager A"}));
+    d->position = "../projekt/Pos 2 Träger";
+    EXPECT_TRUE(d->GetSupportNames().empty());
+    d->position = "fehlt";
+    EXPECT_TRUE(d->GetSupportNames().empty());
+    for (const char* key : {"pevaL1", "brimh1"}) {
+        d->SetKeys("brimh1", key);
+        EXPECT_TRUE(d->GetDirectionTexts().empty()) << key;
+    }
+}
 
 TEST_F(LoadTransferRun, TakesTheSupportOverAndMakesItsActions)
 {

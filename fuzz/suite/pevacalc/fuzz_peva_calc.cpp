@@ -1,6 +1,6 @@
 // The calculation library's entry on positions of any content: the bytes pick the kind, the
 // building system and whether the single component is calculated, then set input values
-// (including NaN, infinities and huge numbers) by index.
+// (including NaN, infinities and huge numbers) by index, transferred loads among them.
 // Every run must leave exactly one `result` whose `abbruch` is 0 or 1, and a stopped one a reason.
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +58,13 @@ const Field kFields[] = {
     {"input\\wind\\last", "windRandNicht"}, {"input\\wind\\last", "windMitteNicht"},
     {"input\\wind\\last", "unterWindLU"},  {"input\\wind\\last", "unterWindRU"},
     {"input\\wind\\last", "unterWindLO"},
+    // loads taken over from other positions, and the combination-data action they name
+    {"input\\lastUebernahme\\lu", "aktiv"},   {"input\\lastUebernahme\\lu\\load", "lc"},
+    {"input\\lastUebernahme\\lu\\load", "direction"}, {"input\\lastUebernahme\\lu\\load", "offset"},
+    {"input\\lastUebernahme\\lu\\load", "val0"}, {"input\\lastUebernahme\\lu\\load", "val1"},
+    {"input\\lastUebernahme\\lu\\load", "val2"}, {"input\\lastUebernahme\\lu\\load", "val4"},
+    {"input\\lastUeberlagerung\\einwirkungen\\einwirkung", "einw"},
+    {"input\\lastUeberlagerung\\einwirkungen\\einwirkung", "indexKLED"},
 };
 constexpr size_t kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
 

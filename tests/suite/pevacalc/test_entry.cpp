@@ -1704,9 +1704,11 @@ TEST_F(PevaCalcEntry, FlagOneWritesTheSameOutputAsTheOutputLibrary)
 
 }  // namespace
 
-// The loads a position took over from another position's support reaction are point loads of its
-// calculation, named with their source; an inactive takeover stores none.
-TEST_F(PevaCalcEntry, TransferredLoadsReachTheCalculation)
+// The loads a position took over from other positions' support reactions belong to actions of its
+// combination data, which the calculation does not number: each such action is calculated as an
+// action of its own after the calculation's own ones, named with the combination-data action, and
+// never merged into an unrelated own action. An inactive takeover stores none.
+TEST_F(PevaCalcEntry, TransferredLoadsAreActionsAfterTheOwnOnes)
 {
     const char* src = std::getenv("QOR_SOURCE_DIR");
     ASSERT_NE(src, nullptr);
@@ -1715,7 +1717,8 @@ TEST_F(PevaCalcEntry, TransferredLoadsReachTheCalculation)
     ASSERT_NE(doc, 0u);
     docs_.push_back(doc);
     const QVDOM_HELEM lu = Element(doc, "input\\lastUebernahme\\lu");
-    for (const auto& [lc, pz] : {std::pair{9, 18.4}, std::pair{10, 12.6}}) {
+    // Stored in the order the transfer sorted them, not by action: the numbering follows the actions.
+    for (const auto& [lc, pz] : {std::pair{10, 12.6}, std::pair{9, 18.4}, std::pair{9, 2.0}}) {
         const QVDOM_HELEM l = QVDOM_AddChildElement(lu, "load");
         QVDOM_SetInt(l, "lc", lc);
         QVDOM_SetString(l, "desc", "infolge Einw. X");
@@ -1723,19 +1726,75 @@ TEST_F(PevaCalcEntry, TransferredLoadsReachTheCalculation)
         QVDOM_SetDouble(l, "offset", 2.5);
         QVDOM_SetDouble(l, "val2", pz);
     }
+    const QVDOM_HELEM snow = Element(doc, "input\\lastUeberlagerung\\einwirkungen\\einwirkung");
+    QVDOM_SetInt(snow, "einw", 9);
+    QVDOM_SetString(snow, "title", "9: Schnee- und Eislasten");
+    QVDOM_SetInt(snow, "indexGruppeHHHH", 1);
+    QVDOM_SetInt(snow, "indexKLED", 3);
     CLastResults r = Run(doc);
     ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
-    std::vector<double> taken;
-    for (const ResultLoadRecord& l : r.m_loads)
-        if (l.actionText.rfind("Auflagerlast aus Pos. Pos07_Traeger", 0) == 0) {
-            EXPECT_EQ(l.load.kind, 2);
-            EXPECT_DOUBLE_EQ(l.load.xa, 2.5);
-            taken.push_back(l.load.Pz);
+    int own = 0;
+    for (const ResultLoadGroup& g : r.m_actionGroups)
+        if (g.actionText.rfind("Übernommene", 0) != 0) {
+            own = std::max(own, g.action);
+            for (const ResultLoad& l : g.loads1)
+                EXPECT_NE(l.kind, 2) << g.actionText;  // the wall's own actions carry no point load
         }
-    EXPECT_EQ(taken, (std::vector<double>{18.4, 12.6}));
+    ASSERT_GT(own, 0);
+    ASSERT_EQ(r.m_actionGroups.size(), static_cast<size_t>(own + 2));
+    const ResultLoadGroup& first = r.m_actionGroups[static_cast<size_t>(own)];
+    const ResultLoadGroup& second = r.m_actionGroups[static_cast<size_t>(own + 1)];
+    EXPECT_EQ(first.actionText, "Übernommene Auflagerlasten, Lastüberlagerung Einw. 9: Schnee- und Eislasten");
+    EXPECT_EQ(second.actionText, "Übernommene Auflagerlasten, Lastüberlagerung Einw. 10 (nicht definiert)");
+    std::vector<double> pz;
+    for (const ResultLoad& l : first.loads1) {
+        EXPECT_EQ(l.kind, 2);
+        EXPECT_DOUBLE_EQ(l.xa, 2.5);
+        pz.push_back(l.Pz);
+    }
+    EXPECT_EQ(pz, (std::vector<double>{18.4, 2.0}));
+    ASSERT_EQ(second.loads1.size(), 1u);
+    EXPECT_DOUBLE_EQ(second.loads1[0].Pz, 12.6);
 
     QVDOM_SetInt(lu, "aktiv", 0);
     r = Run(doc);
     for (const ResultLoadRecord& l : r.m_loads)
-        EXPECT_EQ(l.actionText.find("Auflagerlast aus"), std::string::npos);
+        EXPECT_EQ(l.actionText.find("Übernommene"), std::string::npos);
+}
+
+// On a rafter the transferred action is analysed like the own ones: its point load, placed from the
+// rafter's start, reaches the support forces in full.
+TEST_F(PevaCalcEntry, TransferredLoadReachesTheRafterAnalysis)
+{
+    const char* src = std::getenv("QOR_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const QVDOM_HDOC doc = QVDOM_OpenDoc((std::string(src) + "/data/samples/Pos03_Pultdach.qvx").c_str());
+    ASSERT_NE(doc, 0u);
+    docs_.push_back(doc);
+    const QVDOM_HELEM lu = Element(doc, "input\\lastUebernahme\\lu");
+    QVDOM_SetInt(lu, "aktiv", 1);
+    QVDOM_SetString(lu, "position", "Pos07_Traeger");
+    const QVDOM_HELEM l = QVDOM_AddChildElement(lu, "load");
+    QVDOM_SetInt(l, "lc", 1);
+    QVDOM_SetInt(l, "direction", 2);
+    QVDOM_SetDouble(l, "offset", 1.0);
+    QVDOM_SetDouble(l, "val2", 10.0);
+    QVDOM_SetDouble(l, "val4", 3.0);  // a moment: listed, not calculated
+    const CLastResults r = Run(doc);
+    ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
+    ASSERT_FALSE(r.m_actionGroups.empty());
+    const int action = r.m_actionGroups.back().action;
+    EXPECT_EQ(r.m_actionGroups.back().actionText.rfind("Übernommene Auflagerlasten", 0), 0u);
+    const QVDOM_HELEM table =
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result"), "auflager");
+    double av = 0;
+    int supports = 0;
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(table, "auflagerkraft"); e != 0;
+         e = QVDOM_FindNextChild(e, "auflagerkraft"))
+        if (QVDOM_GetInt(e, "einw") == action) {
+            av += QVDOM_GetDouble(e, "Av");
+            ++supports;
+        }
+    EXPECT_GE(supports, 2);
+    EXPECT_NEAR(av, 10.0, 1e-9);
 }

@@ -518,7 +518,9 @@ TEST_F(PevaOutTest, LibreOfficeConvertsAnOutputToPdf)
 
 }  // namespace
 
-// Every load taken over from another position is listed with its source position and support.
+// Every load taken over from another position is listed with its source position and support, the
+// combination-data action it belongs to with its title and load-duration class, and what the
+// calculation leaves out (P_y, moments) is said and listed.
 TEST_F(PevaOutTest, TransferredLoadsAreListedWithTheirSource)
 {
     const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Wand.qvx");
@@ -533,11 +535,23 @@ TEST_F(PevaOutTest, TransferredLoadsAreListedWithTheirSource)
     QVDOM_SetInt(load, "direction", 2);
     QVDOM_SetDouble(load, "offset", 2.5);
     QVDOM_SetDouble(load, "val2", 12.6);
+    const QVDOM_HELEM snow = QVDOM_AddChildElement(
+        QVDOM_AddChildElement(QVDOM_AddChildElement(input, "lastUeberlagerung"), "einwirkungen"), "einwirkung");
+    QVDOM_SetInt(snow, "einw", 2);
+    QVDOM_SetString(snow, "title", "2: Schneelasten");
+    QVDOM_SetInt(snow, "indexGruppeHHHH", 1);
+    QVDOM_SetInt(snow, "indexKLED", 3);
     AddResult(doc);
-    const std::string rtf = Run(doc, dir_ / "Wand.rtf");
+    std::string rtf = Run(doc, dir_ / "Wand.rtf");
     ASSERT_TRUE(WellFormedRtf(rtf));
     for (const char* text : {"bernommene Auflagerlasten", "Pos. Pos07_Traeger", "Auflager B", "infolge Einw. Schnee",
-                             "2,50", "12,600"})
+                             "2,50", "12,600", "2: Schneelasten", "kurz"})
+        EXPECT_NE(rtf.find(text), std::string::npos) << text;
+    EXPECT_EQ(rtf.find("Nicht ber"), std::string::npos);
+
+    QVDOM_SetDouble(load, "val4", 3.25);
+    rtf = Run(doc, dir_ / "Wand.rtf");
+    for (const char* text : {"Nicht ber", "[kNm]", "3,250"})
         EXPECT_NE(rtf.find(text), std::string::npos) << text;
     QVDOM_CloseDoc(doc);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -243,6 +244,45 @@ TEST_F(TektraProject, DeepNestingNeitherGrowsTheFileNorOpensBeyondTheLimit)
                        "verschachtelt | Ausgabe: keine\n0 von 1 Positionen gerechnet\n");
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
     EXPECT_TRUE(ReadFile(pos) == tooDeep);
+}
+
+// The sample wall takes the beam's support over: reading it maps the beam's actions onto actions of
+// its combination data, and the calculation takes each as an action of its own after the wall's wind
+// actions, so no support load lands in a wind action.
+TEST_F(TektraProject, SampleTransferIsCalculatedUnderItsOwnActions)
+{
+    const RunResult run = Tektra("calc " + Quoted("Pos08_Giebelwand_Auflagerlast.qvx"));
+    ASSERT_NE(run.out.find("Ergebnisse: ja"), std::string::npos) << run.out;
+    const QVDOM_HDOC doc = QVDOM_OpenDoc((folder + "/Pos08_Giebelwand_Auflagerlast.qvx").c_str());
+    ASSERT_NE(doc, 0u);
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    const QVDOM_HELEM actions = QVDOM_FindFirstChild(
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(root, "input"), "lastUeberlagerung"),
+                             "einwirkungen"),
+        "einwirkung");
+    ASSERT_NE(actions, 0u);
+    int windActions = 0;
+    std::map<std::string, double> taken;  // action text -> P_z
+    for (QVDOM_HELEM l = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(root, "result"), "lasten"),
+                                              "last");
+         l != 0; l = QVDOM_FindNextChild(l, "last")) {
+        const std::string text = QVDOM_GetString(l, "einwDesc");
+        const int einw = QVDOM_GetInt(l, "einw");
+        if (text.rfind("Wind", 0) == 0) {
+            windActions = std::max(windActions, einw);
+            EXPECT_EQ(QVDOM_GetInt(l, "art"), 1) << text;
+        } else {
+            EXPECT_GT(einw, windActions) << text;
+            taken[std::to_string(einw) + " " + text] = QVDOM_GetDouble(l, "Pz");
+        }
+    }
+    const std::string w1 = std::to_string(windActions + 1), w2 = std::to_string(windActions + 2);
+    EXPECT_EQ(taken, (std::map<std::string, double>{
+                         {w1 + " Übernommene Auflagerlasten, Lastüberlagerung Einw. 1: Ständige Einwirkungen G", 18.4},
+                         {w2 + " Übernommene Auflagerlasten, Lastüberlagerung Einw. 2: Veränderliche Einwirkungen Q, "
+                               "Schnee- und Eislasten, Orte bis NN + 1000 m",
+                          12.6}}));
+    QVDOM_CloseDoc(doc);
 }
 
 TEST_F(TektraProject, KindsListsEveryPositionFileWithProgramAndModule)

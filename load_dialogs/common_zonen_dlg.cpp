@@ -1,0 +1,228 @@
+#include "load_dialogs/common_zonen_dlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_fontcache.h"
+#include "platform/os/os_message.h"
+#include "services/textcore.h"
+
+namespace {
+
+const char* const kApp = "QOR Eingabe";
+const char* const kFile = "tektra_i_common";
+const char* const kSection = "CommonZonenDlg";
+
+std::string Tr(const char* text)
+{
+    return LING_Translate(kApp, kFile, kSection, text);
+}
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+CCommonZonenDlg::CCommonZonenDlg(const std::string& fileName, QWidget* parent) : CQorDialog(parent), m_table(fileName)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    LoadTemplate(kTemplate);
+    m_stateCombo = ItemAs<QComboBox>(kState);
+    m_districtCombo = ItemAs<QComboBox>(kDistrict);
+    m_municipalityCombo = ItemAs<QComboBox>(kMunicipality);
+    const auto on = [this](QComboBox* combo, void (CCommonZonenDlg::*handler)()) {
+        if (combo)
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, handler] {
+                if (!m_filling)
+                    (this->*handler)();
+            });
+    };
+    on(m_stateCombo, &CCommonZonenDlg::OnStateChanged);
+    on(m_districtCombo, &CCommonZonenDlg::OnDistrictChanged);
+    on(m_municipalityCombo, &CCommonZonenDlg::OnMunicipalityChanged);
+}
+
+void CCommonZonenDlg::SetTexts(std::string title, std::string labelState, std::string labelDistrict,
+                               std::string labelMunicipality, std::string labelZone)
+{
+    m_title = std::move(title);
+    m_labelState = std::move(labelState);
+    m_labelDistrict = std::move(labelDistrict);
+    m_labelMunicipality = std::move(labelMunicipality);
+    m_labelZone = std::move(labelZone);
+}
+
+void CCommonZonenDlg::SetPreset(std::string state, std::string district, std::string municipality)
+{
+    m_state = std::move(state);
+    m_district = std::move(district);
+    m_municipality = std::move(municipality);
+}
+
+void CCommonZonenDlg::GetResult(std::string& state, std::string& district, std::string& municipality,
+                                std::string& zone) const
+{
+    state = m_state;
+    district = m_district;
+    municipality = m_municipality;
+    zone = m_zone;
+}
+
+namespace {
+
+// Fills a combo with the placeholder and the names and selects the name equal to `current`
+// (ignoring case), else the placeholder. Every name is a choice of its own.
+void Fill(QComboBox* combo, const std::vector<std::string>& names, const std::string& current)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    combo->addItem(Q(CZoneTable::States().front()));
+    int selected = 0;
+    for (const std::string& name : names) {
+        if (selected == 0 && !current.empty() && qor::EqualsNameFolded(name, current))
+            selected = combo->count();
+        combo->addItem(Q(name));
+    }
+    combo->setCurrentIndex(selected);
+}
+
+}  // namespace
+
+void CCommonZonenDlg::OnInitDialog()
+{
+    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    if (!m_table.Load()) {
+        QorMessageBox(Tr("Die Datendatei \"") + m_table.FileName() +
+                          Tr("\" konnte nicht geöffnet werden. Möglicherweise existiert sie nicht."),
+                      std::string(), MB_OK | MB_ICONERROR);
+        // Ended once the modal run has started, as if cancelled.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    m_filling = true;
+    std::vector<std::string> states(CZoneTable::States().begin() + 1, CZoneTable::States().end());
+    Fill(m_stateCombo, states, m_state);
+    m_filling = false;
+
+    setWindowTitle(Q(m_title));
+    const std::pair<int, const std::string*> labels[] = {{kLabelState, &m_labelState},
+                                                         {kLabelDistrict, &m_labelDistrict},
+                                                         {kLabelMunicipality, &m_labelMunicipality},
+                                                         {kLabelZone, &m_labelZone}};
+    for (const auto& [id, text] : labels)
+        if (!text->empty())
+            if (auto* label = ItemAs<QLabel>(id))
+                label->setText(Q(*text));
+
+    FillDistricts(m_state);
+    FillMunicipalities(m_state, m_district);
+    ShowZone(m_state, m_district, m_municipality);
+    if (QWidget* zone = Item(kZone))
+        TheFontCache().SetBold(zone);
+}
+
+std::string CCommonZonenDlg::Selected(QComboBox* combo) const
+{
+    // The placeholder and an empty combo choose nothing.
+    if (!combo || combo->currentIndex() <= 0)
+        return {};
+    return combo->currentText().toStdString();
+}
+
+void CCommonZonenDlg::FillDistricts(const std::string& state)
+{
+    m_filling = true;
+    Fill(m_districtCombo, m_table.GetDistricts(state), m_district);
+    m_filling = false;
+    EnableLevels();
+}
+
+void CCommonZonenDlg::FillMunicipalities(const std::string& state, const std::string& district)
+{
+    m_filling = true;
+    Fill(m_municipalityCombo, Selected(m_districtCombo).empty() ? std::vector<std::string>()
+                                                                : m_table.GetMunicipalities(state, district),
+         m_municipality);
+    m_filling = false;
+    EnableLevels();
+}
+
+void CCommonZonenDlg::ShowZone(const std::string& state, const std::string& district,
+                               const std::string& municipality)
+{
+    const CZoneTable::ZoneRecord* record =
+        Selected(m_municipalityCombo).empty() ? nullptr : m_table.Find(state, district, municipality);
+    m_zone = record ? record->zone : std::string();
+    if (auto* edit = ItemAs<QLineEdit>(kZone))
+        edit->setText(Q(m_zone));
+    std::string note = record ? record->note : std::string();
+    if (record && m_computable && !m_computable(record->zone))
+        note = Tr("Für diesen Ort nennt die Liste die Zone ") + "„" + record->zone + "“" +
+               Tr(": die Last legt die zuständige Bauaufsichtsbehörde fest; bitte dort erfragen und "
+                  "selbst eingeben.") +
+               (note.empty() ? "" : " " + note);
+    if (auto* label = ItemAs<QLabel>(kNote))
+        label->setText(Q(note));
+    EnableLevels();
+}
+
+void CCommonZonenDlg::EnableLevels()
+{
+    const bool state = !Selected(m_stateCombo).empty();
+    const bool district = state && !Selected(m_districtCombo).empty();
+    const bool municipality = district && !Selected(m_municipalityCombo).empty();
+    if (m_stateCombo)
+        m_stateCombo->setEnabled(true);
+    if (m_districtCombo)
+        m_districtCombo->setEnabled(state);
+    if (m_municipalityCombo)
+        m_municipalityCombo->setEnabled(district);
+    if (QWidget* zone = Item(kZone))
+        zone->setEnabled(state);
+    // Taken over only with a zone found for the place.
+    if (QWidget* ok = Item(kOk))
+        ok->setEnabled(municipality && !m_zone.empty());
+}
+
+void CCommonZonenDlg::OnStateChanged()
+{
+    m_state = Selected(m_stateCombo);
+    FillDistricts(m_state);
+    FillMunicipalities(m_state, m_district);
+    ShowZone(m_state, m_district, m_municipality);
+}
+
+void CCommonZonenDlg::OnDistrictChanged()
+{
+    m_state = Selected(m_stateCombo);
+    m_district = Selected(m_districtCombo);
+    FillMunicipalities(m_state, m_district);
+    m_municipality = Selected(m_municipalityCombo);
+    ShowZone(m_state, m_district, m_municipality);
+}
+
+void CCommonZonenDlg::OnMunicipalityChanged()
+{
+    m_state = Selected(m_stateCombo);
+    m_district = Selected(m_districtCombo);
+    m_municipality = Selected(m_municipalityCombo);
+    ShowZone(m_state, m_district, m_municipality);
+}
+
+void CCommonZonenDlg::accept()
+{
+    m_state = Selected(m_stateCombo);
+    m_district = Selected(m_districtCombo);
+    m_municipality = Selected(m_municipalityCombo);
+    m_zone = m_table.Lookup(m_state, m_district, m_municipality);
+    if (m_zone.empty())
+        return;
+    CQorDialog::accept();
+}

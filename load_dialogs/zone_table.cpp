@@ -1,0 +1,146 @@
+#include "load_dialogs/zone_table.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "services/textcore.h"
+
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+void StripQuotes(std::string& s)
+{
+    std::erase(s, '"');
+}
+
+}  // namespace
+
+bool CZoneTable::Load()
+{
+    m_records.clear();
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(m_fileName.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return false;
+    std::string text;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        text.append(buffer, n);
+    if (std::ferror(file.get()))
+        return false;
+    Parse(text);
+    return true;
+}
+
+void CZoneTable::Parse(std::string_view text)
+{
+    m_records.clear();
+    std::string fields[5];
+    int field = -1;  // none before the first quoted token of the file
+    bool inComment = false;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsSpace(text[i]))
+            ++i;
+        if (i >= text.size())
+            break;
+        size_t start = i;
+        while (i < text.size() && !IsSpace(text[i]))
+            ++i;
+        std::string_view token = text.substr(start, i - start);
+        if (token.front() == ';') {
+            inComment = true;
+            continue;
+        }
+        if (token.front() == '"') {
+            inComment = false;
+            field = (field + 1) % 5;
+            if (field == 0)
+                for (std::string& f : fields)
+                    f.clear();
+            fields[field].assign(token);
+        } else {
+            if (inComment || field < 0)
+                continue;
+            fields[field] += ' ';
+            fields[field] += token;
+        }
+        if (field == 4 && token.back() == '"') {
+            for (std::string& f : fields)
+                StripQuotes(f);
+            m_records.push_back({fields[0], fields[1], fields[3], fields[4], fields[2]});
+            // The next quoted token starts a new record even if it is read as field 0 again.
+            field = 4;
+        }
+    }
+}
+
+const std::vector<std::string>& CZoneTable::States()
+{
+    static const std::vector<std::string> states = {
+        "------- bitte wählen -------", "Baden-Württemberg", "Bayern", "Brandenburg", "Bremen", "Berlin",
+        "Hamburg", "Hessen", "Mecklenburg-Vorpommern", "Niedersachsen", "Nordrhein-Westfalen",
+        "Rheinland-Pfalz", "Saarland", "Sachsen", "Sachsen-Anhalt", "Schleswig-Holstein", "Thüringen"};
+    return states;
+}
+
+namespace {
+
+void AppendUnique(std::vector<std::string>& list, const std::string& text)
+{
+    for (const std::string& s : list)
+        if (s == text)
+            return;
+    list.push_back(text);
+}
+
+}  // namespace
+
+std::vector<std::string> CZoneTable::GetDistricts(std::string_view state) const
+{
+    std::vector<std::string> out;
+    for (const ZoneRecord& r : m_records)
+        if (qor::EqualsNameFolded(r.state, state))
+            AppendUnique(out, r.district);
+    return out;
+}
+
+std::vector<std::string> CZoneTable::GetMunicipalities(std::string_view state, std::string_view district) const
+{
+    std::vector<std::string> out;
+    for (const ZoneRecord& r : m_records)
+        if (qor::EqualsNameFolded(r.district, district) && qor::EqualsNameFolded(r.state, state))
+            AppendUnique(out, r.municipality);
+    return out;
+}
+
+const CZoneTable::ZoneRecord* CZoneTable::Find(std::string_view state, std::string_view district,
+                                               std::string_view municipality) const
+{
+    for (const ZoneRecord& r : m_records)
+        if (qor::EqualsNameFolded(r.municipality, municipality) && qor::EqualsNameFolded(r.district, district) &&
+            qor::EqualsNameFolded(r.state, state))
+            return &r;
+    return nullptr;
+}
+
+std::string CZoneTable::Lookup(std::string_view state, std::string_view district,
+                               std::string_view municipality) const
+{
+    const ZoneRecord* r = Find(state, district, municipality);
+    return r ? r->zone : std::string();
+}
+
+bool IsComputableSnowZone(std::string_view zone)
+{
+    return zone == "1" || zone == "1a" || zone == "2" || zone == "2a" || zone == "3";
+}
+
+bool IsComputableWindZone(std::string_view zone)
+{
+    return zone == "1" || zone == "2" || zone == "3" || zone == "4";
+}

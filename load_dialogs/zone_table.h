@@ -1,0 +1,59 @@
+#pragma once
+// The zone data of the zone lookup: which snow-load or wind zone the official lists give a German
+// municipality. A zone file is a sequence of whitespace-separated tokens; five quoted values make a
+// record (state, district, a note, municipality, zone), a token starting with ';' opens a comment
+// that runs up to the next token starting with '"'. The files in the suite folder are made from the
+// official lists by data/zones/convert_zones.py. No Qt: the dialog over it fills its combos from
+// the lists answered here.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CZoneTable {
+public:
+    struct ZoneRecord {
+        std::string state;
+        std::string district;
+        std::string municipality;
+        std::string zone;
+        std::string note;  // the list's remark on the place (the third value of the record), often empty
+    };
+
+    explicit CZoneTable(std::string fileName = {}) : m_fileName(std::move(fileName)) {}
+
+    const std::string& FileName() const { return m_fileName; }
+    void SetFileName(std::string fileName) { m_fileName = std::move(fileName); }
+
+    // Reads the file named at construction; false, with the table empty, when it cannot be read.
+    // A file without a record is read as an empty table.
+    bool Load();
+    // The same reading from text in memory.
+    void Parse(std::string_view text);
+
+    // The 17 entries of the states list: a placeholder, then the states (Bremen before Berlin).
+    static const std::vector<std::string>& States();
+
+    // The districts of a state and the municipalities of a district, each once, at the place of its
+    // first record; names compare ignoring case (umlauts and ß included).
+    std::vector<std::string> GetDistricts(std::string_view state) const;
+    std::vector<std::string> GetMunicipalities(std::string_view state, std::string_view district) const;
+    // The first record of the place, or null when the table has none.
+    const ZoneRecord* Find(std::string_view state, std::string_view district,
+                           std::string_view municipality) const;
+    // The zone text of the place; empty when the table has no record of it.
+    std::string Lookup(std::string_view state, std::string_view district, std::string_view municipality) const;
+
+    void AddRecord(ZoneRecord record) { m_records.push_back(std::move(record)); }
+    void Clear() { m_records.clear(); }
+    const std::vector<ZoneRecord>& Records() const { return m_records; }
+
+private:
+    std::string m_fileName;
+    std::vector<ZoneRecord> m_records;
+};
+
+// The snow zones the load dialogs compute with ("1", "1a", "2", "2a", "3") and the wind zones
+// ("1" to "4"). The lists name further snow zones ("3a", ">3", ">3a") where the authority fixes the
+// load: the dialogs show such a zone and send the user there instead of guessing.
+bool IsComputableSnowZone(std::string_view zone);
+bool IsComputableWindZone(std::string_view zone);

@@ -1,0 +1,134 @@
+#include <cstdlib>
+#include <string>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "load_dialogs/common_zonen_dlg.h"
+#include "platform/os/os_message.h"
+#include "support/screens.h"
+
+namespace {
+
+std::string SuiteFile(const char* name)
+{
+    const char* suite = std::getenv("QOR_SUITE_DIR");
+    return std::string(suite ? suite : ".") + "/" + name;
+}
+
+struct ZoneDialog
+{
+    explicit ZoneDialog(const char* file, const char* zoneLabel) : dlg(SuiteFile(file))
+    {
+        dlg.SetTexts(zoneLabel == std::string("Windzone") ? "Windzone nach Ort" : "Schneelastzone nach Ort", "", "",
+                     "", zoneLabel);
+    }
+    void Open()
+    {
+        dlg.show();
+        QApplication::processEvents();
+    }
+    QComboBox* Combo(int id) { return dlg.ItemAs<QComboBox>(id); }
+    QWidget* Ok() { return dlg.Item(CCommonZonenDlg::kOk); }
+    std::string Zone() { return dlg.ItemAs<QLineEdit>(CCommonZonenDlg::kZone)->text().toStdString(); }
+    std::string Note() { return dlg.ItemAs<QLabel>(CCommonZonenDlg::kNote)->text().toStdString(); }
+    void Choose(int id, const char* text)
+    {
+        const int at = Combo(id)->findText(QString::fromUtf8(text));
+        ASSERT_GT(at, 0) << text;
+        Combo(id)->setCurrentIndex(at);
+    }
+
+    QorScriptedMessages messages;
+    CCommonZonenDlg dlg;
+};
+
+TEST(ZoneDialog, PresetPlaceIsFoundIgnoringCaseAndTakenOver)
+{
+    ZoneDialog z("windzonen.dat", "Windzone");
+    z.dlg.SetPreset("bayern", "ROSENHEIM", "kiefersfelden");
+    z.Open();
+    EXPECT_EQ(z.Combo(CCommonZonenDlg::kState)->currentText().toStdString(), "Bayern");
+    EXPECT_EQ(z.Combo(CCommonZonenDlg::kDistrict)->currentText().toStdString(), "Rosenheim");
+    EXPECT_EQ(z.Combo(CCommonZonenDlg::kMunicipality)->currentText().toStdString(), "Kiefersfelden");
+    EXPECT_EQ(z.Zone(), "1");
+    EXPECT_TRUE(z.Ok()->isEnabled());
+    EXPECT_EQ(z.dlg.ItemAs<QLabel>(CCommonZonenDlg::kLabelZone)->text().toStdString(), "Windzone");
+    SaveScreen(&z.dlg, "CommonZonenDlg_wind_Kiefersfelden");
+
+    // The labels lead the keyboard to their lists.
+    QTest::keyClick(&z.dlg, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), z.Combo(CCommonZonenDlg::kMunicipality));
+
+    z.Choose(CCommonZonenDlg::kMunicipality, "übrige Gemeinden");
+    EXPECT_EQ(z.Zone(), "2");
+    EXPECT_NE(z.Note().find("Kiefersfelden"), std::string::npos);  // the district's remark
+    QTest::keyClick(z.Ok(), Qt::Key_Space);
+    EXPECT_EQ(z.dlg.result(), QDialog::Accepted);
+    std::string state, district, municipality, zone;
+    z.dlg.GetResult(state, district, municipality, zone);
+    EXPECT_EQ(state + "|" + district + "|" + municipality + "|" + zone, "Bayern|Rosenheim|übrige Gemeinden|2");
+}
+
+TEST(ZoneDialog, EachLevelOpensTheNextAndOkWaitsForAZone)
+{
+    ZoneDialog z("windzonen.dat", "Windzone");
+    z.Open();
+    EXPECT_EQ(z.Combo(CCommonZonenDlg::kState)->currentIndex(), 0);
+    EXPECT_FALSE(z.Combo(CCommonZonenDlg::kDistrict)->isEnabled());
+    EXPECT_FALSE(z.Combo(CCommonZonenDlg::kMunicipality)->isEnabled());
+    EXPECT_FALSE(z.Ok()->isEnabled());
+
+    z.Choose(CCommonZonenDlg::kState, "Hessen");
+    EXPECT_TRUE(z.Combo(CCommonZonenDlg::kDistrict)->isEnabled());
+    EXPECT_FALSE(z.Combo(CCommonZonenDlg::kMunicipality)->isEnabled());
+    EXPECT_FALSE(z.Ok()->isEnabled());
+    // the first district is a choice like every other
+    z.Combo(CCommonZonenDlg::kDistrict)->setCurrentIndex(1);
+    EXPECT_TRUE(z.Combo(CCommonZonenDlg::kMunicipality)->isEnabled());
+    EXPECT_FALSE(z.Ok()->isEnabled());
+    z.Combo(CCommonZonenDlg::kMunicipality)->setCurrentIndex(1);
+    EXPECT_EQ(z.Zone(), "1");
+    EXPECT_TRUE(z.Ok()->isEnabled());
+
+    // back to the placeholder: the lower levels close and nothing can be taken over
+    z.Combo(CCommonZonenDlg::kState)->setCurrentIndex(0);
+    EXPECT_FALSE(z.Combo(CCommonZonenDlg::kDistrict)->isEnabled());
+    EXPECT_FALSE(z.Combo(CCommonZonenDlg::kMunicipality)->isEnabled());
+    EXPECT_EQ(z.Zone(), "");
+    EXPECT_FALSE(z.Ok()->isEnabled());
+}
+
+TEST(ZoneDialog, ZoneTheAuthorityFixesSendsTheUserThere)
+{
+    ZoneDialog z("schneelastzonen.dat", "Schneezone");
+    z.dlg.SetComputable(&IsComputableSnowZone);
+    z.dlg.SetPreset("Niedersachsen", "Goslar", "Torfhaus");
+    z.Open();
+    EXPECT_EQ(z.Zone(), ">3");
+    EXPECT_NE(z.Note().find("Bauaufsichtsbehörde"), std::string::npos);
+    EXPECT_NE(z.Note().find("5,5 kN/m²"), std::string::npos);
+    SaveScreen(&z.dlg, "CommonZonenDlg_snow_Torfhaus");
+}
+
+TEST(ZoneDialog, MissingFileIsReportedAndTheDialogEndsCancelled)
+{
+    QorScriptedMessages messages;
+    CCommonZonenDlg dlg("/nonexistent/windzonen.dat");
+    dlg.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "Die Datendatei \"/nonexistent/windzonen.dat\" konnte nicht geöffnet werden. Möglicherweise existiert "
+              "sie nicht.");
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+}  // namespace

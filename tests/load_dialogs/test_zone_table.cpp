@@ -1,0 +1,207 @@
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "load_dialogs/zone_table.h"
+#include "services/textcore.h"
+
+namespace {
+
+CZoneTable Parsed(const char* text)
+{
+    CZoneTable t;
+    t.Parse(text);
+    return t;
+}
+
+std::string SuiteFile(const char* name)
+{
+    const char* suite = std::getenv("QOR_SUITE_DIR");
+    return std::string(suite ? suite : ".") + "/" + name;
+}
+
+TEST(ZoneTable, ReadsTheTokenFormat)
+{
+    // A district in two tokens, a note that is read and kept apart, line breaks inside a record.
+    CZoneTable t = Parsed("\"Bayern\" \"Neustadt a.d.\n Waldnaab\" \"Hinweis  mit\tBlanks\"\n\"Pressath\"\n\"1a\"");
+    ASSERT_EQ(t.Records().size(), 1u);
+    const CZoneTable::ZoneRecord& r = t.Records()[0];
+    EXPECT_EQ(r.state, "Bayern");
+    EXPECT_EQ(r.district, "Neustadt a.d. Waldnaab");
+    EXPECT_EQ(r.municipality, "Pressath");
+    EXPECT_EQ(r.zone, "1a");
+    EXPECT_EQ(r.note, "Hinweis mit Blanks");
+
+    struct Case {
+        const char* text;
+        size_t records;
+        const char* lastMunicipality;
+        const char* lastZone;
+    } cases[] = {
+        // a comment runs up to the next token that starts with a quote
+        {"; Kopf \"a\" \"b\" \"c\" \"Ort\" \"2\"", 1, "Ort", "2"},
+        {"\"S\" \"K\" \"\" \"Ort\" \"1\" ; alles hier \"S\" \"K\" \"\" \"Zwei\" \"3\"", 2, "Zwei", "3"},
+        // words before the first value of the file are ignored
+        {"frei stehend \"S\" \"K\" \"\" \"Ort\" \"4\"", 1, "Ort", "4"},
+        // values 0 to 3 need not be closed; only the closing quote of the zone ends the record
+        {"\"S \"K \"N \"Ort \"2", 0, "", ""},
+        {"\"S \"K \"N \"Ort \"2 a\"", 1, "Ort", "2 a"},
+        // a place name longer than any fixed buffer stays whole
+        {"\"S\" \"K\" \"\" \"Ooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooort\" \"1\"",
+         1, "Ooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooort", "1"},
+        {"", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        CZoneTable t2 = Parsed(c.text);
+        ASSERT_EQ(t2.Records().size(), c.records) << c.text;
+        if (c.records) {
+            EXPECT_EQ(t2.Records().back().municipality, c.lastMunicipality) << c.text;
+            EXPECT_EQ(t2.Records().back().zone, c.lastZone) << c.text;
+        }
+    }
+}
+
+TEST(ZoneTable, ListsEachPlaceOnceAndComparesNamesIgnoringCase)
+{
+    CZoneTable t = Parsed(R"(
+        "Bayern" "Rosenheim" "" "übrige Gemeinden" "2"
+        "Bayern" "Traunstein" "" "Inzell" "1"
+        "Bayern" "Rosenheim" "" "Nußdorf a.Inn" "1"
+        "Bayern" "rosenheim" "" "Nußdorf a.Inn" "3"
+        "Sachsen" "Bautzen" "" "Crostwitz/Chrósćicy" "2"
+        "Hessen" "Kassel" "" "Kassel" "2")");
+    EXPECT_EQ(CZoneTable::States().size(), 17u);
+    EXPECT_EQ(CZoneTable::States()[4], "Bremen");
+    EXPECT_EQ(CZoneTable::States()[5], "Berlin");
+    // each name once, where it first stands; repeats dropped only when spelled the same
+    EXPECT_EQ(t.GetDistricts("BAYERN"), (std::vector<std::string>{"Rosenheim", "Traunstein", "rosenheim"}));
+    EXPECT_EQ(t.GetMunicipalities("bayern", "ROSENHEIM"),
+              (std::vector<std::string>{"übrige Gemeinden", "Nußdorf a.Inn"}));
+    EXPECT_TRUE(t.GetDistricts("Thüringen").empty());
+    // the first record in file order answers; umlauts, ß and letters beyond Latin-1 fold
+    EXPECT_EQ(t.Lookup("Bayern", "Rosenheim", "NUSSDORF A.INN"), "1");
+    EXPECT_EQ(t.Lookup("BAYERN", "ROSENHEIM", "ÜBRIGE GEMEINDEN"), "2");
+    EXPECT_EQ(t.Lookup("sachsen", "bautzen", "CROSTWITZ/CHRÓSĆICY"), "2");
+    EXPECT_EQ(t.Lookup("Bayern", "Rosenheim", "Inzell"), "");
+    EXPECT_EQ(t.Lookup("Hessen", "Kassel", ""), "");
+
+    struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } names[] = {
+        {"Straße", "STRASSE", true}, {"Straße", "Strasse", true}, {"STRAẞE", "straße", true},
+        {"Ötisheim", "ötisheim", true}, {"Łódź", "ŁÓDŹ", true}, {"Straße", "Strase", false},
+        {"Gemünden", "Gemunden", false}, {"ab", "abc", false}, {"", "", true},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(qor::EqualsNameFolded(n.a, n.b), n.equal) << n.a << " / " << n.b;
+}
+
+TEST(ZoneTable, MissingFileIsRefusedAndLeavesTheTableEmpty)
+{
+    CZoneTable t("/nonexistent/windzonen.dat");
+    t.AddRecord({"Bayern", "Rosenheim", "Inzell", "1", ""});
+    EXPECT_FALSE(t.Load());
+    EXPECT_TRUE(t.Records().empty());
+}
+
+// The suite's zone files, made from the official lists at build time: places across every state
+// against the lists, the split districts, the city states and the places of the lists' known defects.
+TEST(ZoneTable, SuiteFilesAnswerAsTheOfficialLists)
+{
+    CZoneTable snow(SuiteFile("schneelastzonen.dat")), wind(SuiteFile("windzonen.dat"));
+    ASSERT_TRUE(snow.Load());
+    ASSERT_TRUE(wind.Load());
+    EXPECT_GT(snow.Records().size(), 4000u);
+    EXPECT_GT(wind.Records().size(), 800u);
+
+    struct Place {
+        const CZoneTable* table;
+        const char* state;
+        const char* district;
+        const char* municipality;
+        const char* zone;
+    } places[] = {
+        {&snow, "Baden-Württemberg", "Rhein-Neckar-Kreis", "Reichartshausen", "2"},
+        {&snow, "Bayern", "Neu-Ulm", "Vöhringen", "1"},
+        {&snow, "Brandenburg", "Cottbus", "Cottbus", "2"},
+        {&snow, "Bremen", "Bremerhaven", "Bremerhaven", "2"},
+        {&snow, "Berlin", "Berlin", "Berlin", "2"},
+        {&snow, "Hamburg", "Hamburg", "Hamburg", "2"},
+        {&snow, "Hessen", "Waldeck-Frankenberg", "Gemünden (Wohra)", "2"},
+        {&snow, "Mecklenburg-Vorpommern", "Vorpommern-Rügen", "Bad Sülze", "2"},
+        {&snow, "Niedersachsen", "Goslar", "Altenau", "3"},
+        {&snow, "Nordrhein-Westfalen", "Dortmund", "Dortmund", "1"},
+        {&snow, "Rheinland-Pfalz", "Mayen-Koblenz", "Niederwerth", "1"},
+        {&snow, "Saarland", "Merzig-Wadern", "alle Gemeinden", "2"},
+        {&snow, "Sachsen-Anhalt", "Halle (Saale)", "Halle (Saale)", "2"},
+        {&snow, "Schleswig-Holstein", "Lübeck", "Lübeck", "2"},
+        {&snow, "Thüringen", "Saale-Orla-Kreis", "Solkwitz", "2"},
+        // district-wide rows with exceptions: the rest of the district and each exception
+        {&snow, "Hessen", "Kassel", "übrige Gemeinden", "2"},
+        {&snow, "Hessen", "Kassel", "Hofgeismar", "2a"},
+        {&snow, "Bayern", "Rosenheim", "Kiefersfelden", "3"},
+        {&snow, "Niedersachsen", "Goslar", "Torfhaus", ">3"},
+        // the defects: a name glued to a remark, a remark read as a place, Greek letters in Sorbian names
+        {&snow, "Baden-Württemberg", "Breisgau-Hochschwarzwald", "Vogtsburg i. Kaiserstuhl", "2"},
+        {&snow, "Baden-Württemberg", "Breisgau-Hochschwarzwald", "übrige Gemeinden", "2a"},
+        {&snow, "Niedersachsen", "Göttingen", "Walkenried", "3"},
+        {&snow, "Sachsen", "Bautzen", "Crostwitz/Chrósćicy", "2"},
+        {&snow, "Sachsen", "Bautzen", "Ralbitz-Rosenthal/Ralbicy-Róžant", "2"},
+        {&wind, "Baden-Württemberg", "Alb-Donau-Kreis", "Staig", "2"},
+        {&wind, "Baden-Württemberg", "Alb-Donau-Kreis", "übrige Gemeinden", "1"},
+        {&wind, "Bayern", "Traunstein", "Tittmoning", "1"},
+        {&wind, "Bayern", "Rosenheim", "Kiefersfelden", "1"},
+        {&wind, "Bayern", "Rosenheim", "übrige Gemeinden", "2"},
+        {&wind, "Bremen", "Bremerhaven", "Bremerhaven", "4"},
+        {&wind, "Berlin", "Berlin", "Berlin", "2"},
+        {&wind, "Hamburg", "Hamburg", "Hamburg", "2"},
+        {&wind, "Mecklenburg-Vorpommern", "Nordwestmecklenburg", "Pingelshagen", "2"},
+        {&wind, "Niedersachsen", "Stade", "Oederquart", "4"},
+        {&wind, "Niedersachsen", "Wesermarsch", "Brake", "4"},
+        {&wind, "Nordrhein-Westfalen", "Rhein-Sieg-Kreis", "Bad Honnef", "1"},
+        {&wind, "Nordrhein-Westfalen", "Recklinghausen", "Gladbeck", "1"},
+        {&wind, "Rheinland-Pfalz", "Trier-Saarburg", "Schillingen", "1"},
+        {&wind, "Schleswig-Holstein", "Schleswig-Flensburg", "Erfde", "4"},
+        {&wind, "Schleswig-Holstein", "Flensburg", "alle Gemeinden", "3"},
+        {&wind, "Thüringen", "Wartburgkreis", "Wutha-Farnroda", "2"},
+        // states the wind list gives one zone for: every district of the state is offered
+        {&wind, "Hessen", "Kassel", "alle Gemeinden", "1"},
+        {&wind, "Saarland", "Saarlouis", "alle Gemeinden", "1"},
+        {&wind, "Sachsen", "Bautzen", "alle Gemeinden", "2"},
+        {&wind, "Sachsen-Anhalt", "Harz", "alle Gemeinden", "2"},
+        {&wind, "Brandenburg", "Uckermark", "alle Gemeinden", "2"},
+        {&wind, "Bayern", "Passau", "alle Gemeinden", "1"},
+    };
+    for (const Place& p : places)
+        EXPECT_EQ(p.table->Lookup(p.state, p.district, p.municipality), p.zone)
+            << p.state << " / " << p.district << " / " << p.municipality;
+
+    for (const CZoneTable* t : {&snow, &wind}) {
+        for (size_t s = 1; s < CZoneTable::States().size(); ++s)
+            EXPECT_FALSE(t->GetDistricts(CZoneTable::States()[s]).empty()) << CZoneTable::States()[s];
+        for (const CZoneTable::ZoneRecord& r : t->Records()) {
+            EXPECT_NE(std::find(CZoneTable::States().begin(), CZoneTable::States().end(), r.state),
+                      CZoneTable::States().end())
+                << r.state;
+            // no remark left in a place's name
+            EXPECT_EQ(r.municipality.find("Gemeinden "), std::string::npos) << r.municipality;
+            EXPECT_FALSE(r.municipality.empty() || r.district.empty());
+            EXPECT_EQ(r.municipality.find("\u03cc"), std::string::npos) << r.municipality;
+            if (t == &wind)
+                EXPECT_TRUE(IsComputableWindZone(r.zone)) << r.zone;
+            else
+                EXPECT_TRUE(IsComputableSnowZone(r.zone) || r.zone == "3a" || r.zone == ">3" || r.zone == ">3a")
+                    << r.zone;
+        }
+    }
+    // Rosenheim once among Bayern's districts; the city of Flensburg without the district's places
+    const auto bavaria = wind.GetDistricts("Bayern");
+    EXPECT_EQ(std::count(bavaria.begin(), bavaria.end(), "Rosenheim"), 1);
+    EXPECT_EQ(wind.GetMunicipalities("Schleswig-Holstein", "Flensburg"), (std::vector<std::string>{"alle Gemeinden"}));
+    EXPECT_FALSE(IsComputableSnowZone(">3"));
+}
+
+}  // namespace
