@@ -265,15 +265,15 @@ struct FunctionEntry
 
 // Filled once when the program starts; never changed.
 const std::unordered_map<std::string_view, FunctionEntry> g_functions = {
-    {"abs", {FnAbs}},       {"acos", {FnAcos}},     {"asin", {FnAsin}},     {"atan", {FnAtan}},
-    {"acot", {FnAcot}},     {"arcosh", {FnArcosh}}, {"arsinh", {FnArsinh}}, {"artanh", {FnArtanh}},
-    {"arcoth", {FnArcoth}}, {"ceil", {FnCeil}},     {"floor", {FnFloor}},   {"exp", {FnExp}},
-    {"cos", {FnCos}},       {"sin", {FnSin}},       {"tan", {FnTan}},       {"cot", {FnCot}},
-    {"cosh", {FnCosh}},     {"sinh", {FnSinh}},     {"tanh", {FnTanh}},     {"coth", {FnCoth}},
-    {"log", {FnLog}},       {"log10", {FnLog10}},   {"sqrt", {FnSqrt}},     {"int", {FnInt}},
-    {"rand", {FnRand, true}},     {"percent", {FnPercent, true}}, {"rad", {FnRad}},     {"grad", {FnGrad}},
-    {"min", {2, FnMin}},       {"max", {2, FnMax}},       {"mod", {2, FnMod}},       {"pow", {2, FnPow}},
-    {"roll", {2, FnRoll, true}},     {"if", {3, FnIf}},         {"ndate", {3, FnNdate}},
+    {"abs", {FnAbs}},               {"acos", {FnAcos}},             {"asin", {FnAsin}},             {"atan", {FnAtan}},
+    {"acot", {FnAcot}},             {"arcosh", {FnArcosh}},         {"arsinh", {FnArsinh}},         {"artanh", {FnArtanh}},
+    {"arcoth", {FnArcoth}},         {"ceil", {FnCeil}},             {"floor", {FnFloor}},           {"exp", {FnExp}},
+    {"cos", {FnCos}},               {"sin", {FnSin}},               {"tan", {FnTan}},               {"cot", {FnCot}},
+    {"cosh", {FnCosh}},             {"sinh", {FnSinh}},             {"tanh", {FnTanh}},             {"coth", {FnCoth}},
+    {"log", {FnLog}},               {"log10", {FnLog10}},           {"sqrt", {FnSqrt}},             {"int", {FnInt}},
+    {"rand", {FnRand, true}},       {"percent", {FnPercent, true}}, {"rad", {FnRad}},               {"grad", {FnGrad}},
+    {"min", {2, FnMin}},            {"max", {2, FnMax}},            {"mod", {2, FnMod}},            {"pow", {2, FnPow}},
+    {"roll", {2, FnRoll, true}},    {"if", {3, FnIf}},              {"ndate", {3, FnNdate}},
 };
 
 }  // namespace
