@@ -98,6 +98,26 @@ std::optional<XY> XYLine::PointAtY(double y) const
     return p;
 }
 
+std::optional<double> XYLine::XAtY(double y) const
+{
+    const std::optional<XY> p = PointAtY(y);
+    return p ? std::optional<double>(p->x) : std::nullopt;
+}
+
+std::optional<double> XYLine::XAtYForSlope(double a, double y) const
+{
+    if (a == 0)
+        return std::nullopt;
+    const double x = (y - intercept) / a;
+    return std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
+}
+
+XYZ XYZChain::GetPointAtPercent(double p) const
+{
+    const double f = p / 100.0;
+    return XYZ(pkt.x + f * (post.x - pkt.x), pkt.y + f * (post.y - pkt.y), pkt.z + f * (post.z - pkt.z));
+}
+
 XYLine XYLine::PerpendicularThrough(double x, double y) const
 {
     const double psi = angle < 0 ? -(std::fabs(angle) + gx::kHalfPi) : std::fabs(angle) + gx::kHalfPi;

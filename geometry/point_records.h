@@ -77,9 +77,9 @@ struct XYZValue
 using XYVector = std::vector<XY>;
 using XYZVector = std::vector<XYZ>;
 
-// A 2D straight line y = slope·x + intercept through p1 and p2. The constructors set angle, slope
-// and intercept; nothing recomputes them when p1 or p2 is changed afterwards. A vertical line gets
-// the angle gx::kVerticalAngle and a finite slope of about 5.7e7.
+// A 2D straight line y = slope·x + intercept through p1 and p2. The constructors, SetStart and
+// SetEnd set angle, slope and intercept; nothing recomputes them when p1 or p2 is changed directly.
+// A vertical line gets the angle gx::kVerticalAngle and a finite slope of about 5.7e7.
 struct XYLine
 {
     double angle = 0.0;
@@ -103,6 +103,38 @@ struct XYLine
     [[nodiscard]] std::optional<XY> PointAtY(double y) const;
     XYLine PerpendicularThrough(double x, double y) const;
     XYLine ParallelOffset(double d) const;
+
+    static XYLine XYLineFromPoints(double x1, double y1, double x2, double y2) { return XYLine(x1, y1, x2, y2); }
+    // Moves p1 (p2); angle, slope and intercept follow.
+    void SetStart(double x, double y) { *this = XYLine(x, y, p2.x, p2.y); }
+    void SetEnd(double x, double y) { *this = XYLine(p1.x, p1.y, x, y); }
+    // The line with both points moved.
+    XYLine Offset(double dx, double dy) const { return XYLine(p1.x + dx, p1.y + dy, p2.x + dx, p2.y + dy); }
+    XY GetStart() const { return p1; }
+    XY GetEnd() const { return p2; }
+    double GetSlope() const { return slope; }
+    double GetIntercept() const { return intercept; }
+    double YAtX(double x) const { return slope * x + intercept; }
+    // None for a horizontal line.
+    [[nodiscard]] std::optional<double> XAtY(double y) const;
+    // (y - intercept) / a; none for a = 0.
+    [[nodiscard]] std::optional<double> XAtYForSlope(double a, double y) const;
+};
+
+// Two points of a chain, pkt and post.
+struct XYZChain
+{
+    XYZ pkt;
+    XYZ post;
+
+    XYZChain() = default;
+    XYZChain(const XYZ& first, const XYZ& second) : pkt(first), post(second) {}
+    void SetFirst(const XYZ& p) { pkt = p; }
+    void SetSecond(const XYZ& p) { post = p; }
+    XYZ GetFirst() const { return pkt; }
+    XYZ GetSecond() const { return post; }
+    // The point p percent of the way from pkt to post, each coordinate on its own.
+    XYZ GetPointAtPercent(double p) const;
 };
 
 [[nodiscard]] std::optional<XY> IntersectXYLines(XYLine l1, XYLine l2);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/richedit/rich_text_ctrl.h"
 #include "resources/dialog_builder.h"
+#include "ui_framework/import_val_dlg.h"
 #include "ui_framework/qor_grid_ctrl.h"
 #include "ui_framework/qor_tab_ctrl.h"
 
@@ -13,6 +15,10 @@ void RegisterUiFrameworkControls()
                                [](const DlgControl&, QWidget* parent) { return new CQORTabCtrl(parent); });
         RegisterDlgControlKind("CQORGridCtrl",
                                [](const DlgControl&, QWidget* parent) { return new CQORGridCtrl(parent); });
+        RegisterDlgControlKind("CImportValGrid",
+                               [](const DlgControl&, QWidget* parent) { return new CImportValGrid(parent); });
+        RegisterDlgControlKind("CRichTextCtrl",
+                               [](const DlgControl&, QWidget* parent) { return new CRichTextCtrl(parent); });
         return true;
     }();
     (void)registered;
@@ -49,6 +55,26 @@ bool CQorDialog::LoadTemplate(const std::string& templateKey)
 QWidget* CQorDialog::Item(int id) const
 {
     return GetDlgItem(this, id);
+}
+
+QWidget* CQorDialog::ReplaceItemWidget(int id, QWidget* control)
+{
+    QWidget* old = Item(id);
+    if (!old) {
+        delete control;
+        return nullptr;
+    }
+    control->setParent(old->parentWidget());
+    control->setGeometry(old->geometry());
+    control->setProperty("qorDlgId", id);
+    control->setProperty("qorDlgClass", old->property("qorDlgClass"));
+    control->setHidden(old->isHidden());
+    control->setEnabled(old->isEnabled());
+    if (old->focusPolicy() != Qt::NoFocus && control->focusPolicy() != Qt::NoFocus)
+        QWidget::setTabOrder(old, control);
+    control->stackUnder(old);
+    delete old;
+    return control;
 }
 
 void CQorDialog::InitDialog()

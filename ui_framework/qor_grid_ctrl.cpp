@@ -32,6 +32,7 @@ CQORGridCtrl::CQORGridCtrl(QWidget* parent) : CGridCtrl(parent)
 {
     cellInfos_.reserve(1023);
     SetHandleTabKey(true);
+    StartFocusHistory();
 }
 
 CQORGridCtrl::~CQORGridCtrl()
@@ -639,7 +640,7 @@ void CQORGridCtrl::AddLinkedGrid(CQORGridCtrl* grid)
 void CQORGridCtrl::OnCellSelecting(int row, int col)
 {
     (void)col;
-    if (GetListMode())
+    if (GetListMode() || highlightOnSelection_)
         HighlightRow(row);
     for (CQORGridCtrl* other : linkedGrids_) {
         other->HighlightRow(-1);

@@ -11,6 +11,7 @@
 #include "platform/gridkit/grid_cells.h"
 #include "platform/gridkit/grid_ctrl.h"
 #include "values/cdouble.h"
+#include "values/choice_list.h"
 
 class CMenuCreator;
 
@@ -23,7 +24,7 @@ protected:
     bool IsRadio() const override { return true; }
 };
 
-class CQORGridCtrl : public CGridCtrl
+class CQORGridCtrl : public CGridCtrl, public CChoiceGridInterface
 {
     Q_OBJECT
 public:
@@ -102,7 +103,7 @@ public:
     void SetCellTextCentered(int row, int col, const std::string& text);
     // A rich-text cell that looks like a header cell: fixed, header colours, centred on one line.
     void SetCellRichLabel(int row, int col, const std::string& text);
-    bool IsCellEditable(int row, int col) const;
+    bool IsCellEditable(int row, int col) const override;
     bool IsCellReadOnly(int row, int col) const;
     bool IsCellEmpty(int row, int col) const;
 
@@ -113,18 +114,18 @@ public:
     bool GetCellCheck(int row, int col);
     bool GetCellRadio(int row, int col);
     std::string GetCellComboText(int row, int col);
-    int GetCellComboIndex(int row, int col);
+    int GetCellComboIndex(int row, int col) override;
     std::string GetCellButtonText(int row, int col);
     std::string GetCellRichText(int row, int col);
     CDouble GetCellCDouble(int row, int col);
-    std::string SetCellText(int row, int col, const std::string& text);
+    std::string SetCellText(int row, int col, const std::string& text) override;
     int SetCellInt(int row, int col, int value);
     double SetCellDouble(int row, int col, double value);
     bool SetCellCheck(int row, int col, bool state);
     bool SetCellRadio(int row, int col, bool state);
     std::string SetCellComboText(int row, int col, const std::string& text);
-    int SetCellComboIndex(int row, int col, int index);
-    void SetCellComboOptions(int row, int col, const std::vector<std::string>& options);
+    int SetCellComboIndex(int row, int col, int index) override;
+    void SetCellComboOptions(int row, int col, const std::vector<std::string>& options) override;
     int GetCellComboOptions(int row, int col, std::vector<std::string>* out) const;
     std::string SetCellButtonText(int row, int col, const std::string& text);
     CDouble SetCellCDouble(int row, int col, const CDouble& value);
@@ -145,6 +146,9 @@ public:
     void SetEnterFromEnd(bool on) { enterFromEnd_ = on; }
     bool GetEnterFromEnd() const { return enterFromEnd_; }
     bool IsFocusActive() const { return focusActive_; }
+    // Selecting a cell highlights its row (as list mode does); off in a new grid.
+    void SetHighlightOnSelection(bool on) { highlightOnSelection_ = on; }
+    bool GetHighlightOnSelection() const { return highlightOnSelection_; }
 
     // ---- context menu ----------------------------------------------------------------------------
     void AddContextMenuItem(int minRow, int minCol, int maxRow, int maxCol, const std::string& text, int id,
@@ -195,6 +199,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The columns follow the viewport's width: a grid laid out before its dialog was shown is laid
+    // out again once its size is known. The title strip follows the grid when it moves.
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // Shows the menu at the global point and answers the chosen id (0: nothing chosen).
     virtual int TrackContextMenu(CMenuCreator& menu, const QPoint& globalPoint);
     bool inMouseHandler_ = false;
@@ -219,10 +227,16 @@ private:
     bool inEndEdit_ = false;
     bool enterFromEnd_ = false;
     bool hasTitleStrip_ = false;
+    bool highlightOnSelection_ = false;
     int highlightRow_ = -1;
     std::vector<menuItem> menuItems_;
     CGridCtrl* titleStrip_ = nullptr;  // child of the same parent, deleted with the grid
     void CreateTitleStrip();
     void LayoutTitleStrip();
+    void PlaceTitleStrip();
+    // Whether the widget that lost the focus to this grid is the control after it in tab order.
+    bool CameBackFromNextControl() const;
+    // Starts following the focus widget of the application (once), for CameBackFromNextControl.
+    static void StartFocusHistory();
     QWidget* NextTabControl(bool shift) const;
 };

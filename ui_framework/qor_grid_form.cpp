@@ -37,7 +37,36 @@ COLORREF FromQColor(const QColor& c)
            (static_cast<COLORREF>(c.blue()) << 16);
 }
 
+// The widget that held the focus before the one that has it now. Qt tells a widget why it gets the
+// focus, not where from; QApplication::focusChanged arrives after the focus-in event, so while a
+// widget handles its focus-in event the last widget reported is the one that just lost the focus.
+class FocusHistory : public QObject
+{
+public:
+    explicit FocusHistory(QObject* parent) : QObject(parent), current_(QApplication::focusWidget())
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { current_ = now; });
+    }
+    QWidget* Current() const { return current_; }
+
+private:
+    QPointer<QWidget> current_;
+};
+
+FocusHistory* TheFocusHistory()
+{
+    static QPointer<FocusHistory> history;
+    if (!history && qApp)
+        history = new FocusHistory(qApp);
+    return history;
+}
+
 }  // namespace
+
+void CQORGridCtrl::StartFocusHistory()
+{
+    TheFocusHistory();
+}
 
 // ---- context menu ---------------------------------------------------------------------------------
 
@@ -188,27 +217,36 @@ int CQORGridCtrl::GetTitleStripHeight() const
     return 0;
 }
 
-void CQORGridCtrl::LayoutTitleStrip()
+void CQORGridCtrl::PlaceTitleStrip()
 {
     if (!titleStrip_)
         return;
     const int height = GetTitleStripHeight() + 1;
     const QRect g = geometry();
     titleStrip_->setGeometry(g.left(), g.top() - height, g.width(), height);
-    // A column with a group title starts a strip column; the columns after it without one widen it.
-    // Columns before the first title have no strip column and are left out.
+}
+
+void CQORGridCtrl::LayoutTitleStrip()
+{
+    if (!titleStrip_)
+        return;
+    PlaceTitleStrip();
+    // A column with a group title starts a strip column; the columns after it without one widen
+    // it. Leading columns without a title get a strip column without text, so that every title
+    // stands over its own columns.
     std::vector<std::string> titles;
     std::vector<int> widths;
     for (int c = 0; c < cols_; ++c) {
-        if (!groupTitles_[static_cast<size_t>(c)].empty()) {
+        if (c == 0 || !groupTitles_[static_cast<size_t>(c)].empty()) {
             titles.push_back(groupTitles_[static_cast<size_t>(c)]);
             widths.push_back(GetColumnWidth(c));
-        } else if (!widths.empty()) {
+        } else {
             widths.back() += GetColumnWidth(c);
         }
     }
     const int groups = static_cast<int>(titles.size());
-    if (titleStrip_->GetColumnCount() == 0) {
+    const bool first = titleStrip_->GetColumnCount() == 0;
+    if (first) {
         titleStrip_->SetRowCount(1);
         titleStrip_->SetColumnCount(groups);
         titleStrip_->SetFixedRowCount(1);
@@ -217,22 +255,38 @@ void CQORGridCtrl::LayoutTitleStrip()
             titleStrip_->SetItemText(0, i, titles[static_cast<size_t>(i)]);
         }
     }
-    titleStrip_->SetRowHeight(0, height);
+    titleStrip_->SetRowHeight(0, GetTitleStripHeight() + 1);
+    // Later layouts keep the strip's columns: titles set since then are not added.
     const int stripCols = titleStrip_->GetColumnCount();
     for (int i = 0; i < std::min(groups, stripCols); ++i)
         titleStrip_->SetColumnWidth(i, widths[static_cast<size_t>(i)]);
-    if (stripCols >= 2 && (groups < stripCols || groups == stripCols)) {
+    if (first ? groups >= 2 : groups < stripCols) {
         titleStrip_->SetColumnWidth(stripCols - 1, 1);
         titleStrip_->ExpandLastColumn();
     }
     titleStrip_->viewport()->update();
 }
 
+void CQORGridCtrl::resizeEvent(QResizeEvent* event)
+{
+    CGridCtrl::resizeEvent(event);
+    LayoutGrid();
+}
+
+void CQORGridCtrl::moveEvent(QMoveEvent* event)
+{
+    CGridCtrl::moveEvent(event);
+    PlaceTitleStrip();
+}
+
 void CQORGridCtrl::showEvent(QShowEvent* event)
 {
     CGridCtrl::showEvent(event);
-    if (titleStrip_)
+    if (titleStrip_) {
+        // The strip's own size is known only once it is shown.
         titleStrip_->show();
+        LayoutTitleStrip();
+    }
 }
 
 void CQORGridCtrl::hideEvent(QHideEvent* event)
@@ -327,6 +381,17 @@ bool CQORGridCtrl::OnTabKey(int row, int col, bool shift)
     return true;
 }
 
+bool CQORGridCtrl::CameBackFromNextControl() const
+{
+    const FocusHistory* history = TheFocusHistory();
+    QWidget* lost = history ? history->Current() : nullptr;
+    if (!lost || lost == this || isAncestorOf(lost) || qobject_cast<CGridCtrl*>(lost))
+        return false;
+    QWidget* next = NextTabControl(false);
+    // A control's own children (a combo box's line edit) stand for the control.
+    return next && (next == lost || next->isAncestorOf(lost));
+}
+
 void CQORGridCtrl::focusInEvent(QFocusEvent* event)
 {
     CGridCtrl::focusInEvent(event);
@@ -335,8 +400,8 @@ void CQORGridCtrl::focusInEvent(QFocusEvent* event)
     int row = 0, col = 0;
     if (focusActive_ && GetFocusCell(&row, &col))
         return;
-    // Coming back by Shift+Tab from the control after the grid enters at the end.
-    const bool fromEnd = enterFromEnd_ || event->reason() == Qt::BacktabFocusReason;
+    // Coming back from the control after the grid (Shift+Tab) enters at the end.
+    const bool fromEnd = enterFromEnd_ || CameBackFromNextControl();
     if (fromEnd)
         FindLastCell(&row, &col, true);
     else

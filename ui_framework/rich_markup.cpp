@@ -31,7 +31,7 @@ char32_t NextChar(const std::string& text, size_t& i)
 {
     const auto b = static_cast<unsigned char>(text[i++]);
     int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    if (b < 0x80 || extra == 0 || i + extra > text.size() + 0)
+    if (b < 0x80 || extra == 0 || i + extra > text.size())
         return b;
     char32_t c = b & (0x3F >> extra);
     for (int k = 0; k < extra; ++k) {
@@ -52,6 +52,21 @@ int HexDigit(char c)
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
+std::string ColourEntry(std::uint32_t c)
+{
+    return "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
+           std::to_string((c >> 16) & 0xFF);
+}
+
+// Where the text of a group goes.
+enum class Destination
+{
+    Text,
+    FontTable,
+    ColourTable,
+    Skip,
+};
+
 }  // namespace
 
 std::string ConvertRichMarkup(const std::string& markup)
@@ -62,33 +77,93 @@ std::string ConvertRichMarkup(const std::string& markup)
     return text;
 }
 
-std::vector<RichRun> ParseRichRtf(const std::string& rtf)
+std::string BuildRichRtfDocument(const std::string& markup, const std::string& faceName, std::uint32_t textColour,
+                                 std::uint32_t backColour, RichAlign align)
 {
-    std::vector<RichRun> runs;
-    std::vector<RichRun> stack;
+    std::string rtf =
+        "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}";
+    rtf += faceName.empty() ? std::string("Tahoma") : faceName;
+    rtf += ";}{\\f1\\fswiss\\fcharset0\\fprq2{\\*\\panose 020b0604020202020204}Arial;}"
+           "{\\f2\\froman\\fcharset2\\fprq2{\\*\\panose 05050102010706020507}Symbol;}"
+           "{\\f3\\fswiss\\fcharset0\\fprq2{\\*\\panose 020b0604020202020204}Times New Roman;}}{\\colortbl;";
+    rtf += ColourEntry(textColour) + ";" + ColourEntry(backColour);
+    rtf += ";\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;\\red0\\green255\\blue0;"
+           "\\red0\\green0\\blue255;}\\deflang1033\\pard\\tx360\\tx720\\tx1080\\tx1440\\tx1800\\tx2160\\tx2520"
+           "\\tx2880\\tx3240\\tx3600\\tx3960\\tx4320\\tx4680\\tx5040\\tx5400\\tx5760\\tx6120\\tx6480"
+           "\\plain\\f0\\fs16\\cf1\\cb2";
+    rtf += align == RichAlign::Right ? "\\qr" : align == RichAlign::Centre ? "\\qc" : "\\ql";
+    rtf += " " + ConvertRichMarkup(markup) + "\\par }";
+    return rtf;
+}
+
+const RichFont* RichDocument::Font(int number) const
+{
+    for (const RichFont& f : fonts)
+        if (f.number == number)
+            return &f;
+    return nullptr;
+}
+
+RichDocument ParseRichRtf(const std::string& rtf)
+{
+    RichDocument doc;
+    struct Group
+    {
+        RichRun format;
+        Destination dest;
+    };
+    std::vector<Group> stack;
     RichRun state;
+    Destination dest = Destination::Text;
+    int defaultFont = 0;
+    RichFont font;            // the font-table entry being read
+    std::uint32_t colour = 0; // the colour-table entry being read
+    bool colourSet = false;
     auto put = [&](char32_t c) {
-        if (state.font == 2 && c < 0x100)
-            c = SymbolToUnicode(static_cast<unsigned char>(c));
-        if (runs.empty() || !runs.back().SameFormat(state)) {
-            runs.push_back(state);
-            runs.back().text.clear();
+        if (dest == Destination::FontTable) {
+            if (c == U';') {
+                doc.fonts.push_back(font);
+                font.face.clear();
+            } else if (c < 0x80) {
+                font.face.push_back(static_cast<char>(c));
+            }
+            return;
         }
-        runs.back().text.push_back(c);
+        if (dest == Destination::ColourTable) {
+            if (c == U';') {
+                doc.colours.push_back(colourSet ? colour : 0);
+                colour = 0;
+                colourSet = false;
+            }
+            return;
+        }
+        if (dest == Destination::Skip)
+            return;
+        const RichFont* f = doc.Font(state.font);
+        if (f && f->charset == 2 && c < 0x100)
+            c = SymbolToUnicode(static_cast<unsigned char>(c));
+        if (doc.runs.empty() || !doc.runs.back().SameFormat(state)) {
+            doc.runs.push_back(state);
+            doc.runs.back().text.clear();
+        }
+        doc.runs.back().text.push_back(c);
+    };
+    auto setColourPart = [&](int shift, long long value) {
+        colour = (colour & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(std::clamp<long long>(value, 0, 255)) << shift);
+        colourSet = true;
     };
     size_t i = 0;
     const size_t n = rtf.size();
     while (i < n) {
         const char ch = rtf[i];
         if (ch == '{') {
-            stack.push_back(state);
+            stack.push_back({state, dest});
             ++i;
         } else if (ch == '}') {
             if (!stack.empty()) {
-                state.text.clear();
-                const RichRun saved = stack.back();
+                state = stack.back().format;
+                dest = stack.back().dest;
                 stack.pop_back();
-                state = saved;
             }
             ++i;
         } else if (ch == '\r' || ch == '\n') {
@@ -104,6 +179,8 @@ std::vector<RichRun> ParseRichRtf(const std::string& rtf)
                 put(static_cast<unsigned char>(sym));
             } else if (sym == '~') {
                 put(0xA0);
+            } else if (sym == '*') {
+                dest = Destination::Skip;
             } else if (sym == '\'' && i + 1 < n && HexDigit(rtf[i]) >= 0 && HexDigit(rtf[i + 1]) >= 0) {
                 put(static_cast<char32_t>(HexDigit(rtf[i]) * 16 + HexDigit(rtf[i + 1])));
                 i += 2;
@@ -130,34 +207,70 @@ std::vector<RichRun> ParseRichRtf(const std::string& rtf)
                 ++j;  // the blank that ends a control word belongs to it
             i = j;
             const bool off = hasNumber && number == 0;
-            if (word == "super")
+            if (dest == Destination::Skip)
+                continue;
+            if (word == "fonttbl") {
+                dest = Destination::FontTable;
+            } else if (word == "colortbl") {
+                dest = Destination::ColourTable;
+                colour = 0;
+                colourSet = false;
+            } else if (dest == Destination::FontTable) {
+                if (word == "f")
+                    font.number = static_cast<int>(number);
+                else if (word == "fcharset")
+                    font.charset = static_cast<int>(number);
+            } else if (dest == Destination::ColourTable) {
+                if (word == "red")
+                    setColourPart(0, number);
+                else if (word == "green")
+                    setColourPart(8, number);
+                else if (word == "blue")
+                    setColourPart(16, number);
+            } else if (word == "deff") {
+                defaultFont = static_cast<int>(number);
+            } else if (word == "super") {
                 state.script = off ? 0 : 1;
-            else if (word == "sub")
+            } else if (word == "sub") {
                 state.script = off ? 0 : -1;
-            else if (word == "nosupersub")
+            } else if (word == "nosupersub") {
                 state.script = 0;
-            else if (word == "fs")
+            } else if (word == "fs") {
                 state.halfPoints = static_cast<int>(std::clamp<long long>(hasNumber ? number : 24, 2, 192));
-            else if (word == "f")
-                state.font = number >= 0 && number <= 3 ? static_cast<int>(number) : 0;
-            else if (word == "cf")
-                state.colour = number >= 1 && number <= 7 ? static_cast<int>(number) : 1;
-            else if (word == "b")
+            } else if (word == "f") {
+                state.font = doc.Font(static_cast<int>(number)) ? static_cast<int>(number) : defaultFont;
+            } else if (word == "cf") {
+                state.colour = number >= 0 && number < static_cast<long long>(doc.colours.size()) ? static_cast<int>(number) : 0;
+            } else if (word == "b") {
                 state.bold = !off;
-            else if (word == "i")
+            } else if (word == "i") {
                 state.italic = !off;
-            else if (word == "ul")
+            } else if (word == "ul") {
                 state.underline = !off;
-            else if (word == "ulnone")
+            } else if (word == "ulnone") {
                 state.underline = false;
-            else if (word == "plain")
+            } else if (word == "plain") {
                 state = RichRun{};
-            else if (word == "par" || word == "line")
+                state.font = defaultFont;
+            } else if (word == "ql") {
+                doc.align = RichAlign::Left;
+            } else if (word == "qc") {
+                doc.align = RichAlign::Centre;
+            } else if (word == "qr") {
+                doc.align = RichAlign::Right;
+            } else if (word == "par" || word == "line") {
                 put(U'\n');
-            else if (word == "tab")
+            } else if (word == "tab") {
                 put(U'\t');
+            }
             // any other word is passed over
         }
     }
-    return runs;
+    // The paragraph mark that closes the document ends the last line; it starts no new one.
+    if (!doc.runs.empty() && !doc.runs.back().text.empty() && doc.runs.back().text.back() == U'\n') {
+        doc.runs.back().text.pop_back();
+        if (doc.runs.back().text.empty())
+            doc.runs.pop_back();
+    }
+    return doc;
 }

@@ -14,24 +14,28 @@ void FillRichDocument(QTextDocument* doc, const std::string& markup, const QFont
     doc->clear();
     doc->setDocumentMargin(0);
     doc->setDefaultFont(base);
-    const QColor table[8] = {ColorFromRef(text), ColorFromRef(text), ColorFromRef(back), QColor(0, 0, 0),
-                             QColor(255, 255, 255), QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
-    const QString faces[4] = {base.family().isEmpty() ? QStringLiteral("Tahoma") : base.family(),
-                              QStringLiteral("Arial"), base.family(), QStringLiteral("Times New Roman")};
+    const RichAlign align = format & DT_RIGHT ? RichAlign::Right : format & DT_CENTER ? RichAlign::Centre : RichAlign::Left;
+    const RichDocument rich = ParseRichRtf(BuildRichRtfDocument(markup, base.family().toStdString(), text, back, align));
     QTextCursor cursor(doc);
     QTextBlockFormat block;
-    block.setAlignment(format & DT_RIGHT ? Qt::AlignRight : format & DT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+    block.setAlignment(rich.align == RichAlign::Right    ? Qt::AlignRight
+                       : rich.align == RichAlign::Centre ? Qt::AlignHCenter
+                                                         : Qt::AlignLeft);
     cursor.setBlockFormat(block);
-    for (const RichRun& run : ParseRichRtf(ConvertRichMarkup(markup))) {
+    for (const RichRun& run : rich.runs) {
         QTextCharFormat f;
         QFont font = base;
-        font.setFamily(faces[run.font]);
+        // Symbol text was turned into Unicode letters by the reader and is shown in the cell's font.
+        const RichFont* face = rich.Font(run.font);
+        if (face && face->charset != 2 && !face->face.empty())
+            font.setFamily(QString::fromStdString(face->face));
         font.setPointSizeF(run.halfPoints / 2.0);
         font.setBold(run.bold);
         font.setItalic(run.italic);
         font.setUnderline(run.underline);
         f.setFont(font);
-        f.setForeground(table[run.colour]);
+        const bool listed = run.colour > 0 && run.colour < static_cast<int>(rich.colours.size());
+        f.setForeground(ColorFromRef(listed ? rich.colours[static_cast<size_t>(run.colour)] : text));
         f.setVerticalAlignment(run.script > 0   ? QTextCharFormat::AlignSuperScript
                                : run.script < 0 ? QTextCharFormat::AlignSubScript
                                                 : QTextCharFormat::AlignNormal);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/lingo/lingo.h"
+#include "services/textcore.h"
 #include "values/project_position.h"
 
 namespace {
@@ -179,4 +180,32 @@ void CImportData::WriteXml(QVDOM_HELEM elem) const
         QVDOM_SetInt(v, "idx", i);
         m_values[static_cast<size_t>(i)].WriteXml(v);
     }
+}
+
+std::string MakeImportVariableName(const std::string& positionFile, const std::string& varName)
+{
+    const size_t folderEnd = positionFile.find_last_of("\\/");
+    std::string name = folderEnd == std::string::npos ? positionFile : positionFile.substr(folderEnd + 1);
+    for (const char* extension : {".qvx", ".QVX"})
+        for (size_t at; (at = name.find(extension)) != std::string::npos;)
+            name.erase(at, 4);
+    if (!name.empty() && name[0] >= '0' && name[0] <= '9')
+        name = "P_" + name;
+    name += "_" + varName;
+
+    std::string made;
+    for (size_t i = 0; i < name.size();) {
+        const char c = name[i];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+            made += c;
+            ++i;
+            continue;
+        }
+        // One '_' per character: a well-formed multi-byte character is taken whole, a stray byte alone.
+        uint32_t cp = 0;
+        if (!qor::DecodeUtf8(name, i, &cp))
+            ++i;
+        made += '_';
+    }
+    return made;
 }

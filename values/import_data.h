@@ -12,6 +12,13 @@
 #include "platform/docstore/qvdom.h"
 #include "services/numtext.h"
 
+// The variable name under which a value taken over is defined here: the position's file name (after
+// its last '\' or '/') without every ".qvx" and ".QVX", "P_" in front when it starts with a digit,
+// '_' and the exporter's variable name; every character that is not an ASCII letter, digit or '_'
+// becomes one '_' (a multi-byte character one, not one per byte). "1 OG.qvx" and "qk" give
+// "P_1_OG_qk".
+std::string MakeImportVariableName(const std::string& positionFile, const std::string& varName);
+
 class CImportData
 {
 public:

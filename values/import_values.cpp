@@ -166,3 +166,63 @@ void AddImpValEntry(CVarDef& varDef, const CImportData::ImpVal& value)
     entry->impVal = value;
     varDef.Add(std::move(entry));
 }
+
+void MergeImpValEntries(CVarDef& varDef, const std::vector<CImportData::ImpVal>& values)
+{
+    auto inSet = [&](const std::string& varPath) {
+        return std::any_of(values.begin(), values.end(),
+                           [&](const CImportData::ImpVal& v) { return EqualsAsciiNoCase(v.varPath, varPath); });
+    };
+    auto impValAt = [&](int i) -> CImportData::ImpVal* {
+        CVarDef::CVarDefEntry* slot = varDef.GetAt(i);
+        return slot && slot->kind == CVarDef::KindImpVal ? &static_cast<CVarDef::CVarDefImpVal*>(slot)->impVal : nullptr;
+    };
+
+    // New entries go after the last entry kept; in place of one removed, after the slot before it.
+    int mark = -1;
+    for (int i = 0; i < varDef.GetSize();) {
+        const CImportData::ImpVal* imp = impValAt(i);
+        if (imp && !inSet(imp->varPath)) {
+            varDef.RemoveAt(i);
+            mark = i - 1;
+            continue;
+        }
+        if (imp)
+            mark = i;
+        ++i;
+    }
+
+    for (const CImportData::ImpVal& value : values) {
+        bool found = false;
+        bool anyImported = false;
+        for (int i = 0; i < varDef.GetSize(); ++i) {
+            if (CImportData::ImpVal* imp = impValAt(i)) {
+                anyImported = true;
+                if (EqualsAsciiNoCase(imp->varPath, value.varPath)) {
+                    *imp = value;
+                    found = true;
+                }
+            }
+        }
+        if (found)
+            continue;
+        if (!anyImported && varDef.GetSize() > 0) {
+            const CVarDef::CVarDefEntry* first = varDef.GetAt(0);
+            if (!first || first->kind != CVarDef::KindHeader) {
+                auto heading = std::make_unique<CVarDef::CVarDefHeader>();
+                heading->title = LingTranslate("QOR Eingabe", "tektra_i_common", "DlgImportVal", "Lastübernahmen");
+                varDef.Add(std::move(heading));
+                mark = varDef.GetSize() - 1;
+            }
+        }
+        auto entry = std::make_unique<CVarDef::CVarDefImpVal>();
+        entry->impVal = value;
+        if (mark < 0 || mark >= varDef.GetSize() - 1) {
+            varDef.Add(std::move(entry));
+            mark = varDef.GetSize() - 1;
+        } else {
+            varDef.InsertAt(mark + 1, std::move(entry));
+            ++mark;
+        }
+    }
+}

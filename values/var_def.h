@@ -327,5 +327,12 @@ private:
 // rows but does not start with a heading. The caller evaluates afterwards.
 void AddImpValEntry(CVarDef& varDef, const CImportData::ImpVal& value);
 
+// Makes the values taken over exactly the given set, as the import dialog leaves it: entries whose
+// source path (letter case aside) is not in the set are deleted, the others get the set's value; a
+// value of the set that no entry has becomes a new entry after the last kept or new one (after the
+// heading "Lastübernahmen" when the table holds rows, no value taken over and does not start with a
+// heading; at the end when nothing was kept). The caller evaluates afterwards.
+void MergeImpValEntries(CVarDef& varDef, const std::vector<CImportData::ImpVal>& values);
+
 // The registry value (under the product key) that names the sketch program by its absolute path.
 inline constexpr const char* kSketchProgramSetting = "sketchProgram";

@@ -10,11 +10,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string markup(reinterpret_cast<const char*>(data), size);
-    for (const RichRun& run : ParseRichRtf(ConvertRichMarkup(markup))) {
-        if (run.halfPoints < 2 || run.halfPoints > 192 || run.font < 0 || run.font > 3 || run.colour < 1 ||
-            run.colour > 7 || run.text.empty())
-            std::abort();
+    for (const std::string& rtf : {BuildRichRtfDocument(markup, "Tahoma", 0x102030, 0xFFFFFF, RichAlign::Centre), markup}) {
+        const RichDocument doc = ParseRichRtf(rtf);
+        for (const RichRun& run : doc.runs) {
+            if (run.halfPoints < 2 || run.halfPoints > 192 || run.colour < 0 ||
+                (run.colour > 0 && run.colour >= static_cast<int>(doc.colours.size())) || run.text.empty())
+                std::abort();
+        }
     }
-    ParseRichRtf(markup);
     return 0;
 }

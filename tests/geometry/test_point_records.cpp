@@ -130,6 +130,54 @@ TEST(PointRecords, Lines)
     EXPECT_TRUE(std::isfinite(v.slope));
 }
 
+TEST(PointRecords, LinesMovedAndRead)
+{
+    XYLine line = XYLine::XYLineFromPoints(0, 0, 1, 1);
+    EXPECT_DOUBLE_EQ(line.GetSlope(), 1.0);
+    line.SetEnd(2, 0);
+    EXPECT_DOUBLE_EQ(line.GetSlope(), 0.0);
+    EXPECT_DOUBLE_EQ(line.GetIntercept(), 0.0);
+    EXPECT_EQ(line.GetEnd().x, 2.0);
+    EXPECT_FALSE(line.XAtY(1).has_value()) << "a horizontal line has no x for a y";
+    line.SetStart(0, 2);
+    EXPECT_DOUBLE_EQ(line.GetSlope(), -1.0);
+    EXPECT_DOUBLE_EQ(line.GetIntercept(), 2.0);
+    EXPECT_DOUBLE_EQ(line.YAtX(0.5), 1.5);
+    EXPECT_DOUBLE_EQ(*line.XAtY(0.5), 1.5);
+    EXPECT_DOUBLE_EQ(*line.XAtYForSlope(2, 4), 1.0);
+    EXPECT_FALSE(line.XAtYForSlope(0, 4).has_value());
+
+    const XYLine moved = line.Offset(1, 1);
+    EXPECT_EQ(moved.GetStart().x, 1.0);
+    EXPECT_EQ(moved.GetEnd().y, 1.0);
+    EXPECT_DOUBLE_EQ(moved.GetSlope(), -1.0);
+    EXPECT_DOUBLE_EQ(moved.GetIntercept(), 4.0);
+    EXPECT_EQ(line.GetStart().x, 0.0) << "the line itself stays";
+}
+
+TEST(PointRecords, ChainPointsByPercent)
+{
+    XYZChain chain(XYZ(0, 0, 0), XYZ(2, 4, 6));
+    struct Case
+    {
+        double percent;
+        XYZ want;
+    };
+    const Case cases[] = {{50, XYZ(1, 2, 3)}, {0, XYZ(0, 0, 0)}, {100, XYZ(2, 4, 6)}, {-50, XYZ(-1, -2, -3)}};
+    for (const Case& c : cases) {
+        const XYZ p = chain.GetPointAtPercent(c.percent);
+        EXPECT_DOUBLE_EQ(p.x, c.want.x) << c.percent;
+        EXPECT_DOUBLE_EQ(p.y, c.want.y) << c.percent;
+        EXPECT_DOUBLE_EQ(p.z, c.want.z) << c.percent;
+        EXPECT_EQ(p.tolerance, 0.0001);
+    }
+    chain.SetFirst(XYZ(2, 2, 2));
+    chain.SetSecond(XYZ(4, 4, 4));
+    EXPECT_EQ(chain.GetFirst().x, 2.0);
+    EXPECT_EQ(chain.GetSecond().z, 4.0);
+    EXPECT_DOUBLE_EQ(chain.GetPointAtPercent(25).y, 2.5);
+}
+
 TEST(PointRecords, SequenceTransforms)
 {
     XYVector v{XY(2, 1), XY(0.1, 0.7)};

@@ -267,4 +267,110 @@ TEST(GridTitleStrip, GroupsMergeColumnsAboveTheGrid)
     SaveScreen(&dlg, "GridTitleStrip");
 }
 
+TEST_F(FormFixture, HighlightOnSelectionIsASwitch)
+{
+    grid->GotoCell(3, 2);
+    EXPECT_EQ(grid->GetHighlightedRow(), -1) << "off in a new grid";
+    grid->SetHighlightOnSelection(true);
+    grid->GotoCell(3, 2);
+    EXPECT_EQ(grid->GetHighlightedRow(), 3);
+    EXPECT_EQ(grid->GetCell(3, 2)->GetBackClr(), 0xFFC080u);
+    grid->GotoCell(2, 1);
+    EXPECT_EQ(grid->GetHighlightedRow(), 2);
+    EXPECT_EQ(grid->GetCell(3, 2)->GetBackClr(), 0xFFFFFFu);
+}
+
+// The grid starts at its end when the focus comes from the control after it, whatever the reason
+// the focus moved; a Shift+Tab focus from elsewhere starts at the first cell.
+TEST(GridFocus, TheControlLosingTheFocusDecidesTheStartCell)
+{
+    CDlgBase dlg;
+    dlg.resize(400, 200);
+    auto* before = new QLineEdit(&dlg);
+    auto* grid = new MenuGrid;
+    grid->setParent(&dlg);
+    auto* after = new QLineEdit(&dlg);
+    before->setGeometry(0, 0, 100, 20);
+    grid->setGeometry(0, 30, 380, 100);
+    after->setGeometry(0, 150, 100, 20);
+    grid->InitGrid(3, 3, 1, 1);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+
+    after->setFocus(Qt::OtherFocusReason);
+    grid->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(grid->GetFocusRow(), 2);
+    EXPECT_EQ(grid->GetFocusCol(), 2);
+    before->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(grid->GetFocusRow(), -1);
+    grid->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(grid->GetFocusRow(), 1);
+    EXPECT_EQ(grid->GetFocusCol(), 1);
+    after->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->GetFocusRow(), 2);
+    EXPECT_EQ(grid->GetFocusCol(), 2);
+}
+
+// A grid laid out before its dialog is shown takes its real width once it has one, and again on
+// every resize.
+TEST(GridLayout, ColumnsFollowTheSizeOnceKnown)
+{
+    QWidget dlg;
+    auto* grid = new MenuGrid;
+    grid->setParent(&dlg);
+    grid->InitGrid(4, 3, 1, 0);
+    grid->SetColumnWeight(0, 1);
+    grid->SetColumnWeight(1, 1);
+    grid->SetColumnWeight(2, 2);
+    grid->LayoutGrid();
+    grid->setGeometry(0, 0, 400, 120);
+    dlg.resize(420, 140);
+    dlg.show();
+    QApplication::processEvents();
+    const int client = grid->viewport()->width();
+    EXPECT_EQ(grid->GetColumnWidth(0), static_cast<int>(client / 4.0 + 0.5));
+    EXPECT_EQ(grid->GetColumnWidth(0) + grid->GetColumnWidth(1) + grid->GetColumnWidth(2), client);
+    grid->resize(600, 120);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetColumnWidth(0) + grid->GetColumnWidth(1) + grid->GetColumnWidth(2), grid->viewport()->width());
+    EXPECT_GT(grid->GetColumnWidth(2), 280);
+}
+
+// Columns before the first title get an empty strip column, so that titles stand over their own
+// columns; a later layout with fewer groups than strip columns widens the last one to the rest.
+TEST(GridTitleStrip, LeadingColumnsWithoutTitleAndLaterLayouts)
+{
+    QWidget dlg;
+    dlg.resize(420, 200);
+    auto* grid = new MenuGrid;
+    grid->setParent(&dlg);
+    grid->setGeometry(8, 30, 400, 150);
+    grid->SetHasTitleStrip(true);
+    grid->InitGrid(4, 4, 1, 0);
+    for (int c = 0; c < 4; ++c)
+        grid->SetColumnWeight(c, 1);
+    grid->SetGroupTitle(1, "Schnee");
+    grid->SetGroupTitle(3, "Wind");
+    dlg.show();
+    QApplication::processEvents();
+    CGridCtrl* strip = grid->GetTitleStrip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->GetColumnCount(), 3);
+    EXPECT_EQ(strip->GetItemText(0, 0), "");
+    EXPECT_EQ(strip->GetColumnWidth(0), grid->GetColumnWidth(0));
+    EXPECT_EQ(strip->GetItemText(0, 1), "Schnee");
+    EXPECT_EQ(strip->GetColumnWidth(1), grid->GetColumnWidth(1) + grid->GetColumnWidth(2));
+    EXPECT_EQ(strip->GetColumnWidth(2), grid->GetColumnWidth(3)) << "as many groups as strip columns: summed widths";
+
+    grid->SetGroupTitle(3, "");
+    grid->LayoutGrid();
+    EXPECT_EQ(strip->GetColumnWidth(1), grid->GetColumnWidth(1) + grid->GetColumnWidth(2) + grid->GetColumnWidth(3));
+    EXPECT_EQ(strip->GetColumnWidth(2), 1) << "fewer groups: the last strip column is re-widened to the rest, here none";
+
+    grid->move(8, 60);
+    EXPECT_EQ(strip->geometry().bottom() + 1, grid->geometry().top()) << "the strip follows the grid";
+}
+
 }  // namespace

@@ -79,11 +79,44 @@ TEST(RichMarkup, SubscriptsSymbolsAndColoursBecomeRuns)
     EXPECT_EQ(Fragments("\\symbol \\'b3\\'a5")[0].text, QString::fromUtf8("≥∞"));
 }
 
+TEST(RichMarkup, TheCellsDocumentCarriesItsTablesAndAlignment)
+{
+    const std::string rtf = BuildRichRtfDocument("x\\cfred y", "", 0x102030, 0xF0F0F0, RichAlign::Right);
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose "
+                        "02020603050405020304}Tahoma;}{\\f1",
+                        0),
+              0u)
+        << "a font without a face name is Tahoma";
+    EXPECT_NE(rtf.find("{\\colortbl;\\red48\\green32\\blue16;\\red240\\green240\\blue240;\\red0\\green0\\blue0;"),
+              std::string::npos);
+    EXPECT_TRUE(rtf.ends_with("\\tx6480\\plain\\f0\\fs16\\cf1\\cb2\\qr x\\cf5 y\\par }"));
+
+    const RichDocument doc = ParseRichRtf(rtf);
+    ASSERT_EQ(doc.fonts.size(), 4u);
+    EXPECT_EQ(doc.fonts[0].face, "Tahoma");
+    EXPECT_EQ(doc.fonts[2].face, "Symbol");
+    EXPECT_EQ(doc.fonts[2].charset, 2);
+    EXPECT_EQ(doc.fonts[3].face, "Times New Roman");
+    ASSERT_EQ(doc.colours.size(), 8u);
+    EXPECT_EQ(doc.colours[1], 0x102030u);
+    EXPECT_EQ(doc.colours[2], 0xF0F0F0u);
+    EXPECT_EQ(doc.colours[5], 0x0000FFu);
+    EXPECT_EQ(doc.align, RichAlign::Right);
+    ASSERT_EQ(doc.runs.size(), 2u);
+    EXPECT_EQ(doc.runs[0].text, U"x") << "the closing paragraph mark adds no line";
+    EXPECT_EQ(doc.runs[0].colour, 1);
+    EXPECT_EQ(doc.runs[0].halfPoints, 16);
+    EXPECT_EQ(doc.runs[1].text, U"y");
+    EXPECT_EQ(doc.runs[1].colour, 5);
+    EXPECT_EQ(ParseRichRtf(BuildRichRtfDocument("a", "Arial", 0, 0, RichAlign::Centre)).align, RichAlign::Centre);
+}
+
 TEST(RichMarkup, BadInputIsPassedOverAndSizesAreClamped)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"}}a{b", "ab"}, {"{{{x", "x"}, {"\\nonsense7 y\\", "y"}, {"\\'zz q", "zz q"}, {"\\", ""},
+        {"}}a{b", "ab"}, {"{{{x", "x"}, {"\\nonsense7 y\\", "y\\par "}, {"\\'zz q", "zz q"}, {"\\", "\\par "},
         {"\\\\ \\{ \\}", "\\ { }"}, {"\\f99 u", "u"}, {std::string("\xC3", 1), "\xC3\x83"}};
+    // A trailing backslash escapes the backslash of the document's closing paragraph mark.
     for (const auto& [in, want] : cases) {
         QString all;
         for (const Fragment& f : Fragments(in))

@@ -1,0 +1,37 @@
+// RTF files come from outside (outputs, templates, anything a user opens in the output view): any
+// bytes must be read into a document without a crash, and what the reader reports must add up. The
+// same bytes are drawn as a metafile, which the reader does for every \emfblip picture.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include "platform/richedit/emf_player.h"
+#include "platform/richedit/rtf_reader.h"
+
+// Fontconfig keeps what it learns of every font family asked for (each fuzzed font name is new) and
+// never frees it; that is its cache, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QTextDocument doc;
+    richedit::RtfReadOptions options;
+    options.maxDepth = 64;
+    const richedit::RtfReadResult r =
+        richedit::ReadRtf(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), &doc, options);
+    if (r.placeholders > r.pictures || r.tables < 0 || (!r.ok && (r.pictures || r.tables || r.paragraphs)))
+        std::abort();
+    (void)doc.toPlainText();
+    richedit::DrawEmf(data, size, QSize(64, 48));
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Reading RTF into a QTextDocument: what our own output library writes and what word processors
+// commonly write. Fonts with their character sets (text in every code page the font table names),
+// colours, bold, italic, underline, strike-through, sizes, sub- and superscript, paragraph alignment,
+// indents and spacing, tab stops, tables with their cell widths and borders, page breaks, and
+// pictures: PNG and JPEG as they are, Enhanced Metafiles drawn by our own player, any other picture
+// kind as a framed placeholder that names its kind and size. Headers, footers, the document
+// information, field instructions and unknown {\*\...} groups are left out; a field shows its result.
+//
+// The reader never throws and never crashes on damaged input: groups nested deeper than the limit
+// are skipped whole, a missing closing brace ends the document, bytes that are no text in their
+// code page become U+FFFD.
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace richedit {
+
+struct RtfReadResult
+{
+    bool ok = false;           // the input started with {\rtf
+    int paragraphs = 0;        // paragraph ends read (\par, \cell, \row, \page)
+    int tables = 0;            // tables made
+    int pictures = 0;          // pictures placed, placeholders included
+    int placeholders = 0;      // pictures shown as a framed placeholder
+    bool depthExceeded = false; // some groups nested deeper than the limit were skipped
+};
+
+struct RtfReadOptions
+{
+    int maxDepth = 200; // deepest group nesting read; deeper groups are skipped
+};
+
+// Replaces the content of `doc` by the RTF's. Pictures become image resources of the document.
+RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument* doc, const RtfReadOptions& options = {});
+
+// Reads the file; false when it cannot be read or is no RTF.
+bool ReadRtfFile(const QString& path, QTextDocument* doc, RtfReadResult* result = nullptr);
+
+} // namespace richedit

@@ -1,0 +1,216 @@
+#include "services/output_view.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/os/os_message.h"
+#include "platform/os/os_process.h"
+#include "services/folders.h"
+#include "services/programs.h"
+#include "services/regsettings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Readable(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return in.good() && fs::is_regular_file(fs::path(path));
+}
+
+void ShowOpenError(const std::string& path)
+{
+    QorMessageBox("Fehler beim Öffnen der Datei " + path, "", MB_OK);
+}
+
+// argv[0] as an absolute path: the suite's bin/ folder first, then $PATH. A name that is found
+// nowhere stays as it is, and starting it reports the system's message.
+StringArray Resolved(StringArray argv)
+{
+    if (argv.empty())
+        return argv;
+    std::string program = QorFindSuiteProgram(argv[0]);
+    if (program.empty())
+        program = QorFindSystemProgram(argv[0]);
+    if (!program.empty())
+        argv[0] = program;
+    return argv;
+}
+
+struct FileStamp
+{
+    bool exists = false;
+    struct timespec modified = {};
+};
+
+FileStamp StampOf(const std::string& path)
+{
+    struct stat st;
+    FileStamp s;
+    if (stat(path.c_str(), &st) == 0) {
+        s.exists = true;
+        s.modified = st.st_mtim;
+    }
+    return s;
+}
+
+// Runs the converter on `path` in `folder` and answers whether `product` is new there: written by
+// this run (not absent, not empty, not the file that was there before).
+bool Convert(const StringArray& converter, const std::string& path, const std::string& folder, const std::string& product)
+{
+    const FileStamp before = StampOf(product);
+    StringArray argv = Resolved(converter);
+    if (argv.empty())
+        return false;
+    argv.push_back(fs::absolute(fs::path(path)).string());
+    const int exitCode = RunProgramAndWait(argv, SW_SHOWNORMAL, folder);
+    const FileStamp after = StampOf(product);
+    std::error_code ec;
+    const bool fresh = after.exists && fs::file_size(fs::path(product), ec) > 0 && !ec &&
+                       (!before.exists || after.modified.tv_sec != before.modified.tv_sec ||
+                        after.modified.tv_nsec != before.modified.tv_nsec);
+    return fresh && exitCode == 0;
+}
+
+std::string ProductPath(const std::string& folder, const std::string& path, const char* ending)
+{
+    return (fs::path(folder) / fs::path(path).stem()).string() + ending;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const fs::path folder = fs::absolute(fs::path(path)).parent_path();
+    return folder.string();
+}
+
+bool ContainsNoCase(const std::string& text, const std::string& lowerWord)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower.find(lowerWord) != std::string::npos;
+}
+
+} // namespace
+
+StringArray DefaultPdfConverter() { return {"soffice", "--headless", "--convert-to", "pdf"}; }
+StringArray DefaultWordConverter() { return {"soffice", "--headless", "--convert-to", "docx"}; }
+
+StringArray ReadProgramSetting(const char* name, const StringArray& defaultArgv)
+{
+    std::string text;
+    TheRegSettings().GetString("", name, &text, "");
+    StringArray lines;
+    SplitString(text, '\n', &lines);
+    StringArray argv;
+    for (std::string& line : lines) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            argv.push_back(line);
+    }
+    return argv.empty() ? defaultArgv : argv;
+}
+
+StringArray OutputViewerArgv()
+{
+    const std::string lister = TheRegSettings().m_viewerProgram;
+    StringArray fallback = {"xdg-open"};
+    if (!lister.empty() && !QorFindSuiteProgram(lister).empty())
+        fallback = {lister};
+    return ReadProgramSetting(kOutputViewerSetting, fallback);
+}
+
+void OpenOutputFile(const std::string& path)
+{
+    if (!Readable(path)) {
+        ShowOpenError(path);
+        return;
+    }
+    int format = 0, openPdf = 0;
+    TheRegSettings().GetInt("", "formatOutput", &format, 0);
+    TheRegSettings().GetInt("", "bPDF_Open", &openPdf, 0);
+    if (ContainsNoCase(path, "gesamtdokument"))
+        format = openPdf = 0;
+    if (format == 0) {
+        // Absolute, so that no file name can read as an option of the program.
+        StringArray argv = Resolved(OutputViewerArgv());
+        argv.push_back(fs::absolute(fs::path(path)).string());
+        StartProgram(argv, SW_SHOWNORMAL);
+    } else if (format == 1) {
+        ConvertToPdf(path, openPdf != 0);
+    } else if (format == 2) {
+        ConvertToWordFormat(path);
+    }
+}
+
+bool ConvertToPdf(const std::string& path, bool openAfterwards)
+{
+    if (!Readable(path)) {
+        ShowOpenError(path);
+        return false;
+    }
+    const std::string folder = FolderOf(path);
+    const std::string pdf = ProductPath(folder, path, ".pdf");
+    if (!Convert(ReadProgramSetting(kPdfConverterSetting, DefaultPdfConverter()), path, folder, pdf)) {
+        QorMessageBox("Die PDF-Datei '" + pdf + "' wurde nicht erzeugt.", "", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (openAfterwards)
+        QorOpenWithDesktop(pdf);
+    return true;
+}
+
+bool ConvertToWordFormat(const std::string& path)
+{
+    if (!Readable(path)) {
+        ShowOpenError(path);
+        return false;
+    }
+    const std::string folder = FolderOf(path);
+    StringArray argv = Resolved(ReadProgramSetting(kWordConverterSetting, DefaultWordConverter()));
+    argv.push_back(fs::absolute(fs::path(path)).string());
+    if (RunProgramAndWait(argv, SW_SHOWNORMAL, folder) != 0) {
+        QorMessageBox("Die Datei '" + path + "' wurde nicht umgewandelt.", "", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+bool PrintFile(const std::string& path)
+{
+    if (!Readable(path)) {
+        QorMessageBox("Datei '" + path + "' nicht gefunden!", "", MB_OK);
+        return false;
+    }
+    const std::string temp = GetTempDir();
+    if (temp.empty())
+        return false;
+    std::string pattern = temp + "/qor-print-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        QorMessageBox(QorErrorText(errno), "Error", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    const std::string folder = pattern;
+    const std::string pdf = ProductPath(folder, path, ".pdf");
+    bool printed = false;
+    if (!Convert(ReadProgramSetting(kPdfConverterSetting, DefaultPdfConverter()), path, folder, pdf)) {
+        QorMessageBox("Die PDF-Datei '" + pdf + "' wurde nicht erzeugt.", "", MB_OK | MB_ICONINFORMATION);
+    } else {
+        // lp has queued its own copy of the file when it ends, so the folder may go afterwards.
+        const std::string lp = QorFindSystemProgram("lp");
+        if (lp.empty())
+            QorMessageBox("Das Druckprogramm 'lp' wurde nicht gefunden.", "", MB_OK | MB_ICONINFORMATION);
+        else if (!(printed = RunProgramAndWait({lp, pdf}, SW_HIDE) == 0))
+            QorMessageBox("Die Datei '" + path + "' wurde nicht gedruckt.", "", MB_OK | MB_ICONINFORMATION);
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return printed;
+}

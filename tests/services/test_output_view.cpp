@@ -1,0 +1,203 @@
+// Opening, converting and printing an output: which program runs with which arguments in which
+// folder, what the user is told, and that a PDF the converter did not write is never handed on.
+// The programs are small scripts standing in for the viewer, the converters and lp.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/os/os_message.h"
+#include "platform/os/os_process.h"
+#include "services/output_view.h"
+#include "services/regsettings.h"
+#include "services/scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each fake program writes its folder and arguments, one per line, to <scratch>/<name>.log. The
+// converter writes "<name of its last argument>.pdf" into its folder unless FAKE_NO_OUTPUT is set.
+const char* kFakeProgram = R"SH(#!/bin/sh
+log="$FAKE_LOG_DIR/$(basename "$0").log"
+pwd > "$log"
+for a in "$@"; do printf '%s\n' "$a" >> "$log"; last="$a"; done
+case "$(basename "$0")" in
+  fakeconv)
+    [ -n "$FAKE_NO_OUTPUT" ] && exit "${FAKE_EXIT:-0}"
+    stem=$(basename "$last"); stem=${stem%.*}
+    printf '%%PDF-1.4 fake' > "$stem.pdf"
+    exit "${FAKE_EXIT:-0}";;
+  lp) [ -f "$last" ] && cp "$last" "$FAKE_LOG_DIR/printed.pdf";;
+esac
+exit 0
+)SH";
+
+class OutputViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        env.Set("FAKE_LOG_DIR", env.Dir());
+        env.Set("PATH", env.Path("pathbin") + ":/usr/bin:/bin");
+        for (const char* program : {"suite/bin/fakeview", "suite/bin/fakeconv", "pathbin/lp"}) {
+            WriteFileText(env.Path(program), kFakeProgram);
+            chmod(env.Path(program).c_str(), 0755);
+        }
+        settings = std::make_unique<CRegSettings>();
+        InstallRegSettings(settings.get());
+        settings->SetString("", kOutputViewerSetting, "fakeview\n--neues Fenster");
+        settings->SetString("", kPdfConverterSetting, "fakeconv\n--headless\n--convert-to\npdf");
+        project = env.Path("Projekt mit Leerzeichen");
+        fs::create_directories(project);
+        rtf = project + "/Pos $(rm -rf) 'a'.rtf";
+        WriteFileText(rtf, "{\\rtf1 x}");
+        previousOpener = QorSetDesktopOpener([this](const std::string& path) {
+            opened.push_back(path);
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        QorSetDesktopOpener(previousOpener);
+        InstallRegSettings(nullptr);
+    }
+
+    // The log of a fake program: its folder, then its arguments; waits for a detached one.
+    StringArray Log(const std::string& program, bool wait = false)
+    {
+        const std::string path = env.Path(program + ".log");
+        for (int i = 0; wait && i < 200 && !fs::exists(path); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait ? 50 : 0));
+        StringArray lines;
+        SplitString(ReadFileText(path), '\n', &lines);
+        if (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+        return lines;
+    }
+
+    ScratchEnv env;
+    std::unique_ptr<CRegSettings> settings;
+    QorScriptedMessages messages;
+    std::string project, rtf;
+    std::vector<std::string> opened;
+    QorDesktopOpener previousOpener;
+};
+
+TEST_F(OutputViewTest, ViewerGetsThePathAsOneArgumentAndTheCombinedDocumentAlwaysGoesThere)
+{
+    settings->SetInt("", "formatOutput", 1);
+    settings->SetInt("", "bPDF_Open", 1);
+    const std::string combined = project + "/GesamtDokument.rtf";
+    WriteFileText(combined, "{\\rtf1 x}");
+    OpenOutputFile(combined);
+    EXPECT_EQ(Log("fakeview", true), (StringArray{fs::current_path().string(), "--neues Fenster", combined}));
+    EXPECT_FALSE(fs::exists(env.Path("fakeconv.log")));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(OutputViewTest, PdfIsConvertedInTheOutputsFolderThenOpened)
+{
+    settings->SetInt("", "formatOutput", 1);
+    settings->SetInt("", "bPDF_Open", 1);
+    OpenOutputFile(rtf);
+    EXPECT_EQ(Log("fakeconv"), (StringArray{project, "--headless", "--convert-to", "pdf", rtf}));
+    const std::string pdf = project + "/Pos $(rm -rf) 'a'.pdf";
+    EXPECT_EQ(opened, (std::vector<std::string>{pdf}));
+    EXPECT_TRUE(messages.Messages().empty());
+    // Without bPDF_Open the PDF is made and not opened.
+    opened.clear();
+    settings->SetInt("", "bPDF_Open", 0);
+    OpenOutputFile(rtf);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(fs::exists(pdf));
+}
+
+TEST_F(OutputViewTest, APdfTheConverterDidNotWriteIsReportedNotOpened)
+{
+    const std::string pdf = project + "/Pos $(rm -rf) 'a'.pdf";
+    struct Case
+    {
+        const char* name;
+        bool stalePdf;
+        const char* noOutput;
+        const char* exitCode;
+    };
+    for (const Case& c : {Case{"nothing written", false, "1", "0"}, Case{"an old PDF left as it was", true, "1", "0"},
+                          Case{"converter failed", false, "", "3"}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(pdf);
+        if (c.stalePdf)
+            WriteFileText(pdf, "%PDF alt");
+        env.Set("FAKE_NO_OUTPUT", c.noOutput);
+        env.Set("FAKE_EXIT", c.exitCode);
+        messages.Clear();
+        EXPECT_FALSE(ConvertToPdf(rtf, true));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "Die PDF-Datei '" + pdf + "' wurde nicht erzeugt.");
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+TEST_F(OutputViewTest, MissingFilesAndUnknownFormatsStartNothing)
+{
+    const std::string missing = project + "/fehlt.rtf";
+    OpenOutputFile(missing);
+    EXPECT_FALSE(PrintFile(missing));
+    EXPECT_FALSE(ConvertToWordFormat(missing));
+    ASSERT_EQ(messages.Messages().size(), 3u);
+    EXPECT_EQ(messages.Messages()[0].text, "Fehler beim Öffnen der Datei " + missing);
+    EXPECT_EQ(messages.Messages()[1].text, "Datei '" + missing + "' nicht gefunden!");
+    EXPECT_EQ(messages.Messages()[2].text, "Fehler beim Öffnen der Datei " + missing);
+    messages.Clear();
+    settings->SetInt("", "formatOutput", 3);
+    OpenOutputFile(rtf);
+    EXPECT_TRUE(messages.Messages().empty());
+    for (const char* program : {"fakeview", "fakeconv", "lp"})
+        EXPECT_FALSE(fs::exists(env.Path(std::string(program) + ".log"))) << program;
+}
+
+TEST_F(OutputViewTest, PrintingConvertsInAPrivateFolderAndHandsThePdfToLp)
+{
+    ASSERT_TRUE(PrintFile(rtf));
+    const StringArray conv = Log("fakeconv");
+    ASSERT_EQ(conv.size(), 5u);
+    EXPECT_NE(conv[0], project);
+    const StringArray lp = Log("lp");
+    ASSERT_EQ(lp.size(), 2u);
+    EXPECT_EQ(lp[1], conv[0] + "/Pos $(rm -rf) 'a'.pdf");
+    EXPECT_EQ(ReadFileText(env.Path("printed.pdf")), "%PDF-1.4 fake");
+    EXPECT_FALSE(fs::exists(conv[0])) << "the private folder is removed";
+    EXPECT_FALSE(fs::exists(project + "/Pos $(rm -rf) 'a'.pdf"));
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST(OutputViewSettings, ProgramsAreArgumentVectorsWithLibreOfficeAndTheDesktopAsDefaults)
+{
+    ScratchEnv env;
+    CRegSettings settings;
+    InstallRegSettings(&settings);
+    EXPECT_EQ(ReadProgramSetting(kPdfConverterSetting, DefaultPdfConverter()),
+              (StringArray{"soffice", "--headless", "--convert-to", "pdf"}));
+    EXPECT_EQ(ReadProgramSetting(kWordConverterSetting, DefaultWordConverter()),
+              (StringArray{"soffice", "--headless", "--convert-to", "docx"}));
+    EXPECT_EQ(OutputViewerArgv(), (StringArray{"xdg-open"})) << "the Lister names no existing program";
+    settings.SetString("", kWordConverterSetting, "/opt/x/conv\r\n\n--to doc\n");
+    EXPECT_EQ(ReadProgramSetting(kWordConverterSetting, DefaultWordConverter()), (StringArray{"/opt/x/conv", "--to doc"}));
+    settings.SetString("", kPdfConverterSetting, "\n\n");
+    EXPECT_EQ(ReadProgramSetting(kPdfConverterSetting, DefaultPdfConverter()), DefaultPdfConverter());
+    // A Lister that exists in the suite's bin folder is the viewer while no viewer is set.
+    WriteFileText(env.Path("suite/bin/Kolbe"), "#!/bin/sh\n");
+    chmod(env.Path("suite/bin/Kolbe").c_str(), 0755);
+    settings.m_viewerProgram = "Kolbe";
+    EXPECT_EQ(OutputViewerArgv(), (StringArray{"Kolbe"}));
+    InstallRegSettings(nullptr);
+}
+
+} // namespace

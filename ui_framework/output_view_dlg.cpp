@@ -1,0 +1,60 @@
+#include "ui_framework/output_view_dlg.h"
+
+#include <filesystem>
+
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include "platform/richedit/rich_text_ctrl.h"
+#include "services/output_view.h"
+
+COutputViewDlg::COutputViewDlg(QWidget* parent) : CQorDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    LoadTemplate(kTemplate);
+    const QSize client = size();
+    // The text grows with the dialog; the buttons stay on its bottom edge, "Schließen" on the right.
+    if (QWidget* text = Item(kText)) {
+        const QRect r = text->geometry();
+        m_resize.Add(text, 0, 0, 100, 100, r.left(), r.top(), r.right() + 1 - client.width(), r.bottom() + 1 - client.height());
+    }
+    for (const int id : {kEdit, kPrint, kPdf, 2})
+        if (QWidget* button = Item(id)) {
+            const QRect r = button->geometry();
+            const int across = id == 2 ? 100 : 0;
+            const int leftOffset = r.left() - (id == 2 ? client.width() : 0);
+            m_resize.Add(button, across, 100, across, 100, leftOffset, r.top() - client.height(), leftOffset + r.width(),
+                         r.bottom() + 1 - client.height());
+        }
+    const auto connectButton = [this](int id, auto action) {
+        if (auto* button = ItemAs<QPushButton>(id))
+            connect(button, &QPushButton::clicked, this, [this, action] {
+                if (!m_path.empty())
+                    action(m_path);
+            });
+    };
+    connectButton(kEdit, [](const std::string& path) { OpenOutputFile(path); });
+    connectButton(kPrint, [](const std::string& path) { PrintFile(path); });
+    connectButton(kPdf, [](const std::string& path) { ConvertToPdf(path, true); });
+    if (auto* close = ItemAs<QPushButton>(2))
+        connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CRichTextCtrl* COutputViewDlg::TextCtrl() const
+{
+    return dynamic_cast<CRichTextCtrl*>(Item(kText));
+}
+
+bool COutputViewDlg::ShowFile(const std::string& path)
+{
+    m_path = path;
+    setWindowTitle(QStringLiteral("Ausgabe – %1").arg(QString::fromStdString(std::filesystem::path(path).filename().string())));
+    CRichTextCtrl* text = TextCtrl();
+    return text && text->LoadRtfFile(QString::fromStdString(path));
+}
+
+void COutputViewDlg::resizeEvent(QResizeEvent* event)
+{
+    CQorDialog::resizeEvent(event);
+    m_resize.Resize(QRect(QPoint(0, 0), event->size()));
+}

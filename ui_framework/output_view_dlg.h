@@ -1,0 +1,33 @@
+#pragma once
+// COutputViewDlg: a position's RTF output shown as the reader reads it, with the buttons that open
+// it for editing (viewer or converter, per the output settings), convert it to PDF and print it.
+#include <string>
+
+#include "ui_framework/qor_dialog.h"
+#include "ui_framework/resize_ctrl.h"
+
+class CRichTextCtrl;
+
+class COutputViewDlg : public CQorDialog
+{
+public:
+    static constexpr const char* kTemplate = "output_view";
+    static constexpr int kText = 1001;
+    static constexpr int kEdit = 1002;
+    static constexpr int kPrint = 1003;
+    static constexpr int kPdf = 1004;
+
+    explicit COutputViewDlg(QWidget* parent = nullptr);
+
+    // Shows the file (its name in the caption); false when it cannot be read, and the view says so.
+    bool ShowFile(const std::string& path);
+    CRichTextCtrl* TextCtrl() const;
+    const std::string& Path() const { return m_path; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::string m_path;
+    CResizeCtrl m_resize;
+};
