@@ -192,6 +192,22 @@ public:
     void DrawBuilding3D(CPlotvia3D* c, XY a, XY b, double z1, double z2, int brickColour, int jointColour, double h,
                         XYZ plane, double L, double j, double g, bool rotate);
 
+    // ---- beam and load diagrams ---------------------------------------------------------------------
+    // kind 0/16 the closed stepped bracket, 1/17 the open one (16, 17 mirrored in x); other kinds draw
+    // only the edge P2-P3 and the outline moved to P6.
+    void DrawBracketSection(CPlotvia2D* c, int kind, int colour, double x0, double y0, double A, double B, double C,
+                            double D, double E, XYVector outline);
+    // A beam over hinged supports at the running sums of the spans; kind 1 hangs it below the point.
+    void DrawContinuousBeam(CPlotvia2D* c, int kind, int colour, XY at, std::vector<double> spans, double d,
+                            double b, double e, double l, double r);
+    // L, A, T of -1 take 2 T, 0.75 T and the current text height.
+    void DrawNodeLoads(CPlotvia2D* c, XY node, double L, double A, double T, bool labels, bool hLeft, bool pAbove,
+                       bool mFirst, bool hRight, bool pBelow, bool mSecond);
+    // The start and n further points of the parabola through the three points, as lines; n is capped at
+    // kMaxPolygonPoints.
+    void DrawParabola(CPlotvia2D* c, XY start, XY p1, XY p2, int n);
+    void DrawTrapezoidDiagram(CPlotvia2D* c, XY p1, XY p2, double q1, double q2, double a, double b, double T);
+
 private:
     void Send2D(CPlotvia2D* c);
     // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
@@ -212,6 +228,10 @@ private:
     CSketchAttributes saved_;
 };
 
+// The moment diagram of one span in the box p1-p2, with a painter state of its own. Nothing for a span
+// or a box width of zero (the scale would be infinite).
+void DrawMomentDiagram(CPlotvia2D* c, XY p1, XY p2, double L, double xM, double maxM, bool grid, int fillColour,
+                       const std::string& leftLabel, const std::string& rightLabel, double T, bool arrows);
 // A sketch that shows only a text.
 void DrawMessageSketch(CPlotvia2D* c, const std::string& text);
 void SweepSectionPair3D(CPlotvia3D* c, int h1, int h2, XYZ from, XYZ to);

@@ -74,3 +74,19 @@ TEST(PainterScreens, BodiesInTheRealScene)
     w.show();
     EXPECT_FALSE(SaveScreen(&w, "painter_bodies_3d").empty());
 }
+
+TEST(PainterScreens, BeamDiagram)
+{
+    graph::GraphWidget2D w;
+    w.resize(640, 420);
+    CSketchPainter p;
+    CPlotvia2D* c = w.Plot();
+    p.DrawFrameAndFit(c, XY(-1.5, -2), XY(11.5, 10), 4, nullptr, true, true);
+    // The beam on its supports, its load above and its moment curve below.
+    p.DrawContinuousBeam(c, 0, 0x35668A, XY(0, 6), {5, 5}, 0.5, 0.2, 0.4, 0.5, 0.5);
+    p.DrawTrapezoidDiagram(c, XY(0, 7.7), XY(10, 9.5), 4, 2, 1, 2, 0.4);
+    DrawMomentDiagram(c, XY(0, 0), XY(10, 4), 10, 4.5, 31.25, true, 0xFFDAB5, "A", "B", 0.4, false);
+    p.Finish(c);
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_beam_diagram").empty());
+}
