@@ -208,6 +208,17 @@ public:
     void DrawParabola(CPlotvia2D* c, XY start, XY p1, XY p2, int n);
     void DrawTrapezoidDiagram(CPlotvia2D* c, XY p1, XY p2, double q1, double q2, double a, double b, double T);
 
+    // ---- earth-pressure sketch --------------------------------------------------------------------------
+    // The cross-section of a retaining wall (see BuildEarthPressureGeometry) into an open drawing; ids in
+    // the order terrain height, water height, wall inclination, terrain angle, permanent and variable
+    // surcharge.
+    void DrawEarthPressure(CPlotvia2D* c, double H, double h, double w, double alpha, double beta, double g, double q,
+                           double t, const int ids[6], bool dimensions, bool loads, double fontScale);
+    // The same section as three bodies swept to z = -H, on a painter state of its own; the 2D control,
+    // when given, only yields the text height (and is left with a drawing begun).
+    void DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, double H, double h, double w, double alpha, double beta,
+                             double g, double q, double t, bool dimensions, bool loads, double fontScale);
+
 private:
     void Send2D(CPlotvia2D* c);
     // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
@@ -232,6 +243,13 @@ private:
 // or a box width of zero (the scale would be infinite).
 void DrawMomentDiagram(CPlotvia2D* c, XY p1, XY p2, double L, double xM, double maxM, bool grid, int fillColour,
                        const std::string& leftLabel, const std::string& rightLabel, double T, bool arrows);
+// The points of the earth-pressure sketch, origin at the foot of the wall's back face, y up: the outline
+// (back foot, back crest, front crest, front foot, toe top, toe bottom, far soil foot, far water point,
+// far terrain point, terrain and water at the wall), the dimension points (water height, terrain height,
+// angle corner and leg end) and the surcharge lines; the arrow size is 0.08 H. An inclination of the back
+// face of 90 degrees or more either way counts as a vertical wall.
+void BuildEarthPressureGeometry(XY outline[11], XY dims[6], XY loads[4], double H, double h, double w, double alpha,
+                                double beta, double t, double* arrow);
 // A sketch that shows only a text.
 void DrawMessageSketch(CPlotvia2D* c, const std::string& text);
 void SweepSectionPair3D(CPlotvia3D* c, int h1, int h2, XYZ from, XYZ to);

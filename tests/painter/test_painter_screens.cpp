@@ -90,3 +90,27 @@ TEST(PainterScreens, BeamDiagram)
     w.show();
     EXPECT_FALSE(SaveScreen(&w, "painter_beam_diagram").empty());
 }
+
+TEST(PainterScreens, EarthPressure)
+{
+    graph::GraphWidget2D w;
+    w.resize(640, 480);
+    CSketchPainter p;
+    const int ids[6] = {257, 256, 258, 259, 260, 261};
+    p.DrawEarthPressure(w.Plot(), 330, 300, 120, 5 * 3.14159265 / 180, 10 * 3.14159265 / 180, 5, 2.5, 36, ids, true,
+                        true, 1);
+    p.Finish(w.Plot());
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_earth_pressure").empty());
+
+    graph::GraphWidget3D w3;
+    w3.resize(640, 480);
+    graph::GraphWidget2D fit;
+    fit.resize(640, 480);
+    CSketchPainter q;
+    q.DrawEarthPressure3D(w3.Plot(), fit.Plot(), 330, 300, 120, 5 * 3.14159265 / 180, 10 * 3.14159265 / 180, 5, 2.5,
+                          36, true, true, 1);
+    q.Clear3D(w3.Plot());
+    w3.show();
+    EXPECT_FALSE(SaveScreen(&w3, "painter_earth_pressure_3d").empty());
+}
