@@ -48,6 +48,29 @@ inline constexpr int kLoadDiagramFill = 0xFFDAB5;
 // The most points a 2D polygon call carries.
 inline constexpr int kMaxPolygonPoints = 1000;
 
+// One bar of CSketchPainter::DrawBarChart.
+struct BarRecord
+{
+    int lowColour = 0;    // below the first limit
+    int middleColour = 0; // between the limits
+    int highColour = 0;   // above the second limit
+    std::string baseLabel;
+    double value = 0;
+    std::string endLabel;
+};
+
+// One column of CSketchPainter::DrawProfileChart; group 0 carries the heights.
+struct ProfileRecord
+{
+    int group = 0;
+    std::string label;
+    std::vector<double> values;
+    double offset = 0;    // negative: moves the outline right by its magnitude (normalised) in bar widths
+    double reference = 0; // fallback maximum of the group; for group 0 the scale of the level lines
+    double maximum = 0;
+    double widthFactor = 1;
+};
+
 class CSketchPainter
 {
 public:
@@ -218,6 +241,15 @@ public:
     // when given, only yields the text height (and is left with a drawing begun).
     void DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, double H, double h, double w, double alpha, double beta,
                              double g, double q, double t, bool dimensions, bool loads, double fontScale);
+
+    // ---- charts ---------------------------------------------------------------------------------------
+    // Bars between two limit lines; bar width -1 and gap 0 are computed. Nothing without bars or for a
+    // largest value of 0 or less (the bars would have no scale).
+    void DrawBarChart(CPlotvia2D* c, XY p1, XY p2, double T, double limit1, double limit2, std::vector<BarRecord> bars,
+                      const std::string& label1, const std::string& label2, double barWidth, double gap);
+    // Outlines over a common height axis; fewer than two records draw nothing (no column width).
+    void DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<ProfileRecord> profiles, double level1,
+                          double level2, double level3, double level4, double T);
 
 private:
     void Send2D(CPlotvia2D* c);
