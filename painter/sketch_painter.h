@@ -251,6 +251,19 @@ public:
     void DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<ProfileRecord> profiles, double level1,
                           double level2, double level3, double level4, double T);
 
+    // ---- point markers ------------------------------------------------------------------------------------
+    // A cross of half size d; with coordinates, "(x,y) " and the label at a quarter of d as text height.
+    void MarkPoint(CPlotvia2D* c, XY at, double d, bool coordinates, int colour, const std::string& label);
+    void MarkPoints(CPlotvia2D* c, XYVector points, double d, bool coordinates, int colour, const std::string& label);
+    void MarkPoint3D(CPlotvia3D* c, XYZ at, double d, bool colouredAxes, bool coordinates, int colour,
+                     const std::string& label);
+    void MarkPoints3D(CPlotvia3D* c, XYZVector points, double d, bool colouredAxes, bool coordinates, int colour,
+                      const std::string& label);
+    void MarkPointAxes3D(CPlotvia3D* c, XYZ at, const std::string& label);
+    void MarkGXPunkt3D(CPlotvia3D* c, const CGXPunkt& point);
+    // Starts (id) or ends (0) the tagging of the following 2D objects.
+    void TagObjects(CPlotvia2D* c, int id);
+
 private:
     void Send2D(CPlotvia2D* c);
     // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
@@ -282,6 +295,10 @@ void DrawMomentDiagram(CPlotvia2D* c, XY p1, XY p2, double L, double xM, double 
 // face of 90 degrees or more either way counts as a vertical wall.
 void BuildEarthPressureGeometry(XY outline[11], XY dims[6], XY loads[4], double H, double h, double w, double alpha,
                                 double beta, double t, double* arrow);
+void EndSketchDrawing(CPlotvia2D* c);
+// Appends A, n zigzag points of the given amplitude (0 or less: twice the pitch) and B. n below 1 appends
+// A and B alone; at most kMaxPolygonPoints zigzag points.
+void BuildZigzagXY(XYVector& out, XY A, XY B, int n, double amplitude);
 // A sketch that shows only a text.
 void DrawMessageSketch(CPlotvia2D* c, const std::string& text);
 void SweepSectionPair3D(CPlotvia3D* c, int h1, int h2, XYZ from, XYZ to);
