@@ -110,3 +110,77 @@ void CSketchPainter::DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<P
         u += gap + width;
     }
 }
+
+void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle, fXZZVector envelope, int mode,
+                                      int fillColour)
+{
+    if (!c || envelope.empty())
+        return;
+    const double xl = std::min(p1.x, p2.x), yl = std::min(p1.y, p2.y);
+    const double Wb = std::fabs(p1.x - p2.x), Hb = std::fabs(p1.y - p2.y);
+    double xmin = envelope[0].x, xmax = envelope[0].x, zabs = 0;
+    for (const fXZZ& e : envelope) {
+        xmin = std::min<double>(xmin, e.x), xmax = std::max<double>(xmax, e.x);
+        zabs = std::max({zabs, std::fabs(double(e.zmin)), std::fabs(double(e.zmax))});
+    }
+    // A flat envelope or a single station has no scale: it lies on the axis or at its start.
+    const double zs = Ratio(0.5 * Hb, zabs), xs = Ratio(Wb, xmax - xmin);
+    if (mode == 2) {
+        std::reverse(envelope.begin(), envelope.end());
+        for (fXZZ& e : envelope)
+            e.x = static_cast<float>(xmin + xmax - e.x);
+    }
+    const double shift = mode == 2 ? -Wb : 0.0;
+    const size_t n = envelope.size();
+    const auto axisPoint = [&](size_t i, bool upper) {
+        const double z = upper ? envelope[i].zmax : envelope[i].zmin;
+        return XY((envelope[i].x - xmin) * xs + shift, -z * zs);
+    };
+    struct Label
+    {
+        XY at;
+        std::string text;
+    };
+    std::vector<Label> labels;
+    for (const bool upper : {false, true}) {
+        const auto z = [&](size_t i) { return -double(upper ? envelope[i].zmax : envelope[i].zmin); };
+        bool havePrevious = false;
+        XY previous;
+        for (size_t i = 0; i < n; ++i) {
+            const bool end = (i == 0 || i + 1 == n) && std::fabs(z(i)) > 0.01;
+            const bool extreme = i > 0 && i + 1 < n &&
+                                 ((z(i) > z(i - 1) && z(i) > z(i + 1)) || (z(i) < z(i - 1) && z(i) < z(i + 1)));
+            if (!end && !extreme)
+                continue;
+            const XY at = axisPoint(i, upper);
+            const bool crowded = havePrevious && std::fabs(at.x - previous.x) < 0.05 * Wb &&
+                                 std::fabs(at.y - previous.y) < 0.05 * Hb;
+            labels.push_back({at, crowded ? std::string() : FormatDouble(-z(i), 2)});
+            previous = at, havePrevious = true;
+        }
+    }
+    XYVector band{XY(shift, 0)};
+    for (size_t i = 0; i < n; ++i)
+        band.push_back(axisPoint(i, false));
+    band.emplace_back(Wb + shift, 0);
+    for (size_t i = n; i-- > 0;)
+        band.push_back(axisPoint(i, true));
+    const double ca = std::cos(angle), sa = std::sin(angle), oy = yl + Hb / 2;
+    const auto place = [&](XY p) { return XY(xl + p.x * ca - p.y * sa, oy + p.x * sa + p.y * ca); };
+    for (XY& p : band)
+        p = place(p);
+    const XY a0 = place(XY(shift, 0)), a1 = place(XY(Wb + shift, 0));
+    SaveAttributes();
+    SetAttributes(c, 0, 0, fillColour, 0);
+    DrawPolygon(c, std::move(band));
+    SetAttributes(c, 0, 1, 0xFFFFFF, 3);
+    c->DrawLine(a0.x, a0.y, a1.x, a1.y);
+    SetKind(c, 0);
+    const double T = cur_.textHeight, degrees = angle * 180 / 3.141592653589793;
+    for (const Label& l : labels) {
+        const XY at = place(l.at);
+        c->DrawTextAt(at.x, at.y, degrees, T, l.text);
+        MarkPoint(c, at, T / 3, false, 0, "");
+    }
+    RestoreAttributes(c);
+}

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "geometry/point_records.h"
+#include "painter/point_vectors.h"
 #include "platform/graph/graph_plot.h"
 
 class CGXPolygon;
@@ -247,6 +248,9 @@ public:
     // largest value of 0 or less (the bars would have no scale).
     void DrawBarChart(CPlotvia2D* c, XY p1, XY p2, double T, double limit1, double limit2, std::vector<BarRecord> bars,
                       const std::string& label1, const std::string& label2, double barWidth, double gap);
+    // The band between the lower and upper envelope along an axis turned by `angle` (radians) about the
+    // box's left edge at mid-height, labelled at its ends and extremes; mode 2 mirrors it along x.
+    void DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle, fXZZVector envelope, int mode, int fillColour);
     // Outlines over a common height axis; fewer than two records draw nothing (no column width).
     void DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<ProfileRecord> profiles, double level1,
                           double level2, double level3, double level4, double T);

@@ -78,3 +78,35 @@ TEST(PainterCharts, ProfileChart)
     p.DrawProfileChart(&none, XY(0, 0), XY(10, 10), {profiles[0]}, 1, 2, 3, 4, 0.5);
     EXPECT_TRUE(none.calls.empty()) << "one record has no column width";
 }
+
+TEST(PainterCharts, EnvelopeBand)
+{
+    // Three stations in a 10 x 4 box: z scale 2 / 2, x scale 5, the axis at mid-height y = 2, z drawn down
+    // for positive values (the envelope is negated). The lower curve has a minimum inside; the upper one
+    // is constant and labelled at its ends only.
+    const fXZZVector env = {{0, -1, 1}, {1, -2, 1}, {2, -1, 1}};
+    for (const int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        CSketchPainter p;
+        graph::RecordingPlot2D plot;
+        p.DrawEnvelopeBand(&plot, XY(10, 4), XY(0, 0), 0, env, mode, 0xFF);
+        const double s = mode == 2 ? -10 : 0;
+        const auto polys = Find(plot.calls, "DrawPolygon");
+        ASSERT_EQ(polys.size(), 2u);
+        ExpectCalls({*polys[0]},
+                    {{"DrawPolygon", {8, s, 2, s, 3, s + 5, 4, s + 10, 3, s + 10, 2, s + 10, 1, s + 5, 1, s, 1}, {}}},
+                    "band");
+        std::vector<std::string> texts;
+        for (const PlotCall* t : Find(plot.calls, "DrawTextAt"))
+            texts.push_back(t->texts[0]);
+        EXPECT_EQ(texts, (std::vector<std::string>{"-1.00", "-2.00", "-1.00", "1.00", "1.00"}));
+        EXPECT_EQ(Find(plot.calls, "DrawLine").size(), 1u + 2 * 5) << "the axis and a cross per label";
+    }
+    CSketchPainter p;
+    graph::RecordingPlot2D plot;
+    p.DrawEnvelopeBand(&plot, XY(10, 4), XY(0, 0), 0, {}, 0, 0xFF);
+    p.DrawEnvelopeBand(&plot, XY(10, 4), XY(0, 0), 0, {{1, 0, 0}}, 0, 0xFF);
+    for (const auto& c : plot.calls)
+        for (double v : c.numbers)
+            EXPECT_TRUE(std::isfinite(v)) << c.name << ": a flat single station has no scale";
+}

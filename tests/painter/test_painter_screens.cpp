@@ -114,3 +114,21 @@ TEST(PainterScreens, EarthPressure)
     w3.show();
     EXPECT_FALSE(SaveScreen(&w3, "painter_earth_pressure_3d").empty());
 }
+
+TEST(PainterScreens, BandChart)
+{
+    graph::GraphWidget2D w;
+    w.resize(640, 360);
+    CSketchPainter p;
+    CPlotvia2D* c = w.Plot();
+    p.DrawFrameAndFit(c, XY(-1, -1), XY(21, 9), 3, nullptr, true, true);
+    fXZZVector env;
+    for (int i = 0; i <= 20; ++i) {
+        const double x = i * 0.5, m = x * (10 - x);
+        env.push_back({float(x), float(-0.6 * m + 2), float(m)});
+    }
+    p.DrawEnvelopeBand(c, XY(0, 0), XY(20, 8), 0, env, 0, 0xFFDAB5);
+    p.Finish(c);
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_band_chart").empty());
+}
