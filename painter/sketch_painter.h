@@ -255,6 +255,15 @@ public:
     void DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<ProfileRecord> profiles, double level1,
                           double level2, double level3, double level4, double T);
 
+    // ---- triangles and cylinders ------------------------------------------------------------------------
+    // A filled triangle: its apex, and a base of width b at the distance l back along the angle (degrees).
+    void DrawTriangle(CPlotvia2D* c, XY apex, double angleDeg, double l, double b);
+    void DrawTriangleSymbol(CPlotvia2D* c, XY apex, double angleDeg, double size) { DrawTriangle(c, apex, angleDeg, size, size); }
+    // A cylinder from p1 to p2 swept over a circle of `segments` points (half as many with the section
+    // sign flag 0); nothing for a zero diameter or fewer than three points; at most kMaxPolygonPoints.
+    void DrawCylinder3D(CPlotvia3D* c, XYZ p1, XYZ p2, float diameter, int segments);
+    void DrawCylinder3DDefault(CPlotvia3D* c, XYZ from, XYZ to, double diameter);
+
     // ---- point markers ------------------------------------------------------------------------------------
     // A cross of half size d; with coordinates, "(x,y) " and the label at a quarter of d as text height.
     void MarkPoint(CPlotvia2D* c, XY at, double d, bool coordinates, int colour, const std::string& label);

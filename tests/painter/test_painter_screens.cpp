@@ -6,6 +6,22 @@
 #include "platform/graph/graph_widgets.h"
 #include "support/screens.h"
 
+namespace {
+
+// The corners of the box round every face of a shown scene.
+template <class Faces>
+std::pair<graph::V3, graph::V3> Bounds(const Faces& faces)
+{
+    graph::V3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+    for (const auto& f : faces)
+        for (const auto& q : f.pts)
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)},
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    return {lo, hi};
+}
+
+} // namespace
+
 TEST(PainterScreens, MasonryWall)
 {
     graph::GraphWidget2D w2;
@@ -59,11 +75,7 @@ TEST(PainterScreens, BodiesInTheRealScene)
     p.Clear3D(d);
     const auto& faces = w.Scene().Shown().faces;
     EXPECT_GE(faces.size(), 6u * 3 + 6 + 12 + 6 - 3) << "two-point end faces of the apexes are refused";
-    graph::V3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
-    for (const auto& f : faces)
-        for (const auto& q : f.pts)
-            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)},
-            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    const auto [lo, hi] = Bounds(faces);
     // The column keeps the outline's x and turns its y into z; the beam turns x into z; the flagged
     // arrow's slab ends 1.2 sizes above its tip.
     EXPECT_NEAR(lo.x, -0.2, 1e-5);
@@ -131,4 +143,26 @@ TEST(PainterScreens, BandChart)
     p.Finish(c);
     w.show();
     EXPECT_FALSE(SaveScreen(&w, "painter_band_chart").empty());
+}
+
+TEST(PainterScreens, CylinderInTheRealScene)
+{
+    graph::GraphWidget3D w;
+    w.resize(640, 480);
+    CPlotvia3D* d = w.Plot();
+    CSketchPainter p;
+    p.Set3DOptions(d, false, true, true);
+    p.SetBackColor3D(d, -1);
+    p.SetColour3D(d, 0x5A83A2, true);
+    p.DrawCylinder3DDefault(d, XYZ(0, 0, 0), XYZ(0, 3, 0), 1);
+    p.Clear3D(d);
+    const auto& faces = w.Scene().Shown().faces;
+    EXPECT_EQ(faces.size(), 28u + 2) << "a side face per segment and the two ends";
+    const auto [lo, hi] = Bounds(faces);
+    EXPECT_NEAR(lo.y, 0, 1e-5);
+    EXPECT_NEAR(hi.y, 3, 1e-5);
+    EXPECT_NEAR(hi.x - lo.x, 1, 1e-3);
+    EXPECT_NEAR(hi.z - lo.z, 1, 1e-2);
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_cylinder_3d").empty());
 }
