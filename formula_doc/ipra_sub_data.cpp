@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formula_doc/ipra_formulas.h"
 #include "services/regsettings.h"
+#include "values/cdouble.h"
 #include "services/folders.h"
 #include "values/qor_parser.h"
 
@@ -287,5 +289,33 @@ void CiPRASubData::UpdateVariables(int onlyImports)
         return;
     for (const auto& v : owner->IpraImportedValues())
         parser->SetVariable(v.name, v.desc, v.unit, v.value);
-    (void)onlyImports;
+    if (onlyImports)
+        return;
+    std::vector<CiPRARichEditCtrl::CFormula> formulas;
+    CiPRARichEditCtrl::CalculateFormulas(rtfText, kFormulaColor, &formulas, m_script.get(), parser);
+}
+
+void CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor)
+{
+    if (!owner)
+        return;
+    CQORParser* parser = owner->IpraParser();
+    if (!parser)
+        return;
+    parser->RemoveAllVariables();
+    UpdateVariables(1);
+    RunDocumentHook(3);
+    std::vector<CiPRARichEditCtrl::CFormula> formulas;
+    CiPRARichEditCtrl::CalculateFormulas(rtf, formulaColor, &formulas, m_script.get(), parser);
+    RunDocumentHook(4);
+    // An exported value whose variable is gone leaves the list.
+    for (auto v = exportValues.begin(); v != exportValues.end();) {
+        CDouble value(0.0, parser);
+        value = v->varName.c_str();
+        v->val = value.GetValue();
+        if (parser->GetWarnings().empty())
+            ++v;
+        else
+            v = exportValues.erase(v);
+    }
 }
