@@ -6,6 +6,7 @@
 
 #include "formula_doc/ipra_formulas.h"
 #include "ipra_support.h"
+#include "support/formula_page.h"
 #include "platform/rtfout/rtf_files.h"
 #include "platform/rtfout/rtf_output.h"
 #include "services/regsettings.h"
@@ -25,27 +26,9 @@ const int kRegistry = [] {
     return 0;
 }();
 
-// A page as the variable-definition output makes it: our writer's RTF with its blue as the
-// formula colour. Each line is a paragraph; `formula` lines are written in the formula colour.
 std::string Page(const std::vector<std::pair<std::string, bool>>& lines)
 {
-    RtfWriter writer;
-    DocumentOptions options;
-    options.noLogo = true;
-    const std::string path = Scratch().File("page.rtf");
-    writer.BeginDocument(path, options);
-    CharFormat formula;
-    formula.colour = Colour::Formula;
-    for (const auto& [text, isFormula] : lines)
-        writer.AddParagraph(Normal, FormattedText(text, isFormula ? formula : CharFormat{}));
-    writer.EndDocument();
-    std::string rtf;
-    ReadWholeFile(path, &rtf, 1 << 20);
-    const std::string blue = "\\red0\\green0\\blue255";
-    const size_t at = rtf.find(blue);
-    if (at != std::string::npos)
-        rtf.replace(at, blue.size(), "\\red7\\green13\\blue255");
-    return rtf;
+    return FormulaPage(lines);
 }
 
 // The page's formula lines after a pass, as plain text.
