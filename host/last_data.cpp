@@ -142,6 +142,20 @@ void CLastData::UpdateSketch(int)
         m_pPreviewDlg->InvalidateGraphs();
 }
 
+void CLastData::RefreshWindOutputPresets()
+{
+    m_wind.presets[0] = m_wind.ausgUser;
+    for (int n = 1; n < 4; ++n)
+        m_wind.presets[n] = CWind::vorgaben[n];
+}
+
+void CLastData::RefreshEarthPressureOutputPresets()
+{
+    m_erddruck.presets[0] = m_erddruck.ausgUser;
+    for (int n = 1; n < 4; ++n)
+        m_erddruck.presets[n] = CErddruck::vorgaben[n];
+}
+
 double CLastData::CalcSchneelastSK(int snowZone, double altitude, int normEC, int normNAD, int schneeKlima)
 {
     return ::CalcSchneelastSK(snowZone, altitude, normEC, normNAD, schneeKlima);

@@ -190,6 +190,9 @@ public:
                                                  {1, 1, 1, 1, 1, 1, 3}};
         CAusgabe ausg;
         CAusgabe ausgUser;
+        // The presets as the output-control dialog offers them: row 0 the saved user set, rows 1..3
+        // the built-in ones (RefreshWindOutputPresets); not stored.
+        CAusgabe presets[4] = {vorgaben[0], vorgaben[1], vorgaben[2], vorgaben[3]};
         int windHaupttragwerk = 0;  // stored in the child `norm`
         CSystem system;
         CLast last;
@@ -219,6 +222,8 @@ public:
         static constexpr CErddruckAusgabe vorgaben[4] = {{0, 0, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 2}, {1, 1, 1, 3}};
         CErddruckAusgabe ausg;
         CErddruckAusgabe ausgUser;
+        // As CWind::presets, for the earth-pressure output control; not stored.
+        CErddruckAusgabe presets[4] = {vorgaben[0], vorgaben[1], vorgaben[2], vorgaben[3]};
         static const std::vector<CLastField<CErddruck>>& Fields();
     };
 
@@ -243,6 +248,11 @@ public:
     bool CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int) override;
     // The warnings of stored site values (`sk`, `q`) that differ from the snow and wind library's.
     void AddSiteValueWarnings(CPlauCtrlV2::CPlauMessageList* list) const;
+
+    // ---- presets of the output-control dialogs ---------------------------------------------------
+    // Row 0 := the saved user set, rows 1..3 := the built-in presets.
+    void RefreshWindOutputPresets();
+    void RefreshEarthPressureOutputPresets();
 
     // ---- the member list -----------------------------------------------------------------------
     // Every member of the load records, in writing order, bound to this document.

@@ -1,5 +1,6 @@
 #include "services/textcore.h"
 
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <locale.h>
@@ -13,6 +14,12 @@ locale_t CLocale()
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return c;
 }
+
+// Windows-1252 bytes 0x80..0x9F; 0 where the code page leaves the byte undefined.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // Above every code point, so that a stray byte never equals a character.
 constexpr uint32_t kStrayByte = 0x110000u;
@@ -140,6 +147,60 @@ bool EqualsNameFolded(std::string_view a, std::string_view b)
         if (x.Next() != y.Next())
             return false;
     return x.AtEnd() && y.AtEnd();
+}
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+char32_t FromCp1252(unsigned char b)
+{
+    if (b >= 0x80 && b < 0xA0) {
+        const char16_t c = kCp1252High[b - 0x80];
+        return c ? c : char32_t(0xFFFD);
+    }
+    return b;
+}
+
+unsigned char ToCp1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    for (size_t i = 0; i < kCp1252High.size(); ++i)
+        if (kCp1252High[i] && kCp1252High[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    return 0;
+}
+
+std::string Utf8OrCp1252(std::string_view bytes)
+{
+    size_t i = 0;
+    uint32_t cp = 0;
+    while (i < bytes.size())
+        if (!DecodeUtf8(bytes, i, &cp))
+            break;
+    if (i == bytes.size())
+        return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (const char b : bytes)
+        AppendUtf8(out, FromCp1252(static_cast<unsigned char>(b)));
+    return out;
 }
 
 }  // namespace qor

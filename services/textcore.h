@@ -4,6 +4,7 @@
 // that the shared platform libraries link them as well as the module's code.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qor {
@@ -24,6 +25,16 @@ bool DecodeUtf8(std::string_view s, size_t& i, uint32_t* cp);
 // alone and equals only the same stray byte, never a character.
 uint32_t FoldedChar(std::string_view s, size_t& i);
 bool EqualsFolded(std::string_view a, std::string_view b);
+
+// Appends a code point as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp);
+
+// Windows-1252, the code page of old files from the Windows suite: the character of a byte (U+FFFD
+// for the five bytes the code page leaves undefined), and the byte of a character (0 for none).
+char32_t FromCp1252(unsigned char b);
+unsigned char ToCp1252(char32_t c);
+// The text of an old file: as it is when it is valid UTF-8, else read as Windows-1252.
+std::string Utf8OrCp1252(std::string_view bytes);
 
 // Case-insensitive equality for names people type: the fold above widened to the Latin Extended-A,
 // Greek and Cyrillic letters, with ß and ẞ equal to "ss" ("Straße" equals "STRASSE"). Keys the

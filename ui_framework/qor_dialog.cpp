@@ -57,6 +57,26 @@ QWidget* CQorDialog::Item(int id) const
     return GetDlgItem(this, id);
 }
 
+QWidget* CQorDialog::ReplaceItemWidget(int id, QWidget* control)
+{
+    QWidget* old = Item(id);
+    if (!old) {
+        delete control;
+        return nullptr;
+    }
+    control->setParent(old->parentWidget());
+    control->setGeometry(old->geometry());
+    control->setProperty("qorDlgId", id);
+    control->setProperty("qorDlgClass", old->property("qorDlgClass"));
+    control->setHidden(old->isHidden());
+    control->setEnabled(old->isEnabled());
+    if (old->focusPolicy() != Qt::NoFocus && control->focusPolicy() != Qt::NoFocus)
+        QWidget::setTabOrder(old, control);
+    control->stackUnder(old);
+    delete old;
+    return control;
+}
+
 void CQorDialog::InitDialog()
 {
     if (initialised_)

@@ -21,6 +21,15 @@ public:
     {
         return qobject_cast<T*>(Item(id));
     }
+    // Puts `control` in the place of the template's control `id`: its rectangle, id, visibility
+    // and place in the tab order; the template's widget is deleted. Templates name the base
+    // class of a control (a grid, a frame for a graph); the dialog makes its own subclass here.
+    // Answers `control`, or null (and deletes it) when the template has no such control.
+    template <class T>
+    T* ReplaceItem(int id, T* control)
+    {
+        return static_cast<T*>(ReplaceItemWidget(id, control));
+    }
     // Runs OnInitDialog once.
     void InitDialog();
     bool IsInitialised() const { return initialised_; }
@@ -31,6 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* ReplaceItemWidget(int id, QWidget* control);
     bool initialised_ = false;
 };
 

@@ -9,39 +9,19 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/fuzz_script.h"
 #include "geometry/gx_polygon.h"
 
 namespace {
 
-// Reads coordinates from the input: a tag byte below 0xE0 gives a small grid value (so that
-// crossings, collinear and coincident points are common), else the next 8 bytes are taken as a raw
-// double (NaN, infinities, denormals, huge values).
-class Source
+// Reads coordinates from the input (ByteScript::Number: grid values and raw doubles).
+class Source : public ByteScript
 {
 public:
-    Source(const uint8_t* d, size_t n) : m_data(d), m_size(n) {}
-    bool Empty() const { return m_pos >= m_size; }
-    uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    double Number()
-    {
-        const uint8_t tag = Byte();
-        if (tag < 0xE0)
-            return (static_cast<int>(tag) - 112) / 8.0;
-        double d = 0;
-        uint8_t b[8] = {};
-        for (uint8_t& x : b)
-            x = Byte();
-        std::memcpy(&d, b, 8);
-        return d;
-    }
+    using ByteScript::ByteScript;
     CGXPunkt Punkt() { return CGXPunkt(Number(), Number(), Number()); }
     CGXGerade Gerade() { return CGXGerade::CGXGeradeFromPunkte(Punkt(), Punkt()); }
     CGXEbene Ebene() { return CGXEbene::CGXEbeneFromPunkte(Punkt(), Punkt(), Punkt()); }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
 };
 
 void Fail(int line)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 class ByteScript
@@ -14,6 +15,21 @@ public:
     bool AtEnd() const { return m_pos >= m_size; }
     // The next byte; 0 once the input is used up.
     uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+    // A coordinate: a tag byte below 0xE0 gives a small grid value (so that crossings, touching,
+    // collinear and coincident shapes are common), else the next 8 bytes are taken as a raw double
+    // (NaN, infinities, denormals, huge values).
+    double Number()
+    {
+        const uint8_t tag = Byte();
+        if (tag < 0xE0)
+            return (static_cast<int>(tag) - 112) / 8.0;
+        double d = 0;
+        uint8_t b[8] = {};
+        for (uint8_t& x : b)
+            x = Byte();
+        std::memcpy(&d, b, 8);
+        return d;
+    }
     // Up to `count` further bytes, fewer at the end of the input.
     std::string Bytes(size_t count)
     {

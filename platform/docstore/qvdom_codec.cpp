@@ -54,25 +54,6 @@ int DecodeUtf8(const unsigned char* p, uint32_t* cp)
     return 0;
 }
 
-void AppendUtf8(uint32_t cp, std::string& out)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // ---- XML names (XML 1.0 fifth edition; ':' left out so no reader takes a name for a namespace) ---
 
 bool IsAsciiLetter(unsigned c) { return (c | 0x20u) >= 'a' && (c | 0x20u) <= 'z'; }
@@ -236,7 +217,7 @@ const char* DecodeName(const char* stored, std::string& scratch)
                     continue;
                 }
                 if (cp < 0xD800 || cp > 0xDFFF) {
-                    AppendUtf8(cp, scratch);
+                    qor::AppendUtf8(scratch, cp);
                     i = j + 1;
                     continue;
                 }

@@ -91,6 +91,15 @@ bool CPlotvia2D::GetExtents(double& xmin, double& ymin, double& xmax, double& ym
     xmin = ymin = xmax = ymax = 0.0;
     return scene_ && scene_->GetExtents(xmin, ymin, xmax, ymax);
 }
+bool CPlotvia2D::DrawPointLoad(double x, double y, double arrow, double length, double angle, const std::string& text)
+{
+    return scene_ && scene_->DrawPointLoad(x, y, arrow, length, angle, text);
+}
+bool CPlotvia2D::DrawLineLoad(double x1, double y1, double x2, double y2, double o1, double o2, double arrow,
+                              double angle, const std::string& text1, const std::string& text2)
+{
+    return scene_ && scene_->DrawLineLoad(x1, y1, x2, y2, o1, o2, arrow, angle, text1, text2);
+}
 void CPlotvia2D::HighlightObject(int id, int colour, int on, int reserved)
 {
     if (scene_)

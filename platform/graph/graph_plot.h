@@ -43,6 +43,12 @@ public:
     virtual bool DrawSymbol(double x, double y, double dx, double dy, double scale, double kind, double reserved,
                             bool filled);
     virtual bool GetExtents(double& xmin, double& ymin, double& xmax, double& ymax);
+    // The control's own load figures (the scene's header gives their geometry): a single load onto
+    // (x, y) with head size `arrow` and `length`, the angle in degrees; a line load with the ordinates
+    // o1, o2 in drawing units.
+    virtual bool DrawPointLoad(double x, double y, double arrow, double length, double angle, const std::string& text);
+    virtual bool DrawLineLoad(double x1, double y1, double x2, double y2, double o1, double o2, double arrow,
+                              double angle, const std::string& text1, const std::string& text2);
     virtual void HighlightObject(int id, int colour, int on, int reserved);
     virtual void AddMenuItem(const std::string& path, int command, bool enabled, bool checked);
     // Writes the shown picture as an Enhanced Metafile; false when detached or not written.

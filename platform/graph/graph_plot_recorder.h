@@ -114,6 +114,17 @@ public:
         Add("GetExtents", {});
         return CPlotvia2D::GetExtents(xmin, ymin, xmax, ymax);
     }
+    bool DrawPointLoad(double x, double y, double arrow, double length, double angle, const std::string& text) override
+    {
+        Add("DrawPointLoad", {x, y, arrow, length, angle}, {text});
+        return CPlotvia2D::DrawPointLoad(x, y, arrow, length, angle, text);
+    }
+    bool DrawLineLoad(double x1, double y1, double x2, double y2, double o1, double o2, double arrow, double angle,
+                      const std::string& t1, const std::string& t2) override
+    {
+        Add("DrawLineLoad", {x1, y1, x2, y2, o1, o2, arrow, angle}, {t1, t2});
+        return CPlotvia2D::DrawLineLoad(x1, y1, x2, y2, o1, o2, arrow, angle, t1, t2);
+    }
     void HighlightObject(int id, int colour, int on, int reserved) override
     {
         Add("HighlightObject", {double(id), double(colour), double(on), double(reserved)});
@@ -205,6 +216,14 @@ public:
         Append(c, at, 3);
         calls.push_back(std::move(c));
         return CPlotvia3D::DrawText3D(at, text);
+    }
+    bool DrawPointLoad(const float* at, const float* dir, float arrow, float length, const std::string& text) override
+    {
+        PlotCall c{"DrawPointLoad", {}, {text}};
+        Append(c, at, 3), Append(c, dir, 3);
+        c.numbers.insert(c.numbers.end(), {double(arrow), double(length)});
+        calls.push_back(std::move(c));
+        return CPlotvia3D::DrawPointLoad(at, dir, arrow, length, text);
     }
     int GetViewParamCount() override { return Add("GetViewParamCount", {}), CPlotvia3D::GetViewParamCount(); }
     bool SetViewParams(const float* in, int count) override

@@ -296,6 +296,90 @@ bool Scene2D::DrawSymbol(double x, double y, double dx, double dy, double /*scal
     return Add(std::move(o));
 }
 
+void Scene2D::AddArrow(Pt from, Pt to, double head)
+{
+    const double len = std::hypot(to.x - from.x, to.y - from.y);
+    if (!(len > 0) || !std::isfinite(len) || !Finite({from.x, from.y, to.x, to.y}))
+        return;
+    Object2D shaft;
+    shaft.type = Object2D::Type::Line;
+    shaft.pts = {from, to};
+    Add(std::move(shaft));
+    const double ux = (to.x - from.x) / len, uy = (to.y - from.y) / len, w = head / 3;
+    Object2D tip;
+    tip.type = Object2D::Type::Polygon;
+    tip.pts = {to, {to.x - ux * head - uy * w, to.y - uy * head + ux * w},
+               {to.x - ux * head + uy * w, to.y - uy * head - ux * w}};
+    tip.closed = true; // a head is always solid, whatever fill the diagram takes
+    Add(std::move(tip));
+}
+
+bool Scene2D::DrawPointLoad(double x, double y, double arrow, double length, double angle, const std::string& text)
+{
+    if (!Finite({x, y, arrow, length, angle}) || arrow < 0 || length == 0)
+        return false;
+    const double a = angle * std::numbers::pi / 180.0;
+    const double nx = -std::sin(a), ny = std::cos(a); // the ordinate direction
+    const Pt at{x, y}, top{x + nx * std::fabs(length), y + ny * std::fabs(length)};
+    if (!Finite({top.x, top.y}))
+        return false;
+    if (length > 0)
+        AddArrow(top, at, arrow);
+    else
+        AddArrow(at, top, arrow);
+    if (!text.empty() && arrow > 0) {
+        const double w = GetTextWidth(arrow, text), gap = arrow * 0.25;
+        DrawTextAt(top.x + nx * gap - std::cos(a) * w / 2, top.y + ny * gap - std::sin(a) * w / 2, angle, arrow, text);
+    }
+    return true;
+}
+
+bool Scene2D::DrawLineLoad(double x1, double y1, double x2, double y2, double o1, double o2, double arrow,
+                           double angle, const std::string& text1, const std::string& text2)
+{
+    if (!Finite({x1, y1, x2, y2, o1, o2, arrow, angle}) || arrow < 0 || (o1 == 0 && o2 == 0))
+        return false;
+    const double len = std::hypot(x2 - x1, y2 - y1);
+    if (len <= 0)
+        return false;
+    const double a = angle * std::numbers::pi / 180.0;
+    const double nx = -std::sin(a), ny = std::cos(a);
+    const Pt p1{x1, y1}, p2{x2, y2};
+    auto top = [&](Pt p, double o) { return Pt{p.x + nx * o, p.y + ny * o}; };
+    const Pt t1 = top(p1, o1), t2 = top(p2, o2);
+    if (!std::isfinite(len) || !Finite({t1.x, t1.y, t2.x, t2.y}))
+        return false;
+    Object2D diagram;
+    diagram.type = Object2D::Type::Polygon;
+    diagram.pts = {p1, t1, t2, p2};
+    diagram.closed = attr_.Fill() != FillStyle::None;
+    Add(std::move(diagram));
+    // A bound on the arrow count: a tiny head over a long member would otherwise flood the display list.
+    const int intervals = arrow > 0 ? static_cast<int>(std::clamp(std::ceil(len / (4 * arrow)), 1.0, 200.0)) : 1;
+    for (int i = 0; i <= intervals; ++i) {
+        const double t = double(i) / intervals, o = o1 + (o2 - o1) * t;
+        const Pt foot{x1 + (x2 - x1) * t, y1 + (y2 - y1) * t};
+        if (std::fabs(o) <= arrow * 1e-3)
+            continue;
+        if (o > 0)
+            AddArrow(top(foot, o), foot, arrow);
+        else
+            AddArrow(foot, top(foot, o), arrow);
+    }
+    if (arrow > 0) {
+        const double ux = std::cos(a), uy = std::sin(a), gap = arrow * 0.25;
+        auto label = [&](Pt tip, double o, const std::string& text) {
+            if (text.empty())
+                return;
+            const double w = GetTextWidth(arrow, text), up = o >= 0 ? gap : -(gap + arrow);
+            DrawTextAt(tip.x - ux * w / 2 + nx * up, tip.y - uy * w / 2 + ny * up, angle, arrow, text);
+        };
+        label(t1, o1, text1);
+        label(t2, o2, text2);
+    }
+    return true;
+}
+
 Box Scene2D::ObjectBox(const Object2D& o) const
 {
     Box b;

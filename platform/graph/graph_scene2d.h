@@ -21,6 +21,11 @@
 // - SetObjectId(id, 2) tags what follows with id, SetObjectId(0, 0) ends the tag. HighlightObject shows
 //   every object of an id in a colour at once, without a Redraw; HitTest answers the topmost tagged object.
 // - Dimensions are drawn at the offset line with end ticks and centred text, without extension lines.
+// - Loads (DrawPointLoad, DrawLineLoad) are expanded at call time into lines, filled arrow heads (head
+//   length `arrow`, base two thirds of it) and texts of height `arrow`, all in the current attributes and
+//   object id. The angle (degrees) is the inclination of the reference direction; ordinates stand on its
+//   left, at angle + 90 degrees, so angle 0 puts them straight above the points. A positive ordinate or
+//   length is an arrow from its top onto the point; a negative one points away from it.
 // - Menu items given as backslash paths ("Ansicht\\Bemaßung") form submenus.
 // - Counts are range-checked and non-finite coordinates are refused: the call returns false and adds
 //   nothing.
@@ -131,6 +136,13 @@ public:
     // arrow head, k = -1 a double head, k = 1 a triangle with a bar (a fixed side).
     bool DrawSymbol(double x, double y, double dx, double dy, double scale, int k, double reserved, bool filled);
     bool GetExtents(double& xmin, double& ymin, double& xmax, double& ymax) const;
+    // A single load onto (x, y): an arrow of `length`, its text beyond the tail.
+    bool DrawPointLoad(double x, double y, double arrow, double length, double angle, const std::string& text);
+    // A line load from p1 to p2 with the ordinates o1 and o2: the trapezoid's outline (a fill as the style
+    // says), arrows at both ends and between them at most four head lengths apart, text1 over the first
+    // ordinate and text2 over the second.
+    bool DrawLineLoad(double x1, double y1, double x2, double y2, double o1, double o2, double arrow, double angle,
+                      const std::string& text1, const std::string& text2);
     void HighlightObject(int id, std::int32_t colour, int on, int reserved);
     void AddMenuItem(const std::string& path, int command, bool enabled, bool checked);
 
@@ -155,6 +167,8 @@ public:
 private:
     void StartPicture();
     bool Add(Object2D o);
+    // An arrow from `from` onto `to` with a filled head of length `head`.
+    void AddArrow(Pt from, Pt to, double head);
 
     TextWidthFn width_;
     std::function<void()> repaint_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "geometry/gx_objects.h"
@@ -361,8 +362,10 @@ std::vector<DrawItem> Scene3D::Project(int w, int h) const
     const double radius = std::max(1e-9, Len(Sub(hi, lo)) * 0.5);
 
     const double yaw = camera_.yaw * std::numbers::pi / 180, pitch = camera_.pitch * std::numbers::pi / 180;
-    const V3 eye{std::cos(pitch) * std::cos(yaw), std::cos(pitch) * std::sin(yaw), std::sin(pitch)};
-    const V3 right{-std::sin(yaw), std::cos(yaw), 0};
+    // y is up, as the sketches build their bodies (walls along y, supports below their points): yaw
+    // turns about y, pitch lifts the eye above the x-z plane.
+    const V3 eye{std::cos(pitch) * std::cos(yaw), std::sin(pitch), -std::cos(pitch) * std::sin(yaw)};
+    const V3 right{-std::sin(yaw), 0, -std::cos(yaw)};
     const V3 up = Cross(eye, right);
     const double minSide = std::min(w, h);
     const double scale = camera_.zoom * 0.45 * minSide / radius;
@@ -389,12 +392,15 @@ std::vector<DrawItem> Scene3D::Project(int w, int h) const
         DrawItem it;
         it.kind = DrawItem::Kind::Face;
         it.pts.reserve(f.pts.size());
-        double sum = 0, d = 0;
+        // A face is placed by its farthest corner: a large face behind many small ones (a wall's core
+        // behind its bricks) has its centre nearer than theirs, and by the centre it would cover them.
+        double farthest = std::numeric_limits<double>::infinity(), sum = 0, d = 0;
         for (V3 p : f.pts) {
             it.pts.push_back(project(p, d));
+            farthest = std::min(farthest, d);
             sum += d;
         }
-        it.depth = sum / static_cast<double>(f.pts.size());
+        it.depth = farthest + 1e-6 * sum / static_cast<double>(f.pts.size());
         it.fill = DecodeColour(f.colour);
         if (shading_ && f.reflective) {
             // Lambert, two-sided: a face is lit the same from either side.

@@ -1,5 +1,5 @@
 #pragma once
-// The 3D graph control's scene: faces, lines and texts in world coordinates (z up), expanded at call time
+// The 3D graph control's scene: faces, lines and texts in world coordinates (y up), expanded at call time
 // from sweeps, loads and dimension boxes, plus the camera that projects them. No Qt here.
 //
 // What the callers rely on:

@@ -5,6 +5,7 @@
 #include <map>
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -124,32 +125,65 @@ void GraphWidget3D::resizeEvent(QResizeEvent*)
 
 void GraphWidget3D::mousePressEvent(QMouseEvent* e) { last_ = e->position(); }
 
+void GraphWidget3D::Rotate(double degreesX, double degreesY)
+{
+    Camera& c = scene_.View();
+    c.yaw = std::fmod(c.yaw - degreesX, 360.0);
+    c.pitch = std::clamp(c.pitch + degreesY, -89.0, 89.0);
+    update();
+}
+
+void GraphWidget3D::Pan(double fractionX, double fractionY)
+{
+    Camera& c = scene_.View();
+    c.panX += fractionX;
+    c.panY += fractionY;
+    update();
+}
+
+void GraphWidget3D::Zoom(double steps)
+{
+    Camera& c = scene_.View();
+    c.zoom = std::clamp(c.zoom * std::pow(1.15, steps), 0.05, 50.0);
+    update();
+}
+
 void GraphWidget3D::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF d = e->position() - last_;
     last_ = e->position();
-    Camera& c = scene_.View();
     const bool pan = (e->buttons() & Qt::MiddleButton) ||
                      ((e->buttons() & Qt::LeftButton) && (e->modifiers() & Qt::ShiftModifier));
     const double side = std::max(1, std::min(width(), height()));
-    if (pan) {
-        c.panX += d.x() / side;
-        c.panY -= d.y() / side;
-    } else if (e->buttons() & Qt::LeftButton) {
-        c.yaw = std::fmod(c.yaw - d.x() * 0.5, 360.0);
-        c.pitch = std::clamp(c.pitch + d.y() * 0.5, -89.0, 89.0);
-    } else {
-        return;
-    }
-    update();
+    if (pan)
+        Pan(d.x() / side, -d.y() / side);
+    else if (e->buttons() & Qt::LeftButton)
+        Rotate(d.x() * 0.5, d.y() * 0.5);
 }
 
-void GraphWidget3D::wheelEvent(QWheelEvent* e)
+void GraphWidget3D::wheelEvent(QWheelEvent* e) { Zoom(e->angleDelta().y() / 120.0); }
+
+void GraphWidget3D::keyPressEvent(QKeyEvent* e)
 {
-    const double steps = e->angleDelta().y() / 120.0;
-    Camera& c = scene_.View();
-    c.zoom = std::clamp(c.zoom * std::pow(1.15, steps), 0.05, 50.0);
-    update();
+    // The same moves as the mouse's: an arrow key turns as far as a 10-pixel drag, with Shift it pans
+    // by a twentieth of the window; one + or - is one wheel step.
+    constexpr double kTurn = 5.0, kPan = 0.05;
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    double dx = 0, dy = 0;
+    switch (e->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: Zoom(1); return;
+    case Qt::Key_Minus: Zoom(-1); return;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    if (shift)
+        Pan(dx * kPan, -dy * kPan);
+    else
+        Rotate(dx * kTurn, dy * kTurn);
 }
 
 void GraphWidget3D::contextMenuEvent(QContextMenuEvent* e)

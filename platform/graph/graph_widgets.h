@@ -3,7 +3,9 @@
 // with the renderer and reports what the user does through callbacks.
 // 2D: a left click on a tagged object reports it; dragging it reports the move in drawing units; the
 // right button opens the menu the sketch filled (backslash paths as submenus).
-// 3D: left-drag rotates, the wheel zooms, middle- or Shift-left-drag pans, the right button opens the menu.
+// 3D: left-drag rotates, the wheel zooms, middle- or Shift-left-drag pans, the right button (or the Menu
+// key) opens the menu. The keyboard does the same: the arrow keys rotate, Shift with the arrow keys pans,
+// + (or =) and - zoom in and out.
 #include <functional>
 #include <vector>
 
@@ -62,9 +64,15 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
 
 private:
+    // Camera moves shared by mouse and keyboard: degrees as a drag turns them, fractions of the window.
+    void Rotate(double degreesX, double degreesY);
+    void Pan(double fractionX, double fractionY);
+    void Zoom(double steps);
+
     Scene3D scene_;
     CPlotvia3D plot_{&scene_};
     QPointF last_;

@@ -1,6 +1,7 @@
 #include "platform/rtfout/rtf_text.h"
 
 #include "platform/rtfout/rtf_scan.h"
+#include "services/textcore.h"
 
 #include <algorithm>
 #include <array>
@@ -15,20 +16,7 @@ using scan::HexValue;
 using scan::IsLetter;
 using scan::ReadControlWord;
 
-// Windows-1252 bytes 0x80..0x9F; 0 where the code page leaves the byte undefined.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char32_t FromCp1252(unsigned char b)
-{
-    if (b >= 0x80 && b < 0xA0) {
-        const char16_t c = kCp1252High[b - 0x80];
-        return c ? c : char32_t(0xFFFD);
-    }
-    return b;
-}
+using qor::FromCp1252;
 
 // Length of a valid UTF-8 sequence at `p`, 0 when it is not one; sets `out`.
 size_t DecodeOne(std::string_view s, size_t p, char32_t& out)
@@ -140,12 +128,7 @@ size_t SkipGroup(std::string_view s, size_t p)
 
 unsigned char ToCp1252(char32_t c)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<unsigned char>(c);
-    for (size_t i = 0; i < kCp1252High.size(); ++i)
-        if (kCp1252High[i] && kCp1252High[i] == c)
-            return static_cast<unsigned char>(0x80 + i);
-    return 0;
+    return qor::ToCp1252(c);
 }
 
 std::vector<char32_t> DecodeText(std::string_view text)
@@ -203,23 +186,7 @@ FormattedText ParseSimpleRtf(std::string_view rtf)
         run.clear();
     };
     auto append = [&](char32_t c) {
-        std::string utf8;
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (c >> 12));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (c >> 18));
-            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        run += utf8;
+        qor::AppendUtf8(run, c);
     };
     for (size_t p = 0; p < rtf.size();) {
         const char c = rtf[p];

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "services/numtext.h"
+#include "services/textcore.h"
 
 namespace {
 
@@ -271,6 +272,21 @@ TEST(NumText, PointRecordsAndFloatArrays)
     std::vector<double> copy{9};
     EXPECT_EQ(CopyVector(values, &copy), 1);
     EXPECT_EQ(copy, values);
+}
+
+// Old files are read as UTF-8 when they are, else as Windows-1252; the code page's bytes and
+// characters map both ways.
+TEST(TextCore, OldFileTextBecomesUtf8)
+{
+    EXPECT_EQ(qor::Utf8OrCp1252("Gr\xC3\xB6\xC3\x9F" "e"), "Größe");
+    EXPECT_EQ(qor::Utf8OrCp1252("Gr\xF6\xDF" "e \x80 \x81"), "Größe € \xEF\xBF\xBD");
+    EXPECT_EQ(qor::FromCp1252(0x84), U'\u201E');
+    EXPECT_EQ(qor::ToCp1252(U'\u201E'), 0x84);
+    EXPECT_EQ(qor::ToCp1252(U'\u4E00'), 0);
+    std::string out;
+    for (char32_t c : {U'a', U'ä', U'€', U'\U0001F600'})
+        qor::AppendUtf8(out, c);
+    EXPECT_EQ(out, "aä€\xF0\x9F\x98\x80");
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     graph::Scene3D s3;
     int steps = 0;
     while (in.More() && ++steps < 200) {
-        switch (in.Byte() % 25) {
+        switch (in.Byte() % 27) {
         case 0: s2.BeginDrawing(); break;
         case 1: s2.EndDrawing(); break;
         case 2: s2.Redraw(); break;
@@ -141,6 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(tris.size() % 9 == 0 && tris.size() <= 9u * static_cast<std::size_t>(std::max(0, n)));
             break;
         }
+        case 25: s2.DrawPointLoad(in.Num(), in.Num(), in.Num(), in.Num(), in.Num(), in.Text()); break;
+        case 26:
+            s2.DrawLineLoad(in.Num(), in.Num(), in.Num(), in.Num(), in.Num(), in.Num(), in.Num(), in.Num(), in.Text(),
+                            in.Text());
+            break;
         }
     }
     double x1, y1, x2, y2;

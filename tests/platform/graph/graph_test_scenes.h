@@ -50,7 +50,7 @@ inline void BuildTestScene3D(graph::Scene3D& s)
 {
     s.SetOptions(false, true, true);
     s.SetBackColor(0xFFFFFF);
-    // A wall block swept upwards, a smooth cylinder, a loose face, a load, a dimension and a text.
+    // A wall block swept along z (y is up), a smooth cylinder, a loose face, a load, a dimension and a text.
     s.SetAttributes(0x5A83A2, true, "Arial", 16, 0.3);
     const float wall[] = {0, 0, 4, 0, 4, 0.5f, 1, 0.5f, 1, 2, 0, 2};
     const int h = s.CreateObject(6, wall);
@@ -64,14 +64,14 @@ inline void BuildTestScene3D(graph::Scene3D& s)
     const float c0[] = {3, 3, 0}, c1[] = {3, 3, 3};
     s.SweepSection(c0, c1, -c, -c, 0);
     s.SetAttributes(0x10096DC, true, "", 0, 0); // translucent ground
-    const float ground[] = {-1, -1, 0, 5, -1, 0, 5, 5, 0, -1, 5, 0};
+    const float ground[] = {-1, 0, -1, 5, 0, -1, 5, 0, 5, -1, 0, 5};
     s.DrawPolygonPtr(4, ground, true);
     s.SetAttributes(0xC04040, false, "Arial", 16, 0.3);
-    const float a[] = {0, 0, 3}, b[] = {4, 0, 3}, down[] = {0, 0, -1};
+    const float a[] = {0, 2, 3}, b[] = {4, 2, 3}, down[] = {0, -1, 0};
     s.DrawLineLoad(a, b, down, 0.15f, 0.8f, 1.2f, 2, "1,5", "2,3");
-    const float d0[] = {0, -0.6f, 0}, d1[] = {4, -0.6f, 0}, dc[] = {0, -0.599f, 0}, dd[] = {4, 0, 0};
+    const float d0[] = {0, 0, -0.6f}, d1[] = {4, 0, -0.6f}, dc[] = {0, 0, -0.599f}, dd[] = {4, 0, 0};
     s.DrawBox(d0, d1, dc, dd, "4,00");
-    const float axis[] = {0, 0, 0, 0, 0, 4};
+    const float axis[] = {0, 0, 0, 0, 4, 0};
     s.DrawPolyline(2, axis);
     s.Clear();
 }

@@ -1,9 +1,11 @@
-// The 2D metafile read by a reader no one here wrote: LibreOffice Writer converts an RTF that embeds it
-// to PDF, and the picture's texts must come out of that PDF; emf2svg converts it to SVG with the same
-// texts and figures. Each skips without its tool.
+// The picture files read by readers no one here wrote: LibreOffice Writer converts an RTF that embeds
+// the 2D metafile and the 3D bitmap to PDF, where the metafile's texts and the bitmap must come out;
+// emf2svg converts the metafile to SVG with the same texts and figures. Each skips without its tool.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,8 +14,10 @@
 
 #include "graph_test_scenes.h"
 #include "platform/graph/graph_emf.h"
+#include "platform/graph/graph_plot.h"
 #include "platform/graph/graph_render.h"
 #include "platform/rtfout/rtf_output.h"
+#include "platform/rtfout/rtf_settings.h"
 
 using namespace graph;
 
@@ -33,34 +37,81 @@ bool RunTool(const QString& program, const QStringList& args, const QString& hom
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// An output without stored header lines or template.
+struct Unset : rtfout::SettingsStore
+{
+    bool Read(const std::string&, std::string*) override { return false; }
+    bool Write(const std::string&, const std::string&) override { return false; }
+};
+
 } // namespace
 
-TEST(GraphLibreOffice, EmbeddedMetafileReachesThePdf)
+// Both pictures in one document, so that LibreOffice starts once: the metafile's texts must come out
+// of the PDF as text, and the bitmap must be on the page as itself.
+TEST(GraphLibreOffice, EmbeddedPicturesReachThePdf)
 {
     const QString soffice = QStandardPaths::findExecutable("soffice");
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (soffice.isEmpty() || pdftotext.isEmpty())
-        GTEST_SKIP() << "needs soffice and pdftotext";
+    const QString pdfimages = QStandardPaths::findExecutable("pdfimages");
+    if (soffice.isEmpty() || pdftotext.isEmpty() || pdfimages.isEmpty())
+        GTEST_SKIP() << "needs soffice, pdftotext and pdfimages";
     QTemporaryDir dir;
     Scene2D s;
     s.SetTextMetrics(QtTextWidth());
     BuildTestScene2D(s);
     const auto emf = WriteEmf(s, 640, 480);
-    const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Vorher\\par " +
-                            rtfout::PictureGroup(std::string(emf.begin(), emf.end()), 16.0, 12.0) +
-                            "\\par Nachher\\par}";
+
+    Scene3D scene;
+    BuildTestScene3D(scene);
+    CPlotvia3D plot(&scene);
+    const QString bmp = dir.filePath("3D.bmp");
+    ASSERT_TRUE(plot.SaveBitmap(bmp.toStdString()));
+    const QImage written(bmp);
+    ASSERT_EQ(written.size(), QSize(800, 600)) << "a view never shown is exported at 800 x 600";
+
+    // Through the output library, which takes the bitmap as PNG, as the module's output does.
+    Unset settings;
+    rtfout::RtfWriter writer(&settings);
+    rtfout::DocumentOptions options;
+    options.noLogo = true;
+    options.pageNumbers = false;
     const QString rtfPath = dir.filePath("skizze.rtf");
-    std::ofstream(rtfPath.toStdString(), std::ios::binary) << rtf;
+    ASSERT_TRUE(writer.BeginDocument(rtfPath.toStdString(), options));
+    writer.AddParagraph(rtfout::Normal, rtfout::FormattedText("Vorher"));
+    writer.AppendRtf("\\pard " + rtfout::PictureGroup(std::string(emf.begin(), emf.end()), 16.0, 12.0) + "\\par ");
+    writer.AddParagraph(rtfout::Normal, rtfout::FormattedText("Nachher"));
+    ASSERT_TRUE(writer.InsertPicture(bmp.toStdString(), 16.0, 12.0));
+    ASSERT_TRUE(writer.EndDocument());
 
     ASSERT_TRUE(RunTool(soffice,
                     {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--norestore",
                      "--convert-to", "pdf", "--outdir", dir.path(), rtfPath},
                     dir.path()));
+    const QString pdf = dir.filePath("skizze.pdf");
     QByteArray text;
-    ASSERT_TRUE(RunTool(pdftotext, {dir.filePath("skizze.pdf"), "-"}, dir.path(), &text));
+    ASSERT_TRUE(RunTool(pdftotext, {pdf, "-"}, dir.path(), &text));
     const QString t = QString::fromUtf8(text);
     for (const char* want : {"Vorher", "Testskizze", "Bemaßung", "3,50", "Nachher"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << " missing in:\n" << t.toStdString();
+
+    // The bitmap on the page: same size, its pixels within rounding.
+    ASSERT_TRUE(RunTool(pdfimages, {"-png", pdf, dir.filePath("bild")}, dir.path()));
+    QImage onPage;
+    for (const QString& name : QDir(dir.path()).entryList({"bild-*.png"})) {
+        const QImage candidate(dir.filePath(name));
+        if (candidate.size() == written.size())
+            onPage = candidate;
+    }
+    ASSERT_FALSE(onPage.isNull()) << "no 800 x 600 picture in the PDF";
+    long long diff = 0, coloured = 0;
+    for (int y = 0; y < written.height(); y += 3)
+        for (int x = 0; x < written.width(); x += 3) {
+            const QRgb a = written.pixel(x, y), b = onPage.pixel(x, y);
+            diff += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            coloured += a != qRgb(255, 255, 255);
+        }
+    EXPECT_GT(coloured, 1000) << "the scene's bodies are in the bitmap";
+    EXPECT_LT(double(diff) / (written.width() * written.height() / 9.0), 3.0);
 }
 
 TEST(GraphEmf2Svg, SvgHoldsTheTextsAndOnePathPerFigure)

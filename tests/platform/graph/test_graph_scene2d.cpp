@@ -212,3 +212,49 @@ TEST(GraphScene2D, ArcsAndSymbols)
         EXPECT_LE(far, 5.0 * 1.2);
     }
 }
+
+TEST(GraphScene2D, LoadFiguresExpandIntoArrowsAndTexts)
+{
+    Scene2D s = MakeScene();
+    s.BeginDrawing();
+    s.SetAttributes(0xC04040, 0, 3, true);
+    s.SetObjectId(7, 2);
+    // A single load of length 2 straight above (1, 1): shaft from (1, 3) onto the point, head on it.
+    ASSERT_TRUE(s.DrawPointLoad(1, 1, 0.3, 2, 0, "F"));
+    ASSERT_EQ(s.Current().size(), 3u);
+    EXPECT_EQ(s.Current()[0].pts, (std::vector<Pt>{{1, 3}, {1, 1}}));
+    EXPECT_TRUE(s.Current()[1].closed) << "the head is solid even in outline style";
+    EXPECT_EQ(s.Current()[1].pts[0], (Pt{1, 1}));
+    EXPECT_NEAR(s.Current()[1].pts[1].y, 1.3, 1e-12);
+    EXPECT_EQ(s.Current()[2].text, "F");
+    EXPECT_NEAR(s.Current()[2].height, 0.3, 1e-12);
+    for (const auto& o : s.Current())
+        EXPECT_EQ(o.id, 7);
+    // A negative length points away from the point; angle 90 lays the figure to the left.
+    ASSERT_TRUE(s.DrawPointLoad(0, 0, 0.3, -2, 90, ""));
+    EXPECT_NEAR(s.Current()[3].pts[0].x, 0, 1e-12);
+    EXPECT_NEAR(s.Current()[3].pts[1].x, -2, 1e-12);
+
+    Scene2D l = MakeScene();
+    l.BeginDrawing();
+    // 4 long, head 0.25: arrows at most 1.0 apart, so five arrows (shaft and head each) and a trapezoid.
+    ASSERT_TRUE(l.DrawLineLoad(0, 0, 4, 0, 1, 2, 0.25, 0, "1,0", "2,0"));
+    const auto& o = l.Current();
+    ASSERT_EQ(o.size(), 1u + 5 * 2 + 2);
+    EXPECT_EQ(o[0].pts, (std::vector<Pt>{{0, 0}, {0, 1}, {4, 2}, {4, 0}}));
+    EXPECT_EQ(o[1].pts, (std::vector<Pt>{{0, 1}, {0, 0}}));
+    EXPECT_EQ(o[9].pts, (std::vector<Pt>{{4, 2}, {4, 0}}));
+    EXPECT_EQ(o[11].text, "1,0");
+    EXPECT_EQ(o[12].text, "2,0");
+    double xmin, ymin, xmax, ymax;
+    ASSERT_TRUE(l.GetExtents(xmin, ymin, xmax, ymax));
+    EXPECT_GT(ymax, 2.25) << "the label over the higher ordinate counts in the extents";
+
+    Scene2D bad = MakeScene();
+    EXPECT_FALSE(bad.DrawLineLoad(1, 1, 1, 1, 1, 1, 0.2, 0, "", ""));
+    EXPECT_FALSE(bad.DrawLineLoad(0, 0, 1, 0, 0, 0, 0.2, 0, "", ""));
+    EXPECT_FALSE(bad.DrawLineLoad(-1e308, 0, 1e308, 0, 1, 1, 0.2, 0, "", ""));
+    EXPECT_FALSE(bad.DrawPointLoad(0, 0, 0.2, 0, 0, "x"));
+    EXPECT_FALSE(bad.DrawPointLoad(0, 0, 0.2, std::nan(""), 0, "x"));
+    EXPECT_TRUE(bad.Current().empty());
+}

@@ -152,12 +152,12 @@ TEST(GraphScene3D, ProjectionSortsBackToFrontAndTextsLast)
     EXPECT_EQ(items[0].kind, DrawItem::Kind::Face);
     EXPECT_LT(items[0].depth, items[1].depth);
     EXPECT_EQ(items[2].kind, DrawItem::Kind::Text);
-    // The y axis points right on the screen, z up; the scene fits the window.
+    // y points up on the screen, z to the left (seen from +x); the scene fits the window.
     for (const auto& it : items)
         for (Pt p : it.pts)
             EXPECT_TRUE(p.x >= 0 && p.x <= 400 && p.y >= 0 && p.y <= 300);
-    EXPECT_GT(items[1].pts[1].x, items[1].pts[0].x);
-    EXPECT_LT(items[1].pts[2].y, items[1].pts[1].y);
+    EXPECT_LT(items[1].pts[1].y, items[1].pts[0].y);
+    EXPECT_LT(items[1].pts[2].x, items[1].pts[1].x);
 }
 
 TEST(GraphScene3D, LoadsAndDimensionBoxes)

@@ -148,6 +148,46 @@ TEST(GraphWidgets, CameraFollowsTheMouse)
     SaveScreen(&w, "graph_3d_widget_rotated");
 }
 
+TEST(GraphWidgets, CameraFollowsTheKeyboard)
+{
+    GraphWidget3D w;
+    w.resize(400, 300);
+    BuildTestScene3D(w.Scene());
+    EXPECT_EQ(w.focusPolicy(), Qt::StrongFocus) << "Tab reaches the view";
+    const Camera start = w.Scene().View();
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers mods;
+        double yaw, pitch, panX, panY, zoom;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, {}, -5, 0, 0, 0, 1},
+        {Qt::Key_Left, {}, 5, 0, 0, 0, 1},
+        {Qt::Key_Down, {}, 0, 5, 0, 0, 1},
+        {Qt::Key_Up, {}, 0, -5, 0, 0, 1},
+        {Qt::Key_Right, Qt::ShiftModifier, 0, 0, 0.05, 0, 1},
+        {Qt::Key_Up, Qt::ShiftModifier, 0, 0, 0, 0.05, 1},
+        {Qt::Key_Plus, {}, 0, 0, 0, 0, 1.15},
+        {Qt::Key_Equal, {}, 0, 0, 0, 0, 1.15},
+        {Qt::Key_Minus, {}, 0, 0, 0, 0, 1 / 1.15},
+    };
+    for (const Case& c : cases) {
+        w.Scene().View() = start;
+        QTest::keyClick(&w, static_cast<Qt::Key>(c.key), c.mods);
+        const Camera& v = w.Scene().View();
+        EXPECT_NEAR(v.yaw, std::fmod(start.yaw + c.yaw, 360.0), 1e-9) << c.key;
+        EXPECT_NEAR(v.pitch, std::clamp(start.pitch + c.pitch, -89.0, 89.0), 1e-9) << c.key;
+        EXPECT_NEAR(v.panX, start.panX + c.panX, 1e-12) << c.key;
+        EXPECT_NEAR(v.panY, start.panY + c.panY, 1e-12) << c.key;
+        EXPECT_NEAR(v.zoom, start.zoom * c.zoom, 1e-12) << c.key;
+    }
+    // Other keys pass on to the parent, as the Menu key does to the menu.
+    w.Scene().View() = start;
+    QTest::keyClick(&w, Qt::Key_A);
+    EXPECT_EQ(w.Scene().View().yaw, start.yaw);
+}
+
 TEST(GraphWidgets, ExportsThroughTheWrappers)
 {
     QTemporaryDir dir;

@@ -1,0 +1,222 @@
+// The painter's own cost: a typical load sketch (frame and fit, the building's outline, dimensions, an
+// angle mark, snow and wind line loads, single loads, a direction symbol, texts, the caption) drawn
+// through the painter into a 2D scene, against the very scene calls the painter makes, with the same
+// arguments, replayed straight onto a scene from a list prepared once. Both build a fresh scene per
+// pass and end with its publication; the repetitions of both are interleaved. Goal: at most 1.3x.
+// A masonry wall panel of 1,000 bricks built through the painter and rendered in 3D (800x600, with
+// projection, culling, depth sort and fill), against the same panel built as the one plain prism a wall
+// face is drawn with otherwise, rendered alike. Goal: at most 3x.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "bench_goals.h"
+#include "painter/sketch_painter.h"
+#include "platform/graph/graph_plot_recorder.h"
+#include "platform/graph/graph_render.h"
+
+namespace {
+
+void DrawLoadSketch(CPlotvia2D* c)
+{
+    CSketchPainter p;
+    p.DrawFrameAndFit(c, XY(-3, -3), XY(14, 11), 3, nullptr, true, true);
+    p.SetAttributes(c, 0x404040, 0, 0xC0C0C0, 0);
+    p.DrawPolygon(c, {XY(0, 0), XY(10, 0), XY(10, 4), XY(5, 7), XY(0, 4)});
+    p.DrawRect(c, XY(-0.5, -0.3), XY(10.5, 0));
+    p.SetAttributes(c, 0, 0, 0, 3);
+    p.DrawDimensionLine(c, 0, -1.5, 10, -1.5, "10.00", 1, 0, -1);
+    p.DrawDimensionLine(c, -1.5, 0, -1.5, 4, "4.00", 2, 0, -1);
+    p.DrawDimensionLine(c, 11.5, 0, 11.5, 7, "7.00", 3, 0, 1);
+    p.DrawDimensionLine(c, 0, 8.5, 5, 8.5, "5.00", 4, 0, 1);
+    p.DrawDimensionLine(c, 5, 8.5, 10, 8.5, "5.00", 5, 0, 1);
+    p.DrawAngleMark(c, 0, 4, 2, 4, std::atan(0.6), "", 6);
+    // Snow on both roof planes (two zones each), wind on both walls.
+    p.DrawLineLoad(c, XY(0, 4), XY(2.5, 5.5), 1.0, 1.2, 0.68, 0.68, 0, 10, "0.68", "", 35);
+    p.DrawLineLoad(c, XY(2.5, 5.5), XY(5, 7), 1.0, 1.2, 0.68, 1.1, 0, 11, "", "1.10", 35);
+    p.DrawLineLoad(c, XY(5, 7), XY(7.5, 5.5), 1.0, 1.2, 0.68, 0.68, 0, 12, "0.68", "", 35);
+    p.DrawLineLoad(c, XY(7.5, 5.5), XY(10, 4), 1.0, 1.2, 0.34, 0.34, 0, 13, "0.34", "", 35);
+    p.DrawLineLoad(c, XY(0, 0), XY(0, 2), 1.0, 1.2, 0.52, 0.52, -gx::kPi, 14, "0.52", "", 35);
+    p.DrawLineLoad(c, XY(0, 2), XY(0, 4), 1.0, 1.2, 0.52, 0.61, -gx::kPi, 15, "0.52", "0.61", 35);
+    p.DrawLineLoad(c, XY(10, 0), XY(10, 4), 1.0, 1.2, 0.3, 0.3, 0, 16, "-0.30", "", 35);
+    p.DrawLineLoad(c, XY(0, 7), XY(10, 7), 1.0, 1.2, 0.2, 0.2, 0, 17, "0.20", "", 35);
+    for (int i = 0; i < 4; ++i)
+        p.DrawPointLoad(c, XY(1 + 2.5 * i, 4.6 + (i < 2 ? 1.5 * i : 1.5 * (3 - i))), 2.0, 1.2, 1.5, 0, 20 + i, "1.5 kN", 35);
+    p.DrawDirectionSymbol(c, XY(12.5, 9), 1, 90, "N");
+    p.WriteText(c, XY(1, 1), "Wand links", 0);
+    p.DrawText(c, XY(9, 1), 2, "Wand rechts", 0);
+    p.DrawText(c, XY(5, 5.5), 0x20, "Dach", 30);
+    p.DrawCaption(c, "Schnee- und Windlasten", 36, false, 25);
+    p.Finish(c);
+}
+
+enum class Op {
+    Begin, End, Redraw, AutoExtent, Line, Rect, Polygon, Text, Dimension, ObjectId, Arc, Point, Caption, TextWidth,
+    ViewExtents, Attributes, Symbol, Extents
+};
+
+struct Call
+{
+    Op op;
+    std::vector<double> n;
+    std::vector<double> xs, ys;
+    std::string text;
+};
+
+// The painter's scene calls, captured once.
+std::vector<Call> Capture()
+{
+    graph::Scene2D scene;
+    graph::RecordingPlot2D plot(&scene);
+    DrawLoadSketch(&plot);
+    static const std::pair<const char*, Op> names[] = {
+        {"BeginDrawing", Op::Begin}, {"EndDrawing", Op::End}, {"Redraw", Op::Redraw},
+        {"SetAutoExtent", Op::AutoExtent}, {"DrawLine", Op::Line}, {"DrawRectangle", Op::Rect},
+        {"DrawPolygon", Op::Polygon}, {"DrawTextAt", Op::Text}, {"DrawDimension", Op::Dimension},
+        {"SetObjectId", Op::ObjectId}, {"DrawArc", Op::Arc}, {"DrawPoint", Op::Point}, {"SetCaption", Op::Caption},
+        {"GetTextWidth", Op::TextWidth}, {"SetViewExtents", Op::ViewExtents}, {"SetAttributes", Op::Attributes},
+        {"DrawSymbol", Op::Symbol}, {"GetExtents", Op::Extents}};
+    std::vector<Call> calls;
+    for (const graph::PlotCall& pc : plot.calls) {
+        Call c{};
+        for (const auto& [name, op] : names)
+            if (pc.name == name)
+                c.op = op;
+        c.n = pc.numbers;
+        if (!pc.texts.empty())
+            c.text = pc.texts[0];
+        if (c.op == Op::Polygon)
+            for (size_t i = 1; i + 1 < pc.numbers.size(); i += 2)
+                c.xs.push_back(pc.numbers[i]), c.ys.push_back(pc.numbers[i + 1]);
+        calls.push_back(std::move(c));
+    }
+    return calls;
+}
+
+void Replay(graph::Scene2D& s, const std::vector<Call>& calls)
+{
+    double a, b, c, d;
+    for (const Call& k : calls) {
+        const auto& n = k.n;
+        switch (k.op) {
+        case Op::Begin: s.BeginDrawing(); break;
+        case Op::End: s.EndDrawing(); break;
+        case Op::Redraw: s.Redraw(); break;
+        case Op::AutoExtent: s.SetAutoExtent(n[0] != 0); break;
+        case Op::Line: s.DrawLine(n[0], n[1], n[2], n[3]); break;
+        case Op::Rect: s.DrawRectangle(n[0], n[1], n[2], n[3]); break;
+        case Op::Polygon: s.DrawPolygon(static_cast<int>(n[0]), k.xs.data(), k.ys.data()); break;
+        case Op::Text: s.DrawTextAt(n[0], n[1], n[2], n[3], k.text); break;
+        case Op::Dimension:
+            s.DrawDimension(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], k.text, static_cast<int>(n[8]), n[9] != 0,
+                            static_cast<int>(n[10]));
+            break;
+        case Op::ObjectId: s.SetObjectId(static_cast<int>(n[0]), static_cast<int>(n[1])); break;
+        case Op::Arc: s.DrawArc(n[0], n[1], n[2], n[3], n[4], n[5]); break;
+        case Op::Point: s.DrawPoint(n[0], n[1], n[2]); break;
+        case Op::Caption: s.SetCaption(k.text, static_cast<int>(n[0]), static_cast<int>(n[1])); break;
+        case Op::TextWidth: benchmark::DoNotOptimize(s.GetTextWidth(n[0], k.text)); break;
+        case Op::ViewExtents: s.SetViewExtents(n[0], n[1], n[2], n[3]); break;
+        case Op::Attributes:
+            s.SetAttributes(static_cast<std::int32_t>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]), n[3] != 0);
+            break;
+        case Op::Symbol:
+            s.DrawSymbol(n[0], n[1], n[2], n[3], n[4], static_cast<int>(n[5]), n[6], n[7] != 0);
+            break;
+        case Op::Extents: s.GetExtents(a, b, c, d); break;
+        }
+    }
+}
+
+void BM_PainterSketch(benchmark::State& state)
+{
+    for (auto _ : state) {
+        graph::Scene2D scene;
+        CPlotvia2D plot(&scene);
+        DrawLoadSketch(&plot);
+        benchmark::DoNotOptimize(scene.Shown().size());
+    }
+}
+BENCHMARK(BM_PainterSketch)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectSceneCalls(benchmark::State& state)
+{
+    const std::vector<Call> calls = Capture();
+    for (auto _ : state) {
+        graph::Scene2D scene;
+        Replay(scene, calls);
+        benchmark::DoNotOptimize(scene.Shown().size());
+    }
+}
+BENCHMARK(BM_DirectSceneCalls)->Unit(benchmark::kMicrosecond);
+
+// A wall 20 bricks long and 50 rows high: 0.5 x 0.25 bricks, joints of 0.025.
+constexpr double kWallW = 20 * 0.525 - 0.025, kWallH = 50 * 0.275 - 0.025;
+
+void RenderWall(benchmark::State& state, bool bricks)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        graph::Scene3D scene;
+        CPlotvia3D plot(&scene);
+        CSketchPainter p;
+        p.Set3DOptions(&plot, false, true, true);
+        if (bricks)
+            p.DrawBuilding3D(&plot, XY(0, 0), XY(kWallW, kWallH), 0, -0.3, 0x3A5AA0, 0xC0C0C0, 0.25, XYZ(1, 1, 0), 0.5,
+                             0.025, -1, false);
+        else
+            p.DrawPrism3D(&plot, {XY(0, 0), XY(0, kWallH), XY(kWallW, kWallH), XY(kWallW, 0)}, 0, -0.3);
+        p.Clear3D(&plot);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        graph::Render3D(painter, scene, image.size());
+    }
+}
+
+void BM_MasonryWall3D(benchmark::State& state) { RenderWall(state, true); }
+BENCHMARK(BM_MasonryWall3D)->Unit(benchmark::kMillisecond);
+void BM_PlainWallPrism3D(benchmark::State& state) { RenderWall(state, false); }
+BENCHMARK(BM_PlainWallPrism3D)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    const size_t wallBricks = BuildBrickLayout(0, 0, kWallW, kWallH, 0.25, 0.5, 0.025).size();
+    if (wallBricks < 950 || wallBricks > 1050) {
+        std::fprintf(stderr, "the wall has %zu bricks, not about 1,000\n", wallBricks);
+        return 1;
+    }
+    // The replay must draw what the painter draws, or the comparison means nothing.
+    {
+        graph::Scene2D viaPainter, direct;
+        CPlotvia2D plot(&viaPainter);
+        DrawLoadSketch(&plot);
+        Replay(direct, Capture());
+        if (viaPainter.Shown().size() != direct.Shown().size() || viaPainter.Shown().size() < 100) {
+            std::fprintf(stderr, "replay differs from the painter's drawing\n");
+            return 1;
+        }
+    }
+    // The two sides interleaved, so that a neighbour's load falls on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave.data());
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    bench_goals::Reporter reporter;
+    bench_goals::Run(&n, args.data(), &reporter);
+    bench_goals::Goal("painter-sketch", reporter.Seconds("BM_PainterSketch"), reporter.Seconds("BM_DirectSceneCalls"),
+                      1.3, "direct scene calls");
+    bench_goals::Goal("masonry-wall-3d", reporter.Seconds("BM_MasonryWall3D"), reporter.Seconds("BM_PlainWallPrism3D"),
+                      3.0, "one prism per wall face");
+    return 0;
+}

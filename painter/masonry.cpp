@@ -1,0 +1,113 @@
+// The brickwork of the building views: a brick bond in 2D and wall panels of bricks in 3D.
+#include <cmath>
+
+#include "painter/sketch_painter.h"
+
+void CSketchPainter::DrawMasonryRect(CPlotvia2D* c, XY p1, XY p2, int brickColour, int jointColour, int outlineColour,
+                                     double e, double f)
+{
+    if (!c)
+        return;
+    SaveAttributes();
+    cur_.colour = cur_.secondColour = jointColour, cur_.kind = 0, cur_.style = 0;
+    Send2D(c);
+    DrawRect(c, p1, p2);
+    const auto bricks = BuildBrickLayout(p1.x, p1.y, p2.x, p2.y, e, f > 0 ? f : 2 * e, 0.05 * e);
+    cur_.colour = jointColour, cur_.kind = 0;
+    Send2D(c);
+    cur_.secondColour = brickColour, cur_.style = 0;
+    Send2D(c);
+    if (bricks.size() > kMaxWallBricks) {
+        DrawRect(c, p1, p2);
+    } else {
+        for (const auto& [lower, upper] : bricks)
+            DrawRect(c, lower, upper);
+    }
+    cur_.colour = outlineColour, cur_.secondColour = jointColour, cur_.kind = 0, cur_.style = 3;
+    Send2D(c);
+    DrawRect(c, p1, p2);
+    RestoreAttributes(c);
+}
+
+namespace {
+
+enum class Face { XY, XZ, YZ, None };
+
+Face FaceOf(const XYZ& s)
+{
+    auto is = [&](double v, double want) { return std::fabs(v - want) <= s.tolerance; };
+    if (is(s.x, 1) && is(s.y, 1) && is(s.z, 0))
+        return Face::XY;
+    if (is(s.x, 1) && is(s.y, 0) && is(s.z, 1))
+        return Face::XZ;
+    if (is(s.x, 0) && is(s.y, 1) && is(s.z, 1))
+        return Face::YZ;
+    return Face::None;
+}
+
+XYVector Quad(XY a, XY b, XY c, XY d) { return {a, b, c, d}; }
+
+} // namespace
+
+void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, XY a, XY b, double z1, double z2, int brickColour,
+                                    int jointColour, double h, XYZ plane, double L, double j, double g, bool rotate)
+{
+    if (!c)
+        return;
+    if (L == -1.0)
+        L = 2 * h;
+    if (j == -1.0)
+        j = 0.1 * h;
+    if (g == -1.0)
+        g = 0.15 * h;
+    // Insets that point into the panel, whichever way its corners are given.
+    const double gx = a.x > b.x ? -g : g, gy = a.y > b.y ? -g : g, gz = z2 > z1 ? -g : g;
+
+    CSketchPainter fresh;
+    CSketchAttributes start;
+    start.Copy(fresh.cur_);
+    fresh.cur_.colour = jointColour;
+    fresh.Send3D(c);
+    fresh.DrawPrism3D(c, Quad(XY(a.x + gx, a.y + gy), XY(a.x + gx, b.y - gy), XY(b.x - gx, b.y - gy), XY(b.x - gx, a.y + gy)),
+                      z1 - gz, z2 + gz);
+
+    const Face face = FaceOf(plane);
+    XY u1 = a, u2 = b; // the layout's rectangle in its own (u, v) coordinates
+    if (face == Face::XZ)
+        u1 = XY(a.x, z2), u2 = XY(b.x, z1);
+    else if (face == Face::YZ && rotate)
+        u1 = XY(-z2, b.y), u2 = XY(-z1, a.y);
+    else if (face == Face::YZ)
+        u1 = XY(b.y, z2), u2 = XY(a.y, z1);
+    const auto bricks =
+        face == Face::None ? std::vector<std::pair<XY, XY>>{} : BuildBrickLayout(u1.x, u1.y, u2.x, u2.y, h, L, j);
+
+    fresh.cur_.colour = brickColour;
+    fresh.Send3D(c);
+    if (bricks.size() > kMaxWallBricks) {
+        fresh.DrawPrism3D(c, Quad(XY(a.x, a.y), XY(a.x, b.y), XY(b.x, b.y), XY(b.x, a.y)), z1, z2);
+    } else {
+        for (const auto& [lo, hi] : bricks) {
+            const double uA = lo.x, vA = lo.y, uB = hi.x, vB = hi.y;
+            switch (face) {
+            case Face::XY:
+                fresh.DrawPrism3D(c, Quad(XY(uA, vA), XY(uA, vB), XY(uB, vB), XY(uB, vA)), z1, z2);
+                break;
+            case Face::XZ:
+                fresh.DrawPrism3D(c, Quad(XY(uA, a.y), XY(uA, b.y), XY(uB, b.y), XY(uB, a.y)), vA, vB);
+                break;
+            case Face::YZ:
+                if (rotate)
+                    fresh.DrawPrism3D(c, Quad(XY(a.x, vA), XY(b.x, vA), XY(b.x, vB), XY(a.x, vB)), -uA, -uB);
+                else
+                    fresh.DrawPrism3D(c, Quad(XY(a.x, uA), XY(b.x, uA), XY(b.x, uB), XY(a.x, uB)), vA, vB);
+                break;
+            case Face::None:
+                break;
+            }
+        }
+    }
+    fresh.cur_.Copy(start);
+    fresh.Send3D(c);
+    fresh.Send3D(c);
+}

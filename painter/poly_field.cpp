@@ -1,0 +1,244 @@
+#include "painter/poly_field.h"
+
+#include <climits>
+#include <cmath>
+
+#include "geometry/gx_matrix.h"
+#include "painter/debug_dump.h"
+#include "platform/os/os_message.h"
+#include "services/numtext.h"
+
+namespace {
+
+int Sign(double c) { return c > 1e-5 ? 1 : c < -1e-5 ? -1 : 0; }
+
+// The rotations (degrees) about x and y that turn the local bar axis (0, 0, -1) onto d.
+void AxisAngles(double dx, double dy, double dz, double A, double B, double& alpha, double& beta)
+{
+    const int sx = Sign(dx), sy = Sign(dy), sz = Sign(dz);
+    alpha = sy == 0 ? 0 : sy < 0 ? 270 - A : 90 - A;
+    if (sx == 0) {
+        beta = 0;
+        if (sy == 0)
+            beta = sz > 0 ? 180 : 0;
+        else if (sz == 0)
+            alpha = sy < 0 ? -90 : 90;
+        else if (sz > 0)
+            alpha = sy < 0 ? A + 270 : A + 90;
+        return;
+    }
+    if (sy == 0) {
+        beta = sz == 0 ? (sx < 0 ? 90 : 270) : sz < 0 ? B : B + 180;
+        return;
+    }
+    // Leaning bars: dz = 0 counts with the negative side for dx < 0, with the positive for dx > 0.
+    const bool far = sx < 0 ? sz > 0 : sz >= 0;
+    beta = far ? B + 180 : B;
+}
+
+XYZ Place(const CGXMatrix& m1, const CGXMatrix& m2, XYZ from, XYZ p)
+{
+    const CGXPunkt q = m2.TransformPunkt(m1.TransformPunkt(CGXPunkt(p.x, p.y, p.z)));
+    return XYZ(from.x + q.x, from.y + q.y, from.z + q.z);
+}
+
+std::vector<float> Floats(const XYZVector& polygon)
+{
+    std::vector<float> f;
+    XYZPointsToFloatArray(polygon, &f);
+    return f;
+}
+
+} // namespace
+
+CPolyField::CPolyField(CPlotvia3D* control, int colour, bool reflective) : colour_(colour), reflective_(reflective)
+{
+    SetControl(control);
+}
+
+void CPolyField::SetControl(CPlotvia3D* control)
+{
+    if (!control) {
+        if (!own_)
+            own_ = std::make_shared<CPlotvia3D>();
+        control = own_.get();
+    }
+    control_ = control;
+}
+
+int CPolyField::MakeBar(XYZ from, XYZ to, XYVector outline1, XYVector outline2)
+{
+    Clear();
+    const double len = std::fabs(Distance3D(from.x, from.y, from.z, to.x, to.y, to.z));
+    const XYZVector local1 = XYVectorToXYZVector(outline1, 0.0), local2 = XYVectorToXYZVector(outline2, -len);
+    const double dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+    const double h = LegFromHypot(dy, len).value_or(0.0);
+    const double A = RadToDeg(SlopeAngle(dy, h)), B = RadToDeg(SlopeAngle(dz, dx));
+    double alpha = 0, beta = 0;
+    AxisAngles(dx, dy, dz, A, B, alpha, beta);
+    CGXMatrix m1, m2;
+    m1.RotateXYZ(DegToRad(alpha), 0, 0);
+    m2.RotateXYZ(0, DegToRad(beta), 0);
+    XYZVector o1, o2;
+    for (const XYZ& p : local1)
+        o1.push_back(Place(m1, m2, from, p));
+    for (const XYZ& p : local2)
+        o2.push_back(Place(m1, m2, from, p));
+    const size_t c1 = o1.size(), c2 = o2.size();
+    if (c1 != c2 && c1 != 1 && c2 != 1)
+        return 0;
+    const size_t n = std::max(c1, c2);
+    for (size_t k = 0; k < n && c1 > 0 && c2 > 0; ++k)
+        polygons_.push_back({o1[k % c1], o2[k % c2], o2[(k + 1) % c2], o1[(k + 1) % c1]});
+    for (XYZVector* o : {&o1, &o2})
+        if (!o->empty())
+            o->push_back(o->front());
+    polygons_.push_back(std::move(o1));
+    polygons_.push_back(std::move(o2));
+    return GetPolygonCount();
+}
+
+int CPolyField::MakeBarUniform(XYZ from, XYZ to, XYVector outline) { return MakeBar(from, to, outline, outline); }
+
+int CPolyField::MakeArrow(XYZ tip, XYZ direction, int kind, double size)
+{
+    Clear();
+    if (kind == 0)
+        return 0;
+    auto back = [&](double f) {
+        return XYZ(tip.x - f * direction.x, tip.y - f * direction.y, tip.z - f * direction.z);
+    };
+    const XYZ base = back(size);
+    const double s = size / 2;
+    const XYVector square = {XY(-s, -s), XY(-s, s), XY(s, s), XY(s, -s)};
+    MakeBar(tip, base, {XY(0, 0)}, square);
+    if (kind == 1) {
+        CPolyField slab(control_, kNoFieldColour, true);
+        slab.MakeBar(back(1.1 * size), back(1.2 * size), square, square);
+        Append(slab);
+    }
+    colour_ = kArrowColour;
+    return GetPolygonCount();
+}
+
+void CPolyField::Append(CPolyField other)
+{
+    const bool both = triangulated_ && other.triangulated_;
+    for (XYZVector& p : other.polygons_)
+        polygons_.push_back(std::move(p));
+    triangulated_ = both;
+}
+
+int CPolyField::Translate(XYZ offset)
+{
+    for (XYZVector& p : polygons_)
+        TranslateXYZVector(p, offset.x, offset.y, offset.z);
+    return GetPolygonCount();
+}
+
+void CPolyField::Draw(CPlotvia3D* control, bool edgesOnly, bool showErrors)
+{
+    if (polygons_.empty())
+        return;
+    CPlotvia3D* c = control ? control : control_;
+    if (colour_ != kNoFieldColour)
+        c->SetAttributes(colour_, reflective_, std::string(), 0, 0.0f);
+    for (size_t j = 0; j < polygons_.size(); ++j) {
+        const XYZVector& polygon = polygons_[j];
+        if (edgesOnly) {
+            for (size_t i = 0; i + 1 < polygon.size(); ++i)
+                c->DrawPolyline(2, Floats({polygon[i], polygon[i + 1]}).data());
+            continue;
+        }
+        if (polygon.empty())
+            continue;
+        const bool drawn = polygon.size() <= static_cast<size_t>(SHRT_MAX) &&
+                           c->DrawPolygonPtr(static_cast<short>(polygon.size()), Floats(polygon).data(), true);
+        // A refused polygon is given up; the rest of the body is still drawn.
+        if (!drawn && showErrors) {
+            QorMessageBox("DEBUG-MESSAGE: CPolyField::Draw(..) ==> Fehler in der Methode DrawPolygonPtr bei Polygon Nr. " +
+                              IntToString(static_cast<int>(j), 10) + "\nNachfolgend das Polygon!",
+                          std::string(), MB_OK | MB_ICONERROR);
+            CDebugDump dump;
+            dump.SetShowMessageBox();
+            dump.DumpXYZVector(polygon);
+        }
+    }
+}
+
+void CPolyField::Clear()
+{
+    polygons_.clear();
+    triangulated_ = false;
+}
+
+void CPolyField::AppendPolygon(XYZVector polygon)
+{
+    polygons_.push_back(std::move(polygon));
+    triangulated_ = false;
+}
+
+void CPolyField::AppendPolygons(std::vector<XYZVector> polygons)
+{
+    for (XYZVector& p : polygons)
+        polygons_.push_back(std::move(p));
+    triangulated_ = false;
+}
+
+void CPolyField::AppendTranslated(CPolyField other, XYZ offset)
+{
+    other.Translate(offset);
+    Append(std::move(other));
+}
+
+void CPolyField::RemovePolygon(int index)
+{
+    if (index >= 0 && index < GetPolygonCount())
+        polygons_.erase(polygons_.begin() + index);
+}
+
+void CPolyField::RemovePolygons(int first, int last)
+{
+    if (first < 0 || last >= GetPolygonCount() || first > last)
+        return;
+    polygons_.erase(polygons_.begin() + first, polygons_.begin() + last + 1);
+}
+
+void CPolyField::MirrorX(double x0)
+{
+    for (XYZVector& p : polygons_)
+        for (XYZ& q : p)
+            q.x = 2 * x0 - q.x;
+}
+
+void CPolyField::MirrorY(double y0)
+{
+    for (XYZVector& p : polygons_)
+        for (XYZ& q : p)
+            q.y = 2 * y0 - q.y;
+}
+
+void CPolyField::Rotate(double ax, double ay, double az)
+{
+    for (XYZVector& p : polygons_)
+        RotateXYZArray(p.data(), static_cast<int>(p.size()), ax, ay, az);
+}
+
+int CPolyField::Scale(XYZ factors)
+{
+    for (XYZVector& p : polygons_)
+        ScaleXYZVector(p, XYZ(0, 0, 0), factors.x, factors.y, factors.z);
+    return GetPolygonCount();
+}
+
+void CPolyField::DrawMulticoloured(CPlotvia3D* control)
+{
+    static constexpr int kPalette[9] = {0x000080, 0x008000, 0x800000, 0x40C0C0, 0x0064B4,
+                                        0xC0C0C0, 0x3CA0FC, 0xFFFF00, 0xFF3787};
+    CPlotvia3D* c = control ? control : control_;
+    for (size_t i = 0; i < polygons_.size(); ++i) {
+        c->SetAttributes(kPalette[i % 9], reflective_, std::string(), 0, 0.0f);
+        if (!polygons_[i].empty() && polygons_[i].size() <= static_cast<size_t>(SHRT_MAX))
+            c->DrawPolygonPtr(static_cast<short>(polygons_[i].size()), Floats(polygons_[i]).data(), true);
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+// A 3D body of the sketches: planar polygons in space sharing one colour, drawn together on the 3D
+// graph control. Prisms and pyramids are swept along a bar axis (MakeBar), load arrows are square
+// pyramids (MakeArrow); fields are gathered (Append), recoloured and moved, and drawn as filled
+// polygons. A field built without a control gets a detached wrapper of its own and draws nothing, so a
+// silent calculation runs the sketch code unchanged.
+//
+// MakeBar's conventions, which the drawing relies on: a side face is four points, not closed; an end
+// face is the placed outline closed by repeating its first point; a single-point outline (a pyramid's
+// apex) gives side faces that hold the point twice and an end face of two equal points.
+#include <memory>
+#include <vector>
+
+#include "geometry/point_records.h"
+#include "platform/graph/graph_plot.h"
+
+// The colour of a field that has none of its own: it draws in the control's current attributes.
+inline constexpr int kNoFieldColour = static_cast<int>(0xFEFFFFFFu);
+inline constexpr int kArrowColour = 0x4040C0;
+
+class CPolyField
+{
+public:
+    CPolyField(CPlotvia3D* control, int colour, bool reflective);
+    CPolyField(const CPolyField&) = default;
+    CPolyField& operator=(const CPolyField&) = default;
+
+    // A prism (or a pyramid, where an outline is one point) from `from` to `to` whose end faces are the
+    // two outlines, placed in the planes normal to the axis. The number of polygons; 0 (and an empty
+    // field) when the outlines' point counts differ and neither is a single point.
+    int MakeBar(XYZ from, XYZ to, XYVector outline1, XYVector outline2);
+    int MakeBarUniform(XYZ from, XYZ to, XYVector outline);
+    // An arrow head pointing along `direction` onto the tip: kind 2 a pyramid of height and base side
+    // `size`, kind 1 with a slab behind it, kind 0 nothing. Sets the arrow colour for kinds other than 0.
+    int MakeArrow(XYZ tip, XYZ direction, int kind, double size);
+    void Append(CPolyField other);
+    int SetColor(int colour) { return colour_ = colour; }
+    int Translate(XYZ offset);
+    // Sends the polygons to `control` (null: the field's own). Filled polygons, or with edgesOnly their
+    // edges as two-point lines (the closing edge left out: end faces repeat their first point). A polygon
+    // the control refuses is skipped; with showErrors it is reported in a message box and dumped first.
+    void Draw(CPlotvia3D* control, bool edgesOnly, bool showErrors);
+
+    void SetControl(CPlotvia3D* control);
+    CPlotvia3D* Control() const { return control_; }
+    int GetColor() const { return colour_; }
+    int GetPolygonCount() const { return static_cast<int>(polygons_.size()); }
+    std::vector<XYZVector> GetPolygons() const { return polygons_; }
+    bool IsEmpty() const { return polygons_.empty(); }
+    bool IsTriangulated() const { return triangulated_; }
+    // Set by the control's triangulation of the field and by a field read back triangulated.
+    void SetTriangulated(bool on) { triangulated_ = on; }
+    void Clear();
+    void AppendPolygon(XYZVector polygon);
+    void AppendPolygons(std::vector<XYZVector> polygons);
+    void AppendTranslated(CPolyField other, XYZ offset);
+    void RemovePolygon(int index);
+    void RemovePolygons(int first, int last);
+    void MirrorX(double x0);
+    void MirrorY(double y0);
+    // About x by ax, then y by ay, then z by az (radians).
+    void Rotate(double ax, double ay, double az);
+    int Scale(XYZ factors);
+    // Each polygon in its own colour of a fixed palette of nine: a test view that shows them apart.
+    void DrawMulticoloured(CPlotvia3D* control);
+
+private:
+    std::shared_ptr<CPlotvia3D> own_; // the detached wrapper of a field made without a control
+    CPlotvia3D* control_ = nullptr;
+    bool triangulated_ = false;
+    std::vector<XYZVector> polygons_;
+    int colour_ = 0;
+    bool reflective_ = true;
+};

@@ -1,0 +1,157 @@
+#include "platform/script/qvscript.h"
+
+#include "platform/script/script_parser.h"
+
+struct QvScriptSession
+{
+    qvscript::ScriptEngine engine;
+    std::string strResult;
+};
+
+namespace {
+
+QvScriptMacroEditor* g_editor = nullptr;
+
+}  // namespace
+
+QvScriptMacroEditor* QVSCRIPT_SetMacroEditor(QvScriptMacroEditor* editor)
+{
+    QvScriptMacroEditor* before = g_editor;
+    g_editor = editor;
+    return before;
+}
+
+QVSCRIPT_HSESSION QVSCRIPT_StartSession()
+{
+    return new QvScriptSession;
+}
+
+void QVSCRIPT_EndSession(QVSCRIPT_HSESSION session)
+{
+    delete session;
+}
+
+void QVSCRIPT_ClearSession(QVSCRIPT_HSESSION session)
+{
+    if (!session)
+        return;
+    session->engine.Clear();
+    session->strResult.clear();
+}
+
+void QVSCRIPT_LoadMacroFile(QVSCRIPT_HSESSION session, const std::string& path)
+{
+    if (session)
+        session->engine.LoadFile(path);
+}
+
+void QVSCRIPT_AddMacro(QVSCRIPT_HSESSION session, const std::string& text)
+{
+    if (session)
+        session->engine.AddCode(text, "Skript des Dokuments");
+}
+
+std::string QVSCRIPT_GetLastError(QVSCRIPT_HSESSION session, int* line, int* column)
+{
+    int l = 0, c = 0;
+    std::string text;
+    if (session && session->engine.HasError()) {
+        const qvscript::ScriptError& e = session->engine.LastError();
+        text = e.description.empty() ? qvscript::ErrorDescription(e.number) : e.description;
+        // The line and column count in the text named here.
+        if (!e.source.empty())
+            text += " (in " + e.source + ")";
+        l = e.line;
+        c = e.column;
+    }
+    if (line)
+        *line = l;
+    if (column)
+        *column = c;
+    return text;
+}
+
+std::string QVSCRIPT_EditMacro(QVSCRIPT_HSESSION, const std::string& text, const std::string& error, int line,
+                               int column)
+{
+    return g_editor ? g_editor->EditMacro(text, error, line, column) : text;
+}
+
+double QVSCRIPT_Execute(QVSCRIPT_HSESSION session, const std::string& callText)
+{
+    if (!session)
+        return 0.0;
+    session->strResult.clear();
+    qvscript::ScriptEngine& engine = session->engine;
+    qvscript::Value v;
+    if (!engine.Eval(callText, &v)) {
+        if (engine.LastError().number != 1002)
+            return 0.0;
+        // Not an expression: statements ("Name a, b"), whose syntax error is then the one to tell.
+        engine.AddCode(callText);
+        return 0.0;
+    }
+    switch (v.type) {
+    case qvscript::VType::String: {
+        session->strResult = v.s;
+        double x = 0;
+        return qvscript::ParseNumber(v.s, &x) ? x : 0.0;
+    }
+    case qvscript::VType::Empty:
+    case qvscript::VType::Null:
+    case qvscript::VType::Array: return 0.0;
+    default: return qvscript::ToDouble(v);
+    }
+}
+
+std::string QVSCRIPT_GetStrResult(QVSCRIPT_HSESSION session)
+{
+    return session ? session->strResult : std::string();
+}
+
+void QVSCRIPT_SetSilent(QVSCRIPT_HSESSION session, int silent)
+{
+    if (session)
+        session->engine.SetSilent(silent != 0);
+}
+
+qvscript::ScriptEngine* QVSCRIPT_GetEngine(QVSCRIPT_HSESSION session)
+{
+    return session ? &session->engine : nullptr;
+}
+
+std::string QVSCRIPT_StringLiteral(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += "\"\"";
+        else if (c == '\r')
+            out += "\" & vbCr & \"";
+        else if (c == '\n')
+            out += "\" & vbLf & \"";
+        else
+            out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string QVSCRIPT_CallText(const std::string& name, const std::vector<std::string>& arguments)
+{
+    std::string out = name + "(";
+    for (size_t k = 0; k < arguments.size(); ++k)
+        out += (k == 0 ? " " : ", ") + arguments[k];
+    return out + ")";
+}
+
+std::string QVSCRIPT_HookCall(const char* hook, const std::string& fullFileName)
+{
+    const size_t slash = fullFileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fullFileName.substr(0, slash);
+    std::string title = slash == std::string::npos ? fullFileName : fullFileName.substr(slash + 1);
+    const size_t dot = title.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        title.erase(dot);
+    return QVSCRIPT_CallText(hook, {QVSCRIPT_StringLiteral(title), QVSCRIPT_StringLiteral(folder)});
+}

@@ -1,0 +1,260 @@
+// The output-control dialogs: the preset tables of the snow and wind and the earth-pressure
+// positions, ticks by hand, the user's own set, OK and Cancel on the position's data.
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "load_dialogs/last_ausg_dlgs.h"
+#include "platform/os/os_message.h"
+#include "support/screens.h"
+#include "ui_framework/dlg_allg.h"
+
+namespace {
+
+std::vector<int> WindFlags(const CLastData& d)
+{
+    const CLastData::CAusgabe& a = d.m_wind.ausg;
+    return {a.protSyst, a.protLast, a.protLastGen, a.protWindEinw, a.plotLast, a.plotWindEinw, a.vorgabe};
+}
+
+std::vector<int> Sketches(const CLastData& d)
+{
+    return {d.m_steu.skizze2d, d.m_steu.skizze3d};
+}
+
+// The ticks a grid shows, rows 1.. in order.
+std::vector<int> Ticks(COutputCheckGrid* grid)
+{
+    std::vector<int> ticks;
+    for (int r = 1; r < grid->GetRowCount(); ++r)
+        ticks.push_back(grid->GetCellCheck(r, 1) ? 1 : 0);
+    return ticks;
+}
+
+void Open(QDialog& dlg)
+{
+    dlg.show();
+    QApplication::processEvents();
+}
+
+// The user picks preset n: the combo's selection changes, and the dialog hears of it.
+void ChoosePreset(COutputControlDlg& dlg, int n)
+{
+    dlg.PresetCombo()->setCurrentIndex(n);
+    dlg.OnPresetChanged();
+}
+
+struct WindPresetCase
+{
+    int preset;
+    std::vector<int> flags;     // the six flags and vorgabe
+    std::vector<int> sketches;  // 2D, 3D
+};
+
+TEST(WindOutputControl, PresetsChosenByTheUserSetTheFlagsAndSketches)
+{
+    const std::vector<WindPresetCase> cases = {
+        {1, {0, 0, 0, 0, 0, 0, 1}, {1, 0}},
+        {2, {1, 1, 0, 1, 0, 1, 2}, {1, 0}},
+        {3, {1, 1, 1, 1, 1, 1, 3}, {1, 1}},
+        // "benutzerdef." brings the saved user set back and leaves the sketch flags.
+        {0, {1, 0, 1, 0, 1, 0, 0}, {1, 1}},
+    };
+    for (const WindPresetCase& c : cases) {
+        SCOPED_TRACE(c.preset);
+        CLastData position;
+        position.m_wind.ausgUser = {1, 0, 1, 0, 1, 0, 0};
+        position.m_wind.ausg.vorgabe = c.preset == 0 ? 3 : 0;
+        CLastWindAusgDlg dlg;
+        dlg.SetData(&position);
+        Open(dlg);
+        ChoosePreset(dlg, c.preset);
+        EXPECT_EQ(dlg.PresetCombo()->currentIndex(), c.preset);
+        EXPECT_EQ(WindFlags(dlg.Private()), c.flags);
+        EXPECT_EQ(Sketches(dlg.Private()), c.sketches);
+        const std::vector<int>& f = c.flags;
+        EXPECT_EQ(Ticks(dlg.TextGrid()), (std::vector<int>{f[0], f[1], f[2], f[3]}));
+        EXPECT_EQ(Ticks(dlg.GraphicsGrid()), (std::vector<int>{c.sketches[0], c.sketches[1], f[4], f[5]}));
+        EXPECT_EQ(WindFlags(position), (std::vector<int>{0, 0, 0, 0, 0, 0, c.preset == 0 ? 3 : 0}))
+            << "the position changes only at OK";
+        if (c.preset == 2)
+            SaveScreen(&dlg, "LastWindAusgDlg_optimal");
+    }
+}
+
+TEST(WindOutputControl, NewPositionTickByHandAndOkKeepTheUserSet)
+{
+    CLastData position;
+    CLastWindAusgDlg dlg;
+    dlg.SetData(&position);
+    Open(dlg);
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Ausgabesteuerung");
+    EXPECT_EQ(dlg.PresetCombo()->currentText().toStdString(), "benutzerdef.");
+    EXPECT_EQ(Ticks(dlg.TextGrid()), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(Ticks(dlg.GraphicsGrid()), (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_EQ(dlg.TextGrid()->GetCellText(0, 0), "Textausgabe");
+    EXPECT_EQ(dlg.GraphicsGrid()->GetCellText(3, 0), "Lasten (einwirkungsweise)");
+    SaveScreen(&dlg, "LastWindAusgDlg_new");
+
+    // With the keyboard: each step down is a choice of its own, the last one counts.
+    dlg.PresetCombo()->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(dlg.PresetCombo(), Qt::Key_Down);
+    EXPECT_EQ(WindFlags(dlg.Private()), (std::vector<int>{1, 1, 1, 1, 1, 1, 3}));
+    // A tick by hand: the combo says "benutzerdef." again, the tick reaches the data at OK only.
+    const QRect cell = dlg.TextGrid()->GetCellRect(3, 1);
+    QTest::mouseClick(dlg.TextGrid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(dlg.TextGrid()->GetCellCheck(3, 1));
+    EXPECT_EQ(dlg.PresetCombo()->currentIndex(), 0);
+    EXPECT_EQ(dlg.Private().m_wind.ausg.protLastGen, 1);
+    dlg.GraphicsGrid()->SetCellCheck(4, 1, false);
+    dlg.GraphicsGrid()->OnCheckCellClicked(4, 1);
+    QTest::keyClick(dlg.Item(1), Qt::Key_Space);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(WindFlags(position), (std::vector<int>{1, 1, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(position.m_wind.ausgUser.protLastGen, 0);
+    EXPECT_EQ(position.m_wind.ausgUser.plotWindEinw, 0);
+    EXPECT_EQ(position.m_wind.ausgUser.plotLast, 1);
+    EXPECT_EQ(Sketches(position), (std::vector<int>{1, 1}));
+}
+
+TEST(WindOutputControl, OkWithAPresetKeepsTheUserSetAndCancelChangesNothing)
+{
+    CLastData position;
+    position.m_wind.ausgUser = {0, 1, 0, 0, 0, 0, 0};
+    {
+        CLastWindAusgDlg dlg;
+        dlg.SetData(&position);
+        Open(dlg);
+        ChoosePreset(dlg, 1);
+        dlg.reject();
+        EXPECT_EQ(WindFlags(position), (std::vector<int>{0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(Sketches(position), (std::vector<int>{1, 1}));
+    }
+    CLastWindAusgDlg dlg;
+    dlg.SetData(&position);
+    Open(dlg);
+    ChoosePreset(dlg, 2);
+    dlg.accept();
+    EXPECT_EQ(WindFlags(position), (std::vector<int>{1, 1, 0, 1, 0, 1, 2}));
+    EXPECT_EQ(Sketches(position), (std::vector<int>{1, 0}));
+    EXPECT_EQ(position.m_wind.ausgUser.protLast, 1);
+    EXPECT_EQ(position.m_wind.ausgUser.protSyst, 0) << "the user's set stays as it was";
+}
+
+TEST(WindOutputControl, AStoredPresetShowsItsValuesWithoutTouchingTheSketches)
+{
+    CLastData position;
+    position.m_wind.ausg = {0, 0, 1, 0, 1, 0, 2};  // stored flags that do not match "optimal"
+    position.m_steu.skizze2d = 0;
+    position.m_steu.skizze3d = 1;
+    CLastWindAusgDlg dlg;
+    dlg.SetData(&position);
+    Open(dlg);
+    EXPECT_EQ(dlg.PresetCombo()->currentText().toStdString(), "optimal");
+    EXPECT_EQ(Ticks(dlg.TextGrid()), (std::vector<int>{1, 1, 0, 1}));
+    EXPECT_EQ(Ticks(dlg.GraphicsGrid()), (std::vector<int>{0, 1, 0, 1}));
+}
+
+TEST(WindOutputControl, HeightStepPresetSetsTheFlagsItsGridDoesNotShow)
+{
+    CLastData position;
+    position.m_wind.systemTyp = 7;
+    CLastWindAusgN2Dlg dlg;
+    dlg.SetData(&position);
+    Open(dlg);
+    EXPECT_EQ(dlg.GraphicsGrid()->GetRowCount(), 3);
+    ChoosePreset(dlg, 3);
+    EXPECT_EQ(Ticks(dlg.GraphicsGrid()), (std::vector<int>{1, 1}));
+    SaveScreen(&dlg, "LastWindAusgN2Dlg_maximal");
+    dlg.accept();
+    EXPECT_EQ(WindFlags(position), (std::vector<int>{1, 1, 1, 1, 1, 1, 3}));
+}
+
+// ---- earth pressure -------------------------------------------------------------------------------
+
+std::vector<int> EarthFlags(const CLastData& d)
+{
+    const CLastData::CErddruckAusgabe& a = d.m_erddruck.ausg;
+    return {a.protSyst, a.protLastGen, a.plotLast, a.vorgabe};
+}
+
+TEST(EarthOutputControl, PresetsIncludingTheHiddenEarthPressureRow)
+{
+    struct Case
+    {
+        int preset;
+        std::vector<int> flags, sketches;
+    };
+    const std::vector<Case> cases = {
+        {1, {0, 0, 0, 1}, {1, 0}},
+        {2, {1, 0, 0, 2}, {1, 0}},
+        {3, {1, 1, 1, 3}, {1, 1}},
+        {0, {0, 1, 1, 0}, {0, 0}},  // the saved user set; the sketch flags stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        CLastData position;
+        position.m_erddruck.ausgUser = {0, 1, 1, 0};
+        position.m_erddruck.ausg.vorgabe = 1;
+        position.m_steu.skizze2d = position.m_steu.skizze3d = 0;
+        CLastErddruckAusgDlg dlg;
+        dlg.SetData(&position);
+        Open(dlg);
+        EXPECT_EQ(Sketches(dlg.Private()), (std::vector<int>{0, 0})) << "opening leaves the sketches";
+        ChoosePreset(dlg, c.preset);
+        EXPECT_EQ(EarthFlags(dlg.Private()), c.flags);
+        EXPECT_EQ(Sketches(dlg.Private()), c.sketches);
+        EXPECT_FALSE(dlg.GraphicsGrid()->IsRowShown(3));
+        EXPECT_EQ(Ticks(dlg.GraphicsGrid()), (std::vector<int>{c.sketches[0], c.sketches[1], c.flags[2]}));
+        if (c.preset == 3)
+            SaveScreen(&dlg, "LastErddruckAusgDlg_maximal");
+    }
+}
+
+TEST(EarthOutputControl, TickGoesToTheUserSetAndGeneralSettingsSurviveCancel)
+{
+    QorScriptedMessages messages;
+    CLastData position;
+    position.m_freeText = "alt";
+    CLastErddruckAusgDlg dlg;
+    dlg.SetData(&position);
+    Open(dlg);
+    EXPECT_EQ(dlg.TextGrid()->GetCellText(2, 0), "Berechnete Erddrücke protokollieren");
+    dlg.TextGrid()->SetCellCheck(1, 1, true);
+    dlg.TextGrid()->OnCheckCellClicked(1, 1);
+    EXPECT_EQ(dlg.PresetCombo()->currentIndex(), 0);
+
+    // "Allgemeines" edits the position itself.
+    messages.AnswerDialog([](QDialog* d) {
+        auto* general = static_cast<CDlgAllg*>(d);
+        general->InitDialog();
+        general->ItemAs<QLineEdit>(CDlgAllg::kFreeText)->setText("neu");
+        general->accept();
+        return IDOK;
+    });
+    QTest::mouseClick(static_cast<QAbstractButton*>(dlg.Item(CLastErddruckAusgDlg::kGeneral)), Qt::LeftButton);
+    EXPECT_EQ(messages.Dialogs(), std::vector<std::string>{"Allgemeine Einstellungen"});
+    EXPECT_EQ(position.m_freeText, "neu");
+    dlg.reject();
+    EXPECT_EQ(EarthFlags(position), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(position.m_freeText, "neu");
+
+    CLastErddruckAusgDlg again;
+    again.SetData(&position);
+    Open(again);
+    again.TextGrid()->SetCellCheck(1, 1, true);
+    again.TextGrid()->OnCheckCellClicked(1, 1);
+    again.accept();
+    EXPECT_EQ(EarthFlags(position), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_EQ(position.m_erddruck.ausgUser.protSyst, 1);
+    EXPECT_EQ(position.m_freeText, "neu");
+}
+
+}  // namespace
