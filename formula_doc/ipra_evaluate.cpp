@@ -8,6 +8,7 @@
 #include "formula_doc/ipra_formulas.h"
 #include "platform/lingo/lingo.h"
 #include "platform/rtfout/rtf_text.h"
+#include "platform/script/qvscript.h"
 #include "services/numtext.h"
 #include "services/regsettings.h"
 #include "values/cdouble.h"
@@ -223,7 +224,7 @@ void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t in
         } else {
             double result = 0;
             if (session) {
-                result = session->Execute(IpraCallText(call.name, texts));
+                result = session->Execute(QVSCRIPT_CallText(call.name, texts));
                 int line = 0, column = 0;
                 const std::string error = session->GetLastError(&line, &column);
                 if (!error.empty())

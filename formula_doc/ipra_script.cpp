@@ -1,64 +1,37 @@
 #include "formula_doc/ipra_script.h"
 
+#include "platform/script/qvscript.h"
+
 namespace {
 
-// Until the engine is part of the build a session holds nothing: every call answers 0 and no
-// error, so documents read, calculate and write as without macros.
-class CNoScript : public CiPRAScript
+// A session of the suite's script engine (sandboxed: no objects, files, processes or network;
+// every load and call within its step budget and recursion limit).
+class CEngineScript : public CiPRAScript
 {
 public:
-    void Clear() override {}
-    void LoadMacroFile(const std::string&) override {}
-    void AddMacro(const std::string&) override {}
-    std::string GetLastError(int* line, int* column) override
+    CEngineScript() : m_session(QVSCRIPT_StartSession()) {}
+    ~CEngineScript() override { QVSCRIPT_EndSession(m_session); }
+    CEngineScript(const CEngineScript&) = delete;
+    CEngineScript& operator=(const CEngineScript&) = delete;
+
+    void Clear() override { QVSCRIPT_ClearSession(m_session); }
+    void LoadMacroFile(const std::string& path) override { QVSCRIPT_LoadMacroFile(m_session, path); }
+    void AddMacro(const std::string& text) override { QVSCRIPT_AddMacro(m_session, text); }
+    std::string GetLastError(int* line, int* column) override { return QVSCRIPT_GetLastError(m_session, line, column); }
+    std::string EditMacro(const std::string& text, const std::string& error, int line, int column) override
     {
-        if (line)
-            *line = -1;
-        if (column)
-            *column = -1;
-        return {};
+        return QVSCRIPT_EditMacro(m_session, text, error, line, column);
     }
-    std::string EditMacro(const std::string& text, const std::string&, int, int) override { return text; }
-    double Execute(const std::string&) override { return 0; }
-    std::string GetStrResult() override { return {}; }
+    double Execute(const std::string& callText) override { return QVSCRIPT_Execute(m_session, callText); }
+    std::string GetStrResult() override { return QVSCRIPT_GetStrResult(m_session); }
+
+private:
+    QVSCRIPT_HSESSION m_session;
 };
 
 }  // namespace
 
 std::unique_ptr<CiPRAScript> CreateIpraScript()
 {
-    return std::make_unique<CNoScript>();
-}
-
-std::string IpraStringLiteral(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
-
-std::string IpraCallText(const std::string& name, const std::vector<std::string>& arguments)
-{
-    std::string call = name;
-    for (size_t i = 0; i < arguments.size(); ++i)
-        call += (i == 0 ? "( " : ", ") + arguments[i];
-    if (!arguments.empty())
-        call += ")";
-    return call;
-}
-
-std::string IpraHookCall(const std::string& hook, const std::string& fullFileName)
-{
-    const size_t slash = fullFileName.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : fullFileName.substr(0, slash);
-    std::string title = slash == std::string::npos ? fullFileName : fullFileName.substr(slash + 1);
-    // The title is the file name without its extension.
-    const size_t dot = title.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        title.erase(dot);
-    return IpraCallText(hook, {IpraStringLiteral(title), IpraStringLiteral(folder)});
+    return std::make_unique<CEngineScript>();
 }

@@ -4,7 +4,6 @@
 // stop the document.
 #include <memory>
 #include <string>
-#include <vector>
 
 class CiPRAScript
 {
@@ -25,11 +24,3 @@ public:
 
 // The session of the process's script engine.
 std::unique_ptr<CiPRAScript> CreateIpraScript();
-
-// A text as a string literal of the macro language: in double quotes, each '"' doubled.
-std::string IpraStringLiteral(const std::string& text);
-// "Name( a, b)": the first argument after "( ", the others after ", "; no parentheses without
-// arguments.
-std::string IpraCallText(const std::string& name, const std::vector<std::string>& arguments);
-// A hook's call for a position file: Name( "title", "folder"), split at the last '/'.
-std::string IpraHookCall(const std::string& hook, const std::string& fullFileName);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formula_doc/ipra_formulas.h"
+#include "platform/script/qvscript.h"
 #include "services/regsettings.h"
 #include "values/cdouble.h"
 #include "services/folders.h"
@@ -273,11 +274,11 @@ bool CiPRASubData::LoadMacros(int silent)
 
 void CiPRASubData::RunDocumentHook(int hook)
 {
-    static const char* const names[] = {"OnInitDocument", "OnExitDocument", "OnStartCalculation",
-                                        "OnEndCalculation"};
+    static const char* const names[] = {QVSCRIPT_HOOK_INIT_DOCUMENT, QVSCRIPT_HOOK_EXIT_DOCUMENT,
+                                        QVSCRIPT_HOOK_START_CALCULATION, QVSCRIPT_HOOK_END_CALCULATION};
     if (!owner || hook < 1 || hook > 4)
         return;
-    m_script->Execute(IpraHookCall(names[hook - 1], owner->IpraFileName()));
+    m_script->Execute(QVSCRIPT_HookCall(names[hook - 1], owner->IpraFileName()));
 }
 
 void CiPRASubData::UpdateVariables(int onlyImports)

@@ -166,3 +166,32 @@ TEST(FormulaPass, CalculateReadsTheExportsBackAndNeedsAnOwner)
     lone.Calculate(lone.rtfText, kFormulaColor);
     EXPECT_EQ(lone.rtfText.Text(), data.rtfText.Text() + " ");
 }
+
+TEST(FormulaPass, DocumentScriptsRunInTheEngine)
+{
+    FakeOwner owner;
+    CiPRASubData data(&owner);
+    const QVDOM_HDOC doc = QVDOM_CreateDoc("");
+    const QVDOM_HELEM ipra = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "iPRA");
+    const std::string script =
+        "Function Doppelt(x)\nDoppelt = 2 * x\nEnd Function\n"
+        "Function Objekt(x)\nSet o = CreateObject(\"WScript.Shell\")\nObjekt = 1\nEnd Function\n"
+        "Function Text(x)\nText = \"<{\" & x & \"}>\"\nEnd Function\n"
+        "Sub OnInitDocument(title, folder)\nErr.Raise 5\nEnd Sub\n";
+    QVDOM_SetBinData(ipra, "VBScript", static_cast<int>(script.size()), script.data(), 1);
+    const std::string page = Page({{"a = 2", true}, {"d = @Doppelt(a) = 0,0", true}, {"o = @Objekt(1) = 0", true},
+                                   {"t = @Text(3) = 0", true}});
+    QVDOM_SetBinData(ipra, "rtfData", static_cast<int>(page.size() + 1), page.c_str(), 1);
+    // The failing hook does not stop the read.
+    data.ReadXml(ipra);
+    QVDOM_CloseDoc(doc);
+    ASSERT_EQ(data.rtfText.GetSize(), 1);
+    data.Calculate(data.rtfText, kFormulaColor);
+    std::vector<CiPRARichEditCtrl::CFormula> lines;
+    CiPRARichEditCtrl::FindFormulas(data.rtfText.Text(), &lines, kFormulaColor);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].plain, "d = @Doppelt(a) = 4.0");
+    // The sandbox refuses objects; the refusal is the line's warning.
+    EXPECT_NE(data.rtfText.Text().find("\\ulwave"), std::string::npos);
+    EXPECT_NE(data.rtfText.Text().find("[<\\{3\\}>]"), std::string::npos);
+}
