@@ -43,3 +43,11 @@ char32_t SymbolToUnicode(unsigned char byte)
             return e.unicode;
     return byte;
 }
+
+unsigned char UnicodeToSymbol(char32_t c)
+{
+    for (const SymbolEntry& e : kSymbolTable)
+        if (e.unicode == c)
+            return e.byte;
+    return 0;
+}

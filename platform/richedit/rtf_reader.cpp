@@ -166,6 +166,8 @@ struct State
     CharProps chr;
     ParaProps par;
     int uc = 1;
+    size_t open = 0;     // position of the group's '{' in the input
+    bool object = false; // the group is an embedded object (\object)
 };
 
 struct Border
@@ -237,6 +239,8 @@ private:
                     result_.depthExceeded = true;
                 } else {
                     stack_.push_back(stack_.empty() ? State{} : Top());
+                    Top().open = i - 1;
+                    Top().object = false;
                     groupStart_ = true;
                 }
                 continue;
@@ -248,6 +252,7 @@ private:
                     --overflow_;
                     continue;
                 }
+                groupEnd_ = i;
                 EndGroup();
                 if (stack_.empty())
                     return;
@@ -660,6 +665,9 @@ private:
         f.setName(name);
         f.setWidth(w);
         f.setHeight(h);
+        if (objectPictures_ >= 0 && objectPictures_ == result_.pictures) {
+            objectPicture_ = cur_.position();
+        }
         cur_.insertImage(f);
         ++result_.pictures;
     }
@@ -705,9 +713,27 @@ private:
             CommitFont();
         lastPara_ = closing.par;
         stack_.pop_back();
+        if (closing.object)
+            EndObject(closing.open);
         if (closing.dest == Dest::Picture && (stack_.empty() || stack_.back().dest != Dest::Picture))
             EndPicture();
         ucSkip_ = 0;
+    }
+
+    void EndObject(size_t open)
+    {
+        if (objectPictures_ >= 0 && result_.pictures > objectPictures_ && objectPicture_ >= 0) {
+            QTextCursor c(doc_);
+            c.setPosition(objectPicture_);
+            c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            QTextCharFormat f = c.charFormat();
+            if (f.isImageFormat()) {
+                f.setProperty(kObjectRtfProperty, in_.mid(static_cast<qsizetype>(open), static_cast<qsizetype>(groupEnd_ - open)));
+                c.setCharFormat(f);
+            }
+        }
+        objectPictures_ = -1;
+        objectPicture_ = -1;
     }
 
     void CommitFont()
@@ -794,6 +820,13 @@ private:
             return;
         if (groupStart_ && Destination(w))
             return;
+        if (groupStart_ && w == "object" && objectPictures_ < 0) {
+            // Embedded objects cannot be activated here: the object's own RTF is kept with the
+            // picture of its result, so that writing the document back keeps the object.
+            Top().object = true;
+            objectPictures_ = result_.pictures;
+            return;
+        }
         State& s = Top();
         const long on = hasParam ? param : 1;
         if (s.dest == Dest::FontTable) {
@@ -887,6 +920,10 @@ private:
                 breakBefore_ = true;
             }
         }
+        else if (w == "pagebb") {
+            if (!p.inTable)
+                breakBefore_ = true;
+        }
         else if (w == "line") Text(QString(QChar::LineSeparator));
         else if (w == "tab") Text(QStringLiteral("\t"));
         else if (w == "emdash") Text(QString(QChar(0x2014)));
@@ -934,6 +971,9 @@ private:
     std::vector<State> stack_;
     int overflow_ = 0;
     bool groupStart_ = false;
+    size_t groupEnd_ = 0;        // position behind the '}' of the group being closed
+    int objectPictures_ = -1;    // pictures placed before the open \object group; -1 outside one
+    int objectPicture_ = -1;     // document position of the first picture of the open \object group
     bool starred_ = false;
     int ucSkip_ = 0;
     ParaProps lastPara_;

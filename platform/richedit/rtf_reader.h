@@ -4,7 +4,8 @@
 // colours, bold, italic, underline, strike-through, sizes, sub- and superscript, paragraph alignment,
 // indents and spacing, tab stops, tables with their cell widths and borders, page breaks, and
 // pictures: PNG and JPEG as they are, Enhanced Metafiles drawn by our own player, any other picture
-// kind as a framed placeholder that names its kind and size. Headers, footers, the document
+// kind as a framed placeholder that names its kind and size. An embedded object shows the picture
+// of its result and keeps its own RTF with it. Headers, footers, the document
 // information, field instructions and unknown {\*\...} groups are left out; a field shows its result.
 //
 // The reader never throws and never crashes on damaged input: groups nested deeper than the limit
@@ -16,6 +17,10 @@
 class QTextDocument;
 
 namespace richedit {
+
+// The picture of an embedded object carries the object's whole RTF group (a QByteArray) in this
+// property of its image format; the writer writes that group in place of the picture.
+constexpr int kObjectRtfProperty = 0x100000 + 0x4F42; // QTextFormat::UserProperty + ...
 
 struct RtfReadResult
 {

@@ -1,6 +1,7 @@
 // RTF files come from outside (outputs, templates, anything a user opens in the output view): any
 // bytes must be read into a document without a crash, and what the reader reports must add up. The
-// same bytes are drawn as a metafile, which the reader does for every \emfblip picture.
+// same bytes are drawn as a metafile, which the reader does for every \emfblip picture, and the
+// document read is written back by the RTF writer and read again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "platform/richedit/emf_player.h"
 #include "platform/richedit/rtf_reader.h"
+#include "platform/richedit/rtf_writer.h"
 
 // Fontconfig keeps what it learns of every font family asked for (each fuzzed font name is new) and
 // never frees it; that is its cache, not ours.
@@ -32,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (r.placeholders > r.pictures || r.tables < 0 || (!r.ok && (r.pictures || r.tables || r.paragraphs)))
         std::abort();
     (void)doc.toPlainText();
+    // Whatever was read is written back as RTF that reads again (embedded objects keep their group).
+    const QByteArray written = richedit::WriteRtf(doc);
+    QTextDocument back;
+    if (!richedit::ReadRtf(written, &back, options).ok)
+        std::abort();
     richedit::DrawEmf(data, size, QSize(64, 48));
     return 0;
 }

@@ -1,5 +1,6 @@
 // The sample project's outputs read by our RTF reader and by LibreOffice Writer, the reference
-// reader: both must find the same text, word for word. Skips without LibreOffice.
+// reader: both must find the same text, word for word; and what our RTF writer wrote opens in
+// LibreOffice with its text. Skips without LibreOffice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,10 +8,14 @@
 #include <iterator>
 
 #include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QTextDocument>
 
 #include "platform/os/os_process.h"
 #include "platform/richedit/rtf_reader.h"
+#include "platform/richedit/rtf_writer.h"
+#include "resources/symbol_font.h"
 #include "services/scratch.h"
 #include "support/sample_outputs.h"
 
@@ -21,11 +26,44 @@ namespace {
 // The words of a text, in order: layouts differ between the readers, words must not.
 QStringList Words(const QString& text)
 {
-    QString t = text;
+    QString t;
+    // Symbol-font text may come back as the private-use characters F020..F0FF.
+    for (const char32_t c : text.toUcs4()) {
+        const char32_t u = c >= 0xF020 && c <= 0xF0FF ? SymbolToUnicode(static_cast<unsigned char>(c - 0xF000)) : c;
+        t += QString::fromUcs4(&u, 1);
+    }
     t.replace(QChar::ObjectReplacementCharacter, ' ').replace(QChar(0x00A0), ' ').replace(QChar(0xFEFF), ' ');
     return t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
+// A document written by our RTF writer: formats, the formula colour with Symbol-font letters, a
+// line break, a table.
+std::string WriteEditorDocument(const std::string& path, QString* text)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat formula;
+    formula.setForeground(QColor(7, 13, 255));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("Größe {1} \\\\ über € "), bold);
+    c.insertText(QStringLiteral("a = ") + QChar(0x03C0) + QStringLiteral(" * 2,50 [kN/m²] ") + QChar(0x2264), formula);
+    c.insertBlock();
+    c.insertText(QStringLiteral("zweite") + QChar(QChar::LineSeparator) + QStringLiteral("Zeile"));
+    c.insertBlock();
+    QTextTable* table = c.insertTable(2, 2);
+    for (int i = 0; i < 4; ++i)
+        table->cellAt(i / 2, i % 2).firstCursorPosition().insertText(QStringLiteral("Zelle%1").arg(i));
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("Schluss"));
+    std::ofstream out(path, std::ios::binary);
+    const QByteArray rtf = richedit::WriteRtf(doc);
+    out.write(rtf.constData(), rtf.size());
+    *text = doc.toPlainText();
+    return path;
+}
+
+// One LibreOffice run converts them all: starting it is the slow part.
 TEST(RtfLibreOffice, SampleOutputsReadWithTheSameWordsAsLibreOffice)
 {
     const std::string soffice = QorFindSystemProgram("soffice");
@@ -39,6 +77,8 @@ TEST(RtfLibreOffice, SampleOutputsReadWithTheSameWordsAsLibreOffice)
     std::vector<std::string> args = {soffice, "-env:UserInstallation=file://" + env.Path("profile"), "--headless",
                                      "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", env.Path("txt")};
     args.insert(args.end(), rtfs.begin(), rtfs.end());
+    QString written;
+    args.push_back(WriteEditorDocument(env.Path("geschrieben.rtf"), &written));
     int code = -1;
     ASSERT_EQ(QorRunAndWait(args, &code), 0);
     ASSERT_EQ(code, 0);
@@ -59,6 +99,12 @@ TEST(RtfLibreOffice, SampleOutputsReadWithTheSameWordsAsLibreOffice)
                 break;
             }
     }
+    // What our writer wrote opens in LibreOffice with the same words.
+    std::ifstream txt(env.Path("txt/geschrieben.txt"), std::ios::binary);
+    ASSERT_TRUE(txt.good());
+    const std::string theirs((std::istreambuf_iterator<char>(txt)), {});
+    EXPECT_EQ(Words(QString::fromUtf8(theirs.data(), qsizetype(theirs.size()))).join(' ').toStdString(),
+              Words(written).join(' ').toStdString());
 }
 
 } // namespace

@@ -1,0 +1,391 @@
+#include "platform/richedit/ole_rich_edit_ctrl.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_message.h"
+#include "platform/richedit/rtf_reader.h"
+#include "platform/richedit/rtf_writer.h"
+#include "services/folders.h"
+
+namespace {
+
+std::string Translated(const char* text)
+{
+    return LingTranslate("QOR Eingabe", "tektra_i_iPRA", "OleRichEditCtrl", text);
+}
+
+void NotFound() { QorMessageBox(Translated("Suchtext nicht gefunden!"), "QV-iPRA", MB_OK | MB_ICONINFORMATION); }
+
+} // namespace
+
+COleRichEditCtrl::COleRichEditCtrl(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+}
+
+QByteArray COleRichEditCtrl::StreamOutRtf(bool selection) const
+{
+    if (!selection)
+        return richedit::WriteRtf(*document());
+    QTextDocument part;
+    QTextCursor(&part).insertFragment(textCursor().selection());
+    // Pictures of the selection are resources of this document.
+    for (QTextBlock b = part.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QUrl name(it.fragment().charFormat().toImageFormat().name());
+                part.addResource(QTextDocument::ImageResource, name, document()->resource(QTextDocument::ImageResource, name));
+            }
+    return richedit::WriteRtf(part);
+}
+
+void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
+{
+    if (rtf.isEmpty()) {
+        LoadTemplate();
+        return;
+    }
+    if (!selection) {
+        richedit::ReadRtf(rtf, document());
+    } else {
+        QTextDocument part;
+        richedit::ReadRtf(rtf, &part);
+        // The part's pictures become resources of this document, under names of their own.
+        for (QTextBlock b = part.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                QTextCharFormat f = it.fragment().charFormat();
+                if (!f.isImageFormat())
+                    continue;
+                QTextImageFormat image = f.toImageFormat();
+                const QUrl name(QStringLiteral("inserted:%1").arg(++inserted_));
+                document()->addResource(QTextDocument::ImageResource, name,
+                                        part.resource(QTextDocument::ImageResource, QUrl(image.name())));
+                image.setName(name.toString());
+                QTextCursor c(&part);
+                c.setPosition(it.fragment().position());
+                c.setPosition(it.fragment().position() + it.fragment().length(), QTextCursor::KeepAnchor);
+                c.setCharFormat(image);
+            }
+        QTextCursor c = textCursor();
+        c.insertFragment(QTextDocumentFragment(&part));
+        setTextCursor(c);
+    }
+    AfterStreamIn();
+}
+
+QString COleRichEditCtrl::TemplatePath()
+{
+    return QString::fromStdString(GetCommonDataDir()) + QStringLiteral("/Vorlagen/Freie Textvorlage.rtf");
+}
+
+void COleRichEditCtrl::LoadTemplate()
+{
+    if (!richedit::ReadRtfFile(TemplatePath(), document()))
+        document()->clear();
+    QTextCursor c(document());
+    setTextCursor(c);
+    QTextCharFormat f;
+    f.setFontWeight(QFont::Normal);
+    f.setFontItalic(false);
+    f.setFontUnderline(false);
+    f.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    f.setFontFamilies({QStringLiteral("Arial")});
+    f.setFontPointSize(10);
+    c.mergeCharFormat(f);
+    mergeCurrentCharFormat(f);
+    AfterStreamIn();
+}
+
+void COleRichEditCtrl::ReplaceSelection(const QString& text)
+{
+    if (text.startsWith(QLatin1String("{\\rtf"))) {
+        StreamInRtf(text.toLatin1(), true);
+        return;
+    }
+    textCursor().insertText(text);
+}
+
+QByteArray COleRichEditCtrl::BuildRtfTable(int rows, int cols, const int* colWidths, const QStringList& cellTexts)
+{
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252{\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}"
+                     "{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Times New Roman;}{\\f1\\fswiss\\fcharset0 Arial;}}"
+                     "\\viewkind4\\uc1\\f1\\fs20";
+    for (int r = 0; r < rows; ++r) {
+        out += "\\trowd\\trgaph28\\trpaddl28\\trpaddr28\\trpaddfl3\\trpaddfr3";
+        long right = 0;
+        for (int c = 0; c < cols; ++c) {
+            right += colWidths ? colWidths[c] : 0;
+            out += "\\cellx" + QByteArray::number(static_cast<qlonglong>(right));
+        }
+        out += "\\pard\\intbl";
+        for (int c = 0; c < cols; ++c) {
+            const qsizetype i = static_cast<qsizetype>(r) * cols + c;
+            if (i < cellTexts.size() && !cellTexts[i].isEmpty())
+                out += " " + cellTexts[i].toLatin1() + "\\cell";
+            else
+                out += "\\cell";
+        }
+        out += "\\row";
+    }
+    out += "\\par}";
+    return out;
+}
+
+void COleRichEditCtrl::InsertRtfTable(int rows, int cols, const int* colWidths, const QStringList& cellTexts)
+{
+    StreamInRtf(BuildRtfTable(rows, cols, colWidths, cellTexts), true);
+}
+
+namespace {
+
+// The next "\cell" that is not the start of "\cellx", from `from`; -1 when none.
+qsizetype NextCellEnd(const QByteArray& rtf, qsizetype from)
+{
+    for (qsizetype p = rtf.indexOf("\\cell", from); p >= 0; p = rtf.indexOf("\\cell", p + 5))
+        if (p + 5 >= rtf.size() || rtf[p + 5] != 'x')
+            return p;
+    return -1;
+}
+
+} // namespace
+
+int COleRichEditCtrl::ParseRtfTables(const QByteArray& rtf, std::vector<CRtfTableRow>& rows)
+{
+    rows.clear();
+    if (rtf.contains("\\nestcell"))
+        return -1;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype start = rtf.indexOf("\\trowd", pos);
+        if (start < 0)
+            break;
+        CRtfTableRow row;
+        row.nStart = static_cast<int>(start);
+        const qsizetype firstBorder = rtf.indexOf("\\cellx", start);
+        if (firstBorder < 0)
+            break;
+        row.rowProps = rtf.mid(start + 6, firstBorder - start - 6);
+        const qsizetype intbl = rtf.indexOf("\\intbl", firstBorder);
+        if (intbl < 0)
+            break;
+        qsizetype after = firstBorder;
+        for (qsizetype b = firstBorder; b >= 0 && b < intbl; b = rtf.indexOf("\\cellx", b + 6)) {
+            qsizetype e = b + 6;
+            while (e < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[e])) || (e == b + 6 && rtf[e] == '-')))
+                ++e;
+            row.cellRight.push_back(rtf.mid(b + 6, e - b - 6).toInt());
+            after = e;
+        }
+        row.nCells = static_cast<int>(row.cellRight.size());
+        // Each cell's text runs from the end of the one before up to its "\cell".
+        bool complete = true;
+        while (static_cast<int>(row.cellText.size()) < row.nCells) {
+            const qsizetype end = NextCellEnd(rtf, after);
+            if (end < 0) {
+                complete = false;
+                break;
+            }
+            QByteArray text = rtf.mid(after, end - after);
+            text.replace("\\pard\\intbl", "");
+            row.cellText.push_back(text);
+            after = end + 5;
+        }
+        if (!complete)
+            break;
+        const qsizetype rowEnd = rtf.indexOf("\\row", after);
+        if (rowEnd < 0)
+            break;
+        row.nEnd = static_cast<int>(rowEnd + 4);
+        rows.push_back(std::move(row));
+        pos = rowEnd + 4;
+    }
+    return static_cast<int>(rows.size());
+}
+
+QByteArray COleRichEditCtrl::CRtfTableRow::GetRtf() const
+{
+    QByteArray out = "\\trowd" + rowProps;
+    for (const int right : cellRight)
+        out += "\\cellx" + QByteArray::number(right);
+    out += "\\pard\\intbl";
+    for (const QByteArray& text : cellText)
+        out += text + "\\cell";
+    return out + "\\row";
+}
+
+QByteArray COleRichEditCtrl::WriteRtfTableRows(const QByteArray& rtf, const std::vector<CRtfTableRow>& rows)
+{
+    QByteArray out = rtf;
+    // From the last row to the first, so that the positions of the earlier rows stay valid.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (it->nStart < 0 || it->nEnd < it->nStart || it->nEnd > out.size())
+            continue;
+        out.remove(it->nStart, it->nEnd - it->nStart);
+        if (!it->bDeleted)
+            out.insert(it->nStart, it->GetRtf());
+    }
+    return out;
+}
+
+bool COleRichEditCtrl::SearchText(const QString& text, bool matchCase, bool wholeWord, bool silent)
+{
+    QTextDocument::FindFlags flags;
+    if (matchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    if (wholeWord)
+        flags |= QTextDocument::FindWholeWords;
+    QTextCursor from = textCursor();
+    from.setPosition(from.selectionStart());
+    const QTextCursor hit = document()->find(text, from, flags);
+    setFocus();
+    if (text.isEmpty() || hit.isNull()) {
+        if (!silent)
+            NotFound();
+        return false;
+    }
+    setTextCursor(hit);
+    return true;
+}
+
+void COleRichEditCtrl::ReplaceText(const QString& search, const QString& replace, bool matchCase, bool wholeWord, bool ask,
+                                   bool all)
+{
+    QTextDocument::FindFlags flags;
+    if (matchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    if (wholeWord)
+        flags |= QTextDocument::FindWholeWords;
+    QTextCursor from = textCursor();
+    from.setPosition(from.selectionStart());
+    do {
+        const QTextCursor hit = search.isEmpty() ? QTextCursor() : document()->find(search, from, flags);
+        if (hit.isNull()) {
+            if (!all || ask)
+                NotFound();
+            break;
+        }
+        setTextCursor(hit);
+        from = hit;
+        if (ask) {
+            const int answer = QorMessageBox(Translated("Diesen Text ersetzen?"), "QV-iPRA", MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == IDCANCEL)
+                break;
+            if (answer == IDNO) {
+                from.setPosition(hit.selectionEnd());
+                continue;
+            }
+        }
+        QTextCursor c = hit;
+        c.insertText(replace);
+        from = c; // behind the replacement: a replacement containing the search text is not searched again
+    } while (all);
+    setFocus();
+}
+
+void COleRichEditCtrl::SelectRange(int start, int end)
+{
+    QTextCursor c(document());
+    const int last = std::max(0, document()->characterCount() - 1);
+    c.setPosition(std::clamp(start, 0, last));
+    c.setPosition(end < 0 ? last : std::clamp(end, 0, last), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    setFocus();
+}
+
+bool COleRichEditCtrl::GetSelRange(int& start, int& end) const
+{
+    start = textCursor().selectionStart();
+    end = textCursor().selectionEnd();
+    return start != end;
+}
+
+namespace {
+
+void MergeSelection(QTextEdit* edit, const QTextCharFormat& f)
+{
+    QTextCursor c = edit->textCursor();
+    c.mergeCharFormat(f);
+    edit->mergeCurrentCharFormat(f);
+    edit->setFocus();
+}
+
+} // namespace
+
+void COleRichEditCtrl::SetBold(bool on)
+{
+    QTextCharFormat f;
+    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    MergeSelection(this, f);
+}
+
+void COleRichEditCtrl::SetItalic(bool on)
+{
+    QTextCharFormat f;
+    f.setFontItalic(on);
+    MergeSelection(this, f);
+}
+
+void COleRichEditCtrl::SetUnderline(bool on)
+{
+    QTextCharFormat f;
+    f.setFontUnderline(on);
+    MergeSelection(this, f);
+}
+
+void COleRichEditCtrl::SetFontFace(const QString& face)
+{
+    QTextCharFormat f;
+    f.setFontFamilies({face});
+    MergeSelection(this, f);
+}
+
+void COleRichEditCtrl::SetFontSize(int twips)
+{
+    QTextCharFormat f;
+    f.setFontPointSize(std::clamp(twips, 20, 32760) / 20.0);
+    MergeSelection(this, f);
+}
+
+void COleRichEditCtrl::SetTextColor(const QColor& color)
+{
+    QTextCharFormat f;
+    f.setForeground(color);
+    MergeSelection(this, f);
+}
+
+void COleRichEditCtrl::SetAlignment(int alignment)
+{
+    static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
+    QTextEdit::setAlignment(kAlign[std::clamp(alignment, 0, 4)]);
+    setFocus();
+}
+
+void COleRichEditCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (event->key() == Qt::Key_Tab && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        textCursor().insertText(QStringLiteral("\t"));
+        return;
+    }
+    if (ctrl && (event->key() == Qt::Key_F || event->key() == Qt::Key_K || event->key() == Qt::Key_U)) {
+        const QTextCharFormat now = textCursor().charFormat();
+        if (event->key() == Qt::Key_F)
+            SetBold(now.fontWeight() < QFont::DemiBold);
+        else if (event->key() == Qt::Key_K)
+            SetItalic(!now.fontItalic());
+        else
+            SetUnderline(!now.fontUnderline());
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}

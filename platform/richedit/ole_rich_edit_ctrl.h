@@ -1,0 +1,79 @@
+#pragma once
+// COleRichEditCtrl: the editable rich-text control under the formula document editor and the
+// preview of the document import. The text is a QTextDocument, streamed in and out as RTF through
+// our reader and writer; embedded objects that cannot be activated here stay in the document as
+// the picture they carry. Symbol-font text is read as the Unicode characters it shows and written
+// back in the Symbol font. Besides editing: the blank document, character and paragraph formats of
+// the selection, RTF tables (built from widths and cell texts, parsed into rows and written back),
+// search and replace, Ctrl+F/K/U for bold, italic and underline, and Tab as a character.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTextEdit>
+#include <vector>
+
+class COleRichEditCtrl : public QTextEdit
+{
+public:
+    // One row of an RTF table, as parsed from a text and as edited by the table dialog.
+    struct CRtfTableRow
+    {
+        int bDeleted = 0;
+        int nCells = 0;
+        std::vector<int> cellRight;      // right border of every cell in twips ("\cellx")
+        std::vector<QByteArray> cellText; // RTF of every cell up to its "\cell", without "\pard\intbl"
+        QByteArray rowProps;              // between "\trowd" and the first "\cellx"
+        int nStart = -1;                  // position of "\trowd"; -1 for an added row
+        int nEnd = -1;                    // position just behind "\row"
+
+        QByteArray GetRtf() const;
+    };
+
+    explicit COleRichEditCtrl(QWidget* parent = nullptr);
+    ~COleRichEditCtrl() override = default;
+
+    // The whole text (or the selection) as RTF.
+    QByteArray StreamOutRtf(bool selection = false) const;
+    // Replaces the whole text (or the selection) by the RTF; an empty text gives the blank
+    // document. Runs AfterStreamIn.
+    void StreamInRtf(const QByteArray& rtf, bool selection = false);
+    // The blank document: the suite's "Vorlagen/Freie Textvorlage.rtf", or an empty text when that
+    // cannot be read; Arial 10 pt at the caret.
+    void LoadTemplate();
+    static QString TemplatePath();
+
+    // Plain text or a whole RTF text (beginning "{\rtf") replaces the selection.
+    void ReplaceSelection(const QString& text);
+
+    static QByteArray BuildRtfTable(int rows, int cols, const int* colWidths, const QStringList& cellTexts);
+    void InsertRtfTable(int rows, int cols, const int* colWidths, const QStringList& cellTexts);
+    // The rows of every table of the text; -1 for a text with nested tables ("\nestcell").
+    static int ParseRtfTables(const QByteArray& rtf, std::vector<CRtfTableRow>& rows);
+    // The rows written back into the text they were parsed from (deleted ones removed).
+    static QByteArray WriteRtfTableRows(const QByteArray& rtf, const std::vector<CRtfTableRow>& rows);
+
+    // Forward from the selection; a hit is selected. Without a hit and not silent the message
+    // "Suchtext nicht gefunden!".
+    bool SearchText(const QString& text, bool matchCase, bool wholeWord, bool silent);
+    void ReplaceText(const QString& search, const QString& replace, bool matchCase, bool wholeWord, bool ask, bool all);
+
+    void SelectRange(int start, int end);
+    bool GetSelRange(int& start, int& end) const;
+
+    void SetBold(bool on);
+    void SetItalic(bool on);
+    void SetUnderline(bool on);
+    void SetFontFace(const QString& face);
+    void SetFontSize(int twips);
+    void SetTextColor(const QColor& color);
+    // 1 left, 2 right, 3 centre, 4 justified.
+    void SetAlignment(int alignment);
+
+protected:
+    // Runs after every stream-in; the formula control overrides it.
+    virtual void AfterStreamIn() {}
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int inserted_ = 0; // pictures inserted into the text so far
+};

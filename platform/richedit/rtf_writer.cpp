@@ -1,0 +1,329 @@
+#include "platform/richedit/rtf_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include "platform/richedit/rtf_reader.h"
+#include "platform/rtfout/rtf_output.h"
+#include "platform/rtfout/rtf_text.h"
+#include "resources/symbol_font.h"
+
+namespace richedit {
+namespace {
+
+// The document lays out in pixels of a 96 dpi screen; RTF measures in twips.
+constexpr double kTwipsPerPx = 15.0;
+constexpr double kTwipsPerCm = 1440.0 / 2.54;
+// A table without widths gets the printed line's width, shared by its columns.
+constexpr long kLineTwips = 9086;
+
+long Twips(double px) { return std::lround(std::clamp(px, -1e6, 1e6) * kTwipsPerPx); }
+
+constexpr int kSymbolFont = 1;
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument& doc) : doc_(doc)
+    {
+        fonts_ = {QStringLiteral("Arial"), QStringLiteral("Symbol")};
+    }
+
+    QByteArray Run()
+    {
+        WriteFrame(doc_.rootFrame());
+        std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
+        for (size_t i = 0; i < fonts_.size(); ++i) {
+            const bool symbol = static_cast<int>(i) == kSymbolFont;
+            QString name = fonts_[i];
+            name.remove(QLatin1Char(';'));
+            out += "{\\f" + std::to_string(i) + (symbol ? "\\ftech\\fcharset2 " : "\\fswiss\\fcharset0 ");
+            out += rtfout::EscapeText(name.toStdString()) + ";}";
+        }
+        out += "}\r\n{\\colortbl ;";
+        for (const QColor& c : colors_)
+            out += "\\red" + std::to_string(c.red()) + "\\green" + std::to_string(c.green()) + "\\blue" +
+                   std::to_string(c.blue()) + ";";
+        out += "}\r\n\\viewkind4\\f0\\fs20\r\n";
+        out += body_;
+        out += "}\r\n";
+        return QByteArray::fromStdString(out);
+    }
+
+private:
+    void WriteFrame(QTextFrame* frame)
+    {
+        for (auto it = frame->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* child = it.currentFrame()) {
+                if (auto* table = qobject_cast<QTextTable*>(child))
+                    WriteTable(table);
+                else
+                    WriteFrame(child);
+            } else if (it.currentBlock().isValid()) {
+                const QTextBlock block = it.currentBlock();
+                auto next = it;
+                ++next;
+                // A table always follows a paragraph of its own: the paragraph mark before the
+                // table makes it, so an empty one is not written (it would come back doubled).
+                if (!next.atEnd() && next.currentFrame() && block.length() <= 1)
+                    continue;
+                WriteParagraph(block, false);
+                // The document's last paragraph has no mark of its own: a reader would add one.
+                if (block.next().isValid())
+                    body_ += "\\par\r\n";
+            }
+        }
+    }
+
+    void WriteTable(QTextTable* table)
+    {
+        const QTextTableFormat tf = table->format();
+        const int columns = table->columns();
+        const QList<QTextLength> constraints = tf.columnWidthConstraints();
+        std::vector<long> widths(static_cast<size_t>(columns), kLineTwips / std::max(columns, 1));
+        for (int c = 0; c < columns && c < constraints.size(); ++c) {
+            const QTextLength& l = constraints[c];
+            if (l.type() == QTextLength::FixedLength)
+                widths[static_cast<size_t>(c)] = std::max(1L, Twips(l.rawValue()));
+            else if (l.type() == QTextLength::PercentageLength)
+                widths[static_cast<size_t>(c)] = std::max(1L, std::lround(kLineTwips * l.rawValue() / 100.0));
+        }
+        const long gap = std::max(0L, Twips(tf.cellPadding()));
+        const long left = std::max(0L, Twips(tf.leftMargin())) - gap;
+        for (int r = 0; r < table->rows(); ++r) {
+            body_ += "\\trowd\\trgaph" + std::to_string(gap) + "\\trleft" + std::to_string(left);
+            long right = left;
+            std::vector<QTextTableCell> cells;
+            for (int c = 0; c < columns;) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                const int span = std::max(1, cell.columnSpan());
+                for (int k = 0; k < span && c + k < columns; ++k)
+                    right += widths[static_cast<size_t>(c + k)];
+                WriteCellBorders(cell.format().toTableCellFormat());
+                body_ += "\\cellx" + std::to_string(right);
+                // A cell that a row above spans over is written empty.
+                cells.push_back(cell.row() == r ? cell : QTextTableCell());
+                c += span;
+            }
+            body_ += "\r\n";
+            for (const QTextTableCell& cell : cells) {
+                if (cell.isValid()) {
+                    bool first = true;
+                    for (QTextBlock b = doc_.findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+                         b = b.next()) {
+                        if (!first)
+                            body_ += "\\par ";
+                        WriteParagraph(b, true);
+                        first = false;
+                    }
+                } else {
+                    body_ += "\\pard\\intbl";
+                }
+                body_ += "\\cell ";
+            }
+            body_ += "\\row\r\n";
+        }
+    }
+
+    void WriteCellBorders(const QTextTableCellFormat& cf)
+    {
+        const struct {
+            const char* word;
+            double width;
+            QTextFrameFormat::BorderStyle style;
+        } sides[] = {{"\\clbrdrt", cf.topBorder(), cf.topBorderStyle()},
+                     {"\\clbrdrl", cf.leftBorder(), cf.leftBorderStyle()},
+                     {"\\clbrdrb", cf.bottomBorder(), cf.bottomBorderStyle()},
+                     {"\\clbrdrr", cf.rightBorder(), cf.rightBorderStyle()}};
+        for (const auto& s : sides)
+            if (s.width > 0 && s.style != QTextFrameFormat::BorderStyle_None)
+                body_ += std::string(s.word) + "\\brdrs\\brdrw" + std::to_string(std::max(1L, Twips(s.width)));
+    }
+
+    void WriteParagraph(const QTextBlock& block, bool inTable)
+    {
+        const QTextBlockFormat f = block.blockFormat();
+        body_ += "\\pard";
+        if (inTable)
+            body_ += "\\intbl";
+        const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignHCenter)
+            body_ += "\\qc";
+        else if (a & Qt::AlignJustify)
+            body_ += "\\qj";
+        else if ((a & Qt::AlignRight) || (a & Qt::AlignTrailing))
+            body_ += "\\qr";
+        const auto length = [&](const char* word, double px) {
+            const long t = Twips(px);
+            if (t != 0)
+                body_ += std::string(word) + std::to_string(t);
+        };
+        length("\\li", f.leftMargin());
+        length("\\ri", f.rightMargin());
+        length("\\fi", f.textIndent());
+        length("\\sb", f.topMargin());
+        length("\\sa", f.bottomMargin());
+        for (const QTextOption::Tab& tab : f.tabPositions()) {
+            if (tab.type == QTextOption::RightTab)
+                body_ += "\\tqr";
+            else if (tab.type == QTextOption::CenterTab)
+                body_ += "\\tqc";
+            else if (tab.type == QTextOption::DelimiterTab)
+                body_ += "\\tqdec";
+            body_ += "\\tx" + std::to_string(Twips(tab.position));
+        }
+        if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            body_ += "\\pagebb";
+        body_ += ' ';
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                WriteFragment(fragment);
+        }
+    }
+
+    void WriteFragment(const QTextFragment& fragment)
+    {
+        const QTextCharFormat f = fragment.charFormat();
+        if (f.isImageFormat()) {
+            const QTextImageFormat image = f.toImageFormat();
+            for (int i = 0; i < fragment.length(); ++i)
+                WriteImage(image);
+            return;
+        }
+        std::string plain; // text in the run's own font, still to be escaped
+        bool inSymbol = false;
+        const auto flush = [&] {
+            if (plain.empty())
+                return;
+            body_ += Header(f, false) + rtfout::EscapeText(plain);
+            plain.clear();
+        };
+        for (const char32_t c : fragment.text().toUcs4()) {
+            const char32_t u = c == QChar::LineSeparator || c == QChar::ParagraphSeparator ? U'\n' : c;
+            const unsigned char symbol = u >= 0x80 && rtfout::ToCp1252(u) == 0 ? UnicodeToSymbol(u) : 0;
+            if (symbol == 0) {
+                if (inSymbol)
+                    inSymbol = false;
+                QString one = QString::fromUcs4(&u, 1);
+                plain += one.toStdString();
+                continue;
+            }
+            flush();
+            if (!inSymbol) {
+                body_ += Header(f, true);
+                inSymbol = true;
+            }
+            // The formula scanner names Greek letters by their plain byte: letters stay literal.
+            if (symbol >= 0x20 && symbol < 0x7F && symbol != '\\' && symbol != '{' && symbol != '}') {
+                body_ += static_cast<char>(symbol);
+            } else {
+                static const char* hex = "0123456789abcdef";
+                body_ += "\\'";
+                body_ += hex[symbol >> 4];
+                body_ += hex[symbol & 15];
+            }
+        }
+        flush();
+    }
+
+    // The run's full character format after \plain, so that no format leaks from the run before.
+    std::string Header(const QTextCharFormat& f, bool symbol)
+    {
+        std::string h = "\\plain\\f" + std::to_string(symbol ? kSymbolFont : FontIndex(f));
+        const double points = f.fontPointSize();
+        h += "\\fs" + std::to_string(points > 0 ? std::clamp(std::lround(points * 2), 2L, 3276L) : 20L);
+        h += "\\cf" + std::to_string(ColorIndex(f.foreground()));
+        if (f.fontWeight() >= QFont::DemiBold)
+            h += "\\b";
+        if (f.fontItalic())
+            h += "\\i";
+        if (f.fontUnderline())
+            h += "\\ul";
+        if (f.fontStrikeOut())
+            h += "\\strike";
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            h += "\\super";
+        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            h += "\\sub";
+        if (const int bg = ColorIndex(f.background()); bg > 0)
+            h += "\\highlight" + std::to_string(bg);
+        return h + ' ';
+    }
+
+    int FontIndex(const QTextCharFormat& f)
+    {
+        const QStringList families = f.fontFamilies().toStringList();
+        const QString family = families.isEmpty() ? f.font().family() : families.first();
+        if (family.isEmpty())
+            return 0;
+        for (size_t i = 0; i < fonts_.size(); ++i)
+            if (fonts_[i].compare(family, Qt::CaseInsensitive) == 0)
+                return static_cast<int>(i);
+        fonts_.push_back(family);
+        return static_cast<int>(fonts_.size()) - 1;
+    }
+
+    // 0 (the automatic colour) for no brush.
+    int ColorIndex(const QBrush& brush)
+    {
+        if (brush.style() == Qt::NoBrush)
+            return 0;
+        const QColor c = brush.color().toRgb();
+        for (size_t i = 0; i < colors_.size(); ++i)
+            if (colors_[i].rgb() == c.rgb())
+                return static_cast<int>(i) + 1;
+        colors_.push_back(c);
+        return static_cast<int>(colors_.size());
+    }
+
+    void WriteImage(const QTextImageFormat& f)
+    {
+        const QByteArray object = f.property(kObjectRtfProperty).toByteArray();
+        if (object.startsWith("{\\") && object.endsWith('}')) {
+            body_ += "\\plain\\f0\\fs20\\cf0 ";
+            body_ += object.toStdString();
+            return;
+        }
+        const QVariant resource = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
+        QImage image;
+        if (resource.canConvert<QImage>())
+            image = resource.value<QImage>();
+        if (image.isNull() && resource.canConvert<QPixmap>())
+            image = resource.value<QPixmap>().toImage();
+        if (image.isNull() && resource.typeId() == QMetaType::QByteArray)
+            image = QImage::fromData(resource.toByteArray());
+        if (image.isNull())
+            return;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return;
+        const double w = f.width() > 0 ? f.width() : image.width();
+        const double h = f.height() > 0 ? f.height() : image.height();
+        body_ += "\\plain\\f0\\fs20\\cf0 ";
+        body_ += rtfout::PictureGroup(png.toStdString(), w * kTwipsPerPx / kTwipsPerCm, h * kTwipsPerPx / kTwipsPerCm);
+    }
+
+    const QTextDocument& doc_;
+    std::vector<QString> fonts_;
+    std::vector<QColor> colors_;
+    std::string body_;
+};
+
+} // namespace
+
+QByteArray WriteRtf(const QTextDocument& doc) { return Writer(doc).Run(); }
+
+} // namespace richedit

@@ -1,0 +1,18 @@
+#pragma once
+// Writing a QTextDocument as RTF, in the form the formula scanner reads: every run of text names its
+// font, size and colour in full after \plain (so a coloured run ends at the next \cf), paragraphs
+// end with "\par" and CR LF, table rows with "\row" and CR LF (a row's cells are one line), and
+// characters that exist only in the Symbol font (Greek letters, mathematical signs) are written as
+// their Symbol-font byte in the font "Symbol". Tables with their column widths, padding and cell
+// borders, pictures (as PNG), alignment, indents, spacing, tab stops and page breaks are kept.
+// The output is pure ASCII; non-Latin-1 text goes out as \uN with a Windows-1252 fallback.
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace richedit {
+
+QByteArray WriteRtf(const QTextDocument& doc);
+
+} // namespace richedit

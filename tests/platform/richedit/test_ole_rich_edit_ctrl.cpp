@@ -1,0 +1,167 @@
+// The editable rich-text control: streaming RTF in and out, the blank document, RTF tables,
+// search and replace with their messages, and the keyboard's format toggles.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTextDocument>
+
+#include "platform/os/os_message.h"
+#include "platform/richedit/ole_rich_edit_ctrl.h"
+#include "platform/richedit/rtf_writer.h"
+
+namespace {
+
+class Ctrl : public COleRichEditCtrl
+{
+public:
+    int afterStreamIn = 0;
+    using COleRichEditCtrl::keyPressEvent;
+
+protected:
+    void AfterStreamIn() override { ++afterStreamIn; }
+};
+
+TEST(OleRichEditCtrl, EmptyStreamInGivesTheBlankDocument)
+{
+    Ctrl ctrl;
+    ctrl.setPlainText(QStringLiteral("alt"));
+    ctrl.StreamInRtf(QByteArray());
+    EXPECT_EQ(ctrl.toPlainText(), QString());
+    EXPECT_EQ(ctrl.afterStreamIn, 1);
+    EXPECT_EQ(ctrl.currentCharFormat().fontPointSize(), 10);
+    EXPECT_TRUE(ctrl.currentCharFormat().fontFamilies().toStringList().contains(QStringLiteral("Arial")));
+    EXPECT_TRUE(COleRichEditCtrl::TemplatePath().endsWith(QStringLiteral("/Vorlagen/Freie Textvorlage.rtf")));
+}
+
+TEST(OleRichEditCtrl, StreamsRtfInAndOutWholeAndAsSelection)
+{
+    Ctrl ctrl;
+    ctrl.StreamInRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 Anfang \\f1 p\\f0  Ende}");
+    EXPECT_EQ(ctrl.toPlainText(), QStringLiteral("Anfang ") + QChar(0x03C0) + QStringLiteral(" Ende"));
+    EXPECT_EQ(ctrl.StreamOutRtf(), richedit::WriteRtf(*ctrl.document()));
+
+    // The selection streamed out holds only the selected text; streamed in, it replaces the selection.
+    ctrl.SelectRange(7, 8);
+    QTextDocument part;
+    const QByteArray selected = ctrl.StreamOutRtf(true);
+    EXPECT_TRUE(selected.contains("\\f1") && selected.contains(" p")) << selected.constData();
+    EXPECT_FALSE(selected.contains("Anfang"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QTextDocument withPicture;
+    withPicture.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), image);
+    QTextImageFormat pf;
+    pf.setName(QStringLiteral("p"));
+    QTextCursor(&withPicture).insertImage(pf);
+    ctrl.StreamInRtf(richedit::WriteRtf(withPicture), true);
+    EXPECT_EQ(ctrl.toPlainText(), QStringLiteral("Anfang ") + QChar::ObjectReplacementCharacter + QStringLiteral(" Ende"));
+    EXPECT_EQ(ctrl.afterStreamIn, 2);
+    // The picture came along as a resource of the control's document.
+    const QByteArray out = ctrl.StreamOutRtf();
+    EXPECT_TRUE(out.contains("\\pngblip")) << out.constData();
+}
+
+TEST(OleRichEditCtrl, BuildsParsesAndRewritesTables)
+{
+    const int widths[] = {1000, 2000, 500};
+    const QByteArray table =
+        COleRichEditCtrl::BuildRtfTable(2, 3, widths, {QStringLiteral("a"), QString(), QStringLiteral("c"), QStringLiteral("d")});
+    EXPECT_TRUE(table.contains("\\cellx1000\\cellx3000\\cellx3500\\pard\\intbl a\\cell\\cell c\\cell\\row")) << table.constData();
+    EXPECT_TRUE(table.contains("\\pard\\intbl d\\cell\\cell\\cell\\row")) << table.constData();
+    EXPECT_TRUE(table.endsWith("\\par}"));
+
+    std::vector<COleRichEditCtrl::CRtfTableRow> rows;
+    ASSERT_EQ(COleRichEditCtrl::ParseRtfTables(table, rows), 2);
+    EXPECT_EQ(rows[0].nCells, 3);
+    EXPECT_EQ(rows[0].cellRight, (std::vector<int>{1000, 3000, 3500}));
+    EXPECT_EQ(rows[0].cellText, (std::vector<QByteArray>{" a", "", " c"}));
+    EXPECT_EQ(rows[0].rowProps, QByteArray("\\trgaph28\\trpaddl28\\trpaddr28\\trpaddfl3\\trpaddfr3"));
+    EXPECT_EQ(table.mid(rows[1].nStart, rows[1].nEnd - rows[1].nStart), rows[1].GetRtf());
+    // Unchanged rows write back the same text; a deleted row disappears, an edited one changes.
+    EXPECT_EQ(COleRichEditCtrl::WriteRtfTableRows(table, rows), table);
+    rows[0].bDeleted = 1;
+    rows[1].cellText[1] = " neu";
+    const QByteArray edited = COleRichEditCtrl::WriteRtfTableRows(table, rows);
+    std::vector<COleRichEditCtrl::CRtfTableRow> again;
+    ASSERT_EQ(COleRichEditCtrl::ParseRtfTables(edited, again), 1);
+    EXPECT_EQ(again[0].cellText, (std::vector<QByteArray>{" d", " neu", ""}));
+
+    EXPECT_EQ(COleRichEditCtrl::ParseRtfTables("{\\rtf1 kein Tabelle\\par}", rows), 0);
+    EXPECT_EQ(COleRichEditCtrl::ParseRtfTables(table + "{\\nestcell}", rows), -1);
+    // Rows cut short end the parse without a crash.
+    for (const char* cut : {"\\trowd\\cellx100", "\\trowd\\cellx100\\pard\\intbl x", "\\trowd\\cellx1\\cellx2\\intbl a\\cell"})
+        EXPECT_EQ(COleRichEditCtrl::ParseRtfTables(cut, rows), 0) << cut;
+
+    // Inserted into the control, the table is a table of the document.
+    Ctrl ctrl;
+    ctrl.InsertRtfTable(2, 3, widths, {QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_TRUE(ctrl.toPlainText().contains(QStringLiteral("a\nb")));
+}
+
+TEST(OleRichEditCtrl, SearchAndReplaceWithTheirMessages)
+{
+    QorScriptedMessages messages;
+    Ctrl ctrl;
+    ctrl.setPlainText(QStringLiteral("eins zwei eins zwei"));
+    ctrl.SelectRange(0, 0);
+    EXPECT_TRUE(ctrl.SearchText(QStringLiteral("zwei"), false, false, false));
+    int start = 0, end = 0;
+    EXPECT_TRUE(ctrl.GetSelRange(start, end));
+    EXPECT_EQ(start, 5);
+    EXPECT_FALSE(ctrl.SearchText(QStringLiteral("drei"), false, false, true));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_FALSE(ctrl.SearchText(QStringLiteral("drei"), false, false, false));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Suchtext nicht gefunden!");
+    EXPECT_EQ(messages.Messages()[0].caption, "QV-iPRA");
+
+    // Replace all without asking ends silently.
+    messages.Clear();
+    ctrl.SelectRange(0, 0);
+    ctrl.ReplaceText(QStringLiteral("eins"), QStringLiteral("eins eins"), false, false, false, true);
+    EXPECT_EQ(ctrl.toPlainText(), QStringLiteral("eins eins zwei eins eins zwei"));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // Asking: No skips a hit, Yes replaces, and the end is reported.
+    ctrl.SelectRange(0, 0);
+    messages.Answer(IDNO);
+    messages.Answer(IDYES);
+    ctrl.ReplaceText(QStringLiteral("zwei"), QStringLiteral("2"), false, false, true, true);
+    EXPECT_EQ(ctrl.toPlainText(), QStringLiteral("eins eins zwei eins eins 2"));
+    ASSERT_EQ(messages.Messages().size(), 3u);
+    EXPECT_EQ(messages.Messages()[0].text, "Diesen Text ersetzen?");
+    EXPECT_EQ(messages.Messages()[2].text, "Suchtext nicht gefunden!");
+
+    // One replacement, answered No: nothing changes.
+    messages.Clear();
+    ctrl.SelectRange(0, 0);
+    messages.Answer(IDNO);
+    ctrl.ReplaceText(QStringLiteral("eins"), QStringLiteral("1"), false, false, true, false);
+    EXPECT_EQ(ctrl.toPlainText(), QStringLiteral("eins eins zwei eins eins 2"));
+}
+
+TEST(OleRichEditCtrl, CtrlFKUToggleAndTabIsACharacter)
+{
+    Ctrl ctrl;
+    ctrl.setPlainText(QStringLiteral("Text"));
+    ctrl.SelectRange(0, 4);
+    const auto press = [&](int key, Qt::KeyboardModifiers mods) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        ctrl.keyPressEvent(&e);
+    };
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_GE(ctrl.textCursor().charFormat().fontWeight(), QFont::Bold);
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_LT(ctrl.textCursor().charFormat().fontWeight(), QFont::DemiBold);
+    press(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(ctrl.textCursor().charFormat().fontItalic());
+    press(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(ctrl.textCursor().charFormat().fontUnderline());
+    ctrl.SelectRange(0, 0);
+    press(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(ctrl.toPlainText(), QStringLiteral("\tText"));
+}
+
+} // namespace

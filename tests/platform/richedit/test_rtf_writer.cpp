@@ -1,0 +1,261 @@
+// The RTF writer: what it writes reads back with the same text, formats, tables and pictures, and
+// in the form the formula scanner reads (coloured runs ended by the next \cf, lines by "\par" CR LF,
+// table rows by "\row", Greek letters as Symbol-font bytes).
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include "platform/richedit/rtf_reader.h"
+#include "platform/richedit/rtf_writer.h"
+#include "rtf_walk.h"
+
+namespace {
+
+const QColor kFormula(7, 13, 255);
+
+// A document with every kind of content the editor keeps.
+void BuildSample(QTextDocument& doc)
+{
+    QImage image(30, 12, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("bild")), QVariant(image));
+
+    QTextCursor c(&doc);
+    QTextCharFormat plain;
+    plain.setFontFamilies({QStringLiteral("Arial")});
+    plain.setFontPointSize(10);
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat italicRed = plain;
+    italicRed.setFontItalic(true);
+    italicRed.setFontUnderline(true);
+    italicRed.setForeground(QColor(200, 0, 0));
+    QTextCharFormat big = plain;
+    big.setFontFamilies({QStringLiteral("Times New Roman")});
+    big.setFontPointSize(14);
+    big.setFontStrikeOut(true);
+    QTextCharFormat sub = plain;
+    sub.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    QTextCharFormat super = plain;
+    super.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCharFormat formula = plain;
+    formula.setForeground(kFormula);
+
+    c.insertText(QStringLiteral("Überschrift {mit} \\Klammern\t€ 5"), bold);
+    c.insertText(QStringLiteral(" kursiv"), italicRed);
+    c.insertText(QStringLiteral(" groß"), big);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setLeftMargin(20);
+    centred.setTopMargin(4);
+    c.insertBlock(centred);
+    c.insertText(QStringLiteral("A"), plain);
+    c.insertText(QStringLiteral("s,x"), sub);
+    c.insertText(QStringLiteral("2"), super);
+    c.insertText(QString(QChar::LineSeparator) + QStringLiteral("zweite Zeile"), plain);
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("a = 2,50 [kN/m²] ") + QChar(0x03C0) + QChar(0x00D7) + QChar(0x2264) + QChar(0x03B1),
+                 formula);
+    c.insertText(QStringLiteral(" Text danach"), plain);
+    QTextBlockFormat breakBefore;
+    breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.insertBlock(breakBefore);
+    c.insertText(QStringLiteral("Neue Seite "), plain);
+    QTextImageFormat picture;
+    picture.setName(QStringLiteral("bild"));
+    picture.setWidth(60);
+    picture.setHeight(24);
+    c.insertImage(picture);
+    c.insertBlock(QTextBlockFormat());
+
+    QTextTableFormat tf;
+    tf.setCellPadding(2);
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100), QTextLength(QTextLength::FixedLength, 60),
+                                  QTextLength(QTextLength::FixedLength, 40)});
+    QTextTable* table = c.insertTable(2, 3, tf);
+    const QStringList texts = {QStringLiteral("b"), QStringLiteral("= 3,0"), QStringLiteral("[m]"), QStringLiteral("Zeile 2"),
+                               QString(), QStringLiteral("Ende")};
+    for (int i = 0; i < 6; ++i) {
+        QTextTableCell cell = table->cellAt(i / 3, i % 3);
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        cf.setTopBorder(1);
+        cf.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        cell.setFormat(cf);
+        QTextCursor in = cell.firstCursorPosition();
+        in.insertText(texts[i], i < 3 ? formula : plain);
+    }
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("Schluss"), plain);
+}
+
+struct CharRun
+{
+    QChar ch;
+    bool bold, italic, underline, strike;
+    double points;
+    QRgb color;
+    int vAlign;
+    bool operator==(const CharRun&) const = default;
+};
+
+// Every character with the formats the writer keeps.
+std::vector<CharRun> Chars(const QTextDocument& doc)
+{
+    std::vector<CharRun> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat())
+                continue;
+            for (const QChar ch : it.fragment().text())
+                out.push_back({ch, f.fontWeight() >= QFont::DemiBold, f.fontItalic(), f.fontUnderline(), f.fontStrikeOut(),
+                               f.fontPointSize() > 0 ? f.fontPointSize() : 10.0,
+                               f.foreground().style() == Qt::NoBrush ? QRgb(0) : f.foreground().color().rgb(),
+                               int(f.verticalAlignment())});
+        }
+    return out;
+}
+
+TEST(RtfWriter, RoundTripKeepsTextFormatsTablesAndPictures)
+{
+    QTextDocument doc;
+    BuildSample(doc);
+    const QByteArray rtf = richedit::WriteRtf(doc);
+    for (const char c : rtf)
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80u) << "the output is ASCII";
+
+    QTextDocument back;
+    const richedit::RtfReadResult read = richedit::ReadRtf(rtf, &back);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.tables, 1);
+    EXPECT_EQ(read.pictures, 1);
+    EXPECT_EQ(read.placeholders, 0);
+    EXPECT_EQ(back.toPlainText().toStdString(), doc.toPlainText().toStdString());
+    EXPECT_TRUE(Chars(back) == Chars(doc));
+
+    const ReadContent ours = Walk(doc), theirs = Walk(back);
+    EXPECT_EQ(theirs.paragraphs, ours.paragraphs);
+    EXPECT_EQ(theirs.tables, ours.tables);
+    EXPECT_EQ(theirs.images, 1);
+
+    // Table widths, padding and borders, paragraph formats and the picture's size come back.
+    for (QTextFrame::iterator it = back.rootFrame()->begin(); !it.atEnd(); ++it)
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            const auto widths = table->format().columnWidthConstraints();
+            ASSERT_EQ(widths.size(), 3);
+            EXPECT_DOUBLE_EQ(widths[0].rawValue(), 100);
+            EXPECT_DOUBLE_EQ(widths[2].rawValue(), 40);
+            EXPECT_DOUBLE_EQ(table->format().cellPadding(), 2);
+            EXPECT_GT(table->cellAt(1, 2).format().toTableCellFormat().topBorder(), 0);
+        }
+    const QTextBlock second = back.begin().next();
+    EXPECT_EQ(second.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_DOUBLE_EQ(second.blockFormat().leftMargin(), 20);
+    EXPECT_DOUBLE_EQ(second.blockFormat().topMargin(), 4);
+    const QTextBlock page = back.findBlock(back.toPlainText().indexOf(QStringLiteral("Neue Seite")));
+    EXPECT_TRUE(page.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    for (auto it = page.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat()) {
+            const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+            EXPECT_DOUBLE_EQ(f.width(), 60);
+            EXPECT_DOUBLE_EQ(f.height(), 24);
+            const QImage image = back.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+            EXPECT_EQ(image.size(), QSize(30, 12));
+            EXPECT_EQ(image.pixel(3, 3), QColor(Qt::darkGreen).rgb());
+        }
+
+    // Writing what was read gives the same RTF again.
+    EXPECT_EQ(richedit::WriteRtf(back).toStdString(), rtf.toStdString());
+}
+
+TEST(RtfWriter, WritesTheFormulaDialect)
+{
+    QTextDocument doc;
+    BuildSample(doc);
+    const std::string rtf = richedit::WriteRtf(doc).toStdString();
+
+    // The formula colour's number in the colour table (entry 0 is the automatic colour).
+    const size_t table = rtf.find("{\\colortbl ;");
+    ASSERT_NE(table, std::string::npos);
+    const std::string colors = rtf.substr(table, rtf.find('}', table) - table);
+    const size_t at = colors.find("\\red7\\green13\\blue255;");
+    ASSERT_NE(at, std::string::npos);
+    const int number = static_cast<int>(std::count(colors.begin(), colors.begin() + static_cast<long>(at), ';'));
+    const std::string cf = "\\cf" + std::to_string(number) + " ";
+
+    // The formula line: from its \cf up to the "\par" CR LF that ends it; the next run names its colour.
+    const size_t start = rtf.find(cf);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = rtf.find("\\par\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = rtf.substr(start, end - start);
+    EXPECT_NE(line.find("a = 2,50 [kN/m\\u178\\'b2] "), std::string::npos) << line;
+    EXPECT_NE(line.find("\\cf0 "), std::string::npos) << "the plain text after the formula ends its run";
+    // Greek letters as Symbol bytes in font 1 (Symbol), other characters in the run's own font.
+    EXPECT_NE(rtf.find("{\\f1\\ftech\\fcharset2 Symbol;}"), std::string::npos);
+    EXPECT_NE(line.find("\\plain\\f1\\fs20" + cf.substr(0, cf.size() - 1) + " p"), std::string::npos) << line;
+    EXPECT_NE(line.find("\\u215\\'d7"), std::string::npos) << line;
+    EXPECT_NE(line.find("\\'a3a"), std::string::npos) << line;
+
+    // A table row is one line: its cells end with "\cell " and the row with "\row".
+    const size_t row = rtf.find("\\trowd");
+    ASSERT_NE(row, std::string::npos);
+    const size_t rowEnd = rtf.find("\\row\r\n", row);
+    ASSERT_NE(rowEnd, std::string::npos);
+    const std::string first = rtf.substr(row, rowEnd - row);
+    EXPECT_EQ(first.find("\\par "), std::string::npos);
+    EXPECT_EQ(first.find("\\par\r"), std::string::npos);
+    EXPECT_NE(first.find("\\pard\\intbl \\plain\\f0\\fs20" + cf.substr(0, cf.size() - 1) + " b\\cell "), std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\\cellx1470"), std::string::npos) << first; // 2 px padding left of 100 px
+}
+
+TEST(RtfWriter, EmptyDocumentAndSpannedCells)
+{
+    QTextDocument empty;
+    QTextDocument back;
+    EXPECT_TRUE(richedit::ReadRtf(richedit::WriteRtf(empty), &back).ok);
+    EXPECT_TRUE(back.isEmpty());
+
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextTable* table = c.insertTable(2, 3);
+    table->mergeCells(0, 0, 1, 2);
+    table->mergeCells(0, 2, 2, 1);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("breit"));
+    table->cellAt(0, 2).firstCursorPosition().insertText(QStringLiteral("hoch"));
+    table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("x"));
+    ASSERT_TRUE(richedit::ReadRtf(richedit::WriteRtf(doc), &back).ok);
+    const ReadContent content = Walk(back);
+    ASSERT_EQ(content.tables.size(), 1);
+    ASSERT_EQ(content.tables[0].size(), 2);
+    EXPECT_EQ(content.tables[0][0], QStringList({QStringLiteral("breit"), QStringLiteral("hoch")}));
+    EXPECT_EQ(content.tables[0][1], QStringList({QString(), QStringLiteral("x"), QString()}));
+}
+
+TEST(RtfWriter, KeepsEmbeddedObjectsShownAsTheirPicture)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QByteArray object = "{\\object\\objemb{\\*\\objclass Equation.3}\\objw100\\objh50{\\*\\objdata 01050000020000000b}"
+                              "{\\result{\\pict\\pngblip\\picw4\\pich3 " + png.toHex() + "}}}";
+    QTextDocument doc;
+    ASSERT_EQ(richedit::ReadRtf("{\\rtf1\\ansi vor " + object + " nach\\par}", &doc).pictures, 1);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("vor ") + QChar::ObjectReplacementCharacter + QStringLiteral(" nach\n"));
+    const QByteArray written = richedit::WriteRtf(doc);
+    EXPECT_TRUE(written.contains(object)) << written.constData();
+    QTextDocument back;
+    ASSERT_EQ(richedit::ReadRtf(written, &back).pictures, 1);
+    EXPECT_EQ(richedit::WriteRtf(back), written);
+}
+
+} // namespace
