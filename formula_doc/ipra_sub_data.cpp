@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formula_doc/ipra_formulas.h"
+#include "platform/script/qvscript.h"
+#include "services/regsettings.h"
+#include "values/cdouble.h"
+#include "services/folders.h"
+#include "values/qor_parser.h"
+
 char* CRtfBufferArray::AddBuffer(int size)
 {
     m_buffers.emplace_back(static_cast<size_t>(std::max(size, 1)), '\0');
     return m_buffers.back().data();
+}
+
+void CRtfBufferArray::AddCopy(const std::string& text)
+{
+    char* buffer = AddBuffer(static_cast<int>(text.size() + 1));
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
 }
 
 void CRtfBufferArray::RemoveAll()
@@ -25,54 +38,285 @@ std::string CRtfBufferArray::Text() const
 void CRtfBufferArray::SetText(const std::string& text)
 {
     RemoveAll();
-    if (text.empty())
-        return;
-    char* buffer = AddBuffer(static_cast<int>(text.size() + 1));
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    if (!text.empty())
+        AddCopy(text);
 }
 
-CiPRASubData::CiPRASubData(CBaseData* owner_) : owner(owner_) {}
+namespace {
+
+QVDOM_HELEM Recreate(QVDOM_HELEM parent, const char* name)
+{
+    QVDOM_DeleteAllElements(parent, name);
+    return QVDOM_AddChildElement(parent, name);
+}
+
+void ReadValues(QVDOM_HELEM parent, const char* name, std::vector<CiPRASubData::CVariableDef>* values)
+{
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(parent, name); e; e = QVDOM_FindNextChild(e, name)) {
+        CiPRASubData::CVariableDef v;
+        v.desc = QVDOM_GetString(e, "desc");
+        v.varName = QVDOM_GetString(e, "varName");
+        v.val = QVDOM_GetDouble(e, "val");
+        v.unit = QVDOM_GetString(e, "unit");
+        values->push_back(std::move(v));
+    }
+}
+
+void WriteValues(QVDOM_HELEM parent, const char* name, const std::vector<CiPRASubData::CVariableDef>& values)
+{
+    for (const auto& v : values) {
+        const QVDOM_HELEM e = QVDOM_AddChildElement(parent, name);
+        QVDOM_SetString(e, "desc", v.desc.c_str());
+        QVDOM_SetString(e, "varName", v.varName.c_str());
+        QVDOM_SetDouble(e, "val", v.val);
+        QVDOM_SetString(e, "unit", v.unit.c_str());
+    }
+}
+
+// A text stored as a binary value, or as plain text by older writers.
+std::string ReadTextValue(QVDOM_HELEM elem, const char* name)
+{
+    const int length = QVDOM_GetBinDataLength(elem, name);
+    if (length <= 0)
+        return QVDOM_GetString(elem, name);
+    std::string bytes(static_cast<size_t>(length), '\0');
+    bytes.resize(static_cast<size_t>(QVDOM_GetBinData(elem, name, bytes.data(), length)));
+    return bytes;
+}
+
+}  // namespace
+
+void CiPRASubData::CTableProp::ReadXml(QVDOM_HELEM elem)
+{
+    nCol = QVDOM_GetInt(elem, "nCol");
+    nRow = QVDOM_GetInt(elem, "nRow");
+    nWidth = QVDOM_GetInt(elem, "nWidth");
+    colWidth.assign(static_cast<size_t>(std::clamp(nCol, 0, 1000)), 0);
+    for (size_t i = 0; i < colWidth.size(); ++i)
+        colWidth[i] = QVDOM_GetInt(elem, ("colWidth_" + std::to_string(i)).c_str());
+    const int texts = QVDOM_GetInt(elem, "numOfDefaultText");
+    defaultText.assign(static_cast<size_t>(std::clamp(texts, 0, 100000)), std::string());
+    for (size_t i = 0; i < defaultText.size(); ++i)
+        defaultText[i] = QVDOM_GetString(elem, ("defaultText_" + std::to_string(i)).c_str());
+}
+
+void CiPRASubData::CTableProp::WriteXml(QVDOM_HELEM elem) const
+{
+    QVDOM_SetInt(elem, "nCol", nCol);
+    QVDOM_SetInt(elem, "nRow", nRow);
+    QVDOM_SetInt(elem, "nWidth", nWidth);
+    for (size_t i = 0; i < colWidth.size(); ++i)
+        QVDOM_SetInt(elem, ("colWidth_" + std::to_string(i)).c_str(), colWidth[i]);
+    QVDOM_SetInt(elem, "numOfDefaultText", static_cast<int>(defaultText.size()));
+    for (size_t i = 0; i < defaultText.size(); ++i)
+        QVDOM_SetString(elem, ("defaultText_" + std::to_string(i)).c_str(), defaultText[i].c_str());
+}
+
+CiPRASubData::CiPRASubData(CiPRAOwner* owner_) : owner(owner_), m_script(CreateIpraScript()) {}
+
+CiPRASubData::~CiPRASubData() = default;
 
 void CiPRASubData::Clear()
 {
-    m_stored.Clear();
+    exportValues.clear();
+    inputValues.clear();
     rtfText.RemoveAll();
     isEmpty = 1;
+    VBScript.clear();
     iPage = 1;
     newFromVarDef = 0;
 }
 
 void CiPRASubData::ReadXml(QVDOM_HELEM ipra)
 {
-    Clear();
     if (!ipra)
         return;
-    const QVDOM_HELEM parent = QVDOM_GetParentElement(ipra);
-    m_stored.ReadFrom(parent, QVDOM_GetElementName(ipra));
     iPage = QVDOM_GetIntWithDefault(ipra, "iPage", 1, 1);
+    // One chunk of the stored length, even when nothing is stored.
+    const std::string text = ReadTextValue(ipra, "rtfData");
+    rtfText.AddCopy(text.substr(0, strnlen(text.c_str(), text.size())));
+    const std::string script = ReadTextValue(ipra, "VBScript");
+    if (!script.empty())
+        VBScript = script;
     isEmpty = QVDOM_GetIntWithDefault(ipra, "isEmpty", 1, 1);
-    rtfText.SetText(QVDOM_GetString(ipra, "rtfData"));
+    if (const QVDOM_HELEM e = QVDOM_FindFirstChild(ipra, "tableProp"))
+        tableProp.ReadXml(e);
+    if (const QVDOM_HELEM e = QVDOM_FindFirstChild(ipra, "searchReplaceSettings")) {
+        searchStr = QVDOM_GetString(e, "searchStr");
+        replaceStr = QVDOM_GetString(e, "replaceStr");
+        bWord = QVDOM_GetInt(e, "bWord");
+        bCase = QVDOM_GetInt(e, "bCase");
+        bDirection = QVDOM_GetInt(e, "bDirection");
+    }
+    if (const QVDOM_HELEM e = QVDOM_FindFirstChild(ipra, "matImportSettings")) {
+        lastPath = QVDOM_GetString(e, "lastPath");
+        lastObj = QVDOM_GetString(e, "lastObj");
+        for (QVDOM_HELEM c = QVDOM_FindFirstChild(e, "pathCheck"); c; c = QVDOM_FindNextChild(c, "pathCheck"))
+            pathCheck[QVDOM_GetString(c, "path")] = QVDOM_GetInt(c, "check");
+    }
+    if (const QVDOM_HELEM e = QVDOM_FindFirstChild(ipra, "exportValues"))
+        ReadValues(e, "exportValue", &exportValues);
+    // An older document's imported values move into the variable table.
+    if (const QVDOM_HELEM e = QVDOM_FindFirstChild(ipra, "importValues"); e && owner)
+        for (QVDOM_HELEM c = QVDOM_FindFirstChild(e, "importValue"); c; c = QVDOM_FindNextChild(c, "importValue"))
+            owner->IpraAddImportValue(c);
+    if (const QVDOM_HELEM e = QVDOM_FindFirstChild(ipra, "inputValues"))
+        ReadValues(e, "inputValue", &inputValues);
+    LoadMacros(1);
+    RunDocumentHook(1);
 }
 
-void CiPRASubData::WriteXml(QVDOM_HELEM ipra, QVDOM_HELEM)
+void CiPRASubData::WriteXml(QVDOM_HELEM ipra, QVDOM_HELEM exports)
 {
     if (!ipra)
         return;
-    QVDOM_HELEM target = ipra;
-    if (const QVDOM_HELEM kept = m_stored.Element()) {
-        // The stored element goes back as it was read, in place of the one the caller prepared.
-        const QVDOM_HELEM parent = QVDOM_GetParentElement(ipra);
-        QVDOM_DeleteElement(ipra);
-        target = QVDOM_CloneElementTree(kept, parent);
-    }
-    // Only what differs from the element is written, so an untouched document stays as it was.
-    if (QVDOM_GetIntWithDefault(target, "iPage", 1, 1) != iPage)
-        QVDOM_SetInt(target, "iPage", iPage);
+    QVDOM_SetInt(ipra, "iPage", iPage);
     const std::string text = rtfText.Text();
-    if (text != QVDOM_GetString(target, "rtfData"))
-        QVDOM_SetString(target, "rtfData", text.c_str());
-    if (QVDOM_GetIntWithDefault(target, "isEmpty", 1, 1) != isEmpty)
-        QVDOM_SetInt(target, "isEmpty", isEmpty);
+    QVDOM_SetBinData(ipra, "rtfData", static_cast<int>(text.size() + 1), text.c_str(), 1);
+    QVDOM_SetBinData(ipra, "VBScript", static_cast<int>(VBScript.size()), VBScript.data(), 1);
+    QVDOM_SetInt(ipra, "isEmpty", isEmpty);
+    tableProp.WriteXml(Recreate(ipra, "tableProp"));
+    const QVDOM_HELEM search = Recreate(ipra, "searchReplaceSettings");
+    QVDOM_SetString(search, "searchStr", searchStr.c_str());
+    QVDOM_SetString(search, "replaceStr", replaceStr.c_str());
+    QVDOM_SetInt(search, "bWord", bWord);
+    QVDOM_SetInt(search, "bCase", bCase);
+    QVDOM_SetInt(search, "bDirection", bDirection);
+    const QVDOM_HELEM mat = Recreate(ipra, "matImportSettings");
+    QVDOM_SetString(mat, "lastPath", lastPath.c_str());
+    QVDOM_SetString(mat, "lastObj", lastObj.c_str());
+    for (const auto& [path, check] : pathCheck) {
+        const QVDOM_HELEM c = QVDOM_AddChildElement(mat, "pathCheck");
+        QVDOM_SetString(c, "path", path.c_str());
+        QVDOM_SetInt(c, "check", check);
+    }
+    WriteValues(Recreate(ipra, "exportValues"), "exportValue", exportValues);
+    WriteValues(Recreate(ipra, "inputValues"), "inputValue", inputValues);
+    QVDOM_DeleteAllElements(ipra, "importValues");
+    if (exports)
+        for (const auto& v : exportValues)
+            WriteExportValueTree(exports, v.desc, v.varName, v.val, v.unit);
+    RunDocumentHook(2);
 }
 
-void CiPRASubData::UpdateVariables(int) {}
+QVDOM_HELEM WriteExportValueTree(QVDOM_HELEM parent, const std::string& desc, const std::string& varName, double val,
+                                 const std::string& unit)
+{
+    if (!parent)
+        return 0;
+    // Importers walk the folders by the parts of the description and take the value by its last
+    // part, so the leaf carries that part, not the whole description.
+    std::string rest = QVDOM_MakeValidElementName((desc.empty() ? varName : desc).c_str());
+    QVDOM_HELEM current = parent;
+    auto findOrAdd = [&current](const char* kind, const std::string& name) {
+        QVDOM_HELEM child = QVDOM_FindFirstChild(current, kind);
+        while (child && name != QVDOM_GetString(child, "desc"))
+            child = QVDOM_FindNextChild(child, kind);
+        if (!child) {
+            child = QVDOM_AddChildElement(current, kind);
+            QVDOM_SetString(child, "desc", name.c_str());
+        }
+        return child;
+    };
+    for (size_t slash = rest.find('\\'); slash != std::string::npos; slash = rest.find('\\')) {
+        current = findOrAdd("folder", rest.substr(0, slash));
+        rest.erase(0, slash + 1);
+    }
+    const QVDOM_HELEM leaf = findOrAdd("value", rest);
+    QVDOM_SetString(leaf, "varName", varName.c_str());
+    QVDOM_SetDouble(leaf, "val", val);
+    QVDOM_SetString(leaf, "unit", unit.c_str());
+    return leaf;
+}
+
+void CiPRASubData::RefreshImportValues()
+{
+    if (!owner)
+        return;
+    owner->IpraUpdateImportValues();
+    UpdateVariables(0);
+}
+
+void CiPRASubData::GetMacroFileNames(std::string* makerFile, std::string* userFile)
+{
+    std::string base = GetSuiteBaseDir();
+    if (!base.empty() && base.back() != '/')
+        base += '/';
+    if (makerFile)
+        TheRegSettings().GetString("iPRA", "qorMacroFile", makerFile, base + "VBScriptQOR.bas");
+    if (userFile)
+        TheRegSettings().GetString("iPRA", "userMacroFile", userFile, base + "VBScriptUSER.bas");
+}
+
+bool CiPRASubData::LoadMacros(int silent)
+{
+    CiPRAScript& script = *m_script;
+    script.Clear();
+    std::string files[2];
+    GetMacroFileNames(&files[0], &files[1]);
+    int line = -1, column = -1;
+    for (const std::string& file : files) {
+        script.LoadMacroFile(file);
+        // The macro files are corrected in the macro dialog of the editor, which opens them there.
+        if (!silent && !script.GetLastError(&line, &column).empty())
+            return false;
+    }
+    script.AddMacro(VBScript);
+    if (!silent) {
+        const std::string error = script.GetLastError(&line, &column);
+        if (!error.empty()) {
+            VBScript = script.EditMacro(VBScript, error, line, column);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CiPRASubData::RunDocumentHook(int hook)
+{
+    static const char* const names[] = {QVSCRIPT_HOOK_INIT_DOCUMENT, QVSCRIPT_HOOK_EXIT_DOCUMENT,
+                                        QVSCRIPT_HOOK_START_CALCULATION, QVSCRIPT_HOOK_END_CALCULATION};
+    if (!owner || hook < 1 || hook > 4)
+        return;
+    m_script->Execute(QVSCRIPT_HookCall(names[hook - 1], owner->IpraFileName()));
+}
+
+void CiPRASubData::UpdateVariables(int onlyImports)
+{
+    if (!owner || rtfText.GetSize() != 1)
+        return;
+    CQORParser* parser = owner->IpraParser();
+    if (!parser)
+        return;
+    for (const auto& v : owner->IpraImportedValues())
+        parser->SetVariable(v.name, v.desc, v.unit, v.value);
+    if (onlyImports)
+        return;
+    std::vector<CiPRARichEditCtrl::CFormula> formulas;
+    CiPRARichEditCtrl::CalculateFormulas(rtfText, kFormulaColor, &formulas, m_script.get(), parser);
+}
+
+void CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor)
+{
+    if (!owner)
+        return;
+    CQORParser* parser = owner->IpraParser();
+    if (!parser)
+        return;
+    parser->RemoveAllVariables();
+    UpdateVariables(1);
+    RunDocumentHook(3);
+    std::vector<CiPRARichEditCtrl::CFormula> formulas;
+    CiPRARichEditCtrl::CalculateFormulas(rtf, formulaColor, &formulas, m_script.get(), parser);
+    RunDocumentHook(4);
+    // An exported value whose variable is gone leaves the list.
+    for (auto v = exportValues.begin(); v != exportValues.end();) {
+        CDouble value(0.0, parser);
+        value = v->varName.c_str();
+        v->val = value.GetValue();
+        if (parser->GetWarnings().empty())
+            ++v;
+        else
+            v = exportValues.erase(v);
+    }
+}

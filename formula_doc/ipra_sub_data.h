@@ -1,17 +1,19 @@
 #pragma once
-// The formula document of a position: rich text with embedded formulas, stored as `iPRA` under
-// `input`. Until its editor and evaluation exist, the document keeps its stored element as it was
-// read and writes it back unchanged, so that no stored formula text is lost; only the text that
-// the variable-definition output puts in (and the flags that go with it) is its own.
+// The formula document of a position: rich text whose lines in the formula colour are formulas
+// over the position's variables, evaluated and written back with their results. Stored as `iPRA`
+// under `input`; its exported values also go as a folder tree under the position's `exports`.
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "formula_doc/ipra_script.h"
 #include "platform/docstore/qvdom.h"
-#include "services/kept_element.h"
 
-class CBaseData;
+class CQORParser;
 
-// The RTF text of a formula document, in chunks.
+// The RTF text of a formula document, in chunks. After a read or a calculation it holds exactly
+// one chunk, the whole text; a count other than one means "no text".
 class CRtfBufferArray
 {
 public:
@@ -23,40 +25,136 @@ public:
     int GetSize() const { return static_cast<int>(m_buffers.size()); }
     // A new buffer of `size` bytes for the caller to fill (text with its terminating zero).
     char* AddBuffer(int size);
+    // A new chunk holding `text` and its terminating zero.
+    void AddCopy(const std::string& text);
     void RemoveAll();
     // The chunks joined, up to each chunk's terminating zero.
     std::string Text() const;
+    // The text as the only chunk (an empty text leaves no chunk).
     void SetText(const std::string& text);
+    // Byte count of chunk `index` (terminating zero included).
+    int ChunkSize(int index) const { return static_cast<int>(m_buffers[static_cast<size_t>(index)].size()); }
 
 private:
     std::vector<std::vector<char>> m_buffers;
 };
 
+// What the formula document needs of the module document that owns it.
+class CiPRAOwner
+{
+public:
+    // An imported value of the owner's variable definitions, under the name it has in the parser
+    // (the source position's folder path as group prefix).
+    struct ImportedValue
+    {
+        std::string name;
+        std::string desc;
+        std::string unit;
+        double value = 0;
+    };
+
+    virtual ~CiPRAOwner() = default;
+    // The position file's full name; empty while the document has none.
+    virtual std::string IpraFileName() const = 0;
+    // The module document's own formula parser.
+    virtual CQORParser* IpraParser() = 0;
+    // Looks every imported value of the variable definitions up again in its source position.
+    virtual void IpraUpdateImportValues() = 0;
+    virtual std::vector<ImportedValue> IpraImportedValues() const = 0;
+    // An `importValue` element of an older document becomes an imported-value entry of the
+    // variable definitions.
+    virtual void IpraAddImportValue(QVDOM_HELEM importValue) = 0;
+};
+
 class CiPRASubData
 {
 public:
-    explicit CiPRASubData(CBaseData* owner = nullptr);
-    ~CiPRASubData() = default;
+    // Properties of a new table (twips).
+    struct CTableProp
+    {
+        std::vector<int> colWidth{2835, 850, 283, 2948, 397, 964, 737};
+        std::vector<std::string> defaultText;
+        int nCol = 7;
+        int nRow = 2;
+        int nWidth = 160;
+
+        void ReadXml(QVDOM_HELEM elem);
+        void WriteXml(QVDOM_HELEM elem) const;
+    };
+
+    // An exported or input value. For an exported value a backslash in `desc` separates folders.
+    struct CVariableDef
+    {
+        std::string desc;
+        std::string varName;
+        std::string unit;
+        double val = 0;
+    };
+
+    explicit CiPRASubData(CiPRAOwner* owner = nullptr);
+    virtual ~CiPRASubData();
     CiPRASubData(const CiPRASubData&) = delete;
     CiPRASubData& operator=(const CiPRASubData&) = delete;
 
+    // Empties the values, the text and the script; table, search and material-import settings stay.
     void Clear();
-    // Reads the element `iPRA`.
+    // Reads the element `iPRA`, loads the macros silently and runs "OnInitDocument".
     void ReadXml(QVDOM_HELEM ipra);
-    // Writes into the element `iPRA` (which the caller found or added under `input`).
+    // Writes into the element `iPRA`, then the export tree under `exports`, then runs "OnExitDocument".
     void WriteXml(QVDOM_HELEM ipra, QVDOM_HELEM exports);
-    // Defines the imported values and the document's variables in the owner's variable context.
+    // Refreshes the imported values from their sources, then UpdateVariables(0).
+    void RefreshImportValues();
+
+    // Defines the imported values in the owner's parser; unless `onlyImports`, runs the formula
+    // pass, which defines the page's variables and rewrites the page with fresh results.
     void UpdateVariables(int onlyImports);
+    // The calculation run: the owner's parser emptied and refilled, hooks, the formula pass, the
+    // exported values read back. Does nothing without an owner.
+    void Calculate(CRtfBufferArray& rtf, unsigned long formulaColor);
+    // Writes the page as an output file (its last four characters become ".rtf"). False when the
+    // output template cannot be read or the file cannot be written; nothing is written then.
+    bool CreateOutputRtf(const std::string& fileName, int startPage, const char* version, const CRtfBufferArray& rtf,
+                         std::string* error = nullptr);
+
+    // The two macro files as the settings name them.
+    static void GetMacroFileNames(std::string* makerFile, std::string* userFile);
+    // Loads the macro files and the document's script into the session. Unless silent, the first
+    // source with an error is offered for correction and the answer is false.
+    bool LoadMacros(int silent);
+    // Hook 1 "OnInitDocument", 2 "OnExitDocument", 3 "OnStartCalculation", 4 "OnEndCalculation".
+    void RunDocumentHook(int hook);
 
     bool HoldsText() const { return isEmpty == 0; }
+    CiPRAScript& Script() { return *m_script; }
+    // Puts another session in place of the engine's (a recording one in tests).
+    void SetScript(std::unique_ptr<CiPRAScript> script) { m_script = std::move(script); }
 
-    CBaseData* owner = nullptr;
+    CiPRAOwner* owner = nullptr;
     CRtfBufferArray rtfText;
-    int isEmpty = 1;
+    CTableProp tableProp;
+    std::string searchStr;
+    std::string replaceStr;
+    int bWord = 0;
+    int bCase = 0;
+    int bDirection = 1;
+    std::string lastPath;
+    std::string lastObj;
+    std::map<std::string, int> pathCheck;
     int iPage = 1;
+    std::vector<CVariableDef> exportValues;
+    std::vector<CVariableDef> inputValues;
+    int isEmpty = 1;
+    std::string VBScript;
     // Set when the text was made from the variable definitions; the editor post-processes it once.
     int newFromVarDef = 0;
 
 private:
-    CKeptElement m_stored;
+    std::unique_ptr<CiPRAScript> m_script;
 };
+
+// One exported value under `exports`: the description (its variable name when empty) is made a
+// valid element name and split at backslashes; every part but the last is a `folder` found by its
+// `desc` among its siblings or added, and the value is found by its `desc` in the innermost one or
+// added, so a second write never repeats it. Answers the value's element.
+QVDOM_HELEM WriteExportValueTree(QVDOM_HELEM exports, const std::string& desc, const std::string& varName, double val,
+                                 const std::string& unit);

@@ -49,6 +49,39 @@ CBaseData::CBaseData() : m_iPRA(this), m_lkData(this)
 
 CBaseData::~CBaseData() = default;
 
+std::string CBaseData::IpraFileName() const
+{
+    const char* name = m_hDoc ? QVDOM_GetCompleteFileName(m_hDoc) : nullptr;
+    return name ? name : "";
+}
+
+CQORParser* CBaseData::IpraParser()
+{
+    return &m_variables;
+}
+
+void CBaseData::IpraUpdateImportValues()
+{
+    m_varDef.UpdateImportValues();
+}
+
+std::vector<CiPRAOwner::ImportedValue> CBaseData::IpraImportedValues() const
+{
+    std::vector<CImportData::ImpVal> imports;
+    m_varDef.GetImpVals(&imports);
+    std::vector<ImportedValue> values;
+    for (const auto& imp : imports)
+        values.push_back({imp.FullName(), imp.desc, imp.unit, imp.value});
+    return values;
+}
+
+void CBaseData::IpraAddImportValue(QVDOM_HELEM importValue)
+{
+    auto entry = std::make_unique<CVarDef::CVarDefImpVal>();
+    entry->impVal.ReadXml(importValue);
+    m_varDef.Add(std::move(entry));
+}
+
 const CModuleRecord* CBaseData::FindModuleRecord() const
 {
     return ModuleContext::Get().ProgDB().FindModule(m_progName, m_moduleName);
@@ -145,39 +178,11 @@ void CBaseData::CopyVarDefAndFormulaDoc(QVDOM_HELEM source, QVDOM_HELEM target)
     }
 }
 
-namespace {
-
-QVDOM_HELEM FindOrAddByDesc(QVDOM_HELEM parent, const char* name, const std::string& desc)
-{
-    QVDOM_HELEM e = QVDOM_FindFirstChild(parent, name);
-    while (e && desc != QVDOM_GetString(e, "desc"))
-        e = QVDOM_FindNextChild(e, name);
-    if (!e) {
-        e = QVDOM_AddChildElement(parent, name);
-        QVDOM_SetString(e, "desc", desc.c_str());
-    }
-    return e;
-}
-
-}  // namespace
 
 QVDOM_HELEM CBaseData::WriteFolderedExportValue(QVDOM_HELEM exports, const std::string& desc,
                                                 const std::string& varName, double val, const std::string& unit)
 {
-    if (!exports)
-        return 0;
-    const std::string valid = QVDOM_MakeValidElementName((desc.empty() ? varName : desc).c_str());
-    StringArray parts;
-    SplitString(valid, '\\', &parts);
-    QVDOM_HELEM parent = exports;
-    for (size_t i = 0; i + 1 < parts.size(); ++i)
-        parent = FindOrAddByDesc(parent, "folder", parts[i]);
-    const std::string last = parts.empty() ? valid : parts.back();
-    const QVDOM_HELEM value = FindOrAddByDesc(parent, "value", last);
-    QVDOM_SetString(value, "varName", varName.c_str());
-    QVDOM_SetDouble(value, "val", val);
-    QVDOM_SetString(value, "unit", unit.c_str());
-    return value;
+    return WriteExportValueTree(exports, desc, varName, val, unit);
 }
 
 void CBaseData::ReadResults(QVDOM_HDOC doc)

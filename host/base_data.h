@@ -21,7 +21,7 @@
 
 class CModuleRecord;
 
-class CBaseData
+class CBaseData : public CiPRAOwner
 {
 public:
     using CResult = ::CResult;
@@ -42,7 +42,7 @@ public:
     };
 
     CBaseData();
-    virtual ~CBaseData();
+    ~CBaseData() override;
     CBaseData(const CBaseData&) = delete;
     CBaseData& operator=(const CBaseData&) = delete;
 
@@ -114,6 +114,13 @@ public:
     static std::string GetNormNameString(int index);
     // Copies the colour record into the drawing-colour table after reloading it from the settings.
     void LoadSketchColors();
+
+    // ---- what the formula document asks of its owner ----
+    std::string IpraFileName() const override;
+    CQORParser* IpraParser() override;
+    void IpraUpdateImportValues() override;
+    std::vector<ImportedValue> IpraImportedValues() const override;
+    void IpraAddImportValue(QVDOM_HELEM importValue) override;
 
     // ---- members ------------------------------------------------------------------------------
     QVDOM_HDOC GetDocHandle() const { return m_hDoc; }

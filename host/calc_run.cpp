@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "formula_doc/ipra_formulas.h"
 #include "host/base_data.h"
 #include "host/module_context.h"
 #include "host/prog_db.h"
@@ -136,11 +137,8 @@ void CBaseData::WriteVarDefOutput()
     const QVDOM_HELEM root = QVDOM_GetRootElement(m_hDoc);
     if (!root)
         return;
-    if (ipra && m_progName != "ZEPA") {
-        // The formula document is kept as stored until it can be calculated here; it gives no output.
-        return;
-    }
-    if (m_varDef.GetSize() == 0)
+    const bool formulaDoc = ipra && m_progName != "ZEPA";
+    if (formulaDoc ? m_iPRA.rtfText.GetSize() != 1 : m_varDef.GetSize() == 0)
         return;
     // The intermediate file lives in a private folder, never beside the position: a run that is
     // killed leaves nothing in the project for anyone to take for a position's file.
@@ -148,7 +146,13 @@ void CBaseData::WriteVarDefOutput()
     if (!folder.Ok())
         return;
     const std::string temp = folder.File("vardef.tmp.rtf");
-    m_varDef.WriteRtf(temp, 0);
+    if (formulaDoc) {
+        m_iPRA.Calculate(m_iPRA.rtfText, kFormulaColor);
+        if (!m_iPRA.CreateOutputRtf(temp, m_iPRA.iPage, nullptr, m_iPRA.rtfText))
+            return;
+    } else {
+        m_varDef.WriteRtf(temp, 0);
+    }
     QVDOM_HELEM rtfFiles = QVDOM_FindFirstChild(root, "rtfFiles");
     if (!rtfFiles)
         rtfFiles = QVDOM_AddChildElement(root, "rtfFiles");

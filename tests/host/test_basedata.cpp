@@ -134,8 +134,8 @@ TEST(BaseData, DataOfOtherSubsystemsComesBackUnchanged)
     QVDOM_SetInt(ipra, "isEmpty", 0);
     QVDOM_SetString(ipra, "rtfData", "{\\rtf1 Nachweis}");
     QVDOM_SetString(ipra, "VBScript", "Sub OnInitDocument\nEnd Sub");
-    const unsigned char bytes[] = {0, 1, 2, 255};
-    QVDOM_SetBinData(QVDOM_AddChildElement(ipra, "exportValues"), "blob", 4, bytes, 1);
+    const QVDOM_HELEM exported = QVDOM_AddChildElement(QVDOM_AddChildElement(ipra, "exportValues"), "exportValue");
+    QVDOM_SetString(exported, "varName", "sk");
     // Bring the elements into the order a write produces, then compare a read-and-write with it.
     TestDoc second;
     second.ReadDocument(doc);
@@ -149,7 +149,10 @@ TEST(BaseData, DataOfOtherSubsystemsComesBackUnchanged)
     const QVDOM_HELEM in = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
     EXPECT_STREQ(QVDOM_GetString(QVDOM_FindFirstChild(QVDOM_FindFirstChild(in, "lastUebernahme"), "lu"), "position"),
                  "Pfette");
-    EXPECT_STREQ(QVDOM_GetString(QVDOM_FindFirstChild(in, "iPRA"), "VBScript"), "Sub OnInitDocument\nEnd Sub");
+    char script[64] = {};
+    QVDOM_GetBinData(QVDOM_FindFirstChild(in, "iPRA"), "VBScript", script, sizeof script - 1);
+    EXPECT_STREQ(script, "Sub OnInitDocument\nEnd Sub");
+    EXPECT_STREQ(QVDOM_GetString(QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(in, "iPRA"), "exportValues"), "exportValue"), "varName"), "sk");
     QVDOM_CloseDoc(doc);
 }
 

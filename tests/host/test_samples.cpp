@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "host/last_data.h"
+#include "services/regsettings.h"
+#include "support/formula_page.h"
+#include "support/soffice_text.h"
 #include "services/numtext.h"
 
 namespace {
@@ -195,6 +198,20 @@ void EarthPressureWall(CLastData& d)
     AddVariable(d, "phi", "Reibungswinkel", "32.5", "°", 0);
 }
 
+// A flat roof with a page of formulas over its variables, printed before its loads.
+void FlatRoofWithFormulas(CLastData& d)
+{
+    FlatRoof(d);
+    d.m_iPRA.rtfText.SetText(FormulaPage({{"Nachweis der Pfette", false},
+                                          {"e = 2,50 [m]", true},
+                                          {"g = 0,75 [kN/m2]", true},
+                                          {"q = (g + 0,85)*e = 0,00 [kN/m]", true},
+                                          {"M = q*6^2/8 = 0,00 [kNm]", true},
+                                          {"M/12,5 = 0,000 [kNm]", true}}));
+    d.m_iPRA.isEmpty = 0;
+    d.m_iPRA.exportValues.push_back({"Pfette\\M", "M", "kNm", 0});
+}
+
 struct Sample
 {
     const char* file;
@@ -210,6 +227,7 @@ const Sample kSamples[] = {
     {"Pos04_Hoehensprung.qvx", "L1", "Garage am Wohnhaus: Höhensprung", HeightStep},
     {"Pos05_Giebelwand.qvx", "L1", "Halle: Giebelwand", Wall},
     {"Pos06_Kellerwand_Erddruck.qvx", "L2", "Wohnhaus: Kellerwand", EarthPressureWall},
+    {"Pos09_Flachdach_Nachweis.qvx", "L1", "Halle: Flachdach mit Nachweisblatt", FlatRoofWithFormulas},
 };
 
 std::map<std::string, std::string> Values(CLastData& data)
@@ -262,6 +280,43 @@ TEST(SampleProject, EveryPositionReadsBackAsItIsBuilt)
         EXPECT_EQ(Values(read), Values(built));
         QVDOM_CloseDoc(stored);
     }
+}
+
+// The position with a formula page: with the formula document on, its calculation run prints the
+// page with the results in place, and LibreOffice Writer reads it so.
+TEST(SampleProject, TheFormulaPageIsPrintedWithItsResults)
+{
+    const std::string soffice = FindSoffice();
+    if (soffice.empty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string file = g_env->base + "/project/Pos09_Flachdach_Nachweis.qvx";
+    std::filesystem::create_directories(g_env->base + "/project");
+    std::filesystem::copy_file(std::string(std::getenv("QOR_SOURCE_DIR")) + "/data/samples/Pos09_Flachdach_Nachweis.qvx",
+                               file, std::filesystem::copy_options::overwrite_existing);
+    TheRegSettings().SetInt("", "biPRA", 1);
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
+    ASSERT_NE(doc, 0u);
+    CLastData data;
+    data.SetDocHandle(doc);
+    data.ReadDocument(doc);
+    data.WriteVarDefOutput();
+    TheRegSettings().SetInt("", "biPRA", 0);
+    const QVDOM_HELEM files = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "rtfFiles");
+    const int length = QVDOM_GetBinDataLength(files, "vardef");
+    ASSERT_GT(length, 0);
+    std::string rtf(static_cast<size_t>(length), '\0');
+    QVDOM_GetBinData(files, "vardef", rtf.data(), length);
+    QVDOM_CloseDoc(doc);
+    ASSERT_EQ(data.m_iPRA.exportValues.size(), 1u);
+    EXPECT_NEAR(data.m_iPRA.exportValues[0].val, 18.0, 1e-9);
+
+    rtfout::TempFolder folder;
+    const std::string path = folder.File("Nachweis.rtf");
+    std::ofstream(path, std::ios::binary) << rtf;
+    const std::string text = ConvertToText(soffice, folder, path);
+    for (const char* line : {"Nachweis der Pfette", "e = 2.50 [m]", "q = (g + 0,85)*e = 4.00 [kN/m]",
+                             "M = q*6^2/8 = 18.00 [kNm]", "M/12,5 = 1.440 [kNm]"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 }  // namespace

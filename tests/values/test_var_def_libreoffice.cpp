@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/soffice_text.h"
 #include "vardef_support.h"
 
 using namespace vardeftest;
@@ -21,50 +22,6 @@ namespace {
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScratchEnvironment);
 
 using V = CVarDef;
-
-std::string FindSoffice()
-{
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin";
-    size_t p = 0;
-    while (p <= dirs.size()) {
-        size_t end = dirs.find(':', p);
-        if (end == std::string::npos)
-            end = dirs.size();
-        const fs::path candidate = fs::path(dirs.substr(p, end - p)) / "soffice";
-        if (!candidate.parent_path().empty() && candidate.is_absolute() && access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        p = end + 1;
-    }
-    return {};
-}
-
-// LibreOffice with a profile and home of its own, so parallel runs do not share one.
-std::string ConvertToText(const std::string& soffice, const rtfout::TempFolder& folder, const std::string& rtf)
-{
-    const std::string home = folder.File("home");
-    const std::string profile = "-env:UserInstallation=file://" + folder.File("profile");
-    const std::string outdir = folder.File("txt");
-    fs::create_directories(home);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("HOME", home.c_str(), 1);
-        const char* argv[] = {soffice.c_str(), profile.c_str(), "--headless", "--norestore", "--convert-to",
-                              "txt:Text (encoded):UTF8", "--outdir", outdir.c_str(), rtf.c_str(), nullptr};
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(soffice.c_str(), const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(outdir + "/" + fs::path(rtf).stem().string() + ".txt", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    if (text.rfind("\xef\xbb\xbf", 0) == 0)
-        text.erase(0, 3);
-    return text;
-}
 
 size_t Count(const std::string& text, const std::string& what)
 {

@@ -302,6 +302,7 @@ TEST_F(TektraProject, KindsListsEveryPositionFileWithProgramAndModule)
               "Pos06_Kellerwand_Erddruck.qvx | PEVA | L2\n"
               "Pos07_Traeger.qvx | BRIM | H1\n"
               "Pos08_Giebelwand_Auflagerlast.qvx | PEVA | L1\n"
+              "Pos09_Flachdach_Nachweis.qvx | PEVA | L1\n"
               "notiz.QVX | - | -\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(WEXITSTATUS(Tektra("kinds '" + base + "/fehlt'").status), 0);

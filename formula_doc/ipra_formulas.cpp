@@ -1,0 +1,600 @@
+#include "formula_doc/ipra_formulas.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct CharClasses
+{
+    std::array<bool, 256> name{}, expression{}, result{}, number{};
+    std::array<const char*, 256> greek{};
+
+    CharClasses()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            name[c] = alnum || c == '_';
+            expression[c] = alnum || std::strchr(" !&()*+,-./;<>@^_|", c) != nullptr;
+            result[c] = (c >= '0' && c <= '9') || std::strchr("#,-.", c) != nullptr;
+            number[c] = (c >= '0' && c <= '9') || std::strchr(",-.", c) != nullptr;
+        }
+        expression[0] = name[0] = result[0] = number[0] = false;
+        static const char* const upper[26] = {"ALPHA", "BETA", "CHI",     "DELTA", "EPSILON", "PHI",     "GAMMA",
+                                              "ETA",   "IOTA", "THETA",   "KAPPA", "LAMBDA",  "MU",      "NU",
+                                              "OMICRON", "PI", "THETA",   "RHO",   "SIGMA",   "TAU",     "UPSILON",
+                                              "sigma", "OMEGA", "XI",     "PSI",   "ZETA"};
+        static const char* const lower[26] = {"alpha", "beta", "chi",   "delta", "epsilon", "phi",   "gamma",
+                                              "eta",   "iota", "phi",   "kappa", "lambda",  "mu",    "nu",
+                                              "omicron", "pi", "theta", "rho",   "sigma",   "tau",   "upsilon",
+                                              "pi",    "omega", "xi",   "psi",   "zeta"};
+        for (int i = 0; i < 26; ++i) {
+            greek['A' + i] = upper[i];
+            greek['a' + i] = lower[i];
+        }
+    }
+};
+
+const CharClasses& Classes()
+{
+    static const CharClasses classes;
+    return classes;
+}
+
+bool In(const std::array<bool, 256>& cls, char c)
+{
+    return cls[static_cast<unsigned char>(c)];
+}
+
+void Trim(std::string& s)
+{
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) {
+        s.clear();
+        return;
+    }
+    s = s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+size_t LeadingRun(const std::string& s, const std::array<bool, 256>& cls)
+{
+    size_t n = 0;
+    while (n < s.size() && In(cls, s[n]))
+        ++n;
+    return n;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
+{
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
+}
+
+// The number behind `pattern` at `pos` (digits only), or -1.
+long NumberAt(const std::string& s, size_t pos)
+{
+    if (pos >= s.size() || !IsDigit(s[pos]))
+        return -1;
+    return std::strtol(s.c_str() + pos, nullptr, 10);
+}
+
+// The first `word` followed by a digit, not preceded by a backslash, from `from`.
+size_t FindNumbered(const std::string& s, const std::string& word, size_t from)
+{
+    for (size_t p = s.find(word, from); p != std::string::npos; p = s.find(word, p + 1))
+        if ((p == 0 || s[p - 1] != '\\') && p + word.size() < s.size() && IsDigit(s[p + word.size()]))
+            return p;
+    return std::string::npos;
+}
+
+constexpr size_t kMaxFormulaText = 255;
+
+}  // namespace
+
+// ---- header tables ----
+
+void CiPRARichEditCtrl::CRtfTableMap::Parse(const std::string& rtf, const char* keyword, int* start, int* end)
+{
+    const size_t at = rtf.find(keyword);
+    if (at == std::string::npos) {
+        *start = *end = -1;
+        return;
+    }
+    *start = static_cast<int>(at);
+    size_t pos = at + std::strlen(keyword);
+    for (bool more = true; more && pos < rtf.size();) {
+        const size_t from = pos;
+        more = ParseNextEntry(rtf, &pos);
+        if (pos <= from && more)
+            break;
+        const std::string entry = rtf.substr(from, pos - from);
+        AddEntry(GetEntryNumber(static_cast<int>(entries.size()), entry), entry, GetEntryKey(entry));
+    }
+    ParseNextEntry(rtf, &pos);
+    *end = static_cast<int>(std::min(pos, rtf.size()));
+}
+
+int CiPRARichEditCtrl::CRtfTableMap::AddEntry(int number, const std::string& entry, const std::string& key)
+{
+    std::string unique = key;
+    while (keyMap.count(unique))
+        unique += '_';
+    const int index = static_cast<int>(entries.size());
+    entries.push_back(entry);
+    numbers.push_back(number);
+    keys.push_back(unique);
+    RenumberEntry(index, number);
+    keyMap[unique] = index;
+    return index;
+}
+
+bool CiPRARichEditCtrl::CRtfColorTable::ParseNextEntry(const std::string& text, size_t* pos) const
+{
+    const size_t semi = text.find(';', *pos);
+    const size_t close = text.find('}', *pos);
+    if (semi == std::string::npos || (close != std::string::npos && close < semi)) {
+        *pos = close == std::string::npos ? text.size() : close + 1;
+        return false;
+    }
+    *pos = semi + 1;
+    const size_t next = text.find(';', *pos);
+    return next != std::string::npos && (close == std::string::npos || next < close);
+}
+
+std::string CiPRARichEditCtrl::CRtfColorTable::GetEntryKey(const std::string& entry) const
+{
+    std::string key = entry;
+    key.erase(std::remove(key.begin(), key.end(), ';'), key.end());
+    Trim(key);
+    return key.empty() ? "default" : key;
+}
+
+int CiPRARichEditCtrl::CRtfFontTable::GetFreeNumber() const
+{
+    int n = 0;
+    while (std::find(numbers.begin(), numbers.end(), n) != numbers.end())
+        ++n;
+    return n;
+}
+
+bool CiPRARichEditCtrl::CRtfFontTable::ParseNextEntry(const std::string& text, size_t* pos) const
+{
+    const size_t open = text.find('{', *pos);
+    size_t close = text.find('}', *pos);
+    if (open == std::string::npos || (close != std::string::npos && close < open)) {
+        *pos = close == std::string::npos ? text.size() : close;
+        return false;
+    }
+    int depth = 0;
+    size_t p = open;
+    for (; p < text.size(); ++p) {
+        if (text[p] == '\\' && p + 1 < text.size()) {
+            ++p;  // an escaped brace does not count
+            continue;
+        }
+        if (text[p] == '{')
+            ++depth;
+        else if (text[p] == '}' && --depth == 0)
+            break;
+    }
+    *pos = std::min(p + 1, text.size());
+    const size_t nextOpen = text.find('{', *pos);
+    close = text.find('}', *pos);
+    if (nextOpen != std::string::npos && (close == std::string::npos || nextOpen < close))
+        return true;
+    *pos = close == std::string::npos ? text.size() : close;
+    return false;
+}
+
+int CiPRARichEditCtrl::CRtfFontTable::GetEntryNumber(int, const std::string& entry) const
+{
+    const size_t p = FindNumbered(entry, m_word, 0);
+    return p == std::string::npos ? 0 : static_cast<int>(NumberAt(entry, p + std::strlen(m_word)));
+}
+
+std::string CiPRARichEditCtrl::CRtfFontTable::GetEntryKey(const std::string& entry) const
+{
+    const size_t open = entry.find('{');
+    std::string body = RtfToPlainText(open == std::string::npos ? entry : entry.substr(open + 1), 0, nullptr);
+    // Without its first nested group (panose, alternative names).
+    const size_t nested = body.find('{');
+    if (nested != std::string::npos) {
+        const size_t close = body.find('}', nested);
+        body.erase(nested, close == std::string::npos ? std::string::npos : close + 1 - nested);
+    }
+    const size_t close = body.find('}');
+    if (close != std::string::npos)
+        body.erase(close);
+    std::string key = body;
+    key.erase(std::remove(key.begin(), key.end(), ';'), key.end());
+    return key;
+}
+
+void CiPRARichEditCtrl::CRtfFontTable::RenumberEntry(int index, int number)
+{
+    std::string& entry = entries[static_cast<size_t>(index)];
+    const std::string word = m_word;
+    const size_t p = FindNumbered(entry, word, 0);
+    if (p == std::string::npos)
+        return;
+    size_t digits = p + word.size();
+    while (digits < entry.size() && IsDigit(entry[digits]))
+        ++digits;
+    entry.replace(p + word.size(), digits - p - word.size(), std::to_string(number));
+    numbers[static_cast<size_t>(index)] = number;
+}
+
+std::string CiPRARichEditCtrl::CRtfStyleTable::GetEntryKey(const std::string& entry) const
+{
+    std::string key = CRtfFontTable::GetEntryKey(entry);
+    Trim(key);
+    return key;
+}
+
+// ---- finding formulas ----
+
+std::vector<unsigned long> CiPRARichEditCtrl::GetColorTableColors(const std::string& rtf)
+{
+    std::vector<unsigned long> colors;
+    const size_t at = rtf.find("\\colortbl");
+    if (at == std::string::npos)
+        return colors;
+    const size_t close = rtf.find('}', at);
+    const std::string table = rtf.substr(at + 9, close == std::string::npos ? std::string::npos : close - at - 9);
+    auto component = [](const std::string& entry, const char* word) {
+        const size_t p = entry.find(word);
+        return p == std::string::npos ? 0L : std::strtol(entry.c_str() + p + std::strlen(word), nullptr, 10);
+    };
+    size_t from = 0;
+    for (size_t semi = table.find(';'); semi != std::string::npos; semi = table.find(';', from)) {
+        const std::string entry = table.substr(from, semi - from);
+        colors.push_back(IpraRgb(static_cast<int>(component(entry, "\\red")) & 255,
+                                 static_cast<int>(component(entry, "\\green")) & 255,
+                                 static_cast<int>(component(entry, "\\blue")) & 255));
+        from = semi + 1;
+    }
+    return colors;
+}
+
+void CiPRARichEditCtrl::FindFormulas(const std::string& rtf, std::vector<CFormula>* formulas,
+                                     unsigned long formulaColor)
+{
+    // 1. The formula colour's number.
+    const std::vector<unsigned long> colors = GetColorTableColors(rtf);
+    int colorNumber = 1;
+    for (size_t i = 0; i < colors.size(); ++i)
+        if (colors[i] == formulaColor)
+            colorNumber = static_cast<int>(i);
+
+    // 2. The fonts; a font is referred to by its number.
+    CRtfFontTable fonts;
+    int tableStart = -1, tableEnd = -1;
+    fonts.Parse(rtf, "\\fonttbl", &tableStart, &tableEnd);
+    int arial = -1, symbol = -1;
+    for (size_t i = 0; i < fonts.keys.size(); ++i) {
+        std::string key = fonts.keys[i];
+        key.erase(std::remove(key.begin(), key.end(), '_'), key.end());
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (key == "arial" && arial < 0)
+            arial = fonts.numbers[i];
+        if (key == "symbol" && symbol < 0)
+            symbol = fonts.numbers[i];
+    }
+
+    // 3. Runs in the Symbol font: a negative boundary opens one, a positive one closes it.
+    std::vector<int> runs{0};
+    bool inSymbol = false;
+    for (size_t p = FindNumbered(rtf, "\\f", tableEnd < 0 ? 0 : static_cast<size_t>(tableEnd)); p != std::string::npos;
+         p = FindNumbered(rtf, "\\f", p + 2)) {
+        size_t q = p + 2;
+        while (q < rtf.size() && IsDigit(rtf[q]))
+            ++q;
+        const bool symbolNow = symbol >= 0 && NumberAt(rtf, p + 2) == symbol;
+        if (symbolNow != inSymbol)
+            runs.push_back(symbolNow ? -static_cast<int>(q) : static_cast<int>(q));
+        inSymbol = symbolNow;
+    }
+    runs.push_back(static_cast<int>(rtf.size()) - 1);
+
+    // 4. Sum ranges.
+    std::vector<size_t> starts, ends;
+    for (size_t p = rtf.find("/*S+*/"); p != std::string::npos; p = rtf.find("/*S+*/", p + 1))
+        starts.push_back(p);
+    for (size_t p = rtf.find("/*S-*/"); p != std::string::npos; p = rtf.find("/*S-*/", p + 1))
+        ends.push_back(p);
+    if (starts.size() != ends.size())
+        starts.clear(), ends.clear();
+
+    // 5. Runs in the formula colour, line by line.
+    const std::string colorWord = "\\cf" + std::to_string(colorNumber);
+    size_t search = 0;
+    while (true) {
+        size_t found = std::string::npos;
+        for (size_t p = FindNumbered(rtf, "\\cf", search); p != std::string::npos; p = FindNumbered(rtf, "\\cf", p + 3))
+            if (rtf.compare(p, colorWord.size(), colorWord) == 0 &&
+                (p + colorWord.size() >= rtf.size() || !IsDigit(rtf[p + colorWord.size()]))) {
+                found = p;
+                break;
+            }
+        if (found == std::string::npos)
+            break;
+        // The run ends at the next colour, or where the group that set the colour closes.
+        size_t runEnd = FindNumbered(rtf, "\\cf", found + colorWord.size());
+        if (runEnd == std::string::npos)
+            runEnd = rtf.size();
+        for (size_t p = found, depth = 0; p < runEnd; ++p) {
+            if (rtf[p] == '\\') {
+                ++p;
+                continue;
+            }
+            if (rtf[p] == '{')
+                ++depth;
+            else if (rtf[p] == '}' && depth-- == 0) {
+                runEnd = p;
+                break;
+            }
+        }
+        size_t lineStart = found;
+        while (lineStart < runEnd) {
+            size_t lineEnd = runEnd, next = runEnd + 1;
+            size_t par = rtf.find("\\par", lineStart);
+            while (par != std::string::npos && par < runEnd && par + 4 < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[par + 4])))
+                par = rtf.find("\\par", par + 4);
+            const size_t row = rtf.find("\\row", lineStart);
+            if (par != std::string::npos && par < runEnd) {
+                lineEnd = par;
+                next = par + 4;
+                if (rtf.compare(next, 2, "\r\n") == 0)
+                    next += 2;
+                else if (next < rtf.size() && (rtf[next] == '\n' || rtf[next] == ' '))
+                    next += 1;
+            } else if (row != std::string::npos && row < runEnd) {
+                lineEnd = row;
+                next = row + 4;
+            }
+            CFormula f;
+            f.rtf = rtf.substr(lineStart, lineEnd - lineStart);
+            f.start = static_cast<int>(lineStart);
+            f.end = static_cast<int>(lineEnd);
+            size_t first = 0;
+            for (size_t i = 0; i < runs.size(); ++i)
+                if (static_cast<size_t>(std::abs(runs[i])) <= lineStart)
+                    first = i;
+            size_t last = first;
+            while (last + 1 < runs.size() && static_cast<size_t>(std::abs(runs[last])) <= lineEnd)
+                ++last;
+            f.runs.assign(runs.begin() + static_cast<long>(first), runs.begin() + static_cast<long>(last) + 1);
+            f.plain = RtfToPlainText(f.rtf, f.start, &f.runs);
+            if (!f.plain.empty()) {
+                const size_t open = f.rtf.rfind('['), close = f.rtf.rfind(']');
+                if (open != std::string::npos && close != std::string::npos && open < close)
+                    f.unit = RtfToPlainText(f.rtf.substr(open + 1, close - open - 1), 0, nullptr);
+                f.arialFont = arial;
+                f.symbolFont = symbol;
+                for (size_t i = 0; i < starts.size(); ++i)
+                    if (starts[i] < lineEnd && ends[i] > lineStart)
+                        f.inSumRange = 1;
+                formulas->push_back(std::move(f));
+            }
+            lineStart = next;
+        }
+        search = std::max(lineStart, found + 1);
+    }
+}
+
+std::string CiPRARichEditCtrl::RtfToPlainText(const std::string& fragment, int offset, const std::vector<int>* runs)
+{
+    const CharClasses& cls = Classes();
+    std::string text;
+    if (runs && !runs->empty() && fragment.size() < 10000) {
+        bool control = false, bracket = false;
+        for (size_t i = 0; i < fragment.size(); ++i) {
+            const char c = fragment[i];
+            if (c == '\\' && i + 1 < fragment.size() && std::isalpha(static_cast<unsigned char>(fragment[i + 1])))
+                control = true;
+            else if (control && !std::isalnum(static_cast<unsigned char>(c)) && c != '-')
+                control = false;
+            if (c == '[')
+                bracket = true;
+            const int pos = offset + static_cast<int>(i);
+            size_t k = 0;
+            while (k < runs->size() && std::abs((*runs)[k]) < pos)
+                ++k;
+            const bool inRun = k > 0 && k < runs->size() && (*runs)[k - 1] < 0;
+            const char* name = cls.greek[static_cast<unsigned char>(c)];
+            if (inRun && !control && !bracket && c != '\\' && name)
+                text += name;
+            else
+                text += c;
+            if (c == ']')
+                bracket = false;
+        }
+    } else {
+        text = fragment;
+    }
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            i += 2;
+        } else if (c == '\\') {
+            if (text.compare(i, 5, "\\cell") == 0 && (i + 5 >= text.size() || !std::isalpha(static_cast<unsigned char>(text[i + 5]))))
+                out += ' ';
+            size_t j = i + 1;
+            while (j < text.size() && text[j] != ' ' && text[j] != '\n' && text[j] != '\r' && text[j] != '{')
+                ++j;
+            i = (j < text.size() && text[j] != '{') ? j + 1 : j;
+        } else if (c == '[') {
+            const size_t close = text.find(']', i);
+            i = close == std::string::npos ? text.size() : close + 1;
+        } else if (c == '\r' || c == '\n') {
+            ++i;  // line breaks of the RTF source are no text
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    // Sum markers are no text of the formula; other hidden parts keep their text.
+    ReplaceAll(out, "/*S+*/", "");
+    ReplaceAll(out, "/*S-*/", "");
+    ReplaceAll(out, "/*", "");
+    ReplaceAll(out, "*/", "");
+    return out;
+}
+
+// ---- classification ----
+
+bool CiPRARichEditCtrl::IsExpression(std::string& text)
+{
+    Trim(text);
+    const size_t n = LeadingRun(text, Classes().expression);
+    if (n == 0)
+        return false;
+    text.resize(n);
+    return true;
+}
+
+bool CiPRARichEditCtrl::IsVariableName(std::string& text)
+{
+    Trim(text);
+    std::string upper = text;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (upper.find("SUMME") != std::string::npos)
+        return false;
+    size_t b = text.size();
+    while (b > 0 && In(Classes().name, text[b - 1]))
+        --b;
+    const size_t nameLength = text.size() - b;
+    if (nameLength == 0 || nameLength < LeadingRun(text, Classes().expression) || IsDigit(text[b]))
+        return false;
+    text.erase(0, b);
+    return true;
+}
+
+bool CiPRARichEditCtrl::IsResultText(std::string& text)
+{
+    Trim(text);
+    const size_t n = LeadingRun(text, Classes().result);
+    std::string expression = text;
+    const size_t kept = IsExpression(expression) ? expression.size() : text.size();
+    if (n == 0 || n < kept)
+        return false;
+    text.resize(n);
+    return true;
+}
+
+int CiPRARichEditCtrl::CountDecimals(std::string text)
+{
+    std::replace(text.begin(), text.end(), ',', '.');
+    std::string trimmed = text;
+    Trim(trimmed);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+    if (!trimmed.empty() && ec == std::errc() && end == trimmed.data() + trimmed.size()) {
+        const size_t dot = trimmed.find('.');
+        if (dot == std::string::npos)
+            return 0;
+        int n = 0;
+        for (size_t i = dot + 1; i < trimmed.size() && IsDigit(trimmed[i]); ++i)
+            ++n;
+        return n;
+    }
+    const size_t hash = text.find("#.");
+    if (hash == std::string::npos)
+        return 2;
+    int n = 0;
+    for (size_t i = hash + 2; i < text.size() && text[i] == '#'; ++i)
+        ++n;
+    return n;
+}
+
+int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
+{
+    f.kind = 0;
+    // Long lines are read as far as a formula can reach.
+    const std::string p = f.plain.substr(0, kMaxFormulaText);
+    auto markResult = [&f](const std::string& result) {
+        const size_t eq = f.rtf.rfind('=');
+        const size_t at = eq == std::string::npos ? std::string::npos : f.rtf.find(result, eq);
+        if (at != std::string::npos) {
+            f.resultPos = static_cast<int>(at);
+            f.resultLen = static_cast<int>(result.size());
+        }
+    };
+    const size_t equals = static_cast<size_t>(std::count(p.begin(), p.end(), '='));
+    if (equals == 0) {
+        const size_t b = p.find_first_not_of(' ');
+        const std::string rest = b == std::string::npos ? std::string() : p.substr(b);
+        const size_t n = LeadingRun(rest, Classes().number);
+        if (n > 0) {
+            f.kind = 1;
+            f.result = rest.substr(0, n);
+        }
+        return f.kind;
+    }
+    if (equals > 2)
+        return f.kind;
+    const size_t e1 = p.find('=');
+    if (equals == 1) {
+        std::string l = p.substr(0, e1), r = p.substr(e1 + 1);
+        std::string name = l, result = r;
+        if (IsVariableName(name) && IsResultText(result)) {
+            f.kind = 2;
+            f.name = name;
+            f.expression = result;
+            f.decimals = CountDecimals(result);
+            markResult(result);
+            return f.kind;
+        }
+        name = l;
+        std::string expression = r;
+        if (IsVariableName(name) && IsExpression(expression)) {
+            f.kind = 2;
+            f.name = name;
+            f.expression = expression;
+            f.decimals = CountDecimals(expression);
+            return f.kind;
+        }
+        expression = l;
+        result = r;
+        if (IsExpression(expression) && IsResultText(result)) {
+            f.kind = 3;
+            f.expression = expression;
+            f.result = result;
+            f.decimals = CountDecimals(result);
+            markResult(result);
+        }
+        return f.kind;
+    }
+    const size_t e2 = p.find('=', e1 + 1);
+    std::string a = p.substr(0, e1), b = p.substr(e1 + 1, e2 - e1 - 1), c = p.substr(e2 + 1);
+    if (b.empty()) {
+        if (IsExpression(a) && IsResultText(c)) {
+            f.kind = 3;
+            f.expression = a;
+            f.result = c;
+            f.decimals = CountDecimals(c);
+            markResult(c);
+        }
+        return f.kind;
+    }
+    if (IsVariableName(a) && IsExpression(b) && IsResultText(c)) {
+        f.kind = 4;
+        f.name = a;
+        f.expression = b;
+        f.result = c;
+        f.decimals = CountDecimals(c);
+        markResult(c);
+    }
+    return f.kind;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// Formulas in the rich text of a formula document: every line written in the formula colour is one
+// formula. They are found in the page's RTF text, read as plain text (letters of the Symbol font
+// by their Greek names), split into name, expression and written result, evaluated with the
+// module document's parser and written back with their results. No window is involved, so the
+// same functions serve the calculation without an editor.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "formula_doc/ipra_sub_data.h"
+#include "values/qor_parser.h"
+
+class CiPRAScript;
+
+// Colour reference 0x00BBGGRR.
+constexpr unsigned long IpraRgb(int r, int g, int b)
+{
+    return static_cast<unsigned long>(r) | (static_cast<unsigned long>(g) << 8) | (static_cast<unsigned long>(b) << 16);
+}
+constexpr unsigned long kFormulaColor = IpraRgb(7, 13, 255);
+
+class CiPRARichEditCtrl
+{
+public:
+    // One formula line of the page.
+    struct CFormula
+    {
+        int kind = 0;  // 0 none, 1 a bare number, 2 name = expr, 3 expr = result, 4 name = expr = result
+        std::string rtf;
+        int start = -1;
+        int end = -1;
+        int resultPos = -1;
+        int resultLen = -1;
+        std::vector<int> runs;
+        std::string plain;
+        std::string name;
+        std::string expression;
+        std::string result;
+        std::string unit;
+        int decimals = 2;
+        int arialFont = -1;
+        int symbolFont = -1;
+        CQORParser::CParserWarning warning{0, ""};
+        int inSumRange = 0;
+    };
+
+    // A header table of an RTF text (colours, fonts or styles) with its entries and their keys.
+    class CRtfTableMap
+    {
+    public:
+        virtual ~CRtfTableMap() = default;
+        // Reads the table that starts at `keyword`; start and end say where its text lies (-1 both
+        // when the keyword is missing).
+        void Parse(const std::string& rtf, const char* keyword, int* start, int* end);
+        int AddEntry(int number, const std::string& entry, const std::string& key);
+        virtual int GetFreeNumber() const = 0;
+
+        std::vector<std::string> entries;
+        std::vector<std::string> keys;
+        std::vector<int> numbers;
+        std::map<std::string, int> keyMap;
+
+    protected:
+        virtual bool ParseNextEntry(const std::string& text, size_t* pos) const = 0;
+        virtual int GetEntryNumber(int index, const std::string& entry) const = 0;
+        virtual std::string GetEntryKey(const std::string& entry) const = 0;
+        virtual void RenumberEntry(int index, int number) = 0;
+    };
+    class CRtfColorTable : public CRtfTableMap
+    {
+    public:
+        int GetFreeNumber() const override { return static_cast<int>(entries.size()); }
+
+    protected:
+        bool ParseNextEntry(const std::string& text, size_t* pos) const override;
+        int GetEntryNumber(int index, const std::string&) const override { return index; }
+        std::string GetEntryKey(const std::string& entry) const override;
+        void RenumberEntry(int, int) override {}
+    };
+    class CRtfFontTable : public CRtfTableMap
+    {
+    public:
+        int GetFreeNumber() const override;
+
+    protected:
+        explicit CRtfFontTable(const char* word) : m_word(word) {}
+        bool ParseNextEntry(const std::string& text, size_t* pos) const override;
+        int GetEntryNumber(int index, const std::string& entry) const override;
+        std::string GetEntryKey(const std::string& entry) const override;
+        void RenumberEntry(int index, int number) override;
+
+    public:
+        CRtfFontTable() : m_word("\\f") {}
+
+    private:
+        const char* m_word;
+    };
+    class CRtfStyleTable : public CRtfFontTable
+    {
+    public:
+        CRtfStyleTable() : CRtfFontTable("\\s") {}
+
+    protected:
+        std::string GetEntryKey(const std::string& entry) const override;
+    };
+
+    // ---- finding and reading formulas ----
+    static void FindFormulas(const std::string& rtf, std::vector<CFormula>* formulas, unsigned long formulaColor);
+    static std::string RtfToPlainText(const std::string& fragment, int offset, const std::vector<int>* runs);
+    static std::vector<unsigned long> GetColorTableColors(const std::string& rtf);
+    static int ClassifyFormula(CFormula& formula);
+    static bool IsExpression(std::string& text);
+    static bool IsVariableName(std::string& text);
+    static bool IsResultText(std::string& text);
+    static int CountDecimals(std::string text);
+
+    // ---- evaluation ----
+    // The formula pass: finds, classifies and evaluates every formula and rewrites the page into
+    // one chunk. Without a parser one of its own serves the pass.
+    static void CalculateFormulas(CRtfBufferArray& rtf, unsigned long formulaColor, std::vector<CFormula>* formulas,
+                                  CiPRAScript* session, CQORParser* parser);
+    static void EvaluateFormula(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
+                                CQORParser* parser);
+    static void ApplyBuiltIns(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
+                              CQORParser* parser);
+    static void WriteBackFormulas(CRtfBufferArray& rtf, const std::vector<CFormula>& formulas);
+
+    // ---- output ----
+    // Translates the numbers behind every `pattern` (such as "\f") outside skipStart..skipEnd.
+    static void RenumberControlWords(const std::vector<int>& oldNumbers, const std::vector<int>& newNumbers,
+                                     const std::string& pattern, std::string* rtf, int skipStart, int skipEnd);
+    // The page's text made into the body of an output whose header tables are those of `templateRtf`.
+    static std::string PrepareOutputBody(const std::string& templateRtf, const std::string& page);
+};

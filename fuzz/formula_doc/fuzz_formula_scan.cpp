@@ -1,0 +1,37 @@
+// Arbitrary bytes as the RTF text of a formula page: the formulas are found, read and classified,
+// and the whole page is calculated with a table of variables. No crash, no hang; every line lies
+// inside the text, every marked result inside its line, and the page comes back as one chunk.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "formula_doc/ipra_formulas.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 20000)
+        return 0;
+    const std::string rtf(reinterpret_cast<const char*>(data), size);
+    std::vector<CiPRARichEditCtrl::CFormula> formulas;
+    CiPRARichEditCtrl::FindFormulas(rtf, &formulas, kFormulaColor);
+    for (auto& f : formulas) {
+        if (f.start < 0 || f.end < f.start || static_cast<size_t>(f.end) > rtf.size())
+            std::abort();
+        CiPRARichEditCtrl::ClassifyFormula(f);
+        if (f.resultPos >= 0 && static_cast<size_t>(f.resultPos + f.resultLen) > f.rtf.size())
+            std::abort();
+    }
+    CRtfBufferArray page;
+    page.SetText(rtf);
+    CQORParser parser;
+    parser.SetVariable("b", "Breite", "m", 2);
+    formulas.clear();
+    CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
+    if (page.GetSize() != 1)
+        std::abort();
+    std::string body = CiPRARichEditCtrl::PrepareOutputBody(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red7\\green13\\blue255;}}", page.Text());
+    (void)body;
+    return 0;
+}

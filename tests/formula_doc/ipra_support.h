@@ -1,0 +1,49 @@
+#pragma once
+// A module document stand-in for the formula document, and a script session that records its calls.
+#include <string>
+#include <vector>
+
+#include "formula_doc/ipra_sub_data.h"
+#include "values/qor_parser.h"
+
+class FakeOwner : public CiPRAOwner
+{
+public:
+    std::string IpraFileName() const override { return fileName; }
+    CQORParser* IpraParser() override { return &parser; }
+    void IpraUpdateImportValues() override { ++refreshed; }
+    std::vector<ImportedValue> IpraImportedValues() const override { return imports; }
+    void IpraAddImportValue(QVDOM_HELEM e) override { added.push_back(QVDOM_GetString(e, "varName")); }
+
+    std::string fileName = "/p/P1/Dach.qvx";
+    CQORParser parser;
+    std::vector<ImportedValue> imports;
+    std::vector<std::string> added;
+    int refreshed = 0;
+};
+
+class RecordingScript : public CiPRAScript
+{
+public:
+    void Clear() override { calls.push_back("Clear"); }
+    void LoadMacroFile(const std::string& path) override { calls.push_back("Load " + path); }
+    void AddMacro(const std::string& text) override { calls.push_back("Add " + text); }
+    std::string GetLastError(int* line, int* column) override
+    {
+        *line = 2;
+        *column = 5;
+        return error;
+    }
+    std::string EditMacro(const std::string& text, const std::string&, int, int) override { return text + "'"; }
+    double Execute(const std::string& call) override
+    {
+        calls.push_back(call);
+        return value;
+    }
+    std::string GetStrResult() override { return strResult; }
+
+    std::vector<std::string> calls;
+    std::string error;
+    std::string strResult;
+    double value = 0;
+};

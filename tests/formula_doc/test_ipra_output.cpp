@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "formula_doc/ipra_formulas.h"
+#include "platform/rtfout/rtf_files.h"
+#include "platform/rtfout/rtf_output.h"
+
+namespace {
+
+const std::string kTemplate =
+    "{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1 Arial;}{\\f3 Courier;}}{\\colortbl;\\red0\\green0\\blue0;}"
+    "{\\stylesheet{\\s0 Normal;}}}";
+
+}  // namespace
+
+TEST(FormulaOutput, PageNumbersBecomeTheTemplatesNumbers)
+{
+    const std::string page =
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}{\\f2 Arial;}}{\\colortbl ;\\red7\\green13\\blue255;}"
+        "\\viewkind4\\f0\\fs20 a\\f1 p\\f2\\fs24 b\\cf1 x/*verborgen*/\\trowd\\cell\\row}";
+    const std::string body = CiPRARichEditCtrl::PrepareOutputBody(kTemplate, page);
+    // Shared fonts take the template's number, the missing Symbol the smallest free one; sizes stay.
+    EXPECT_NE(body.find("\\f1\\fs20 a\\f2 p\\f1\\fs24 b"), std::string::npos) << body;
+    // The page's own table is left as it is.
+    EXPECT_NE(body.find("{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}{\\f2 Arial;}}"), std::string::npos) << body;
+    // The formula colour is not in the template: it gets the next colour number there.
+    EXPECT_NE(body.find("\\cf2 x"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\v verborgen\\v0 "), std::string::npos);
+    EXPECT_NE(body.find("\\trowd\\trkeep"), std::string::npos);
+    EXPECT_NE(body.find("\\viewkind1"), std::string::npos);
+    EXPECT_EQ(body.back(), 'w');  // the closing brace of the page is gone
+
+    const std::string generated = CiPRARichEditCtrl::PrepareOutputBody(
+        kTemplate, "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\generator Msftedit 5;}\\f0 a\\ulwave b\\ulnone}");
+    EXPECT_EQ(generated, "{\\*\\generator Msftedit 5;}\\f1 ab\\ulnone");
+}
+
+TEST(FormulaOutput, RenumberingReadsAtMostThreeDigitsAndSkipsTheTable)
+{
+    std::string text = "\\f1 \\f12 \\f1234 \\fs1 \\\\f1 \\f1";
+    CiPRARichEditCtrl::RenumberControlWords({1, 123, 1}, {7, 9, 8}, "\\f", &text, 26, 29);
+    EXPECT_EQ(text, "\\f8 \\f12 \\f94 \\fs1 \\\\f1 \\f1");
+}
+
+TEST(FormulaOutput, TheDocumentIsWrittenAsAnOutputFile)
+{
+    rtfout::TempFolder folder;
+    CRtfBufferArray page;
+    page.SetText("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red7\\green13\\blue255;}\\f0\\cf1 a = 2\\par}");
+    CiPRASubData data;
+    std::string error;
+    ASSERT_TRUE(data.CreateOutputRtf(folder.File("vardef.tmp"), 3, nullptr, page, &error)) << error;
+    std::string rtf;
+    ASSERT_TRUE(rtfout::ReadWholeFile(folder.File("vardef.rtf"), &rtf, 1 << 20));
+    EXPECT_NE(rtf.find("a = 2"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\title iPRA}"), std::string::npos);
+}
