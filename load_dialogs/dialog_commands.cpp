@@ -12,6 +12,7 @@
 #include "platform/graph/graph_widgets.h"
 #include "platform/os/os_handles.h"
 #include "platform/os/os_message.h"
+#include "sketches/load_sketches.h"
 #include "ui_framework/import_val_dlg.h"
 
 namespace {
@@ -99,6 +100,7 @@ void InstallLoadDialogs()
 {
     static CLastDialogCommands commands;
     SetDialogCommands(&commands);
+    InstallLoadSketchHooks();
     CPlauCtrlV2::InstallPlauDialog();
     // Values taken over: the dialog of the variable-definition grid, and the warning about vanished
     // ones, which a host without widgets (the command line) answers as cancelled.

@@ -115,6 +115,9 @@ double CSketchPainter::DrawFrameAndFit(CPlotvia2D* c, XY p1, XY p2, double perce
 {
     if (!c)
         return 0.0;
+    // A picture without extent (a point) still gets a frame, one unit about the point, and a text size.
+    if (p1.x == p2.x && p1.y == p2.y)
+        p1 = XY(p1.x - kMinimalFrame / 2, p1.y - kMinimalFrame / 2), p2 = XY(p2.x + kMinimalFrame / 2, p2.y + kMinimalFrame / 2);
     if (begin)
         c->BeginDrawing();
     cur_.colour = 0xFFFFFF, cur_.kind = 4;
@@ -234,11 +237,10 @@ void CSketchPainter::DrawPolygonPoints(CPlotvia2D* c, const XY* points, size_t n
 {
     if (!c)
         return;
-    n = std::min<size_t>(n, kMaxPolygonPoints);
-    double xs[kMaxPolygonPoints], ys[kMaxPolygonPoints];
+    std::vector<double> xs(n), ys(n);
     for (size_t i = 0; i < n; ++i)
         xs[i] = points[i].x, ys[i] = points[i].y;
-    TwoPasses(c, [&] { c->DrawPolygon(static_cast<int>(n), xs, ys); });
+    TwoPasses(c, [&] { c->DrawPolygon(static_cast<int>(n), xs.data(), ys.data()); });
 }
 
 void CSketchPainter::DrawRect(CPlotvia2D* c, XY p1, XY p2)

@@ -46,7 +46,10 @@ struct CSketchAttributes
 
 // Fill colour of the 2D load diagrams.
 inline constexpr int kLoadDiagramFill = 0xFFDAB5;
-// The most points a 2D polygon call carries.
+// The side of the frame DrawFrameAndFit gives a picture without extent.
+inline constexpr double kMinimalFrame = 1.0;
+// The most points the painter generates for one figure of its own (arcs, zigzags, parabolas); a
+// polygon handed in is drawn with all its points.
 inline constexpr int kMaxPolygonPoints = 1000;
 
 // One bar of CSketchPainter::DrawBarChart.
@@ -101,7 +104,8 @@ public:
     // The last call of every 3D sketch: publishes the scene.
     void Clear3D(CPlotvia3D* c);
     // Frames the area p1-p2 with an invisible diagonal, fits it to the window and answers the text size,
-    // `percent` of the fitted height (see the source). 0 without a control or for an empty area.
+    // `percent` of the fitted height (see the source). 0 without a control; an area without extent gets a
+    // frame of kMinimalFrame about its point.
     double DrawFrameAndFit(CPlotvia2D* c, XY p1, XY p2, double percent, double* sizeOut, bool setTextHeight,
                            bool begin);
     // Widens the drawing's extents to the window's aspect ratio and answers the corners. Does nothing
@@ -113,7 +117,6 @@ public:
     void DrawLine(CPlotvia2D* c, double x1, double y1, double x2, double y2);
     void DrawPolyline(CPlotvia2D* c, XYVector points);
     void DrawColorLine(CPlotvia2D* c, XY p1, XY p2, int colour);
-    // At most kMaxPolygonPoints points; more are cut off.
     void DrawPolygon(CPlotvia2D* c, XYVector points);
     void DrawRect(CPlotvia2D* c, XY p1, XY p2);
     void DrawCircle(CPlotvia2D* c, double x, double y, double diameter);

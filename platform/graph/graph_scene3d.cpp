@@ -103,6 +103,16 @@ bool Scene3D::DrawPolygonPtr(int n, const float* xyz, bool filled)
         for (int i = 0; i < n; ++i)
             pending_.lines.push_back({pts[i], pts[(i + 1) % n], attr_.colour});
     } else {
+        // A face without area (an eaves rounding of radius 0, a bar of no length) shows nothing and
+        // would only disturb the depth order: it is taken and left out.
+        double nx = 0, ny = 0, nz = 0;
+        for (int i = 0; i < n; ++i) {
+            const V3& a = pts[i];
+            const V3& b = pts[(i + 1) % n];
+            nx += (a.y - b.y) * (a.z + b.z), ny += (a.z - b.z) * (a.x + b.x), nz += (a.x - b.x) * (a.y + b.y);
+        }
+        if (nx == 0 && ny == 0 && nz == 0)
+            return true;
         pending_.faces.push_back({std::move(pts), attr_.colour, attr_.reflective, true, {}});
     }
     dirty_ = true;

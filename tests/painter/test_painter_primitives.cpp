@@ -30,14 +30,14 @@ TEST(PainterPrimitives, CallSequences)
          {Attr(0x22, 0, 0, 1), square, Attr(0, 0, 3, 1), square}},
         {"empty polygon still sends", [](CSketchPainter& p, CPlotvia2D* c) { p.DrawPolygon(c, {}); },
          {Attr(0, 0, 3, 1), {"DrawPolygon", {0}, {}}}},
-        {"polygon cut at 1000 points",
+        {"polygon of any point count",
          [](CSketchPainter& p, CPlotvia2D* c) {
              p.DrawPolygon(c, XYVector(1500, XY(1, 1)));
              auto* r = dynamic_cast<graph::RecordingPlot2D*>(c);
              if (!r)
                  return;
              ASSERT_EQ(r->calls.size(), 2u);
-             EXPECT_EQ(r->calls[1].numbers[0], 1000);
+             EXPECT_EQ(r->calls[1].numbers[0], 1500);
              r->calls.clear();
          },
          {}},

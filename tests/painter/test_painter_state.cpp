@@ -153,15 +153,16 @@ TEST(PainterState, FrameAndFitWidensToTheWindow)
     }
 }
 
-TEST(PainterState, FitWithZeroExtentsDoesNothing)
+TEST(PainterState, FitWithZeroExtentGetsAMinimalFrame)
 {
     graph::Scene2D scene;
     graph::RecordingPlot2D plot(&scene);
+    plot.SetWindowPos(0, 0, 100, 100);
     CSketchPainter p;
+    // A sketch of nothing (a point): a frame of one unit about it, 25 % of it the text size.
     const double size = p.DrawFrameAndFit(&plot, XY(1, 1), XY(1, 1), 25, nullptr, true, true);
-    EXPECT_EQ(size, 0.0);
-    for (const auto& c : plot.calls)
-        EXPECT_NE(c.name, "DrawPoint") << "no corners marked";
+    EXPECT_NEAR(size, 0.25, 1e-12);
+    EXPECT_NEAR(p.GetFittedHeight(&plot), kMinimalFrame, 1e-3);
     XY lower(7, 7), upper(8, 8);
     graph::Scene2D empty;
     graph::RecordingPlot2D nothing(&empty);

@@ -1,0 +1,268 @@
+// The flat roof in 2D (front view with walls, snow and drift; top view with the gust pressure and the
+// single component) and in 3D (slab with its eaves form, brick walls, area loads).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "host/last_data.h"
+#include "painter/poly_field.h"
+#include "painter/sketch_colors.h"
+#include "painter/sketch_painter.h"
+#include "sketches/load_sketches.h"
+#include "sketches/sketch_outlines.h"
+
+namespace {
+
+// Object ids: the input-item codes of the values the elements show.
+enum FlatRoofId
+{
+    kIdDist1 = 4, kIdDist2 = 5, kIdWidthE1 = 6, kIdWidthE2 = 7, kIdWidthE3 = 8, kIdWidthE4 = 9,
+    kIdWidth = 10, kIdHeight = 11, kIdLength = 12, kIdParapet = 13, kIdRadius = 14,
+    kIdGust = 4096, kIdSnow = 4097, kIdDrift = 4101,
+};
+
+std::string Metres(double metres)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2lf m", metres);
+    return text;
+}
+
+// The frame every 2D load sketch starts with: fit, room for one text height above, the control's
+// dimension style set up by a dimension of zero length.
+void BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)
+{
+    const double t = p.DrawFrameAndFit(c, lower, upper, 4.0 * textFactor, nullptr, true, true);
+    p.DrawColorLine(c, lower, XY(upper.x, upper.y + t), 0xFFFFFF);
+    c->SetAutoExtent(true);
+    c->DrawDimension(lower.x, lower.y, lower.x, lower.y, 0.0, 0.0, 0.0, 0.0, " ", 2, false, 0);
+}
+
+// The single component in the plan from lo to hi: the component, its dashed influence band, both cut
+// at the plan's edges, and the dimension lines of its distances and widths (always drawn).
+void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, XY lo, XY hi, double s)
+{
+    const double dist1 = 100 * e.Dist1.GetValue(), dist2 = 100 * e.Dist2.GetValue();
+    const double e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
+    const double e3 = 100 * e.WidthE3.GetValue(), e4 = 100 * e.WidthE4.GetValue();
+    auto clamped = [&](XY a) { return XY(std::clamp(a.x, lo.x, hi.x), std::clamp(a.y, lo.y, hi.y)); };
+    auto rects = [&](XY c1, XY c2, XY b1, XY b2) {
+        p.SetAttributes(c, 0x000000, 0, 0x000000, 0);
+        p.DrawRect(c, clamped(c1), clamped(c2));
+        p.SetAttributes(c, 0x000000, 2, 0x000000, 3);
+        p.DrawRect(c, clamped(b1), clamped(b2));
+    };
+    auto dim = [&](XY a, XY b, double metres, int id, int side) {
+        p.DrawDimensionLine(c, a.x, a.y, b.x, b.y, Metres(metres), id, 0.0, side);
+    };
+    if (e.Dir == 0) {
+        const double w = 0.5 * std::max(20.0, 0.02 * (hi.y - lo.y)), y0 = lo.y + dist1;
+        rects(XY(lo.x, y0 - w), XY(hi.x, y0 + w), XY(lo.x, y0 - e1), XY(hi.x, y0 + e2));
+        const double x3 = hi.x + 3 * s, x2 = hi.x + 2 * s;
+        dim(XY(x3, lo.y), XY(x3, y0), e.Dist1.GetValue(), kIdDist1, 0);
+        dim(XY(x2, y0 - e1), XY(x2, y0), e.WidthE1.GetValue(), kIdWidthE1, -1);
+        dim(XY(x2, y0), XY(x2, y0 + e2), e.WidthE2.GetValue(), kIdWidthE2, 1);
+    } else if (e.Dir == 1) {
+        const double w = 0.5 * std::max(20.0, 0.02 * (hi.x - lo.x)), x0 = lo.x + dist1;
+        rects(XY(x0 - w, lo.y), XY(x0 + w, hi.y), XY(x0 - e1, lo.y), XY(x0 + e2, hi.y));
+        const double y2 = hi.y + 2 * s, y1 = hi.y + s;
+        dim(XY(lo.x, y2), XY(x0, y2), e.Dist1.GetValue(), kIdDist1, 0);
+        dim(XY(x0 - e1, y1), XY(x0, y1), e.WidthE1.GetValue(), kIdWidthE1, -1);
+        dim(XY(x0, y1), XY(x0 + e2, y1), e.WidthE2.GetValue(), kIdWidthE2, 1);
+    } else {
+        const double w = 0.5 * std::max(20.0, 0.02 * (hi.y - lo.y)), x0 = lo.x + dist1, y0 = lo.y + dist2;
+        rects(XY(x0 - w, y0 - w), XY(x0 + w, y0 + w), XY(x0 - e1, y0 - e3), XY(x0 + e2, y0 + e4));
+        const double x3 = hi.x + 3 * s, x2 = hi.x + 2 * s, y2 = hi.y + 2 * s, y1 = hi.y + s;
+        dim(XY(x3, lo.y), XY(x3, y0), e.Dist2.GetValue(), kIdDist2, 0);
+        dim(XY(lo.x, y2), XY(x0, y2), e.Dist1.GetValue(), kIdDist1, 0);
+        dim(XY(x2, y0 - e3), XY(x2, y0), e.WidthE3.GetValue(), kIdWidthE3, -1);
+        dim(XY(x0 - e1, y1), XY(x0, y1), e.WidthE1.GetValue(), kIdWidthE1, -1);
+        dim(XY(x2, y0), XY(x2, y0 + e4), e.WidthE4.GetValue(), kIdWidthE4, 1);
+        dim(XY(x0, y1), XY(x0 + e2, y1), e.WidthE2.GetValue(), kIdWidthE2, 1);
+    }
+}
+
+std::string FlatRoofCaption(const FlatRoofSketchData& d)
+{
+    const char* variant = d.isSharp      ? " mit scharfkantiger Traufe"
+                          : d.isParapet  ? " mit Attika"
+                          : d.isRounded  ? " mit abgerundetem Traufbereich"
+                          : d.isChamfered ? " mit abgeschrägtem Traufbereich"
+                                          : "";
+    return SketchText("Flachdach") + (*variant ? SketchText(variant) : std::string());
+}
+
+void FillFlatRoof(const CLastData& data, FlatRoofSketchData& d, FlatRoofOutline& o)
+{
+    GetFlatRoofSketchData(data, d);
+    BuildFlatRoofOutline(o, d, data.m_steu.lasten2d != 0);
+}
+
+XYVector Rect(double x1, double y1, double x2, double y2)
+{
+    return {XY(x1, y1), XY(x1, y2), XY(x2, y2), XY(x2, y1)};
+}
+
+}  // namespace
+
+void DrawFlatRoofSketch2D(CLastData& data)
+{
+    FlatRoofSketchData d;
+    FlatRoofOutline o;
+    FillFlatRoof(data, d, o);
+    CPlotvia2D* c = data.m_p2DGraph;
+    if (!c)
+        return;
+    const XY* P = o.p;
+    const CLastData::CSteu& steu = data.m_steu;
+    CSketchPainter p;
+    BeginSketch2D(p, c, P[47], P[48], steu.schriftgrad2d);
+
+    p.SetAttributes(c, 0x000000, 0, d.lineColour1, 0);
+    p.DrawPolygon(c, o.outlinePolygon);
+    if (d.showWalls) {
+        p.DrawMasonryRect(c, P[16], P[14], d.tableColour3, d.fillColour1, 0x000000, d.brickHeight, -1);
+        p.DrawMasonryRect(c, P[12], P[10], d.tableColour3, d.fillColour1, 0x000000, d.brickHeight, -1);
+    }
+    if (steu.bemassung2d) {
+        p.DrawDimensionLine(c, P[23].x, P[23].y, P[24].x, P[24].y, d.lblWidth, kIdWidth, 0.0, 0);
+        p.DrawDimensionLine(c, P[25].x, P[25].y, P[26].x, P[26].y, d.lblHeight, kIdHeight, 0.0, 0);
+        if (d.isParapet)
+            p.DrawDimensionLine(c, P[26].x, P[26].y, P[27].x, P[27].y, d.lblParapet, kIdParapet, 0.0, 0);
+        if (d.isRounded) {
+            p.DrawDimensionLine(c, P[28].x, P[28].y, P[29].x, P[29].y, d.lblRadius, kIdRadius, 0.0, 0);
+            p.DrawDimensionLine(c, P[30].x, P[30].y, P[31].x, P[31].y, d.lblRadius, kIdRadius, 0.0, 0);
+        }
+    }
+    if (steu.lasten2d) {
+        p.DrawLineLoad(c, P[32], P[33], d.maxLoad, d.loadSize, d.sk, d.sk, 2 * M_PI, kIdSnow, d.lblSnow, "", -1);
+        if (d.showDrift)
+            p.DrawLineLoad(c, P[34], P[35], 1.0, d.loadSize, d.driftAtLeft ? 1.0 : 0.0, d.driftAtLeft ? 0.0 : 1.0, 0,
+                           kIdDrift, d.lblDrift, "", -1);
+    }
+    if (d.showTopView) {
+        p.SetAttributes(c, 0x000000, 0, 0xC0C0C0, 0);
+        p.DrawRect(c, P[37], P[38]);
+        if (d.isParapet)
+            p.SetAttributes(c, 0x000000, 0, 0xC0C0C0, 0);
+        else
+            p.SetAttributes(c, 0x808080, 2, 0xC0C0C0, 0);
+        if (d.isParapet || d.isRounded || d.isChamfered)
+            p.DrawRect(c, P[39], P[40]);
+        if (data.m_einzelBtl.Calc)
+            DrawSingleComponent(p, c, data.m_einzelBtl, P[37], P[38], d.dimOffset);
+        if (steu.bemassung2d)
+            p.DrawDimensionLine(c, P[41].x, P[41].y, P[42].x, P[42].y, d.lblLength, kIdLength, 0.0, 0);
+        if (steu.lasten2d)
+            p.DrawLineLoad(c, P[43], P[44], d.maxLoad, d.loadSize, d.q, d.q, M_PI, kIdGust, d.lblGust, "", -1);
+        p.DrawText(c, P[45], 1, SketchText("Frontansicht"), 0);
+        p.DrawText(c, P[46], 2, SketchText("Draufsicht"), 0);
+    }
+    p.DrawCaption(c, FlatRoofCaption(d), 36, false, 25);
+    p.Finish(c);
+}
+
+void DrawFlatRoofSketch3D(CLastData& data)
+{
+    FlatRoofSketchData d;
+    FlatRoofOutline o;
+    FillFlatRoof(data, d, o);
+    CPlotvia3D* c3 = data.m_p3DGraph;
+    if (!c3)
+        return;
+    const XY* P = o.p;
+    const CLastData::CSteu& steu = data.m_steu;
+    CPlotvia2D* c2 = data.m_p2DGraph;
+    CSketchPainter p;
+    // The 3D text takes its size from the 2D frame of the same building, so both views letter alike.
+    const double t = p.DrawFrameAndFit(c2, P[47], P[48], 4.0 * steu.schriftgrad3d, nullptr, false, true);
+    p.SetTextSize3D(c3, static_cast<float>(t), 16);
+    p.Set3DOptions(c3, false, true, true);
+    if (c2)
+        c2->SetAutoExtent(false);
+    p.SetBackColor3D(c3, 0xFFFFFF);
+
+    const double w = d.width / 2, l = d.length / 2;
+    const double zSlabTop = d.isParapet ? -d.parapetHeight : 0.0;
+    const double zSlabBottom = zSlabTop - d.slabThickness;
+    const double zEaves = zSlabTop - d.chamferDrop;
+    const double zGround = zSlabTop - d.height;
+    const double zSnow = d.dimOffset, zDrift = d.dimOffset + 1.5 * d.loadSize;
+    const double t3 = d.isRounded ? d.radius : d.wallThicknessR;
+    const XYVector plan = Rect(-w, -l, w, l);
+    auto inner = [&](double grow) { return Rect(-w + t3 - grow, -l + t3 - grow, w - t3 + grow, l - t3 + grow); };
+    auto vertical = [](double z) { return XYZ(0, 0, z); };
+
+    CPolyField work(c3, static_cast<int>(0xFEFFFFFF), true);
+    CPolyField roof(c3, d.lineColour1, true);
+    auto bar = [&](double z1, double z2, const XYVector& o1, const XYVector& o2) {
+        work = CPolyField(c3, static_cast<int>(0xFEFFFFFF), true);
+        work.MakeBar(vertical(z1), vertical(z2), o1, o2);
+        roof.Append(work);
+    };
+    if (d.isSharp) {
+        bar(zSlabBottom, zSlabTop, plan, plan);
+    } else if (d.isParapet) {
+        // The ring closes through a slit between its outer and inner corners.
+        const XYVector ring = {XY(-w, -l),          XY(-w, l),         XY(w, l),          XY(w, -l),
+                               XY(w - t3, -l + t3), XY(w - t3, l - t3), XY(-w + t3, l - t3), XY(-w + t3, -l + t3),
+                               XY(w - t3, -l + t3), XY(w, -l)};
+        bar(zSlabTop, 0.0, ring, ring);
+        bar(zSlabBottom, zSlabTop, plan, plan);
+    } else if (d.isChamfered) {
+        bar(zSlabTop, zEaves, inner(0), plan);
+        bar(zSlabBottom, zEaves, plan, plan);
+    } else if (d.isRounded) {
+        const double step = std::fabs(d.chamferDrop) / 6;
+        for (int i = 1; i <= 6; ++i) {
+            const double a0 = (i - 1) * 15.0 * M_PI / 180, a1 = i * 15.0 * M_PI / 180;
+            const XYVector to = i == 6 ? plan : inner(d.radius * std::sin(a1));
+            bar(zSlabTop - (i - 1) * step, i == 6 ? zEaves : zSlabTop - i * step, inner(d.radius * std::sin(a0)), to);
+        }
+        bar(zSlabBottom, zEaves, plan, plan);
+    }
+    roof.Draw(c3, false, true);
+
+    struct Wall
+    {
+        XY a, b;
+        XYZ axes;
+    };
+    const Wall walls[] = {{XY(-w, -l), XY(-w + t3, l - t3), XYZ(0, 1, 1)},
+                          {XY(-w, l), XY(w - t3, l - t3), XYZ(1, 0, 1)},
+                          {XY(w, l), XY(w - t3, -l + t3), XYZ(0, 1, 1)},
+                          {XY(w, -l), XY(-w + t3, -l + t3), XYZ(1, 0, 1)}};
+    for (const Wall& wall : walls)
+        p.DrawBuilding3D(c3, wall.a, wall.b, zSlabBottom, zGround, d.tableColour3, d.fillColour1, d.brickHeight,
+                         wall.axes, -1.0, -1.0, -1.0, false);
+
+    const double s = d.dimOffset;
+    if (steu.bemassung3d) {
+        p.DrawBox3D(c3, XYZ(-w, -l - s, zGround), XYZ(w, -l - s, zGround), d.lblWidth);
+        p.DrawBox3D(c3, XYZ(-w - s, -l, zGround), XYZ(-w - s, l, zGround), d.lblLength);
+        p.DrawBox3D(c3, XYZ(w, -l - s, zSlabTop), XYZ(w, -l - s, zGround), d.lblHeight);
+        if (d.isParapet)
+            p.DrawBox3D(c3, XYZ(w, -l - s, 0), XYZ(w, -l - s, zSlabTop), d.lblParapet);
+    }
+    if (steu.lasten3d) {
+        const float sk = static_cast<float>(d.sk), q = static_cast<float>(d.q);
+        p.DrawPolyLoad3D(c3,
+                         {XYZValue(XYZ(-w, -l, zSnow), sk), XYZValue(XYZ(-w, l, zSnow), sk),
+                          XYZValue(XYZ(w, l, zSnow), sk), XYZValue(XYZ(w, -l, zSnow), sk)},
+                         d.maxLoad, d.loadSize, XYZ(0, 0, -1), "", -1.0);
+        const double yGust = -l - 2 * s;
+        p.DrawPolyLoad3D(c3,
+                         {XYZValue(XYZ(-w, yGust, 0), q), XYZValue(XYZ(-w, yGust, zGround), q),
+                          XYZValue(XYZ(w, yGust, zGround), q), XYZValue(XYZ(w, yGust, 0), q)},
+                         d.maxLoad, d.loadSize, XYZ(0, 1, 0), "", -1.0);
+        if (d.showDrift) {
+            const double x1 = -w + std::fabs(P[32].x - P[34].x), x2 = w - std::fabs(P[33].x - P[35].x);
+            const float v1 = d.driftAtLeft ? 1.0f : 0.0f, v2 = d.driftAtLeft ? 0.0f : 1.0f;
+            p.DrawPolyLoad3D(c3,
+                             {XYZValue(XYZ(x1, -l, zDrift), v1), XYZValue(XYZ(x1, l, zDrift), v1),
+                              XYZValue(XYZ(x2, l, zDrift), v2), XYZValue(XYZ(x2, -l, zDrift), v2)},
+                             1.0, d.loadSize, XYZ(0, 0, -1), "", -1.0);
+        }
+    }
+    p.Clear3D(c3);
+}

@@ -1,0 +1,125 @@
+#include "sketches/sketch_records.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "host/last_data.h"
+#include "painter/sketch_colors.h"
+#include "platform/lingo/lingo.h"
+#include "services/numtext.h"
+#include "values/ratio_value_list.h"
+
+SketchStyle::SketchStyle()
+    : tableColour0(g_rgbSketch[8]), tableColour1(g_rgbSketch[22]), tableColour2(g_rgbSketch[23]),
+      tableColour3(g_rgbFixed[16])
+{
+}
+
+std::string SketchText(const char* source)
+{
+    return LingTranslate("QOR Eingabe", "tektra_i_last", "LastDraft", source);
+}
+
+std::string SketchDimensionLabel(double centimetres, const std::string& symbol)
+{
+    if (centimetres == 0.0)
+        return symbol;
+    return FormatDouble(centimetres / 100.0, 2) + " m";
+}
+
+std::string SketchSnowLabel(double sk)
+{
+    return SketchText("char. Schneelast sk = ") + FormatDouble(std::fabs(sk), 2);
+}
+
+std::string SketchGustLabel(double q, bool withPrefix)
+{
+    const std::string text = SketchText("q= ") + FormatDouble(std::fabs(q), 2);
+    return withPrefix ? SketchText("Böengeschw.druck ") + text : text;
+}
+
+std::string SketchDriftLabel(double driftHeightCm)
+{
+    return SketchText("Schneesack (h=") + FormatDouble(driftHeightCm / 100.0, 2) + SketchText("m)");
+}
+
+namespace {
+
+// Dimensions that are 0 take their size from the others by fixed ratios, so an empty input still
+// gives a building of a sensible shape.
+struct RatioRow
+{
+    const char* symbol;
+    double ratio;
+    double* value;
+};
+
+template <size_t N>
+void CompleteDimensions(const RatioRow (&rows)[N], const char* reference)
+{
+    CRatioValueList list;
+    list.RemoveAll();
+    for (const RatioRow& r : rows)
+        list.Add(r.symbol, r.ratio, *r.value);
+    list.SetUndefinedValue(0.0);
+    list.SetReference(reference);
+    for (const RatioRow& r : rows)
+        *r.value = list.GetValue(r.symbol, false);
+}
+
+}  // namespace
+
+void GetFlatRoofSketchData(const CLastData& data, FlatRoofSketchData& d)
+{
+    d = FlatRoofSketchData();
+    const CLastData::CSystem& sys = data.m_wind.system;
+    const CLastData::CLast& last = data.m_wind.last;
+    const int type = data.m_wind.systemTyp;
+    d.showTopView = d.showWalls = true;
+    d.isSharp = type == 1, d.isParapet = type == 2, d.isRounded = type == 3, d.isChamfered = type == 4;
+    d.showDrift = last.schneeAnsammHL.GetValue() > 0;
+    d.driftAtLeft = last.schneeAnsammSL == 0;
+
+    d.width = 100 * sys.windHausB.GetValue();
+    d.height = 100 * sys.windBauH.GetValue();
+    d.length = 100 * sys.windHausL.GetValue();
+    d.parapetHeight = 100 * sys.attikahoehe.GetValue();
+    d.wallThicknessL = d.wallThicknessR = 10.0;
+    d.radius = 100 * sys.ausrundungsradius.GetValue();
+    d.slabThickness = d.isRounded ? 2 * d.radius : 18.0;
+    d.chamferAngle = sys.abschraegungswinkel.GetValue() * std::numbers::pi / 180.0;
+    d.sk = last.sk.GetValue();
+    d.q = last.q.GetValue();
+    d.driftHeight = 100 * last.schneeAnsammHL.GetValue();
+    // Absolute values: a suction (negative) value must not leave the loads without a positive scale.
+    d.maxLoad = std::max(std::fabs(d.sk), std::fabs(d.q));
+
+    d.lblWidth = SketchDimensionLabel(d.width, "gb");
+    d.lblHeight = SketchDimensionLabel(d.height, "gh");
+    d.lblLength = SketchDimensionLabel(d.length, "gl");
+    d.lblParapet = SketchDimensionLabel(d.parapetHeight, "ah");
+    d.lblRadius = SketchDimensionLabel(d.radius, "r");
+    d.lblSnow = SketchSnowLabel(d.sk);
+    d.lblGust = SketchGustLabel(d.q, true);
+    d.lblDrift = SketchDriftLabel(d.driftHeight);
+
+    const RatioRow rows[] = {{"gb", 2.55, &d.width}, {"gh", 2.55, &d.height}, {"gl", 2.55, &d.length},
+                             {"ah", 0.3, &d.parapetHeight}};
+    CompleteDimensions(rows, "gb");
+
+    if (d.isChamfered)
+        d.radius = 0.02 * d.width;
+    d.chamferDrop = d.radius * std::tan(d.chamferAngle);
+    if (d.isChamfered && 1.5 * d.chamferDrop > d.slabThickness)
+        d.slabThickness = 1.5 * d.chamferDrop;
+    if (d.isRounded)
+        d.chamferDrop = 0.35 * d.slabThickness;
+
+    d.diagonal = std::sqrt(d.width * d.width + d.height * d.height);
+    d.viewGap = 0.3 * d.diagonal;
+    d.dimOffset = 0.1 * d.diagonal;
+    d.brickHeight = 0.05 * d.diagonal;
+    d.loadSize = 0.1 * d.diagonal;
+    d.margin = 0.1 * d.diagonal;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The flat records a system sketch is drawn from: colours, switches, dimensions in centimetres,
+// loads, ready-made labels and the derived sizes that scale the picture with the building. Filled
+// anew from the load document for every drawing.
+#include <string>
+
+class CLastData;
+
+struct SketchStyle
+{
+    SketchStyle();
+    int tableColour0 = 0, tableColour1 = 0, tableColour2 = 0, tableColour3 = 0;
+    int fillColour1 = 0xC0C0C0, lineColour1 = 0x808080;
+    int fillColour2 = 0xC0C0C0, lineColour2 = 0x808080;
+    int fillColour3 = 0x0064B4, lineColour3 = 0x00417D;
+};
+
+// Building systems 1 to 4: a flat roof with sharp eaves, parapet, rounded or chamfered eaves.
+struct FlatRoofSketchData : SketchStyle
+{
+    bool showTopView = true, showWalls = true;
+    bool isSharp = false, isParapet = false, isRounded = false, isChamfered = false;
+    bool showDrift = false, driftAtLeft = false;
+    double width = 0, height = 0, length = 0, parapetHeight = 0;
+    double wallThicknessL = 10.0, wallThicknessR = 10.0, slabThickness = 18.0;
+    double radius = 0, chamferAngle = 0, chamferDrop = 0;
+    double sk = 0, q = 0, driftHeight = 0, maxLoad = 0;
+    std::string lblWidth, lblHeight, lblLength, lblParapet, lblRadius, lblSnow, lblGust, lblDrift;
+    double diagonal = 0, viewGap = 0, dimOffset = 0, brickHeight = 0, loadSize = 0, margin = 0;
+};
+
+void GetFlatRoofSketchData(const CLastData& data, FlatRoofSketchData& out);
+
+// The texts of the labels, shared by every sketch: a dimension in centimetres (its symbol when 0),
+// the snow and gust load labels and the drift label.
+std::string SketchDimensionLabel(double centimetres, const std::string& symbol);
+std::string SketchSnowLabel(double sk);
+std::string SketchGustLabel(double q, bool withPrefix);
+std::string SketchDriftLabel(double driftHeightCm);
+// A text of the load sketches in the user's language.
+std::string SketchText(const char* source);

@@ -1,0 +1,55 @@
+#pragma once
+// Helpers of the load-sketch tests: a flat-roof document, the ids a recorded drawing tags, and a
+// sample position read from data/samples.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/last_data.h"
+#include "platform/graph/graph_plot_recorder.h"
+#include "platform/docstore/qvdom.h"
+
+namespace sketchtest {
+
+// A 10 m x 5 m flat roof, 6 m high, with snow and gust pressure.
+inline void FlatRoof(CLastData& d, int systemTyp)
+{
+    d.m_moduleName = "L1";
+    d.m_wind.systemTyp = systemTyp;
+    CLastData::CSystem& s = d.m_wind.system;
+    s.windHausB = 10.0, s.windHausL = 5.0, s.windBauH = 6.0, s.attikahoehe = 0.5, s.ausrundungsradius = 0.3;
+    s.abschraegungswinkel = 30.0;
+    d.m_wind.last.sk = 0.85, d.m_wind.last.q = 0.65;
+}
+
+// The object ids tagged in the recorded calls, in order, each once.
+inline std::vector<int> TaggedIds(const std::vector<graph::PlotCall>& calls)
+{
+    std::vector<int> ids;
+    for (const auto& c : calls)
+        if (c.name == "SetObjectId" && c.numbers[0] != 0 &&
+            std::find(ids.begin(), ids.end(), int(c.numbers[0])) == ids.end())
+            ids.push_back(int(c.numbers[0]));
+    return ids;
+}
+
+inline int CountTagged(const std::vector<graph::PlotCall>& calls, int id)
+{
+    return int(std::count_if(calls.begin(), calls.end(),
+                             [&](const auto& c) { return c.name == "SetObjectId" && c.numbers[0] == id; }));
+}
+
+// Reads a sample position of data/samples into the document.
+inline void ReadSample(CLastData& d, const std::string& name)
+{
+    const std::string path = std::string(std::getenv("QOR_SOURCE_DIR")) + "/data/samples/" + name;
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    ASSERT_TRUE(doc) << path;
+    d.ReadDocument(doc);
+    QVDOM_CloseDoc(doc);
+}
+
+}  // namespace sketchtest

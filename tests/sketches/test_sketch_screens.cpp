@@ -1,0 +1,115 @@
+// The flat-roof sketch on the real scenes: the sample position's loads with their labels inside the
+// frame, texts apart, and pictures of every eaves form under build/screens/.
+#include <gtest/gtest.h>
+
+// The load document first: Qt's headers define `slots`, a name the document uses.
+#include "sketch_support.h"
+#include "sketches/load_sketches.h"
+#include "sketches/sketch_outlines.h"
+
+#include "platform/graph/graph_widgets.h"
+#include "support/screens.h"
+
+using namespace sketchtest;
+
+namespace {
+
+struct Views
+{
+    graph::GraphWidget2D w2;
+    graph::GraphWidget3D w3;
+    Views(CLastData& d)
+    {
+        w2.resize(900, 500);
+        w3.resize(800, 600);
+        d.m_p2DGraph = w2.Plot();
+        d.m_p3DGraph = w3.Plot();
+    }
+};
+
+bool Overlap(const graph::Box& a, const graph::Box& b)
+{
+    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
+}
+
+}  // namespace
+
+TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
+{
+    CLastData d;
+    ReadSample(d, "Pos01_Flachdach_Attika.qvx");
+    ASSERT_EQ(d.m_moduleName, "L1");
+    ASSERT_EQ(d.m_wind.systemTyp, 2);
+    Views v(d);
+    DrawFlatRoofSketch2D(d);
+    const graph::Scene2D& scene = v.w2.Scene();
+    const auto& objects = scene.Shown();
+    FlatRoofSketchData r;
+    GetFlatRoofSketchData(d, r);
+    // Every load of the position is there with its label.
+    for (const auto& [id, label] : {std::pair{4097, r.lblSnow}, std::pair{4096, r.lblGust}}) {
+        SCOPED_TRACE(label);
+        const bool labelled = std::any_of(objects.begin(), objects.end(), [&](const graph::Object2D& o) {
+            return o.id == id && o.type == graph::Object2D::Type::Text && o.text == label;
+        });
+        EXPECT_TRUE(labelled);
+    }
+    // Nothing lies outside the frame the sketch fitted.
+    FlatRoofOutline o;
+    BuildFlatRoofOutline(o, r, d.m_steu.lasten2d != 0);
+    // (The fit widens the frame to the window with invisible marks: only what shows counts.)
+    std::vector<graph::Object2D> visible;
+    std::copy_if(objects.begin(), objects.end(), std::back_inserter(visible),
+                 [](const graph::Object2D& obj) { return !obj.attr.Invisible() && obj.type != graph::Object2D::Type::Point; });
+    const graph::Box all = scene.ExtentsOf(visible);
+    const double slack = 1e-6 * r.diagonal;
+    EXPECT_GE(all.xmin, o.p[47].x - slack);
+    EXPECT_GE(all.ymin, o.p[47].y - slack);
+    EXPECT_LE(all.xmax, o.p[48].x + slack);
+    // No load label is covered by another text. (The short parapet dimension still shares its line
+    // with the height's, and their labels can touch: not checked here.)
+    std::vector<graph::Box> texts;
+    std::vector<std::string> textNames;
+    for (const graph::Object2D& obj : objects)
+        if (obj.type == graph::Object2D::Type::Text && !obj.text.empty() && obj.text != " ")
+            texts.push_back(scene.ObjectBox(obj)), textNames.push_back(obj.text);
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t k = i + 1; k < texts.size(); ++k)
+            if (textNames[i] == r.lblSnow || textNames[i] == r.lblGust || textNames[k] == r.lblSnow ||
+                textNames[k] == r.lblGust)
+                EXPECT_FALSE(Overlap(texts[i], texts[k])) << textNames[i] << " / " << textNames[k];
+    v.w2.show();
+    EXPECT_FALSE(SaveScreen(&v.w2, "sketch_flat_roof_sample_2d").empty());
+
+    DrawFlatRoofSketch3D(d);
+    v.w3.show();
+    EXPECT_GT(v.w3.Scene().Shown().faces.size(), 100u);
+    EXPECT_FALSE(SaveScreen(&v.w3, "sketch_flat_roof_sample_3d").empty());
+}
+
+TEST(FlatRoofScreens, EveryEavesForm)
+{
+    const char* names[] = {"", "sharp", "parapet", "rounded", "chamfered"};
+    for (int type = 1; type <= 4; ++type) {
+        SCOPED_TRACE(names[type]);
+        CLastData d;
+        FlatRoof(d, type);
+        d.m_wind.last.schneeAnsammHL = type == 3 ? 1.5 : 0.0;
+        d.m_einzelBtl.Calc = type == 4, d.m_einzelBtl.Dir = 1, d.m_einzelBtl.Dist1 = 4.0;
+        d.m_einzelBtl.WidthE1 = 1.0, d.m_einzelBtl.WidthE2 = 1.5;
+        Views v(d);
+        DrawFlatRoofSketch2D(d);
+        DrawFlatRoofSketch3D(d);
+        v.w2.show();
+        v.w3.show();
+        EXPECT_FALSE(SaveScreen(&v.w2, std::string("sketch_flat_roof_") + names[type] + "_2d").empty());
+        EXPECT_FALSE(SaveScreen(&v.w3, std::string("sketch_flat_roof_") + names[type] + "_3d").empty());
+    }
+    // A rounding of radius 0: its faces without area are left out, the drawing goes on.
+    CLastData d;
+    FlatRoof(d, 3);
+    d.m_wind.system.ausrundungsradius = 0.0;
+    Views v(d);
+    DrawFlatRoofSketch3D(d);
+    EXPECT_GT(v.w3.Scene().Shown().faces.size(), 10u);
+}
