@@ -655,7 +655,7 @@ void CLastWindDlg::OnSelectSnowZone()
     dlg.SetComputable(&IsComputableSnowZone);
     const Last& l = d->m_wind.last;
     dlg.SetPreset(l.txtbundesland, l.txtlandkreis, l.txtgemeinde);
-    if (dlg.exec() != QDialog::Accepted)
+    if (QorRunModal(&dlg) != QDialog::Accepted)
         return;
     std::string state, district, municipality, zone;
     dlg.GetResult(state, district, municipality, zone);
