@@ -611,6 +611,11 @@ void CLastWindDlg::ShowSystemGrids()
     show(kGrid08, s == 7);
     show(kLoadInput, s >= 0 && s <= 6);
     show(kSelectZone, s == 7);
+    // A grid hidden before it was ever shown gets no hide event, so its title strip (a sibling on
+    // the page) would stay over the shown grids.
+    for (CLastWindGrid* g : grids_)
+        if (QWidget* strip = g->GetTitleStrip())
+            strip->setVisible(g->isVisibleTo(this));
     WindGrid(Kind::Wall)->EnableDependentRows();
     WindGrid(Kind::FlatRoof)->ShowEavesRows();
 }
