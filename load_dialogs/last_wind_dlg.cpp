@@ -1,0 +1,712 @@
+#include "load_dialogs/last_wind_dlg.h"
+
+#include <cmath>
+
+#include <QPushButton>
+
+#include "host/last_data.h"
+#include "host/last_dialogs.h"
+#include "host/snow_wind_bridge.h"
+#include "load_dialogs/common_zonen_dlg.h"
+#include "load_dialogs/zone_table.h"
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_message.h"
+#include "services/folders.h"
+#include "services/numtext.h"
+
+namespace {
+
+constexpr const char* kApp = "QOR Eingabe";
+constexpr const char* kFile = "tektra_i_last";
+constexpr const char* kSection = "LastWind";
+
+std::string Tr(const char* text)
+{
+    return LingTranslate(kApp, kFile, kSection, text);
+}
+
+using Kind = CLastWindGrid::Kind;
+using Row = CLastWindGrid::Row;
+using Trigger = CLastWindGrid::Trigger;
+using Sys = CLastData::CSystem;
+using Last = CLastData::CLast;
+
+constexpr int kNumber = CQORGridCtrl::typeCDouble, kCheck = CQORGridCtrl::typeCheck,
+              kCombo = CQORGridCtrl::typeComboIndex, kInt = CQORGridCtrl::typeInt, kButton = CQORGridCtrl::typeButton;
+
+std::function<CDouble*(CLastData&)> Geo(CDouble Sys::*field)
+{
+    return [field](CLastData& d) { return &(d.m_wind.system.*field); };
+}
+std::function<CDouble*(CLastData&)> Load(CDouble Last::*field)
+{
+    return [field](CLastData& d) { return &(d.m_wind.last.*field); };
+}
+std::function<int*(CLastData&)> GeoInt(int Sys::*field)
+{
+    return [field](CLastData& d) { return &(d.m_wind.system.*field); };
+}
+std::function<int*(CLastData&)> LoadInt(int Last::*field)
+{
+    return [field](CLastData& d) { return &(d.m_wind.last.*field); };
+}
+
+Row Num(const char* label, const char* symbol, CDouble Sys::*field, const char* format = "%.2lf m", int sketch = 0,
+        Trigger trigger = Trigger::None)
+{
+    Row r{label, symbol, false, kNumber, format};
+    r.number = Geo(field);
+    r.sketch = sketch;
+    r.trigger = trigger;
+    return r;
+}
+Row Rich(Row r)
+{
+    r.richSymbol = true;
+    return r;
+}
+Row Pitch(Row r)
+{
+    r.pitch = true;
+    return r;
+}
+Row Flag(const char* label, int Sys::*field)
+{
+    Row r{label, "j/n", false, kCheck, ""};
+    r.integer = GeoInt(field);
+    return r;
+}
+
+std::vector<Row> RowsOf(Kind kind)
+{
+    const Trigger sk = Trigger::SnowLoad, q = Trigger::GustPressure;
+    switch (kind) {
+    case Kind::Wall: {
+        Row count{"Anzahl der Wände", "anz", false, kInt, ""};
+        count.integer = GeoInt(&Sys::abschattungAnzahl);
+        return {Num("Wandbreite", "b", &Sys::wandBreite, "%.2lf m", 1),
+                Num("Gebäudehöhe", "h", &Sys::windBauH, "%.2lf m", 2, q),
+                Flag("rechteckiger Grundriss", &Sys::windHausRechteckig),
+                Num("Gebäudetiefe", "d", &Sys::windHausT, "%.2lf m", 3),
+                Flag("Abmind. bei hinterein.liegenden Flächen", &Sys::abschattung),
+                Num("max. Einzelfläche", "A", &Sys::abschattungFlaeche, "%.2lf m²"),
+                Num("größter Abstand der Wände", "ab", &Sys::abschattungAbstand),
+                count};
+    }
+    case Kind::FlatRoof:
+        return {Num("Höhe des Geländes", "hs", &Sys::schneeGelaendeH, "%.2lf m", 0, sk),
+                Num("Gebäudehöhe", "h", &Sys::windBauH, "%.2lf m", 11, q),
+                Num("Gebäudelänge", "l", &Sys::windHausL, "%.2lf m", 12),
+                Num("Gebäudebreite", "b", &Sys::windHausB, "%.2lf m", 10),
+                Num("Attikahöhe", "ha", &Sys::attikahoehe, "%.2lf m", 13),
+                Num("Ausrundungsradius", "r", &Sys::ausrundungsradius, "%.2lf m", 14),
+                Rich(Num("Abschrägungswinkel", "\\symbol a", &Sys::abschraegungswinkel, "%.2lf °"))};
+    case Kind::MonoPitch:
+        return {Num("Höhe des Geländes", "hs", &Sys::schneeGelaendeH, "%.2lf m", 0, sk),
+                Num("Gebäudehöhe", "hw", &Sys::windBauH, "%.2lf m", 0, q),
+                Num("Gebäudelänge", "d", &Sys::windHausL),
+                Num("Stützweite", "l", &Sys::stuetzweite, "%.2lf m", 15),
+                Num("Kragarm unten", "lku", &Sys::kragarm_unten, "%.2lf m", 16),
+                Num("Kragarm oben", "lko", &Sys::kragarm_oben, "%.2lf m", 17),
+                Num("Dachhöhe", "h", &Sys::dachHoehe, "%.2lf m", 18),
+                Pitch(Rich(Num("Dachneigung", "\\symbol a", &Sys::dachneigung, "%.2lf °", 19)))};
+    case Kind::Gable:
+        return {Num("Höhe des Geländes", "hs", &Sys::schneeGelaendeH, "%.2lf m", 0, sk),
+                Num("Gebäudehöhe", "hw", &Sys::windBauH, "%.2lf m", 0, q),
+                Num("Gebäudelänge", "d", &Sys::windHausL)};
+    case Kind::GableHalves: {
+        const auto pair = [](const char* label, const char* symbol, CDouble Sys::*l, CDouble Sys::*r,
+                             const char* format, int sl, int sr) {
+            Row row = Rich(Num(label, symbol, l, format, sl));
+            row.numberRight = Geo(r);
+            row.sketchRight = sr;
+            return row;
+        };
+        Row pitch = pair("Dachneigung", "\\symbol a\\symbol0 \\sub L\\sub0  / \\symbol a\\symbol0 \\sub r\\sub0",
+                         &Sys::dachneigungL, &Sys::dachneigungR, "%.2lf °", 23, 27);
+        pitch.pitch = true;
+        return {pair("Stützweite", "l\\sub L\\sub0  / l\\sub r\\sub0", &Sys::stuetzweiteL, &Sys::stuetzweiteR,
+                     "%.2lf m", 20, 24),
+                pair("Kragarm", "lk\\sub L\\sub0  / lk\\sub r\\sub0", &Sys::kragarmL, &Sys::kragarmR, "%.2lf m", 21,
+                     25),
+                pair("Dachhöhe", "h\\sub L\\sub0  / h\\sub r\\sub0", &Sys::dachHoeheL, &Sys::dachHoeheR, "%.2lf m",
+                     22, 26),
+                pitch, Row{"", "", false, kButton, ""}};
+    }
+    case Kind::HeightStep: {
+        Row junction{"Anschluss des niedrigeren Daches", "", false, kCombo, ""};
+        junction.integer = GeoInt(&Sys::anschluss);
+        junction.choices = {"an Seitenwand", "an Giebelwand"};
+        return {Rich(Num("Höhensprung", "hs", &Sys::hoehe, "%.2lf m", 28)),
+                Rich(Num("Breite des höheren Daches", "b\\sub   1", &Sys::breite1, "%.2lf m", 29)),
+                Rich(Num("Breite des niedrigeren Daches", "b\\sub   2", &Sys::breite2, "%.2lf m", 30)),
+                Pitch(Rich(Num("Dachneigung des höheren Daches", "\\symbol a\\symbol0 \\sub   1", &Sys::al1,
+                               "%.2lf °", 31))),
+                Pitch(Rich(Num("Dachneigung des niedrigeren Daches", "\\symbol a\\symbol0 \\sub   2", &Sys::al2,
+                               "%.2lf °", 32))),
+                Flag("Vordach, Laubengang etc.", &Sys::vordach), junction};
+    }
+    case Kind::Snow: {
+        Row zone{"Schnee", "Zone", false, kCombo, ""};
+        zone.integer = LoadInt(&Last::schneeZone);
+        zone.choices = {"Zone 1", "Zone 1a", "Zone 2", "Zone 2a", "Zone 3"};
+        zone.trigger = Trigger::Zone;
+        Row altitude = Num("", "Geländehöhe", &Sys::schneeGelaendeH, "%.2lf m", 0, Trigger::Zone);
+        Row sk{"", "Charakteristische Schneelast", false, kNumber, "%.2lf kN/m²"};
+        sk.number = Load(&Last::sk);
+        Row extra{"Zusatz", "2,3x Schneelast", false, kCheck, ""};
+        extra.integer = LoadInt(&Last::schneeZusatzBetrachtung);
+        return {zone, altitude, sk, extra};
+    }
+    }
+    return {};
+}
+
+const char* TitleOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Wall: return "Wand";
+    case Kind::FlatRoof: return "Flachdach";
+    case Kind::MonoPitch: return "Pultdach";
+    case Kind::Gable:
+    case Kind::GableHalves: return "Satteldach";
+    case Kind::HeightStep: return "Höhensprung";
+    case Kind::Snow: return "Schneelast";
+    }
+    return "";
+}
+
+std::string Shown(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    std::string s = text;
+    for (char& c : s)
+        if (c == '.')
+            c = ',';
+    return s;
+}
+
+// A new `sk` for the stored zone and altitude; the old one stays when the library gives none.
+void RecomputeSnowLoad(CLastData& d)
+{
+    Last& l = d.m_wind.last;
+    const auto sk = LastWindLibrary().snowLoad(l.schneeZone, d.m_wind.system.schneeGelaendeH.GetValue(), l.NormEC,
+                                               l.NormNAD, l.schneeKlima);
+    if (sk && std::isfinite(*sk)) {
+        l.sk = *sk;
+        return;
+    }
+    QorMessageBox(Tr("Die charakteristische Schneelast konnte nicht ermittelt werden: die Schnee- und "
+                     "Windlastbibliothek fehlt oder kennt die Schneelastzone, die Klimaregion oder die Höhe nicht.") +
+                  " sk = " + Shown(l.sk.GetValue()) + " kN/m² " + Tr("bleibt unverändert."));
+}
+
+void RecomputeGustPressure(CLastData& d)
+{
+    Last& l = d.m_wind.last;
+    const auto q = LastWindLibrary().gustPressure(l.iWindZone, l.windGelKat, d.m_wind.system.windBauH.GetValue(),
+                                                  l.windCo.GetValue(), l.NormEC, l.NormNAD);
+    if (q && std::isfinite(*q)) {
+        l.q = *q;
+        return;
+    }
+    QorMessageBox(Tr("Der Böengeschwindigkeitsdruck konnte nicht ermittelt werden: die Schnee- und "
+                     "Windlastbibliothek fehlt oder kennt die Windzone, die Geländekategorie oder die Höhe nicht.") +
+                  " q = " + Shown(l.q.GetValue()) + " kN/m² " + Tr("bleibt unverändert."));
+}
+
+LastWindLoadInputRunner& Runner()
+{
+    static LastWindLoadInputRunner runner;
+    return runner;
+}
+
+}  // namespace
+
+CLastWindLibrary& LastWindLibrary()
+{
+    static CLastWindLibrary library{
+        [](int zone, double altitude, int ec, int nad, int klima) {
+            return QuerySchneelastSK(zone, altitude, ec, nad, klima);
+        },
+        [](int zone, int category, double height, double co, int ec, int nad) {
+            return QueryWindlastQ(zone, category, height, co, ec, nad);
+        }};
+    return library;
+}
+
+void SetLastWindLoadInputRunner(LastWindLoadInputRunner runner)
+{
+    Runner() = std::move(runner);
+}
+
+int SnowZoneCode(const std::string& zone)
+{
+    std::string z;
+    for (char c : zone)
+        z += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const char* codes[] = {"1", "1a", "2", "2a", "3"};
+    for (int i = 0; i < 5; ++i)
+        if (z == codes[i])
+            return i;
+    return -1;
+}
+
+// ---- the grids ----------------------------------------------------------------------------------
+
+CLastWindGrid::CLastWindGrid(Kind kind, QWidget* parent)
+    : CQORGridCtrlLast(parent), kind_(kind), rows_(RowsOf(kind)), title_(TitleOf(kind))
+{
+    SetHasTitleStrip(true);
+}
+
+CDouble* CLastWindGrid::Number(const Row& r, int col) const
+{
+    if (!GetData())
+        return nullptr;
+    const auto& get = col == FirstValueColumn() ? r.number : r.numberRight;
+    return get ? get(*GetData()) : nullptr;
+}
+
+void CLastWindGrid::BuildGrid()
+{
+    const int n = static_cast<int>(rows_.size()) + 1;
+    if (kind_ == Kind::Snow) {
+        InitGrid(n, 4, 1, 0);
+        const int widths[] = {24, 54, 7, 35};
+        for (int c = 0; c < 4; ++c)
+            SetColumnWeight(c, widths[c]);
+        SetCellTextCentered(0, 0, Tr("Kategorie"));
+        SetCellTextCentered(0, 1, Tr("Art"));
+        SetCellTextCentered(0, 3, "");
+        for (int i = 1; i < n; ++i) {
+            const Row& r = rows_[static_cast<size_t>(i - 1)];
+            SetCellText(i, 0, *r.label ? Tr(r.label) : "");
+            SetCellText(i, 1, Tr(r.symbol));
+        }
+        SetCellText(3, 2, "sk");
+    } else {
+        const bool halves = kind_ == Kind::GableHalves;
+        InitGrid(n, halves ? 4 : 3, 1, 0);
+        const std::vector<int> widths = halves ? std::vector<int>{34, 20, 38, 38} : std::vector<int>{60, 10, 30};
+        for (size_t c = 0; c < widths.size(); ++c)
+            SetColumnWeight(static_cast<int>(c), widths[c]);
+        for (int i = 1; i < n; ++i) {
+            const Row& r = rows_[static_cast<size_t>(i - 1)];
+            SetCellText(i, 0, *r.label ? Tr(r.label) : "");
+            if (r.richSymbol)
+                SetCellRichText(i, 1, r.symbol);
+            else
+                SetCellText(i, 1, std::string(r.symbol) == "j/n" ? Tr(r.symbol) : r.symbol);
+        }
+        if (halves) {
+            SetCellTextCentered(0, 2, Tr("links"));
+            SetCellTextCentered(0, 3, Tr("rechts"));
+        } else {
+            ShowRow(0, false);
+        }
+    }
+    SetGroupTitle(0, Tr(title_));
+    for (int i = 1; i < n; ++i)
+        InitRow(i);
+    if (kind_ == Kind::GableHalves) {
+        SetCellButtonText(n - 1, 2, ">>");
+        SetCellButtonText(n - 1, 3, "<<");
+    }
+    LayoutGrid();
+}
+
+void CLastWindGrid::InitRow(int row)
+{
+    if (row != 0 && row != 1)
+        return;
+    const int first = FirstValueColumn();
+    for (int i = 1; i <= static_cast<int>(rows_.size()); ++i) {
+        const Row& r = rows_[static_cast<size_t>(i - 1)];
+        for (int c = first; c < first + ValueColumns(); ++c) {
+            DefineCell(i, c, r.kind, r.kind == kNumber ? r.format : "");
+            if (r.kind == kCombo) {
+                std::vector<std::string> texts;
+                for (const char* t : r.choices)
+                    texts.push_back(Tr(t));
+                SetCellComboOptions(i, c, texts);
+            }
+        }
+    }
+    for (int c = 0; c < first; ++c)
+        SetColumnReadOnly(c, true);
+    LayoutGrid();
+}
+
+bool CLastWindGrid::ExchangeData(bool toData)
+{
+    CLastData* d = GetData();
+    if (!d || GetRowCount() != static_cast<int>(rows_.size()) + 1)
+        return false;
+    const int first = FirstValueColumn();
+    // A disabled cell of the wall grid is shown empty and keeps its field.
+    const bool onlyEditable = kind_ == Kind::Wall;
+    if (!toData) {
+        for (int i = 1; i <= static_cast<int>(rows_.size()); ++i) {
+            const Row& r = rows_[static_cast<size_t>(i - 1)];
+            for (int c = first; c < first + ValueColumns(); ++c) {
+                if (CDouble* v = Number(r, c))
+                    WriteCellCDouble(i, c, *v, onlyEditable);
+                else if (r.integer && r.kind == kCombo) {
+                    const int id = *r.integer(*d);
+                    SetCellComboIndex(i, c, id >= 0 && id < static_cast<int>(r.choices.size()) ? id : 0);
+                } else if (r.integer && r.kind == kCheck)
+                    WriteCellCheck(i, c, *r.integer(*d), onlyEditable);
+                else if (r.integer)
+                    WriteCellInt(i, c, *r.integer(*d), onlyEditable);
+            }
+        }
+        RedrawGrid(true);
+        return true;
+    }
+
+    // Which cells differ from their fields, editable cells only.
+    bool any = false, snow = false, wind = false;
+    std::vector<std::pair<int, int>> changed;
+    for (int i = 1; i <= static_cast<int>(rows_.size()); ++i) {
+        const Row& r = rows_[static_cast<size_t>(i - 1)];
+        for (int c = first; c < first + ValueColumns(); ++c) {
+            bool differs = false;
+            if (CDouble* v = Number(r, c))
+                differs = IsCellCDoubleChanged(i, c, *v, true);
+            else if (r.integer && r.kind == kCombo) {
+                const int id = *r.integer(*d);
+                const int index = id >= 0 && id < static_cast<int>(r.choices.size()) ? id : -1;
+                differs = IsCellEditable(i, c) && GetCellComboIndex(i, c) != index;
+            } else if (r.integer)
+                differs = IsCellIntChanged(i, c, *r.integer(*d), true);
+            if (!differs)
+                continue;
+            any = true;
+            changed.emplace_back(i, c);
+            snow |= r.trigger == Trigger::SnowLoad || r.trigger == Trigger::Zone;
+            wind |= r.trigger == Trigger::GustPressure;
+        }
+    }
+    if (!any) {
+        RedrawGrid(true);
+        return true;
+    }
+    bool refill = false;
+    for (int i = 1; i <= static_cast<int>(rows_.size()); ++i) {
+        const Row& r = rows_[static_cast<size_t>(i - 1)];
+        for (int c = first; c < first + ValueColumns(); ++c) {
+            if (CDouble* v = Number(r, c)) {
+                const CDouble old = *v;
+                ReadCellCDouble(i, c, *v, true);
+                // A roof pitch of a right angle or more has no finite roof height.
+                if (r.pitch && !(std::isfinite(v->GetValue()) && std::fabs(v->GetValue()) < 90.0)) {
+                    *v = old;
+                    refill = true;
+                    QorMessageBox(Tr("Die Dachneigung muss größer als -90° und kleiner als 90° sein; der "
+                                     "bisherige Wert bleibt."));
+                }
+            } else if (r.integer && r.kind == kCombo) {
+                if (IsCellEditable(i, c))
+                    *r.integer(*d) = std::max(0, GetCellComboIndex(i, c));
+            } else if (r.integer && r.kind == kCheck)
+                ReadCellCheck(i, c, *r.integer(*d), true);
+            else if (r.integer)
+                ReadCellInt(i, c, *r.integer(*d), true);
+        }
+    }
+    if (snow)
+        RecomputeSnowLoad(*d);
+    if (wind)
+        RecomputeGustPressure(*d);
+    if (kind_ == Kind::Wall)
+        EnableDependentRows();
+    else if (kind_ == Kind::FlatRoof)
+        ShowEavesRows();
+    if (refill || (kind_ == Kind::Snow && snow))
+        ExchangeData(false);
+    d->UpdateSketch(0);
+    RedrawGrid(true);
+    return true;
+}
+
+void CLastWindGrid::EnableDependentRows()
+{
+    CLastData* d = GetData();
+    if (kind_ != Kind::Wall || !d || GetRowCount() < 9)
+        return;
+    const Sys& s = d->m_wind.system;
+    EnableCell(4, 2, s.windHausRechteckig != 0, true);
+    for (int row : {6, 7, 8})
+        EnableCell(row, 2, s.abschattung != 0, true);
+    ExchangeData(false);
+}
+
+void CLastWindGrid::ShowEavesRows()
+{
+    CLastData* d = GetData();
+    if (kind_ != Kind::FlatRoof || !d || GetRowCount() < 8)
+        return;
+    const int s = d->m_wind.systemTyp;
+    ShowRow(5, s == 2);
+    ShowRow(6, s == 3);
+    ShowRow(7, s == 4);
+    LayoutGrid();
+}
+
+void CLastWindGrid::OnComboCellSelChanged(int row, int col, int index)
+{
+    inCombo_ = true;
+    CQORGridCtrlLast::OnComboCellSelChanged(row, col, index);
+    inCombo_ = false;
+}
+
+void CLastWindGrid::OnCellEdited(int row, int col, int kind)
+{
+    // The combo's own exchange already stored it: the library is asked once per choice.
+    if (inCombo_)
+        return;
+    CQORGridCtrlLast::OnCellEdited(row, col, kind);
+    PitchRelation(row, col);
+}
+
+// Span, roof height and pitch of a pitched roof: entering two sets the third.
+void CLastWindGrid::PitchRelation(int row, int col)
+{
+    int rowL = 0, rowH = 0, rowA = 0;
+    if (kind_ == Kind::MonoPitch)
+        rowL = 4, rowH = 7, rowA = 8;
+    else if (kind_ == Kind::GableHalves)
+        rowL = 1, rowH = 3, rowA = 4;
+    else
+        return;
+    if (col < 2 || col >= 2 + ValueColumns() || (row != rowL && row != rowH && row != rowA))
+        return;
+    const Row& rl = rows_[static_cast<size_t>(rowL - 1)];
+    const Row& rh = rows_[static_cast<size_t>(rowH - 1)];
+    const Row& ra = rows_[static_cast<size_t>(rowA - 1)];
+    CDouble *l = Number(rl, col), *h = Number(rh, col), *a = Number(ra, col);
+    if (!l || !h || !a)
+        return;
+    if (row == rowA) {
+        *h = l->GetValue() * std::tan(DegToRad(a->GetValue()));
+    } else {
+        // A span of zero: just below a right angle, so the height stays finite.
+        *a = std::round(l->GetValue() * 1e10) == 0.0 ? RadToDeg(1.5707963093416042)
+                                                      : RadToDeg(std::atan(h->GetValue() / l->GetValue()));
+    }
+    ExchangeData(false);
+    if (GetData())
+        GetData()->UpdateSketch(0);
+}
+
+void CLastWindGrid::OnButtonCellClicked(int row, int col)
+{
+    if (kind_ != Kind::GableHalves || (col != 2 && col != 3))
+        return;
+    (void)row;
+    for (int i = 1; i <= 4; ++i)
+        WriteCellCDouble(i, col == 2 ? 3 : 2, GetCellCDouble(i, col));
+    ExchangeData(true);
+}
+
+int CLastWindGrid::SketchId(int row, int col) const
+{
+    if (row < 1 || row > static_cast<int>(rows_.size()))
+        return 0;
+    const Row& r = rows_[static_cast<size_t>(row - 1)];
+    if (col == 2)
+        return r.sketch;
+    if (col == 3 && kind_ == Kind::GableHalves)
+        return r.sketchRight;
+    return 0;
+}
+
+void CLastWindGrid::OnCellSelecting(int row, int col)
+{
+    CQORGridCtrlLast::OnCellSelecting(row, col);
+    if (kind_ == Kind::Gable || kind_ == Kind::Snow)
+        return;
+    highlighted_ = SketchId(row, col);
+    // Id 0 only restores the object highlighted before.
+    if (GetData() && GetLastSketchHooks().highlight)
+        GetLastSketchHooks().highlight(GetData()->m_p2DGraph, highlighted_ ? highlighted_ : -1, 0);
+}
+
+// ---- the page -----------------------------------------------------------------------------------
+
+CLastWindDlg::CLastWindDlg(QWidget* parent) : CDlgBaseLast(parent)
+{
+    setWindowFlags(Qt::Widget);
+    LoadTemplate(kTemplate);
+    const std::pair<int, Kind> places[] = {{kGrid01, Kind::Wall},        {kGrid02, Kind::FlatRoof},
+                                           {kGrid03, Kind::MonoPitch},   {kGrid04, Kind::Gable},
+                                           {kGrid05, Kind::GableHalves}, {kGrid07, Kind::HeightStep},
+                                           {kGrid08, Kind::Snow}};
+    for (const auto& [id, kind] : places)
+        grids_.push_back(ReplaceItem(id, new CLastWindGrid(kind, this)));
+    if (auto* b = ItemAs<QPushButton>(kLoadInput))
+        connect(b, &QPushButton::clicked, this, [this] { OnLoadInput(); });
+    if (auto* b = ItemAs<QPushButton>(kSelectZone))
+        connect(b, &QPushButton::clicked, this, [this] { OnSelectSnowZone(); });
+}
+
+void CLastWindDlg::SetData(CLastData* data)
+{
+    CDlgBaseLast::SetData(data);
+    for (CLastWindGrid* g : grids_)
+        g->SetData(data);
+}
+
+CLastWindGrid* CLastWindDlg::WindGrid(CLastWindGrid::Kind kind) const
+{
+    for (CLastWindGrid* g : grids_)
+        if (g->GetKind() == kind)
+            return g;
+    return nullptr;
+}
+
+void CLastWindDlg::OnInitDialog()
+{
+    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    for (CLastWindGrid* g : grids_)
+        AttachGrid(g, GetData());
+    LinkGrids({grids_[0], grids_[1], grids_[2], grids_[3], grids_[4], grids_[5], grids_[6]});
+    ShowSystemGrids();
+}
+
+bool CLastWindDlg::ExchangeData(bool toData)
+{
+    if (!GetData() || (toData && !filled_))
+        return true;
+    if (toData) {
+        for (CLastWindGrid* g : grids_)
+            if (g->isVisible())
+                g->ExchangeData(true);
+    } else {
+        filled_ = true;
+        for (CLastWindGrid* g : grids_)
+            g->ExchangeData(false);
+    }
+    ShowSystemGrids();
+    return true;
+}
+
+void CLastWindDlg::ShowSystemGrids()
+{
+    if (!GetData())
+        return;
+    const int s = GetData()->m_wind.systemTyp;
+    const auto show = [this](int id, bool on) {
+        if (QWidget* w = Item(id))
+            w->setVisible(on);
+    };
+    show(kGrid01, s == 0);
+    show(kGrid02, s >= 1 && s <= 4);
+    show(kGrid03, s == 5);
+    show(kGrid04, s == 6);
+    show(kGrid05, s == 6);
+    show(kGrid07, s == 7);
+    show(kGrid08, s == 7);
+    show(kLoadInput, s >= 0 && s <= 6);
+    show(kSelectZone, s == 7);
+    // A grid hidden before it was ever shown gets no hide event, so its title strip (a sibling on
+    // the page) would stay over the shown grids.
+    for (CLastWindGrid* g : grids_)
+        if (QWidget* strip = g->GetTitleStrip())
+            strip->setVisible(g->isVisibleTo(this));
+    WindGrid(Kind::Wall)->EnableDependentRows();
+    WindGrid(Kind::FlatRoof)->ShowEavesRows();
+}
+
+CQORGridCtrl* CLastWindDlg::Grid(CLastGrid grid)
+{
+    switch (grid) {
+    case CLastGrid::Wind01: return WindGrid(Kind::Wall);
+    case CLastGrid::Wind02: return WindGrid(Kind::FlatRoof);
+    case CLastGrid::Wind03: return WindGrid(Kind::MonoPitch);
+    case CLastGrid::Wind05: return WindGrid(Kind::GableHalves);
+    case CLastGrid::Wind07: return WindGrid(Kind::HeightStep);
+    case CLastGrid::Wind08: return WindGrid(Kind::Snow);
+    default: return nullptr;
+    }
+}
+
+void CLastWindDlg::ShowLoadInputDlg(int focus, int row, int column)
+{
+    if (!GetData())
+        return;
+    if (!Runner()) {
+        QorMessageBox(Tr("Der Dialog der Schnee- und Windlasten ist in dieser Ausgabe nicht verfügbar."));
+        return;
+    }
+    // The dialog works on its own copy and stores it on OK; the grids then show what it changed.
+    Runner()(nullptr, GetData(), focus, row, column);
+    for (CLastWindGrid* g : grids_)
+        g->ExchangeData(false);
+    ShowSystemGrids();
+    GetData()->UpdateSketch(0);
+}
+
+void CLastWindDlg::OnSelectSnowZone()
+{
+    CLastData* d = GetData();
+    if (!d)
+        return;
+    CCommonZonenDlg dlg(GetSuiteBaseDir() + "/schneelastzonen.dat");
+    dlg.SetTexts(Tr("Schneelastzonen nach Verwaltungsgrenzen"), Tr("Bundesland"), Tr("Landkreis"), Tr("Gemeinde"),
+                 Tr("Schneezone"));
+    dlg.SetComputable(&IsComputableSnowZone);
+    const Last& l = d->m_wind.last;
+    dlg.SetPreset(l.txtbundesland, l.txtlandkreis, l.txtgemeinde);
+    if (QorRunModal(&dlg) != QDialog::Accepted)
+        return;
+    std::string state, district, municipality, zone;
+    dlg.GetResult(state, district, municipality, zone);
+    ApplyZoneResult(state, district, municipality, zone);
+}
+
+void CLastWindDlg::ApplyZoneResult(const std::string& state, const std::string& district,
+                                   const std::string& municipality, const std::string& zone)
+{
+    CLastData* d = GetData();
+    if (!d)
+        return;
+    ExchangeData(true);
+    Last& l = d->m_wind.last;
+    l.txtbundesland = state;
+    l.txtlandkreis = district;
+    l.txtgemeinde = municipality;
+    const int code = SnowZoneCode(zone);
+    if (code >= 0)
+        l.schneeZone = code;
+    else
+        QorMessageBox(Tr("Für diesen Ort legt die zuständige Bauaufsichtsbehörde die Schneelast fest (Zone") + " " +
+                      zone + "). " + Tr("Schneelastzone und sk bleiben unverändert."));
+    ExchangeData(false);
+    if (code >= 0)
+        RecomputeSnowLoad(*d);
+    WindGrid(Kind::Snow)->ExchangeData(false);
+    d->UpdateSketch(0);
+}
+
+void CLastWindDlg::showEvent(QShowEvent* event)
+{
+    CDlgBaseLast::showEvent(event);
+    ExchangeData(false);
+}
+
+void CLastWindDlg::hideEvent(QHideEvent* event)
+{
+    ExchangeData(true);
+    CDlgBaseLast::hideEvent(event);
+}
+
+QWidget* CreateWindPage(QWidget* parent, CLastData* data, CLastPage** page)
+{
+    auto* p = new CLastWindDlg(parent);
+    p->SetData(data);
+    *page = p;
+    return p;
+}

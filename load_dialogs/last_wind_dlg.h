@@ -1,0 +1,133 @@
+#pragma once
+// The snow and wind page (tab 2 of an "L1" position): the building geometry of the chosen building
+// system in one grid (two for the gable roof), and for a height step the snow zone, the site
+// altitude and the characteristic snow load. Edits reach the load document at once; a changed site
+// altitude or zone asks the snow and wind library for a new `sk`, a changed building height for a
+// new `q`. When the library gives no value, the stored one stays and the user is told why.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "load_dialogs/last_page.h"
+#include "ui_framework/dlg_base.h"
+#include "ui_framework/qor_grid_ctrl_last.h"
+
+class CLastData;
+class QPushButton;
+
+// The snow and wind library as the page asks it; no value when it cannot answer. Tests replace it.
+struct CLastWindLibrary
+{
+    std::function<std::optional<double>(int zone, double altitude, int normEC, int normNAD, int klima)> snowLoad;
+    std::function<std::optional<double>(int zone, int category, double height, double co, int normEC, int normNAD)>
+        gustPressure;
+};
+CLastWindLibrary& LastWindLibrary();
+
+// The snow and wind load dialog, run modally over the page's document with a focus cell (focus 1)
+// or none; it answers whether it stored anything. Installed by whoever builds that dialog; without
+// one the button says the dialog is not available.
+using LastWindLoadInputRunner = std::function<bool(QWidget* parent, CLastData* data, int focus, int row, int column)>;
+void SetLastWindLoadInputRunner(LastWindLoadInputRunner runner);
+
+// One grid of the page, described by its rows. Columns: label, symbol, value (and a second value
+// in the gable halves grid).
+class CLastWindGrid : public CQORGridCtrlLast
+{
+    Q_OBJECT
+
+public:
+    enum class Trigger { None, SnowLoad, GustPressure, Zone };
+    struct Row
+    {
+        Row(const char* label_, const char* symbol_, bool rich, int kind_, const char* format_)
+            : label(label_), symbol(symbol_), richSymbol(rich), kind(kind_), format(format_)
+        {
+        }
+        const char* label;
+        const char* symbol;
+        bool richSymbol;
+        int kind;
+        const char* format;
+        // The bound field of the value cell(s); null for rows without one.
+        std::function<CDouble*(CLastData&)> number, numberRight;
+        std::function<int*(CLastData&)> integer;
+        std::vector<const char*> choices;  // combo rows: the texts of ids 0, 1, ...
+        Trigger trigger = Trigger::None;
+        int sketch = 0, sketchRight = 0;
+        bool pitch = false;  // a roof pitch: refused outside (-90°, 90°)
+    };
+    enum class Kind { Wall, FlatRoof, MonoPitch, Gable, GableHalves, HeightStep, Snow };
+
+    CLastWindGrid(Kind kind, QWidget* parent = nullptr);
+
+    void BuildGrid() override;
+    void InitRow(int row) override;
+    bool ExchangeData(bool toData) override;
+    void OnCellEdited(int row, int col, int kind) override;
+    void OnComboCellSelChanged(int row, int col, int index) override;
+    void OnButtonCellClicked(int row, int col) override;
+    void OnCellSelecting(int row, int col) override;
+
+    Kind GetKind() const { return kind_; }
+    const std::vector<Row>& Rows() const { return rows_; }
+    // Wall grid: depth and shielding rows enabled by their switches; refills the grid.
+    void EnableDependentRows();
+    // Flat-roof grid: the eaves row of the building system shown, the others hidden.
+    void ShowEavesRows();
+    // The sketch object the value cell stands for; 0 for every other cell.
+    int SketchId(int row, int col) const;
+    // The last sketch object selected (0 after a cell without one).
+    int HighlightedSketch() const { return highlighted_; }
+
+private:
+    int ValueColumns() const { return kind_ == Kind::GableHalves ? 2 : 1; }
+    int FirstValueColumn() const { return kind_ == Kind::Snow ? 3 : 2; }
+    CDouble* Number(const Row& r, int col) const;
+    void PitchRelation(int row, int col);
+
+    Kind kind_;
+    std::vector<Row> rows_;
+    const char* title_ = "";
+    bool inCombo_ = false;
+    int highlighted_ = 0;
+};
+
+class CLastWindDlg : public CDlgBaseLast, public CLastPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplate = 7003;
+    static constexpr int kGrid01 = 13119, kGrid02 = 13120, kGrid03 = 13121, kGrid04 = 13122, kGrid05 = 13123,
+                         kGrid07 = 13125, kGrid08 = 13126, kLoadInput = 24152, kSelectZone = 24158;
+
+    explicit CLastWindDlg(QWidget* parent = nullptr);
+    void SetData(CLastData* data) override;
+
+    bool ExchangeData(bool toData) override;
+    CQORGridCtrl* Grid(CLastGrid grid) override;
+    void ShowLoadInputDlg(int focus, int row, int column) override;
+    void ShowSystemGrids();
+    CLastWindGrid* WindGrid(CLastWindGrid::Kind kind) const;
+
+    void OnLoadInput() { ShowLoadInputDlg(-1, -1, -1); }
+    void OnSelectSnowZone();
+    // What the zone lookup answered on OK: the place and its zone text.
+    void ApplyZoneResult(const std::string& state, const std::string& district, const std::string& municipality,
+                         const std::string& zone);
+
+protected:
+    void OnInitDialog() override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::vector<CLastWindGrid*> grids_;  // 01, 02, 03, 04, 05, 07, 08
+    bool filled_ = false;
+};
+
+// The `schneeZone` code of a zone text of the lookup ("1", "1a", "2", "2a", "3", any case); -1 for
+// every other text.
+int SnowZoneCode(const std::string& zone);
