@@ -8,21 +8,54 @@
 #include "platform/os/os_message.h"
 #include "services/numtext.h"
 
-// Until the dialogs exist no window is a main dialog: the dialog commands answer as they do for
-// any other window (1, or 0 for the two that create dialogs and for CreateEmptyDoc).
+namespace {
+CDialogCommands* g_dialogCommands = nullptr;
+}
+
+void SetDialogCommands(CDialogCommands* commands)
+{
+    g_dialogCommands = commands;
+}
 
 int ExecPreTranslateMessage(void* message)
 {
     return ModuleContext::Get().App().PreTranslateMessage(message);
 }
 
-int ExecCreateInputDlg(void*) { return 0; }
-int ExecCreatePreviewDlg(void*, void*, int) { return 0; }
-int ExecSetData(void*, QVDOM_HDOC) { return 1; }
-int ExecGetData(void*, QVDOM_HDOC) { return 1; }
-int ExecCreateEmptyDoc(void*) { return 0; }
-int ExecAnnotation(void*, std::string*, int) { return 1; }
-int ExecPosAnnotation(void*, std::string*, int) { return 1; }
+int ExecCreateInputDlg(void* parent)
+{
+    return g_dialogCommands ? g_dialogCommands->CreateInputDlg(parent) : 0;
+}
+
+int ExecCreatePreviewDlg(void* parent, void* mainDlg, int flag)
+{
+    return g_dialogCommands ? g_dialogCommands->CreatePreviewDlg(parent, mainDlg, flag) : 0;
+}
+
+int ExecSetData(void* mainDlg, QVDOM_HDOC doc)
+{
+    return g_dialogCommands ? g_dialogCommands->SetData(mainDlg, doc) : 1;
+}
+
+int ExecGetData(void* mainDlg, QVDOM_HDOC doc)
+{
+    return g_dialogCommands ? g_dialogCommands->GetData(mainDlg, doc) : 1;
+}
+
+int ExecCreateEmptyDoc(void* mainDlg)
+{
+    return g_dialogCommands ? g_dialogCommands->CreateEmptyDoc(mainDlg) : 0;
+}
+
+int ExecAnnotation(void* mainDlg, std::string* text, int set)
+{
+    return g_dialogCommands ? g_dialogCommands->Annotation(mainDlg, text, set) : 1;
+}
+
+int ExecPosAnnotation(void* mainDlg, std::string* text, int set)
+{
+    return g_dialogCommands ? g_dialogCommands->PosAnnotation(mainDlg, text, set) : 1;
+}
 
 // The host's document stays open: the host saves and closes it when it wants to.
 int ExecSilentCalc(QVDOM_HDOC doc)

@@ -17,6 +17,26 @@ using vecExportToStruct = std::vector<ExportToStruct>;
 // The host's tip function: shows an RTF tip file for the current tab, or none for "".
 using TYPE_SHOWRTFTIP = void (*)(const char* tipFile);
 
+// The commands on the module's windows. The input dialogs install them when the module library
+// loads; without them (the headless libraries, tests of this layer) no window is a main dialog:
+// the commands answer 1, and 0 for the two that create dialogs and for CreateEmptyDoc. Windows
+// travel as "CWnd*" objects of the handle table, each a QWidget.
+class CDialogCommands
+{
+public:
+    virtual ~CDialogCommands() = default;
+    // Answers the new dialog's "CWnd*" id in the handle table, 0 when none was made.
+    virtual int CreateInputDlg(void* parent) = 0;
+    virtual int CreatePreviewDlg(void* parent, void* mainDlg, int flag) = 0;
+    virtual int SetData(void* mainDlg, QVDOM_HDOC doc) = 0;
+    virtual int GetData(void* mainDlg, QVDOM_HDOC doc) = 0;
+    virtual int CreateEmptyDoc(void* mainDlg) = 0;
+    virtual int Annotation(void* mainDlg, std::string* text, int set) = 0;
+    virtual int PosAnnotation(void* mainDlg, std::string* text, int set) = 0;
+};
+// Installs the commands for the whole process (not owned); null removes them.
+void SetDialogCommands(CDialogCommands* commands);
+
 int ExecPreTranslateMessage(void* message);
 int ExecCreateInputDlg(void* parent);
 int ExecCreatePreviewDlg(void* parent, void* mainDlg, int flag);

@@ -283,6 +283,7 @@ public:
     CEinzelBtl m_einzelBtl;
     CErddruck m_erddruck;
     CResults m_loadResults;  // the load module's own results, read for display
+    int m_resultSketchDrawn = -1;  // the result whose sketch was drawn last; -1 draws it anew
     CPlotvia2D* m_p2DGraph = nullptr;
     CPlotvia2D* m_pResultGraph = nullptr;
     CPlotvia3D* m_p3DGraph = nullptr;

@@ -68,7 +68,8 @@ void SetJumpToInputHandler(JumpToInputHandler handler)
 int RunPlauDialog(CPlauMessageList& list, CPlauMessage* selected)
 {
     if (Runner())
-        return Runner()(list, selected);
+        if (const int answer = Runner()(list, selected); answer != kPlauNoDialog)
+            return answer;
     for (const CPlauMessage& m : list.messages)
         QorMessageBox(m.text, "Plausibilitätskontrolle", MB_OK);
     return kPlauCancel;

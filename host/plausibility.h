@@ -48,10 +48,12 @@ public:
 inline constexpr int kPlauOk = 1;          // "OK" / "Zum Eingabefeld springen" with a message selected
 inline constexpr int kPlauCancel = 2;      // "Abbrechen"
 inline constexpr int kPlauCalculate = 3;   // "Berechnung starten"
+inline constexpr int kPlauNoDialog = -1;   // a runner that cannot show a window now (no application)
 
 // Shows the list modally; on kPlauOk, *selected receives the chosen message.
 using PlauDialogRunner = std::function<int(CPlauMessageList& list, CPlauMessage* selected)>;
-// The input dialogs install the real dialog; an empty runner goes back to the message-line form.
+// The input dialogs install the real dialog; an empty runner, or one that answers kPlauNoDialog,
+// goes back to the message-line form.
 void SetPlauDialogRunner(PlauDialogRunner runner);
 int RunPlauDialog(CPlauMessageList& list, CPlauMessage* selected);
 

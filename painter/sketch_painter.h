@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "geometry/point_records.h"
+#include "painter/point_vectors.h"
 #include "platform/graph/graph_plot.h"
 
 class CGXPolygon;
@@ -47,6 +48,29 @@ struct CSketchAttributes
 inline constexpr int kLoadDiagramFill = 0xFFDAB5;
 // The most points a 2D polygon call carries.
 inline constexpr int kMaxPolygonPoints = 1000;
+
+// One bar of CSketchPainter::DrawBarChart.
+struct BarRecord
+{
+    int lowColour = 0;    // below the first limit
+    int middleColour = 0; // between the limits
+    int highColour = 0;   // above the second limit
+    std::string baseLabel;
+    double value = 0;
+    std::string endLabel;
+};
+
+// One column of CSketchPainter::DrawProfileChart; group 0 carries the heights.
+struct ProfileRecord
+{
+    int group = 0;
+    std::string label;
+    std::vector<double> values;
+    double offset = 0;    // negative: moves the outline right by its magnitude (normalised) in bar widths
+    double reference = 0; // fallback maximum of the group; for group 0 the scale of the level lines
+    double maximum = 0;
+    double widthFactor = 1;
+};
 
 class CSketchPainter
 {
@@ -192,6 +216,67 @@ public:
     void DrawBuilding3D(CPlotvia3D* c, XY a, XY b, double z1, double z2, int brickColour, int jointColour, double h,
                         XYZ plane, double L, double j, double g, bool rotate);
 
+    // ---- beam and load diagrams ---------------------------------------------------------------------
+    // kind 0/16 the closed stepped bracket, 1/17 the open one (16, 17 mirrored in x); other kinds draw
+    // only the edge P2-P3 and the outline moved to P6.
+    void DrawBracketSection(CPlotvia2D* c, int kind, int colour, double x0, double y0, double A, double B, double C,
+                            double D, double E, XYVector outline);
+    // A beam over hinged supports at the running sums of the spans; kind 1 hangs it below the point.
+    void DrawContinuousBeam(CPlotvia2D* c, int kind, int colour, XY at, std::vector<double> spans, double d,
+                            double b, double e, double l, double r);
+    // L, A, T of -1 take 2 T, 0.75 T and the current text height.
+    void DrawNodeLoads(CPlotvia2D* c, XY node, double L, double A, double T, bool labels, bool hLeft, bool pAbove,
+                       bool mFirst, bool hRight, bool pBelow, bool mSecond);
+    // The start and n further points of the parabola through the three points, as lines; n is capped at
+    // kMaxPolygonPoints.
+    void DrawParabola(CPlotvia2D* c, XY start, XY p1, XY p2, int n);
+    void DrawTrapezoidDiagram(CPlotvia2D* c, XY p1, XY p2, double q1, double q2, double a, double b, double T);
+
+    // ---- earth-pressure sketch --------------------------------------------------------------------------
+    // The cross-section of a retaining wall (see BuildEarthPressureGeometry) into an open drawing; ids in
+    // the order terrain height, water height, wall inclination, terrain angle, permanent and variable
+    // surcharge.
+    void DrawEarthPressure(CPlotvia2D* c, double H, double h, double w, double alpha, double beta, double g, double q,
+                           double t, const int ids[6], bool dimensions, bool loads, double fontScale);
+    // The same section as three bodies swept to z = -H, on a painter state of its own; the 2D control,
+    // when given, only yields the text height (and is left with a drawing begun).
+    void DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, double H, double h, double w, double alpha, double beta,
+                             double g, double q, double t, bool dimensions, bool loads, double fontScale);
+
+    // ---- charts ---------------------------------------------------------------------------------------
+    // Bars between two limit lines; bar width -1 and gap 0 are computed. Nothing without bars or for a
+    // largest value of 0 or less (the bars would have no scale).
+    void DrawBarChart(CPlotvia2D* c, XY p1, XY p2, double T, double limit1, double limit2, std::vector<BarRecord> bars,
+                      const std::string& label1, const std::string& label2, double barWidth, double gap);
+    // The band between the lower and upper envelope along an axis turned by `angle` (radians) about the
+    // box's left edge at mid-height, labelled at its ends and extremes; mode 2 mirrors it along x.
+    void DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle, fXZZVector envelope, int mode, int fillColour);
+    // Outlines over a common height axis; fewer than two records draw nothing (no column width).
+    void DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<ProfileRecord> profiles, double level1,
+                          double level2, double level3, double level4, double T);
+
+    // ---- triangles and cylinders ------------------------------------------------------------------------
+    // A filled triangle: its apex, and a base of width b at the distance l back along the angle (degrees).
+    void DrawTriangle(CPlotvia2D* c, XY apex, double angleDeg, double l, double b);
+    void DrawTriangleSymbol(CPlotvia2D* c, XY apex, double angleDeg, double size) { DrawTriangle(c, apex, angleDeg, size, size); }
+    // A cylinder from p1 to p2 swept over a circle of `segments` points (half as many with the section
+    // sign flag 0); nothing for a zero diameter or fewer than three points; at most kMaxPolygonPoints.
+    void DrawCylinder3D(CPlotvia3D* c, XYZ p1, XYZ p2, float diameter, int segments);
+    void DrawCylinder3DDefault(CPlotvia3D* c, XYZ from, XYZ to, double diameter);
+
+    // ---- point markers ------------------------------------------------------------------------------------
+    // A cross of half size d; with coordinates, "(x,y) " and the label at a quarter of d as text height.
+    void MarkPoint(CPlotvia2D* c, XY at, double d, bool coordinates, int colour, const std::string& label);
+    void MarkPoints(CPlotvia2D* c, XYVector points, double d, bool coordinates, int colour, const std::string& label);
+    void MarkPoint3D(CPlotvia3D* c, XYZ at, double d, bool colouredAxes, bool coordinates, int colour,
+                     const std::string& label);
+    void MarkPoints3D(CPlotvia3D* c, XYZVector points, double d, bool colouredAxes, bool coordinates, int colour,
+                      const std::string& label);
+    void MarkPointAxes3D(CPlotvia3D* c, XYZ at, const std::string& label);
+    void MarkGXPunkt3D(CPlotvia3D* c, const CGXPunkt& point);
+    // Starts (id) or ends (0) the tagging of the following 2D objects.
+    void TagObjects(CPlotvia2D* c, int id);
+
 private:
     void Send2D(CPlotvia2D* c);
     // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
@@ -212,6 +297,21 @@ private:
     CSketchAttributes saved_;
 };
 
+// The moment diagram of one span in the box p1-p2, with a painter state of its own. Nothing for a span
+// or a box width of zero (the scale would be infinite).
+void DrawMomentDiagram(CPlotvia2D* c, XY p1, XY p2, double L, double xM, double maxM, bool grid, int fillColour,
+                       const std::string& leftLabel, const std::string& rightLabel, double T, bool arrows);
+// The points of the earth-pressure sketch, origin at the foot of the wall's back face, y up: the outline
+// (back foot, back crest, front crest, front foot, toe top, toe bottom, far soil foot, far water point,
+// far terrain point, terrain and water at the wall), the dimension points (water height, terrain height,
+// angle corner and leg end) and the surcharge lines; the arrow size is 0.08 H. An inclination of the back
+// face of 90 degrees or more either way counts as a vertical wall.
+void BuildEarthPressureGeometry(XY outline[11], XY dims[6], XY loads[4], double H, double h, double w, double alpha,
+                                double beta, double t, double* arrow);
+void EndSketchDrawing(CPlotvia2D* c);
+// Appends A, n zigzag points of the given amplitude (0 or less: twice the pitch) and B. n below 1 appends
+// A and B alone; at most kMaxPolygonPoints zigzag points.
+void BuildZigzagXY(XYVector& out, XY A, XY B, int n, double amplitude);
 // A sketch that shows only a text.
 void DrawMessageSketch(CPlotvia2D* c, const std::string& text);
 void SweepSectionPair3D(CPlotvia3D* c, int h1, int h2, XYZ from, XYZ to);

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_goals.h"
+#include "bench/bench_calculate.h"
 #include "bench/bench_position.h"
 #include "host/last_data.h"
 
@@ -18,22 +19,6 @@ namespace {
 
 bench_position::Environment g_env;
 std::string g_path;  // the calculated position
-
-// As the module's silent calculation does it.
-void CalculateInProcess(const std::string& path)
-{
-    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
-    if (!doc)
-        return;
-    {
-        auto data = std::make_unique<CLastData>();
-        data->SetDocHandle(doc);
-        data->ReadDocument(doc);
-        data->CalcExports();
-    }
-    QVDOM_SaveDoc(doc);
-    QVDOM_CloseDoc(doc);
-}
 
 void BM_OpenAndRead(benchmark::State& state)
 {
@@ -73,9 +58,9 @@ BENCHMARK(BM_CalculateUnchanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    g_env = bench_position::SetUp(QOR_SAMPLES_DIR, CalculateInProcess);
+    g_env = bench_position::SetUp(QOR_SAMPLES_DIR, bench_position::CalculateInProcess);
     g_path = bench_position::FreshCopy(g_env);
-    CalculateInProcess(g_path);
+    bench_position::CalculateInProcess(g_path);
     bench_goals::Reporter reporter;
     bench_goals::Run(&argc, argv, &reporter);
     bench_goals::Goal("calc-unchanged", reporter.Seconds("BM_CalculateUnchanged/real_time"),

@@ -7,6 +7,7 @@
 //                                                 copies a position into a new file of a kind;
 //                                                 an existing file only with --force.
 //   tektra kinds FOLDER                           the program and module of every position file.
+//   tektra                                        opens the suite's window (the last project).
 // The module is reached only through its `interfaceFunc` and the document store, as any host would.
 #include <dirent.h>
 #include <sys/stat.h>
@@ -18,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
 #include "platform/os/os_handles.h"
+#include "suite/tektra/host_window.h"
 #include "suite/tektra/module_client.h"
 #include "suite/tektra/position_head.h"
 
@@ -264,10 +268,36 @@ int RunKinds(int argc, char** argv)
     return 0;
 }
 
+bool IsDirectory(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The window of the suite: the last project folder, or the user's choice.
+int RunWindow(int argc, char** argv)
+{
+    // The module is unloaded after the application has gone: its widgets' code must outlive them.
+    ModuleClient module(kModuleLibrary);
+    QApplication app(argc, argv);
+    if (!module.ok()) {
+        std::fprintf(stderr, "tektra: %s\n", module.error().c_str());
+        return 1;
+    }
+    HostWindow window(module);
+    const std::string last = HostWindow::LastProject();
+    if (!last.empty() && IsDirectory(last))
+        window.OpenProject(last);
+    window.show();
+    return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 1)
+        return RunWindow(argc, argv);
     if (argc >= 2) {
         const std::string command = argv[1];
         if (command == "call")

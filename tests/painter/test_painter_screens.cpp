@@ -6,6 +6,22 @@
 #include "platform/graph/graph_widgets.h"
 #include "support/screens.h"
 
+namespace {
+
+// The corners of the box round every face of a shown scene.
+template <class Faces>
+std::pair<graph::V3, graph::V3> Bounds(const Faces& faces)
+{
+    graph::V3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+    for (const auto& f : faces)
+        for (const auto& q : f.pts)
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)},
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    return {lo, hi};
+}
+
+} // namespace
+
 TEST(PainterScreens, MasonryWall)
 {
     graph::GraphWidget2D w2;
@@ -59,11 +75,7 @@ TEST(PainterScreens, BodiesInTheRealScene)
     p.Clear3D(d);
     const auto& faces = w.Scene().Shown().faces;
     EXPECT_GE(faces.size(), 6u * 3 + 6 + 12 + 6 - 3) << "two-point end faces of the apexes are refused";
-    graph::V3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
-    for (const auto& f : faces)
-        for (const auto& q : f.pts)
-            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)},
-            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    const auto [lo, hi] = Bounds(faces);
     // The column keeps the outline's x and turns its y into z; the beam turns x into z; the flagged
     // arrow's slab ends 1.2 sizes above its tip.
     EXPECT_NEAR(lo.x, -0.2, 1e-5);
@@ -73,4 +85,84 @@ TEST(PainterScreens, BodiesInTheRealScene)
     EXPECT_NEAR(hi.z, 0.3, 1e-5);
     w.show();
     EXPECT_FALSE(SaveScreen(&w, "painter_bodies_3d").empty());
+}
+
+TEST(PainterScreens, BeamDiagram)
+{
+    graph::GraphWidget2D w;
+    w.resize(640, 420);
+    CSketchPainter p;
+    CPlotvia2D* c = w.Plot();
+    p.DrawFrameAndFit(c, XY(-1.5, -2), XY(11.5, 10), 4, nullptr, true, true);
+    // The beam on its supports, its load above and its moment curve below.
+    p.DrawContinuousBeam(c, 0, 0x35668A, XY(0, 6), {5, 5}, 0.5, 0.2, 0.4, 0.5, 0.5);
+    p.DrawTrapezoidDiagram(c, XY(0, 7.7), XY(10, 9.5), 4, 2, 1, 2, 0.4);
+    DrawMomentDiagram(c, XY(0, 0), XY(10, 4), 10, 4.5, 31.25, true, 0xFFDAB5, "A", "B", 0.4, false);
+    p.Finish(c);
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_beam_diagram").empty());
+}
+
+TEST(PainterScreens, EarthPressure)
+{
+    graph::GraphWidget2D w;
+    w.resize(640, 480);
+    CSketchPainter p;
+    const int ids[6] = {257, 256, 258, 259, 260, 261};
+    p.DrawEarthPressure(w.Plot(), 330, 300, 120, 5 * 3.14159265 / 180, 10 * 3.14159265 / 180, 5, 2.5, 36, ids, true,
+                        true, 1);
+    p.Finish(w.Plot());
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_earth_pressure").empty());
+
+    graph::GraphWidget3D w3;
+    w3.resize(640, 480);
+    graph::GraphWidget2D fit;
+    fit.resize(640, 480);
+    CSketchPainter q;
+    q.DrawEarthPressure3D(w3.Plot(), fit.Plot(), 330, 300, 120, 5 * 3.14159265 / 180, 10 * 3.14159265 / 180, 5, 2.5,
+                          36, true, true, 1);
+    q.Clear3D(w3.Plot());
+    w3.show();
+    EXPECT_FALSE(SaveScreen(&w3, "painter_earth_pressure_3d").empty());
+}
+
+TEST(PainterScreens, BandChart)
+{
+    graph::GraphWidget2D w;
+    w.resize(640, 360);
+    CSketchPainter p;
+    CPlotvia2D* c = w.Plot();
+    p.DrawFrameAndFit(c, XY(-1, -1), XY(21, 9), 3, nullptr, true, true);
+    fXZZVector env;
+    for (int i = 0; i <= 20; ++i) {
+        const double x = i * 0.5, m = x * (10 - x);
+        env.push_back({float(x), float(-0.6 * m + 2), float(m)});
+    }
+    p.DrawEnvelopeBand(c, XY(0, 0), XY(20, 8), 0, env, 0, 0xFFDAB5);
+    p.Finish(c);
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_band_chart").empty());
+}
+
+TEST(PainterScreens, CylinderInTheRealScene)
+{
+    graph::GraphWidget3D w;
+    w.resize(640, 480);
+    CPlotvia3D* d = w.Plot();
+    CSketchPainter p;
+    p.Set3DOptions(d, false, true, true);
+    p.SetBackColor3D(d, -1);
+    p.SetColour3D(d, 0x5A83A2, true);
+    p.DrawCylinder3DDefault(d, XYZ(0, 0, 0), XYZ(0, 3, 0), 1);
+    p.Clear3D(d);
+    const auto& faces = w.Scene().Shown().faces;
+    EXPECT_EQ(faces.size(), 28u + 2) << "a side face per segment and the two ends";
+    const auto [lo, hi] = Bounds(faces);
+    EXPECT_NEAR(lo.y, 0, 1e-5);
+    EXPECT_NEAR(hi.y, 3, 1e-5);
+    EXPECT_NEAR(hi.x - lo.x, 1, 1e-3);
+    EXPECT_NEAR(hi.z - lo.z, 1, 1e-2);
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_cylinder_3d").empty());
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,10 +211,17 @@ TEST_F(PevaOutTest, ExportsOnlyTheEntry)
     if (pclose(pipe) != 0)
         GTEST_SKIP() << "nm is not available";
     EXPECT_NE(symbols.find(" T PEVA_Output\n"), std::string::npos) << symbols;
-    size_t lines = 0;
-    for (char c : symbols)
-        lines += c == '\n';
-    EXPECT_EQ(lines, 1u) << symbols;
+    // Only global symbols can be bound by others; a debug build's dynamic table may also list local
+    // copies of library template data (lower-case types), which nothing outside can reach.
+    size_t global = 0;
+    std::istringstream lines(symbols);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string address, type;
+        fields >> address >> type;
+        global += type.size() == 1 && std::isupper(static_cast<unsigned char>(type[0]));
+    }
+    EXPECT_EQ(global, 1u) << symbols;
 }
 
 // The final ".qvx" in any case becomes ".rtf"; the rest of the path keeps its case, also a folder

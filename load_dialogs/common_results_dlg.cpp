@@ -1,0 +1,281 @@
+#include "load_dialogs/common_results_dlg.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTreeWidget>
+
+#include "host/host_commands.h"
+#include "host/last_data.h"
+#include "load_dialogs/last_dlg.h"
+#include "load_dialogs/last_preview_dlg.h"
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_process.h"
+
+namespace {
+
+constexpr const char* kApp = "QOR Eingabe";
+constexpr const char* kFile = "tektra_i_common";
+constexpr const char* kSection = "CommonResultsDlg";
+
+std::string Tr(const char* text)
+{
+    return LingTranslate(kApp, kFile, kSection, text);
+}
+
+std::vector<std::string> SplitPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = path.find('\\', start);
+        parts.push_back(path.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+QTreeWidgetItem* FindChild(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& text)
+{
+    const int n = parent ? parent->childCount() : tree->topLevelItemCount();
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem* item = parent ? parent->child(i) : tree->topLevelItem(i);
+        if (item->text(0) == text)
+            return item;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QTreeWidgetItem* InsertTreePath(QTreeWidget* tree, const std::string& path)
+{
+    QTreeWidgetItem* parent = nullptr;
+    for (const std::string& part : SplitPath(path)) {
+        const QString text = QString::fromStdString(part);
+        QTreeWidgetItem* item = FindChild(tree, parent, text);
+        if (!item) {
+            item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+            item->setText(0, text);
+        }
+        parent = item;
+    }
+    return parent;
+}
+
+CCommonResultsDlg::CCommonResultsDlg(QWidget* parent) : CDlgBase(parent)
+{
+    setWindowFlags(Qt::Widget);
+    LoadTemplate(kTemplate);
+    templateSize_ = size();
+    tree_ = ReplaceItem(kTree, new QTreeWidget(this));
+    list_ = ReplaceItem(kList, new QTreeWidget(this));
+    if (tree_) {
+        tree_->setHeaderHidden(true);
+        tree_->setRootIsDecorated(true);
+        connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { OnSelectionChanged(); });
+    }
+    if (list_) {
+        list_->setRootIsDecorated(false);
+        list_->setSelectionMode(QAbstractItemView::SingleSelection);
+        list_->header()->setSectionsClickable(false);
+        list_->setColumnCount(0);
+    }
+}
+
+void CCommonResultsDlg::resizeEvent(QResizeEvent* event)
+{
+    CDlgBase::resizeEvent(event);
+    // The page grows with the dialog: the tree and the list take the height, the list and the
+    // note share the width.
+    if (!layoutRegistered_) {
+        layoutRegistered_ = true;
+        for (int id : {kTree, kTitle, kList, kNote, kMakeDocument, kProofFiles}) {
+            QWidget* w = Item(id);
+            if (!w)
+                continue;
+            const QRect r = w->geometry();
+            const int right = templateSize_.width() - r.right() - 1;
+            const int bottom = templateSize_.height() - r.bottom() - 1;
+            switch (id) {
+            case kTree: Layout().Add(w, 0, 0, 0, 100, r.left(), r.top(), r.right() + 1, -bottom); break;
+            case kTitle: Layout().Add(w, 0, 0, 60, 0, r.left(), r.top(), -2, r.bottom() + 1); break;
+            case kList: Layout().Add(w, 0, 0, 60, 100, r.left(), r.top(), -2, -bottom); break;
+            case kNote: Layout().Add(w, 60, 0, 100, 100, 0, r.top(), -right, -bottom); break;
+            default: Layout().Add(w, 0, 100, 0, 100, r.left(), r.top() - templateSize_.height(), r.right() + 1,
+                                  r.bottom() + 1 - templateSize_.height()); break;
+            }
+        }
+    }
+    Layout().Resize(rect());
+}
+
+void CCommonResultsDlg::OnInitDialog()
+{
+    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    if (auto* b = ItemAs<QPushButton>(kMakeDocument)) {
+        b->setText(QString::fromStdString(Tr("Ergebnisdokument erzeugen")));
+        connect(b, &QPushButton::clicked, this, [this] { OnMakeResultDocument(); });
+    }
+    if (auto* b = ItemAs<QPushButton>(kProofFiles))
+        connect(b, &QPushButton::clicked, this, [this] { OnOpenProofFiles(); });
+}
+
+void CCommonResultsDlg::SetResults(CLastResults* results, CPlotvia2D* resultGraph)
+{
+    results_ = results;
+    resultGraph_ = resultGraph;
+}
+
+void CCommonResultsDlg::FillResultTree(bool expandRoots)
+{
+    if (!results_ || !tree_)
+        return;
+    QSignalBlocker block(tree_);
+    tree_->clear();
+    QTreeWidgetItem* first = nullptr;
+    for (const CResultTreeItem& item : results_->m_tree) {
+        QTreeWidgetItem* node = InsertTreePath(tree_, item.path);
+        node->setData(0, Qt::UserRole, item.id);
+        if (item.path.find('\\') == std::string::npos) {
+            QFont font = node->font(0);
+            font.setBold(true);
+            node->setFont(0, font);
+            node->setExpanded(expandRoots);
+            tree_->scrollToItem(node);
+        }
+        if (item.flag)
+            tree_->scrollToItem(node);
+        if (!first)
+            first = node;
+    }
+    if (first)
+        tree_->setCurrentItem(first);
+    block.unblock();
+    if (first)
+        OnSelectionChanged();
+    tree_->setStyleSheet(QStringLiteral("QTreeWidget { background: white; }"));
+}
+
+void CCommonResultsDlg::OnSelectionChanged()
+{
+    if (!results_ || !tree_ || !data_)
+        return;
+    QTreeWidgetItem* current = tree_->currentItem();
+    if (!current)
+        return;
+    // A group item stands for no result: selecting it changes nothing.
+    const QVariant data = current->data(0, Qt::UserRole);
+    if (!data.isValid())
+        return;
+    const int id = data.toInt();
+    for (CResultTreeItem& item : results_->m_tree)
+        if (item.id == id) {
+            ShowResult(item);
+            SendRtfTip(item.caption);
+            break;
+        }
+    if (id != data_->m_selectedResultItem) {
+        data_->m_selectedResultItem = id;
+        if (follows_)
+            RedrawSketches();
+    }
+}
+
+void CCommonResultsDlg::RedrawSketches()
+{
+    data_->UpdateSketch(0);
+    data_->Update2DView(0);
+    data_->Update3DView(0);
+}
+
+void CCommonResultsDlg::ShowResult(CResultTreeItem& item)
+{
+    if (list_) {
+        list_->clear();
+        const size_t n = item.rows.empty() ? 0 : item.rows.front().size();
+        QStringList headers;
+        for (size_t i = 0; i < n; ++i)
+            headers << (i == 0 ? QString::fromStdString(Tr("Größe"))
+                        : i == 1 ? QString::fromStdString(Tr("Wert"))
+                                 : QStringLiteral(" "));
+        list_->setColumnCount(static_cast<int>(n));
+        list_->setHeaderLabels(headers);
+        for (size_t i = 0; i < n; ++i)
+            list_->setColumnWidth(static_cast<int>(i), i == 0 ? 170 : 150);
+        for (const CResultRow& row : item.rows) {
+            auto* line = new QTreeWidgetItem(list_);
+            for (size_t j = 0; j < row.size() && j < std::max<size_t>(n, 1); ++j)
+                line->setText(static_cast<int>(j), QString::fromStdString(row[j]));
+        }
+    }
+    // The note is shown with Windows line ends, as the field expects them.
+    std::string& note = results_->m_message;
+    std::string clean;
+    for (char c : note)
+        if (c != '\r')
+            clean += c;
+    std::string shown;
+    for (size_t i = 0; i < clean.size(); ++i) {
+        if (clean.compare(i, 12, "{\\par \\pard}") == 0) {
+            shown += "\r\n";
+            i += 11;
+        } else if (clean[i] == '\n') {
+            shown += "\r\n";
+        } else {
+            shown += clean[i];
+        }
+    }
+    note = shown;
+    if (auto* field = ItemAs<QPlainTextEdit>(kNote)) {
+        field->setVisible(!note.empty());
+        field->setPlainText(QString::fromStdString(note).remove('\r'));
+    }
+    if (auto* title = ItemAs<QLineEdit>(kTitle))
+        title->setText(QString::fromStdString(item.path));
+}
+
+void CCommonResultsDlg::ShowNoResults()
+{
+    if (!resultGraph_ || !tree_)
+        return;
+    const QSignalBlocker block(tree_);
+    tree_->clear();
+    auto* item = new QTreeWidgetItem(tree_);
+    item->setText(0, QString::fromStdString(Tr("Keine Rechenergebnisse")));
+    if (data_)
+        if (auto* preview = dynamic_cast<CLastPreviewDlg*>(data_->GetPreviewDlg()))
+            preview->DrawNote(CLastPreviewDlg::NoResultsNote());
+}
+
+void CCommonResultsDlg::OnMakeResultDocument()
+{
+    if (!data_)
+        return;
+    const int selected = data_->m_selectedResultItem;
+    data_->PrepareResultDocument();
+    data_->OpenOutput();
+    data_->m_selectedResultItem = -1;
+    data_->m_resultSketchDrawn = -1;
+    if (selected != -1) {
+        data_->m_selectedResultItem = selected;
+        if (follows_)
+            RedrawSketches();
+    }
+}
+
+void CCommonResultsDlg::SetProofFiles(bool show, const std::vector<std::string>& files)
+{
+    if (QWidget* b = Item(kProofFiles))
+        b->setVisible(show);
+    proofFiles_ = files;
+}
+
+void CCommonResultsDlg::OnOpenProofFiles()
+{
+    for (const std::string& file : proofFiles_)
+        QorOpenWithDesktop(file);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The pre-text page (tab 0): the variable definitions of the position in CVarDefGrid, a table of
+// named values, formulas, headings, texts and pictures that every formula of the position can
+// use. With the setting "biPRA" on, the position's pre-text is its formula document instead,
+// whose editor is not part of this page: the grid is then hidden and the formula document kept.
+#include <functional>
+#include <string>
+
+#include "load_dialogs/last_page.h"
+#include "ui_framework/qor_dialog.h"
+#include "ui_framework/qor_grid_ctrl.h"
+
+class CLastData;
+
+class CVarDefGrid : public CQORGridCtrl
+{
+    Q_OBJECT
+
+public:
+    enum { kType, kDesc, kName, kValue, kUnit, kExport, kColumns };
+
+    explicit CVarDefGrid(QWidget* parent = nullptr) : CQORGridCtrl(parent) {}
+    void SetData(CLastData* data) { data_ = data; }
+
+    void BuildGrid() override;
+    void InitRow(int row) override;
+    void SetupRow(int row);
+    void SetHeaderTexts(int entry);
+    virtual bool ExchangeData(bool toData);
+    virtual void Recalculate();
+    void BuildContextMenu();
+
+    void OnCellEdited(int row, int col, int kind) override;
+    void OnCellSelecting(int row, int col) override;
+    void OnComboCellSelChanged(int row, int col, int index) override;
+    void OnButtonCellClicked(int row, int col) override;
+    void OnContextMenuCommand(int row, int col, int id) override;
+
+    // Pictures larger than this are refused with a message.
+    static constexpr qint64 kMaxPictureBytes = 64ll << 20;
+    // The file chosen for a picture; the default asks with a file dialog. Tests replace it.
+    using PictureChooser = std::function<std::string(QWidget* parent, const std::string& folder)>;
+    static void SetPictureChooser(PictureChooser chooser);
+    // The dialog that takes values over from other positions; without one the button does nothing.
+    using ImportDialog = std::function<bool(QWidget* parent, CLastData& data)>;
+    static void SetImportDialog(ImportDialog dialog);
+
+private:
+    int EntryCount() const;
+    int RowKind(int row) const;
+    void ChoosePicture(int row);
+
+    CLastData* data_ = nullptr;
+};
+
+class CDlgVarDef : public CQorDialog, public CLastPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplate = 509;
+    static constexpr int kGrid = 11050;
+
+    explicit CDlgVarDef(QWidget* parent = nullptr);
+    void SetData(CLastData* data);
+    CVarDefGrid* Grid() const { return grid_; }
+
+    bool ExchangeData(bool toData) override;
+
+protected:
+    void OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CLastData* data_ = nullptr;
+    CVarDefGrid* grid_ = nullptr;
+};

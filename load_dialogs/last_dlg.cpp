@@ -1,0 +1,404 @@
+#include "load_dialogs/last_dlg.h"
+
+#include <set>
+
+#include <QKeyEvent>
+#include <QResizeEvent>
+
+#include "host/host_commands.h"
+#include "load_dialogs/common_results_dlg.h"
+#include "load_dialogs/dlg_var_def.h"
+#include "load_dialogs/last_einzel_btl.h"
+#include "load_dialogs/last_preview_dlg.h"
+#include "load_dialogs/last_steu.h"
+#include "platform/lingo/lingo.h"
+#include "services/folders.h"
+#include "services/vector_time.h"
+#include "ui_framework/help_page.h"
+#include "ui_framework/qor_tab_ctrl.h"
+#include "ui_framework/resize_ctrl.h"
+
+namespace {
+
+constexpr const char* kApp = "QOR Eingabe";
+constexpr const char* kFile = "tektra_i_last";
+constexpr const char* kSection = "LastDlg";
+
+std::string Tr(const char* text)
+{
+    return LingTranslate(kApp, kFile, kSection, text);
+}
+
+// The main dialogs alive: a host's "CWnd*" is taken for one only when it is in here.
+std::set<const void*>& LiveDialogs()
+{
+    static std::set<const void*> dialogs;
+    return dialogs;
+}
+
+}  // namespace
+
+void SendRtfTip(const std::string& localisedFile)
+{
+    ShowRtfTip(localisedFile);
+}
+
+CLastDlg::CLastDlg(QWidget* parent) : CMainDlgBase(parent), data_(std::make_unique<CLastData>())
+{
+    LoadTemplate(kTemplate);
+    LiveDialogs().insert(static_cast<QWidget*>(this));
+}
+
+CLastDlg::~CLastDlg()
+{
+    LiveDialogs().erase(static_cast<QWidget*>(this));
+    if (CLastPreviewDlg* preview = Preview())
+        preview->SetData(nullptr);
+    // The pages go before the document they point into.
+    for (QWidget*& page : pageWnd_) {
+        delete page;
+        page = nullptr;
+    }
+    data_->SetMainDlg(nullptr);
+    data_->SetPreviewDlg(nullptr);
+}
+
+CLastDlg* CLastDlg::FromWindow(void* window)
+{
+    if (!window || !LiveDialogs().count(window))
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(window);
+    return HasRuntimeClassName(widget, "CLastDlg") ? static_cast<CLastDlg*>(widget) : nullptr;
+}
+
+CQORTabCtrl* CLastDlg::Tabs() const
+{
+    return qobject_cast<CQORTabCtrl*>(Item(kTabCtrl));
+}
+
+CLastPreviewDlg* CLastDlg::Preview() const
+{
+    return dynamic_cast<CLastPreviewDlg*>(data_->GetPreviewDlg());
+}
+
+std::string CLastDlg::TipFile(int tab)
+{
+    switch (tab) {
+    case kTabVarDef: return Tr("common_stdValDlg.rtf");
+    case kTabWind: return Tr("LastWindDlg.rtf");
+    case kTabErddruck: return Tr("LastDruckDlg.rtf");
+    case kTabResults: return Tr("LastResuDlg.rtf");
+    default: return std::string();
+    }
+}
+
+std::string CLastDlg::HelpTopic(int tab)
+{
+    switch (tab) {
+    case kTabVarDef: return Tr("Vortexttabellen.htm");
+    case kTabWind: return Tr("Schnee-undWindlasten.htm");
+    case kTabErddruck: return Tr("druck.htm");
+    case kTabResults: return Tr("Ergebnisse.htm");
+    default: return Tr("Inhalt.htm");
+    }
+}
+
+void CLastDlg::OnInitDialog()
+{
+    CMainDlgBase::OnInitDialog();
+    LING_HWNDTranslate(kApp, kFile, kSection, this);
+
+    // Pages in the order 0, 1, 3, 2, 4, 5, each a child of the dialog.
+    varDef_ = new CDlgVarDef(this);
+    varDef_->SetData(data_.get());
+    pageWnd_[kTabVarDef] = varDef_;
+    pages_[kTabVarDef] = varDef_;
+    steu_ = new CLastSteu(this);
+    steu_->SetData(data_.get());
+    pageWnd_[kTabSteu] = steu_;
+    pages_[kTabSteu] = steu_;
+    einzelBtl_ = new CLastEinzelBtl(this);
+    einzelBtl_->SetData(data_.get());
+    pageWnd_[kTabEinzelBtl] = einzelBtl_;
+    pages_[kTabEinzelBtl] = einzelBtl_;
+    pageWnd_[kTabWind] = CreateWindPage(this, data_.get(), &pages_[kTabWind]);
+    pageWnd_[kTabErddruck] = CreateErddruckPage(this, data_.get(), &pages_[kTabErddruck]);
+    results_ = new CCommonResultsDlg(this);
+    results_->SetData(data_.get());
+    pageWnd_[kTabResults] = results_;
+    for (QWidget* page : pageWnd_) {
+        page->setWindowFlags(Qt::Widget);
+        page->hide();
+        if (auto* dlg = dynamic_cast<CQorDialog*>(page))
+            dlg->InitDialog();
+    }
+
+    if (CQORTabCtrl* tabs = Tabs()) {
+        tabs->AddTab(kTabVarDef, data_->GetPreTextTabTitle());
+        tabs->AddTab(kTabSteu, Tr("Steuerwerte"));
+        tabs->AddTab(kTabWind, Tr("Schnee- && Windlasten"));
+        tabs->AddTab(kTabEinzelBtl, Tr("Einzelbauteil"));
+        tabs->AddTab(kTabErddruck, Tr("Erddrücke"));
+        tabs->AddTab(kTabResults, Tr("Ergebnisse"));
+        // The user's choice of a tab; a selection made by code shows its page itself.
+        connect(tabs, &QTabBar::currentChanged, this, [this](int) {
+            if (!codeSelecting_)
+                ShowActivePage();
+        });
+    }
+    LayoutPages();
+}
+
+int CLastDlg::LayoutPages()
+{
+    CQORTabCtrl* tabs = Tabs();
+    QWidget* frame = Item(kFrame);
+    if (!tabs || !frame)
+        return 0;
+    if (!layoutRegistered_) {
+        layoutRegistered_ = true;
+        layout_.Add(tabs, 0, 0, 100, 100, 2, 2, -2, -2);
+        layout_.Add(frame, 0, 0, 100, 100, 4, 23, -4, -4);
+    }
+    layout_.Resize(rect());
+    int moved = 0;
+    for (int tab : {kTabVarDef, kTabSteu, kTabEinzelBtl, kTabWind, kTabErddruck, kTabResults})
+        if (QWidget* page = pageWnd_[tab]) {
+            page->setGeometry(frame->geometry());
+            moved = 1;
+        }
+    return moved;
+}
+
+void CLastDlg::resizeEvent(QResizeEvent* event)
+{
+    CMainDlgBase::resizeEvent(event);
+    LayoutPages();
+}
+
+void CLastDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        OnHelpInfo();
+        return;
+    }
+    CMainDlgBase::keyPressEvent(event);
+}
+
+void CLastDlg::OnHelpInfo()
+{
+    const CQORTabCtrl* tabs = Tabs();
+    std::string topic = HelpTopic(tabs ? tabs->GetCurSelId() : -1);
+    // Our help pages are HTML files of the same names.
+    if (topic.size() > 4 && topic.compare(topic.size() - 4, 4, ".htm") == 0)
+        topic += "l";
+    OpenHelpPage(GetSuiteBaseDir(), "help\\" + topic, kFile, kSection);
+}
+
+void CLastDlg::ShowActivePage()
+{
+    if (!results_)
+        return;
+    results_->SetSketchFollowsSelection(false);
+    const bool resultsWasVisible = !results_->isHidden();
+    const CQORTabCtrl* tabs = Tabs();
+    const int id = tabs ? tabs->GetCurSelId() : -1;
+    const bool leavingResults = resultsWasVisible && id != kTabResults;
+    if (leavingResults)
+        if (CLastPreviewDlg* preview = Preview())
+            preview->SelectPreviewTab(preview->RememberedTab(), true);
+
+    for (int tab : {kTabVarDef, kTabSteu, kTabWind, kTabErddruck, kTabEinzelBtl}) {
+        QWidget* window = pageWnd_[tab];
+        const bool shown = tab == id;
+        if (shown)
+            SendRtfTip(TipFile(tab));
+        window->setVisible(shown);
+        pages_[tab]->ExchangeData(!shown);
+    }
+    results_->setVisible(id == kTabResults);
+    results_->UpdateData(id != kTabResults);
+
+    if (id == kTabResults && !resultsWasVisible) {
+        OpenResultsTab();
+        return;
+    }
+    if (data_->m_selectedResultItem != -1)
+        data_->m_selectedResultItem = -1;
+    results_->SetSketchFollowsSelection(true);
+    if (leavingResults) {
+        data_->m_resultSketchDrawn = -1;
+        data_->UpdateSketch(0);
+    }
+}
+
+void CLastDlg::OpenResultsTab()
+{
+    CLastPreviewDlg* preview = Preview();
+    CLastData::CSteu& steu = data_->m_steu;
+    steu.skizze2d_datei.clear();
+    if (steu.skizze2d && preview) {
+        preview->SelectPreviewTab(CLastPreviewDlg::kTab2D, false);
+        data_->Update2DView(0);
+        steu.skizze2d_datei = preview->ExportSketch2D();
+    }
+    steu.skizze3d_datei.clear();
+    if (steu.skizze3d && preview) {
+        preview->SelectPreviewTab(CLastPreviewDlg::kTab3D, false);
+        data_->Update3DView(0);
+        steu.skizze3d_datei = preview->ExportSketch3D();
+    }
+    if (preview) {
+        preview->SelectPreviewTab(CLastPreviewDlg::kTabResults, false);
+        preview->DrawNote(CLastPreviewDlg::CalculatingNote());
+    }
+    data_->ClearInputFingerprint();
+    data_->m_resultSketchDrawn = -1;
+    const CBaseData::CCalcOutcome outcome = data_->Calculate(false, true);
+    if (outcome.bCancelled || outcome.bNoResults)
+        SelectTab(data_->m_moduleName == "L2" ? kTabErddruck : kTabWind);
+    if (outcome.bResultsOk || !data_->IsRecalcNeeded())
+        results_->FillResultTree(true);
+    else
+        results_->ShowNoResults();
+    SendRtfTip(TipFile(kTabResults));
+    results_->SetSketchFollowsSelection(true);
+    data_->m_resultSketchDrawn = -1;
+    data_->UpdateSketch(0);
+}
+
+bool CLastDlg::UpdateAllPages(bool save)
+{
+    for (int tab : {kTabVarDef, kTabSteu, kTabEinzelBtl, kTabWind, kTabErddruck})
+        if (pages_[tab])
+            pages_[tab]->ExchangeData(save);
+    if (results_)
+        results_->UpdateData(save);
+    return true;
+}
+
+void CLastDlg::ExecSetData(QVDOM_HDOC doc)
+{
+    if (doc != data_->GetDocHandle()) {
+        data_->SetDocHandle(doc);
+        if (doc) {
+            // One dialog may serve positions of both kinds: the new document's kind decides
+            // afresh which tabs it hides.
+            if (CQORTabCtrl* tabs = Tabs(); tabs && data_->GetMainDlg()) {
+                ++codeSelecting_;
+                for (int tab : {kTabSteu, kTabWind, kTabEinzelBtl, kTabErddruck})
+                    tabs->ShowTab(tab);
+                --codeSelecting_;
+            }
+            data_->ReadDocument(doc);
+            for (int tab : {kTabVarDef, kTabSteu, kTabEinzelBtl, kTabWind, kTabErddruck}) {
+                pages_[tab]->ExchangeData(false);
+                if (tab == kTabWind)
+                    pages_[tab]->AfterLoad();
+                if (tab == kTabErddruck)
+                    data_->UpdateSketch(0);
+            }
+            results_->UpdateData(false);
+            results_->RefreshResults();
+            if (CLastPreviewDlg* preview = Preview())
+                preview->ExchangeData(false);
+            const std::string& kind = data_->m_moduleName;
+            const int first = data_->HasPreText() ? kTabVarDef
+                              : kind == "L2"      ? kTabErddruck
+                              : kind == "L1"      ? kTabWind
+                                                  : kTabVarDef;
+            SelectTab(first);
+            SelectTab(data_->GetStartTab(kind == "L1" ? kTabSteu : kTabErddruck));
+        }
+    }
+    data_->m_varDef.UpdateImportValues();
+    pages_[kTabVarDef]->ExchangeData(false);
+    data_->UpdateVariables();
+    ShowActivePage();
+}
+
+void CLastDlg::ExecGetData(QVDOM_HDOC doc)
+{
+    if (!doc || doc != data_->GetDocHandle())
+        return;
+    UpdateAllPages(true);
+    if (CLastPreviewDlg* preview = Preview())
+        preview->ExchangeData(true);
+    data_->WriteDocument(doc);
+    const CQORTabCtrl* tabs = Tabs();
+    data_->SetStartTab(tabs ? tabs->GetCurSelId() : -1);
+}
+
+QVDOM_HDOC CLastDlg::ExecCreateEmptyDoc()
+{
+    // The new position is made from a load document of its own: the dialog's document keeps
+    // what the user entered, so a later "GetData" does not write defaults over it.
+    CLastData empty;
+    empty.m_progName = data_->m_progName.empty() ? "PEVA" : data_->m_progName;
+    empty.m_moduleName = data_->m_moduleName.empty() ? "L1" : data_->m_moduleName;
+    empty.ResetData();
+    const QVDOM_HDOC doc = QVDOM_CreateDoc("");
+    if (doc)
+        empty.WriteDocument(doc);
+    return doc;
+}
+
+void CLastDlg::ExecAnnotation(std::string* text, bool set)
+{
+    const CQORTabCtrl* tabs = Tabs();
+    const int id = tabs ? tabs->GetCurSelId() : -1;
+    if (set)
+        data_->SetAnnotation(id, *text);
+    else
+        data_->GetAnnotation(id, *text);
+}
+
+void CLastDlg::ExecPosAnnotation(std::string* text, bool set)
+{
+    if (set)
+        data_->m_posDesc = *text;
+    else
+        *text = data_->m_posDesc;
+}
+
+void CLastDlg::HideTab(int id)
+{
+    if (CQORTabCtrl* tabs = Tabs()) {
+        ++codeSelecting_;
+        tabs->HideTab(id);
+        --codeSelecting_;
+    }
+}
+
+void CLastDlg::SelectTab(int page)
+{
+    CQORTabCtrl* tabs = Tabs();
+    if (page != 0 && tabs && tabs->GetCurSelId() == page)
+        return;
+    ++codeSelecting_;
+    if (tabs)
+        tabs->SelectTabById(page);
+    --codeSelecting_;
+    ShowActivePage();
+}
+
+CQORGridCtrl* CLastDlg::GetGrid(CLastGrid grid)
+{
+    for (CLastPage* page : pages_)
+        if (page)
+            if (CQORGridCtrl* g = page->Grid(grid))
+                return g;
+    return nullptr;
+}
+
+void CLastDlg::GotoCell(CLastGrid grid, int row, int column)
+{
+    if (CQORGridCtrl* g = GetGrid(grid))
+        g->GotoCell(row, column);
+}
+
+void CLastDlg::ShowLoadInputDlg(int focus, int row, int column)
+{
+    if (pages_[kTabWind])
+        pages_[kTabWind]->ShowLoadInputDlg(focus, row, column);
+}

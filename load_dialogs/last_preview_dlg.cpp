@@ -1,0 +1,463 @@
+#include "load_dialogs/last_preview_dlg.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTextEdit>
+
+#include "load_dialogs/last_dlg.h"
+#include "platform/graph/graph_widgets.h"
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_message.h"
+#include "platform/os/os_process.h"
+#include "ui_framework/qor_tab_ctrl.h"
+#include "ui_framework/rich_markup.h"
+#include "ui_framework/sketch_commands.h"
+
+namespace {
+
+constexpr const char* kApp = "QOR Eingabe";
+constexpr const char* kFile = "tektra_i_last";
+constexpr const char* kSection = "LastPreview";
+
+std::string Tr(const char* text)
+{
+    return LingTranslate(kApp, kFile, kSection, text);
+}
+
+// Set while one preview prepares its output page: the nested tab changes then prepare nothing.
+bool g_preparingOutput = false;
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The part of an output document that the page shows at most.
+constexpr size_t kMaxShownOutput = 32u << 20;
+
+}  // namespace
+
+// ---- pages ----------------------------------------------------------------------------------------
+
+CLastPreviewPage::CLastPreviewPage(int templateId, int controlId, QWidget* parent)
+    : CDlgBaseLast(parent), controlId_(controlId)
+{
+    setWindowFlags(Qt::Widget);
+    LoadTemplate(templateId);
+}
+
+void CLastPreviewPage::resizeEvent(QResizeEvent* event)
+{
+    CDlgBaseLast::resizeEvent(event);
+    if (!control_)
+        return;
+    if (!layoutRegistered_) {
+        layoutRegistered_ = true;
+        Layout().Add(control_, 0, 0, 100, 100, 2, 2, -2, -2);
+    }
+    Layout().Resize(rect());
+}
+
+CLastPreviewDlg3D::CLastPreviewDlg3D(QWidget* parent) : CLastPreviewPage(7007, 24005, parent)
+{
+    graph_ = ReplaceItem(24005, new graph::GraphWidget3D(this));
+    SetControl(graph_);
+    if (graph_)
+        graph_->onMenuCommand = [this](int command) {
+            CLastData* data = GetData();
+            if (data && HandleSketchMenuCommand3D(command, data->m_steu))
+                data->UpdateSketch(0);
+        };
+}
+
+void CLastPreviewDlg3D::SavePerspective()
+{
+    CLastData* data = GetData();
+    if (!data || !graph_)
+        return;
+    std::vector<float>& view = data->m_steu.perspektive3d;
+    view.assign(static_cast<size_t>(std::max(0, graph_->Plot()->GetViewParamCount())), 0.0f);
+    if (!view.empty())
+        graph_->Plot()->GetViewParams(view.data());
+}
+
+void CLastPreviewDlg3D::RestorePerspective()
+{
+    CLastData* data = GetData();
+    if (!data || !graph_)
+        return;
+    const std::vector<float>& view = data->m_steu.perspektive3d;
+    if (!view.empty())
+        graph_->Plot()->SetViewParams(view.data(), static_cast<int>(view.size()));
+    if (auto* preview = dynamic_cast<CLastPreviewDlg*>(data->GetPreviewDlg());
+        preview && preview->CurrentTab() == CLastPreviewDlg::kTab3D)
+        data->Update3DView(0);
+}
+
+CLastPreviewDlg2D::CLastPreviewDlg2D(int templateId, int controlId, bool results, QWidget* parent)
+    : CLastPreviewPage(templateId, controlId, parent), results_(results)
+{
+    graph_ = ReplaceItem(controlId, new graph::GraphWidget2D(this));
+    SetControl(graph_);
+    if (!graph_)
+        return;
+    graph_->onMenuCommand = [this](int command) {
+        CLastData* data = GetData();
+        if (!data || !HandleSketchMenuCommand(command, data->m_steu))
+            return;
+        if (results_)
+            data->m_resultSketchDrawn = -1;
+        data->UpdateSketch(0);
+    };
+    if (!results_)
+        graph_->onObjectClicked = [this](int id) {
+            if (CLastData* data = GetData())
+                data->ShowInputItem(graph_->Plot(), static_cast<unsigned>(id));
+        };
+}
+
+CLastPreviewDlgRTF::CLastPreviewDlgRTF(QWidget* parent) : CLastPreviewPage(7015, 10002, parent)
+{
+    text_ = ReplaceItem(10002, new QTextEdit(this));
+    SetControl(text_);
+    if (text_) {
+        text_->setReadOnly(true);
+        text_->setPlainText(QString());
+    }
+}
+
+void CLastPreviewDlgRTF::ShowRtf(const std::string& rtf, const std::string& note)
+{
+    if (!text_)
+        return;
+    text_->clear();
+    if (rtf.empty()) {
+        text_->setPlainText(QString::fromStdString(note));
+        return;
+    }
+    QTextCursor cursor(text_->document());
+    for (const RichRun& run : ParseRichRtf(rtf).runs) {
+        QTextCharFormat format;
+        format.setFontPointSize(run.halfPoints / 2.0);
+        format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(run.italic);
+        format.setFontUnderline(run.underline);
+        if (run.script)
+            format.setVerticalAlignment(run.script > 0 ? QTextCharFormat::AlignSuperScript
+                                                       : QTextCharFormat::AlignSubScript);
+        cursor.insertText(QString::fromUcs4(run.text.data(), static_cast<qsizetype>(run.text.size())), format);
+    }
+    text_->moveCursor(QTextCursor::Start);
+}
+
+// ---- the preview ----------------------------------------------------------------------------------
+
+CLastPreviewDlg::CLastPreviewDlg(QWidget* parent) : CDlgBaseLast(parent)
+{
+    LoadTemplate(kTemplate);
+    page3D_ = new CLastPreviewDlg3D(this);
+    page2D_ = new CLastPreviewDlg2D(7008, 24006, false, this);
+    pageRtf_ = new CLastPreviewDlgRTF(this);
+    pageResults_ = new CLastPreviewDlg2D(7017, 13375, true, this);
+    for (CLastPreviewPage* page : {static_cast<CLastPreviewPage*>(page3D_), static_cast<CLastPreviewPage*>(page2D_),
+                                   static_cast<CLastPreviewPage*>(pageRtf_), static_cast<CLastPreviewPage*>(pageResults_)})
+        page->hide();
+}
+
+CLastPreviewDlg::~CLastPreviewDlg()
+{
+    SetData(nullptr);
+}
+
+void CLastPreviewDlg::SetData(CLastData* data)
+{
+    if (CLastData* old = GetData(); old && old != data && old->GetPreviewDlg() == this) {
+        old->SetPreviewDlg(nullptr);
+        old->m_p2DGraph = nullptr;
+        old->m_p3DGraph = nullptr;
+        old->m_pResultGraph = nullptr;
+    }
+    CDlgBaseLast::SetData(data);
+    page3D_->SetData(data);
+    page2D_->SetData(data);
+    pageResults_->SetData(data);
+}
+
+CQORTabCtrl* CLastPreviewDlg::Tabs() const
+{
+    return qobject_cast<CQORTabCtrl*>(Item(kTabCtrl));
+}
+
+int CLastPreviewDlg::CurrentTab() const
+{
+    const CQORTabCtrl* tabs = Tabs();
+    return tabs ? tabs->GetCurSelId() : -1;
+}
+
+std::string CLastPreviewDlg::CalculatingNote()
+{
+    return LingTranslate(kApp, "tektra_i_common", "BaseData", "Position wird gerechnet... einen Moment bitte...");
+}
+
+std::string CLastPreviewDlg::NoResultsNote()
+{
+    return LingTranslate(kApp, "tektra_i_common", "BaseData", "Es liegen keine Rechenergebnisse vor...");
+}
+
+void CLastPreviewDlg::OnInitDialog()
+{
+    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    if (QWidget* frame = Item(kFrame))
+        frame->hide();
+    for (CLastPreviewPage* page : {static_cast<CLastPreviewPage*>(page3D_), static_cast<CLastPreviewPage*>(page2D_),
+                                   static_cast<CLastPreviewPage*>(pageRtf_), static_cast<CLastPreviewPage*>(pageResults_)}) {
+        LING_HWNDTranslate(kApp, kFile, kSection, page);
+        page->InitDialog();
+    }
+    if (CQORTabCtrl* tabs = Tabs()) {
+        tabs->AddTab(kTab3D, Tr("3D - Ansicht"));
+        tabs->AddTab(kTab2D, Tr("2D - Ansicht"));
+        tabs->AddTab(kTabRtf, Tr("Vorschau Ausgabe"));
+        tabs->AddTab(kTabResults, Tr("Ergebnis Ausgabe"));
+        ++codeSelecting_;
+        tabs->SelectTabById(kTab2D);
+        --codeSelecting_;
+        // A tab chosen by hand is not remembered.
+        connect(tabs, &QTabBar::currentChanged, this, [this](int) {
+            if (!codeSelecting_)
+                OnPreviewTabChanged(true);
+        });
+    }
+    OnPreviewTabChanged(true);
+    LayoutPages();
+    if (auto* edit = ItemAs<QLineEdit>(kRafterEdit))
+        connect(edit, &QLineEdit::textEdited, this, [this] {
+            ExchangeData(true);
+            if (CLastData* data = GetData())
+                data->UpdateSketch(0);
+        });
+    if (auto* b = ItemAs<QPushButton>(kEditButton)) {
+        b->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+        b->setText(QString::fromStdString(Tr("bearbeiten")));
+        connect(b, &QPushButton::clicked, this, [this] { OnEditOutput(); });
+    }
+    if (auto* b = ItemAs<QPushButton>(kPrintButton)) {
+        b->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+        b->setText(QString::fromStdString(Tr("drucken")));
+        connect(b, &QPushButton::clicked, this, [this] { OnPrintOutput(); });
+    }
+    if (auto* label = ItemAs<QLabel>(kRafterLabel))
+        label->setText(QString::fromStdString(Tr("Sparren:")));
+    ExchangeData(false);
+}
+
+void CLastPreviewDlg::SelectPreviewTab(int tab, bool fromUser)
+{
+    CQORTabCtrl* tabs = Tabs();
+    if (!tabs || tabs->GetCurSelId() == tab)
+        return;
+    const int left = tabs->GetCurSelId();
+    if (left != kTabResults)
+        remembered_ = left;
+    ++codeSelecting_;
+    tabs->SelectTabById(tab);
+    --codeSelecting_;
+    OnPreviewTabChanged(fromUser);
+}
+
+void CLastPreviewDlg::OnPreviewTabChanged(bool fromUser)
+{
+    const int tab = CurrentTab();
+    static const char* const tips[] = {"LastPrev3D.rtf", "LastPrev2D.rtf", "LastPrevRtf.rtf", "LastPrevResu.rtf"};
+    if (tab >= 0 && tab < 4)
+        SendRtfTip(Tr(tips[tab]));
+    CLastPreviewPage* pages[] = {page3D_, page2D_, pageRtf_, pageResults_};
+    for (int i = 0; i < 4; ++i)
+        pages[i]->setVisible(i == tab);
+
+    CLastData* data = GetData();
+    CLastDlg* mainDlg = data ? dynamic_cast<CLastDlg*>(data->GetMainDlg()) : nullptr;
+    if (tab == kTabRtf && !g_preparingOutput && data) {
+        g_preparingOutput = true;
+        data->m_steu.skizze2d_datei.clear();
+        if (data->m_steu.skizze2d) {
+            SelectPreviewTab(kTab2D, false);
+            data->UpdateSketch(0);
+            data->m_steu.skizze2d_datei = ExportSketch2D();
+        }
+        data->m_steu.skizze3d_datei.clear();
+        if (data->m_steu.skizze3d) {
+            SelectPreviewTab(kTab3D, false);
+            data->UpdateSketch(0);
+            data->m_steu.skizze3d_datei = ExportSketch3D();
+        }
+        SelectPreviewTab(kTabRtf, false);
+        g_preparingOutput = false;
+        if (mainDlg)
+            mainDlg->UpdateAllPages(true);
+        ShowOutput();
+    }
+    if (tab == kTabResults && mainDlg) {
+        mainDlg->UpdateAllPages(true);
+        if (fromUser)
+            mainDlg->SelectTab(CLastDlg::kTabResults);
+    }
+    const bool rafters = tab == kTab3D && data && data->m_moduleName == "L1";
+    for (int id : {kRafterLabel, kRafterEdit})
+        if (QWidget* w = Item(id))
+            w->setVisible(rafters);
+    for (int id : {kEditButton, kPrintButton})
+        if (QWidget* w = Item(id))
+            w->setVisible(tab == kTabRtf);
+    update();
+    if (data)
+        data->UpdateSketch(0);
+}
+
+void CLastPreviewDlg::ShowOutput()
+{
+    CLastData* data = GetData();
+    if (!data || !pageRtf_->Text())
+        return;
+    pageRtf_->Text()->setStyleSheet(QString());
+    data->Calculate(true, true);
+    const std::string output = data->GetOutputFileName();
+    std::string rtf;
+    if (IsFile(output)) {
+        std::ifstream in(output, std::ios::binary);
+        rtf.resize(kMaxShownOutput);
+        in.read(rtf.data(), static_cast<std::streamsize>(rtf.size()));
+        rtf.resize(static_cast<size_t>(in.gcount()));
+    }
+    pageRtf_->ShowRtf(rtf, LingTranslate(kApp, "tektra_i_common", "BaseData", "Keine Ausgabedatei vorhanden."));
+    pageRtf_->Text()->setFocus();
+}
+
+bool CLastPreviewDlg::ExchangeData(bool toData)
+{
+    CLastData* data = GetData();
+    auto* edit = ItemAs<QLineEdit>(kRafterEdit);
+    if (!data || !edit)
+        return true;
+    if (toData) {
+        // Read as a signed number, so that "-3" counts as below the range rather than as text.
+        const std::string text = edit->text().trimmed().toStdString();
+        bool ok = true;
+        const long long value = text.empty() ? 0 : QString::fromStdString(text).toLongLong(&ok);
+        if (ok)
+            data->m_anzsparren3d = static_cast<int>(std::clamp<long long>(value, 1, 20));
+        data->m_anzsparren3d = std::clamp(data->m_anzsparren3d, 1, 20);
+    } else {
+        edit->setText(QString::number(data->m_anzsparren3d));
+    }
+    return true;
+}
+
+void CLastPreviewDlg::LayoutPages()
+{
+    CQORTabCtrl* tabs = Tabs();
+    QWidget* frame = Item(kFrame);
+    if (!tabs || !frame)
+        return;
+    // The rafter number and the output buttons stand in a row above the tab strip, at the right.
+    constexpr int kControlRow = 16;
+    if (!layoutRegistered_) {
+        layoutRegistered_ = true;
+        Layout().Add(tabs, 0, 0, 100, 100, 2, 2 + kControlRow, -2, -2);
+        Layout().Add(frame, 0, 0, 100, 100, 4, 23 + kControlRow, -4, -4);
+        for (int id : {kRafterLabel, kRafterEdit, kEditButton, kPrintButton})
+            if (QWidget* w = Item(id))
+                Layout().Add(w, 100, 0, 100, 0, w->x() - width(), w->y(), w->x() + w->width() - width(),
+                             w->y() + w->height());
+    }
+    Layout().Resize(rect());
+    for (QWidget* page : {static_cast<QWidget*>(page2D_), static_cast<QWidget*>(page3D_),
+                          static_cast<QWidget*>(pageRtf_), static_cast<QWidget*>(pageResults_)})
+        page->setGeometry(frame->geometry());
+}
+
+void CLastPreviewDlg::resizeEvent(QResizeEvent* event)
+{
+    CDlgBaseLast::resizeEvent(event);
+    LayoutPages();
+}
+
+std::string CLastPreviewDlg::SketchFileName(const char* ending) const
+{
+    // Beside the output: the position's name with the ending in place of ".rtf".
+    CLastData* data = GetData();
+    const std::string output = data ? data->GetOutputFileName() : std::string();
+    return output.size() < 4 ? std::string() : output.substr(0, output.size() - 4) + ending;
+}
+
+std::string CLastPreviewDlg::ExportSketch2D()
+{
+    const std::string path = SketchFileName("2D.emf");
+    return !path.empty() && page2D_->Graph() && page2D_->Graph()->Plot()->SaveMetafile(path) ? path : std::string();
+}
+
+std::string CLastPreviewDlg::ExportSketch3D()
+{
+    const std::string path = SketchFileName("3D.bmp");
+    return !path.empty() && page3D_->Graph() && page3D_->Graph()->Plot()->SaveBitmap(path) ? path : std::string();
+}
+
+void CLastPreviewDlg::DrawNote(const std::string& note)
+{
+    graph::GraphWidget2D* graph = pageResults_->Graph();
+    if (!graph)
+        return;
+    CPlotvia2D* plot = graph->Plot();
+    plot->BeginDrawing();
+    plot->SetAutoExtent(true);
+    plot->DrawTextAt(0.0, 0.0, 0.0, 0.5, note);
+    plot->EndDrawing();
+    graph->update();
+}
+
+void CLastPreviewDlg::OnEditOutput()
+{
+    CLastData* data = GetData();
+    const std::string output = data ? data->GetOutputFileName() : std::string();
+    if (!IsFile(output) || QorOpenWithDesktop(output) != 0)
+        QorMessageBox(LingTranslate(kApp, "tektra_i_common", "Programs", "Fehler beim Öffnen der Datei ") + output, "",
+                      MB_OK | MB_ICONWARNING);
+}
+
+void CLastPreviewDlg::OnPrintOutput()
+{
+    CLastData* data = GetData();
+    const std::string output = data ? data->GetOutputFileName() : std::string();
+    if (!IsFile(output)) {
+        std::string text = LingTranslate(kApp, "tektra_i_common", "Programs", "Datei '%s' nicht gefunden!");
+        if (const size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, output);
+        QorMessageBox(text, "", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const std::string lp = QorFindSystemProgram("lp");
+    if (lp.empty() || QorStartDetached({lp, output}) != 0)
+        QorMessageBox(LingTranslate(kApp, "tektra_i_common", "Programs", "Fehler beim Öffnen der Datei ") + output, "",
+                      MB_OK | MB_ICONWARNING);
+}
+
+void CLastPreviewDlg::Refresh3DPage()
+{
+    page3D_->RestorePerspective();
+}
+
+void CLastPreviewDlg::InvalidateGraphs()
+{
+    for (QWidget* w : {static_cast<QWidget*>(page2D_->Graph()), static_cast<QWidget*>(page3D_->Graph()),
+                       static_cast<QWidget*>(pageResults_->Graph())})
+        if (w)
+            w->update();
+}

@@ -1,0 +1,141 @@
+#pragma once
+// CLastPreviewDlg: the preview beside the input dialog, on the same load document. Four tabs: the
+// 3D sketch, the 2D sketch, the output document and the result sketch; above them the number of
+// rafters drawn in 3D (an "L1" position on the 3D tab) and, on the output tab, the buttons that
+// open and print the output file. Each page is one control that fills it.
+#include <string>
+
+#include "host/last_data.h"
+#include "ui_framework/dlg_base.h"
+
+class CQORTabCtrl;
+class QTextEdit;
+namespace graph {
+class GraphWidget2D;
+class GraphWidget3D;
+}  // namespace graph
+
+// A page of the preview: one control, kept 2 pixels inside the page.
+class CLastPreviewPage : public CDlgBaseLast
+{
+    Q_OBJECT
+
+public:
+    CLastPreviewPage(int templateId, int controlId, QWidget* parent);
+    QWidget* Control() const { return control_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void SetControl(QWidget* control) { control_ = control; }
+
+private:
+    QWidget* control_ = nullptr;
+    int controlId_;
+    bool layoutRegistered_ = false;
+};
+
+class CLastPreviewDlg3D : public CLastPreviewPage
+{
+    Q_OBJECT
+
+public:
+    explicit CLastPreviewDlg3D(QWidget* parent = nullptr);
+    graph::GraphWidget3D* Graph() const { return graph_; }
+    void SavePerspective() override;
+    void RestorePerspective() override;
+
+private:
+    graph::GraphWidget3D* graph_ = nullptr;
+};
+
+class CLastPreviewDlg2D : public CLastPreviewPage
+{
+    Q_OBJECT
+
+public:
+    // The 2D page (7008, control 24006) or the results page (7017, control 13375).
+    CLastPreviewDlg2D(int templateId, int controlId, bool results, QWidget* parent = nullptr);
+    graph::GraphWidget2D* Graph() const { return graph_; }
+
+private:
+    graph::GraphWidget2D* graph_ = nullptr;
+    bool results_;
+};
+
+class CLastPreviewDlgRTF : public CLastPreviewPage
+{
+    Q_OBJECT
+
+public:
+    explicit CLastPreviewDlgRTF(QWidget* parent = nullptr);
+    QTextEdit* Text() const { return text_; }
+    // Shows an RTF document, or the note when there is none.
+    void ShowRtf(const std::string& rtf, const std::string& note);
+
+private:
+    QTextEdit* text_ = nullptr;
+};
+
+class CLastPreviewDlg : public CDlgBaseLast, public CLastPreviewDlgInterface
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplate = 7009;
+    static constexpr int kTabCtrl = 24003, kFrame = 24004, kRafterLabel = 24088, kRafterEdit = 24089;
+    static constexpr int kEditButton = 11051, kPrintButton = 11052;
+    enum { kTab3D = 0, kTab2D = 1, kTabRtf = 2, kTabResults = 3 };
+
+    explicit CLastPreviewDlg(QWidget* parent = nullptr);
+    ~CLastPreviewDlg() override;
+
+    // Gives the pages the load document (null detaches everything).
+    void SetData(CLastData* data) override;
+
+    CQORTabCtrl* Tabs() const;
+    int CurrentTab() const;
+    int RememberedTab() const { return remembered_; }
+    // Selects a tab unless it is selected; remembers the tab left unless that is the results tab.
+    void SelectPreviewTab(int tab, bool fromUser);
+    void OnPreviewTabChanged(bool fromUser);
+    // The rafter number; true stores the edit's text (clamped to 1..20).
+    bool ExchangeData(bool toData);
+    void LayoutPages();
+
+    CLastPreviewDlg2D* Page2D() const { return page2D_; }
+    CLastPreviewDlg3D* Page3D() const { return page3D_; }
+    CLastPreviewDlgRTF* PageRtf() const { return pageRtf_; }
+    CLastPreviewDlg2D* PageResults() const { return pageResults_; }
+
+    // The sketch pictures for the output: the file written, "" when none was.
+    std::string ExportSketch2D();
+    std::string ExportSketch3D();
+    // Writes a note over an empty result sketch.
+    void DrawNote(const std::string& note);
+    static std::string CalculatingNote();
+    static std::string NoResultsNote();
+
+    void OnEditOutput();
+    void OnPrintOutput();
+
+    // ---- CLastPreviewDlgInterface ----
+    int GetCurrentPage() override { return CurrentTab(); }
+    void Refresh3DPage() override;
+    void InvalidateGraphs() override;
+
+protected:
+    void OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowOutput();
+    std::string SketchFileName(const char* ending) const;
+
+    CLastPreviewDlg3D* page3D_ = nullptr;
+    CLastPreviewDlg2D* page2D_ = nullptr;
+    CLastPreviewDlgRTF* pageRtf_ = nullptr;
+    CLastPreviewDlg2D* pageResults_ = nullptr;
+    int remembered_ = 0;
+    int codeSelecting_ = 0;
+    bool layoutRegistered_ = false;
+};

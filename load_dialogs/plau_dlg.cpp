@@ -1,0 +1,213 @@
+#include "load_dialogs/plau_dlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include "load_dialogs/common_results_dlg.h"
+#include "load_dialogs/last_dlg.h"
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_fontcache.h"
+#include "platform/os/os_message.h"
+#include "ui_framework/qor_grid_ctrl.h"
+#include "ui_framework/qor_tab_ctrl.h"
+
+namespace CPlauCtrlV2 {
+
+namespace {
+
+constexpr const char* kApp = "QOR Eingabe";
+constexpr const char* kFile = "tektra_i_common";
+constexpr const char* kSection = "PlauCtrlV2";
+
+bool HasTarget(const CPlauMessage& m)
+{
+    return m.page >= 0 || m.grid || m.row >= 0 || m.column >= 0;
+}
+
+QTreeWidget* MakeTree(CQorDialog* dlg, int id)
+{
+    auto* tree = dlg->ReplaceItem(id, new QTreeWidget(dlg));
+    if (tree) {
+        tree->setHeaderHidden(true);
+        tree->setRootIsDecorated(false);
+        tree->setItemsExpandable(false);
+        tree->setIndentation(16);
+        tree->setAllColumnsShowFocus(true);
+    }
+    return tree;
+}
+
+}  // namespace
+
+CPlauDlg::CPlauDlg(QWidget* parent) : CQorDialog(parent)
+{
+    LoadTemplate(kTemplate);
+    tree_ = MakeTree(this, kTree);
+    selected_.kind = kError;
+    if (tree_) {
+        connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { UpdateJumpButton(); });
+        connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { OnJumpToInput(); });
+    }
+    if (auto* b = ItemAs<QPushButton>(kJump))
+        connect(b, &QPushButton::clicked, this, [this] { OnJumpToInput(); });
+    if (auto* b = ItemAs<QPushButton>(kStart))
+        connect(b, &QPushButton::clicked, this, [this] { OnStartCalculation(); });
+    // OK jumps like the jump button; the template connects it to accept.
+    if (auto* b = ItemAs<QPushButton>(kOk)) {
+        b->disconnect(this);
+        connect(b, &QPushButton::clicked, this, [this] { OnJumpToInput(); });
+    }
+}
+
+const CPlauMessage* CPlauDlg::MessageOf(const void* item) const
+{
+    const auto* node = static_cast<const QTreeWidgetItem*>(item);
+    if (!node || !list_)
+        return nullptr;
+    const QVariant index = node->data(0, Qt::UserRole);
+    if (!index.isValid())
+        return nullptr;
+    const int i = index.toInt();
+    return i >= 0 && i < static_cast<int>(list_->messages.size()) ? &list_->messages[static_cast<size_t>(i)] : nullptr;
+}
+
+void CPlauDlg::UpdateJumpButton()
+{
+    const CPlauMessage* m = tree_ ? MessageOf(tree_->currentItem()) : nullptr;
+    if (QWidget* b = Item(kJump))
+        b->setEnabled(m && HasTarget(*m));
+}
+
+void CPlauDlg::OnInitDialog()
+{
+    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    setWindowTitle(QString::fromStdString(LingTranslate(kApp, kFile, kSection, "Plausibilitätskontrolle v.2.0")));
+    if (!tree_)
+        return;
+    tree_->clear();
+    const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    tree_->setIconSize(QSize(24, 24));
+    QTreeWidgetItem* first = nullptr;
+    const int count = list_ ? static_cast<int>(list_->messages.size()) : 0;
+    for (int i = 0; i < count; ++i) {
+        const CPlauMessage& m = list_->messages[static_cast<size_t>(i)];
+        QTreeWidgetItem* item = InsertTreePath(tree_, m.text);
+        item->setData(0, Qt::UserRole, i);
+        item->setIcon(0, m.notAnError ? warningIcon : errorIcon);
+        if (QTreeWidgetItem* parent = item->parent())
+            parent->setExpanded(true);
+        if (!first)
+            first = item;
+    }
+    tree_->expandAll();
+    if (first) {
+        tree_->setCurrentItem(first);
+        tree_->scrollToItem(first);
+    }
+    const int errors = list_ ? list_->CountErrors() : 0;
+    const int warnings = list_ ? list_->CountWarnings() : 0;
+    if (QWidget* b = Item(kJump))
+        b->show();
+    if (QWidget* b = Item(kOk))
+        b->hide();
+    for (int id : {kErrors, kWarnings, kErrorsLabel, kWarningsLabel})
+        if (QWidget* w = Item(id))
+            w->show();
+    if (auto* e = ItemAs<QLineEdit>(kErrors))
+        e->setText(QString::number(errors));
+    if (auto* e = ItemAs<QLineEdit>(kWarnings))
+        e->setText(QString::number(warnings));
+    if (QWidget* b = Item(kCancel))
+        b->setVisible(errors != 0);
+    if (QWidget* b = Item(kStart))
+        b->setVisible(errors == 0);
+    UpdateJumpButton();
+    if (auto* heading = ItemAs<QLabel>(kHeading)) {
+        QFont font = heading->font();
+        font.setBold(true);
+        heading->setFont(font);
+    }
+}
+
+void CPlauDlg::OnJumpToInput()
+{
+    QTreeWidgetItem* item = tree_ ? tree_->currentItem() : nullptr;
+    if (!item)
+        return;
+    // A group item stands for no message: it closes the dialog with an empty target.
+    const CPlauMessage* m = MessageOf(item);
+    selected_ = m ? *m : CPlauMessage();
+    done(kPlauOk);
+}
+
+void InstallPlauDialog()
+{
+    SetPlauDialogRunner([](CPlauMessageList& list, CPlauMessage* selected) {
+        // A host without widgets (the command line) gets the messages as lines.
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return kPlauNoDialog;
+        QWidget* parent = list.mainDlg ? static_cast<QWidget*>(static_cast<QDialog*>(list.mainDlg)) : nullptr;
+        CPlauDlg dlg(parent ? parent->window() : nullptr);
+        dlg.SetMessageList(&list);
+        const int answer = QorRunModal(&dlg);
+        if (answer == kPlauOk && selected)
+            *selected = dlg.GetSelectedMessage();
+        return answer == kPlauOk || answer == kPlauCalculate ? answer : kPlauCancel;
+    });
+    SetJumpToInputHandler([](CPlauMessageList& list, const CPlauMessage& m) {
+        CMainDlgBase* main = list.mainDlg;
+        if (auto* lastDlg = dynamic_cast<CLastDlg*>(main))
+            lastDlg->SelectTab(m.page);
+        else
+            main->SelectTab(m.page, list.tabCtrl);
+        if (m.grid)
+            m.grid->GotoCell(m.row, m.column);
+        if (auto* control = static_cast<QWidget*>(m.control)) {
+            control->setFocus();
+            if (m.click)
+                if (auto* button = qobject_cast<QAbstractButton*>(control))
+                    button->click();
+        }
+        main->update();
+    });
+}
+
+}  // namespace CPlauCtrlV2
+
+CPlausibilitaetDlg::CPlausibilitaetDlg(QWidget* parent) : CQorDialog(parent)
+{
+    LoadTemplate(CPlauCtrlV2::CPlauDlg::kTemplate);
+    tree_ = CPlauCtrlV2::MakeTree(this, CPlauCtrlV2::CPlauDlg::kTree);
+}
+
+void CPlausibilitaetDlg::OnInitDialog()
+{
+    if (!tree_)
+        return;
+    tree_->clear();
+    tree_->setIconSize(QSize(16, 16));
+    const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    QTreeWidgetItem* last = nullptr;
+    for (size_t i = 0; i < texts_.size(); ++i) {
+        last = InsertTreePath(tree_, texts_[i]);
+        last->setData(0, Qt::UserRole, static_cast<int>(i));
+        last->setIcon(0, errorIcon);
+    }
+    tree_->expandAll();
+    if (last)
+        tree_->scrollToItem(last);
+    if (QWidget* b = Item(CPlauCtrlV2::CPlauDlg::kJump))
+        b->hide();
+    if (QWidget* b = Item(CPlauCtrlV2::CPlauDlg::kOk))
+        b->show();
+    // The older dialog counts nothing and cannot cancel.
+    for (int id : {CPlauCtrlV2::CPlauDlg::kCancel, CPlauCtrlV2::CPlauDlg::kErrors, CPlauCtrlV2::CPlauDlg::kWarnings,
+                   CPlauCtrlV2::CPlauDlg::kErrorsLabel, CPlauCtrlV2::CPlauDlg::kWarningsLabel})
+        if (QWidget* w = Item(id))
+            w->hide();
+}

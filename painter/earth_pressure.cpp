@@ -1,0 +1,140 @@
+// The earth-pressure sketch: a retaining wall on its toe slab, the soil and groundwater behind it, the
+// surcharges on the terrain, in 2D and as swept bodies in 3D.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "painter/sketch_colors.h"
+#include "painter/sketch_painter.h"
+#include "services/numtext.h"
+
+namespace {
+
+constexpr double kHalfPi = 1.5707963267948966;
+
+// Two lines that do not cross keep `fallback`: only a terrain or a wall face parallel to its partner
+// could do that, and the sketch then still has every point.
+XY Cross(XY a1, XY a2, XY b1, XY b2, XY fallback)
+{
+    return IntersectXYLines(XYLine(a1.x, a1.y, a2.x, a2.y), XYLine(b1.x, b1.y, b2.x, b2.y)).value_or(fallback);
+}
+
+std::string Metres(double v) { return FormatDouble(v / 100, 2) + " m"; }
+std::string Surcharge(double v) { return FormatDouble(v, 2) + " kN/m²"; }
+
+} // namespace
+
+void BuildEarthPressureGeometry(XY O[11], XY D[6], XY L[4], double H, double h, double w, double alpha, double beta,
+                                double t, double* arrow)
+{
+    if (alpha >= kHalfPi || alpha <= -kHalfPi)
+        alpha = 0;
+    const double ta = std::tan(alpha);
+    O[0] = XY(0, 0);
+    O[1] = XY(H * ta, H);
+    O[2] = XY(O[1].x + t * std::cos(alpha), O[1].y - t * std::sin(alpha));
+    O[3] = Cross(O[2], XY(O[2].x - ta, O[2].y - 1), XY(0, t), XY(1, t), XY(O[2].x, t));
+    O[4] = XY(std::max(O[2].x, O[3].x) + 0.2 * H, O[3].y);
+    O[5] = XY(O[4].x, O[0].y);
+    O[6] = XY(std::min(O[0].x, O[1].x) - 0.8 * H, O[0].y);
+    O[7] = XY(O[6].x, O[6].y + w);
+    O[9] = Cross(O[0], O[1], XY(1, h), XY(-1, h), XY(0, h));
+    const XY terrain(O[9].x - 1, O[9].y + std::tan(beta));
+    // O6 and O7 coincide for w = 0: the line through them is still the vertical at O6.
+    const XY up(O[6].x, O[6].y + 1);
+    O[8] = Cross(O[6], up, O[9], terrain, XY(O[6].x, h));
+    O[10] = Cross(O[0], O[1], O[7], XY(O[7].x - 1, O[7].y), XY(0, w));
+    D[0] = XY(O[6].x - 0.1 * H, O[6].y);
+    D[1] = XY(D[0].x, D[0].y + w);
+    D[2] = XY(D[0].x - 0.1 * H, D[0].y);
+    D[3] = XY(D[2].x, D[2].y + h);
+    D[4] = O[9];
+    D[5] = XY(O[9].x - 0.1 * H, O[9].y);
+    const double top = MaxOfN(3, O[1].y, O[2].y, O[8].y);
+    L[0] = XY(O[8].x, top);
+    L[1] = XY(O[9].x, top);
+    L[2] = XY(O[8].x, top + 0.08 * H + 0.02 * H);
+    L[3] = XY(O[9].x, L[2].y);
+    if (arrow)
+        *arrow = 0.08 * H;
+}
+
+void CSketchPainter::DrawEarthPressure(CPlotvia2D* c, double H, double h, double w, double alpha, double beta,
+                                       double g, double q, double t, const int ids[6], bool dimensions, bool loads,
+                                       double fontScale)
+{
+    if (!c)
+        return;
+    XY O[11], D[6], L[4];
+    double s = 0;
+    BuildEarthPressureGeometry(O, D, L, H, h, w, alpha, beta, t, &s);
+    const XY A = D[2], B(O[4].x, L[3].y + s);
+    const double T = DrawFrameAndFit(c, A, B, 4 * fontScale, nullptr, true, true);
+    c->BeginDrawing();
+    cur_.colour = 0xFFFFFF, cur_.kind = 4;
+    Send2D(c);
+    c->DrawLine(A.x, A.y, B.x, B.y + T); // keeps the labels on top inside the automatic extents
+    c->EndDrawing();
+    c->SetAutoExtent(true);
+    SetAttributes(c, 0, 0, g_rgbSketch[11], 0);
+    DrawPolygon(c, {O[0], O[6], O[8], O[9]});
+    SetAttributes(c, 0xC04040, 0, g_rgbFixed[13], 1);
+    DrawPolygon(c, {O[0], O[6], O[7], O[10]});
+    SetAttributes(c, 0, 0, 0x808080, 0);
+    DrawPolygon(c, {O[0], O[1], O[2], O[3], O[4], O[5]});
+    if (dimensions) {
+        DrawDimensionLine(c, D[0].x, D[0].y, D[1].x, D[1].y, Metres(w), ids[1], 0, 0);
+        DrawDimensionLine(c, D[2].x, D[2].y, D[3].x, D[3].y, Metres(h), ids[0], 0, 0);
+        DrawAngleMark(c, D[4].x, D[4].y, D[5].x, D[5].y, -beta, FormatDouble(beta * 180 / std::numbers::pi, 2) + " °",
+                      ids[3]);
+    }
+    if (loads) {
+        const double r = std::max(g, q);
+        DrawLineLoad(c, L[0], L[1], r, s, g, g, 0, ids[4], Surcharge(g), "", -1);
+        DrawLineLoad(c, L[2], L[3], r, s, q, q, 0, ids[5], Surcharge(q), "", -1);
+    }
+    c->EndDrawing();
+}
+
+void CSketchPainter::DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, double H, double h, double w, double alpha,
+                                         double beta, double g, double q, double t, bool dimensions, bool loads,
+                                         double fontScale)
+{
+    if (!c)
+        return;
+    CSketchPainter p;
+    XY O[11], D[6], L[4];
+    double s = 0;
+    BuildEarthPressureGeometry(O, D, L, H, h, w, alpha, beta, t, &s);
+    const double T = p.DrawFrameAndFit(c2, D[2], XY(O[4].x, L[3].y + s), 4 * fontScale, nullptr, false, true);
+    p.SetTextSize3D(c, static_cast<float>(T), 16);
+    p.Set3DOptions(c, false, true, true);
+    p.SetBackColor3D(c, -1);
+    const struct
+    {
+        XYVector outline;
+        int colour, style;
+    } bodies[] = {{{O[10], O[7], O[8], O[9]}, g_rgbSketch[12], 0},
+                  {{O[0], O[6], O[7], O[10]}, g_rgbFixed[13], 1},
+                  {{O[0], O[1], O[2], O[3], O[4], O[5]}, 0x808080, 0}};
+    for (const auto& b : bodies) {
+        p.SetAttributes3D(c, b.colour, 0, b.colour, b.style);
+        p.DrawPrism3D(c, b.outline, 0, -H);
+    }
+    if (dimensions) {
+        p.DrawBox3D(c, XYZ(D[0].x, D[0].y, 0), XYZ(D[1].x, D[1].y, 0), Metres(w));
+        p.DrawBox3D(c, XYZ(D[2].x, D[2].y, 0), XYZ(D[3].x, D[3].y, 0), Metres(h));
+    }
+    if (loads) {
+        const double r = std::max(g, q);
+        const auto strip = [&](XY a, XY b, double v) {
+            const auto f = static_cast<float>(v);
+            p.DrawPolyLoad3D(c,
+                             {XYZValue(XYZ(a.x, a.y, 0), f), XYZValue(XYZ(a.x, a.y, -H), f),
+                              XYZValue(XYZ(b.x, b.y, -H), f), XYZValue(XYZ(b.x, b.y, 0), f)},
+                             r, 0.8 * s, XYZ(0, -1, 0), Surcharge(v), -1);
+        };
+        strip(L[0], L[1], g);
+        strip(L[2], L[3], q);
+    }
+}

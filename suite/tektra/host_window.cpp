@@ -1,0 +1,422 @@
+#include "suite/tektra/host_window.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "platform/os/os_message.h"
+#include "services/folders.h"
+#include "services/registry.h"
+#include "services/regsettings.h"
+#include "suite/tektra/module_client.h"
+#include "suite/tektra/position_head.h"
+#include "ui_framework/rich_markup.h"
+
+namespace {
+
+HostWindow* g_window = nullptr;
+
+// The module's tip function: what the host shows beside the dialogs.
+void ShowTipOfModule(const char* tipFile)
+{
+    if (g_window)
+        g_window->ShowTip(tipFile ? tipFile : "");
+}
+
+bool EndsWithQvx(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string end = name.substr(name.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
+    return end == ".qvx";
+}
+
+std::string KindText(const PositionHead& head)
+{
+    if (head.program == "PEVA" && head.module == "L1")
+        return "Schnee- und Windlasten";
+    if (head.program == "PEVA" && head.module == "L2")
+        return "Erddruck";
+    return "fremde Position";
+}
+
+// The text of an RTF file, as far as the rich-text reader shows it; at most limit bytes are read.
+QString RtfFileText(const std::string& path, size_t limit)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return QString();
+    std::string rtf(limit, '\0');
+    in.read(rtf.data(), static_cast<std::streamsize>(limit));
+    rtf.resize(static_cast<size_t>(in.gcount()));
+    QString text;
+    for (const RichRun& run : ParseRichRtf(rtf).runs)
+        text += QString::fromUcs4(run.text.data(), static_cast<qsizetype>(run.text.size()));
+    return text;
+}
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(parent), module_(module)
+{
+    g_window = this;
+    setWindowTitle("Tektra");
+    resize(1720, 680);
+
+    QToolBar* bar = addToolBar("Position");
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction* open = bar->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), "Projekt öffnen");
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] { ChooseProject(); });
+    newPos_ = bar->addAction(style()->standardIcon(QStyle::SP_FileIcon), "Neu");
+    newPos_->setShortcut(QKeySequence::New);
+    connect(newPos_, &QAction::triggered, this, [this] { AskNewPosition(); });
+    save_ = bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "Speichern");
+    save_->setShortcut(QKeySequence::Save);
+    connect(save_, &QAction::triggered, this, [this] { Save(); });
+    calc_ = bar->addAction(style()->standardIcon(QStyle::SP_MediaPlay), "Berechnen");
+    calc_->setShortcut(Qt::Key_F9);
+    connect(calc_, &QAction::triggered, this, [this] { Calculate(); });
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    positions_ = new QListWidget(split);
+    positions_->setMinimumWidth(260);
+    connect(positions_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        OpenPosition(item->data(Qt::UserRole).toString().toStdString());
+    });
+    auto* work = new QSplitter(Qt::Vertical, split);
+    auto* dialogs = new QSplitter(Qt::Horizontal, work);
+    inputArea_ = new QWidget(dialogs);
+    new QHBoxLayout(inputArea_);
+    inputArea_->layout()->setContentsMargins(0, 0, 0, 0);
+    previewArea_ = new QWidget(dialogs);
+    new QHBoxLayout(previewArea_);
+    previewArea_->layout()->setContentsMargins(0, 0, 0, 0);
+    output_ = new QTextEdit(work);
+    output_->setReadOnly(true);
+    output_->setPlaceholderText("Ausgabe der Position nach „Berechnen“");
+    tips_ = new QTextEdit(split);
+    tips_->setReadOnly(true);
+    tips_->setMinimumWidth(180);
+    tips_->setPlaceholderText("Tipps");
+    split->setStretchFactor(1, 1);
+    dialogs->setStretchFactor(0, 3);
+    dialogs->setStretchFactor(1, 2);
+    split->setSizes({260, 1180, 220});
+    work->setSizes({430, 120});
+    setCentralWidget(split);
+    status_ = new QLabel(this);
+    statusBar()->addWidget(status_, 1);
+
+    BuildDialogs();
+    UpdateActions();
+}
+
+HostWindow::~HostWindow()
+{
+    // The dialog lets go of the document before it is closed, the dialogs go before the host's
+    // areas, and the module stops calling back here.
+    CloseDocument();
+    delete inputDlg_;
+    delete previewDlg_;
+    for (QorHandle id : {inputAreaId_, previewAreaId_, tipId_})
+        QorReleaseObject(id);
+    g_window = nullptr;
+}
+
+void HostWindow::BuildDialogs()
+{
+    inputAreaId_ = QorRegisterObject(inputArea_, "CWnd*");
+    previewAreaId_ = QorRegisterObject(previewArea_, "CWnd*");
+    tipId_ = QorRegisterObject(reinterpret_cast<void*>(&ShowTipOfModule), "TYPE_SHOWRTFTIP");
+    module_.Call("RegisterShowRtfTip", {{"TYPE_SHOWRTFTIP", static_cast<int>(tipId_)}});
+    mainDlgId_ = module_.Call("CreateInputDlg", {{"CWnd*", static_cast<int>(inputAreaId_)}});
+    inputDlg_ = static_cast<QWidget*>(QorLookupObject(static_cast<QorHandle>(mainDlgId_), "CWnd*"));
+    previewDlgId_ = module_.Call("CreatePreviewDlg", {{"CWnd*", static_cast<int>(previewAreaId_)},
+                                                      {"CWnd*", mainDlgId_},
+                                                      {"BOOL", 0}});
+    previewDlg_ = static_cast<QWidget*>(QorLookupObject(static_cast<QorHandle>(previewDlgId_), "CWnd*"));
+    // The dialogs are as large as their templates at least.
+    if (inputDlg_) {
+        inputArea_->layout()->addWidget(inputDlg_);
+        inputArea_->setMinimumSize(inputDlg_->size());
+    }
+    if (previewDlg_) {
+        previewArea_->layout()->addWidget(previewDlg_);
+        previewArea_->setMinimumSize(previewDlg_->size());
+    }
+    if (!inputDlg_)
+        status_->setText("Das Lastmodul hat keinen Eingabedialog geliefert.");
+}
+
+std::string HostWindow::LastProject()
+{
+    CRegistry reg;
+    std::string folder;
+    if (reg.Connect(HKEY_CURRENT_USER) && reg.Open(kLauncherKey, KEY_READ))
+        reg.GetStringValue("ProjectDir", &folder);
+    return folder;
+}
+
+void HostWindow::ChooseProject()
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, "Projekt öffnen", Q(folder_.empty() ? LastProject() : folder_));
+    if (!folder.isEmpty())
+        OpenProject(folder.toStdString());
+}
+
+void HostWindow::OpenProject(const std::string& folder)
+{
+    if (!MaybeSave())
+        return;
+    CloseDocument();
+    folder_ = folder;
+    positions_->clear();
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (EndsWithQvx(entry->d_name) && IsFile(folder + "/" + entry->d_name))
+                names.push_back(entry->d_name);
+        closedir(dir);
+    } else {
+        QorMessageBox("Der Ordner '" + folder + "' kann nicht gelesen werden.", "Projekt öffnen", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const PositionHead head = ReadPositionHead(folder + "/" + name);
+        const bool ours = head.program == "PEVA" && (head.module == "L1" || head.module == "L2");
+        auto* item = new QListWidgetItem(
+            style()->standardIcon(ours ? QStyle::SP_FileDialogDetailedView : QStyle::SP_FileIcon),
+            Q(name + "\n" + (head.program.empty() ? "-" : head.program) + " " + (head.module.empty() ? "-" : head.module) +
+              " · " + KindText(head)),
+            positions_);
+        item->setData(Qt::UserRole, Q(name));
+        if (!ours)
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+    CRegistry reg;
+    if (reg.Connect(HKEY_CURRENT_USER) && (reg.Open(kLauncherKey, KEY_ALL_ACCESS) || reg.Create(kLauncherKey)))
+        reg.SetStringValue("ProjectDir", folder);
+    setWindowTitle(Q("Tektra – " + folder));
+    status_->setText(Q(std::to_string(names.size()) + " Positionen"));
+    UpdateActions();
+}
+
+void HostWindow::CloseDocument()
+{
+    if (!doc_)
+        return;
+    if (inputDlg_)
+        module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", 0}});
+    QVDOM_CloseDoc(doc_);
+    doc_ = 0;
+    path_.clear();
+    baseline_.clear();
+}
+
+std::string HostWindow::Fingerprint()
+{
+    if (!doc_)
+        return std::string();
+    module_.Call("GetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
+    unsigned char digest[16] = {};
+    QVDOM_GetFingerPrint(QVDOM_GetRootElement(doc_), digest);
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
+bool HostWindow::IsModified()
+{
+    return doc_ && Fingerprint() != baseline_;
+}
+
+bool HostWindow::MaybeSave()
+{
+    if (!IsModified())
+        return true;
+    const int answer = QorMessageBox("Die Position '" + path_ + "' wurde geändert. Änderungen speichern?", "Tektra",
+                                     MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    return answer == IDNO || Save();
+}
+
+bool HostWindow::OpenPosition(const std::string& fileName)
+{
+    if (folder_.empty() || fileName.find('/') != std::string::npos || !MaybeSave())
+        return false;
+    const std::string path = folder_ + "/" + fileName;
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    if (!doc) {
+        QorMessageBox("Die Position '" + fileName + "' kann nicht gelesen werden: " + QVDOM_GetLastError(),
+                      "Position öffnen", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    CloseDocument();
+    doc_ = doc;
+    path_ = path;
+    module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
+    baseline_ = Fingerprint();
+    output_->clear();
+    status_->setText(Q(fileName));
+    for (int i = 0; i < positions_->count(); ++i)
+        if (positions_->item(i)->data(Qt::UserRole).toString().toStdString() == fileName)
+            positions_->setCurrentRow(i);
+    UpdateActions();
+    return true;
+}
+
+bool HostWindow::Save()
+{
+    if (!doc_)
+        return false;
+    const std::string print = Fingerprint();
+    if (QVDOM_SaveDoc(doc_) != 1) {
+        QorMessageBox("Die Position '" + path_ + "' wurde nicht gespeichert: " + QVDOM_GetLastError(), "Speichern",
+                      MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    baseline_ = print;
+    status_->setText(Q(path_ + " gespeichert"));
+    return true;
+}
+
+void HostWindow::AskNewPosition()
+{
+    if (folder_.empty())
+        return;
+    bool ok = false;
+    const QStringList kinds = {"Schnee- und Windlasten (L1)", "Erddruck (L2)"};
+    const QString kind = QInputDialog::getItem(this, "Neue Position", "Art der Position:", kinds, 0, false, &ok);
+    if (!ok)
+        return;
+    const QString name = QInputDialog::getText(this, "Neue Position", "Name der Position:", QLineEdit::Normal,
+                                               QString(), &ok);
+    if (!ok || name.trimmed().isEmpty())
+        return;
+    std::string file = name.trimmed().toStdString();
+    if (!EndsWithQvx(file))
+        file += ".qvx";
+    NewPosition(file, kind == kinds[1] ? "L2" : "L1");
+}
+
+bool HostWindow::NewPosition(const std::string& fileName, const std::string& kind)
+{
+    if (folder_.empty() || fileName.empty() || fileName.find('/') != std::string::npos || fileName[0] == '.')
+        return false;
+    const std::string path = folder_ + "/" + fileName;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        QorMessageBox("Die Datei '" + fileName + "' gibt es schon.", "Neue Position", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (!MaybeSave())
+        return false;
+    const int empty = module_.Call("CreateEmptyDoc", {{"CWnd*", mainDlgId_}});
+    if (!empty)
+        return false;
+    // The module writes the empty position as a file of the chosen kind.
+    std::string program = "PEVA", module = kind, target = path;
+    QorScopedHandle p(&program, "CString*"), m(&module, "CString*"), t(&target, "CString*");
+    const int written = module_.Call("Export", {{"int", empty},
+                                                {"CString*", static_cast<int>(p.id())},
+                                                {"CString*", static_cast<int>(m.id())},
+                                                {"CString*", static_cast<int>(t.id())}});
+    QVDOM_CloseDoc(static_cast<QVDOM_HDOC>(empty));
+    if (written != 1)
+        return false;
+    OpenProject(folder_);
+    return OpenPosition(fileName);
+}
+
+bool HostWindow::Calculate()
+{
+    if (!doc_)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    module_.Call("GetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
+    module_.Call("SilentCalc", {{"int", static_cast<int>(doc_)}});
+    const bool saved = Save();
+    // The dialog reads the calculated document again, results included.
+    const QVDOM_HDOC doc = doc_;
+    module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", 0}});
+    module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc)}});
+    baseline_ = Fingerprint();
+    QApplication::restoreOverrideCursor();
+    std::string output = path_;
+    output.replace(output.size() - 4, 4, ".rtf");
+    ShowOutput(output);
+    return saved && IsFile(output);
+}
+
+void HostWindow::ShowOutput(const std::string& path)
+{
+    if (!IsFile(path)) {
+        output_->setPlainText("Keine Ausgabe: die Position wurde nicht gerechnet.");
+        return;
+    }
+    output_->setPlainText(RtfFileText(path, 16u << 20));
+    status_->setText(Q("Ausgabe: " + path));
+}
+
+void HostWindow::ShowTip(const std::string& tipFile)
+{
+    if (tipFile.empty()) {
+        tips_->clear();
+        return;
+    }
+    // Tip files lie in help/tips of the suite folder; only a plain file name is looked up there.
+    if (tipFile.find('/') != std::string::npos || tipFile.find("..") != std::string::npos)
+        return;
+    const std::string path = GetSuiteBaseDir() + "/help/tips/" + tipFile;
+    const QString text = RtfFileText(path, 1u << 20);
+    tips_->setPlainText(text.isEmpty() ? Q(tipFile) : text);
+}
+
+void HostWindow::UpdateActions()
+{
+    save_->setEnabled(doc_ != 0);
+    calc_->setEnabled(doc_ != 0);
+    newPos_->setEnabled(!folder_.empty() && inputDlg_);
+}
+
+void HostWindow::closeEvent(QCloseEvent* event)
+{
+    if (!MaybeSave()) {
+        event->ignore();
+        return;
+    }
+    CloseDocument();
+    event->accept();
+}

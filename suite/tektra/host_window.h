@@ -1,0 +1,81 @@
+#pragma once
+// The suite's window: a project folder with its positions, and for the chosen position the
+// module's input dialog and preview side by side, made through `interfaceFunc` as any host makes
+// them. Saving asks the module for the data ("GetData") and saves the document atomically;
+// "Neu" makes a position from the module's empty document, "Berechnen" calculates with output.
+#include <string>
+
+#include <QMainWindow>
+
+#include "platform/docstore/qvdom.h"
+#include "platform/os/os_handles.h"
+
+class ModuleClient;
+class QAction;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QTextEdit;
+
+class HostWindow : public QMainWindow
+{
+public:
+    explicit HostWindow(ModuleClient& module, QWidget* parent = nullptr);
+    ~HostWindow() override;
+
+    // Lists the positions of a folder and remembers it as the last project.
+    void OpenProject(const std::string& folder);
+    // Opens a position of the project (its file name); false when it cannot be read.
+    bool OpenPosition(const std::string& fileName);
+    bool Save();
+    // A new position of that kind ("L1" or "L2") under that file name; false when not made.
+    bool NewPosition(const std::string& fileName, const std::string& kind);
+    bool Calculate();
+    // Whether the shown position differs from what was opened or saved last.
+    bool IsModified();
+    // Asks whether to save unsaved changes; false when the user cancels.
+    bool MaybeSave();
+
+    const std::string& ProjectFolder() const { return folder_; }
+    QVDOM_HDOC Document() const { return doc_; }
+    QListWidget* Positions() const { return positions_; }
+    QTextEdit* TipPanel() const { return tips_; }
+    QTextEdit* OutputPanel() const { return output_; }
+    QWidget* InputDialog() const { return inputDlg_; }
+    QWidget* PreviewDialog() const { return previewDlg_; }
+    // The project folder remembered in the registry, empty when none.
+    static std::string LastProject();
+
+    void ShowTip(const std::string& tipFile);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildDialogs();
+    void CloseDocument();
+    std::string Fingerprint();
+    void ChooseProject();
+    void AskNewPosition();
+    void ShowOutput(const std::string& path);
+    void UpdateActions();
+
+    ModuleClient& module_;
+    std::string folder_;
+    std::string path_;
+    QVDOM_HDOC doc_ = 0;
+    std::string baseline_;
+    QListWidget* positions_ = nullptr;
+    QWidget* inputArea_ = nullptr;
+    QWidget* previewArea_ = nullptr;
+    QWidget* inputDlg_ = nullptr;
+    QWidget* previewDlg_ = nullptr;
+    QTextEdit* tips_ = nullptr;
+    QTextEdit* output_ = nullptr;
+    QLabel* status_ = nullptr;
+    QAction* save_ = nullptr;
+    QAction* calc_ = nullptr;
+    QAction* newPos_ = nullptr;
+    QorHandle inputAreaId_ = 0, previewAreaId_ = 0, tipId_ = 0;
+    int mainDlgId_ = 0, previewDlgId_ = 0;
+};

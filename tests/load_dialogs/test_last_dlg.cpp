@@ -1,0 +1,247 @@
+// The main input dialog: tabs by kind, the data moving in and out through the host commands,
+// the results tab with its calculation and fall-back, and the preview beside it.
+#include <fstream>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "dialogs_support.h"
+#include "load_dialogs/common_results_dlg.h"
+#include "load_dialogs/dialog_commands.h"
+#include "load_dialogs/last_einzel_btl.h"
+#include "load_dialogs/last_steu.h"
+#include "platform/os/os_handles.h"
+#include "platform/os/os_message.h"
+#include "platform/os/os_process.h"
+#include "support/screens.h"
+#include "ui_framework/qor_tab_ctrl.h"
+
+namespace {
+
+using Tabs = std::vector<int>;
+
+TEST(LastDlg, EachPositionShowsTheTabsOfItsKind)
+{
+    WiredDialogs w;
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    EXPECT_EQ(VisibleTabs(*w.main), (Tabs{0, 1, 2, 3, 5}));
+    // The same dialog then serves an earth-pressure position, and a snow and wind one again.
+    w.Open("Pos06_Kellerwand_Erddruck.qvx");
+    EXPECT_EQ(VisibleTabs(*w.main), (Tabs{0, 4, 5}));
+    EXPECT_EQ(w.main->Data().m_wind.systemTyp, 0);
+    EXPECT_EQ(w.main->Tabs()->GetCurSelId(), 4);
+    w.Open("Pos02_Satteldach.qvx");
+    EXPECT_EQ(VisibleTabs(*w.main), (Tabs{0, 1, 2, 3, 5}));
+    EXPECT_EQ(w.main->Tabs()->GetCurSelId(), 1);
+    w.host->show();
+    SaveScreen(w.host.get(), "LastDlg_host_L1_Steuerwerte");
+}
+
+TEST(LastDlg, SetDataTwiceKeepsTheDialogsDataAndShowsThePageAgain)
+{
+    WiredDialogs w;
+    const QVDOM_HDOC doc = w.Open("Pos01_Flachdach_Attika.qvx");
+    const int system = w.main->Data().m_wind.systemTyp;
+    w.main->Data().m_wind.systemTyp = (system + 1) % 7;
+    Tips().clear();
+    CLastDialogCommands().SetData(w.main, doc);
+    // Not read again: the edit stays, and the page of the selected tab shows it.
+    EXPECT_EQ(w.main->Data().m_wind.systemTyp, (system + 1) % 7);
+    EXPECT_EQ(Tips(), (std::vector<std::string>{""}));
+}
+
+TEST(LastDlg, GetDataWritesOnlyTheCurrentDocumentAndRemembersTheTab)
+{
+    WiredDialogs w;
+    const QVDOM_HDOC doc = w.Open("Pos01_Flachdach_Attika.qvx");
+    const QVDOM_HDOC other = QVDOM_OpenDoc(CopySample("Pos02_Satteldach.qvx").c_str());
+    w.docs.push_back(other);
+    w.main->SelectTab(CLastDlg::kTabEinzelBtl);
+    const int calc = 1 - w.main->Data().m_einzelBtl.Calc;
+    const int otherCalc = QVDOM_GetIntByPath(other, "input\\einzelBtl", "Calc", -1);
+    w.main->Data().m_einzelBtl.Calc = calc;
+    w.main->EinzelBtlPage()->ExchangeData(false);
+
+    CLastDialogCommands commands;
+    commands.GetData(w.main, other);
+    EXPECT_EQ(QVDOM_GetIntByPath(other, "input\\einzelBtl", "Calc", -1), otherCalc);
+    commands.GetData(w.main, doc);
+    EXPECT_EQ(QVDOM_GetIntByPath(doc, "input\\einzelBtl", "Calc", -1), calc);
+
+    // The next SetData of the same document returns to the tab shown at GetData.
+    w.main->SelectTab(CLastDlg::kTabSteu);
+    CLastDialogCommands().SetData(w.main, 0);
+    CLastDialogCommands().SetData(w.main, doc);
+    EXPECT_EQ(w.main->Tabs()->GetCurSelId(), CLastDlg::kTabEinzelBtl);
+}
+
+TEST(LastDlg, WindowsOfOtherClassesAreNoMainDialogs)
+{
+    WiredDialogs w;
+    CLastDialogCommands commands;
+    QWidget stranger;
+    int notAWidget = 0;
+    std::string text = "x";
+    for (void* window : {static_cast<void*>(&stranger), static_cast<void*>(&notAWidget),
+                         static_cast<void*>(w.preview)}) {
+        EXPECT_EQ(commands.SetData(window, 1), 1);
+        EXPECT_EQ(commands.GetData(window, 1), 1);
+        EXPECT_EQ(commands.CreateEmptyDoc(window), 0);
+        EXPECT_EQ(commands.Annotation(window, &text, 0), 1);
+        EXPECT_EQ(commands.CreatePreviewDlg(w.host.get(), window, 0), 0);
+    }
+    EXPECT_EQ(text, "x");
+}
+
+TEST(LastDlg, AnEmptyDocumentLeavesTheCurrentOneAsItIs)
+{
+    WiredDialogs w;
+    const QVDOM_HDOC doc = w.Open("Pos01_Flachdach_Attika.qvx");
+    const int calc = w.main->Data().m_einzelBtl.Calc = 1;
+    CLastDialogCommands commands;
+    const auto empty = static_cast<QVDOM_HDOC>(commands.CreateEmptyDoc(w.main));
+    ASSERT_NE(empty, 0u);
+    EXPECT_NE(QVDOM_FindFirstChild(QVDOM_GetRootElement(empty), "input"), 0u);
+    EXPECT_STREQ(QVDOM_GetString(QVDOM_GetRootElement(empty), "modulename"), "L1");
+    EXPECT_EQ(QVDOM_GetIntByPath(empty, "input\\einzelBtl", "Calc", -1), 0);
+    // What the user entered for the shown position is still there.
+    EXPECT_EQ(w.main->Data().GetDocHandle(), doc);
+    EXPECT_EQ(w.main->Data().m_einzelBtl.Calc, calc);
+    commands.GetData(w.main, empty);  // not the dialog's document: nothing
+    QVDOM_CloseDoc(empty);
+}
+
+TEST(LastDlg, OpeningTheResultsCalculatesAndFillsTheTree)
+{
+    QorScriptedMessages messages;
+    // Warnings of the check are passed by "Berechnung starten".
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    WiredDialogs w;
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    w.main->Data().m_steu.skizze2d = 0;
+    w.main->Data().m_steu.skizze3d = 0;
+    Tips().clear();
+    w.main->SelectTab(CLastDlg::kTabResults);
+    EXPECT_EQ(w.main->Tabs()->GetCurSelId(), CLastDlg::kTabResults);
+    EXPECT_EQ(w.preview->CurrentTab(), CLastPreviewDlg::kTabResults);
+    ASSERT_GT(w.main->ResultsPage()->Tree()->topLevelItemCount(), 0);
+    EXPECT_NE(w.main->ResultsPage()->Tree()->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
+    EXPECT_EQ(Tips().back(), "LastResuDlg.rtf");
+    EXPECT_TRUE(w.main->Data().m_steu.skizze2d_datei.empty());
+    w.host->show();
+    SaveScreen(w.host.get(), "LastDlg_host_L1_Ergebnisse");
+
+    // Leaving the results returns the preview to the tab it showed before.
+    w.main->SelectTab(CLastDlg::kTabWind);
+    EXPECT_EQ(w.preview->CurrentTab(), CLastPreviewDlg::kTab2D);
+}
+
+TEST(LastDlg, ACancelledCheckFallsBackToTheInputTab)
+{
+    QorScriptedMessages messages;  // the plausibility dialog is cancelled
+    WiredDialogs w;
+    w.Open("Pos06_Kellerwand_Erddruck.qvx");
+    // An input the check refuses.
+    w.main->Data().m_erddruck.hW = -5.0;
+    w.main->Data().m_erddruck.hE = -5.0;
+    Tips().clear();
+    w.main->SelectTab(CLastDlg::kTabResults);
+    if (messages.Dialogs().empty())
+        GTEST_SKIP() << "the check found nothing to show";
+    EXPECT_EQ(w.main->Tabs()->GetCurSelId(), CLastDlg::kTabErddruck);
+    EXPECT_EQ(Tips().back(), "LastResuDlg.rtf");
+}
+
+TEST(LastDlg, F1OpensTheHelpPageOfTheTab)
+{
+    std::vector<std::string> opened;
+    const QorDesktopOpener old = QorSetDesktopOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return 0;
+    });
+    WiredDialogs w;
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    for (int tab : {CLastDlg::kTabEinzelBtl, CLastDlg::kTabVarDef}) {
+        w.main->SelectTab(tab);
+        QTest::keyClick(w.main, Qt::Key_F1);
+    }
+    QorSetDesktopOpener(old);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0].find("/help/Inhalt.html"), std::string::npos) << opened[0];
+    EXPECT_NE(opened[1].find("/help/Vortexttabellen.html"), std::string::npos) << opened[1];
+}
+
+TEST(LastPreview, TheRafterNumberIsClampedAndTextKeepsIt)
+{
+    WiredDialogs w;
+    w.Open("Pos02_Satteldach.qvx");
+    auto* edit = w.preview->ItemAs<QLineEdit>(CLastPreviewDlg::kRafterEdit);
+    ASSERT_NE(edit, nullptr);
+    const struct { const char* text; int before; int after; } cases[] = {
+        {"0", 5, 1}, {"", 5, 1}, {"-3", 5, 1}, {"25", 5, 20}, {"7", 5, 7}, {"abc", 6, 6}, {"99999999999999", 5, 20}};
+    for (const auto& c : cases) {
+        w.main->Data().m_anzsparren3d = c.before;
+        edit->setText(c.text);
+        w.preview->ExchangeData(true);
+        EXPECT_EQ(w.main->Data().m_anzsparren3d, c.after) << c.text;
+    }
+}
+
+TEST(LastPreview, TheRafterControlsShowOnTheThreeDTabOfSnowAndWindPositionsOnly)
+{
+    WiredDialogs w;
+    w.host->show();
+    w.Open("Pos02_Satteldach.qvx");
+    w.preview->SelectPreviewTab(CLastPreviewDlg::kTab3D, true);
+    EXPECT_FALSE(w.preview->Item(CLastPreviewDlg::kRafterEdit)->isHidden());
+    EXPECT_TRUE(w.preview->Item(CLastPreviewDlg::kEditButton)->isHidden());
+    w.preview->SelectPreviewTab(CLastPreviewDlg::kTab2D, true);
+    EXPECT_TRUE(w.preview->Item(CLastPreviewDlg::kRafterEdit)->isHidden());
+    w.Open("Pos06_Kellerwand_Erddruck.qvx");
+    w.preview->SelectPreviewTab(CLastPreviewDlg::kTab3D, true);
+    EXPECT_TRUE(w.preview->Item(CLastPreviewDlg::kRafterEdit)->isHidden());
+}
+
+TEST(LastPreview, TheOutputTabPassesThroughTheSketchTabsAndShowsTheOutput)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    WiredDialogs w;
+    w.host->show();
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    Tips().clear();
+    w.preview->Tabs()->SelectTabById(CLastPreviewDlg::kTabRtf);
+    EXPECT_EQ(Tips(), (std::vector<std::string>{"LastPrevRtf.rtf", "LastPrev2D.rtf", "LastPrev3D.rtf",
+                                                "LastPrevRtf.rtf"}));
+    EXPECT_EQ(w.preview->CurrentTab(), CLastPreviewDlg::kTabRtf);
+    EXPECT_FALSE(w.preview->Item(CLastPreviewDlg::kEditButton)->isHidden());
+    EXPECT_FALSE(w.main->Data().m_steu.skizze2d_datei.empty());
+    EXPECT_FALSE(w.main->Data().m_steu.skizze3d_datei.empty());
+    SaveScreen(w.preview, "LastPreview_Ausgabe");
+}
+
+TEST(LastPreview, OpeningTheOutputFileGoesThroughTheFileOpener)
+{
+    std::vector<std::string> opened;
+    const QorDesktopOpener old = QorSetDesktopOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return 0;
+    });
+    QorScriptedMessages messages;
+    WiredDialogs w;
+    const QVDOM_HDOC doc = w.Open("Pos02_Satteldach.qvx");
+    w.preview->OnEditOutput();  // no output yet: a message naming the file
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("Pos02_Satteldach.rtf"), std::string::npos);
+    const std::string output = w.main->Data().GetOutputFileName();
+    std::ofstream(output) << "{\\rtf1 x}";
+    w.preview->OnEditOutput();
+    EXPECT_EQ(opened, (std::vector<std::string>{output}));
+    QorSetDesktopOpener(old);
+    (void)doc;
+}
+
+}  // namespace

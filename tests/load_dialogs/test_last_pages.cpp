@@ -1,0 +1,302 @@
+// The pages of the input dialog on their own: control page, single component, results, the
+// variable definitions and the plausibility dialog.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "dialogs_support.h"
+#include "load_dialogs/common_results_dlg.h"
+#include "load_dialogs/dlg_var_def.h"
+#include "load_dialogs/last_einzel_btl.h"
+#include "load_dialogs/last_steu.h"
+#include "load_dialogs/plau_dlg.h"
+#include "platform/os/os_message.h"
+#include "platform/graph/graph_plot.h"
+#include "support/screens.h"
+#include "ui_framework/qor_tab_ctrl.h"
+
+namespace {
+
+TEST(LastSteu, StandardAndSystemGoBothWays)
+{
+    CLastData data;
+    CLastSteu page;
+    page.SetData(&data);
+    page.InitDialog();
+    // Stored before it was ever filled: the document keeps its values.
+    data.m_wind.last.NormEC = 1;
+    data.m_wind.last.NormNAD = 1;
+    data.m_wind.systemTyp = 6;
+    page.ExchangeData(true);
+    EXPECT_EQ(data.m_wind.systemTyp, 6);
+    EXPECT_EQ(data.m_wind.last.NormNAD, 1);
+
+    data.m_wind.last.NormEC = 0;  // DIN 1055 with a stray national annex
+    data.m_wind.systemTyp = -3;
+    page.ExchangeData(false);
+    EXPECT_TRUE(page.ItemAs<QAbstractButton>(CLastSteu::kDin1055)->isChecked());
+    EXPECT_EQ(page.ItemAs<QComboBox>(CLastSteu::kSystem)->currentIndex(), 0);
+    page.ExchangeData(true);
+    EXPECT_EQ(data.m_wind.last.NormNAD, 0);
+    EXPECT_EQ(data.m_wind.systemTyp, 0);
+
+    page.ItemAs<QAbstractButton>(CLastSteu::kDinEnNad)->click();
+    EXPECT_EQ(data.m_wind.last.NormEC, 1);
+    EXPECT_EQ(data.m_wind.last.NormNAD, 1);
+    EXPECT_TRUE(page.Item(CLastSteu::kNad)->isEnabled());
+    auto* system = page.ItemAs<QComboBox>(CLastSteu::kSystem);
+    system->setCurrentIndex(7);
+    page.OnSystemChanged();
+    EXPECT_FALSE(page.Item(CLastSteu::kNormButton)->isEnabled());
+    page.resize(page.size());
+    SaveScreen(&page, "LastSteu_NAD_Hoehensprung");
+}
+
+TEST(LastSteu, CodeParametersAreStoredOnOkOnly)
+{
+    CLastData data;
+    CLastNormsteu dlg;
+    dlg.SetData(&data);
+    dlg.show();
+    ASSERT_NE(dlg.Grid(), nullptr);
+    SaveScreen(&dlg, "LastNormsteu");
+    dlg.Grid()->SetCellComboIndex(0, 1, 1);
+    dlg.reject();
+    EXPECT_EQ(data.m_wind.windHaupttragwerk, 0);
+    dlg.show();
+    dlg.Grid()->SetCellComboIndex(0, 1, 1);
+    dlg.accept();
+    EXPECT_EQ(data.m_wind.windHaupttragwerk, 1);
+}
+
+TEST(LastEinzelBtl, RowsFollowTheSystemAndCalc)
+{
+    CLastData data;
+    CLastEinzelBtl page;
+    page.SetData(&data);
+    page.InitDialog();
+    page.resize(900, 250);
+    CLastEinzelBtlGrid* grid = page.Grid();
+    data.m_wind.systemTyp = 0;
+    page.ExchangeData(false);
+    for (int r = 1; r < CLastEinzelBtlGrid::kRows; ++r)
+        EXPECT_FALSE(grid->IsRowShown(r)) << r;
+    data.m_einzelBtl.Calc = 1;
+    page.ExchangeData(false);
+    for (int r : {1, 2, 3, 5, 6})
+        EXPECT_TRUE(grid->IsRowShown(r)) << r;
+    for (int r : {4, 7, 8})
+        EXPECT_FALSE(grid->IsRowShown(r)) << r;
+    data.m_wind.systemTyp = 2;
+    data.m_einzelBtl.Dir = 2;
+    page.ExchangeData(false);
+    for (int r : {1, 3, 4, 5, 6, 7, 8})
+        EXPECT_TRUE(grid->IsRowShown(r)) << r;
+    EXPECT_FALSE(grid->IsRowShown(2));
+    page.show();
+    SaveScreen(&page, "LastEinzelBtl_Flachdach_Einzelstuetze");
+}
+
+TEST(LastEinzelBtl, PositionsAndWidthsStayInsideTheBuilding)
+{
+    CLastData data;
+    CLastEinzelBtlGrid grid;
+    grid.SetData(&data);
+    CLastData::CEinzelBtl& e = data.m_einzelBtl;
+    CLastData::CSystem& s = data.m_wind.system;
+    // A wall column on the windward wall: a1 is limited first, the widths then against it.
+    data.m_wind.systemTyp = 0;
+    e.Dir = 0, e.Pos = 0;
+    s.wandBreite = 6.0;
+    e.Dist1 = 8.0, e.WidthE1 = 7.0, e.WidthE2 = 1.0;
+    grid.ClampFields();
+    EXPECT_DOUBLE_EQ(e.Dist1.GetValue(), 6.0);
+    EXPECT_DOUBLE_EQ(e.WidthE1.GetValue(), 6.0);
+    EXPECT_DOUBLE_EQ(e.WidthE2.GetValue(), 0.0);
+    // A gable-roof purlin may lie on the overhang, no further.
+    data.m_wind.systemTyp = 6;
+    s.kragarmL = 1.0, s.stuetzweiteL = 4.0, s.stuetzweiteR = 4.0, s.kragarmR = 1.0;
+    e.Dist1 = -3.0, e.WidthE1 = 2.0, e.WidthE2 = 20.0;
+    grid.ClampFields();
+    EXPECT_DOUBLE_EQ(e.Dist1.GetValue(), -1.0);
+    EXPECT_DOUBLE_EQ(e.WidthE1.GetValue(), 0.0);
+    EXPECT_DOUBLE_EQ(e.WidthE2.GetValue(), 10.0);
+    // A flat-roof single column: a2 is kept at 0 or more and limits e3.
+    data.m_wind.systemTyp = 1;
+    e.Dir = 2;
+    s.windHausL = 10.0, s.windHausB = 8.0;
+    e.Dist1 = 2.0, e.Dist2 = -2.0, e.WidthE3 = 1.0, e.WidthE4 = 1.0;
+    grid.ClampFields();
+    EXPECT_DOUBLE_EQ(e.Dist2.GetValue(), 0.0);
+    EXPECT_DOUBLE_EQ(e.WidthE3.GetValue(), 0.0);
+    // A height step across the roof width is never clamped.
+    data.m_wind.systemTyp = 7;
+    e.Dir = 0;
+    e.Dist1 = -5.0;
+    EXPECT_EQ(grid.ClampFields(), 0);
+}
+
+TEST(CommonResults, TreeGroupsListColumnsAndNote)
+{
+    CLastData data;
+    CCommonResultsDlg page;
+    page.SetData(&data);
+    page.InitDialog();
+    CPlotvia2D graph;
+    CLastResults results;
+    results.m_message = "erste\nzweite";
+    results.AddTreeItem(7, "Auflager\\A", {{"Ax", "1,0 kN", "x"}}, 0, false, "tip.rtf");
+    results.AddTreeItem(8, "Auflager\\B", {{"Bx"}}, 0, false, "");
+    results.AddTreeItem(9, "Lasten", {}, 0, false, "");
+    page.SetResults(&results, &graph);
+    page.FillResultTree(true);
+    QTreeWidget* tree = page.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    // A top-level result is bold; a group is not.
+    EXPECT_TRUE(tree->topLevelItem(1)->font(0).bold());
+    EXPECT_FALSE(tree->topLevelItem(0)->font(0).bold());
+    EXPECT_EQ(data.m_selectedResultItem, 7);
+    EXPECT_EQ(page.List()->columnCount(), 3);
+    EXPECT_EQ(page.List()->headerItem()->text(0), "Größe");
+    EXPECT_EQ(page.List()->headerItem()->text(2), " ");
+    EXPECT_EQ(results.m_message, "erste\r\nzweite");
+    // A group stands for no result: selecting it keeps the selected one.
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_EQ(data.m_selectedResultItem, 7);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+    EXPECT_EQ(data.m_selectedResultItem, 8);
+    EXPECT_EQ(page.List()->columnCount(), 1);
+    page.resize(1100, 240);
+    page.show();
+    SaveScreen(&page, "CommonResults_Auflager");
+}
+
+TEST(PlauDlg, CountsButtonsGroupsAndTheJump)
+{
+    CPlauCtrlV2::CPlauMessageList list;
+    list.AddMessage(CPlauCtrlV2::kError, "Geometrie\\Wandbreite fehlt", 2, nullptr, 3, 1);
+    list.AddMessage(CPlauCtrlV2::kWarning, "Geometrie\\Höhe klein", 2, nullptr, 4, 1);
+    list.AddMessage(CPlauCtrlV2::kWarning, "Schneelast geprüft", -1, nullptr, -1, -1);
+    list.AddMessage(1, "Hinweis", -1, nullptr, -1, -1);
+    CPlauCtrlV2::CPlauDlg dlg;
+    dlg.SetMessageList(&list);
+    dlg.show();
+    SaveScreen(&dlg, "PlauDlg_Fehler_Warnungen");
+    EXPECT_EQ(dlg.ItemAs<QLineEdit>(CPlauCtrlV2::CPlauDlg::kErrors)->text(), "1");
+    EXPECT_EQ(dlg.ItemAs<QLineEdit>(CPlauCtrlV2::CPlauDlg::kWarnings)->text(), "2");
+    EXPECT_FALSE(dlg.Item(CPlauCtrlV2::CPlauDlg::kCancel)->isHidden());
+    EXPECT_TRUE(dlg.Item(CPlauCtrlV2::CPlauDlg::kStart)->isHidden());
+    QTreeWidget* tree = dlg.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    EXPECT_TRUE(dlg.Item(CPlauCtrlV2::CPlauDlg::kJump)->isEnabled());
+    // A group item has no target: the jump button is off, and jumping from it goes nowhere.
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_FALSE(dlg.Item(CPlauCtrlV2::CPlauDlg::kJump)->isEnabled());
+    dlg.OnJumpToInput();
+    EXPECT_EQ(dlg.result(), CPlauCtrlV2::kPlauOk);
+    EXPECT_EQ(dlg.GetSelectedMessage().page, -1);
+    EXPECT_TRUE(dlg.GetSelectedMessage().text.empty());
+}
+
+TEST(PlauDlg, OnlyWarningsOfferTheCalculation)
+{
+    CPlauCtrlV2::CPlauMessageList list;
+    list.AddMessage(CPlauCtrlV2::kWarning, "Höhe klein", -1, nullptr, -1, -1);
+    CPlauCtrlV2::CPlauDlg dlg;
+    dlg.SetMessageList(&list);
+    dlg.show();
+    EXPECT_TRUE(dlg.Item(CPlauCtrlV2::CPlauDlg::kCancel)->isHidden());
+    EXPECT_FALSE(dlg.Item(CPlauCtrlV2::CPlauDlg::kStart)->isHidden());
+    dlg.ItemAs<QPushButton>(CPlauCtrlV2::CPlauDlg::kStart)->click();
+    EXPECT_EQ(dlg.result(), CPlauCtrlV2::kPlauCalculate);
+}
+
+TEST(PlauDlg, AJumpSelectsTheTabAndTheCell)
+{
+    WiredDialogs w;
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    CPlauCtrlV2::CPlauMessageList list;
+    list.mainDlg = w.main;
+    list.tabCtrl = w.main->Tabs();
+    CQORGridCtrl* grid = w.main->GetGrid(CLastGrid::EinzelBtl);
+    list.AddMessage(CPlauCtrlV2::kError, "e1 ist 0", 3, grid, 5, 1);
+    list.JumpToInput(list.messages[0]);
+    EXPECT_EQ(w.main->Tabs()->GetCurSelId(), 3);
+    int row = -1, col = -1;
+    EXPECT_TRUE(grid->GetFocusCell(&row, &col));
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(col, 1);
+}
+
+TEST(VarDefGrid, ANewRowTypesAndRecalculates)
+{
+    CLastData data;
+    CDlgVarDef page;
+    page.SetData(&data);
+    page.InitDialog();
+    page.resize(800, 240);
+    CVarDefGrid* grid = page.Grid();
+    page.ExchangeData(false);
+    ASSERT_EQ(grid->GetRowCount(), 2);
+    // Choosing "Variable" in the empty row makes the entry and a new empty row.
+    grid->SetCellComboIndex(1, CVarDefGrid::kType, CVarDef::KindVariable);
+    grid->OnComboCellSelChanged(1, CVarDefGrid::kType, 0);
+    ASSERT_EQ(data.m_varDef.GetSize(), 1);
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    grid->SetCellText(1, CVarDefGrid::kName, "b");
+    grid->SetCellCDouble(1, CVarDefGrid::kValue, CDouble("2*3"));
+    grid->OnCellEdited(1, CVarDefGrid::kValue, 0);
+    auto* v = static_cast<CVarDef::CVarDefVariable*>(data.m_varDef.GetAt(0));
+    EXPECT_EQ(v->varName, "b");
+    EXPECT_DOUBLE_EQ(v->val.GetValue(), 6.0);
+    // Another kind replaces the entry; its name and value columns go empty and off.
+    grid->SetCellComboIndex(1, CVarDefGrid::kType, CVarDef::KindHeader);
+    grid->OnComboCellSelChanged(1, CVarDefGrid::kType, 1);
+    EXPECT_EQ(data.m_varDef.GetAt(0)->kind, CVarDef::KindHeader);
+    EXPECT_FALSE(grid->IsCellEditable(1, CVarDefGrid::kName));
+    EXPECT_TRUE(grid->GetCellText(1, CVarDefGrid::kName).empty());
+    page.show();
+    SaveScreen(&page, "DlgVarDef_Ueberschrift");
+}
+
+TEST(VarDefGrid, ContextMenuMovesFormatsAndSizes)
+{
+    CLastData data;
+    CVarDefGrid grid;
+    grid.SetData(&data);
+    for (const char* name : {"a", "b", "c"}) {
+        auto entry = CVarDef::CreateEntry(CVarDef::KindVariable);
+        static_cast<CVarDef::CVarDefVariable*>(entry.get())->varName = name;
+        data.m_varDef.Add(std::move(entry));
+    }
+    grid.BuildGrid();
+    grid.ExchangeData(false);
+    const auto names = [&] {
+        std::string s;
+        for (int i = 0; i < data.m_varDef.GetSize(); ++i)
+            s += static_cast<CVarDef::CVarDefVariable*>(data.m_varDef.GetAt(i))->varName;
+        return s;
+    };
+    grid.OnContextMenuCommand(3, 1, 5);  // to the top
+    EXPECT_EQ(names(), "cab");
+    grid.OnContextMenuCommand(1, 1, 4);  // one down
+    EXPECT_EQ(names(), "acb");
+    grid.OnContextMenuCommand(1, 1, 10);  // centred
+    grid.OnContextMenuCommand(1, 1, 11);  // right-aligned as well
+    EXPECT_EQ(data.m_varDef.GetAt(0)->format, CVarDef::FormatCentred | CVarDef::FormatRight);
+    grid.OnContextMenuCommand(1, 1, 27);
+    EXPECT_EQ(data.m_varDef.GetAt(0)->textHeight, 14);
+    grid.OnContextMenuCommand(1, 1, 13);
+    EXPECT_EQ(data.m_varDef.GetAt(0)->textHeight, 0);
+    grid.OnContextMenuCommand(2, 3, 53);
+    EXPECT_EQ(data.m_varDef.GetAt(1)->digits, 3);
+    grid.OnContextMenuCommand(1, 1, 1);  // delete
+    EXPECT_EQ(names(), "cb");
+}
+
+}  // namespace
