@@ -1,0 +1,130 @@
+#include "formula_editor/symbol_dlg.h"
+
+#include <QLineEdit>
+
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_fontcache.h"
+#include "platform/richedit/ole_rich_edit_ctrl.h"
+#include "resources/spin_button.h"
+#include "resources/symbol_font.h"
+#include "services/regsettings.h"
+
+namespace {
+
+const char* const kApp = "QOR Eingabe";
+const char* const kFile = "tektra_i_iPRA";
+const char* const kSubkey = "iPRA";
+
+// The size of the text at the caret in twips, the document's default where no run sets one.
+int CaretTwips(const COleRichEditCtrl& edit)
+{
+    double points = edit.textCursor().charFormat().fontPointSize();
+    if (points <= 0)
+        points = edit.document()->defaultFont().pointSizeF();
+    return static_cast<int>(points * 20 + 0.5);
+}
+
+}  // namespace
+
+CBtnInsertSymbol::CBtnInsertSymbol(QWidget* parent) : QPushButton(parent)
+{
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] { Insert(); });
+}
+
+void CBtnInsertSymbol::Insert()
+{
+    if (!m_pEdit)
+        return;
+    const int height = CaretTwips(*m_pEdit);
+    const int increase = m_pSymbolDlg ? m_pSymbolDlg->HeightIncrease() : 0;
+    const QString character = text();
+    int start = 0, end = 0;
+    m_pEdit->GetSelRange(start, end);
+    m_pEdit->ReplaceSelection(character);
+    m_pEdit->SelectRange(start, start + character.size());
+    m_pEdit->SetFontFace(QStringLiteral("Symbol"));
+    m_pEdit->SetFontSize(height + increase * 20);
+    m_pEdit->SelectRange(start + character.size(), start + character.size());
+    m_pEdit->SetFontFace(QStringLiteral("Arial"));
+    m_pEdit->SetFontSize(height);
+}
+
+CiPRADlgSymbol::CiPRADlgSymbol(QWidget* parent) : CQorDialog(parent)
+{
+    setWindowFlags(Qt::Tool);
+    LoadTemplate(kTemplate);
+    for (int i = 0; i < kButtons; ++i)
+        m_buttons[i] = ReplaceItem(kFirstButton + i, new CBtnInsertSymbol(this));
+}
+
+CiPRADlgSymbol::~CiPRADlgSymbol()
+{
+    if (IsInitialised())
+        SaveSettings();
+}
+
+unsigned char CiPRADlgSymbol::SymbolByte(int i)
+{
+    if (i < 26)
+        return static_cast<unsigned char>('a' + i);
+    if (i < 52)
+        return static_cast<unsigned char>('A' + i - 26);
+    if (i < kButtons - 1)
+        return static_cast<unsigned char>(161 + i - 52);
+    return '^';
+}
+
+void CiPRADlgSymbol::OnInitDialog()
+{
+    LING_HWNDTranslate(kApp, kFile, "DlgSymbol", this);
+    const QFont& font = TheFontCache().GetFont("Symbol", false, false, 18, 400);
+    for (int i = 0; i < kButtons; ++i) {
+        CBtnInsertSymbol* button = m_buttons[i];
+        if (!button)
+            continue;
+        button->m_pEdit = m_pEdit;
+        button->m_pSymbolDlg = this;
+        button->setFont(font);
+        // The document holds the characters the Symbol bytes show; the writer turns them back.
+        const char32_t c = SymbolToUnicode(SymbolByte(i));
+        button->setText(QString::fromUcs4(&c, 1));
+    }
+    int x = 300, y = 200;
+    TheRegSettings().GetInt(kSubkey, "symbolDlgPosX", &x, 300);
+    TheRegSettings().GetInt(kSubkey, "symbolDlgPosY", &y, 200);
+    move(x, y);
+    if (auto* spin = dynamic_cast<QorSpinButton*>(Item(kSpin)))
+        spin->SetRange(0, 32);
+    TheRegSettings().GetInt(kSubkey, "symbolH", &m_heightIncrease, 2);
+    if (auto* edit = ItemAs<QLineEdit>(kHeight))
+        edit->setText(QString::number(m_heightIncrease));
+}
+
+int CiPRADlgSymbol::HeightIncrease()
+{
+    // A text that is no number leaves the last height increase.
+    if (auto* edit = ItemAs<QLineEdit>(kHeight)) {
+        bool ok = false;
+        const int typed = edit->text().trimmed().toInt(&ok);
+        if (ok)
+            m_heightIncrease = typed;
+    }
+    return m_heightIncrease;
+}
+
+void CiPRADlgSymbol::reject()
+{
+    if (m_pShowWithEditor)
+        *m_pShowWithEditor = false;
+    CQorDialog::reject();
+}
+
+void CiPRADlgSymbol::SaveSettings()
+{
+    HeightIncrease();
+    // The window's outer top left corner, where move() puts it.
+    TheRegSettings().SetInt(kSubkey, "symbolDlgPosX", x());
+    TheRegSettings().SetInt(kSubkey, "symbolDlgPosY", y());
+    TheRegSettings().SetInt(kSubkey, "symbolH", m_heightIncrease);
+}
