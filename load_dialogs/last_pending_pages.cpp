@@ -1,5 +1,5 @@
-// The snow and wind page and the earth-pressure page are not built yet: their tabs show an empty
-// page that neither fills nor stores anything.
+// The snow and wind page is not built yet: its tab shows an empty page that neither fills nor
+// stores anything.
 #include "load_dialogs/last_page.h"
 #include "ui_framework/dlg_base.h"
 
@@ -23,11 +23,6 @@ QWidget* CreateEmptyPage(QWidget* parent, CLastData* data, CLastPage** page)
 }  // namespace
 
 QWidget* CreateWindPage(QWidget* parent, CLastData* data, CLastPage** page)
-{
-    return CreateEmptyPage(parent, data, page);
-}
-
-QWidget* CreateErddruckPage(QWidget* parent, CLastData* data, CLastPage** page)
 {
     return CreateEmptyPage(parent, data, page);
 }
