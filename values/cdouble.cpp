@@ -107,6 +107,10 @@ double CDouble::GetValue() const
 {
     if (m_plain)
         return m_value;
+    if (m_cache && formula::RunCached(m_cache.get(), m_pParser, &m_value)) {
+        m_pParser->ReadSucceeded();
+        return m_value;
+    }
     if (!m_cache)
         m_cache = std::make_shared<CFormulaCache>();
     m_pParser->EvaluateCached(m_expression, m_cache.get(), &m_value);

@@ -25,23 +25,24 @@ public:
     CSmallArray& operator=(const CSmallArray&) = delete;
     void assign(size_t n, const T& value)
     {
-        if (n > N && n != m_large.size())
-            m_large.resize(n);
-        m_data = n > N ? m_large.data() : m_small;
+        if (n > N && n != m_largeSize) {
+            m_large = std::make_unique<T[]>(n);
+            m_largeSize = n;
+        }
         m_size = n;
-        std::fill(m_data, m_data + n, value);
+        std::fill(data(), data() + n, value);
     }
     size_t size() const { return m_size; }
-    T* data() { return m_data; }
-    T& operator[](size_t i) { return m_data[i]; }
-    T* begin() { return m_data; }
-    T* end() { return m_data + m_size; }
+    T* data() { return m_size > N ? m_large.get() : m_small; }
+    T& operator[](size_t i) { return data()[i]; }
+    T* begin() { return data(); }
+    T* end() { return data() + m_size; }
 
 private:
     T m_small[N];
-    std::vector<T> m_large;
-    T* m_data = m_small;
-    size_t m_size = 0;
+    std::unique_ptr<T[]> m_large;
+    std::uint32_t m_largeSize = 0;
+    std::uint32_t m_size = 0;
 };
 
 struct CFormulaCache
@@ -50,6 +51,8 @@ struct CFormulaCache
     formula::Program program;            // translation of the front end's text
     const CQORParser* parser = nullptr;  // the table the binding below was made for
     std::uint64_t treeEpoch = 0;         // ... and the shape of the tables' tree then
+    std::uint64_t bindEpoch = 0;         // every slot's binding was confirmed at this epoch
+    std::uint64_t valueEpoch = 0;        // ... and `values` copied from the variables at this one
     struct Slot
     {
         CVariableName* name;   // the record of the program's name; null while no table defines it
@@ -62,7 +65,7 @@ struct CFormulaCache
     CSmallArray<double, 4> values;
     CSmallArray<std::uint8_t, 4> defined;
     bool allDefined = false;
-    bool pure = false;  // the program may run through formula::RunPure
+    bool pure = false;  // the program may run through formula::RunCached
 
     // The outcome of the last run with this binding.
     bool haveOutcome = false;
@@ -71,3 +74,21 @@ struct CFormulaCache
     double result = 0;
     std::vector<FormulaMessage> messages;
 };
+
+namespace formula {
+
+// Defined with the tables (qor_parser.cpp). g_bindEpoch moves whenever a variable a name means may
+// change (a definition added or removed, a table moved in the tree, a value changed while several
+// tables define its name) and g_valueEpoch on every change of a value as well: a formula whose
+// binding was confirmed at the current g_bindEpoch reads its variables without looking at its
+// names, and one that copied their values at the current g_valueEpoch has them all up to date.
+extern std::uint64_t g_bindEpoch;
+extern std::uint64_t g_valueEpoch;
+
+// The common read of a formula: when cache->pure, its binding was made for parser and confirmed at
+// the current g_bindEpoch, the program runs on the variables' current values (or the remembered
+// outcome stands, when no value changed) and succeeds, answers true with *result. Otherwise answers
+// false and leaves the read to the full evaluation.
+bool RunCached(CFormulaCache* cache, const CQORParser* parser, double* result);
+
+}  // namespace formula

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "values/formula_cache.h"
 #include "values/formula_program.h"
 #include "values/parser_texts.h"
 
@@ -147,11 +148,10 @@ double FromRadians(double r)
     }
 }
 
-#define FN1(name, expr)                                   \
-    double name(const double* a, const char** /*fail*/)   \
-    {                                                     \
-        const double x = a[0];                            \
-        return (expr);                                    \
+#define FN1(name, expr)                               \
+    double name(double x, const char** /*fail*/)      \
+    {                                                 \
+        return (expr);                                \
     }
 
 FN1(FnAbs, std::fabs(x))
@@ -179,45 +179,45 @@ FN1(FnRad, x * 3.141592653589793 / 180)
 FN1(FnGrad, x * 180 / 3.141592653589793)
 #undef FN1
 
-double FnAcos(const double* a, const char** fail)
+double FnAcos(double x, const char** fail)
 {
-    if (std::fabs(a[0]) > 1) {
+    if (std::fabs(x) > 1) {
         *fail = pt::kFailAcos;
         return 0;
     }
-    return FromRadians(std::acos(a[0]));
+    return FromRadians(std::acos(x));
 }
-double FnAsin(const double* a, const char** fail)
+double FnAsin(double x, const char** fail)
 {
-    if (std::fabs(a[0]) > 1) {
+    if (std::fabs(x) > 1) {
         *fail = pt::kFailAsin;
         return 0;
     }
-    return FromRadians(std::asin(a[0]));
+    return FromRadians(std::asin(x));
 }
-double FnLog(const double* a, const char** fail)
+double FnLog(double x, const char** fail)
 {
-    if (a[0] < 0) {
+    if (x < 0) {
         *fail = pt::kFailLog;
         return 0;
     }
-    return std::log(a[0]);
+    return std::log(x);
 }
-double FnLog10(const double* a, const char** fail)
+double FnLog10(double x, const char** fail)
 {
-    if (a[0] < 0) {
+    if (x < 0) {
         *fail = pt::kFailLog10;
         return 0;
     }
-    return std::log10(a[0]);
+    return std::log10(x);
 }
-double FnSqrt(const double* a, const char** fail)
+double FnSqrt(double x, const char** fail)
 {
-    if (a[0] < 0) {
+    if (x < 0) {
         *fail = pt::kFailSqrt;
         return 0;
     }
-    return std::sqrt(a[0]);
+    return std::sqrt(x);
 }
 
 double FnMin(const double* a, const char**) { return a[0] > a[1] ? a[1] : a[0]; }
@@ -255,22 +255,25 @@ double FnNdate(const double* a, const char**)
 
 struct FunctionEntry
 {
+    FunctionEntry(formula::Function1 f, bool isRandom = false) : arity(1), fn1(f), random(isRandom) {}
+    FunctionEntry(int n, formula::Function f, bool isRandom = false) : arity(n), fn(f), random(isRandom) {}
     int arity;
-    formula::Function fn;
-    bool random = false;
+    formula::Function fn = nullptr;
+    formula::Function1 fn1 = nullptr;
+    bool random;
 };
 
 // Filled once when the program starts; never changed.
 const std::unordered_map<std::string_view, FunctionEntry> g_functions = {
-    {"abs", {1, FnAbs}},       {"acos", {1, FnAcos}},     {"asin", {1, FnAsin}},     {"atan", {1, FnAtan}},
-    {"acot", {1, FnAcot}},     {"arcosh", {1, FnArcosh}}, {"arsinh", {1, FnArsinh}}, {"artanh", {1, FnArtanh}},
-    {"arcoth", {1, FnArcoth}}, {"ceil", {1, FnCeil}},     {"floor", {1, FnFloor}},   {"exp", {1, FnExp}},
-    {"cos", {1, FnCos}},       {"sin", {1, FnSin}},       {"tan", {1, FnTan}},       {"cot", {1, FnCot}},
-    {"cosh", {1, FnCosh}},     {"sinh", {1, FnSinh}},     {"tanh", {1, FnTanh}},     {"coth", {1, FnCoth}},
-    {"log", {1, FnLog}},       {"log10", {1, FnLog10}},   {"sqrt", {1, FnSqrt}},     {"int", {1, FnInt}},
-    {"rand", {1, FnRand, true}},     {"percent", {1, FnPercent, true}}, {"rad", {1, FnRad}},     {"grad", {1, FnGrad}},
-    {"min", {2, FnMin}},       {"max", {2, FnMax}},       {"mod", {2, FnMod}},       {"pow", {2, FnPow}},
-    {"roll", {2, FnRoll, true}},     {"if", {3, FnIf}},         {"ndate", {3, FnNdate}},
+    {"abs", {FnAbs}},               {"acos", {FnAcos}},             {"asin", {FnAsin}},             {"atan", {FnAtan}},
+    {"acot", {FnAcot}},             {"arcosh", {FnArcosh}},         {"arsinh", {FnArsinh}},         {"artanh", {FnArtanh}},
+    {"arcoth", {FnArcoth}},         {"ceil", {FnCeil}},             {"floor", {FnFloor}},           {"exp", {FnExp}},
+    {"cos", {FnCos}},               {"sin", {FnSin}},               {"tan", {FnTan}},               {"cot", {FnCot}},
+    {"cosh", {FnCosh}},             {"sinh", {FnSinh}},             {"tanh", {FnTanh}},             {"coth", {FnCoth}},
+    {"log", {FnLog}},               {"log10", {FnLog10}},           {"sqrt", {FnSqrt}},             {"int", {FnInt}},
+    {"rand", {FnRand, true}},       {"percent", {FnPercent, true}}, {"rad", {FnRad}},               {"grad", {FnGrad}},
+    {"min", {2, FnMin}},            {"max", {2, FnMax}},            {"mod", {2, FnMod}},            {"pow", {2, FnPow}},
+    {"roll", {2, FnRoll, true}},    {"if", {3, FnIf}},              {"ndate", {3, FnNdate}},
 };
 
 }  // namespace
@@ -832,9 +835,14 @@ private:
             }
             Expect(')');
             Scan(true);
-            Emit(Op::Call, 1 - f.arity);
-            m_prog->code.back().arity = static_cast<std::uint8_t>(f.arity);
-            m_prog->code.back().fn = f.fn;
+            if (f.arity == 1) {
+                Emit(Op::Call1, 0);
+                m_prog->code.back().fn1 = f.fn1;
+            } else {
+                Emit(Op::Call, 1 - f.arity);
+                m_prog->code.back().arity = static_cast<std::uint8_t>(f.arity);
+                m_prog->code.back().fn = f.fn;
+            }
             m_prog->usesRandom = m_prog->usesRandom || f.random;
             return;
         }
@@ -1069,6 +1077,16 @@ bool Run(const Program& p, double* slots, std::uint8_t* defined, std::vector<For
             *sp++ = v;
             break;
         }
+        case Op::Call1: {
+            const char* fail = nullptr;
+            const double v = in.fn1(sp[-1], &fail);
+            if (fail) {
+                *failText = fail;
+                return false;
+            }
+            sp[-1] = v;
+            break;
+        }
         case Op::Pop:
             --sp;
             break;
@@ -1088,22 +1106,42 @@ bool Run(const Program& p, double* slots, std::uint8_t* defined, std::vector<For
     return true;
 }
 
-// The same steps as Run, with the top of the stack held in a local and each instruction jumping
-// straight to the next one's code: a formula read after every change of its variables spends most
-// of its time here.
-bool RunPure(const Program& p, const double* slots, double* result)
+// The steps of Run without its bookkeeping, with the top of the stack held in a local and each
+// instruction jumping straight to the next one's code: a formula read after every change of its
+// variables spends most of its time here. The checks before the run are in the same function, since
+// a function of this form is never inlined and a read should be one call.
+bool RunCached(CFormulaCache* cache, const CQORParser* parser, double* result)
 {
+    if (!cache->pure || cache->parser != parser || cache->bindEpoch != g_bindEpoch)
+        return false;
+    const unsigned angleGeneration = g_angleUnitGeneration;
+    if (cache->valueEpoch != g_valueEpoch) {
+        // A slot's own counter is left as it was: EvaluateBound then counts the slot as changed and
+        // runs again, which gives the same outcome.
+        const size_t n = cache->slots.size();
+        for (size_t i = 0; i < n; ++i)
+            if (const double* value = cache->slots[i].value)
+                cache->values[i] = *value;
+        cache->valueEpoch = g_valueEpoch;
+        cache->haveOutcome = false;  // an outcome of the values before
+    } else if (cache->haveOutcome && cache->angleGeneration == angleGeneration) {
+        // A failure is told by the full evaluation, with its messages.
+        if (!cache->ok)
+            return false;
+        *result = cache->result;
+        return true;
+    }
+    const Program& p = cache->program;
+    const double* const slots = cache->values.data();
     static const void* const kSteps[] = {
         &&Const, &&Load,  &&Load,  &&Impure, &&Impure, &&Impure, &&Impure, &&Impure, &&Impure,
         &&Add,   &&Sub,   &&Mul,   &&Div,    &&Pow,    &&Square, &&AddC,   &&SubC,   &&MulC,
         &&DivC,  &&AddV,  &&SubV,  &&MulV,   &&DivV,   &&Neg,    &&Not,    &&Lt,     &&Gt,
-        &&Le,    &&Ge,    &&Eq,    &&Ne,     &&And,    &&Or,     &&Call,   &&Pop,    &&Impure,
+        &&Le,    &&Ge,    &&Eq,    &&Ne,     &&And,    &&Or,     &&Call,   &&Call1,  &&Pop,    &&Impure,
         &&End,
     };
     static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == static_cast<size_t>(Op::End) + 1);
     double stack[kPureStack + 1];
-    if (p.maxStack > kPureStack)
-        return false;
     double* sp = stack;  // one past the values below the top
     double top = 0;
     const Instr* in = p.code.data();
@@ -1208,11 +1246,24 @@ Call: {
     sp = args;
     QOR_NEXT;
 }
+Call1: {
+    const char* fail = nullptr;
+    top = in->fn1(top, &fail);
+    if (fail)
+        return false;
+    QOR_NEXT;
+}
 Pop:
     top = *--sp;
     QOR_NEXT;
 #undef QOR_NEXT
 End:
+    // A successful run of such a program records no message.
+    cache->haveOutcome = true;
+    cache->angleGeneration = angleGeneration;
+    cache->ok = true;
+    cache->result = top;
+    cache->messages.clear();
     *result = top;
     return true;
 Impure:

@@ -18,6 +18,8 @@ namespace formula {
 
 // A function of the tables: reads its arguments, answers the result; sets *failText to fail.
 using Function = double (*)(const double* args, const char** failText);
+// A function of one argument, called with its argument itself.
+using Function1 = double (*)(double x, const char** failText);
 
 enum class Op : std::uint8_t {
     Const,      // push number
@@ -54,6 +56,7 @@ enum class Op : std::uint8_t {
     And,
     Or,
     Call,   // arity in `arity`, function in `fn`
+    Call1,  // top = fn1(top)
     Pop,    // drop the value of a finished statement
     Raise,  // fail with the error `index`
     End,    // the last instruction of every program
@@ -67,6 +70,7 @@ struct Instr
     union {
         double number;
         Function fn;
+        Function1 fn1;
     };
     Instr() : number(0) {}
 };
@@ -98,13 +102,11 @@ void Compile(std::string_view text, Program* program);
 bool Run(const Program& program, double* slots, std::uint8_t* defined, std::vector<FormulaMessage>* messages,
          double* result, std::string* failText);
 
-// Runs a program that assigns nothing, uses no random function and whose every slot is known, on
-// the slots' values. Answers false, without writing *result, when the run fails; Run then gives
-// the messages and the failure text. A successful run records no message, so this is Run's
-// outcome without its bookkeeping.
-// Programs deeper than kPureStack values are left to Run.
+// A program that assigns nothing, uses no random function, whose every slot is known and that is
+// at most kPureStack values deep may run without Run's bookkeeping (RunCached, formula_cache.h): a
+// successful run records no message, and a failing one is run again by Run for the messages and
+// the failure text.
 inline constexpr std::uint32_t kPureStack = 32;
-bool RunPure(const Program& program, const double* slots, double* result);
 
 // Reads the whole text as a decimal number ([+-]digits[.digits][e[+-]digits], as from_chars takes
 // it); false when it is not one. A number too large gives infinity with *overflow set, one too

@@ -87,6 +87,11 @@ struct CVariableName
     }
 };
 
+namespace formula {
+std::uint64_t g_bindEpoch = 1;
+std::uint64_t g_valueEpoch = 1;
+}  // namespace formula
+
 namespace {
 
 using Var = CQORParser::CVariable;
@@ -116,6 +121,21 @@ struct NameRegistry
     };
     std::vector<Entry> entries;  // a power of two long, at most half used
     size_t count = 0;
+    // The records themselves, made in blocks: made one by one amid the values of a large table,
+    // records that are never freed would stay scattered through memory that is otherwise given
+    // back whole, and break it into pieces.
+    static constexpr size_t kBlock = 256;
+    std::vector<std::unique_ptr<CVariableName[]>> blocks;
+    size_t usedInLast = kBlock;
+
+    CVariableName* NewRecord()
+    {
+        if (usedInLast == kBlock) {
+            blocks.push_back(std::make_unique<CVariableName[]>(kBlock));
+            usedInLast = 0;
+        }
+        return &blocks.back()[usedInLast++];
+    }
 
     Entry* Place(std::string_view name, size_t hash)
     {
@@ -155,6 +175,28 @@ NameRegistry& Registry()
 // Records made so far: a formula with a name without record looks again when it moved.
 std::uint64_t g_namesCreated = 0;
 
+using formula::g_bindEpoch;
+using formula::g_valueEpoch;
+
+void TreeMoved()
+{
+    ++g_treeEpoch;
+    ++g_bindEpoch;
+}
+
+void ValueMoved(CVariableName* name)
+{
+    ++name->counter;
+    ++g_valueEpoch;
+}
+
+void BindingMoved(CVariableName* name)
+{
+    ValueMoved(name);
+    ++name->bindCounter;
+    ++g_bindEpoch;
+}
+
 CVariableName* FindName(std::string_view name) { return Registry().Place(name, HashText(name))->record; }
 
 CVariableName* NameRecord(const std::string& name)
@@ -164,10 +206,11 @@ CVariableName* NameRecord(const std::string& name)
     NameRegistry::Entry* e = r.Place(name, hash);
     if (e->record)
         return e->record;
-    auto* record = new CVariableName;
+    CVariableName* record = r.NewRecord();
     record->name = name;
     *e = {hash, record};
     ++g_namesCreated;
+    ++g_bindEpoch;
     if (++r.count * 2 > r.entries.size())
         r.Grow();
     return record;
@@ -193,14 +236,13 @@ std::string KeyValueText(double v)
     return s;
 }
 
-std::string AfterLastBackslash(const std::string& name)
+std::string_view AfterLastBackslash(std::string_view name)
 {
     const size_t p = name.rfind('\\');
-    return p == std::string::npos ? name : name.substr(p + 1);
+    return p == std::string_view::npos ? name : name.substr(p + 1);
 }
 
-VarPtr MakeVariable(const std::string& fullName, const std::string& description, const std::string& unit,
-                    double value)
+VarPtr MakeVariable(std::string_view fullName, std::string_view description, std::string_view unit, double value)
 {
     auto v = std::make_shared<Var>();
     v->shortName = AfterLastBackslash(fullName);
@@ -208,7 +250,7 @@ VarPtr MakeVariable(const std::string& fullName, const std::string& description,
     v->description = description;
     v->unit = unit;
     v->value = value;
-    if (description.find('|') != std::string::npos || unit.find('|') != std::string::npos) {
+    if (description.find('|') != std::string_view::npos || unit.find('|') != std::string_view::npos) {
         // Split the key back from the right at '|': value, unit, description, and the rest as the
         // name. (The value text reads back as exactly this value: 17 significant digits.)
         const std::string& key = v->Key();
@@ -261,11 +303,14 @@ CQORParser::VarPtr* CQORParser::VariableMap::Find(std::string_view shortName)
     const size_t mask = m_entries.size() - 1;
     const size_t hash = HashText(shortName);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        Entry& e = m_entries[i];
-        if (!e.var)
+        const Entry& e = m_entries[i];
+        if (!e.place)
             return nullptr;
-        if (e.hash == hash && SameText(e.var->shortName, shortName))
-            return &e.var;
+        if (e.hash == hash) {
+            VarPtr& var = m_vars[e.place - 1];
+            if (SameText(var->shortName, shortName))
+                return &var;
+        }
     }
 }
 
@@ -273,17 +318,16 @@ std::pair<CQORParser::VarPtr*, bool> CQORParser::VariableMap::TryEmplace(const V
 {
     if (VarPtr* found = Find(var->shortName))
         return {found, false};
-    if ((m_count + 1) * 4 > m_entries.size() * 3)
+    if ((m_vars.size() + 1) * 4 > m_entries.size() * 3)
         Grow();
     const size_t mask = m_entries.size() - 1;
     const size_t hash = HashText(var->shortName);
     size_t i = hash & mask;
-    while (m_entries[i].var)
+    while (m_entries[i].place)
         i = (i + 1) & mask;
-    m_entries[i].hash = hash;
-    m_entries[i].var = var;
-    ++m_count;
-    return {&m_entries[i].var, true};
+    m_vars.push_back(var);
+    m_entries[i] = {hash, static_cast<std::uint32_t>(m_vars.size())};
+    return {&m_vars.back(), true};
 }
 
 void CQORParser::VariableMap::Grow()
@@ -291,23 +335,22 @@ void CQORParser::VariableMap::Grow()
     std::vector<Entry> old(std::max<size_t>(8, m_entries.size() * 2));
     old.swap(m_entries);
     const size_t mask = m_entries.size() - 1;
-    for (Entry& e : old) {
-        if (!e.var)
+    for (const Entry& e : old) {
+        if (!e.place)
             continue;
         size_t i = e.hash & mask;
-        while (m_entries[i].var)
+        while (m_entries[i].place)
             i = (i + 1) & mask;
-        m_entries[i] = std::move(e);
+        m_entries[i] = e;
     }
 }
 
 void CQORParser::VariableMap::Clear()
 {
-    if (m_count == 0)
+    if (m_vars.empty())
         return;
-    for (Entry& e : m_entries)
-        e.var.reset();
-    m_count = 0;
+    m_vars.clear();
+    std::fill(m_entries.begin(), m_entries.end(), Entry{});
 }
 
 const std::string& CQORParser::CVariable::Key() const
@@ -336,7 +379,7 @@ CQORParser::~CQORParser()
         child->MarkPlaceStale();
     }
     // A table made later at the same address must not pass for this one.
-    ++g_treeEpoch;
+    TreeMoved();
 }
 
 CQORParser& CQORParser::operator=(const CQORParser& other)
@@ -355,7 +398,7 @@ void CQORParser::SetParent(CQORParser* parent)
     Detach();
     AttachTo(parent);
     MarkPlaceStale();
-    ++g_treeEpoch;
+    TreeMoved();
 }
 
 void CQORParser::AttachTo(CQORParser* parent)
@@ -446,16 +489,14 @@ void CQORParser::AddOwn(const VarPtr& var)
 {
     CVariableName* name = var->m_name;
     name->Add({this, var.get()});
-    ++name->counter;
-    ++name->bindCounter;
+    BindingMoved(name);
 }
 
 void CQORParser::RemoveOwn(const VarPtr& var)
 {
     CVariableName* name = var->m_name;
     name->Remove(this, var.get());
-    ++name->counter;
-    ++name->bindCounter;
+    BindingMoved(name);
 }
 
 // Puts var into the table under its short name, replacing the record there.
@@ -479,12 +520,10 @@ void CQORParser::RemoveAllVariables()
     m_variables.Clear();
 }
 
-void CQORParser::SetVariable(const std::string& fullName, const std::string& description, const std::string& unit,
+void CQORParser::SetVariable(std::string_view fullName, std::string_view description, std::string_view unit,
                              double value)
 {
-    const size_t backslash = fullName.rfind('\\');
-    const std::string_view shortName =
-        backslash == std::string::npos ? std::string_view(fullName) : std::string_view(fullName).substr(backslash + 1);
+    const std::string_view shortName = AfterLastBackslash(fullName);
     if (VarPtr* found = m_variables.Find(shortName)) {
         const Var& old = **found;
         if (std::fabs(old.value - value) > 1e-8)
@@ -496,9 +535,10 @@ void CQORParser::SetVariable(const std::string& fullName, const std::string& des
             Var& var = const_cast<Var&>(old);
             var.value = value;
             var.m_key.clear();
-            ++var.m_name->counter;
             if (var.m_name->DefinitionCount() > 1)
-                ++var.m_name->bindCounter;
+                BindingMoved(var.m_name);
+            else
+                ValueMoved(var.m_name);
             return;
         }
     }
@@ -588,49 +628,24 @@ void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
 
 int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, double* result)
 {
-    // The common read: the binding stands and the program may run without bookkeeping; only the
-    // values of some slots changed, in place.
-    if (cache->pure && cache->parser == this && cache->treeEpoch == g_treeEpoch) {
-        bool changed = false;
+    if (formula::RunCached(cache, this, result)) {
+        ReadSucceeded();
+        return 1;
+    }
+    // Some definition changed somewhere since the binding was last confirmed: a look at the
+    // formula's own names tells whether it still stands.
+    if (cache->pure && cache->parser == this && cache->treeEpoch == g_treeEpoch && cache->bindEpoch != g_bindEpoch) {
         const size_t n = cache->slots.size();
         for (size_t i = 0; i < n; ++i) {
-            auto& slot = cache->slots[i];
-            if (!slot.name) {
-                if (slot.seen != g_namesCreated)
-                    return EvaluateBound(text, cache, result, changed);
-                continue;
-            }
-            if (slot.seen == slot.name->counter)
-                continue;
-            if (slot.bound != slot.name->bindCounter)
-                return EvaluateBound(text, cache, result, changed);
-            slot.seen = slot.name->counter;
-            if (slot.value)
-                cache->values[i] = *slot.value;
-            changed = true;
+            const auto& slot = cache->slots[i];
+            if (slot.name ? slot.bound != slot.name->bindCounter : slot.seen != g_namesCreated)
+                return EvaluateBound(text, cache, result, false);
         }
-        const unsigned angleGeneration = formula::AngleUnitGeneration();
-        if (!changed && cache->haveOutcome && cache->angleGeneration == angleGeneration) {
-            m_pendingOverwrites.clear();
-            m_warnings = cache->messages;
-            if (cache->ok)
-                *result = cache->result;
-            return cache->ok ? 1 : 0;
-        }
-        double value;
-        if (formula::RunPure(cache->program, cache->values.data(), &value)) {
-            // A successful run of such a program records no message.
-            m_pendingOverwrites.clear();
-            m_warnings.clear();
-            *result = value;
-            cache->haveOutcome = true;
-            cache->angleGeneration = angleGeneration;
-            cache->ok = true;
-            cache->result = value;
-            cache->messages.clear();
+        cache->bindEpoch = g_bindEpoch;
+        if (formula::RunCached(cache, this, result)) {
+            ReadSucceeded();
             return 1;
         }
-        return EvaluateBound(text, cache, result, changed);
     }
     return EvaluateBound(text, cache, result, false);
 }
@@ -673,6 +688,9 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
             changed = rebound = true;
         }
     }
+    // Every slot is bound and holds its variable's value now.
+    cache->bindEpoch = g_bindEpoch;
+    cache->valueEpoch = g_valueEpoch;
     if (rebound) {
         cache->allDefined = true;
         for (std::uint8_t d : cache->defined)

@@ -75,8 +75,7 @@ public:
     void RemoveAllVariables();
     // Sets a variable by its full name; replacing a value by one more than 1e-8 away leaves the
     // warning "<short name> wird überschrieben mit <value>" (code 1).
-    void SetVariable(const std::string& fullName, const std::string& description, const std::string& unit,
-                     double value);
+    void SetVariable(std::string_view fullName, std::string_view description, std::string_view unit, double value);
 
     // Appends every visible variable of the chain, sorted by key text (duplicates across the chain
     // all listed); answers the number of entries.
@@ -106,6 +105,12 @@ private:
     // EvaluateCached beyond its common read; changed: a slot's value already changed.
     int EvaluateBound(const std::string& text, CFormulaCache* cache, double* result, bool changed);
     int RunBound(CFormulaCache* cache, double* result);
+    // What a successful evaluation does to the messages: none remain.
+    void ReadSucceeded()
+    {
+        m_pendingOverwrites.clear();
+        m_warnings.clear();
+    }
     // The variable that a name means here (null for none) among the definitions of its record.
     const CVariable* Resolve(const CVariableName& name);
     void ResolveSlot(CFormulaCache* cache, size_t index);
@@ -125,8 +130,10 @@ private:
     void SetOwn(const VarPtr& var);
 
     CQORParser* m_pParent = nullptr;
-    // The table's variables by short name: open addressing over a power-of-two array (a table
-    // only gains variables or is emptied whole), so that a lookup is a hash and a compare or two.
+    // The table's variables by short name, in the order they were added, with an index by open
+    // addressing over a power-of-two array (a table only gains variables or is emptied whole), so
+    // that a lookup is a hash and a compare or two, and going through all of them (as emptying the
+    // table does) reads them in the order they were made.
     class VariableMap
     {
     public:
@@ -137,20 +144,19 @@ private:
         template <class F>
         void ForEach(F&& f) const
         {
-            for (const Entry& e : m_entries)
-                if (e.var)
-                    f(e.var);
+            for (const VarPtr& var : m_vars)
+                f(var);
         }
 
     private:
         struct Entry
         {
             size_t hash = 0;
-            VarPtr var;  // null: free
+            std::uint32_t place = 0;  // 1 + the variable's place in m_vars; 0: free
         };
         void Grow();
         std::vector<Entry> m_entries;  // empty or a power of two long, at most three quarters used
-        size_t m_count = 0;
+        std::vector<VarPtr> m_vars;
     };
     VariableMap m_variables;
     mutable std::vector<CParserWarning> m_warnings;

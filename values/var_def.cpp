@@ -1,6 +1,7 @@
 #include "values/var_def.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/os/os_message.h"
 #include "values/project_position.h"
@@ -585,14 +586,19 @@ void CVarDef::WriteExportValues(QVDOM_HELEM exports) const
     if (!exports || m_entries.empty())
         return;
     // A value written before under the same description is updated in place, so that writing the
-    // document twice never repeats a value that other positions find by its description.
-    auto add = [exports](const std::string& desc, const std::string& varName, double val, const std::string& unit) {
-        QVDOM_HELEM v = QVDOM_FindFirstChild(exports, "value");
-        while (v && desc != QVDOM_GetString(v, "desc"))
-            v = QVDOM_FindNextChild(v, "value");
-        if (!v)
-            v = QVDOM_AddChildElement(exports, "value");
+    // document twice never repeats a value that other positions find by its description. Each
+    // description stands for the first value that has it; the values are looked at once.
+    std::unordered_map<std::string, QVDOM_HELEM> byDesc;
+    for (QVDOM_HELEM v = QVDOM_FindFirstChild(exports, "value"); v; v = QVDOM_FindNextChild(v, "value"))
+        byDesc.try_emplace(QVDOM_GetString(v, "desc"), v);
+    auto add = [exports, &byDesc](const std::string& desc, const std::string& varName, double val,
+                                  const std::string& unit) {
+        // A description with a zero byte never equals a stored one (those end at the first).
+        const auto found = desc.find('\0') == std::string::npos ? byDesc.find(desc) : byDesc.end();
+        QVDOM_HELEM v = found != byDesc.end() ? found->second : QVDOM_AddChildElement(exports, "value");
         SetText(v, "desc", desc);
+        if (v)
+            byDesc.try_emplace(QVDOM_GetString(v, "desc"), v);
         SetText(v, "varName", varName);
         QVDOM_SetDouble(v, "val", val);
         SetText(v, "unit", unit);
