@@ -209,7 +209,8 @@ int CQORGridCtrl::GetTitleStripHeight() const
 {
     if (!titleStrip_)
         return 0;
-    if (fixedRows_ > 0)
+    // A grid whose header row is hidden takes the height of its first shown row.
+    if (fixedRows_ > 0 && GetFixedRowHeight() > 0)
         return GetFixedRowHeight();
     for (int r = 0; r < CGridCtrl::GetRowCount(); ++r)
         if (CGridCtrl::GetRowHeight(r) > 0)
