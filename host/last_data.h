@@ -244,6 +244,8 @@ public:
     void ResetData() override;
     void UpdateSketch(int) override;
     void ShowInputItem(void* caller, unsigned itemCode) override;
+    // Highlights the object of the 2D sketch, restoring the one highlighted before; -1 only restores.
+    void HighlightSketchObject(int objectId);
     bool CheckInput(std::vector<std::string>* messages, int) override;
     bool CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int) override;
     // The warnings of stored site values (`sk`, `q`) that differ from the snow and wind library's.

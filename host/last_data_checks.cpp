@@ -136,12 +136,15 @@ void CLastData::AddSiteValueWarnings(CPlauCtrlV2::CPlauMessageList* list) const
     }
 }
 
+void CLastData::HighlightSketchObject(int objectId)
+{
+    if (m_p2DGraph && GetLastSketchHooks().highlight)
+        GetLastSketchHooks().highlight(m_p2DGraph, objectId, kSketchObjectColour);
+}
+
 void CLastData::ShowInputItem(void*, unsigned itemCode)
 {
-    if (m_p2DGraph && GetLastSketchHooks().highlight) {
-        const int objectId = (itemCode & kNoSketchObjectBits) ? -1 : static_cast<int>(itemCode);
-        GetLastSketchHooks().highlight(m_p2DGraph, objectId, kSketchObjectColour);
-    }
+    HighlightSketchObject((itemCode & kNoSketchObjectBits) ? -1 : static_cast<int>(itemCode));
     ItemTarget target;
     const bool heightStepL1 = m_wind.systemTyp == 7 && EqualsNoCase(m_moduleName, "L1");
     if (!FindItemTarget(itemCode, heightStepL1, &target) || !m_pMainDlg)

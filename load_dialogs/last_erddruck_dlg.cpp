@@ -1,0 +1,384 @@
+#include "load_dialogs/last_erddruck_dlg.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include "load_dialogs/dlg_var_def.h"
+#include "load_dialogs/last_ausg_dlgs.h"
+#include "platform/lingo/lingo.h"
+#include "ui_framework/import_val_dlg.h"
+
+namespace {
+
+constexpr const char* kApp = "QOR Eingabe";
+constexpr const char* kFile = "tektra_i_last";
+constexpr const char* kSection = "LastErddruck";
+constexpr int kTakeOver = 6;
+
+std::string Tr(const char* text)
+{
+    return LingTranslate(kApp, kFile, kSection, text);
+}
+
+const char* const kKinds[] = {"keine Erddruckermittlung", "aktiver Erddruck", "Erdruhedruck",
+                              "Mittel aus aktivem Erddruck und Erdruhedruck"};
+
+}  // namespace
+
+const std::array<CSoilKind, 15> SoilTable = {{
+    {"Kies, gleichkörnig", 19.0, 10.5, 42, 0},
+    {"Kies, sandig, wenig Feinkorn", 23.0, 13.5, 45, 0},
+    {"Kies, sandig, tonig, schluffig", 24.0, 14.5, 43, 0},
+    {"Kies-Sand-Feinkorngemisch", 22.5, 13.0, 35, 5},
+    {"Sand-gleichkörnig", 19.0, 11.0, 40, 0},
+    {"Sand-gut abgestuft", 21.0, 12.0, 41, 0},
+    {"Sand mit Feinkorn, keine Sprengung des Korngerüstes", 22.5, 13.0, 40, 0},
+    {"Sand mit Feinkorn, Sprengung des Korngerüstes", 21.5, 11.0, 32, 7},
+    {"Schluff, gering plastisch", 21.0, 11.0, 35, 5},
+    {"Schluff, mittel und ausgeprägt plastisch", 20.0, 10.5, 33, 7},
+    {"Ton, gering plastisch", 22.0, 12.0, 34, 10},
+    {"Ton, mittelplastisch", 21.0, 11.0, 30, 15},
+    {"Ton, ausgeprägt plastisch", 20.0, 10.0, 27, 20},
+    {"Schluff oder Ton organisch", 18.5, 8.5, 26, 10},
+    {"Torf", 12.5, 2.5, 30, 5},
+}};
+
+void TakeOverValue(CQORGridCtrlLast* grid, CLastData* data, int row, int col)
+{
+    if (!data)
+        return;
+    CDlgSimpleImportVal dlg;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    grid->ExchangeData(true);
+    dlg.StoreInVarDef(data);
+    // The cell's value is bound to the document's variables: its formula evaluates there.
+    CDouble value = grid->GetCellCDouble(row, col);
+    value = dlg.m_value.varName.c_str();
+    grid->SetCellCDouble(row, col, value);
+    grid->GotoCell(row, col);
+    data->UpdateSketch(0);
+    // The main dialog's own document learns the value too, and its variable page shows it.
+    if (data->GetMainDlg()) {
+        for (CDlgVarDef* page : grid->window()->findChildren<CDlgVarDef*>())
+            page->ExchangeData(false);
+    }
+}
+
+// ---- soil grid ------------------------------------------------------------------------------------
+
+void CLastErddruckGrid01::FillChoiceLists()
+{
+    kinds_.RemoveAll();
+    soils_.RemoveAll();
+    for (int i = 0; i < 4; ++i)
+        kinds_.AddItem(i, Tr(kKinds[i]));
+    for (int i = 0; i < static_cast<int>(SoilTable.size()); ++i)
+        soils_.AddItem(i, Tr(SoilTable[i].name));
+}
+
+void CLastErddruckGrid01::BuildGrid()
+{
+    SetHasTitleStrip(true);
+    FillChoiceLists();
+    InitGrid(kRows, 3, 1, 0);
+    SetColumnWeight(0, 32);
+    SetColumnWeight(1, 5);
+    SetColumnWeight(2, 63);
+    ShowRow(0, false);
+    SetGroupTitle(0, Tr("Bodenkennwerte"));
+    const char* labels[] = {"Art des Erddrucks", "Erddruck-Erhöhungsfaktor", "Kennwerte manuell eingeben",
+                            "Bezeichnung der Bodenart", "Bodenart", "Bodenwichte", "Bodenwichte unter Auftrieb",
+                            "Reibungswinkel", "Kohäsion"};
+    for (int r = kKind; r < kRows; ++r)
+        SetCellText(r, 0, Tr(labels[r - 1]));
+    SetCellText(kManual, 1, Tr("j/n"));
+    SetCellRichText(kGammaE, 1, "\\symbol g\\symbol0\\sub E\\sub0");
+    SetCellRichText(kGammaA, 1, "\\symbol g\\symbol0\\sub A\\sub0");
+    SetCellRichText(kPhi, 1, "\\symbol j\\symbol0");
+    SetCellText(kC, 1, "c");
+    kinds_.FillGridCombo(this, kKind, 2, -1);
+    soils_.FillGridCombo(this, kSoil, 2, -1);
+    LayoutGrid();
+}
+
+void CLastErddruckGrid01::InitRow(int row)
+{
+    if (row > 1)
+        return;
+    DefineCell(kKind, 2, typeComboIndex);
+    DefineCell(kFactor, 2, typeCDouble, "%.2lf %%");
+    DefineCell(kManual, 2, typeCheck);
+    DefineCell(kName, 2, typeText);
+    DefineCell(kSoil, 2, typeComboIndex);
+    DefineCell(kGammaE, 2, typeCDouble, "%.2lf kN/m³");
+    DefineCell(kGammaA, 2, typeCDouble, "%.2lf kN/m³");
+    DefineCell(kPhi, 2, typeCDouble, "%.2lf °");
+    DefineCell(kC, 2, typeCDouble, "%.2lf kN/m²");
+    for (int r : {kFactor, kGammaE, kGammaA, kPhi, kC})
+        SetCellFormat(r, 2, "%lf", Info(r, 2) ? Info(r, 2)->displayFormat : std::string());
+    SetColumnReadOnly(0, true);
+    SetColumnReadOnly(1, true);
+    LayoutGrid();
+    const std::string takeOver = Tr("Lastübernahme");
+    AddContextMenuItem(kGammaE, 2, kGammaA, 2, takeOver, kTakeOver);
+    AddContextMenuItem(kC, 2, kC, 2, takeOver, kTakeOver);
+}
+
+bool CLastErddruckGrid01::ExchangeData(bool toData)
+{
+    CLastData* data = GetData();
+    if (!data || GetRowCount() < kRows)
+        return false;
+    CLastData::CErddruck& e = data->m_erddruck;
+    if (toData) {
+        const bool soilChanged = IsCellIntChanged(kSoil, 2, soils_.GetIndexOfId(e.indexBoden, -1), true);
+        const bool changed = IsCellIntChanged(kKind, 2, kinds_.GetIndexOfId(e.indexErddruck, -1), true) ||
+                             IsCellCDoubleChanged(kFactor, 2, e.faktorErddruck, true) ||
+                             IsCellIntChanged(kManual, 2, e.manuell, true) ||
+                             IsCellTextChanged(kName, 2, e.nameBoden, true) || soilChanged ||
+                             IsCellCDoubleChanged(kGammaE, 2, e.gammaE) || IsCellCDoubleChanged(kGammaA, 2, e.gammaA) ||
+                             IsCellCDoubleChanged(kPhi, 2, e.phi) || IsCellCDoubleChanged(kC, 2, e.c);
+        if (!changed)
+            return true;
+        if (IsCellEditable(kKind, 2))
+            kinds_.ReadCellId(this, kKind, 2, &e.indexErddruck);
+        ReadCellCDouble(kFactor, 2, e.faktorErddruck, true);
+        ReadCellCheck(kManual, 2, e.manuell, true);
+        ReadCellText(kName, 2, e.nameBoden, true);
+        if (IsCellEditable(kSoil, 2))
+            soils_.ReadCellId(this, kSoil, 2, &e.indexBoden);
+        ReadCellCDouble(kGammaE, 2, e.gammaE);
+        ReadCellCDouble(kGammaA, 2, e.gammaA);
+        ReadCellCDouble(kPhi, 2, e.phi);
+        ReadCellCDouble(kC, 2, e.c);
+        if (soilChanged && e.indexBoden >= 0 && e.indexBoden < static_cast<int>(SoilTable.size())) {
+            const CSoilKind& s = SoilTable[e.indexBoden];
+            e.nameBodenCombo = s.name;
+            SetSoilValues(s.gammaE, s.gammaA, s.phi, s.c);
+        }
+        EnableRows();
+        data->UpdateSketch(0);
+        return true;
+    }
+    kinds_.SetCellById(this, kKind, 2, e.indexErddruck, " ");
+    WriteCellCDouble(kFactor, 2, e.faktorErddruck, true);
+    WriteCellCheck(kManual, 2, e.manuell, true);
+    WriteCellText(kName, 2, e.nameBoden, true);
+    soils_.SetCellById(this, kSoil, 2, e.indexBoden, " ");
+    WriteCellCDouble(kGammaE, 2, e.gammaE);
+    WriteCellCDouble(kGammaA, 2, e.gammaA);
+    WriteCellCDouble(kPhi, 2, e.phi);
+    WriteCellCDouble(kC, 2, e.c);
+    RedrawGrid(true);
+    return true;
+}
+
+void CLastErddruckGrid01::EnableRows()
+{
+    CLastData* data = GetData();
+    if (!data || GetRowCount() < kRows)
+        return;
+    const CLastData::CErddruck& e = data->m_erddruck;
+    const bool manual = e.manuell == 1;
+    EnableCell(kFactor, 2, e.indexErddruck == 3);
+    EnableCell(kName, 2, manual);
+    EnableCell(kSoil, 2, !manual);
+    for (int r : {kGammaE, kGammaA, kPhi, kC})
+        EnableCell(r, 2, manual);
+    ExchangeData(false);
+}
+
+void CLastErddruckGrid01::SetSoilValues(double gammaE, double gammaA, double phi, double c)
+{
+    CLastData* data = GetData();
+    if (!data)
+        return;
+    CLastData::CErddruck& e = data->m_erddruck;
+    e.gammaE = gammaE;
+    e.gammaA = gammaA;
+    e.phi = phi;
+    e.c = c;
+    ExchangeData(false);
+}
+
+void CLastErddruckGrid01::OnCellSelecting(int row, int col)
+{
+    CQORGridCtrlLast::OnCellSelecting(row, col);
+    if (CLastData* data = GetData())
+        data->HighlightSketchObject(-1);
+}
+
+void CLastErddruckGrid01::OnContextMenuCommand(int row, int col, int id)
+{
+    if (id == kTakeOver)
+        TakeOverValue(this, GetData(), row, col);
+}
+
+// ---- geometry grid --------------------------------------------------------------------------------
+
+namespace {
+
+struct GeometryRow
+{
+    const char* label;
+    const char* symbol;
+    const char* format;
+    CDouble CLastData::CErddruck::*field;
+    int sketchObject;
+};
+
+const GeometryRow kGeometry[] = {
+    {"Wandneigung", "\\symbol a\\symbol0", "%.2lf °", &CLastData::CErddruck::alpha, 258},
+    {"Geländeneigung", "\\symbol b\\symbol0", "%.2lf °", &CLastData::CErddruck::beta, 259},
+    {"Wandreibungswinkel", "\\symbol d\\symbol0", "%.2lf °", &CLastData::CErddruck::delta, 0},
+    {"Anschütthöhe", "h\\sub E\\sub0", "%.2lf m", &CLastData::CErddruck::hE, 257},
+    {"Höhe des Grundwassers", "h\\sub W\\sub0", "%.2lf m", &CLastData::CErddruck::hW, 256},
+    {"Ständige Auflast", "g\\sub A\\sub0", "%.2lf kN/m²", &CLastData::CErddruck::gv, 260},
+    {"Veränderliche Auflast", "q\\sub A\\sub0", "%.2lf kN/m²", &CLastData::CErddruck::qv, 261},
+};
+
+}  // namespace
+
+int CLastErddruckGrid02::SketchObject(int row)
+{
+    return row >= kAlpha && row < kRows ? kGeometry[row - 1].sketchObject : 0;
+}
+
+void CLastErddruckGrid02::BuildGrid()
+{
+    SetHasTitleStrip(true);
+    InitGrid(kRows, 3, 1, 0);
+    SetColumnWeight(0, 57);
+    SetColumnWeight(1, 10);
+    SetColumnWeight(2, 33);
+    ShowRow(0, false);
+    SetGroupTitle(0, Tr("Sonstige Eingaben"));
+    for (int r = kAlpha; r < kRows; ++r) {
+        SetCellText(r, 0, Tr(kGeometry[r - 1].label));
+        SetCellRichText(r, 1, kGeometry[r - 1].symbol);
+    }
+    LayoutGrid();
+}
+
+void CLastErddruckGrid02::InitRow(int row)
+{
+    if (row > 1)
+        return;
+    for (int r = kAlpha; r < kRows; ++r) {
+        DefineCell(r, 2, typeCDouble, kGeometry[r - 1].format);
+        SetCellFormat(r, 2, "%lf", kGeometry[r - 1].format);
+    }
+    SetColumnReadOnly(0, true);
+    SetColumnReadOnly(1, true);
+    LayoutGrid();
+    AddContextMenuItem(kGv, 2, kQv, 2, Tr("Lastübernahme"), kTakeOver);
+}
+
+bool CLastErddruckGrid02::ExchangeData(bool toData)
+{
+    CLastData* data = GetData();
+    if (!data || GetRowCount() < kRows)
+        return false;
+    CLastData::CErddruck& e = data->m_erddruck;
+    if (toData) {
+        bool changed = false;
+        for (int r = kAlpha; r < kRows && !changed; ++r)
+            changed = IsCellCDoubleChanged(r, 2, e.*kGeometry[r - 1].field, true);
+        if (changed) {
+            for (int r = kAlpha; r < kRows; ++r)
+                ReadCellCDouble(r, 2, e.*kGeometry[r - 1].field, true);
+            data->UpdateSketch(0);
+        }
+    } else {
+        for (int r = kAlpha; r < kRows; ++r)
+            SetCellCDouble(r, 2, e.*kGeometry[r - 1].field);
+    }
+    RedrawGrid(true);
+    return true;
+}
+
+void CLastErddruckGrid02::OnCellSelecting(int row, int col)
+{
+    CQORGridCtrlLast::OnCellSelecting(row, col);
+    if (CLastData* data = GetData()) {
+        const int object = col == 2 ? SketchObject(row) : 0;
+        data->HighlightSketchObject(object ? object : -1);
+    }
+}
+
+void CLastErddruckGrid02::OnContextMenuCommand(int row, int col, int id)
+{
+    if (id == kTakeOver)
+        TakeOverValue(this, GetData(), row, col);
+}
+
+// ---- the page ---------------------------------------------------------------------------------------
+
+CLastErddruckDlg::CLastErddruckDlg(QWidget* parent) : CDlgBaseLast(parent)
+{
+    setWindowFlags(Qt::Widget);
+    LoadTemplate(kTemplate);
+    soil_ = ReplaceItem(kSoilGrid, new CLastErddruckGrid01(this));
+    geometry_ = ReplaceItem(kGeometryGrid, new CLastErddruckGrid02(this));
+    if (auto* button = ItemAs<QPushButton>(kOutput))
+        connect(button, &QPushButton::clicked, this, [this] { OnOutputControl(); });
+}
+
+void CLastErddruckDlg::OnInitDialog()
+{
+    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    AttachGrid(soil_, GetData());
+    AttachGrid(geometry_, GetData());
+    LinkGrids({soil_, geometry_});
+    // The title strips are made with the grids, perhaps after the page was shown.
+    for (CQORGridCtrl* grid : {static_cast<CQORGridCtrl*>(soil_), static_cast<CQORGridCtrl*>(geometry_)})
+        if (CGridCtrl* strip = grid->GetTitleStrip())
+            strip->setVisible(true);
+}
+
+bool CLastErddruckDlg::ExchangeData(bool toData)
+{
+    if (!GetData())
+        return true;
+    InitDialog();
+    if (toData) {
+        // A page or grid not shown holds nothing the user changed.
+        if (soil_->isVisible())
+            soil_->ExchangeData(true);
+        if (geometry_->isVisible())
+            geometry_->ExchangeData(true);
+    } else {
+        soil_->ExchangeData(false);
+        geometry_->ExchangeData(false);
+    }
+    soil_->EnableRows();
+    return true;
+}
+
+CQORGridCtrl* CLastErddruckDlg::Grid(CLastGrid grid)
+{
+    return grid == CLastGrid::Erddruck02 ? geometry_ : nullptr;
+}
+
+void CLastErddruckDlg::RedrawSketch()
+{
+    if (GetData())
+        GetData()->UpdateSketch(0);
+}
+
+void CLastErddruckDlg::OnOutputControl()
+{
+    CLastErddruckAusgDlg dlg;
+    dlg.SetData(GetData());
+    dlg.exec();
+    RedrawSketch();
+}
+
+QWidget* CreateErddruckPage(QWidget* parent, CLastData* data, CLastPage** page)
+{
+    auto* p = new CLastErddruckDlg(parent);
+    p->SetData(data);
+    *page = p;
+    return p;
+}
