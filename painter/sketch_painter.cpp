@@ -715,6 +715,14 @@ double CSketchPainter::GetTextWidthAt(CPlotvia2D* c, const std::string& text, fl
     return c ? c->GetTextWidth(height == -1.0f ? cur_.textHeight : height, text) : 0.0;
 }
 
+double GetSketchTextSize(CPlotvia2D* window, double width, double height, double percentage)
+{
+    double size = 0.0;
+    CSketchPainter painter;
+    painter.DrawFrameAndFit(window, XY(0, 0), XY(width, height), percentage, &size, false, true);
+    return size;
+}
+
 XY GetExtentUpper(CPlotvia2D* c)
 {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

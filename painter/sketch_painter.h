@@ -320,6 +320,10 @@ void DrawMessageSketch(CPlotvia2D* c, const std::string& text);
 void SweepSectionPair3D(CPlotvia3D* c, int h1, int h2, XYZ from, XYZ to);
 XY GetExtentUpper(CPlotvia2D* c);
 XY GetExtentLower(CPlotvia2D* c);
+// The text size a sketch of width × height gets in the window: a frame of that area fitted to the window
+// by a painter of its own, `percentage` of the fitted height; the painter's text height is not set.
+// 0 without a window.
+double GetSketchTextSize(CPlotvia2D* window, double width, double height, double percentage);
 
 // The bricks of a wall rectangle, rows bottom to top, bricks left to right, each (lower, upper corner).
 // Empty for a zero or negative row height, a zero brick length, or a joint that would not advance; at most

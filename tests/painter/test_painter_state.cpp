@@ -153,6 +153,27 @@ TEST(PainterState, FrameAndFitWidensToTheWindow)
     }
 }
 
+TEST(PainterState, SketchTextSizeIsThePercentageOfTheFittedHeight)
+{
+    EXPECT_EQ(GetSketchTextSize(nullptr, 4, 2, 25), 0.0);
+    graph::Scene2D scene;
+    graph::RecordingPlot2D plot(&scene);
+    plot.SetWindowPos(0, 0, 100, 100);
+    plot.calls.clear();
+    // A 4 × 2 sketch in a square window is widened to a height of 4; 25 % of it.
+    EXPECT_NEAR(GetSketchTextSize(&plot, 4, 2, 25), 1.0, 1e-12);
+    // The same calls as a painter's fit that leaves its text height alone.
+    graph::Scene2D scene2;
+    graph::RecordingPlot2D plot2(&scene2);
+    plot2.SetWindowPos(0, 0, 100, 100);
+    plot2.calls.clear();
+    CSketchPainter p;
+    p.DrawFrameAndFit(&plot2, XY(0, 0), XY(4, 2), 25, nullptr, false, true);
+    ASSERT_EQ(plot.calls.size(), plot2.calls.size());
+    for (size_t i = 0; i < plot.calls.size(); ++i)
+        EXPECT_EQ(plot.calls[i].name, plot2.calls[i].name) << i;
+}
+
 TEST(PainterState, FitWithZeroExtentGetsAMinimalFrame)
 {
     graph::Scene2D scene;
