@@ -8,6 +8,11 @@ FUZZ_SECONDS ?= 10
 
 TEST_ENV = LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen QOR_HEADLESS=1
 
+# Line tables only: backtraces and sanitizer reports keep file and line, and the compiler spends about
+# a third less time than with full debug information.
+GCC_LINES   = -g1
+CLANG_LINES = -gline-tables-only
+
 .PHONY: all deps configure build run check check-asan bench fuzz fuzz-run install clean
 
 all: build
@@ -16,7 +21,8 @@ deps:
 	@bash scripts/install-deps
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(GCC_LINES) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(GCC_LINES) -DNDEBUG"
 
 configure: $(BUILD)/build.ninja
 
@@ -31,7 +37,8 @@ check: build
 
 # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 check-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_DEBUG="$(GCC_LINES)" -DCMAKE_C_FLAGS_DEBUG="$(GCC_LINES)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
@@ -47,7 +54,8 @@ bench: build
 	@echo "== goals"; grep -hE '^(goal|figure) ' $(BUILD)/bench-results/*.txt
 
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(CLANG_LINES) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(CLANG_LINES) -DNDEBUG"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 # Runs every fuzz target for FUZZ_SECONDS each, from its seed corpus (each target has one).
