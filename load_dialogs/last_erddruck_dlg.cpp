@@ -6,6 +6,7 @@
 #include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_ausg_dlgs.h"
 #include "platform/lingo/lingo.h"
+#include "suite/pevacalc/core/earth.h"
 #include "ui_framework/import_val_dlg.h"
 
 namespace {
@@ -25,23 +26,15 @@ const char* const kKinds[] = {"keine Erddruckermittlung", "aktiver Erddruck", "E
 
 }  // namespace
 
-const std::array<CSoilKind, 15> SoilTable = {{
-    {"Kies, gleichkörnig", 19.0, 10.5, 42, 0},
-    {"Kies, sandig, wenig Feinkorn", 23.0, 13.5, 45, 0},
-    {"Kies, sandig, tonig, schluffig", 24.0, 14.5, 43, 0},
-    {"Kies-Sand-Feinkorngemisch", 22.5, 13.0, 35, 5},
-    {"Sand-gleichkörnig", 19.0, 11.0, 40, 0},
-    {"Sand-gut abgestuft", 21.0, 12.0, 41, 0},
-    {"Sand mit Feinkorn, keine Sprengung des Korngerüstes", 22.5, 13.0, 40, 0},
-    {"Sand mit Feinkorn, Sprengung des Korngerüstes", 21.5, 11.0, 32, 7},
-    {"Schluff, gering plastisch", 21.0, 11.0, 35, 5},
-    {"Schluff, mittel und ausgeprägt plastisch", 20.0, 10.5, 33, 7},
-    {"Ton, gering plastisch", 22.0, 12.0, 34, 10},
-    {"Ton, mittelplastisch", 21.0, 11.0, 30, 15},
-    {"Ton, ausgeprägt plastisch", 20.0, 10.0, 27, 20},
-    {"Schluff oder Ton organisch", 18.5, 8.5, 26, 10},
-    {"Torf", 12.5, 2.5, 30, 5},
-}};
+// The calculation's own soil table, in the page's shape: one table for what is offered and what is
+// calculated.
+const std::array<CSoilKind, 15> SoilTable = [] {
+    std::array<CSoilKind, 15> table{};
+    for (int i = 0; i < static_cast<int>(table.size()); ++i)
+        if (const pevacalc::SoilKind* s = pevacalc::SoilByIndex(i))
+            table[i] = {s->name, s->gamma, s->gammaPrime, s->phi, s->c};
+    return table;
+}();
 
 void TakeOverValue(CQORGridCtrlLast* grid, CLastData* data, int row, int col)
 {
