@@ -16,8 +16,8 @@
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/os/os_process.h"
+#include "platform/richedit/rtf_reader.h"
 #include "ui_framework/qor_tab_ctrl.h"
-#include "ui_framework/rich_markup.h"
 #include "ui_framework/sketch_commands.h"
 
 namespace {
@@ -143,18 +143,8 @@ void CLastPreviewDlgRTF::ShowRtf(const std::string& rtf, const std::string& note
         text_->setPlainText(QString::fromStdString(note));
         return;
     }
-    QTextCursor cursor(text_->document());
-    for (const RichRun& run : ParseRichRtf(rtf).runs) {
-        QTextCharFormat format;
-        format.setFontPointSize(run.halfPoints / 2.0);
-        format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
-        format.setFontItalic(run.italic);
-        format.setFontUnderline(run.underline);
-        if (run.script)
-            format.setVerticalAlignment(run.script > 0 ? QTextCharFormat::AlignSuperScript
-                                                       : QTextCharFormat::AlignSubScript);
-        cursor.insertText(QString::fromUcs4(run.text.data(), static_cast<qsizetype>(run.text.size())), format);
-    }
+    // The output is a whole RTF document with tables: the project's RTF reader lays it out.
+    richedit::ReadRtf(QByteArray::fromStdString(rtf), text_->document());
     text_->moveCursor(QTextCursor::Start);
 }
 
