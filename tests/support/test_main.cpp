@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "quiet_exit.h"
+
 int main(int argc, char** argv)
 {
+    RegisterQuietExit();
     std::setlocale(LC_ALL, "");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

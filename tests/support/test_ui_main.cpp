@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "quiet_exit.h"
+
 int main(int argc, char** argv)
 {
+    RegisterQuietExit();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::setlocale(LC_ALL, "");

@@ -1,0 +1,41 @@
+// Sanitizer builds: the leak checker stops every thread at exit and reads its stack. Qt's worker
+// threads are detached; the pools' destructors (run at exit) only wait until a worker says it is
+// done, so a worker can still be unmapping its stack while the checker reads it, and the checker
+// dies ("Tracer caught signal 11") after every test has passed. The test mains register this
+// handler before Qt creates its pools, so it runs after their destructors and before the leak check,
+// and waits (a few seconds at most) until the main thread is the only one left.
+#include "quiet_exit.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+int ThreadCount()
+{
+    std::error_code ec;
+    int n = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec))
+        ++n;
+    return ec ? 1 : n;
+}
+
+void WaitForLoneThread()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ThreadCount() > 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+} // namespace
+
+void RegisterQuietExit()
+{
+    std::atexit(WaitForLoneThread);
+}
+#else
+void RegisterQuietExit() {}
+#endif

@@ -1,0 +1,4 @@
+#pragma once
+
+// Called first thing in a test main: see quiet_exit.cpp.
+void RegisterQuietExit();
