@@ -1,6 +1,7 @@
 #include "sketches/load_sketches.h"
 
 #include "host/last_data.h"
+#include "sketches/result_sketches.h"
 
 void DrawLoadSketchPage(CLastData& data, int page)
 {
@@ -13,6 +14,8 @@ void DrawLoadSketchPage(CLastData& data, int page)
         DrawFlatRoofSketch2D(data);
     else if (page == 0 && flatRoof)
         DrawFlatRoofSketch3D(data);
+    else if (page == 3)
+        DrawResultSketch(data, data.m_selectedResultItem);
 }
 
 void InstallLoadSketchHooks()
