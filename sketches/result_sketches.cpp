@@ -318,7 +318,8 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
             placed.angle1 = placed.angle2 = l.direction == 1   ? (second ? -a2 : a1)
                                             : l.direction == 2 ? (second ? kPi / 2 - a2 : a1 - kPi / 2)
                                                                : 0.0;
-            const std::string la = Label(l.qa, " kN/m²"), le = Label(l.qe, " kN/m²");
+            const std::string la = Label(l.qa, " kN/m²");
+            const std::string le = s.uniformLabelOnce && l.qa == l.qe ? std::string() : Label(l.qe, " kN/m²");
             // The second member runs the other way: its values are passed from its far end.
             placed.v1 = second ? l.qe : l.qa, placed.v2 = second ? l.qa : l.qe;
             placed.label1 = second ? le : la, placed.label2 = second ? la : le;
@@ -363,7 +364,8 @@ bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std
     }
     // Keeps the highest load inside the automatic extents.
     p.DrawCircle(c, layout.keep.x, layout.keep.y, 0.0);
-    p.DrawCaption(c, layout.title, 36, false, 25);
+    if (s.caption)
+        p.DrawCaption(c, layout.title, 36, false, 25);
     p.Finish(c);
     return true;
 }

@@ -30,6 +30,9 @@ struct ResultSketchSystem
     double spanL = 0, spanR = 0, cantileverL = 0, cantileverR = 0, riseL = 0, riseR = 0;  // duo-pitch
     double hE = 0, alphaDeg = 0;                                          // earth pressure
     double textFactor = 1.0;                                              // `schriftgrad2d`
+    // How the printed output letters it: without the caption (its heading names the picture), and
+    // a uniform load labelled once.
+    bool caption = true, uniformLabelOnce = false;
 };
 ResultSketchSystem GetResultSketchSystem(const CLastData& data);
 
@@ -77,7 +80,7 @@ struct WindZoneExtras
 {
     bool showW = false;        // each zone's w under its c_pe
     std::string captionTail;   // appended to the caption (e of the direction)
-    bool decimalComma = false; // numbers as the report prints them
+    bool caption = true;
 };
 // The zones of one pressure case of one direction (indices from 0) on any control; false when either
 // index is outside the results. A case without zones gets a minimal frame about the origin.

@@ -8,18 +8,6 @@
 #include "services/numtext.h"
 #include "sketches/result_sketches.h"
 
-namespace {
-
-std::string ReportNumber(double value, int decimals, bool comma)
-{
-    std::string text = FormatDouble(value, decimals);
-    if (comma)
-        std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-}
-
-}  // namespace
-
 int WindZoneColour(const std::string& zone)
 {
     static constexpr int kColours[6] = {0xFFD76E, 0xFFF096, 0xFFFFBE, 0xFFFFDC, 0xFF911E, 0xFFAF46};
@@ -66,12 +54,14 @@ bool DrawWindZonePicture(CPlotvia2D* c, double textFactor, const std::vector<Win
     for (const WindZoneResult& z : zones) {
         const XY centre((z.xa + z.xe) / 2, (z.ya + z.ye) / 2);
         p.DrawText(c, centre, 0x20, z.zone, 0);
-        const std::string cp = extras.decimalComma ? "cpe=" + ReportNumber(z.cp, 2, true) : WindZoneCpLabel(z.cp);
-        p.DrawText(c, XY(centre.x, centre.y - 1.3 * t), 0x20, cp, 0);
+        p.DrawText(c, XY(centre.x, centre.y - 1.3 * t), 0x20, WindZoneCpLabel(z.cp), 0);
         if (extras.showW)
-            p.DrawText(c, XY(centre.x, centre.y - 2.6 * t), 0x20, "w=" + ReportNumber(z.w, 2, extras.decimalComma), 0);
+            p.DrawText(c, XY(centre.x, centre.y - 2.6 * t), 0x20, "w=" + FormatDouble(z.w, 2), 0);
     }
-    p.DrawCaption(c, caption, 36, false, 25);
+    if (extras.caption)
+        p.DrawCaption(c, caption, 36, false, 25);
+    else if (!extras.captionTail.empty())
+        p.DrawText(c, XY(lower.x, upper.y), 0, extras.captionTail, 0);
     p.Finish(c);
     return true;
 }

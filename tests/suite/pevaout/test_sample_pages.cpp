@@ -169,7 +169,9 @@ TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
         ASSERT_EQ(RunProgram({pdftoppm, "-r", "70", "-png", pdf.string(), (screens / ("output-" + std::string(e.file))).string()},
                              home),
                   0);
-        EXPECT_TRUE(fs::exists(screens / ("output-" + std::string(e.file) + "-1.png")));
+        // pdftoppm pads the page number to the width of the last one.
+        const std::string first = "output-" + std::string(e.file) + "-";
+        EXPECT_TRUE(fs::exists(screens / (first + "1.png")) || fs::exists(screens / (first + "01.png")));
     }
 }
 
