@@ -76,15 +76,17 @@ LoadFrame FrameOf(const ResultSketchSystem& s)
         f.end1 = f.spzRight = B;
     } else if (s.l1 && sys == 5) {
         const double a = std::atan2(s.rise, s.span);
-        f.m1 = {XY(-(s.span + s.cantileverHigh), -(s.rise + s.cantileverHigh * std::tan(a))), a};
+        // The calculation measures a rafter's loads from its eaves tip, the overhang included.
+        const double over = s.cantileverLow + s.cantileverHigh;
+        f.m1 = {XY(-(s.span + over), -(s.rise + over * std::tan(a))), a};
         f.spzRight = -s.cantileverHigh;
         f.ground = -(s.rise + (s.cantileverLow + s.cantileverHigh) * std::tan(a));
         f.topStart = s.cantileverLow * std::tan(a);
     } else if (s.l1 && sys == 6) {
         const double aL = std::atan2(s.riseL, s.spanL), aR = std::atan2(s.riseR, s.spanR);
-        f.m1 = {XY(-s.spanL, -s.riseL), aL};
-        f.m2 = {XY(s.spanR, -s.riseR), aR};
-        f.spzRight = s.spanR;
+        f.m1 = {XY(-(s.spanL + s.cantileverL), -(s.riseL + s.cantileverL * std::tan(aL))), aL};
+        f.m2 = {XY(s.spanR + s.cantileverR, -(s.riseR + s.cantileverR * std::tan(aR))), aR};
+        f.spzRight = f.m2.ref.x;
         f.ground = std::min(-(s.riseL + s.cantileverL * std::tan(aL)), -(s.riseR + s.cantileverR * std::tan(aR)));
         f.topStart = s.cantileverL * std::tan(aL);
     }

@@ -69,7 +69,8 @@ struct LoadResultLayout
 };
 LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups, int id);
 
-// The load picture of the id on any control: false (nothing drawn) when its action is outside the
+// The load picture of the id on any control. A rafter's loads are placed from its eaves tip, where
+// the calculation measures them from.: false (nothing drawn) when its action is outside the
 // groups. A selected load number beyond a member's list draws nothing for that member. The title is
 // answered also without a control.
 bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups,

@@ -202,11 +202,12 @@ TEST(LoadResultLayout, RafterAnglesAndMemberSelection)
     EXPECT_NEAR(both.loads[1].angle1, aL - kPi / 2, 1e-12);
     EXPECT_NEAR(both.loads[2].angle1, -aR, 1e-12) << "SGZ on the right rafter";
     EXPECT_NEAR(both.loads[3].angle1, kPi / 2 - aR, 1e-12) << "SGX on the right rafter";
-    // The right rafter's values are passed from its far end; its start lies at its support.
+    // The right rafter's values are passed from its far end; its loads start at its eaves tip.
     EXPECT_DOUBLE_EQ(both.loads[2].v1, 0.6);
     EXPECT_EQ(both.loads[2].label1, "0.60 kN/m²");
-    EXPECT_NEAR(both.loads[2].start.x, 4.0, 1e-9);
-    EXPECT_NEAR(both.loads[2].start.y, -3.0, 1e-9);
+    EXPECT_NEAR(both.loads[2].start.x, 4.5, 1e-9);
+    EXPECT_NEAR(both.loads[2].start.y, -3.0 - 0.5 * 0.75, 1e-9);
+    EXPECT_NEAR(both.loads[0].start.x, -6.5, 1e-9);
     // A leeward point load points against its stored sense.
     EXPECT_DOUBLE_EQ(both.loads[4].v1, -1.5);
     EXPECT_NEAR(both.loads[4].angle1, kPi / 2 - aR, 1e-12);
@@ -215,7 +216,7 @@ TEST(LoadResultLayout, RafterAnglesAndMemberSelection)
     // The second rafter's SGX load overlaps its SGZ load: the next row, along the outward normal.
     const double h = std::hypot(3.0, 10.0);
     EXPECT_NEAR(both.loads[3].row, 0.075 * h, 1e-3);
-    EXPECT_NEAR(both.loads[3].start.x - 4.0, 0.075 * h * std::sin(aR), 1e-3);
+    EXPECT_NEAR(both.loads[3].start.x - 4.5, 0.075 * h * std::sin(aR), 1e-3);
 
     const LoadResultLayout right = LayoutLoadResult(s, groups, kResultIdLoads | 0x20100);
     EXPECT_EQ(right.loads.size(), 3u);
