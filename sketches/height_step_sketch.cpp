@@ -176,16 +176,17 @@ void DrawHeightStepSketch3D(CLastData& data)
     };
     CPolyField walls1(c3, d.lineColour2, true), walls2(c3, d.lineColour2, true);
     CPolyField roof1(c3, d.lineColour3, true), roof2(c3, d.lineColour3, true);
+    // Swept from the front face back: the bar keeps the outline's x as it is.
     const XYZ back(0, 0, -depth), front(0, 0, 0);
-    walls1.MakeBarUniform(back, front, outline({1, 2, 6, 10}));
-    walls2.MakeBarUniform(back, front, outline({10, 11, 8, 9}));
+    walls1.MakeBarUniform(front, back, outline({1, 2, 6, 10}));
+    walls2.MakeBarUniform(front, back, outline({10, 11, 8, 9}));
     if (d.joinVariant0)
-        roof1.MakeBarUniform(back, front, outline({2, 4, 6}));
+        roof1.MakeBarUniform(front, back, outline({2, 4, 6}));
     else if (d.joinVariant1)
         // A ridge across the front: the gable of the side view swept along the higher building.
         roof1.MakeBarUniform(XYZ(P[6].x, P[6].y, -depth / 2), XYZ(P[2].x, P[2].y, -depth / 2),
                              {XY(-depth / 2, 0), XY(0, d.rise1), XY(depth / 2, 0)});
-    roof2.MakeBarUniform(back, front, outline({7, 8, 11}));
+    roof2.MakeBarUniform(front, back, outline({7, 8, 11}));
     for (CPolyField* body : {&walls1, &walls2, &roof1, &roof2})
         body->Draw(c3, false, true);
 
