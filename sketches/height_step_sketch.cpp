@@ -125,7 +125,11 @@ void DrawHeightStepSketch2D(CLastData& data)
         };
         dim(P[25].x, P[25].y, P[26].x, P[26].y, d.lblWidth1, kIdWidth1, 0);
         dim(P[26].x, P[26].y, P[27].x, P[27].y, d.lblWidth2, kIdWidth2, 0);
-        dim(P[28].x, P[28].y, P[29].x, P[29].y, d.lblStepHeight, kIdStepHeight, 0);
+        // Clear of the drift's end label, which can reach past the lower building.
+        double xStep = P[28].x;
+        if (steu.lasten2d && (d.sa != 0 || d.se != 0))
+            xStep = std::max(xStep, P[33].x + 0.5 * p.GetTextWidth(c, d.lblSe) + 0.5 * g);
+        dim(xStep, P[28].y, xStep, P[29].y, d.lblStepHeight, kIdStepHeight, 0);
         if (e.Calc != 0) {
             const double y = P[12].y - g;
             if (e.Dir == 0) {

@@ -1,8 +1,7 @@
 #include "sketches/sketch_frame.h"
 
-#include <cstdio>
-
 #include "painter/sketch_painter.h"
+#include "services/numtext.h"
 
 double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)
 {
@@ -28,7 +27,6 @@ double BeginSketch3D(CSketchPainter& p, CPlotvia3D* c3, CPlotvia2D* c2, XY lower
 
 std::string SketchMetres(double metres)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2lf m", metres);
-    return text;
+    // With a point whatever the process locale, as every number of the sketches.
+    return FormatDouble(metres, 2) + " m";
 }

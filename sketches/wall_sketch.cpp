@@ -52,9 +52,42 @@ void DrawComponentInSection(CSketchPainter& p, CPlotvia2D* c, const CLastData::C
     p.DrawDimensionLine(c, x, y, x, y + e2, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2, 0.0, 1);
 }
 
-// The single component in the plan P13-P14. Answers how far the gust line below the plan must move
-// down (negative) to stay clear of the component's dimension rows.
-double DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, const WallSketchData& d,
+// How far the gust line below the plan moves (down, negative) to stay clear of the dimension rows of a
+// column at the wall.
+double PlanGustShift(const CLastData::CEinzelBtl& e, const WallSketchData& d)
+{
+    if (e.Calc == 0 || e.Dir != 0 || e.Pos != 0)
+        return 0.0;
+    double shift = e.Dist1.GetValue() != 0 ? -d.dimOffset : 0.0;
+    if (e.WidthE1.GetValue() != 0 || e.WidthE2.GetValue() != 0)
+        shift -= d.dimOffset;
+    return shift;
+}
+
+// The outline's frame widened so that what the sketch draws lies inside it: the gust's diagrams beside
+// the section and below the plan, the rows of a column's dimensions, the plan depth's text.
+void WallFrame(const CLastData& data, const WallSketchData& d, const XY* P, XY& lower, XY& upper)
+{
+    const CLastData::CEinzelBtl& e = data.m_einzelBtl;
+    const double s = d.dimOffset;
+    lower = P[23], upper = P[24];
+    if (data.m_steu.lasten2d)
+        lower.x = std::min(lower.x, P[10].x - d.loadSize - d.margin);
+    if (!d.rectangularHouse)
+        return;
+    upper.x += s;
+    double bottom = P[13].y;
+    if (data.m_steu.lasten2d)
+        bottom = std::min(bottom, P[19].y + PlanGustShift(e, d) - d.loadSize);
+    if (e.Calc != 0 && e.Dir == 0 && e.Pos == 0)
+        bottom = std::min(bottom, P[13].y - 4 * s);
+    if (e.Calc != 0 && e.Dir == 0 && e.Pos == 1)
+        upper.y = std::max(upper.y, P[14].y + 3 * s + d.margin);
+    lower.y = std::min(lower.y, bottom - d.margin);
+}
+
+// The single component in the plan P13-P14.
+void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, const WallSketchData& d,
                            const XY* P)
 {
     const double x13 = P[13].x, y13 = P[13].y, x14 = P[14].x, y14 = P[14].y, s = d.dimOffset;
@@ -64,7 +97,6 @@ double DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CE
     auto dim = [&](XY a, XY b, const std::string& text, int id, int side) {
         p.DrawDimensionLine(c, a.x, a.y, b.x, b.y, text, id, 0.0, side);
     };
-    double shift = 0;
     if (e.Dir == 0) {
         if (e.Pos == 0 || e.Pos == 1) {
             // A column on the wall (lower edge) or on the opposite wall (upper edge).
@@ -82,12 +114,6 @@ double DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CE
             dim(XY(x13, yDist), XY(xc, yDist), t1, kIdDist1, 0);
             dim(XY(xc - e1, yWidths), XY(xc, yWidths), tE1, kIdWidthE1, -1);
             dim(XY(xc, yWidths), XY(xc + e2, yWidths), tE2, kIdWidthE2, 1);
-            if (lower) {
-                if (dist1 != 0)
-                    shift = -s;
-                if (e1 != 0 || e2 != 0)
-                    shift -= s;
-            }
         } else {
             // A column on the left wall, at Dist1 along the depth.
             const double b = std::max(20.0, 0.02 * (y14 - y13)), yc = y13 + dist1, x = x13 + b / 2;
@@ -114,7 +140,6 @@ double DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CE
         else
             p.DrawRect(c, XY(x13, y13), XY(x13 + std::max(20.0, 0.02 * (y14 - y13)), y14));
     }
-    return shift;
 }
 
 }  // namespace
@@ -131,7 +156,9 @@ void DrawWallSketch2D(CLastData& data)
     const CLastData::CSteu& steu = data.m_steu;
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
     CSketchPainter p;
-    BeginSketch2D(p, c, P[23], P[24], steu.schriftgrad2d);
+    XY lower, upper;
+    WallFrame(data, d, P, lower, upper);
+    BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
 
     p.DrawMasonryRect(c, P[1], P[3], d.tableColour3, d.fillColour1, 0, d.brickHeight, -1);
     if (steu.bemassung2d)
@@ -148,7 +175,9 @@ void DrawWallSketch2D(CLastData& data)
             p.DrawDimensionLine(c, P[15].x, P[15].y, P[16].x, P[16].y, d.lblHouseDepth, kIdHouseDepth, 0.0, 0);
             p.DrawDimensionLine(c, P[17].x, P[17].y, P[18].x, P[18].y, d.lblWallWidth, kIdWallWidth, 0.0, 0);
         }
-        const double shift = e.Calc != 0 ? DrawComponentInPlan(p, c, e, d, P) : 0.0;
+        if (e.Calc != 0)
+            DrawComponentInPlan(p, c, e, d, P);
+        const double shift = PlanGustShift(e, d);
         if (steu.lasten2d)
             DrawGust(p, c, d, XY(P[19].x, P[19].y + shift), XY(P[20].x, P[20].y + shift));
         p.DrawText(c, P[21], 1, SketchText("Frontansicht"), 0);
@@ -169,7 +198,9 @@ void DrawWallSketch3D(CLastData& data)
     const XY* P = o.p;
     const CLastData::CSteu& steu = data.m_steu;
     CSketchPainter p;
-    BeginSketch3D(p, c3, data.m_p2DGraph, P[23], P[24], steu.schriftgrad3d);
+    XY lower, upper;
+    WallFrame(data, d, P, lower, upper);
+    BeginSketch3D(p, c3, data.m_p2DGraph, lower, upper, steu.schriftgrad3d);
 
     // x along the wall, y up, z from the wall's face into the house (negative).
     const double t = d.wallThickness, depth = d.houseDepth;
