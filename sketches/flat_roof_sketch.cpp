@@ -9,6 +9,7 @@
 #include "painter/sketch_colors.h"
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
+#include "sketches/sketch_frame.h"
 #include "sketches/sketch_outlines.h"
 
 namespace {
@@ -20,23 +21,6 @@ enum FlatRoofId
     kIdWidth = 10, kIdHeight = 11, kIdLength = 12, kIdParapet = 13, kIdRadius = 14,
     kIdGust = 4096, kIdSnow = 4097, kIdDrift = 4101,
 };
-
-std::string Metres(double metres)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2lf m", metres);
-    return text;
-}
-
-// The frame every 2D load sketch starts with: fit, room for one text height above, the control's
-// dimension style set up by a dimension of zero length.
-void BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)
-{
-    const double t = p.DrawFrameAndFit(c, lower, upper, 4.0 * textFactor, nullptr, true, true);
-    p.DrawColorLine(c, lower, XY(upper.x, upper.y + t), 0xFFFFFF);
-    c->SetAutoExtent(true);
-    c->DrawDimension(lower.x, lower.y, lower.x, lower.y, 0.0, 0.0, 0.0, 0.0, " ", 2, false, 0);
-}
 
 // The single component in the plan from lo to hi: the component, its dashed influence band, both cut
 // at the plan's edges, and the dimension lines of its distances and widths (always drawn).
@@ -53,7 +37,7 @@ void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
         p.DrawRect(c, clamped(b1), clamped(b2));
     };
     auto dim = [&](XY a, XY b, double metres, int id, int side) {
-        p.DrawDimensionLine(c, a.x, a.y, b.x, b.y, Metres(metres), id, 0.0, side);
+        p.DrawDimensionLine(c, a.x, a.y, b.x, b.y, SketchMetres(metres), id, 0.0, side);
     };
     if (e.Dir == 0) {
         const double w = 0.5 * std::max(20.0, 0.02 * (hi.y - lo.y)), y0 = lo.y + dist1;
@@ -174,13 +158,7 @@ void DrawFlatRoofSketch3D(CLastData& data)
     const CLastData::CSteu& steu = data.m_steu;
     CPlotvia2D* c2 = data.m_p2DGraph;
     CSketchPainter p;
-    // The 3D text takes its size from the 2D frame of the same building, so both views letter alike.
-    const double t = p.DrawFrameAndFit(c2, P[47], P[48], 4.0 * steu.schriftgrad3d, nullptr, false, true);
-    p.SetTextSize3D(c3, static_cast<float>(t), 16);
-    p.Set3DOptions(c3, false, true, true);
-    if (c2)
-        c2->SetAutoExtent(false);
-    p.SetBackColor3D(c3, 0xFFFFFF);
+    BeginSketch3D(p, c3, c2, P[47], P[48], steu.schriftgrad3d);
 
     const double w = d.width / 2, l = d.length / 2;
     const double zSlabTop = d.isParapet ? -d.parapetHeight : 0.0;

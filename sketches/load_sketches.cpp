@@ -9,11 +9,23 @@ void DrawLoadSketchPage(CLastData& data, int page)
     const bool l1 = kind == "L1";
     const int type = data.m_wind.systemTyp;
     const bool flatRoof = l1 && type >= 1 && type <= 4;
-    // Only the flat roof has its drawers so far; the other systems leave their page empty.
+    // A system without drawers leaves its page empty.
     if (page == 1 && flatRoof)
         DrawFlatRoofSketch2D(data);
     else if (page == 0 && flatRoof)
         DrawFlatRoofSketch3D(data);
+    else if (page == 1 && l1 && type == 0)
+        DrawWallSketch2D(data);
+    else if (page == 0 && l1 && type == 0)
+        DrawWallSketch3D(data);
+    else if (page == 1 && l1 && type == 7)
+        DrawHeightStepSketch2D(data);
+    else if (page == 0 && l1 && type == 7)
+        DrawHeightStepSketch3D(data);
+    else if (page == 1 && kind == "L2")
+        DrawEarthPressureSketch2D(data);
+    else if (page == 0 && kind == "L2")
+        DrawEarthPressureSketch3D(data);
     else if (page == 3)
         DrawResultSketch(data, data.m_selectedResultItem);
 }
@@ -22,5 +34,6 @@ void InstallLoadSketchHooks()
 {
     CLastSketchHooks hooks = GetLastSketchHooks();
     hooks.drawPage = DrawLoadSketchPage;
+    hooks.exportPictures = ExportLoadSketchPictures;
     SetLastSketchHooks(std::move(hooks));
 }

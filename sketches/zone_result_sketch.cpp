@@ -7,6 +7,8 @@
 #include "painter/sketch_painter.h"
 #include "services/numtext.h"
 #include "sketches/result_sketches.h"
+#include "sketches/sketch_outlines.h"
+#include "sketches/sketch_records.h"
 
 int WindZoneColour(const std::string& zone)
 {
@@ -110,5 +112,16 @@ void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFra
 
 void DrawSnowResultSketch(CLastData& data)
 {
-    (void)data;  // PLACEHOLDER until the height-step record lands
+    // The drift of the last calculation: this picture does not calculate.
+    HeightStepSketchData d;
+    GetHeightStepSketchData(data, d);
+    HeightStepOutline o;
+    BuildHeightStepOutline(o, d);
+    SnowResultFrame f;
+    for (int k = 1; k <= 11; ++k)
+        f.p[k] = o.p[k];
+    f.joinVariant0 = d.joinVariant0, f.joinVariant1 = d.joinVariant1;
+    f.size02 = d.size02, f.size015 = d.size015;
+    f.buildingColour = d.fillColour2, f.roofColour = d.fillColour3;
+    DrawSnowResultPicture(data.m_pResultGraph, data.m_steu.schriftgrad2d, f, data.m_loadResults.m_heightStep);
 }

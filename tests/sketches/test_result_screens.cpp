@@ -205,3 +205,20 @@ TEST(ResultScreens, RafterCurvesWithTheirExtremesLabelled)
             EXPECT_FALSE(SaveScreen(&w, "result_rafter_curves").empty());
     }
 }
+
+TEST(ResultScreens, TheSnowDriftAtTheHeightStep)
+{
+    CalculatedSample s("Pos04_Hoehensprung.qvx");
+    ASSERT_TRUE(s.ok());
+    const HeightStepResult& h = s.data.m_loadResults.m_heightStep;
+    ASSERT_GT(h.sa, 0.0);
+    ASSERT_GT(h.ls, 0.0);
+    ResultView v(s.data);
+    s.data.m_resultSketchDrawn = -1;
+    DrawResultSketch(s.data, kResultIdHeightStep);
+    const auto texts = ShownTexts(v.widget.Scene());
+    EXPECT_TRUE(texts.count(FormatDouble(h.sa, 2) + " kN/m²"));
+    EXPECT_TRUE(texts.count(FormatDouble(h.se, 2) + " kN/m²") || h.se == 0.0);
+    EXPECT_EQ(v.widget.Scene().ShownCaption().text, "Schneelast");
+    EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_height_step").empty());
+}
