@@ -39,7 +39,7 @@ TEST_F(TektraProject, CalcLaysTheSketchesBesideEachOutputWhichShowsThem)
         EXPECT_GT(ReadFile(base + "2D.emf").size(), 1000u);
         EXPECT_EQ(ReadFile(base + "3D.bmp").rfind("BM", 0), 0u);
         const std::string rtf = ReadFile(base + ".rtf");
-        EXPECT_EQ(CountOf(rtf, "\\emfblip"), 1u);
+        EXPECT_GE(CountOf(rtf, "\\emfblip"), 2u) << "the 2D sketch and the result pictures";
         EXPECT_EQ(CountOf(rtf, "\\pngblip"), 1u) << "the bitmap goes in as PNG";
         rtfs.push_back(base + ".rtf");
     }
