@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 #include "host/last_data.h"
 #include "painter/sketch_painter.h"
@@ -289,32 +290,37 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
     for (const ResultLoad& l : loads) {
         const bool second = l.component == 2;
         PlacedResultLoad placed;
-        placed.kind = l.kind;
-        XY& start = placed.start;
-        XY& end = placed.end;
-        if (l.direction == 6) {
-            const double sx = second ? f.m2.ref.x - l.xa : f.m1.ref.x + l.xa;
-            const double ex = second ? sx - l.xl : sx + l.xl;
-            placed.row = placerSpz.PlaceLabel(f.m1.ref.x, f.spzRight, sx, ex, row, margin);
-            start = XY(sx, f.spzLevel + placed.row), end = XY(ex, f.spzLevel + placed.row);
-        } else if (!f.vertical) {
-            const MemberFrame& m = second ? f.m2 : f.m1;
-            const double t = std::tan(m.alpha);
-            XY shift;
-            if (!second) {
-                start = XY(m.ref.x + l.xa, m.ref.y + l.xa * t), end = XY(start.x + l.xl, start.y + l.xl * t);
-                placed.row = placer1.PlaceLabel(m.ref.x, f.end1, start.x, end.x, row, margin);
-                shift = XY(-placed.row * std::sin(m.alpha), placed.row * std::cos(m.alpha));
+        // A load the placer refuses (not finite, or beyond any building) is left out of the picture.
+        try {
+            placed.kind = l.kind;
+            XY& start = placed.start;
+            XY& end = placed.end;
+            if (l.direction == 6) {
+                const double sx = second ? f.m2.ref.x - l.xa : f.m1.ref.x + l.xa;
+                const double ex = second ? sx - l.xl : sx + l.xl;
+                placed.row = placerSpz.PlaceLabel(f.m1.ref.x, f.spzRight, sx, ex, row, margin);
+                start = XY(sx, f.spzLevel + placed.row), end = XY(ex, f.spzLevel + placed.row);
+            } else if (!f.vertical) {
+                const MemberFrame& m = second ? f.m2 : f.m1;
+                const double t = std::tan(m.alpha);
+                XY shift;
+                if (!second) {
+                    start = XY(m.ref.x + l.xa, m.ref.y + l.xa * t), end = XY(start.x + l.xl, start.y + l.xl * t);
+                    placed.row = placer1.PlaceLabel(m.ref.x, f.end1, start.x, end.x, row, margin);
+                    shift = XY(-placed.row * std::sin(m.alpha), placed.row * std::cos(m.alpha));
+                } else {
+                    start = XY(m.ref.x - l.xa, m.ref.y + l.xa * t), end = XY(start.x - l.xl, start.y + l.xl * t);
+                    placed.row = placer2.PlaceLabel(f.end1, m.ref.x, start.x, end.x, row, margin);
+                    shift = XY(placed.row * std::sin(m.alpha), placed.row * std::cos(m.alpha));
+                }
+                start = XY(start.x + shift.x, start.y + shift.y), end = XY(end.x + shift.x, end.y + shift.y);
             } else {
-                start = XY(m.ref.x - l.xa, m.ref.y + l.xa * t), end = XY(start.x - l.xl, start.y + l.xl * t);
-                placed.row = placer2.PlaceLabel(f.end1, m.ref.x, start.x, end.x, row, margin);
-                shift = XY(placed.row * std::sin(m.alpha), placed.row * std::cos(m.alpha));
+                const XY foot = f.m1.ref;
+                placed.row = placer1.PlaceLabel(foot.y, f.top, foot.y + l.xa, foot.y + l.xa + l.xl, row, margin);
+                start = XY(foot.x - placed.row, foot.y + l.xa), end = XY(foot.x - placed.row, foot.y + l.xa + l.xl);
             }
-            start = XY(start.x + shift.x, start.y + shift.y), end = XY(end.x + shift.x, end.y + shift.y);
-        } else {
-            const XY foot = f.m1.ref;
-            placed.row = placer1.PlaceLabel(foot.y, f.top, foot.y + l.xa, foot.y + l.xa + l.xl, row, margin);
-            start = XY(foot.x - placed.row, foot.y + l.xa), end = XY(foot.x - placed.row, foot.y + l.xa + l.xl);
+        } catch (const std::invalid_argument&) {
+            continue;
         }
         if (l.kind == 1) {
             placed.angle1 = placed.angle2 = l.direction == 1   ? (second ? -a2 : a1)
@@ -325,7 +331,7 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
             // The second member runs the other way: its values are passed from its far end.
             placed.v1 = second ? l.qe : l.qa, placed.v2 = second ? l.qa : l.qe;
             placed.label1 = second ? le : la, placed.label2 = second ? la : le;
-            top = std::max({top, start.y + out.size, end.y + out.size});
+            top = std::max({top, placed.start.y + out.size, placed.end.y + out.size});
         } else if (l.kind == 2) {
             if (l.direction == 4)
                 placed.angle1 = second ? 1.5 * kPi : 0.5 * kPi;
@@ -333,7 +339,7 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
                 placed.angle1 = second ? kPi / 2 - a2 : a1 - kPi / 2, placed.angle2 = second ? -a2 : a1;
             placed.v1 = l.Px, placed.v2 = l.Pz;
             placed.label1 = Label(l.Px, " kN/m"), placed.label2 = Label(l.Pz, " kN/m");
-            top = std::max(top, start.y + out.size);
+            top = std::max(top, placed.start.y + out.size);
         }
         out.loads.push_back(std::move(placed));
     }

@@ -360,3 +360,19 @@ TEST(SnowResultSketch, BuildingsRoofsAndDrift)
         EXPECT_EQ(caption->texts[0], "Schneelast");
     }
 }
+
+// A document may hold anything: a load the placer refuses is left out, the others are drawn.
+TEST(LoadResultLayout, LoadsBeyondAnyBuildingAreLeftOut)
+{
+    CLastData d;
+    FlatRoof(d, 1);
+    d.m_loadResults.m_actionGroups.push_back(
+        {1, "Wind", {Line(1, 3, NAN, 4, 1, 1), Line(1, 3, 1e12, 4, 1, 1), Line(1, 6, 0, INFINITY, 1, 1), Line(1, 3, 2, 4, 2, 2)}, {}});
+    const LoadResultLayout l = LayoutLoadResult(GetResultSketchSystem(d), d.m_loadResults.m_actionGroups, kResultIdLoads);
+    ASSERT_EQ(l.loads.size(), 1u);
+    EXPECT_NEAR(l.loads[0].start.x, 2.0, 1e-9);
+    graph::Scene2D scene;
+    graph::RecordingPlot2D plot(&scene);
+    EXPECT_TRUE(DrawLoadResultPicture(&plot, GetResultSketchSystem(d), d.m_loadResults.m_actionGroups, kResultIdLoads));
+    EXPECT_FALSE(scene.Shown().empty());
+}
