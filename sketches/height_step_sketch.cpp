@@ -151,10 +151,8 @@ void DrawHeightStepSketch2D(CLastData& data)
     p.SetAttributes(c, 0xFFFFFF, 0, 0xFFFFFF, 3);
     p.DrawLine(c, 0, P[10].y - 5 * g, g, P[10].y - 5 * g);
     p.SetAttributes(c, 0, 0, 0, 0);
-    p.DrawText(c, P[34], 1, SketchText("Frontansicht"), 0);
-    p.DrawText(c, P[35], 2, SketchText("Seitenansicht"), 0);
-    p.DrawCaption(c, SketchText("Höhensprung"), 36, false, 25);
-    p.Finish(c);
+    DrawViewCaptions(p, c, P[34], "Frontansicht", P[35], "Seitenansicht");
+    FinishSketch2D(p, c, SketchText("Höhensprung"));
 }
 
 void DrawHeightStepSketch3D(CLastData& data)

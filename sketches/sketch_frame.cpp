@@ -2,6 +2,7 @@
 
 #include "painter/sketch_painter.h"
 #include "services/numtext.h"
+#include "sketches/sketch_records.h"
 
 double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)
 {
@@ -23,6 +24,19 @@ double BeginSketch3D(CSketchPainter& p, CPlotvia3D* c3, CPlotvia2D* c2, XY lower
         c2->SetAutoExtent(false);
     p.SetBackColor3D(c3, 0xFFFFFF);
     return t;
+}
+
+void DrawViewCaptions(CSketchPainter& p, CPlotvia2D* c, XY left, const char* leftView, XY right,
+                      const char* rightView)
+{
+    p.DrawText(c, left, 1, SketchText(leftView), 0);
+    p.DrawText(c, right, 2, SketchText(rightView), 0);
+}
+
+void FinishSketch2D(CSketchPainter& p, CPlotvia2D* c, const std::string& caption)
+{
+    p.DrawCaption(c, caption, 36, false, 25);
+    p.Finish(c);
 }
 
 std::string SketchMetres(double metres)

@@ -15,5 +15,10 @@ double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, doubl
 // The 3D view takes its text size from the 2D frame of the same building, so both views letter alike;
 // the 2D control, when there is one, is left with a drawing begun and fixed extents.
 double BeginSketch3D(CSketchPainter& p, CPlotvia3D* c3, CPlotvia2D* c2, XY lower, XY upper, double textFactor);
+// The names of the two views, left-aligned at left and right-aligned at right.
+void DrawViewCaptions(CSketchPainter& p, CPlotvia2D* c, XY left, const char* leftView, XY right,
+                      const char* rightView);
+// The sketch's caption (in the user's language), and the drawing finished.
+void FinishSketch2D(CSketchPainter& p, CPlotvia2D* c, const std::string& caption);
 // A length given in metres as the dimension lines write it: "2.50 m".
 std::string SketchMetres(double metres);
