@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_calculate.h"
+#include "bench/bench_dialog.h"
 #include "bench/bench_goals.h"
 #include "bench/bench_position.h"
 #include "host/last_data.h"
@@ -37,43 +38,10 @@ bench_position::Environment g_env;
 std::string g_largest;
 std::string g_wall;
 
-// The input dialog and its preview on one position.
-struct OpenDialog
-{
-    QWidget host;
-    CLastDialogCommands commands;
-    void* main = nullptr;
-    OpenDialog()
-    {
-        const int mainId = commands.CreateInputDlg(&host);
-        main = QorLookupObject(static_cast<QorHandle>(mainId), "CWnd*");
-        commands.CreatePreviewDlg(&host, main, 0);
-    }
-    ~OpenDialog()
-    {
-        commands.SetData(main, 0);
-        delete static_cast<CLastDlg*>(main);
-    }
-    CLastDlg& Dialog() const { return *static_cast<CLastDlg*>(main); }
-};
-
-void SetDataOf(benchmark::State& state, const std::string& path)
-{
-    const QVDOM_HDOC docs[2] = {QVDOM_OpenDoc(path.c_str()), QVDOM_OpenDoc(path.c_str())};
-    OpenDialog open;
-    int turn = 0;
-    for (auto _ : state) {
-        open.commands.SetData(open.main, docs[turn]);
-        turn = 1 - turn;
-    }
-    for (QVDOM_HDOC doc : docs)
-        QVDOM_CloseDoc(doc);
-}
-
 void RedrawOf(benchmark::State& state, const std::string& path, bool paint)
 {
     const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
-    OpenDialog open;
+    bench_dialog::OpenDialog open;
     open.commands.SetData(open.main, doc);
     CLastData& data = open.Dialog().Data();
     CLastPreviewDlg* preview = open.Dialog().Preview();
@@ -97,10 +65,10 @@ void RedrawOf(benchmark::State& state, const std::string& path, bool paint)
     QVDOM_CloseDoc(doc);
 }
 
-void BM_SetData(benchmark::State& state) { SetDataOf(state, g_largest); }
+void BM_SetData(benchmark::State& state) { bench_dialog::SetDataInTurn(state, g_largest); }
 void BM_RedrawSketches(benchmark::State& state) { RedrawOf(state, g_largest, false); }
 void BM_RedrawAndPaint(benchmark::State& state) { RedrawOf(state, g_largest, true); }
-void BM_SetDataWall(benchmark::State& state) { SetDataOf(state, g_wall); }
+void BM_SetDataWall(benchmark::State& state) { bench_dialog::SetDataInTurn(state, g_wall); }
 void BM_RedrawSketchesWall(benchmark::State& state) { RedrawOf(state, g_wall, false); }
 void BM_RedrawAndPaintWall(benchmark::State& state) { RedrawOf(state, g_wall, true); }
 BENCHMARK(BM_SetData)->Unit(benchmark::kMillisecond)->UseRealTime();
