@@ -7,6 +7,7 @@
 #include "painter/debug_dump.h"
 #include "platform/os/os_message.h"
 #include "services/numtext.h"
+#include "services/vector_time.h"
 
 namespace {
 
@@ -241,4 +242,86 @@ void CPolyField::DrawMulticoloured(CPlotvia3D* control)
         if (!polygons_[i].empty() && polygons_[i].size() <= static_cast<size_t>(SHRT_MAX))
             c->DrawPolygonPtr(static_cast<short>(polygons_[i].size()), Floats(polygons_[i]).data(), true);
     }
+}
+
+// ---- bolts --------------------------------------------------------------------------------------------------
+
+std::optional<BoltSetSize> BoltSetRow(int size, bool variant)
+{
+    static const int sizes[8] = {12, 16, 20, 22, 24, 27, 30, 36};
+    // d, k, m (0, 1), s (0, 1), e, t (0, 1)
+    static const double rows[8][8] = {
+        {12, 8, 12, 10, 18, 22, 24, 8},   {16, 10, 16, 13, 24, 27, 30, 8}, {20, 13, 19, 16, 30, 32, 37, 8},
+        {22, 14, 20, 18, 34, 36, 39, 8},  {24, 15, 22, 19, 36, 36, 44, 8}, {27, 17, 25, 22, 41, 41, 50, 8},
+        {30, 19, 26, 24, 46, 46, 56, 8},  {36, 23, 31.5, 29, 55, 55, 60, 8}};
+    static const double t1[8] = {3, 4, 4, 4, 4, 5, 5, 6};
+    int row = -1;
+    for (int i = 0; i < 8; ++i)
+        if (sizes[i] == size)
+            row = i;
+    if (row < 0 && size >= 0 && size <= 7)
+        row = size;
+    if (row < 0)
+        return std::nullopt;
+    const double* r = rows[row];
+    const double t = variant ? t1[row] : r[7];
+    return BoltSetSize{r[0], r[1], variant ? r[3] : r[2], variant ? r[5] : r[4], r[6], t, variant ? t : 0.0};
+}
+
+namespace {
+
+// The point u along the line from A through B (len = |B - A| > 0).
+XYZ Along(XYZ A, XYZ B, double len, double u)
+{
+    const double f = u / len;
+    return XYZ(A.x + f * (B.x - A.x), A.y + f * (B.y - A.y), A.z + f * (B.z - A.z));
+}
+
+} // namespace
+
+int CPolyField::MakeBolt(XYZ A, XYZ B, double d, double L)
+{
+    const double len = Distance3D(A.x, A.y, A.z, B.x, B.y, B.z);
+    if (!(d > 0) || !(len > 0))
+        return 0;
+    const auto body = [&](XYZ from, XYZ to, double diameter, int n) {
+        CPolyField f(control_, colour_, true);
+        f.MakeBarUniform(from, to, GetCirclePoints(diameter / 2, n));
+        return f;
+    };
+    const XYZ P1 = Along(A, B, len, -0.2 * L), P2 = Along(A, B, len, -0.7 * L), P3 = Along(A, B, len, -L);
+    const CPolyField parts[3] = {body(P3, B, d, 12), body(P2, P1, 1.4 * d, 6), body(P1, A, 1.7 * d, 12)};
+    Clear();
+    for (const CPolyField& f : parts)
+        Append(f);
+    return GetPolygonCount();
+}
+
+int CPolyField::MakeBoltSet(int size, bool variant, XYZ A, XYZ B, double diameter)
+{
+    const std::optional<BoltSetSize> row = BoltSetRow(size, variant);
+    const double len = Distance3D(A.x, A.y, A.z, B.x, B.y, B.z);
+    if (size > 36 || !row || !(len > 0))
+        return 0;
+    const double f = diameter > 0 ? diameter / row->d : 1.0;
+    const double d = row->d * f, k = row->k * f, m = row->m * f, s = row->s * f, e = row->e * f, t = row->t * f,
+                 w = row->w * f;
+    const auto P = [&](double u) { return Along(A, B, len, u); };
+    const auto body = [&](XYZ from, XYZ to, double d1, double d2, int n) {
+        CPolyField b(control_, colour_, true);
+        b.MakeBar(from, to, GetCirclePoints(d1 / 2, n), GetCirclePoints(d2 / 2, n));
+        return b;
+    };
+    std::vector<CPolyField> parts;
+    parts.push_back(body(P(-(k + w)), P(-w), s, s, 6));
+    if (w != 0)
+        parts.push_back(body(P(-w), A, e, e, 24));
+    parts.push_back(body(A, P(len + t + m + t / 2), d, d, 24));
+    parts.push_back(body(B, P(len + t), e, e, 24));
+    parts.push_back(body(P(len + t), P(len + t + m), s, s, 6));
+    parts.push_back(body(P(len + t + m + t / 2), P(len + t + m + 3 * t / 4), d, d / 2, 24));
+    Clear();
+    for (const CPolyField& part : parts)
+        Append(part);
+    return GetPolygonCount();
 }

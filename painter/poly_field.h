@@ -9,6 +9,7 @@
 // face is the placed outline closed by repeating its first point; a single-point outline (a pyramid's
 // apex) gives side faces that hold the point twice and an end face of two equal points.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "geometry/point_records.h"
@@ -17,6 +18,16 @@
 // The colour of a field that has none of its own: it draws in the control's current attributes.
 inline constexpr int kNoFieldColour = static_cast<int>(0xFEFFFFFFu);
 inline constexpr int kArrowColour = 0x4040C0;
+
+// One row of the bolt-set table (drawing units before scaling): nominal diameter d, head height k, nut
+// height m, width across flats s, washer diameter e, nut-side washer t, head-side washer w.
+struct BoltSetSize
+{
+    double d, k, m, s, e, t, w;
+};
+// The row of a nominal size (12, 16, 20, 22, 24, 27, 30, 36, or the row index 0 to 7 itself) in its
+// variant (1: lower nut, washers under both ends); none for any other size.
+std::optional<BoltSetSize> BoltSetRow(int size, bool variant);
 
 class CPolyField
 {
@@ -34,6 +45,13 @@ public:
     // `size`, kind 1 with a slab behind it, kind 0 nothing. Sets the arrow colour for kinds other than 0.
     int MakeArrow(XYZ tip, XYZ direction, int kind, double size);
     void Append(CPolyField other);
+    // A bolt from a head L long behind A to B: 12-point shaft of diameter d, hexagon of 1.4 d, washer of
+    // 1.7 d. 0 (field unchanged) for d <= 0 or A = B.
+    int MakeBolt(XYZ A, XYZ B, double d, double L);
+    // A bolt set of the table's size through A-B: head, head washer (variant 1), shaft, nut washer, nut,
+    // tapered tip; scaled to `diameter` when above 0. 0 (field unchanged) for a size the table does not
+    // know or A = B.
+    int MakeBoltSet(int size, bool variant, XYZ A, XYZ B, double diameter);
     int SetColor(int colour) { return colour_ = colour; }
     int Translate(XYZ offset);
     // Sends the polygons to `control` (null: the field's own). Filled polygons, or with edgesOnly their

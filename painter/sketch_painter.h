@@ -283,6 +283,19 @@ public:
     void DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<ProfileRecord> profiles, double level1,
                           double level2, double level3, double level4, double T);
 
+    // A diagram of two parts side by side (the first half and the last quarter of the box): the zones of
+    // heights e and |o - g| (first) and f and |o - h| (second) scaled by H / o, stroke sizes from l and m,
+    // arrows of 0.75 r (t) in the outer zones and 0.5 r (u) in the middle.
+    void DrawBoxDiagram(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f, double g,
+                        double h, double l, double m, double o, double r, bool t, bool u);
+    // The same with the second part set in by `inset` from its left edge.
+    void DrawBoxDiagramInset(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f, double g,
+                             double h, double l, double m, double o, double r, bool t, bool u, double inset);
+    // One part: bottom zone a, top zone b, stroke size c, arrow heads d (outer zones) and e (middle).
+    void DrawBoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e, int first);
+    void DrawBoxDiagramPartInset(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e,
+                                 double inset);
+
     // ---- triangles and cylinders ------------------------------------------------------------------------
     // A filled triangle: its apex, and a base of width b at the distance l back along the angle (degrees).
     void DrawTriangle(CPlotvia2D* c, XY apex, double angleDeg, double l, double b);
@@ -350,10 +363,27 @@ public:
                       const std::string& label);
     void MarkPointAxes3D(CPlotvia3D* c, XYZ at, const std::string& label);
     void MarkGXPunkt3D(CPlotvia3D* c, const CGXPunkt& point);
+    // ---- symbols -------------------------------------------------------------------------------------------
+    // A hinged support of size s: a pin of 0.2 s at the point on a black triangle 0.75 s high and wide.
+    void DrawHingeSymbol(CPlotvia2D* c, XY at, double s);
+    // The same as a pin cylinder from z1 to z2 and a pyramid under each of its ends.
+    void DrawHingeSymbol3D(CPlotvia3D* c, XY at, double z1, double z2, double s);
+    // A bolt set of a nominal size M12 to M36 (or the table row 0 to 7) from A to B in grey: head, shank,
+    // washers and nut, scaled to the drawn diameter when above 0. Any other size draws nothing.
+    void DrawBoltSet(CPlotvia2D* c, int size, bool variant, XY A, XY B, double drawnDiameter);
+    void DrawBoltSet3D(CPlotvia3D* c, int size, bool variant, XYZ A, XYZ B, double drawnDiameter);
+    // The face of coloured circles as discs along z; begin sets the 3D options and background, finish
+    // publishes the scene.
+    void DrawFaceSymbol3D(CPlotvia3D* c, XYZ centre, double size, bool begin, bool finish);
+
     // Starts (id) or ends (0) the tagging of the following 2D objects.
     void TagObjects(CPlotvia2D* c, int id);
 
 private:
+    void DrawBoxDiagramParts(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f, double g,
+                             double h, double l, double m, double o, double r, bool t, bool u, const double* inset);
+    void BoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e, bool first,
+                        double inset);
     void Send2D(CPlotvia2D* c);
     // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
     // thousands per sketch, and a vector per figure would cost more than the drawing).
@@ -385,6 +415,9 @@ void DrawMomentDiagram(CPlotvia2D* c, XY p1, XY p2, double L, double xM, double 
 void BuildEarthPressureGeometry(XY outline[11], XY dims[6], XY loads[4], double H, double h, double w, double alpha,
                                 double beta, double t, double* arrow);
 void EndSketchDrawing(CPlotvia2D* c);
+// A face of seven coloured circles of size c about (x, y), drawn with a painter state of its own; begin
+// opens a drawing pass, finish redraws and resets the view.
+void DrawFaceSymbol(CPlotvia2D* c, double x, double y, double size, bool begin, bool finish);
 // Appends A, n zigzag points of the given amplitude (0 or less: twice the pitch) and B. n below 1 appends
 // A and B alone; at most kMaxPolygonPoints zigzag points.
 void BuildZigzagXY(XYVector& out, XY A, XY B, int n, double amplitude);

@@ -231,6 +231,14 @@ TEST(PainterScreens, SymbolSet)
     o = s.Cell("DrawTriangleSymbol");
     p.SetAttributes(c, 0, 0, 0x5A83A2, 0);
     p.DrawTriangleSymbol(c, XY(o.x + 5, o.y + 9), 90, 6);
+    o = s.Cell("DrawHingeSymbol");
+    p.DrawHingeSymbol(c, XY(o.x + 5, o.y + 7), 6);
+    o = s.Cell("DrawBoltSet M20");
+    p.DrawBoltSet(c, 20, true, XY(o.x + 3, o.y + 5), XY(o.x + 6, o.y + 5), 1.2);
+    o = s.Cell("DrawFaceSymbol");
+    DrawFaceSymbol(c, o.x + 5, o.y + 5, 7, false, false);
+    o = s.Cell("DrawBoxDiagram");
+    p.DrawBoxDiagram(c, o.x, o.y, o.x + 10, o.y + 10, 2, 3, 8, 7, 1, 2, 10, 0.4, true, true);
     p.Finish(c);
     w.show();
     EXPECT_FALSE(SaveScreen(&w, "painter_symbol_set").empty());
@@ -246,6 +254,10 @@ TEST(PainterScreens, SymbolSet)
     q.DrawRotatedColumn3D(d, XYZ(0, 0, 0), XYZ(0, 3, 0), 0.5, 0.6, 0.4, 0, dims);
     q.SetTextSize3D(d, 0.5f, 16);
     q.DrawAxisArrow3D(d, XYZ(2, 0, 0), 1, XYZ(1, 0, 0));
+    q.SetColour3D(d, 0x808080, false);
+    q.DrawBoltSet3D(d, 20, true, XYZ(1.2, 1.5, 0.3), XYZ(1.2, 1.5, -0.3), 0.12);
+    q.DrawHingeSymbol3D(d, XY(2.5, 1), 0.3, -0.3, 0.8);
+    q.DrawFaceSymbol3D(d, XYZ(4, 1.5, 0), 1.2, false, false);
     q.Clear3D(d);
     const auto& faces = w3.Scene().Shown().faces;
     EXPECT_GE(faces.size(), 6u);
