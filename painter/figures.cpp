@@ -424,12 +424,7 @@ void CSketchPainter::DrawAxisArrow3D(CPlotvia3D* c, XYZ at, int kind, XYZ direct
     if (!c || kind == 0)
         return;
     const double size = cur_.symbolSize > 0 ? cur_.symbolSize : cur_.textHeight;
-    const XYZ axis(direction.x != 0 ? -1 : 0, direction.y != 0 ? -1 : 0, direction.z != 0 ? -1 : 0);
-    c->SetAttributes(cur_.symbolColour, cur_.flag3D != 0, cur_.fontName, static_cast<short>(cur_.fontSize),
-                     cur_.textHeight);
-    float p[3], dir[3];
-    ToFloats(at, p), ToFloats(axis, dir);
-    c->DrawAxisSymbol(p, dir, static_cast<float>(-size));
+    const XYZ axis = AxisSymbol(c, at, direction, size);
     if (kind == 1 && !(axis.x == 0 && axis.y == 0 && axis.z == 0)) {
         // A flat arrow along the axis: a shaft 0.65 long and 0.1 wide, a head 0.25 long, in the plane of
         // the axis and the first global axis across it.
@@ -444,6 +439,28 @@ void CSketchPainter::DrawAxisArrow3D(CPlotvia3D* c, XYZ at, int kind, XYZ direct
         Face3D(c, {pt(0.65, -0.1), pt(0.9, 0), pt(0.65, 0.1)});
     }
     Send3D(c); // back to the current colour
+}
+
+// The control's axis symbol in the symbol colour towards -1 on every axis the direction uses; answers
+// that direction.
+XYZ CSketchPainter::AxisSymbol(CPlotvia3D* c, XYZ at, XYZ direction, double size)
+{
+    const XYZ axis(direction.x != 0 ? -1 : 0, direction.y != 0 ? -1 : 0, direction.z != 0 ? -1 : 0);
+    c->SetAttributes(cur_.symbolColour, cur_.flag3D != 0, cur_.fontName, static_cast<short>(cur_.fontSize),
+                     cur_.textHeight);
+    float p[3], dir[3];
+    ToFloats(at, p), ToFloats(axis, dir);
+    c->DrawAxisSymbol(p, dir, static_cast<float>(-size));
+    return axis;
+}
+
+void CSketchPainter::DrawAxisSymbol3D(CPlotvia3D* c, XYZ at, XYZ direction, double size)
+{
+    if (!c)
+        return;
+    SaveAttributes();
+    AxisSymbol(c, at, direction, size);
+    RestoreAttributes3D(c);
 }
 
 void CSketchPainter::DrawVieleck3D(CPlotvia3D* c, CGXVieleck polygon)

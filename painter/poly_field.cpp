@@ -325,3 +325,21 @@ int CPolyField::MakeBoltSet(int size, bool variant, XYZ A, XYZ B, double diamete
         Append(part);
     return GetPolygonCount();
 }
+
+std::vector<XYZVector> TriangulateByControl(CPlotvia3D* c, const XYZVector& polygon)
+{
+    std::vector<XYZVector> out;
+    if (!c || polygon.empty() || polygon.size() > static_cast<size_t>(INT_MAX / 3))
+        return out;
+    const std::vector<float> in = Floats(polygon);
+    const int m = c->Triangulate(static_cast<int>(polygon.size()), in.data());
+    if (m <= 0)
+        return out;
+    std::vector<float> f(static_cast<size_t>(m));
+    c->GetTriangulation(f.data());
+    for (size_t i = 0; i + 9 <= f.size(); i += 9) {
+        const XYZ a(f[i], f[i + 1], f[i + 2]), b(f[i + 3], f[i + 4], f[i + 5]), d(f[i + 6], f[i + 7], f[i + 8]);
+        out.push_back({a, b, d, a});
+    }
+    return out;
+}

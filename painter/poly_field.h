@@ -29,6 +29,10 @@ struct BoltSetSize
 // variant (1: lower nut, washers under both ends); none for any other size.
 std::optional<BoltSetSize> BoltSetRow(int size, bool variant);
 
+// The polygon split into triangles by the 3D control, each closed (p1, p2, p3, p1); floats left over after
+// the last whole triangle are dropped. Empty for an empty polygon or when the control answers nothing.
+std::vector<XYZVector> TriangulateByControl(CPlotvia3D* c, const XYZVector& polygon);
+
 class CPolyField
 {
 public:

@@ -22,6 +22,7 @@
 
 class CGXPolygon;
 class CGXVieleck;
+class CGXGerade;
 
 struct CSketchAttributes
 {
@@ -305,6 +306,19 @@ public:
     void DrawCylinder3D(CPlotvia3D* c, XYZ p1, XYZ p2, float diameter, int segments);
     void DrawCylinder3DDefault(CPlotvia3D* c, XYZ from, XYZ to, double diameter);
 
+    // Up to w pieces of a tube from p1 towards p2 (see the source), its diameter growing from d1 to d2.
+    void DrawGradedTube3D(CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments, int pieces);
+    // The same with rectangular sections h high and b1 to b2 wide.
+    void DrawGradedBar3D(CPlotvia3D* c, XYZ p1, XYZ p2, float h, float b1, float b2, int pieces);
+    // The segment of the line from parameter 0 to 1: a cylinder of the diameter, a line for a negative
+    // one, nothing for 0.
+    void DrawGerade3D(CPlotvia3D* c, CGXGerade line, double diameter);
+    // A bar of square section hanging from (x, y), extruded between the depths z1 and z2; only with draw.
+    void DrawSquareBar3D(CPlotvia3D* c, double x, double y, double z1, double z2, double side, bool draw);
+    // The polygon split into closed triangles by the control; the count. An empty polygon leaves the list.
+    int TriangulatePolygon(CPlotvia3D* c, XYZVector polygon, std::vector<XYZVector>& triangles);
+    int TriangulatePolygons(CPlotvia3D* c, std::vector<XYZVector> polygons, std::vector<XYZVector>& triangles);
+
     // ---- small figures of structural drawings --------------------------------------------------------------
     // A rectangle turned by `angle` (radians) about its centre, filled in the current attributes.
     void DrawRotatedRect(CPlotvia2D* c, XY centre, double angle, double width, double height);
@@ -352,6 +366,8 @@ public:
     // colour; kind 1 adds a flat arrow along that axis, kind 0 draws nothing.
     void DrawAxisArrow3D(CPlotvia3D* c, XYZ at, int kind, XYZ direction);
     void DrawVieleck3D(CPlotvia3D* c, CGXVieleck polygon);
+    // The control's axis symbol of the given size at the point towards -1 on the direction's non-zero axes.
+    void DrawAxisSymbol3D(CPlotvia3D* c, XYZ at, XYZ direction, double size);
 
     // ---- point markers ------------------------------------------------------------------------------------
     // A cross of half size d; with coordinates, "(x,y) " and the label at a quarter of d as text height.
@@ -384,6 +400,7 @@ private:
                              double h, double l, double m, double o, double r, bool t, bool u, const double* inset);
     void BoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e, bool first,
                         double inset);
+    XYZ AxisSymbol(CPlotvia3D* c, XYZ at, XYZ direction, double size);
     void Send2D(CPlotvia2D* c);
     // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
     // thousands per sketch, and a vector per figure would cost more than the drawing).
@@ -424,6 +441,12 @@ void BuildZigzagXY(XYVector& out, XY A, XY B, int n, double amplitude);
 // A sketch that shows only a text.
 void DrawMessageSketch(CPlotvia2D* c, const std::string& text);
 void SweepSectionPair3D(CPlotvia3D* c, int h1, int h2, XYZ from, XYZ to);
+// The same with the handles after the points; handle 2 of -1 stands for handle 1.
+void SweepSection3D(CPlotvia3D* c, XYZ p1, XYZ p2, int h1, int h2 = -1);
+// n + 1 lines across the quadrilateral P0 P1 P2 P3 each way; nothing for n < 1.
+void DrawQuadGrid3D(CPlotvia3D* c, XYZ P0, XYZ P1, XYZ P2, XYZ P3, int n);
+// Three families of n + 1 lines through the box from O with the extents D; nothing for n < 1.
+void DrawLattice3D(CPlotvia3D* c, XYZ O, XYZ D, int n);
 XY GetExtentUpper(CPlotvia2D* c);
 XY GetExtentLower(CPlotvia2D* c);
 // The text size a sketch of width × height gets in the window: a frame of that area fitted to the window
