@@ -1,5 +1,6 @@
 #include "painter/poly_field.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -85,18 +86,71 @@ int CPolyField::MakeBar(XYZ from, XYZ to, XYVector outline1, XYVector outline2)
         o1.push_back(Place(m1, m2, from, p));
     for (const XYZ& p : local2)
         o2.push_back(Place(m1, m2, from, p));
+    return MakeBarFromXYZ(std::move(o1), std::move(o2));
+}
+
+namespace {
+
+// Newell's normal of a polygon: its direction follows the winding (counter-clockwise seen from its tip).
+XYZ Newell(const XYZVector& v)
+{
+    XYZ n(0, 0, 0);
+    for (size_t i = 0; i < v.size(); ++i) {
+        const XYZ& a = v[i];
+        const XYZ& b = v[(i + 1) % v.size()];
+        n.x += (a.y - b.y) * (a.z + b.z), n.y += (a.z - b.z) * (a.x + b.x), n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return n;
+}
+
+XYZ Centre(const XYZVector& v)
+{
+    XYZ c(0, 0, 0);
+    for (const XYZ& p : v)
+        c.x += p.x / double(v.size()), c.y += p.y / double(v.size()), c.z += p.z / double(v.size());
+    return c;
+}
+
+// The other winding, the first point kept first (and a closed polygon's repeated last point last).
+void Reverse(XYZVector& v, bool closed)
+{
+    if (v.size() > 2)
+        std::reverse(v.begin() + 1, v.end() - (closed ? 1 : 0));
+}
+
+} // namespace
+
+int CPolyField::MakeBarFromXYZ(XYZVector o1, XYZVector o2)
+{
+    Clear();
     const size_t c1 = o1.size(), c2 = o2.size();
     if (c1 != c2 && c1 != 1 && c2 != 1)
         return 0;
-    const size_t n = std::max(c1, c2);
-    for (size_t k = 0; k < n && c1 > 0 && c2 > 0; ++k)
+    // Faces are wound counter-clockwise seen from outside, so that a normal taken from the winding points
+    // out of the body: an outline whose own normal points along the axis (into the body) turns the side
+    // faces and the near end round; otherwise the far end, which repeats the near end's winding, turns.
+    const XYZ n = c1 > 2 ? Newell(o1) : Newell(o2);
+    const XYZ a1 = c1 ? Centre(o1) : XYZ(), a2 = c2 ? Centre(o2) : XYZ();
+    const bool inward = n.x * (a2.x - a1.x) + n.y * (a2.y - a1.y) + n.z * (a2.z - a1.z) > 0;
+    const size_t count = std::max(c1, c2);
+    for (size_t k = 0; k < count && c1 > 0 && c2 > 0; ++k) {
         polygons_.push_back({o1[k % c1], o2[k % c2], o2[(k + 1) % c2], o1[(k + 1) % c1]});
+        if (inward)
+            Reverse(polygons_.back(), false);
+    }
     for (XYZVector* o : {&o1, &o2})
         if (!o->empty())
             o->push_back(o->front());
+    Reverse(inward ? o1 : o2, true);
     polygons_.push_back(std::move(o1));
     polygons_.push_back(std::move(o2));
     return GetPolygonCount();
+}
+
+int CPolyField::MakeBarRect(XYZ from, XYZ to, double width, double height)
+{
+    const double w = width / 2, h = height / 2;
+    return MakeBarUniform(from, to, {XY(-w, -h), XY(-w, h), XY(w, h), XY(w, -h)});
 }
 
 int CPolyField::MakeBarUniform(XYZ from, XYZ to, XYVector outline) { return MakeBar(from, to, outline, outline); }

@@ -23,6 +23,7 @@
 class CGXPolygon;
 class CGXVieleck;
 class CGXGerade;
+class CGXEbene;
 
 struct CSketchAttributes
 {
@@ -318,6 +319,29 @@ public:
     // The polygon split into closed triangles by the control; the count. An empty polygon leaves the list.
     int TriangulatePolygon(CPlotvia3D* c, XYZVector polygon, std::vector<XYZVector>& triangles);
     int TriangulatePolygons(CPlotvia3D* c, std::vector<XYZVector> polygons, std::vector<XYZVector>& triangles);
+
+    // ---- further 3D routines ---------------------------------------------------------------------------------
+    void DrawCircleAt(CPlotvia2D* c, double x, double y, double diameter);
+    // A tube swept between the box corners of p1 and p2 from a circle of d1 to one of d2.
+    void DrawTube3D(CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments);
+    // Two labelled grey arrows at a corner (flags 1 left, 2 right, 4 top, 8 bottom, 0x20 and 0x10 the
+    // middle) of the drawing's extents, `percent` of its smaller side long; the flags turn them round.
+    void DrawAxisMark2D(CPlotvia2D* c, int flags, bool xFlag, const std::string& xText, bool yFlag,
+                        const std::string& yText, double percent);
+    static void SetFlagAndTexts3D(CPlotvia3D* c, bool flag, const std::string& t1, const std::string& t2,
+                                  const std::string& t3);
+    // Three lines from the origin along the axes, labelled "X", "Y", "Z" when asked.
+    static void DrawAxes3D(CPlotvia3D* c, XYZ origin, XYZ lengths, bool labels);
+    // The plane's corners (origin, + axis 1, [+ both,] + axis 2) as edges or one filled polygon.
+    void DrawPlane3D(CPlotvia3D* c, CGXEbene plane, bool edgesOnly, bool fourCorners);
+    // A black rectangle with one side drawn again: 1 x1, 2 x2, 4 y2, 8 y1.
+    void DrawRectWithEdge(CPlotvia2D* c, double x1, double y1, double x2, double y2, int side);
+    // n (5 for fewer than 2) black slanted lines and a closing line swept between the depths p1.z, p2.z.
+    void DrawHatching3D(CPlotvia3D* c, XYZ p1, XYZ p2, int orientation, int lines);
+    // A slope mark between the points: two grey triangles, the texts on the legs and, for a first point
+    // left of the second, the lengths l1 and l2 in metres; l3 and l4 set the dimension lines off.
+    void DrawSlopeTriangle(CPlotvia2D* c, XY a, XY b, double l1, double l2, double l3, double l4,
+                           const std::string& t1, const std::string& t2, double textHeight);
 
     // ---- small figures of structural drawings --------------------------------------------------------------
     // A rectangle turned by `angle` (radians) about its centre, filled in the current attributes.

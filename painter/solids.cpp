@@ -195,3 +195,19 @@ int CSketchPainter::TriangulatePolygons(CPlotvia3D* c, std::vector<XYZVector> po
     triangles = std::move(all);
     return static_cast<int>(triangles.size());
 }
+
+void CSketchPainter::DrawTube3D(CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments)
+{
+    const int n = std::min(cur_.sectionSign == 0 ? segments / 2 : segments, kMaxPolygonPoints);
+    if (!c || n < 3)
+        return;
+    const XYZ lo(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::min(p1.z, p2.z));
+    const XYZ hi(std::max(p1.x, p2.x), std::max(p1.y, p2.y), std::max(p1.z, p2.z));
+    const int h1 = Section(c, Circle(n, std::fabs(d1) / 2), cur_.sectionSign);
+    const int h2 = Section(c, Circle(n, std::fabs(d2) / 2), cur_.sectionSign);
+    if (h1 == 0 || h2 == 0)
+        return;
+    float from[3], to[3];
+    ToFloats(lo, from), ToFloats(hi, to);
+    c->SweepSection(from, to, h2, h1, 0.0f);
+}

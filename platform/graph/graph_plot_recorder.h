@@ -233,6 +233,10 @@ public:
         calls.push_back(std::move(c));
         return CPlotvia3D::DrawAxisSymbol(at, dir, size);
     }
+    void SetFlagAndTexts(bool flag, const std::string& t1, const std::string& t2, const std::string& t3) override
+    {
+        Add("SetFlagAndTexts", {double(flag)}, {t1, t2, t3}), CPlotvia3D::SetFlagAndTexts(flag, t1, t2, t3);
+    }
     int Triangulate(int n, const float* xyz) override
     {
         Floats("Triangulate", n, xyz, 3 * n);
