@@ -140,6 +140,7 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
     {
         XY at;
         std::string text;
+        bool last; // at the band's far end: the text runs back into the box
     };
     std::vector<Label> labels;
     for (const bool upper : {false, true}) {
@@ -155,7 +156,7 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
             const XY at = axisPoint(i, upper);
             const bool crowded = havePrevious && std::fabs(at.x - previous.x) < 0.05 * Wb &&
                                  std::fabs(at.y - previous.y) < 0.05 * Hb;
-            labels.push_back({at, crowded ? std::string() : FormatDouble(-z(i), 2)});
+            labels.push_back({at, crowded ? std::string() : FormatDouble(-z(i), 2), i + 1 == n});
             previous = at, havePrevious = true;
         }
     }
@@ -178,9 +179,13 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
     SetKind(c, 0);
     const double T = cur_.textHeight, degrees = angle * 180 / 3.141592653589793;
     for (const Label& l : labels) {
-        const XY at = place(l.at);
-        c->DrawTextAt(at.x, at.y, degrees, T, l.text);
-        MarkPoint(c, at, T / 3, false, 0, "");
+        // The text beside its cross, never under it: past the cross along the axis (before it at the far
+        // end) and away from the axis on the label's side.
+        const double w = c->GetTextWidth(T, l.text), d = T / 3 + 0.15 * T;
+        const XY off(l.last ? -d - w : d, l.at.y >= 0 ? d : -d - T);
+        const XY text = place(XY(l.at.x + off.x, l.at.y + off.y));
+        c->DrawTextAt(text.x, text.y, degrees, T, l.text);
+        MarkPoint(c, place(l.at), T / 3, false, 0, "");
     }
     RestoreAttributes(c);
 }
