@@ -1,6 +1,7 @@
 // Pictures of painter routines drawn on their own, for people to look at under build/screens/.
 #include <gtest/gtest.h>
 
+#include "geometry/gx_ebene.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
 #include "platform/graph/graph_widgets.h"
@@ -263,4 +264,33 @@ TEST(PainterScreens, SymbolSet)
     EXPECT_GE(faces.size(), 6u);
     w3.show();
     EXPECT_FALSE(SaveScreen(&w3, "painter_figures_3d").empty());
+}
+
+TEST(PainterScreens, TubesGridsAndCutBodies)
+{
+    graph::GraphWidget3D w;
+    w.resize(640, 480);
+    CPlotvia3D* d = w.Plot();
+    CSketchPainter p;
+    p.Set3DOptions(d, false, true, true);
+    p.SetBackColor3D(d, -1);
+    p.SetColour3D(d, 0x5A83A2, false);
+    p.DrawGradedTube3D(d, XYZ(0, 0, 0), XYZ(0, 3, 0), 0.2, 0.8, 24, 4);
+    p.SetColour3D(d, 0x659BC4, false);
+    p.DrawGradedBar3D(d, XYZ(1, 0, 0), XYZ(4, 0, 0), 0.4, 0.2, 0.8, 3);
+    p.SetColour3D(d, 0x35668A, false);
+    p.DrawTube3D(d, XYZ(1, 1, 0), XYZ(1, 2.5, 0), 0.3, 0.6, 24);
+    p.DrawSquareBar3D(d, 2.5, 2.5, 0.3, -0.3, 0.4, true);
+    p.SetColour3D(d, 0x808080, false);
+    DrawQuadGrid3D(d, XYZ(0, 0, -1.5), XYZ(4, 0, -1.5), XYZ(4, 0, 1.5), XYZ(0, 0, 1.5), 8);
+    DrawLattice3D(d, XYZ(5, 0, -0.5), XYZ(1, 1, 1), 3);
+    // A cube cut by a slanted plane, its cut face added.
+    CPolyField cube(d, 0xC04040, true);
+    cube.MakeBarRect(XYZ(3.5, 1.5, 0.5), XYZ(3.5, 1.5, -0.5), 1, 1);
+    cube.CutByPlane(EbeneFromXYZ(XYZ(3.2, 1, 0), XYZ(3.8, 2, 0), XYZ(3.2, 1, 1)), XYZ(3.05, 1.9, 0), true);
+    cube.Draw(nullptr, false, false);
+    p.Clear3D(d);
+    EXPECT_GT(w.Scene().Shown().faces.size(), 4u * 26);
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_tubes_3d").empty());
 }
