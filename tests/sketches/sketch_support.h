@@ -25,6 +25,19 @@ inline void FlatRoof(CLastData& d, int systemTyp)
     d.m_wind.last.sk = 0.85, d.m_wind.last.q = 0.65;
 }
 
+// A pitched roof (systemTyp 5 mono-pitch, 6 duo-pitch): 6 m spans, 3 m and 2.5 m roof heights,
+// 0.5 m cantilevers, with snow and gust pressure.
+inline void PitchedRoof(CLastData& d, int systemTyp)
+{
+    d.m_moduleName = "L1";
+    d.m_wind.systemTyp = systemTyp;
+    CLastData::CSystem& s = d.m_wind.system;
+    s.stuetzweite = 6.0, s.dachHoehe = 3.0, s.kragarm_unten = 0.5, s.kragarm_oben = 0.5;
+    s.stuetzweiteL = 6.0, s.dachHoeheL = 3.0, s.kragarmL = 0.5;
+    s.stuetzweiteR = 5.0, s.dachHoeheR = 2.5, s.kragarmR = 0.5;
+    d.m_wind.last.sk = 0.85, d.m_wind.last.q = 0.65;
+}
+
 // The object ids tagged in the recorded calls, in order, each once.
 inline std::vector<int> TaggedIds(const std::vector<graph::PlotCall>& calls)
 {
