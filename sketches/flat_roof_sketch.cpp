@@ -110,15 +110,32 @@ void DrawFlatRoofSketch2D(CLastData& data)
     if (steu.bemassung2d) {
         p.DrawDimensionLine(c, P[23].x, P[23].y, P[24].x, P[24].y, d.lblWidth, kIdWidth, 0.0, 0);
         p.DrawDimensionLine(c, P[25].x, P[25].y, P[26].x, P[26].y, d.lblHeight, kIdHeight, 0.0, 0);
-        if (d.isParapet)
-            p.DrawDimensionLine(c, P[26].x, P[26].y, P[27].x, P[27].y, d.lblParapet, kIdParapet, 0.0, 0);
+        if (d.isParapet) {
+            // The parapet shares the height's dimension line and is short: its label goes along the line
+            // above both the parapet and the height's label.
+            const double th = p.Current().textHeight;
+            const double heightLabelTop = (P[25].y + P[26].y) / 2 + p.GetTextWidth(c, d.lblHeight) / 2;
+            p.DrawDimensionLine(c, P[26].x, P[26].y, P[27].x, P[27].y, "", kIdParapet, 0.0, 0);
+            p.WriteTextRotated(c, 90.0, XY(P[26].x + th / 2, std::max(P[27].y, heightLabelTop) + th / 4), d.lblParapet,
+                               kIdParapet);
+        }
         if (d.isRounded) {
             p.DrawDimensionLine(c, P[28].x, P[28].y, P[29].x, P[29].y, d.lblRadius, kIdRadius, 0.0, 0);
             p.DrawDimensionLine(c, P[30].x, P[30].y, P[31].x, P[31].y, d.lblRadius, kIdRadius, 0.0, 0);
         }
     }
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, P[32], P[33], d.maxLoad, d.loadSize, d.sk, d.sk, 2 * M_PI, kIdSnow, d.lblSnow, "", -1);
+        // A snow label wider than the roof would reach over the dimension lines at the left: it starts at
+        // the left eaves instead, at the top of the load's room.
+        const bool wideLabel = p.GetTextWidth(c, d.lblSnow) > P[33].x - P[32].x;
+        p.DrawLineLoad(c, P[32], P[33], d.maxLoad, d.loadSize, d.sk, d.sk, 2 * M_PI, kIdSnow,
+                       wideLabel ? std::string() : d.lblSnow, "", -1);
+        if (wideLabel && d.sk != 0) {
+            p.SaveAttributes();
+            p.Current().tagColour = p.Current().loadColour;
+            p.WriteText(c, XY(P[32].x, P[32].y + d.loadSize - p.Current().textHeight), d.lblSnow, kIdSnow);
+            p.RestoreAttributes(c);
+        }
         if (d.showDrift)
             p.DrawLineLoad(c, P[34], P[35], 1.0, d.loadSize, d.driftAtLeft ? 1.0 : 0.0, d.driftAtLeft ? 0.0 : 1.0, 0,
                            kIdDrift, d.lblDrift, "", -1);

@@ -66,8 +66,8 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
     EXPECT_GE(all.xmin, o.p[47].x - slack);
     EXPECT_GE(all.ymin, o.p[47].y - slack);
     EXPECT_LE(all.xmax, o.p[48].x + slack);
-    // No load label is covered by another text. (The short parapet dimension still shares its line
-    // with the height's, and their labels can touch: not checked here.)
+    // No text is covered by another: the short parapet's label keeps clear of the height's, the snow
+    // label of the dimension texts.
     std::vector<graph::Box> texts;
     std::vector<std::string> textNames;
     for (const graph::Object2D& obj : objects)
@@ -75,9 +75,7 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
             texts.push_back(scene.ObjectBox(obj)), textNames.push_back(obj.text);
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t k = i + 1; k < texts.size(); ++k)
-            if (textNames[i] == r.lblSnow || textNames[i] == r.lblGust || textNames[k] == r.lblSnow ||
-                textNames[k] == r.lblGust)
-                EXPECT_FALSE(Overlap(texts[i], texts[k])) << textNames[i] << " / " << textNames[k];
+            EXPECT_FALSE(Overlap(texts[i], texts[k])) << textNames[i] << " / " << textNames[k];
     v.w2.show();
     EXPECT_FALSE(SaveScreen(&v.w2, "sketch_flat_roof_sample_2d").empty());
 
