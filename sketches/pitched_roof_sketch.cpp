@@ -136,7 +136,8 @@ PitchedRoof DescribeMonoPitch(const MonoPitchSketchData& d, const MonoPitchOutli
     const bool calc = e.Calc != 0;
     r.supports = {{25, calc && Same(dist, 0)}, {24, calc && dist >= P[8].x - P[7].x}};
     r.frameLow = 26, r.frameHigh = 27;
-    r.yBase = P[7].y, r.xRight = P[22].x;
+    // The high end's underwind reaches right of the drift's start: the room for the labels covers both.
+    r.yBase = P[7].y, r.xRight = std::max(P[22].x, P[20].x);
     r.supportZ = r.dimensionZ = d.rafterWidth / 2;
     r.sk = d.sk, r.q = d.q, r.maxLoad = d.maxLoad;
     r.dimOffset = d.dimOffset, r.dimOffset2 = d.dimOffset2;
@@ -270,14 +271,17 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
             const double x0 = r.componentX;
             p.DrawDimensionLine(c, x7, y7 - 1.5 * s, x7 + dist, y7 - 1.5 * s, SketchMetres(e.Dist1.GetValue()),
                                 kIdDist1, 0.0, 0);
+            // The two influence widths meet at the purlin: their labels go below and above the line, as
+            // in the plan of the flat roof, so that short widths keep them apart.
             p.DrawDimensionLine(c, x0 - e1, y7 - 3 * s, x0, y7 - 3 * s, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1,
-                                0.0, 0);
+                                0.0, -1);
             p.DrawDimensionLine(c, x0, y7 - 3 * s, x0 + e2, y7 - 3 * s, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2,
-                                0.0, 0);
+                                0.0, 1);
         }
     }
-    // Room for the labels below the chain and above the drift.
-    p.SetAttributes(c, 0xFFFFFF, 0, 0xFFFFFF, 3);
+    // Room for the labels below the chain and above the drift: counted in the extents, never drawn (a
+    // white outline would cut through the lines it crosses).
+    p.SetAttributes(c, 0xFFFFFF, 4, 0xFFFFFF, 3);
     p.DrawRect(c, XY(P[12].x - s, r.yBase - 5 * s), XY(r.xRight + 3 * s, P[22].y + 3 * s));
     p.SetAttributes(c, 0x000000, 0, 0x000000, 0);
     p.DrawCaption(c, r.caption, 36, false, 25);

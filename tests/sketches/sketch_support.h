@@ -10,6 +10,7 @@
 
 #include "host/last_data.h"
 #include "platform/graph/graph_plot_recorder.h"
+#include "platform/graph/graph_scene2d.h"
 #include "platform/docstore/qvdom.h"
 
 namespace sketchtest {
@@ -53,6 +54,12 @@ inline int CountTagged(const std::vector<graph::PlotCall>& calls, int id)
 {
     return int(std::count_if(calls.begin(), calls.end(),
                              [&](const auto& c) { return c.name == "SetObjectId" && c.numbers[0] == id; }));
+}
+
+// Two boxes share an area (touching edges do not count).
+inline bool Overlap(const graph::Box& a, const graph::Box& b)
+{
+    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
 }
 
 // Reads a sample position of data/samples into the document.

@@ -5,26 +5,15 @@
 // The load document first: Qt's headers define `slots`, a name the document uses.
 #include "sketch_support.h"
 #include "sketches/load_sketches.h"
+#include "sketches/sketch_records.h"
+#include "painter/poly_field.h"
 
-#include "platform/graph/graph_widgets.h"
+#include "sketch_views.h"
 #include "support/screens.h"
 
 using namespace sketchtest;
 
 namespace {
-
-struct Views
-{
-    graph::GraphWidget2D w2;
-    graph::GraphWidget3D w3;
-    explicit Views(CLastData& d)
-    {
-        w2.resize(900, 500);
-        w3.resize(800, 600);
-        d.m_p2DGraph = w2.Plot();
-        d.m_p3DGraph = w3.Plot();
-    }
-};
 
 void Draw(CLastData& d, int page)
 {
@@ -76,4 +65,108 @@ TEST(PitchedRoofScreens, EveryCase)
         Draw(d, 0);
         Save(v, c.name);
     }
+}
+
+// The sample positions' pitched roofs: every load with its label, nothing outside the frame the sketch
+// keeps (its corners and the rectangle that keeps room for the labels), no text over another; in 3D
+// the roof stands up with the supports below it.
+TEST(PitchedRoofScreens, SamplePositionsOnTheRealScene)
+{
+    for (const char* sample : {"Pos02_Satteldach.qvx", "Pos03_Pultdach.qvx"}) {
+        SCOPED_TRACE(sample);
+        CLastData d;
+        ReadSample(d, sample);
+        ASSERT_EQ(d.m_moduleName, "L1");
+        const bool mono = d.m_wind.systemTyp == 5;
+        ASSERT_TRUE(mono || d.m_wind.systemTyp == 6);
+        Views v(d);
+        Draw(d, 1);
+        const graph::Scene2D& scene = v.w2.Scene();
+        const auto& objects = scene.Shown();
+        const std::string snow = SketchSnowLabel(d.m_wind.last.sk.GetValue());
+        for (const auto& [id, label] : {std::pair{4097, snow}, std::pair{4096, std::string("q= ")}}) {
+            SCOPED_TRACE(label);
+            EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [&](const graph::Object2D& o) {
+                return o.id == id && o.type == graph::Object2D::Type::Text && o.text.find(label) != std::string::npos;
+            }));
+        }
+        // The frame: the fitted corners, raised by a text height, and the rectangle that keeps room for
+        // the labels, all invisible. (The fit's marks of the window's corners are points.)
+        graph::Box frame;
+        std::vector<graph::Object2D> visible;
+        for (const graph::Object2D& o : objects) {
+            if (o.type == graph::Object2D::Type::Point)
+                continue;
+            if (o.attr.Invisible())
+                frame.Add(scene.ObjectBox(o));
+            else
+                visible.push_back(o);
+        }
+        const graph::Box all = scene.ExtentsOf(visible);
+        EXPECT_GE(all.xmin, frame.xmin);
+        EXPECT_GE(all.ymin, frame.ymin);
+        EXPECT_LE(all.xmax, frame.xmax);
+        EXPECT_LE(all.ymax, frame.ymax);
+        std::vector<const graph::Object2D*> texts;
+        for (const graph::Object2D& o : objects)
+            if (o.type == graph::Object2D::Type::Text && !o.text.empty() && o.text != " ")
+                texts.push_back(&o);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t k = i + 1; k < texts.size(); ++k) {
+                EXPECT_FALSE(Overlap(scene.ObjectBox(*texts[i]), scene.ObjectBox(*texts[k])))
+                    << texts[i]->text << " / " << texts[k]->text;
+            }
+        }
+
+        Draw(d, 0);
+        const graph::SceneData3D& shown = v.w3.Scene().Pending().empty() ? v.w3.Scene().Shown() : v.w3.Scene().Pending();
+        // Upright: the rafters' faces rise to the high end or the ridge at x = 0, the support arrows stand
+        // below the roof, and the rafters run back along -z.
+        const SketchStyle style;
+        double roofTop = -1e300, ridgeX = 0, arrowTop = -1e300, zmin = 1e300, zmax = -1e300;
+        for (const graph::Face3D& f : shown.faces)
+            for (const graph::V3& p : f.pts) {
+                if (f.colour == kArrowColour)
+                    arrowTop = std::max(arrowTop, p.y);
+                if (f.colour != style.tableColour1 && f.colour != style.tableColour2)
+                    continue; // arrows and loads
+                if (p.y > roofTop)
+                    roofTop = p.y, ridgeX = p.x;
+                zmin = std::min(zmin, p.z), zmax = std::max(zmax, p.z);
+            }
+        EXPECT_NEAR(ridgeX, 0.0, 1e-3);
+        EXPECT_LT(arrowTop, roofTop);
+        EXPECT_NEAR(zmax - zmin, 2 * 80.0 + 8.0, 1e-3) << "three rafters 80 apart, 8 wide";
+        Save(v, std::string("sample_") + (mono ? "mono_pitch" : "duo_pitch"));
+    }
+}
+
+// The flat roof in 3D stands on its ground: the slab above the walls, slab and walls as high as the
+// building, the plan's length running back along z.
+TEST(FlatRoofUpright, SlabAboveWallsPlanAlongZ)
+{
+    CLastData d;
+    FlatRoof(d, 1);
+    Views v(d);
+    DrawFlatRoofSketch3D(d);
+    const graph::Scene3D& scene = v.w3.Scene();
+    const graph::SceneData3D& shown = scene.Pending().empty() ? scene.Shown() : scene.Pending();
+    graph::V3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    double slabBottom = 1e300, wallTop = -1e300;
+    for (const graph::Face3D& f : shown.faces)
+        for (const graph::V3& p : f.pts) {
+            if (f.colour != 0x808080 && f.colour != 0x0000E1 && f.colour != 0xC0C0C0)
+                continue; // the loads
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            if (f.colour == 0x808080)
+                slabBottom = std::min(slabBottom, p.y);
+            else if (f.colour == int(0x0000E1))
+                wallTop = std::max(wallTop, p.y);
+        }
+    EXPECT_NEAR(hi.x - lo.x, 1000.0, 1e-3) << "the width along x";
+    EXPECT_NEAR(hi.y - lo.y, 600.0, 1e-3) << "the height up y";
+    EXPECT_NEAR(hi.z - lo.z, 500.0, 1e-3) << "the length along z";
+    EXPECT_NEAR(hi.y, 0.0, 1e-3) << "the slab's top at 0";
+    EXPECT_GE(slabBottom + 1e-3, wallTop) << "the walls stand below the slab";
 }
