@@ -285,6 +285,21 @@ TEST(PitchedRoofSketch3D, RaftersSupportsDimensionsAndLoads)
 
 TEST(PitchedRoofDispatch, PreviewPagesReachThePitchedRoofs)
 {
+    // An empty position still draws a roof of the ratios' shape, with finite coordinates only.
+    for (int type : {5, 6}) {
+        CLastData d;
+        d.m_moduleName = "L1";
+        d.m_wind.systemTyp = type;
+        Controls k(d);
+        DrawLoadSketchPage(d, 1);
+        DrawLoadSketchPage(d, 0);
+        EXPECT_GT(Count(k.plot2D.calls, "DrawPolygon"), 0u);
+        EXPECT_GT(Count(k.plot3D.calls, "DrawPolygonPtr"), 0u);
+        for (const auto* calls : {&k.plot2D.calls, &k.plot3D.calls})
+            for (const auto& x : *calls)
+                for (double n : x.numbers)
+                    ASSERT_TRUE(std::isfinite(n)) << x.name;
+    }
     for (int type : {5, 6}) {
         for (int page : {0, 1, 2}) {
             CLastData d;
