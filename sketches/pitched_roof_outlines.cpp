@@ -30,6 +30,38 @@ XY BelowRoof(XY at, double k, double pitch, int side)
     return XY(at.x - side * k * std::sin(pitch), at.y - k * std::cos(pitch));
 }
 
+// The points of a roof half falling to the left from point 0 (the mono-pitch roof, the duo-pitch
+// roof's left half) after its rafter P1 to P5: the dimension chain P6 to P8, the roof height P10-P11,
+// the pitch mark P12-P13, the gust pressure P14-P15, the snow P16-P17 and the underwind P18-P19.
+void LayLeftHalf(XY* P, double cantilever, double span, double roofHeight, double pitch, double underwind, double s5,
+                 double k)
+{
+    const double tanP = std::tan(pitch);
+    P[6] = XY(Mid(P[3].x, P[4].x), P[3].y - 3 * s5);
+    P[7] = XY(P[6].x + cantilever, P[6].y);
+    P[8] = XY(P[7].x + span, P[6].y);
+    P[10] = XY(P[6].x - s5, Mid(P[3].y, P[4].y) + cantilever * tanP);
+    P[11] = XY(P[10].x, P[10].y + roofHeight);
+    P[12] = P[3];
+    P[13] = XY(P[12].x + s5, P[12].y);
+    P[14] = XY(P[3].x - 2 * s5, P[3].y);
+    P[15] = XY(P[14].x, P[0].y);
+    P[16] = XY(P[3].x, P[1].y + s5);
+    P[17] = XY(P[1].x, P[16].y);
+    P[18] = BelowRoof(P[5], k, pitch, -1);
+    P[19] = XY(P[18].x + underwind, P[18].y + underwind * tanP);
+}
+
+// A drift line P[a]-P[a + 1] one size6 above the snow line that starts at the eaves point and runs
+// `towards` the ridge (+1 right, -1 left) over the roof's horizontal length T: against the eaves, or
+// against the ridge's end.
+void LayDrift(XY* P, int a, XY eaves, int towards, double T, double driftHeight, bool atEaves, double size6)
+{
+    const double L = SketchDriftLength(driftHeight, T), off = atEaves ? 0.0 : T - L;
+    P[a] = XY(eaves.x + towards * off, eaves.y + size6);
+    P[a + 1] = XY(P[a].x + towards * L, P[a].y);
+}
+
 }  // namespace
 
 double SketchDriftLength(double driftHeight, double T)
@@ -44,26 +76,11 @@ void BuildMonoPitchOutline(MonoPitchOutline& o, MonoPitchSketchData d)
     P[0] = XY(0, 0);
     o.roofLine = XYLine(0, -1, 0, 1);
     LayRafter(P, 1, o.roofLine, d.rafterLength, t, -1, d.pitch);
-    P[6] = XY(Mid(P[3].x, P[4].x), P[3].y - 3 * s5);
-    P[7] = XY(P[6].x + d.cantileverLow, P[6].y);
-    P[8] = XY(P[7].x + d.span, P[6].y);
+    LayLeftHalf(P, d.cantileverLow, d.span, d.roofHeight, d.pitch, d.underwindLow, s5, k);
     P[9] = XY(P[8].x + d.cantileverHigh, P[6].y);
-    P[10] = XY(P[6].x - s5, Mid(P[3].y, P[4].y) + d.cantileverLow * tanP);
-    P[11] = XY(P[10].x, P[10].y + d.roofHeight);
-    P[12] = P[3];
-    P[13] = XY(P[12].x + s5, P[12].y);
-    P[14] = XY(P[3].x - 2 * s5, P[3].y);
-    P[15] = XY(P[14].x, P[0].y);
-    P[16] = XY(P[3].x, P[1].y + s5);
-    P[17] = XY(P[1].x, P[16].y);
-    P[18] = BelowRoof(P[5], k, d.pitch, -1);
-    P[19] = XY(P[18].x + d.underwindLow, P[18].y + d.underwindLow * tanP);
     P[20] = BelowRoof(P[0], k, d.pitch, -1);
     P[21] = XY(P[20].x - d.underwindHigh, P[20].y - d.underwindHigh * tanP);
-    const double T = d.cantileverLow + d.span + d.cantileverHigh;
-    const double L = SketchDriftLength(d.driftHeight, T), off = d.driftAtLeft ? 0.0 : T - L;
-    P[22] = XY(P[16].x + off, P[16].y + d.size6);
-    P[23] = XY(P[22].x + L, P[22].y);
+    LayDrift(P, 22, P[16], +1, d.cantileverLow + d.span + d.cantileverHigh, d.driftHeight, d.driftAtLeft, d.size6);
     P[24] = XY(P[0].x - d.cantileverHigh, P[0].y - d.cantileverHigh * tanP);
     P[25] = XY(P[24].x - d.span, P[24].y - d.span * tanP);
     P[26] = XY(P[14].x - d.size6, P[6].y - s5);
@@ -79,23 +96,8 @@ void BuildDuoPitchOutline(DuoPitchOutline& o, DuoPitchSketchData d)
 
     // Left half: as the mono-pitch roof without the high cantilever.
     LayRafter(P, 1, o.roofLine, d.rafterLengthL, t, -1, d.pitchL);
-    P[6] = XY(Mid(P[3].x, P[4].x), P[3].y - 3 * s5);
-    P[7] = XY(P[6].x + d.cantileverL, P[6].y);
-    P[8] = XY(P[7].x + d.spanL, P[6].y);
-    P[10] = XY(P[6].x - s5, Mid(P[3].y, P[4].y) + d.cantileverL * tanL);
-    P[11] = XY(P[10].x, P[10].y + d.roofHeightL);
-    P[12] = P[3];
-    P[13] = XY(P[12].x + s5, P[12].y);
-    P[14] = XY(P[3].x - 2 * s5, P[3].y);
-    P[15] = XY(P[14].x, P[0].y);
-    P[16] = XY(P[3].x, P[1].y + s5);
-    P[17] = XY(P[1].x, P[16].y);
-    P[18] = BelowRoof(P[5], t + s5, d.pitchL, -1);
-    P[19] = XY(P[18].x + d.underwindL, P[18].y + d.underwindL * tanL);
-    const double TL = std::fabs(P[1].x - P[16].x);
-    const double LL = SketchDriftLength(d.driftHeightL, TL), offL = d.driftModeL ? 0.0 : TL - LL;
-    P[22] = XY(P[16].x + offL, P[16].y + d.size6);
-    P[23] = XY(P[22].x + LL, P[22].y);
+    LayLeftHalf(P, d.cantileverL, d.spanL, d.roofHeightL, d.pitchL, d.underwindL, s5, t + s5);
+    LayDrift(P, 22, P[16], +1, std::fabs(P[1].x - P[16].x), d.driftHeightL, d.driftModeL, d.size6);
 
     // Right half, mirrored.
     LayRafter(P, 24, o.roofLine, d.rafterLengthR, t, +1, -d.pitchR);
@@ -110,10 +112,7 @@ void BuildDuoPitchOutline(DuoPitchOutline& o, DuoPitchSketchData d)
     P[40] = XY(P[26].x, P[39].y);
     P[41] = BelowRoof(P[28], t + s5, d.pitchR, +1);
     P[42] = XY(P[41].x - d.underwindR, P[41].y + d.underwindR * tanR);
-    const double TR = std::fabs(P[24].x - P[39].x);
-    const double LR = SketchDriftLength(d.driftHeightR, TR), offR = d.driftModeR ? 0.0 : TR - LR;
-    P[45] = XY(P[39].x - offR, P[39].y + d.size6);
-    P[46] = XY(P[45].x - LR, P[45].y);
+    LayDrift(P, 45, P[39], -1, std::fabs(P[24].x - P[39].x), d.driftHeightR, d.driftModeR, d.size6);
 
     // The snow line spans the whole roof, eaves to eaves.
     P[17] = P[40];

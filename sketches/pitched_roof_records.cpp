@@ -21,6 +21,17 @@ double RafterLength(double L, double pitch)
     return std::sqrt(L * L + rise * rise);
 }
 
+// The sizes that scale the picture with the roof: offsets, symbols and arrows.
+template <class Record>
+void DeriveSizes(Record& d, double refLength)
+{
+    d.refLength = refLength;
+    d.dimOffset = d.dimOffset2 = 0.03 * refLength;
+    d.size5 = 0.05 * refLength;
+    d.size6 = 0.06 * refLength;
+    d.size4 = 0.04 * refLength;
+}
+
 }  // namespace
 
 std::string SketchPitchLabel(double pitch, const std::string& symbol)
@@ -66,11 +77,7 @@ void GetMonoPitchSketchData(const CLastData& data, MonoPitchSketchData& d)
     d.lblPitch = SketchPitchLabel(d.pitch, "la");
     d.lblGust = SketchGustLabel(d.q, d.pitch > kLongGustLabelPitch);
 
-    d.refLength = std::max(d.roofHeight, d.span);
-    d.dimOffset = d.dimOffset2 = 0.03 * d.refLength;
-    d.size5 = 0.05 * d.refLength;
-    d.size6 = 0.06 * d.refLength;
-    d.size4 = 0.04 * d.refLength;
+    DeriveSizes(d, std::max(d.roofHeight, d.span));
 }
 
 void GetDuoPitchSketchData(const CLastData& data, DuoPitchSketchData& d)
@@ -120,9 +127,5 @@ void GetDuoPitchSketchData(const CLastData& data, DuoPitchSketchData& d)
     d.lblPitchR = SketchPitchLabel(d.pitchR, "ra");
     d.lblGust = SketchGustLabel(d.q, d.pitchL > kLongGustLabelPitch);
 
-    d.refLength = std::max({d.spanL, d.spanR, d.roofHeightL, d.roofHeightR});
-    d.dimOffset = d.dimOffset2 = 0.03 * d.refLength;
-    d.size5 = 0.05 * d.refLength;
-    d.size6 = 0.06 * d.refLength;
-    d.size4 = 0.04 * d.refLength;
+    DeriveSizes(d, std::max({d.spanL, d.spanR, d.roofHeightL, d.roofHeightR}));
 }

@@ -114,6 +114,18 @@ void PlaceComponent(PitchedRoof& r, const CLastData::CEinzelBtl& e, int low, int
     }
 }
 
+// What both records hold under the same names: loads, sizes, rafters, labels and colours.
+template <class Record>
+void TakeCommon(PitchedRoof& r, const Record& d)
+{
+    r.sk = d.sk, r.q = d.q, r.maxLoad = d.maxLoad;
+    r.dimOffset = d.dimOffset, r.dimOffset2 = d.dimOffset2;
+    r.size4 = d.size4, r.size5 = d.size5, r.size6 = d.size6;
+    r.rafterWidth = d.rafterWidth, r.rafterSpacing = d.rafterSpacing;
+    r.lblGust = d.lblGust, r.lblSnow = d.lblSnow;
+    r.sketchColour = d.tableColour0, r.frontColour = d.tableColour1, r.backColour = d.tableColour2;
+}
+
 PitchedRoof DescribeMonoPitch(const MonoPitchSketchData& d, const MonoPitchOutline& o, const CLastData& data)
 {
     PitchedRoof r;
@@ -139,12 +151,7 @@ PitchedRoof DescribeMonoPitch(const MonoPitchSketchData& d, const MonoPitchOutli
     // The high end's underwind reaches right of the drift's start: the room for the labels covers both.
     r.yBase = P[7].y, r.xRight = std::max(P[22].x, P[20].x);
     r.supportZ = r.dimensionZ = d.rafterWidth / 2;
-    r.sk = d.sk, r.q = d.q, r.maxLoad = d.maxLoad;
-    r.dimOffset = d.dimOffset, r.dimOffset2 = d.dimOffset2;
-    r.size4 = d.size4, r.size5 = d.size5, r.size6 = d.size6;
-    r.rafterWidth = d.rafterWidth, r.rafterSpacing = d.rafterSpacing;
-    r.lblGust = d.lblGust, r.lblSnow = d.lblSnow;
-    r.sketchColour = d.tableColour0, r.frontColour = d.tableColour1, r.backColour = d.tableColour2;
+    TakeCommon(r, d);
     r.caption = SketchText("Pultdach");
     PlaceComponent(r, e, 25, 24, false);
     return r;
@@ -189,12 +196,7 @@ PitchedRoof DescribeDuoPitch(const DuoPitchSketchData& d, const DuoPitchOutline&
     r.frameLow = 50, r.frameHigh = 51;
     r.yBase = std::min(P[7].y, P[30].y), r.xRight = P[35].x;
     r.supportZ = r.dimensionZ = 0;
-    r.sk = d.sk, r.q = d.q, r.maxLoad = d.maxLoad;
-    r.dimOffset = d.dimOffset, r.dimOffset2 = d.dimOffset2;
-    r.size4 = d.size4, r.size5 = d.size5, r.size6 = d.size6;
-    r.rafterWidth = d.rafterWidth, r.rafterSpacing = d.rafterSpacing;
-    r.lblGust = d.lblGust, r.lblSnow = d.lblSnow;
-    r.sketchColour = d.tableColour0, r.frontColour = d.tableColour1, r.backColour = d.tableColour2;
+    TakeCommon(r, d);
     r.caption = SketchText("Satteldach");
     PlaceComponent(r, e, 48, 47, true);
     return r;
@@ -352,44 +354,39 @@ void DrawPitchedRoof3D(CLastData& data, const PitchedRoof& r)
     p.Clear3D(c3);
 }
 
+// Fills the record, builds the outline from a copy and, when the view's control is there, draws.
+template <class Data, class Outline>
+void DrawPitched(CLastData& data, bool in3D, void (*fill)(const CLastData&, Data&), void (*build)(Outline&, Data),
+                 PitchedRoof (*describe)(const Data&, const Outline&, const CLastData&))
+{
+    Data d;
+    fill(data, d);
+    Outline o;
+    build(o, d);
+    if (in3D && data.m_p3DGraph)
+        DrawPitchedRoof3D(data, describe(d, o, data));
+    else if (!in3D && data.m_p2DGraph)
+        DrawPitchedRoof2D(data, describe(d, o, data));
+}
+
 }  // namespace
 
 void DrawMonoPitchSketch2D(CLastData& data)
 {
-    MonoPitchSketchData d;
-    GetMonoPitchSketchData(data, d);
-    MonoPitchOutline o;
-    BuildMonoPitchOutline(o, d);
-    if (data.m_p2DGraph)
-        DrawPitchedRoof2D(data, DescribeMonoPitch(d, o, data));
-}
-
-void DrawDuoPitchSketch2D(CLastData& data)
-{
-    DuoPitchSketchData d;
-    GetDuoPitchSketchData(data, d);
-    DuoPitchOutline o;
-    BuildDuoPitchOutline(o, d);
-    if (data.m_p2DGraph)
-        DrawPitchedRoof2D(data, DescribeDuoPitch(d, o, data));
+    DrawPitched(data, false, GetMonoPitchSketchData, BuildMonoPitchOutline, DescribeMonoPitch);
 }
 
 void DrawMonoPitchSketch3D(CLastData& data)
 {
-    MonoPitchSketchData d;
-    GetMonoPitchSketchData(data, d);
-    MonoPitchOutline o;
-    BuildMonoPitchOutline(o, d);
-    if (data.m_p3DGraph)
-        DrawPitchedRoof3D(data, DescribeMonoPitch(d, o, data));
+    DrawPitched(data, true, GetMonoPitchSketchData, BuildMonoPitchOutline, DescribeMonoPitch);
+}
+
+void DrawDuoPitchSketch2D(CLastData& data)
+{
+    DrawPitched(data, false, GetDuoPitchSketchData, BuildDuoPitchOutline, DescribeDuoPitch);
 }
 
 void DrawDuoPitchSketch3D(CLastData& data)
 {
-    DuoPitchSketchData d;
-    GetDuoPitchSketchData(data, d);
-    DuoPitchOutline o;
-    BuildDuoPitchOutline(o, d);
-    if (data.m_p3DGraph)
-        DrawPitchedRoof3D(data, DescribeDuoPitch(d, o, data));
+    DrawPitched(data, true, GetDuoPitchSketchData, BuildDuoPitchOutline, DescribeDuoPitch);
 }
