@@ -18,7 +18,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;
-// Equal positions of the single component and a support: within this many centimetres.
+// Equal positions of the single component and a support: within this many centimetres (the points
+// come out of rotations and sums, never exactly equal).
 constexpr double kSameCm = 1e-6;
 // The rafters the 3D view draws, whatever the document holds.
 constexpr int kMinRafters = 1, kMaxRafters = 20;
@@ -146,7 +147,7 @@ PitchedRoof DescribeMonoPitch(const MonoPitchSketchData& d, const MonoPitchOutli
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
     const double dist = 100 * e.Dist1.GetValue();
     const bool calc = e.Calc != 0;
-    r.supports = {{25, calc && Same(dist, 0)}, {24, calc && dist >= P[8].x - P[7].x}};
+    r.supports = {{25, calc && Same(dist, 0)}, {24, calc && dist >= P[8].x - P[7].x - kSameCm}};
     r.frameLow = 26, r.frameHigh = 27;
     // The high end's underwind reaches right of the drift's start: the room for the labels covers both.
     r.yBase = P[7].y, r.xRight = std::max(P[22].x, P[20].x);
