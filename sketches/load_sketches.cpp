@@ -8,11 +8,20 @@ void DrawLoadSketchPage(CLastData& data, int page)
     const bool l1 = kind == "L1";
     const int type = data.m_wind.systemTyp;
     const bool flatRoof = l1 && type >= 1 && type <= 4;
-    // Only the flat roof has its drawers so far; the other systems leave their page empty.
+    // Systems without their drawers yet leave their page empty.
     if (page == 1 && flatRoof)
         DrawFlatRoofSketch2D(data);
     else if (page == 0 && flatRoof)
         DrawFlatRoofSketch3D(data);
+    // The pitched roofs: 5 mono-pitch, 6 duo-pitch.
+    if (page == 1 && l1 && type == 5)
+        DrawMonoPitchSketch2D(data);
+    else if (page == 0 && l1 && type == 5)
+        DrawMonoPitchSketch3D(data);
+    if (page == 1 && l1 && type == 6)
+        DrawDuoPitchSketch2D(data);
+    else if (page == 0 && l1 && type == 6)
+        DrawDuoPitchSketch3D(data);
 }
 
 void InstallLoadSketchHooks()
