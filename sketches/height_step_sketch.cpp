@@ -166,7 +166,7 @@ void DrawHeightStepSketch3D(CLastData& data)
     const XY* P = o.p;
     const CLastData::CSteu& steu = data.m_steu;
     CSketchPainter p;
-    const double t = BeginSketch3D(p, c3, data.m_p2DGraph, P[36], P[37], steu.schriftgrad3d);
+    const double t = BeginSketch3D(p, data.m_p2DGraph, c3, P[36], P[37], steu.schriftgrad3d);
 
     // The front-view outlines extruded over the depth of the wider building.
     const double depth = d.maxWidth;

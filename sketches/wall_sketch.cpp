@@ -198,7 +198,7 @@ void DrawWallSketch3D(CLastData& data)
     CSketchPainter p;
     XY lower, upper;
     WallFrame(data, d, P, lower, upper);
-    BeginSketch3D(p, c3, data.m_p2DGraph, lower, upper, steu.schriftgrad3d);
+    BeginSketch3D(p, data.m_p2DGraph, c3, lower, upper, steu.schriftgrad3d);
 
     // x along the wall, y up, z from the wall's face into the house (negative).
     const double t = d.wallThickness, depth = d.houseDepth;
