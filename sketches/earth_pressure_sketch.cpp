@@ -5,6 +5,7 @@
 #include "host/last_data.h"
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
+#include "sketches/sketch_frame.h"
 #include "sketches/sketch_records.h"
 
 namespace {
@@ -41,8 +42,7 @@ void DrawEarthPressureSketch2D(CLastData& data)
     // The wall stands a tenth higher than the backfill.
     p.DrawEarthPressure(c, 1.1 * v.hE, v.hE, v.hW, v.alpha, v.beta, v.gv, v.qv, kCrestWidth, kEarthPressureIds,
                         steu.bemassung2d != 0, steu.lasten2d != 0, steu.schriftgrad2d);
-    p.DrawCaption(c, SketchText("Erddrücke"), 36, false, 25);
-    p.Finish(c);
+    FinishSketch2D(p, c, SketchText("Erddrücke"));
 }
 
 void DrawEarthPressureSketch3D(CLastData& data)

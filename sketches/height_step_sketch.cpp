@@ -151,10 +151,8 @@ void DrawHeightStepSketch2D(CLastData& data)
     p.SetAttributes(c, 0xFFFFFF, 0, 0xFFFFFF, 3);
     p.DrawLine(c, 0, P[10].y - 5 * g, g, P[10].y - 5 * g);
     p.SetAttributes(c, 0, 0, 0, 0);
-    p.DrawText(c, P[34], 1, SketchText("Frontansicht"), 0);
-    p.DrawText(c, P[35], 2, SketchText("Seitenansicht"), 0);
-    p.DrawCaption(c, SketchText("Höhensprung"), 36, false, 25);
-    p.Finish(c);
+    DrawViewCaptions(p, c, P[34], "Frontansicht", P[35], "Seitenansicht");
+    FinishSketch2D(p, c, SketchText("Höhensprung"));
 }
 
 void DrawHeightStepSketch3D(CLastData& data)
@@ -168,7 +166,7 @@ void DrawHeightStepSketch3D(CLastData& data)
     const XY* P = o.p;
     const CLastData::CSteu& steu = data.m_steu;
     CSketchPainter p;
-    const double t = BeginSketch3D(p, c3, data.m_p2DGraph, P[36], P[37], steu.schriftgrad3d);
+    const double t = BeginSketch3D(p, data.m_p2DGraph, c3, P[36], P[37], steu.schriftgrad3d);
 
     // The front-view outlines extruded over the depth of the wider building.
     const double depth = d.maxWidth;

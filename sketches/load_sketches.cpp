@@ -9,7 +9,7 @@ void DrawLoadSketchPage(CLastData& data, int page)
     const bool l1 = kind == "L1";
     const int type = data.m_wind.systemTyp;
     const bool flatRoof = l1 && type >= 1 && type <= 4;
-    // A system without drawers leaves its page empty.
+    // Another system or kind leaves its page empty.
     if (page == 1 && flatRoof)
         DrawFlatRoofSketch2D(data);
     else if (page == 0 && flatRoof)
@@ -26,6 +26,15 @@ void DrawLoadSketchPage(CLastData& data, int page)
         DrawEarthPressureSketch2D(data);
     else if (page == 0 && kind == "L2")
         DrawEarthPressureSketch3D(data);
+    // The pitched roofs: 5 mono-pitch, 6 duo-pitch.
+    else if (page == 1 && l1 && type == 5)
+        DrawMonoPitchSketch2D(data);
+    else if (page == 0 && l1 && type == 5)
+        DrawMonoPitchSketch3D(data);
+    else if (page == 1 && l1 && type == 6)
+        DrawDuoPitchSketch2D(data);
+    else if (page == 0 && l1 && type == 6)
+        DrawDuoPitchSketch3D(data);
     else if (page == 3)
         DrawResultSketch(data, data.m_selectedResultItem);
 }

@@ -28,3 +28,7 @@ std::string SketchPictureFile(const std::string& outputFile, const char* ending)
 // Draws the wanted sketches (`skizze2d`, `skizze3d`) on scenes of their own and writes them beside the
 // output file, noting the files written in `skizze2d_datei` and `skizze3d_datei`.
 void ExportLoadSketchPictures(CLastData& data, const std::string& outputFile);
+void DrawMonoPitchSketch2D(CLastData& data);
+void DrawMonoPitchSketch3D(CLastData& data);
+void DrawDuoPitchSketch2D(CLastData& data);
+void DrawDuoPitchSketch3D(CLastData& data);

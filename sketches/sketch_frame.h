@@ -1,19 +1,36 @@
 #pragma once
-// The frame every system sketch starts with, in 2D and in 3D, and the dimension text of a length.
+// What every system sketch shares: the frame a 2D and a 3D sketch start with, the metre labels of the
+// single component, and the one place where a sketch built over a plan is set upright in the 3D view.
 #include <string>
 
 #include "geometry/point_records.h"
+#include "painter/poly_field.h"
+#include "painter/sketch_painter.h"
 
-class CSketchPainter;
-class CPlotvia2D;
-class CPlotvia3D;
-
-// Fits the area lower-upper to the 2D control with the text size of textFactor (stored as the text
-// height), keeps one text height free above it and sets up the control's dimension style with a
-// dimension of zero length. Answers the text height.
+// The 2D frame: fit the area lower-upper (text size `textFactor` × 4 % of the fitted height, stored as
+// the painter's text height), room for one text height above, automatic extents, and the control's
+// dimension style set up by a dimension of zero length. Answers the text size.
 double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor);
-// The 3D view takes its text size from the 2D frame of the same building, so both views letter alike;
-// the 2D control, when there is one, is left with a drawing begun and fixed extents.
-double BeginSketch3D(CSketchPainter& p, CPlotvia3D* c3, CPlotvia2D* c2, XY lower, XY upper, double textFactor);
-// A length given in metres as the dimension lines write it: "2.50 m".
+// The 3D frame: the text size of the same area fitted on the 2D control, 3D options and background.
+// Answers the text size.
+double BeginSketch3D(CSketchPainter& p, CPlotvia2D* c2, CPlotvia3D* c3, XY lower, XY upper, double textFactor);
+
+// "1.25 m": a length in metres as the single component's dimension lines show it.
 std::string SketchMetres(double metres);
+
+// The 3D view stands y up: sections lie in the x-y plane and z runs towards the viewer, as the roof,
+// wall and height-step sketches build them. A sketch built over a plan (x and y in the plan, z up) goes
+// through PlanToView, a quarter turn about x, (x, y, z) -> (x, z, -y): the plan's front edge (smallest y)
+// then faces the viewer and the building stands on its ground.
+XYZ PlanToView(XYZ p);
+void PlanToView(CPolyField& field);
+// A brick wall over the plan rectangle a-b from height z1 to z2, its bricks laid in the plan plane the
+// selector names ((1, 0, 1) along x, (0, 1, 1) along y), set upright with PlanToView.
+void DrawPlanWall3D(CSketchPainter& p, CPlotvia3D* c, XY a, XY b, double z1, double z2, int brickColour,
+                    int jointColour, double brickHeight, XYZ plane);
+
+// The names of the two views, left-aligned at left and right-aligned at right.
+void DrawViewCaptions(CSketchPainter& p, CPlotvia2D* c, XY left, const char* leftView, XY right,
+                      const char* rightView);
+// The sketch's caption (in the user's language), and the drawing finished.
+void FinishSketch2D(CSketchPainter& p, CPlotvia2D* c, const std::string& caption);

@@ -23,8 +23,15 @@ void ExportLoadSketchPictures(CLastData& data, const std::string& outputFile)
     graph::Scene3D scene3D;
     CPlotvia2D plot2D(&scene2D);
     CPlotvia3D plot3D(&scene3D);
-    CPlotvia2D* const window2D = data.m_p2DGraph;
-    CPlotvia3D* const window3D = data.m_p3DGraph;
+    // The document's own controls come back on every way out (the calculation run goes on after a
+    // throw, and the scenes here do not outlive this call).
+    struct Restore
+    {
+        CLastData& data;
+        CPlotvia2D* window2D;
+        CPlotvia3D* window3D;
+        ~Restore() { data.m_p2DGraph = window2D, data.m_p3DGraph = window3D; }
+    } restore{data, data.m_p2DGraph, data.m_p3DGraph};
     data.m_p2DGraph = &plot2D;
     data.m_p3DGraph = &plot3D;
     // A system without a sketch gets no picture rather than an empty one.
@@ -42,6 +49,4 @@ void ExportLoadSketchPictures(CLastData& data, const std::string& outputFile)
         if (!scene3D.Shown().empty() && plot3D.SaveBitmap(file))
             steu.skizze3d_datei = file;
     }
-    data.m_p2DGraph = window2D;
-    data.m_p3DGraph = window3D;
 }

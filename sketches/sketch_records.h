@@ -64,3 +64,12 @@ struct HeightStepSketchData : SketchStyle
 };
 
 void GetHeightStepSketchData(const CLastData& data, HeightStepSketchData& out);
+// Dimensions that are 0 take their size from the others by fixed ratios (the reference row first), so
+// an empty input still gives a building of a sensible shape.
+struct SketchRatioRow
+{
+    const char* symbol;
+    double ratio;
+    double* value;
+};
+void CompleteSketchDimensions(const SketchRatioRow* rows, int count, const char* reference);

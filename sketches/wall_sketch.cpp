@@ -180,11 +180,9 @@ void DrawWallSketch2D(CLastData& data)
         const double shift = PlanGustShift(e, d);
         if (steu.lasten2d)
             DrawGust(p, c, d, XY(P[19].x, P[19].y + shift), XY(P[20].x, P[20].y + shift));
-        p.DrawText(c, P[21], 1, SketchText("Frontansicht"), 0);
-        p.DrawText(c, P[22], 2, SketchText("Draufsicht"), 0);
+        DrawViewCaptions(p, c, P[21], "Frontansicht", P[22], "Draufsicht");
     }
-    p.DrawCaption(c, SketchText("Wand"), 36, false, 25);
-    p.Finish(c);
+    FinishSketch2D(p, c, SketchText("Wand"));
 }
 
 void DrawWallSketch3D(CLastData& data)
@@ -200,7 +198,7 @@ void DrawWallSketch3D(CLastData& data)
     CSketchPainter p;
     XY lower, upper;
     WallFrame(data, d, P, lower, upper);
-    BeginSketch3D(p, c3, data.m_p2DGraph, lower, upper, steu.schriftgrad3d);
+    BeginSketch3D(p, data.m_p2DGraph, c3, lower, upper, steu.schriftgrad3d);
 
     // x along the wall, y up, z from the wall's face into the house (negative).
     const double t = d.wallThickness, depth = d.houseDepth;

@@ -104,8 +104,9 @@ TEST(FlatRoofOutline, DriftPolygonAndFrame)
         FlatRoofOutline o;
         BuildFlatRoofOutline(o, r, true);
         EXPECT_EQ(o.outlinePolygon.size(), c.points) << c.type;
-        if (c.type == 2)
+        if (c.type == 2) {
             EXPECT_DOUBLE_EQ(o.p[37].y, r.slabThickness + r.parapetHeight - r.length) << "plan below the parapet top";
+        }
     }
 }
 
@@ -209,8 +210,9 @@ TEST(FlatRoofSketch2D, ElementsByVariantAndOptions)
         k.Wire(d);
         DrawFlatRoofSketch2D(d);
         EXPECT_EQ(TaggedIds(k.plot2D.calls), c.ids);
-        if (c.type == 3)
+        if (c.type == 3) {
             EXPECT_EQ(CountTagged(k.plot2D.calls, 14), 2) << "the radius at both eaves";
+        }
         const auto& calls = k.plot2D.calls;
         EXPECT_EQ(calls.front().name, "BeginDrawing");
         // The two view captions and the sketch caption.

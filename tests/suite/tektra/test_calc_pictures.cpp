@@ -28,10 +28,11 @@ TEST_F(TektraProject, CalcLaysTheSketchesBesideEachOutputWhichShowsThem)
     for (const std::string& f : files)
         args += " " + Quoted(f);
     Tektra(args);
-    // The positions whose building systems have sketches: flat roofs, height step, walls, earth pressure.
-    const std::vector<std::string> sketched = {"Pos01_Flachdach_Attika", "Pos04_Hoehensprung", "Pos05_Giebelwand",
-                                               "Pos06_Kellerwand_Erddruck", "Pos08_Giebelwand_Auflagerlast",
-                                               "Pos09_Flachdach_Nachweis"};
+    // Every position of this module: each building system and the earth pressure have their sketches.
+    std::vector<std::string> sketched;
+    for (const std::string& f : files)
+        sketched.push_back(f.substr(0, f.size() - 4));
+    ASSERT_EQ(sketched.size(), 8u);
     std::vector<std::string> rtfs;
     for (const std::string& name : sketched) {
         SCOPED_TRACE(name);
