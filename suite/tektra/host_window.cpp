@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +16,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,11 +25,14 @@
 #include "services/regsettings.h"
 #include "suite/tektra/module_client.h"
 #include "suite/tektra/position_head.h"
-#include "ui_framework/rich_markup.h"
+#include "platform/richedit/rich_text_ctrl.h"
 
 namespace {
 
 HostWindow* g_window = nullptr;
+
+// Larger outputs are left to the output view: laying them out would hold the window for long.
+constexpr off_t kMaxShownOutput = 32 << 20;
 
 // The module's tip function: what the host shows beside the dialogs.
 void ShowTipOfModule(const char* tipFile)
@@ -56,21 +57,6 @@ std::string KindText(const PositionHead& head)
     if (head.program == "PEVA" && head.module == "L2")
         return "Erddruck";
     return "fremde Position";
-}
-
-// The text of an RTF file, as far as the rich-text reader shows it; at most limit bytes are read.
-QString RtfFileText(const std::string& path, size_t limit)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return QString();
-    std::string rtf(limit, '\0');
-    in.read(rtf.data(), static_cast<std::streamsize>(limit));
-    rtf.resize(static_cast<size_t>(in.gcount()));
-    QString text;
-    for (const RichRun& run : ParseRichRtf(rtf).runs)
-        text += QString::fromUcs4(run.text.data(), static_cast<qsizetype>(run.text.size()));
-    return text;
 }
 
 bool IsFile(const std::string& path)
@@ -122,11 +108,9 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     previewArea_ = new QWidget(dialogs);
     new QHBoxLayout(previewArea_);
     previewArea_->layout()->setContentsMargins(0, 0, 0, 0);
-    output_ = new QTextEdit(work);
-    output_->setReadOnly(true);
+    output_ = new CRichTextCtrl(work);
     output_->setPlaceholderText("Ausgabe der Position nach „Berechnen“");
-    tips_ = new QTextEdit(split);
-    tips_->setReadOnly(true);
+    tips_ = new CRichTextCtrl(split);
     tips_->setMinimumWidth(180);
     tips_->setPlaceholderText("Tipps");
     split->setStretchFactor(1, 1);
@@ -383,10 +367,16 @@ bool HostWindow::Calculate()
 void HostWindow::ShowOutput(const std::string& path)
 {
     if (!IsFile(path)) {
-        output_->setPlainText("Keine Ausgabe: die Position wurde nicht gerechnet.");
+        output_->SetText("Keine Ausgabe: die Position wurde nicht gerechnet.");
         return;
     }
-    output_->setPlainText(RtfFileText(path, 16u << 20));
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size > kMaxShownOutput) {
+        output_->SetText(Q("Die Ausgabe ist zu groß für die Anzeige hier (" + std::to_string(st.st_size >> 20) +
+                           " MB): " + path));
+        return;
+    }
+    output_->LoadRtfFile(Q(path));
     status_->setText(Q("Ausgabe: " + path));
 }
 
@@ -400,8 +390,11 @@ void HostWindow::ShowTip(const std::string& tipFile)
     if (tipFile.find('/') != std::string::npos || tipFile.find("..") != std::string::npos)
         return;
     const std::string path = GetSuiteBaseDir() + "/help/tips/" + tipFile;
-    const QString text = RtfFileText(path, 1u << 20);
-    tips_->setPlainText(text.isEmpty() ? Q(tipFile) : text);
+    if (!IsFile(path)) {
+        tips_->SetText(Q(tipFile));
+        return;
+    }
+    tips_->LoadRtfFile(Q(path));
 }
 
 void HostWindow::UpdateActions()

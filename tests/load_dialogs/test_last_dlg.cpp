@@ -78,6 +78,32 @@ TEST(LastDlg, GetDataWritesOnlyTheCurrentDocumentAndRemembersTheTab)
     EXPECT_EQ(w.main->Tabs()->GetCurSelId(), CLastDlg::kTabEinzelBtl);
 }
 
+TEST(LastDlg, ACellBeingEditedEndsBeforeAnotherPositionIsShown)
+{
+    WiredDialogs w;
+    w.host->show();
+    w.Open("Pos02_Satteldach.qvx");
+    const QVDOM_HDOC next = QVDOM_OpenDoc(CopySample("Pos03_Pultdach.qvx").c_str());
+    w.docs.push_back(next);
+    const double nextA1 = QVDOM_GetDoubleByPath(next, "input\\einzelBtl", "Dist1", -1);
+    w.main->SelectTab(CLastDlg::kTabEinzelBtl);
+    CLastEinzelBtlGrid* grid = w.main->EinzelBtlPage()->Grid();
+    ASSERT_TRUE(grid->IsRowShown(CLastEinzelBtlGrid::kDist1));
+    grid->viewport()->repaint();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(CLastEinzelBtlGrid::kDist1, 1).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(nextA1 + 0.5));
+    // A host that shows the next position without asking for the data first: the value typed
+    // for the old one never reaches the new one.
+    CLastDialogCommands().SetData(w.main, next);
+    EXPECT_EQ(grid->GetEditWnd(), nullptr);
+    CLastDialogCommands().GetData(w.main, next);
+    EXPECT_DOUBLE_EQ(QVDOM_GetDoubleByPath(next, "input\\einzelBtl", "Dist1", -1), nextA1);
+}
+
 TEST(LastDlg, WindowsOfOtherClassesAreNoMainDialogs)
 {
     WiredDialogs w;
