@@ -165,6 +165,67 @@ TEST(LastDlg, OpeningTheResultsCalculatesAndFillsTheTree)
     EXPECT_EQ(w.preview->CurrentTab(), CLastPreviewDlg::kTab2D);
 }
 
+// Shows and hides of the pages, written into the tip log between the tips the dialogs send.
+class PageEvents : public QObject
+{
+public:
+    PageEvents(CLastDlg& dlg)
+    {
+        for (int tab = 0; tab < 6; ++tab)
+            if (QWidget* page = dlg.PageWindow(tab)) {
+                page->installEventFilter(this);
+                page->setProperty("tab", tab);
+            }
+    }
+    bool eventFilter(QObject* page, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            Tips().push_back((event->type() == QEvent::Show ? "show " : "hide ") +
+                             page->property("tab").toString().toStdString());
+        return false;
+    }
+};
+
+TEST(LastDlg, TabChangesAndTheResultsOpeningRunInTheirOrder)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    WiredDialogs w;
+    w.host->show();
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    w.main->SelectTab(CLastDlg::kTabEinzelBtl);
+    PageEvents events(*w.main);
+    using Log = std::vector<std::string>;
+    // Pages are walked 0, 1, 2, 4, 3: the snow page's tip and show come before the single
+    // component page is hidden, and the other way round.
+    Tips().clear();
+    w.main->SelectTab(CLastDlg::kTabWind);
+    EXPECT_EQ(Tips(), (Log{"LastWindDlg.rtf", "show 2", "hide 3"}));
+    Tips().clear();
+    w.main->SelectTab(CLastDlg::kTabEinzelBtl);
+    EXPECT_EQ(Tips(), (Log{"hide 2", "", "show 3"}));
+
+    // Opening the results: the 2D sketch exported first, then the 3D one, then the preview's
+    // results tab with the note, the calculation, and the results page's tip last.
+    w.main->Data().m_steu.skizze2d = 1;
+    w.main->Data().m_steu.skizze3d = 1;
+    w.preview->SelectPreviewTab(CLastPreviewDlg::kTab3D, true);
+    Tips().clear();
+    w.main->SelectTab(CLastDlg::kTabResults);
+    Log previewTips;
+    for (const std::string& tip : Tips())
+        if (tip.rfind("LastPrev", 0) == 0 || tip == "LastResuDlg.rtf")
+            previewTips.push_back(tip);
+    EXPECT_EQ(previewTips, (Log{"LastPrev2D.rtf", "LastPrev3D.rtf", "LastPrevResu.rtf", "LastResuDlg.rtf"}));
+    const std::string& file2d = w.main->Data().m_steu.skizze2d_datei;
+    const std::string& file3d = w.main->Data().m_steu.skizze3d_datei;
+    EXPECT_TRUE(file2d.size() > 6 && file2d.substr(file2d.size() - 6) == "2D.emf") << file2d;
+    EXPECT_TRUE(file3d.size() > 6 && file3d.substr(file3d.size() - 6) == "3D.bmp") << file3d;
+    // Left again, the preview goes back to the last tab it passed before its results: 3D.
+    w.main->SelectTab(CLastDlg::kTabWind);
+    EXPECT_EQ(w.preview->CurrentTab(), CLastPreviewDlg::kTab3D);
+}
+
 TEST(LastDlg, ACancelledCheckFallsBackToTheInputTab)
 {
     QorScriptedMessages messages;  // the plausibility dialog is cancelled
