@@ -94,8 +94,11 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     calc_->setShortcut(Qt::Key_F9);
     connect(calc_, &QAction::triggered, this, [this] { Calculate(); });
 
+    // The positions with the tips below them on the left, so that the window fits a screen
+    // 1920 pixels wide beside dialogs as large as their templates.
     auto* split = new QSplitter(Qt::Horizontal, this);
-    positions_ = new QListWidget(split);
+    auto* side = new QSplitter(Qt::Vertical, split);
+    positions_ = new QListWidget(side);
     positions_->setMinimumWidth(260);
     connect(positions_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         OpenPosition(item->data(Qt::UserRole).toString().toStdString());
@@ -110,13 +113,13 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     previewArea_->layout()->setContentsMargins(0, 0, 0, 0);
     output_ = new CRichTextCtrl(work);
     output_->setPlaceholderText("Ausgabe der Position nach „Berechnen“");
-    tips_ = new CRichTextCtrl(split);
-    tips_->setMinimumWidth(180);
+    tips_ = new CRichTextCtrl(side);
     tips_->setPlaceholderText("Tipps");
     split->setStretchFactor(1, 1);
     dialogs->setStretchFactor(0, 3);
     dialogs->setStretchFactor(1, 2);
-    split->setSizes({260, 1180, 220});
+    split->setSizes({260, 1580});
+    side->setSizes({380, 170});
     work->setSizes({430, 120});
     setCentralWidget(split);
     status_ = new QLabel(this);

@@ -13,6 +13,7 @@
 #include "load_dialogs/dialog_commands.h"
 #include "load_dialogs/last_einzel_btl.h"
 #include "load_dialogs/last_steu.h"
+#include "platform/graph/graph_widgets.h"
 #include "platform/os/os_handles.h"
 #include "platform/os/os_message.h"
 #include "platform/os/os_process.h"
@@ -28,6 +29,7 @@ TEST(LastDlg, EachPositionShowsTheTabsOfItsKind)
     WiredDialogs w;
     w.Open("Pos01_Flachdach_Attika.qvx");
     EXPECT_EQ(VisibleTabs(*w.main), (Tabs{0, 1, 2, 3, 5}));
+    EXPECT_EQ(w.preview->Page2D()->Graph()->Scene().ShownCaption().text, "Flachdach mit Attika");
     // The same dialog then serves an earth-pressure position, and a snow and wind one again.
     w.Open("Pos06_Kellerwand_Erddruck.qvx");
     EXPECT_EQ(VisibleTabs(*w.main), (Tabs{0, 4, 5}));
@@ -36,6 +38,8 @@ TEST(LastDlg, EachPositionShowsTheTabsOfItsKind)
     w.Open("Pos02_Satteldach.qvx");
     EXPECT_EQ(VisibleTabs(*w.main), (Tabs{0, 1, 2, 3, 5}));
     EXPECT_EQ(w.main->Tabs()->GetCurSelId(), 1);
+    // The preview never keeps the sketch of the position shown before.
+    EXPECT_NE(w.preview->Page2D()->Graph()->Scene().ShownCaption().text, "Flachdach mit Attika");
     w.host->show();
     SaveScreen(w.host.get(), "LastDlg_host_L1_Steuerwerte");
 }

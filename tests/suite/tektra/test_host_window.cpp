@@ -120,6 +120,7 @@ TEST_F(HostWindowTest, AValueEditedInAGridIsSavedAndFoundAgain)
     ASSERT_NE(window.InputDialog(), nullptr);
     ASSERT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
     EXPECT_FALSE(window.IsModified());
+    EXPECT_LE(window.width(), 1920) << "the window fits a full HD screen";
     SaveScreen(&window, "Tektra_Pos01_geoeffnet");
 
     SelectTab(window.InputDialog(), "Einzelbauteil");
