@@ -234,16 +234,18 @@ TEST(LastDlg, ACancelledCheckFallsBackToTheInputTab)
 {
     QorScriptedMessages messages;  // the plausibility dialog is cancelled
     WiredDialogs w;
-    w.Open("Pos06_Kellerwand_Erddruck.qvx");
-    // An input the check refuses.
-    w.main->Data().m_erddruck.hW = -5.0;
-    w.main->Data().m_erddruck.hE = -5.0;
+    // The sample's gust pressure differs from the standard's: the check warns.
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    w.main->SelectTab(CLastDlg::kTabEinzelBtl);
     Tips().clear();
     w.main->SelectTab(CLastDlg::kTabResults);
-    if (messages.Dialogs().empty())
-        GTEST_SKIP() << "the check found nothing to show";
-    EXPECT_EQ(w.main->Tabs()->GetCurSelId(), CLastDlg::kTabErddruck);
+    ASSERT_EQ(messages.Dialogs().size(), 1u);
+    EXPECT_EQ(w.main->Tabs()->GetCurSelId(), CLastDlg::kTabWind);
+    EXPECT_TRUE(w.main->ResultsPage()->isHidden());
     EXPECT_EQ(Tips().back(), "LastResuDlg.rtf");
+    // Warnings only: the calculation ran all the same, so the results are there for later.
+    ASSERT_GT(w.main->ResultsPage()->Tree()->topLevelItemCount(), 0);
+    EXPECT_NE(w.main->ResultsPage()->Tree()->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
 }
 
 TEST(LastDlg, F1OpensTheHelpPageOfTheTab)
