@@ -2,6 +2,7 @@
 // lists, which change asks the snow and wind library (and with what), storing the grid before every
 // refill, the climate region, the reduction pop-ups, "Lastübernahme", OK and Cancel, and the way in
 // from the snow and wind page.
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "load_dialogs/last_wind_last_popups.h"
 #include "load_dialogs/snow_wind_map_dlgs.h"
 #include "platform/os/os_message.h"
+#include "services/folders.h"
 #include "support/screens.h"
 #include "ui_framework/import_val_dlg.h"
 
@@ -496,6 +498,16 @@ TEST(LastWindLastDlg, TakeOverIsOfferedOnValueCellsAndKeepsTheVariable)
     EXPECT_EQ(d.data.m_wind.last.sk.GetText(), "P_Dach_sk");
     EXPECT_DOUBLE_EQ(d.data.m_wind.last.sk.GetValue(), 1.1);
     EXPECT_NE(d.data.m_varDef.GetSize(), 0);
+}
+
+TEST(LastWindLastDlg, HelpHasAPageForEveryBuildingSystem)
+{
+    for (int system = 0; system <= 7; ++system) {
+        const std::string topic = CLastWindLastDlg::HelpTopic(system);
+        ASSERT_FALSE(topic.empty()) << system;
+        EXPECT_TRUE(std::filesystem::exists(GetSuiteBaseDir() + "/help/" + topic + "l")) << topic;
+    }
+    EXPECT_EQ(CLastWindLastDlg::HelpTopic(8), "");
 }
 
 TEST(LastWindLastDlg, ThePageOpensItWithTheFocusCell)
