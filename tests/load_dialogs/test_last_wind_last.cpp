@@ -173,6 +173,19 @@ TEST(LastWindLastDlg, EachSystemAndStandardShowsItsRowsAndButtonsBesideThem)
         SaveScreen(&d.dlg, std::string("LastWindLastDlg_") + c.screen);
     }
 
+    // The keyboard goes from the grid down the controls beside it, then to OK and Cancel.
+    {
+        Dialog d(6);
+        const std::vector<int> ids = {13166, 13172, CLastWindLastDlg::kSideL, CLastWindLastDlg::kSideR,
+                                      13169, 13170, 13171, 1, 2};
+        std::vector<int> order;
+        for (QWidget* w = d.grid()->nextInFocusChain(); w && w != d.grid(); w = w->nextInFocusChain())
+            for (int id : ids)
+                if (w == d.dlg.Item(id))
+                    order.push_back(id);
+        EXPECT_EQ(order, ids);
+    }
+
     // One roof side: the rows without "links"; the gable roof names both sides.
     Dialog mono(5), gable(6);
     EXPECT_EQ(mono.grid()->GetCellText(G::kBuildUpL, 1), "Höhe des Aufbaus bei Schneesack");
