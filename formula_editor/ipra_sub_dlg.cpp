@@ -207,6 +207,10 @@ void CiPRASubDlg::OnInitDialog()
     setTabOrder(m_cbHeight, m_cbZoom);
     setTabOrder(m_cbZoom, m_edit);
     LayoutControls();
+    // Made while the window is being shown: they show themselves.
+    m_edit->show();
+    m_wndToolBar1->show();
+    m_wndToolBar2->show();
     m_edit->setFocus();
 }
 
@@ -748,8 +752,11 @@ void CiPRASubDlg::CalculateDocument()
     progress.StepIt();
     m_edit->StreamInRtf(QByteArray::fromStdString(m_pSubData->rtfText.Text()));
     progress.StepIt();
-    if (shown)
+    if (shown) {
         progress.DestroyWindow();
+        // The keys of the editor act only in the active window, which the progress window took.
+        window()->activateWindow();
+    }
     m_edit->setFocus();
     const int last = m_edit->document()->characterCount() - 1;
     m_edit->SelectRange(std::min(selStart, last), std::min(selEnd, last));

@@ -295,7 +295,10 @@ void CiPRASubDlg::SaveAsBlock()
         return;
     ExchangeData(true);
     const QByteArray rtf = m_edit->StreamOutRtf(true);
-    const std::string preset = GetCommonDataDir() + "/Vorlagen/QV-iPRA Vorbelegung.qvx";
+    // The user's common data folder may hold a preset of its own; the suite folder holds ours.
+    std::string preset = GetCommonDataDir() + "/Vorlagen/QV-iPRA Vorbelegung.qvx";
+    if (!std::filesystem::exists(preset))
+        preset = GetSuiteBaseDir() + "/Vorlagen/QV-iPRA Vorbelegung.qvx";
     const QVDOM_HDOC doc = QVDOM_OpenDoc(preset.c_str());
     if (!doc)
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include <QFont>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,6 +31,9 @@ COleRichEditCtrl::COleRichEditCtrl(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
     setTabChangesFocus(false);
+    // Text typed where no run sets a format (an empty page read back) is the blank document's
+    // Arial 10 pt, not the dialog's font.
+    setFont(QFont(QStringLiteral("Arial"), 10));
     setLineWrapMode(QTextEdit::WidgetWidth);
 }
 
