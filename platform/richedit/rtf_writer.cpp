@@ -80,7 +80,7 @@ private:
                 WriteParagraph(block, false, block.next().isValid());
                 // The document's last paragraph has no mark of its own: a reader would add one.
                 if (block.next().isValid())
-                    body_ += "\\par\r\n";
+                    body_ += EndOfRuns() + "\\par\r\n";
             }
         }
     }
@@ -122,14 +122,14 @@ private:
                     for (QTextBlock b = doc_.findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
                          b = b.next()) {
                         if (!first)
-                            body_ += "\\par ";
+                            body_ += EndOfRuns() + "\\par ";
                         WriteParagraph(b, true, true);
                         first = false;
                     }
                 } else {
                     body_ += "\\pard\\intbl";
                 }
-                body_ += "\\cell ";
+                body_ += EndOfRuns() + "\\cell ";
             }
             body_ += "\\row\r\n";
         }
@@ -297,6 +297,16 @@ private:
             h += n.hidden ? "\\v" : "\\v0";
         state_ = n;
         return h.empty() ? h : h + ' ';
+    }
+
+    // A paragraph or cell does not end raised or lowered: a reader could take its mark's offset for
+    // the text before it (LibreOffice moves such text into the next paragraph).
+    std::string EndOfRuns()
+    {
+        if (state_.offset == 0)
+            return {};
+        state_.offset = 0;
+        return "\\nosupersub";
     }
 
     // Pictures and objects are written in the plain format.

@@ -16,22 +16,11 @@
 #include "services/folders.h"
 #include "support/screens.h"
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include "editor_fixture.h"
 
 namespace {
-
-// The formulas of a stored page, classified, as "plain text" lines.
-std::vector<std::string> Formulas(const std::string& rtf)
-{
-    std::vector<CiPRARichEditCtrl::CFormula> formulas;
-    CiPRARichEditCtrl::FindFormulas(rtf, &formulas, kFormulaColor);
-    std::vector<std::string> lines;
-    for (auto& f : formulas) {
-        CiPRARichEditCtrl::ClassifyFormula(f);
-        lines.push_back(f.plain);
-    }
-    return lines;
-}
 
 // Chooses the entry with the command id in the next popup menu through the keys (submenus opened
 // with Right, the entry taken with Return), or closes the menu for id 0; lists the entries shown.
@@ -64,38 +53,6 @@ void ChooseInNextMenu(int id, QStringList* shown = nullptr)
     });
 }
 
-// The page of the round trip, typed as a user would: text, bold, sub- and superscript, formulas
-// (one with a Greek letter from the special characters), a table.
-void TypePage(CiPRASubDlg& w)
-{
-    auto& e = w.Edit();
-    QTest::keyClicks(&e, "Dachlast ");
-    QTest::keyClick(&e, Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(&e, "fett");
-    QTest::keyClick(&e, Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(&e, " s");
-    w.Button(11526)->trigger();
-    QTest::keyClicks(&e, "k");
-    w.Button(11526)->trigger();
-    QTest::keyClicks(&e, " m");
-    w.Button(11527)->trigger();
-    QTest::keyClicks(&e, "2");
-    w.Button(11527)->trigger();
-    QTest::keyClick(&e, Qt::Key_Return);
-    QTest::keyClick(&e, Qt::Key_F9);
-    QTest::keyClicks(&e, "a = 2,5"); // a decimal comma: read as a point, written back so
-    QTest::keyClick(&e, Qt::Key_Return);
-    QTest::keyClicks(&e, "b = a*2 = 0.00");
-    QTest::keyClick(&e, Qt::Key_Return);
-    QTest::keyClick(&e, Qt::Key_S, Qt::AltModifier);
-    w.SymbolDialog()->Button(0)->click(); // alpha
-    QTest::keyClicks(&e, " = 3");
-    QTest::keyClick(&e, Qt::Key_Return);
-    QTest::keyClicks(&e, "c = alpha*b = 0.0");
-    QTest::keyClick(&e, Qt::Key_F9);
-    QTest::keyClick(&e, Qt::Key_Return);
-}
-
 } // namespace
 
 TEST_F(EditorWindow, PageTypedCalculatedStoredAndReadBackKeepsItsFormulas)
@@ -120,6 +77,12 @@ TEST_F(EditorWindow, PageTypedCalculatedStoredAndReadBackKeepsItsFormulas)
     EXPECT_NE(stored.find("\\super"), std::string::npos);
     EXPECT_NE(stored.find("\\f1"), std::string::npos) << "alpha in the Symbol font";
     EXPECT_NE(stored.find("\\trowd"), std::string::npos);
+    // The stored page is the one LibreOffice is shown (test_platform_richedit_libreoffice).
+    const std::string golden = std::string(std::getenv("QOR_SOURCE_DIR")) + "/tests/formula_editor/data/typed_page.rtf";
+    std::ifstream in(golden, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), stored) << "written anew as " << golden + ".new";
+    if (::testing::Test::HasFailure())
+        std::ofstream(golden + ".new", std::ios::binary) << stored;
     SaveScreen(w.get(), "iPRASubDlg");
 
     // Read back into a second window: the same text and formulas; stored again, unchanged.
