@@ -8,9 +8,9 @@
 #include <QFileDialog>
 #include <QHideEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
@@ -286,33 +286,36 @@ void CiPRASubDlg::CreateToolBars()
 
 void CiPRASubDlg::CreateAccelerators()
 {
-    const std::pair<QKeySequence, int> keys[] = {
-        {QKeySequence(Qt::ALT | Qt::Key_0), 40036}, {QKeySequence(Qt::ALT | Qt::Key_1), 40037},
-        {QKeySequence(Qt::ALT | Qt::Key_2), 40038}, {QKeySequence(Qt::ALT | Qt::Key_3), 40039},
-        {QKeySequence(Qt::ALT | Qt::Key_4), 40040}, {QKeySequence(Qt::ALT | Qt::Key_5), 40041},
-        {QKeySequence(Qt::ALT | Qt::Key_6), 40045}, {QKeySequence(Qt::ALT | Qt::Key_7), 40046},
-        {QKeySequence(Qt::ALT | Qt::Key_8), 40047}, {QKeySequence(Qt::ALT | Qt::Key_9), 40048},
-        {QKeySequence(Qt::ALT | Qt::Key_M), 40043}, {QKeySequence(Qt::ALT | Qt::Key_S), 40051},
-        {QKeySequence(Qt::Key_F1), 40033},          {QKeySequence(Qt::Key_F3), 40035},
-        {QKeySequence(Qt::ALT | Qt::Key_F3), 40042}, {QKeySequence(Qt::Key_F5), 11544},
-        {QKeySequence(Qt::SHIFT | Qt::Key_F5), 40052}, {QKeySequence(Qt::Key_F9), 40034},
-        {QKeySequence(Qt::CTRL | Qt::Key_Return), 40001}, {QKeySequence(Qt::CTRL | Qt::Key_Enter), 40001},
+    const std::pair<QKeyCombination, int> keys[] = {
+        {Qt::ALT | Qt::Key_0, 40036},  {Qt::ALT | Qt::Key_1, 40037},   {Qt::ALT | Qt::Key_2, 40038},
+        {Qt::ALT | Qt::Key_3, 40039},  {Qt::ALT | Qt::Key_4, 40040},   {Qt::ALT | Qt::Key_5, 40041},
+        {Qt::ALT | Qt::Key_6, 40045},  {Qt::ALT | Qt::Key_7, 40046},   {Qt::ALT | Qt::Key_8, 40047},
+        {Qt::ALT | Qt::Key_9, 40048},  {Qt::ALT | Qt::Key_M, 40043},   {Qt::ALT | Qt::Key_S, 40051},
+        {QKeyCombination(Qt::Key_F1), 40033}, {QKeyCombination(Qt::Key_F3), 40035}, {Qt::ALT | Qt::Key_F3, 40042},
+        {QKeyCombination(Qt::Key_F5), 11544}, {Qt::SHIFT | Qt::Key_F5, 40052}, {QKeyCombination(Qt::Key_F9), 40034},
+        {Qt::CTRL | Qt::Key_Return, 40001}, {Qt::CTRL | Qt::Key_Enter, 40001},
     };
-    for (const auto& [key, id] : keys) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, id = id] { OnCommand(id); });
-    }
-    // The rich edit would take Ctrl+Enter as a line break before the shortcut sees it.
-    m_edit->installEventFilter(this);
+    for (const auto& [key, id] : keys)
+        m_accel[key.toCombined()] = id;
+    // The editor's keys come first, before the shortcuts of the windows around it (the host's and
+    // the input dialog's own F5 or F9), as long as the text or a toolbar box has the focus.
+    for (QWidget* w : {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_cbStyle),
+                       static_cast<QWidget*>(m_cbHeight), static_cast<QWidget*>(m_cbHeight->lineEdit()),
+                       static_cast<QWidget*>(m_cbZoom)})
+        if (w)
+            w->installEventFilter(this);
 }
 
 bool CiPRASubDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit && event->type() == QEvent::ShortcutOverride) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
-            event->ignore();
+        const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        const auto it = m_accel.find(QKeyCombination(mods, static_cast<Qt::Key>(key->key())).toCombined());
+        if (it != m_accel.end()) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                OnCommand(it->second);
             return true;
         }
     }

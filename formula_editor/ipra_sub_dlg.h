@@ -129,6 +129,7 @@ private:
     QComboBox* m_cbHeight = nullptr;
     QComboBox* m_cbZoom = nullptr;
     std::map<int, QAction*> m_actions;
+    std::map<int, int> m_accel; // key combination -> command
     std::unique_ptr<CiPRADlgSymbol> m_dlgSymbol;
     bool m_laidOut = false;
     bool m_updating = false; // the toolbar follows the selection: its signals change nothing
