@@ -39,7 +39,7 @@ check: build
 # A test that fails is run once more: the leak checker's own tracer can still crash at a process's
 # exit after every test passed (a failure of the checker, not of the test); a real fault fails twice.
 check-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BENCH=OFF \
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="$(GCC_LINES)" -DCMAKE_C_FLAGS_DEBUG="$(GCC_LINES)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -47,7 +47,9 @@ check-asan: deps
 
 # Every benchmark program, then the goal and figure lines of all of them together. Each program
 # repeats its benchmarks and judges its goals by the medians (see bench/bench_goals.h).
-bench: build
+bench: deps configure
+	cmake -S . -B $(BUILD) -DQOR_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	@mkdir -p $(BUILD)/bench-results; rm -f $(BUILD)/bench-results/*
 	@for b in $(BUILD)/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; out=$(BUILD)/bench-results/$$(basename $$b).txt; \

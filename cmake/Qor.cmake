@@ -23,6 +23,9 @@ endfunction()
 function(qor_add_test name)
   cmake_parse_arguments(T "UI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # The code under test is built as configured; the test programs themselves without optimisation,
+  # which takes a third less compile time and changes nothing they check.
+  target_compile_options(${name} PRIVATE -O0)
   if(T_UI)
     target_link_libraries(${name} PRIVATE qor_test_ui_main)
   else()

@@ -1,0 +1,33 @@
+#include "formula_doc/macro_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "formula_doc/ipra_script.h"
+#include "services/atomic_file.h"
+
+bool EditMacroFile(CiPRAScript& session, const std::string& path, const std::string& error, int line, int column,
+                   std::string* problem)
+{
+    std::string text;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in || S_ISDIR(info.st_mode)) {
+            if (problem)
+                *problem = "Die Makrodatei \"" + path + "\" kann nicht gelesen werden.";
+            return false;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string edited = session.EditMacro(text, error, line, column);
+    if (const int failed = SaveFileAtomically(path, edited)) {
+        if (problem)
+            *problem = "Die Makrodatei \"" + path + "\" kann nicht gespeichert werden: " + std::strerror(failed);
+        return false;
+    }
+    return true;
+}

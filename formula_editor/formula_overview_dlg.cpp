@@ -1,0 +1,134 @@
+#include "formula_editor/formula_overview_dlg.h"
+
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_message.h"
+#include "services/numtext.h"
+
+namespace {
+
+struct Header
+{
+    const char* text;
+    int weight;
+};
+const Header kHeaders[] = {{"Bezeichnung", 20}, {"Variable", 10}, {"Ausdruck", 20}, {"Ergebnis", 5},
+                           {"Einheit", 5},      {"Export", 5},    {"Eingabe", 5}};
+
+}  // namespace
+
+void CFormulaGrid::BuildGrid()
+{
+    InitGrid(1, 7, 1, 0);
+    for (int c = 0; c < 7; ++c) {
+        SetColumnWeight(c, kHeaders[c].weight);
+        SetCellTextCentered(0, c, LingTranslate("QOR Eingabe", "tektra_i_iPRA", "FormulaGrid", kHeaders[c].text));
+    }
+    LayoutGrid();
+}
+
+void CFormulaGrid::EnableTexts(int row)
+{
+    const bool ticked = GetCellCheck(row, kExport) || GetCellCheck(row, kInput);
+    // A formula without a variable has no description of its own unless it is an input value.
+    const bool kind3 = m_pFormulas && row >= 1 && static_cast<size_t>(row) <= m_pFormulas->size() &&
+                       (*m_pFormulas)[static_cast<size_t>(row - 1)].kind == 3;
+    SetCellReadOnly(row, kDesc, !ticked || (kind3 && !GetCellCheck(row, kInput)));
+    SetCellReadOnly(row, kUnit, !ticked || (kind3 && !GetCellCheck(row, kInput)));
+}
+
+void CFormulaGrid::OnCheckCellClicked(int row, int col)
+{
+    if (row < 1 || (col != kExport && col != kInput))
+        return;
+    EnableTexts(row);
+    RedrawGrid();
+}
+
+void CFormulaGrid::ExchangeData(bool toData)
+{
+    if (!m_pExports || !m_pInputs)
+        return;
+    if (toData) {
+        m_pExports->clear();
+        m_pInputs->clear();
+        for (int row = 1; row < GetRowCount(); ++row) {
+            CiPRASubData::CVariableDef v{GetCellText(row, kDesc), GetCellText(row, kVariable), GetCellText(row, kUnit),
+                                         GetCellDouble(row, kResult)};
+            if (GetCellCheck(row, kExport))
+                m_pExports->push_back(v);
+            if (GetCellCheck(row, kInput))
+                m_pInputs->push_back(v);
+        }
+        return;
+    }
+    const size_t n = m_pFormulas ? m_pFormulas->size() : 0;
+    SetRowCount(static_cast<int>(n) + 1);
+    for (size_t i = 0; i < n; ++i) {
+        const CiPRARichEditCtrl::CFormula& f = (*m_pFormulas)[i];
+        const int b = static_cast<int>(i) + 1;
+        for (int c : {kDesc, kVariable, kExpression, kUnit})
+            SetCellType(b, c, typeText);
+        SetCellReadOnly(b, kVariable, true);
+        SetCellReadOnly(b, kExpression, true);
+        SetCellType(b, kResult, typeDouble);
+        SetCellReadOnly(b, kResult, true);
+        SetCellType(b, kExport, typeCheck);
+        SetCellType(b, kInput, typeCheck);
+        if (f.kind == 3) {
+            SetCellReadOnly(b, kExport, true);
+        } else {
+            SetCellText(b, kVariable, f.name);
+            for (const auto* list : {m_pExports, m_pInputs})
+                for (const CiPRASubData::CVariableDef& v : *list)
+                    if (v.varName == f.name) {
+                        SetCellCheck(b, list == m_pExports ? kExport : kInput, true);
+                        SetCellText(b, kDesc, v.desc);
+                        SetCellText(b, kUnit, v.unit);
+                    }
+        }
+        EnableTexts(b);
+        SetCellText(b, kExpression, f.expression);
+        SetCellDouble(b, kResult, StringToDouble(f.result));
+    }
+    RedrawGrid();
+}
+
+CiPRADlgFormula::CiPRADlgFormula(QWidget* parent) : CQorDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    LoadTemplate(kTemplate);
+    grid_ = ReplaceItem(kGrid, new CFormulaGrid(this));
+}
+
+void CiPRADlgFormula::OnInitDialog()
+{
+    LING_HWNDTranslate("QOR Eingabe", "tektra_i_iPRA", "DlgFormula", this);
+    if (!grid_)
+        return;
+    grid_->BuildGrid();
+    grid_->ExchangeData(false);
+}
+
+void CiPRADlgFormula::accept()
+{
+    if (grid_)
+        grid_->ExchangeData(true);
+    CQorDialog::accept();
+}
+
+int RunFormulaOverview(QWidget* parent, CiPRASubData& doc, const std::string& rtf)
+{
+    CQORParser* parser = doc.owner ? doc.owner->IpraParser() : nullptr;
+    if (parser)
+        parser->RemoveAllVariables();
+    doc.UpdateVariables(1);
+    CRtfBufferArray copy;
+    copy.SetText(rtf);
+    std::vector<CiPRARichEditCtrl::CFormula> formulas;
+    CiPRARichEditCtrl::CalculateFormulas(copy, kFormulaColor, &formulas, &doc.Script(), parser);
+    CiPRADlgFormula dlg(parent);
+    dlg.Grid()->m_pFormulas = &formulas;
+    dlg.Grid()->m_pExports = &doc.exportValues;
+    dlg.Grid()->m_pInputs = &doc.inputValues;
+    return QorRunModal(&dlg);
+}

@@ -1,0 +1,3 @@
+Function Zwei()
+  Zwei = 2
+End Function
