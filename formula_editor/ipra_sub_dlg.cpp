@@ -20,6 +20,11 @@
 #include "formula_doc/ipra_formulas.h"
 #include "formula_doc/ipra_sub_data.h"
 #include "formula_editor/editor_seams.h"
+#include "formula_editor/formula_overview_dlg.h"
+#include "formula_editor/import_doc_dlg.h"
+#include "formula_editor/input_values_dlg.h"
+#include "formula_editor/macro_dlg.h"
+#include "formula_editor/table_dlg.h"
 #include "formula_editor/search_dlgs.h"
 #include "formula_editor/settings_dlg.h"
 #include "formula_editor/symbol_dlg.h"
@@ -161,9 +166,23 @@ std::filesystem::path ProjectFolderOf(const CiPRASubData* document)
 
 } // namespace
 
+CiPRAEditorSeams EditorDialogs()
+{
+    CiPRAEditorSeams seams;
+    seams.tableDialog = RunTableDialog;
+    seams.macroDialog = RunMacroDialog;
+    seams.overviewDialog = RunFormulaOverview;
+    seams.materialImport = RunMatImportDialog;
+    seams.documentImport = [](QWidget* parent, const std::string& folder, std::string* rtf) {
+        return RunImportDocDialog(parent, folder, rtf);
+    };
+    seams.inputValues = ApplyInputValues;
+    return seams;
+}
+
 CiPRAEditorSeams& EditorSeams()
 {
-    static CiPRAEditorSeams seams;
+    static CiPRAEditorSeams seams = EditorDialogs();
     return seams;
 }
 
@@ -632,34 +651,15 @@ void CiPRASubDlg::SettingsDialog()
 
 void CiPRASubDlg::MacroDialog()
 {
-    if (!m_pSubData || !EditorSeams().macroDialog)
-        return;
-    std::string maker, user;
-    CiPRASubData::GetMacroFileNames(&maker, &user);
-    std::string script = m_pSubData->VBScript;
-    // A script that does not load is offered again, with the user's text, until it loads or the
-    // dialog is cancelled.
-    while (EditorSeams().macroDialog(this, &maker, &user, &script)) {
-        TheRegSettings().SetString(kSubkey, "qorMacroFile", maker);
-        TheRegSettings().SetString(kSubkey, "userMacroFile", user);
-        m_pSubData->VBScript = script;
-        if (m_pSubData->LoadMacros(0))
-            break;
-    }
+    if (m_pSubData && EditorSeams().macroDialog)
+        EditorSeams().macroDialog(this, *m_pSubData);
 }
 
 void CiPRASubDlg::FormulaOverview()
 {
-    if (!m_pSubData || !m_pSubData->owner || !EditorSeams().overviewDialog)
+    if (!m_pSubData || !EditorSeams().overviewDialog)
         return;
-    CQORParser* parser = m_pSubData->owner->IpraParser();
-    parser->RemoveAllVariables();
-    m_pSubData->UpdateVariables(1);
-    CRtfBufferArray text;
-    text.SetText(m_edit->StreamOutRtf().toStdString());
-    std::vector<CiPRARichEditCtrl::CFormula> formulas;
-    CiPRARichEditCtrl::CalculateFormulas(text, kFormulaColor, &formulas, &m_pSubData->Script(), parser);
-    EditorSeams().overviewDialog(this, formulas, *m_pSubData);
+    EditorSeams().overviewDialog(this, *m_pSubData, m_edit->StreamOutRtf().toStdString());
     m_edit->setFocus();
 }
 
@@ -694,8 +694,8 @@ void CiPRASubDlg::RecalcWithInputValues()
     ExchangeData(true);
     if (CBaseData* owner = Owner(); owner && owner->GetDocHandle())
         owner->WriteDocument(owner->GetDocHandle());
-    if (EditorSeams().inputValues)
-        EditorSeams().inputValues(this);
+    if (m_pSubData && EditorSeams().inputValues)
+        EditorSeams().inputValues(this, *m_pSubData);
     ExchangeData(false);
     CalculateDocument();
 }

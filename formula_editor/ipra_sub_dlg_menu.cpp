@@ -202,15 +202,15 @@ void CiPRASubDlg::InsertDocument(int folder)
     const std::string common = GetCommonDataDir();
     const std::string folders[] = {GetCurrentDir(), common + "/Vorlagen/Anwendervorlagen",
                                    common + "/Vorlagen/QV-iPRA Bibliotheken"};
-    QByteArray rtf;
+    std::string rtf;
     bool chosen = false;
     {
         CSaveCurrentDir keep;
         chosen = EditorSeams().documentImport(this, folders[std::clamp(folder, 0, 2)], &rtf);
     }
     // The dialog hands the text over directly: the clipboard keeps what the user put there.
-    if (chosen && !rtf.isEmpty())
-        m_edit->StreamInRtf(rtf, true);
+    if (chosen && !rtf.empty())
+        m_edit->StreamInRtf(QByteArray::fromStdString(rtf), true);
 }
 
 void CiPRASubDlg::InsertLoadTransferProtocol()
@@ -249,29 +249,29 @@ void CiPRASubDlg::InsertDatabaseValues()
 {
     if (!m_pSubData || !EditorSeams().materialImport)
         return;
-    std::vector<CiPRAImportItem> items;
+    std::vector<CiPRAMatGrid::CImportItem> items;
     std::string title;
-    if (!EditorSeams().materialImport(this, m_pSubData, &items, &title))
+    if (!EditorSeams().materialImport(this, *m_pSubData, &title, &items))
         return;
-    std::vector<const CiPRAImportItem*> chosen;
-    for (const CiPRAImportItem& item : items)
-        if (item.selected)
+    std::vector<const CiPRAMatGrid::CImportItem*> chosen;
+    for (const auto& item : items)
+        if (item.bSelected)
             chosen.push_back(&item);
     if (chosen.empty())
         return;
     QStringList cells;
-    auto valueCells = [&](const CiPRAImportItem& item) {
-        cells << Formula(item.varName) << QStringLiteral("=") << QStringLiteral("\\qr ") + Rtf(item.value)
-              << RightUnit(item.unit);
+    auto valueCells = [&](const CiPRAMatGrid::CImportItem& item) {
+        cells << Formula(item.strName) << QStringLiteral("=") << QStringLiteral("\\qr ") + Rtf(item.strValue)
+              << RightUnit(item.strUnit);
     };
     if (chosen.size() == 1) {
-        cells << Rtf(title + " - " + chosen[0]->desc);
+        cells << Rtf(title + " - " + chosen[0]->strDesc);
         valueCells(*chosen[0]);
     } else {
         cells << QStringLiteral("\\b ") + Rtf(title) + QStringLiteral("\\b0") << QString() << QString() << QString()
               << QString();
-        for (const CiPRAImportItem* item : chosen) {
-            cells << Rtf(item->desc);
+        for (const auto* item : chosen) {
+            cells << Rtf(item->strDesc);
             valueCells(*item);
         }
     }
@@ -340,17 +340,17 @@ void CiPRASubDlg::InsertNewTable()
     if (!m_pSubData || !EditorSeams().tableDialog)
         return;
     CiPRASubData::CTableProp& prop = m_pSubData->tableProp;
-    int cols = prop.nCol, rows = prop.nRow;
     std::vector<int> widths = prop.colWidth;
-    widths.resize(static_cast<size_t>(std::max(cols, 0)), widths.empty() ? 1134 : widths.back());
-    const QByteArray rtf = COleRichEditCtrl::BuildRtfTable(rows, cols, widths.data(), {});
+    widths.resize(static_cast<size_t>(std::max(prop.nCol, 0)), widths.empty() ? 1134 : widths.back());
+    const QByteArray rtf = COleRichEditCtrl::BuildRtfTable(prop.nRow, prop.nCol, widths.data(), {});
     std::vector<COleRichEditCtrl::CRtfTableRow> tableRows;
     COleRichEditCtrl::ParseRtfTables(rtf, tableRows);
-    if (!EditorSeams().tableDialog(this, &cols, &rows, &tableRows))
+    if (EditorSeams().tableDialog(this, tableRows) != IDOK)
         return;
-    prop.nCol = cols;
-    prop.nRow = rows;
+    // The dialog's counts: the rows kept and the cells of the first.
+    prop.nRow = static_cast<int>(std::count_if(tableRows.begin(), tableRows.end(), [](const auto& r) { return !r.bDeleted; }));
     if (!tableRows.empty()) {
+        prop.nCol = tableRows.front().nCells;
         const std::vector<int>& borders = tableRows.front().cellRight;
         prop.colWidth.assign(borders.size(), 0);
         for (size_t i = 0; i < borders.size(); ++i)
@@ -376,8 +376,7 @@ void CiPRASubDlg::EditMarkedTable()
         Inform("Bitte zunächst die zu ändernde Tabelle markieren.");
         return;
     }
-    int cols = tableRows.front().nCells, rows = static_cast<int>(tableRows.size());
-    if (!EditorSeams().tableDialog(this, &cols, &rows, &tableRows))
+    if (EditorSeams().tableDialog(this, tableRows) != IDOK)
         return;
     ReplaceSelectionRtf(RewriteRows(rtf, tableRows, rtf.lastIndexOf('}')));
 }

@@ -73,7 +73,7 @@ protected:
     EditorWindow() { InstallRegSettings(&settings); }
     ~EditorWindow() override
     {
-        EditorSeams() = CiPRAEditorSeams();
+        EditorSeams() = EditorDialogs();
         InstallRegSettings(nullptr);
     }
 

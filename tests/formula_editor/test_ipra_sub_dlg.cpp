@@ -57,7 +57,7 @@ void ChooseInNextMenu(int id, QStringList* shown = nullptr)
 
 TEST_F(EditorWindow, PageTypedCalculatedStoredAndReadBackKeepsItsFormulas)
 {
-    EditorSeams().tableDialog = [](QWidget*, int*, int*, std::vector<COleRichEditCtrl::CRtfTableRow>*) { return true; };
+    EditorSeams().tableDialog = [](QWidget*, std::vector<COleRichEditCtrl::CRtfTableRow>&) { return IDOK; };
     auto w = Open();
     TypePage(*w);
     QTest::keyClick(&w->Edit(), Qt::Key_F5);
@@ -324,14 +324,15 @@ TEST_F(EditorWindow, LoadTransferProtocolTable)
 
 TEST_F(EditorWindow, DatabaseValuesOneRowForOneValueATitleRowForMore)
 {
-    std::vector<CiPRAImportItem> offered = {{true, "Dichte", "rho_s", "7850", "kg/m³"},
-                                            {false, "E-Modul", "E", "210000", "N/mm²"},
-                                            {true, "Streckgrenze", "fy", "235", "N/mm²"}};
+    std::vector<CiPRAMatGrid::CImportItem> offered = {{1, "Dichte", "rho_s", "7850", "kg/m³"},
+                                                      {0, "E-Modul", "E", "210000", "N/mm²"},
+                                                      {1, "Streckgrenze", "fy", "235", "N/mm²"}};
     int chosen = 1;
-    EditorSeams().materialImport = [&](QWidget*, CiPRASubData*, std::vector<CiPRAImportItem>* items, std::string* title) {
+    EditorSeams().materialImport = [&](QWidget*, CiPRASubData&, std::string* title,
+                                       std::vector<CiPRAMatGrid::CImportItem>* items) {
         *items = offered;
         if (chosen == 1)
-            (*items)[2].selected = false;
+            (*items)[2].bSelected = 0;
         *title = "S235";
         return true;
     };
@@ -364,13 +365,11 @@ TEST_F(EditorWindow, TablesNewAndMarked)
 {
     std::vector<int> borders;
     std::function<void(std::vector<COleRichEditCtrl::CRtfTableRow>*)> edit;
-    EditorSeams().tableDialog = [&](QWidget*, int* cols, int* rows, std::vector<COleRichEditCtrl::CRtfTableRow>* r) {
-        borders = r->front().cellRight;
+    EditorSeams().tableDialog = [&](QWidget*, std::vector<COleRichEditCtrl::CRtfTableRow>& r) {
+        borders = r.front().cellRight;
         if (edit)
-            edit(r);
-        *cols = r->front().nCells;
-        *rows = static_cast<int>(r->size());
-        return true;
+            edit(&r);
+        return IDOK;
     };
     auto w = Open();
     w->OnCommand(11541);
