@@ -6,6 +6,7 @@
 #include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_ausg_dlgs.h"
 #include "platform/lingo/lingo.h"
+#include "platform/os/os_message.h"
 #include "suite/pevacalc/core/earth.h"
 #include "ui_framework/import_val_dlg.h"
 
@@ -362,9 +363,9 @@ void CLastErddruckDlg::RedrawSketch()
 
 void CLastErddruckDlg::OnOutputControl()
 {
-    CLastErddruckAusgDlg dlg;
+    CLastErddruckAusgDlg dlg(this);
     dlg.SetData(GetData());
-    dlg.exec();
+    QorRunModal(&dlg);
     RedrawSketch();
 }
 

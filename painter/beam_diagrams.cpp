@@ -212,7 +212,8 @@ void DrawMomentDiagram(CPlotvia2D* c, XY p1, XY p2, double L, double xM, double 
     centred(p2.x, yB - 5.3 * T, rightLabel);
     centred(C.x, up ? C.y - 1.3 * T : C.y + 0.3 * T, maxText);
     const double yD = up ? yB + 0.5 * T : yB - 1.3 * T;
-    p.DrawDimensionOffset(c, p1.x, yD, C.x, yD, 0, -0.001, xText, 0, 0, 0);
+    // The text on the dimension's far side from the curve: above it when the curve hangs below, else below.
+    p.DrawDimensionOffset(c, p1.x, yD, C.x, yD, 0, -0.001, xText, 0, 0, up ? 1 : -1);
     if (arrows) {
         p.DrawArrow(c, XY(p1.x - T, yB), XY(p1.x - 4 * T, yB), T, 0);
         p.DrawArrow(c, XY(p2.x + T, yB), XY(p2.x + 4 * T, yB), T, 0);

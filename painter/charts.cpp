@@ -140,6 +140,7 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
     {
         XY at;
         std::string text;
+        bool last; // at the band's far end: the text runs back into the box
     };
     std::vector<Label> labels;
     for (const bool upper : {false, true}) {
@@ -155,7 +156,7 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
             const XY at = axisPoint(i, upper);
             const bool crowded = havePrevious && std::fabs(at.x - previous.x) < 0.05 * Wb &&
                                  std::fabs(at.y - previous.y) < 0.05 * Hb;
-            labels.push_back({at, crowded ? std::string() : FormatDouble(-z(i), 2)});
+            labels.push_back({at, crowded ? std::string() : FormatDouble(-z(i), 2), i + 1 == n});
             previous = at, havePrevious = true;
         }
     }
@@ -178,9 +179,146 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
     SetKind(c, 0);
     const double T = cur_.textHeight, degrees = angle * 180 / 3.141592653589793;
     for (const Label& l : labels) {
-        const XY at = place(l.at);
-        c->DrawTextAt(at.x, at.y, degrees, T, l.text);
-        MarkPoint(c, at, T / 3, false, 0, "");
+        // The text beside its cross, never under it: past the cross along the axis (before it at the far
+        // end) and away from the axis on the label's side.
+        const double w = c->GetTextWidth(T, l.text), d = T / 3 + 0.15 * T;
+        const XY off(l.last ? -d - w : d, l.at.y >= 0 ? d : -d - T);
+        const XY text = place(XY(l.at.x + off.x, l.at.y + off.y));
+        c->DrawTextAt(text.x, text.y, degrees, T, l.text);
+        MarkPoint(c, place(l.at), T / 3, false, 0, "");
     }
+    RestoreAttributes(c);
+}
+
+// ---- box diagrams -------------------------------------------------------------------------------------------
+
+namespace {
+
+// A scaled height whose divisor vanished counts as 0.
+double Scaled(double v) { return std::isfinite(v) ? v : 0.0; }
+
+} // namespace
+
+void CSketchPainter::DrawBoxDiagram(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f,
+                                    double g, double h, double l, double m, double o, double r, bool t, bool u)
+{
+    DrawBoxDiagramParts(c, x1, y1, x2, y2, e, f, g, h, l, m, o, r, t, u, nullptr);
+}
+
+void CSketchPainter::DrawBoxDiagramInset(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e,
+                                         double f, double g, double h, double l, double m, double o, double r, bool t,
+                                         bool u, double inset)
+{
+    DrawBoxDiagramParts(c, x1, y1, x2, y2, e, f, g, h, l, m, o, r, t, u, &inset);
+}
+
+void CSketchPainter::DrawBoxDiagramParts(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e,
+                                         double f, double g, double h, double l, double m, double o, double r, bool t,
+                                         bool u, const double* inset)
+{
+    if (!c)
+        return;
+    const double W = std::fabs(x1 - x2), H = std::fabs(y1 - y2);
+    const double a1 = Scaled(e * H / o), b1 = Scaled(std::fabs(o - g) * H / o);
+    const double a2 = Scaled(f * H / o), b2 = Scaled(std::fabs(o - h) * H / o);
+    const double lm = std::max(l, m);
+    const double c1 = Scaled(l / lm * W * 0.05), c2 = Scaled(m / lm * W * 0.05);
+    const double d = t ? 0.75 * r : 0.0, ee = u ? 0.5 * r : -r;
+    if (inset) {
+        BoxDiagramPart(c, XY(x1, y1), XY(x1 + W / 2, y2), a1, b1, c1, d, ee, true, 0.0);
+        BoxDiagramPart(c, XY(x1 + 0.75 * W, y1), XY(x2, y2), a2, b2, c2, d, ee, true, *inset);
+    } else {
+        DrawBoxDiagramPart(c, XY(x1, y1), XY(x1 + W / 2, y2), a1, b1, c1, d, ee, 1);
+        DrawBoxDiagramPart(c, XY(x1 + 0.75 * W, y1), XY(x2, y2), a2, b2, c2, d, ee, 0);
+    }
+}
+
+void CSketchPainter::DrawBoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d,
+                                        double e, int first)
+{
+    BoxDiagramPart(c, p1, p2, a, b, cc, d, e, first != 0, first != 0 ? 0.05 * std::fabs(p1.x - p2.x) : 0.0);
+}
+
+void CSketchPainter::DrawBoxDiagramPartInset(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d,
+                                             double e, double inset)
+{
+    BoxDiagramPart(c, p1, p2, a, b, cc, d, e, true, inset);
+}
+
+// The part stands in its box: a bottom zone a high, a top zone b high and the middle between them. The
+// outline (in from the left by the inset) and the zone borders in blue, the middle's guides in pink, the
+// axes in green dashes, the stress curves at the zone borders in black, and rows of arrows: three in each
+// outer zone when d > 0, six in the middle when e > 0.
+void CSketchPainter::BoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e,
+                                    bool first, double inset)
+{
+    if (!c)
+        return;
+    const double W = std::fabs(p1.x - p2.x), H = std::fabs(p1.y - p2.y);
+    if (cc == 0)
+        cc = 0.001;
+    a = std::clamp(a, 0.0, H), b = std::clamp(b, 0.0, H - a);
+    const double left = std::min(p1.x, p2.x) + std::max(inset, 0.0), right = std::max(p1.x, p2.x);
+    const double bottom = std::min(p1.y, p2.y), top = std::max(p1.y, p2.y);
+    const double middle = H - a - b, mid = (left + right) / 2;
+    const double near = 0.01 * W, far = 0.02 * W;
+    const auto line = [&](double xa, double ya, double xb, double yb) { c->DrawLine(xa, ya, xb, yb); };
+    SaveAttributes();
+    SetColourAndKind(c, 0x4040C0, 0);
+    line(left, bottom, right, bottom), line(right, bottom, right, top), line(right, top, left, top);
+    line(left, top, left, bottom);
+    if (first) {
+        line(left, bottom + a, right, bottom + a);
+        line(left, top - b, right, top - b);
+    }
+    if (inset > 0) { // the inset's own edge, dashed, and the box's left edge
+        SetColourAndKind(c, 0x4040C0, 3);
+        line(left - inset, bottom, left - inset, top);
+        SetColourAndKind(c, 0x4040C0, 0);
+        line(left - inset, bottom, left, bottom);
+    }
+    if (e >= 0) {
+        SetColourAndKind(c, 0xFF3787, 0);
+        line(left + near, bottom + a, left + near, top - b);
+        line(right - near, bottom + a, right - near, top - b);
+    }
+    SetColourAndKind(c, 0x40C040, 3);
+    line(mid, bottom, mid, top);
+    line(left + far, bottom, left + far, top);
+    line(right - far, bottom, right - far, top);
+    if (!first)
+        line(left, bottom + a + middle / 2, right, bottom + a + middle / 2);
+    // A stroke: straight in from the edge over a seventh of the width, a parabola bulging by `bulge`, and
+    // straight out again.
+    SetColourAndKind(c, 0, 0);
+    const auto stroke = [&](double y, double bulge) {
+        const double xa = left + far, xb = right - far, s = (xb - xa) / 7;
+        const XY P(xa + s, y + bulge * 6 / 7), M((xa + xb) / 2, y + bulge), Q(xb - s, y + bulge * 6 / 7);
+        line(xa, y, P.x, P.y);
+        DrawParabola(c, P, M, Q, 10);
+        line(Q.x, Q.y, xb, y);
+    };
+    stroke(bottom + a, -a * 2 / 7);
+    if (first)
+        stroke(bottom + a, cc * 2 / 7);
+    stroke(top - b, b * 2 / 7);
+    if (first)
+        stroke(top - b, -cc * 2 / 7);
+    SetSecondColourAndStyle(c, 0, 0);
+    // Downward arrows filling 0.9 of their row.
+    const auto arrows = [&](double from, double pitch, int rows, double x, double head) {
+        for (int i = 0; i < rows; ++i) {
+            const double y = from + (i + 1) * pitch;
+            DrawArrow(c, XY(x, y - 0.05 * pitch), XY(x, y - 0.95 * pitch), head, 0);
+        }
+    };
+    if (d > 0)
+        for (const auto& [from, zone] : {std::pair{bottom, a}, std::pair{top - b, b}}) {
+            arrows(from, zone / 3, 3, right - far, d);
+            if (first)
+                arrows(from, zone / 3, 3, left + far, d);
+        }
+    if (e > 0)
+        arrows(bottom + a, middle / 6, 6, mid, e);
     RestoreAttributes(c);
 }

@@ -21,6 +21,9 @@
 #include "platform/graph/graph_plot.h"
 
 class CGXPolygon;
+class CGXVieleck;
+class CGXGerade;
+class CGXEbene;
 
 struct CSketchAttributes
 {
@@ -73,6 +76,30 @@ struct ProfileRecord
     double reference = 0; // fallback maximum of the group; for group 0 the scale of the level lines
     double maximum = 0;
     double widthFactor = 1;
+};
+
+// One column of CSketchPainter::DrawRatioBars: its value (1 is the reference level), the text below its
+// foot and the text above its top.
+struct RatioEntry
+{
+    double value = 0;
+    std::string label;
+    std::string valueText;
+};
+
+// One marked value of CSketchPainter::DrawSideScale: a dashed line across the rectangle in its colour.
+struct ScaleEntry
+{
+    int colour = 0;
+    std::string text;
+    double value = 0;
+};
+
+// One labelled dimension of CSketchPainter::DrawRotatedColumn3D; a number of 0 leaves it out.
+struct ColumnDimension
+{
+    double number = 0;
+    std::string text;
 };
 
 class CSketchPainter
@@ -258,6 +285,19 @@ public:
     void DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<ProfileRecord> profiles, double level1,
                           double level2, double level3, double level4, double T);
 
+    // A diagram of two parts side by side (the first half and the last quarter of the box): the zones of
+    // heights e and |o - g| (first) and f and |o - h| (second) scaled by H / o, stroke sizes from l and m,
+    // arrows of 0.75 r (t) in the outer zones and 0.5 r (u) in the middle.
+    void DrawBoxDiagram(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f, double g,
+                        double h, double l, double m, double o, double r, bool t, bool u);
+    // The same with the second part set in by `inset` from its left edge.
+    void DrawBoxDiagramInset(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f, double g,
+                             double h, double l, double m, double o, double r, bool t, bool u, double inset);
+    // One part: bottom zone a, top zone b, stroke size c, arrow heads d (outer zones) and e (middle).
+    void DrawBoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e, int first);
+    void DrawBoxDiagramPartInset(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e,
+                                 double inset);
+
     // ---- triangles and cylinders ------------------------------------------------------------------------
     // A filled triangle: its apex, and a base of width b at the distance l back along the angle (degrees).
     void DrawTriangle(CPlotvia2D* c, XY apex, double angleDeg, double l, double b);
@@ -266,6 +306,92 @@ public:
     // sign flag 0); nothing for a zero diameter or fewer than three points; at most kMaxPolygonPoints.
     void DrawCylinder3D(CPlotvia3D* c, XYZ p1, XYZ p2, float diameter, int segments);
     void DrawCylinder3DDefault(CPlotvia3D* c, XYZ from, XYZ to, double diameter);
+
+    // Up to w pieces of a tube from p1 towards p2 (see the source), its diameter growing from d1 to d2.
+    void DrawGradedTube3D(CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments, int pieces);
+    // The same with rectangular sections h high and b1 to b2 wide.
+    void DrawGradedBar3D(CPlotvia3D* c, XYZ p1, XYZ p2, float h, float b1, float b2, int pieces);
+    // The segment of the line from parameter 0 to 1: a cylinder of the diameter, a line for a negative
+    // one, nothing for 0.
+    void DrawGerade3D(CPlotvia3D* c, CGXGerade line, double diameter);
+    // A bar of square section hanging from (x, y), extruded between the depths z1 and z2; only with draw.
+    void DrawSquareBar3D(CPlotvia3D* c, double x, double y, double z1, double z2, double side, bool draw);
+    // The polygon split into closed triangles by the control; the count. An empty polygon leaves the list.
+    int TriangulatePolygon(CPlotvia3D* c, XYZVector polygon, std::vector<XYZVector>& triangles);
+    int TriangulatePolygons(CPlotvia3D* c, std::vector<XYZVector> polygons, std::vector<XYZVector>& triangles);
+
+    // ---- further 3D routines ---------------------------------------------------------------------------------
+    void DrawCircleAt(CPlotvia2D* c, double x, double y, double diameter);
+    // A tube swept between the box corners of p1 and p2 from a circle of d1 to one of d2.
+    void DrawTube3D(CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments);
+    // Two labelled grey arrows at a corner (flags 1 left, 2 right, 4 top, 8 bottom, 0x20 and 0x10 the
+    // middle) of the drawing's extents, `percent` of its smaller side long; the flags turn them round.
+    void DrawAxisMark2D(CPlotvia2D* c, int flags, bool xFlag, const std::string& xText, bool yFlag,
+                        const std::string& yText, double percent);
+    static void SetFlagAndTexts3D(CPlotvia3D* c, bool flag, const std::string& t1, const std::string& t2,
+                                  const std::string& t3);
+    // Three lines from the origin along the axes, labelled "X", "Y", "Z" when asked.
+    static void DrawAxes3D(CPlotvia3D* c, XYZ origin, XYZ lengths, bool labels);
+    // The plane's corners (origin, + axis 1, [+ both,] + axis 2) as edges or one filled polygon.
+    void DrawPlane3D(CPlotvia3D* c, CGXEbene plane, bool edgesOnly, bool fourCorners);
+    // A black rectangle with one side drawn again: 1 x1, 2 x2, 4 y2, 8 y1.
+    void DrawRectWithEdge(CPlotvia2D* c, double x1, double y1, double x2, double y2, int side);
+    // n (5 for fewer than 2) black slanted lines and a closing line swept between the depths p1.z, p2.z.
+    void DrawHatching3D(CPlotvia3D* c, XYZ p1, XYZ p2, int orientation, int lines);
+    // A slope mark between the points: two grey triangles, the texts on the legs and, for a first point
+    // left of the second, the lengths l1 and l2 in metres; l3 and l4 set the dimension lines off.
+    void DrawSlopeTriangle(CPlotvia2D* c, XY a, XY b, double l1, double l2, double l3, double l4,
+                           const std::string& t1, const std::string& t2, double textHeight);
+
+    // ---- small figures of structural drawings --------------------------------------------------------------
+    // A rectangle turned by `angle` (radians) about its centre, filled in the current attributes.
+    void DrawRotatedRect(CPlotvia2D* c, XY centre, double angle, double width, double height);
+    // The same with dimension lines set off by `offset` (width below, height left) and an angle mark at the
+    // first corner; each only when its id is above 0 and its text is given.
+    void DrawRotatedRectDimensioned(CPlotvia2D* c, XY centre, double angle, double width, double height,
+                                    bool dimensions, double offset, const std::string& widthText, int widthId,
+                                    const std::string& heightText, int heightId, const std::string& angleText,
+                                    int angleId);
+    // A shaft of width d on p1-p2, topped at p2 by layers 1.7 d, 1.4 d and d wide and 0.2 e, 0.5 e and
+    // 0.3 e high; nothing for d <= 0.
+    void DrawSteppedShaft(CPlotvia2D* c, XY p1, XY p2, double d, double e);
+    // An arc about the centre from the start through the angle (degrees) ending in an arrow head of
+    // `percentage` (< 0: 60) of the radius; id -1 no tagging, 0 ends it, others tag the arrow.
+    void DrawMomentArrow(CPlotvia2D* c, XY centre, XY start, double angleDeg, double percentage, int id);
+    // Columns of the entries' values against the reference level 1; bar width <= 0 is computed from the
+    // gap. With both switches a grey line at 1 and the axis labels "0" and "1". Nothing for a reference
+    // of 0 or less.
+    void DrawRatioBars(CPlotvia2D* c, XY p1, XY p2, double textHeight, double reference,
+                       std::vector<RatioEntry> entries, const std::string& caption1, const std::string& caption2,
+                       double barWidth, double gap, bool unitLine, bool unitLabels);
+    // A scale of `value` along side 1 (below), 2 (above), 3 (left) or 4 (right) of the rectangle with
+    // dashed lines across it at the entries' values. Nothing for a value of 0 or less.
+    void DrawSideScale(CPlotvia2D* c, XY p1, XY p2, int side, double textHeight, double value,
+                       std::vector<ScaleEntry> entries, const std::string& caption1, const std::string& caption2);
+    // A grey band whose left and right edges carry `teeth` teeth each (tooth size <= 0: 0.075 of the
+    // height) with `strokes` black cross lines.
+    void DrawToothedBand(CPlotvia2D* c, XY p1, XY p2, double toothSize, double teeth, double strokes);
+    // A grey disc with n black dots on 0.4 of its diameter, the first at the top. Alignment flags: 0x2
+    // right edge, 0x4 top edge, 0x20 centred in x, 0x10 centred in y (else the lower left corner).
+    void DrawWheelSymbol(CPlotvia2D* c, XY p1, XY p2, double step, int flags, int spokes);
+    // A grey plate of the given proportions fitted into the rectangle, two columns of bolts, one per row.
+    void DrawBoltedPlate(CPlotvia2D* c, double x1, double y1, double x2, double y2, double widthRatio,
+                         double heightRatio, int flags, int rows);
+    // A T section (flange over web) fitted into the rectangle, bolt groups on its web.
+    void DrawBoltedJoint(CPlotvia2D* c, XY p1, XY p2, double flangeWidth, double flangeHeight, double webWidth,
+                         double webHeight, int boltKind, int boltColumns, int boltRows, double f, double g, double h);
+    // Black bolt dots: kind 1 one, 2 to 8 that many at offsets x and 1.5 x, others a three by three grid.
+    void DrawBoltGroup(CPlotvia2D* c, XY centre, int kind, double spacing);
+    // A box standing along y between a and b, its section width × depth about (b.x, b.z) turned by the
+    // negated angle about the vertical; labelled dimensions along width, depth and height where given.
+    void DrawRotatedColumn3D(CPlotvia3D* c, XYZ a, XYZ b, double angle, double width, double depth, double reserved,
+                             const ColumnDimension dims[3]);
+    // The control's axis symbol at the point towards -1 on the direction's non-zero axes, in the symbol
+    // colour; kind 1 adds a flat arrow along that axis, kind 0 draws nothing.
+    void DrawAxisArrow3D(CPlotvia3D* c, XYZ at, int kind, XYZ direction);
+    void DrawVieleck3D(CPlotvia3D* c, CGXVieleck polygon);
+    // The control's axis symbol of the given size at the point towards -1 on the direction's non-zero axes.
+    void DrawAxisSymbol3D(CPlotvia3D* c, XYZ at, XYZ direction, double size);
 
     // ---- point markers ------------------------------------------------------------------------------------
     // A cross of half size d; with coordinates, "(x,y) " and the label at a quarter of d as text height.
@@ -277,10 +403,28 @@ public:
                       const std::string& label);
     void MarkPointAxes3D(CPlotvia3D* c, XYZ at, const std::string& label);
     void MarkGXPunkt3D(CPlotvia3D* c, const CGXPunkt& point);
+    // ---- symbols -------------------------------------------------------------------------------------------
+    // A hinged support of size s: a pin of 0.2 s at the point on a black triangle 0.75 s high and wide.
+    void DrawHingeSymbol(CPlotvia2D* c, XY at, double s);
+    // The same as a pin cylinder from z1 to z2 and a pyramid under each of its ends.
+    void DrawHingeSymbol3D(CPlotvia3D* c, XY at, double z1, double z2, double s);
+    // A bolt set of a nominal size M12 to M36 (or the table row 0 to 7) from A to B in grey: head, shank,
+    // washers and nut, scaled to the drawn diameter when above 0. Any other size draws nothing.
+    void DrawBoltSet(CPlotvia2D* c, int size, bool variant, XY A, XY B, double drawnDiameter);
+    void DrawBoltSet3D(CPlotvia3D* c, int size, bool variant, XYZ A, XYZ B, double drawnDiameter);
+    // The face of coloured circles as discs along z; begin sets the 3D options and background, finish
+    // publishes the scene.
+    void DrawFaceSymbol3D(CPlotvia3D* c, XYZ centre, double size, bool begin, bool finish);
+
     // Starts (id) or ends (0) the tagging of the following 2D objects.
     void TagObjects(CPlotvia2D* c, int id);
 
 private:
+    void DrawBoxDiagramParts(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f, double g,
+                             double h, double l, double m, double o, double r, bool t, bool u, const double* inset);
+    void BoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e, bool first,
+                        double inset);
+    XYZ AxisSymbol(CPlotvia3D* c, XYZ at, XYZ direction, double size);
     void Send2D(CPlotvia2D* c);
     // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
     // thousands per sketch, and a vector per figure would cost more than the drawing).
@@ -312,12 +456,21 @@ void DrawMomentDiagram(CPlotvia2D* c, XY p1, XY p2, double L, double xM, double 
 void BuildEarthPressureGeometry(XY outline[11], XY dims[6], XY loads[4], double H, double h, double w, double alpha,
                                 double beta, double t, double* arrow);
 void EndSketchDrawing(CPlotvia2D* c);
+// A face of seven coloured circles of size c about (x, y), drawn with a painter state of its own; begin
+// opens a drawing pass, finish redraws and resets the view.
+void DrawFaceSymbol(CPlotvia2D* c, double x, double y, double size, bool begin, bool finish);
 // Appends A, n zigzag points of the given amplitude (0 or less: twice the pitch) and B. n below 1 appends
 // A and B alone; at most kMaxPolygonPoints zigzag points.
 void BuildZigzagXY(XYVector& out, XY A, XY B, int n, double amplitude);
 // A sketch that shows only a text.
 void DrawMessageSketch(CPlotvia2D* c, const std::string& text);
 void SweepSectionPair3D(CPlotvia3D* c, int h1, int h2, XYZ from, XYZ to);
+// The same with the handles after the points; handle 2 of -1 stands for handle 1.
+void SweepSection3D(CPlotvia3D* c, XYZ p1, XYZ p2, int h1, int h2 = -1);
+// n + 1 lines across the quadrilateral P0 P1 P2 P3 each way; nothing for n < 1.
+void DrawQuadGrid3D(CPlotvia3D* c, XYZ P0, XYZ P1, XYZ P2, XYZ P3, int n);
+// Three families of n + 1 lines through the box from O with the extents D; nothing for n < 1.
+void DrawLattice3D(CPlotvia3D* c, XYZ O, XYZ D, int n);
 XY GetExtentUpper(CPlotvia2D* c);
 XY GetExtentLower(CPlotvia2D* c);
 // The text size a sketch of width × height gets in the window: a frame of that area fitted to the window

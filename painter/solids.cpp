@@ -1,9 +1,81 @@
-// Filled triangles in 2D and swept cylinders in 3D, the parts the symbols are built from.
+// Filled triangles in 2D; swept cylinders, tubes and bars, lines, grids and lattices in 3D; polygons split
+// into triangles by the 3D control.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
+#include "geometry/gx_gerade.h"
+#include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
+
+namespace {
+
+void ToFloats(XYZ p, float* out)
+{
+    out[0] = static_cast<float>(p.x), out[1] = static_cast<float>(p.y), out[2] = static_cast<float>(p.z);
+}
+
+XYZ Lerp(XYZ a, XYZ b, double t) { return XYZ(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)); }
+
+void Line3D(CPlotvia3D* c, XYZ a, XYZ b)
+{
+    float f[6];
+    ToFloats(a, f), ToFloats(b, f + 3);
+    c->DrawPolyline(2, f);
+}
+
+// A section of the control from x, y pairs: its handle, negated for the section sign flag 0; 0 when
+// the control refused it.
+int Section(CPlotvia3D* c, const std::vector<float>& pairs, unsigned char sectionSign)
+{
+    const int h = c->CreateObject(static_cast<int>(pairs.size() / 2), pairs.data());
+    return sectionSign == 0 ? -h : h;
+}
+
+// A circle of n points of radius r as x, y pairs, starting on the x axis.
+std::vector<float> Circle(int n, double r)
+{
+    std::vector<float> f;
+    f.reserve(2 * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * std::numbers::pi * i / n;
+        f.push_back(static_cast<float>(r * std::cos(t))), f.push_back(static_cast<float>(r * std::sin(t)));
+    }
+    return f;
+}
+
+// The closed rectangle b wide and h high about the origin as x, y pairs.
+std::vector<float> Rectangle(double b, double h)
+{
+    const float x = static_cast<float>(b / 2), y = static_cast<float>(h / 2);
+    return {x, y, x, -y, -x, -y, -x, y, x, y};
+}
+
+// The pieces of a graded body from p1 towards p2: each piece ends at half the share of the one before
+// (50 %, 12.5 %, 1.5625 % ... of the way), at most w of them and none shorter than 1 %; the near size of
+// a piece is the far size of the one before, the far size grows with the root of the share.
+template <class MakeSection>
+void GradedPieces(CPlotvia3D* c, XYZ p1, XYZ p2, double s1, double s2, int w, unsigned char sign, MakeSection section)
+{
+    double pct = 100, a = s1, f = s2;
+    XYZ S = p2;
+    const double delta = std::fabs(s1 - s2);
+    for (int i = 0; i < w; ++i) {
+        pct /= 2;
+        if (pct < 1)
+            break;
+        const XYZ P = Lerp(p1, S, pct / 100);
+        const int hA = Section(c, section(a), sign), hF = Section(c, section(f), sign);
+        float from[3], to[3];
+        ToFloats(P, from), ToFloats(S, to);
+        if (hA != 0 && hF != 0)
+            c->SweepSection(from, to, hF, hA, 0.0f);
+        S = P, a = f, f = std::min(s2, std::sqrt(pct / 100) * delta + s1);
+    }
+}
+
+} // namespace
 
 void CSketchPainter::DrawTriangle(CPlotvia2D* c, XY apex, double angleDeg, double l, double b)
 {
@@ -21,23 +93,121 @@ void CSketchPainter::DrawCylinder3D(CPlotvia3D* c, XYZ p1, XYZ p2, float diamete
     const int n = std::min(cur_.sectionSign == 0 ? segments / 2 : segments, kMaxPolygonPoints);
     if (n < 3)
         return; // no circle to sweep
-    const double r = std::fabs(diameter) / 2;
-    std::vector<float> section;
-    section.reserve(2 * static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const double t = 2 * std::numbers::pi * i / n;
-        section.push_back(static_cast<float>(r * std::cos(t))), section.push_back(static_cast<float>(r * std::sin(t)));
-    }
-    int h = c->CreateObject(n, section.data());
+    const int h = Section(c, Circle(n, std::fabs(diameter) / 2), cur_.sectionSign);
     if (h == 0)
         return;
-    if (cur_.sectionSign == 0)
-        h = -h;
-    const float from[3] = {float(p1.x), float(p1.y), float(p1.z)}, to[3] = {float(p2.x), float(p2.y), float(p2.z)};
+    float from[3], to[3];
+    ToFloats(p1, from), ToFloats(p2, to);
     c->SweepSection(from, to, h, h, 0.0f);
 }
 
 void CSketchPainter::DrawCylinder3DDefault(CPlotvia3D* c, XYZ from, XYZ to, double diameter)
 {
     DrawCylinder3D(c, from, to, static_cast<float>(diameter), 28);
+}
+
+void CSketchPainter::DrawGradedTube3D(CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments, int pieces)
+{
+    const int n = std::min(cur_.sectionSign == 0 ? segments / 2 : segments, kMaxPolygonPoints);
+    if (!c || n < 3)
+        return;
+    GradedPieces(c, p1, p2, std::fabs(d1), std::fabs(d2), pieces, cur_.sectionSign,
+                 [n](double d) { return Circle(n, d / 2); });
+}
+
+void CSketchPainter::DrawGradedBar3D(CPlotvia3D* c, XYZ p1, XYZ p2, float h, float b1, float b2, int pieces)
+{
+    if (!c)
+        return;
+    GradedPieces(c, p1, p2, std::fabs(b1), std::fabs(b2), pieces, cur_.sectionSign,
+                 [h](double b) { return Rectangle(b, h); });
+}
+
+void CSketchPainter::DrawGerade3D(CPlotvia3D* c, CGXGerade line, double diameter)
+{
+    if (!c || diameter == 0)
+        return;
+    const CGXPunkt a = line.GetStart(), b = line.GetEnd();
+    if (diameter > 0)
+        DrawCylinder3D(c, XYZ(a.x, a.y, a.z), XYZ(b.x, b.y, b.z), static_cast<float>(diameter), 28);
+    else
+        Line3D(c, XYZ(a.x, a.y, a.z), XYZ(b.x, b.y, b.z));
+}
+
+void DrawQuadGrid3D(CPlotvia3D* c, XYZ P0, XYZ P1, XYZ P2, XYZ P3, int n)
+{
+    if (!c || n < 1)
+        return;
+    n = std::min(n, kMaxPolygonPoints);
+    for (int k = 0; k <= n; ++k)
+        Line3D(c, Lerp(P0, P1, double(k) / n), Lerp(P3, P2, double(k) / n));
+    for (int k = 0; k <= n; ++k)
+        Line3D(c, Lerp(P0, P3, double(k) / n), Lerp(P1, P2, double(k) / n));
+}
+
+void DrawLattice3D(CPlotvia3D* c, XYZ O, XYZ D, int n)
+{
+    if (!c || n < 1)
+        return;
+    n = std::min(n, kMaxPolygonPoints);
+    for (int k = 0; k <= n; ++k) {
+        const double t = double(k) / n;
+        const XYZ a(O.x, O.y + t * D.y, O.z + t * D.z), b(O.x + t * D.x, O.y, O.z + t * D.z),
+            e(O.x + t * D.x, O.y + t * D.y, O.z);
+        Line3D(c, a, XYZ(a.x + D.x, a.y, a.z));
+        Line3D(c, b, XYZ(b.x, b.y + D.y, b.z));
+        Line3D(c, e, XYZ(e.x, e.y, e.z + D.z));
+    }
+}
+
+void CSketchPainter::DrawSquareBar3D(CPlotvia3D* c, double x, double y, double z1, double z2, double side, bool draw)
+{
+    if (!draw)
+        return;
+    const double h = side / 2;
+    DrawPrism3D(c, {XY(x - h, y), XY(x + h, y), XY(x + h, y - side), XY(x - h, y - side)}, z1, z2);
+}
+
+void SweepSection3D(CPlotvia3D* c, XYZ p1, XYZ p2, int h1, int h2)
+{
+    SweepSectionPair3D(c, h1, h2 == -1 ? h1 : h2, p1, p2);
+}
+
+int CSketchPainter::TriangulatePolygon(CPlotvia3D* c, XYZVector polygon, std::vector<XYZVector>& triangles)
+{
+    if (!c || polygon.empty())
+        return 0;
+    triangles = TriangulateByControl(c, polygon);
+    return static_cast<int>(triangles.size());
+}
+
+int CSketchPainter::TriangulatePolygons(CPlotvia3D* c, std::vector<XYZVector> polygons,
+                                        std::vector<XYZVector>& triangles)
+{
+    if (!c)
+        return 0;
+    std::vector<XYZVector> all;
+    for (const XYZVector& p : polygons) {
+        std::vector<XYZVector> some;
+        TriangulatePolygon(c, p, some);
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    triangles = std::move(all);
+    return static_cast<int>(triangles.size());
+}
+
+void CSketchPainter::DrawTube3D(CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments)
+{
+    const int n = std::min(cur_.sectionSign == 0 ? segments / 2 : segments, kMaxPolygonPoints);
+    if (!c || n < 3)
+        return;
+    const XYZ lo(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::min(p1.z, p2.z));
+    const XYZ hi(std::max(p1.x, p2.x), std::max(p1.y, p2.y), std::max(p1.z, p2.z));
+    const int h1 = Section(c, Circle(n, std::fabs(d1) / 2), cur_.sectionSign);
+    const int h2 = Section(c, Circle(n, std::fabs(d2) / 2), cur_.sectionSign);
+    if (h1 == 0 || h2 == 0)
+        return;
+    float from[3], to[3];
+    ToFloats(lo, from), ToFloats(hi, to);
+    c->SweepSection(from, to, h2, h1, 0.0f);
 }

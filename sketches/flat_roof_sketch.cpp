@@ -2,13 +2,13 @@
 // single component) and in 3D (slab with its eaves form, brick walls, area loads).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "host/last_data.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_colors.h"
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
+#include "sketches/sketch_frame.h"
 #include "sketches/sketch_outlines.h"
 
 namespace {
@@ -20,23 +20,6 @@ enum FlatRoofId
     kIdWidth = 10, kIdHeight = 11, kIdLength = 12, kIdParapet = 13, kIdRadius = 14,
     kIdGust = 4096, kIdSnow = 4097, kIdDrift = 4101,
 };
-
-std::string Metres(double metres)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2lf m", metres);
-    return text;
-}
-
-// The frame every 2D load sketch starts with: fit, room for one text height above, the control's
-// dimension style set up by a dimension of zero length.
-void BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)
-{
-    const double t = p.DrawFrameAndFit(c, lower, upper, 4.0 * textFactor, nullptr, true, true);
-    p.DrawColorLine(c, lower, XY(upper.x, upper.y + t), 0xFFFFFF);
-    c->SetAutoExtent(true);
-    c->DrawDimension(lower.x, lower.y, lower.x, lower.y, 0.0, 0.0, 0.0, 0.0, " ", 2, false, 0);
-}
 
 // The single component in the plan from lo to hi: the component, its dashed influence band, both cut
 // at the plan's edges, and the dimension lines of its distances and widths (always drawn).
@@ -53,7 +36,7 @@ void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
         p.DrawRect(c, clamped(b1), clamped(b2));
     };
     auto dim = [&](XY a, XY b, double metres, int id, int side) {
-        p.DrawDimensionLine(c, a.x, a.y, b.x, b.y, Metres(metres), id, 0.0, side);
+        p.DrawDimensionLine(c, a.x, a.y, b.x, b.y, SketchMetres(metres), id, 0.0, side);
     };
     if (e.Dir == 0) {
         const double w = 0.5 * std::max(20.0, 0.02 * (hi.y - lo.y)), y0 = lo.y + dist1;
@@ -127,15 +110,32 @@ void DrawFlatRoofSketch2D(CLastData& data)
     if (steu.bemassung2d) {
         p.DrawDimensionLine(c, P[23].x, P[23].y, P[24].x, P[24].y, d.lblWidth, kIdWidth, 0.0, 0);
         p.DrawDimensionLine(c, P[25].x, P[25].y, P[26].x, P[26].y, d.lblHeight, kIdHeight, 0.0, 0);
-        if (d.isParapet)
-            p.DrawDimensionLine(c, P[26].x, P[26].y, P[27].x, P[27].y, d.lblParapet, kIdParapet, 0.0, 0);
+        if (d.isParapet) {
+            // The parapet shares the height's dimension line and is short: its label goes along the line
+            // above both the parapet and the height's label.
+            const double th = p.Current().textHeight;
+            const double heightLabelTop = (P[25].y + P[26].y) / 2 + p.GetTextWidth(c, d.lblHeight) / 2;
+            p.DrawDimensionLine(c, P[26].x, P[26].y, P[27].x, P[27].y, "", kIdParapet, 0.0, 0);
+            p.WriteTextRotated(c, 90.0, XY(P[26].x + th / 2, std::max(P[27].y, heightLabelTop) + th / 4), d.lblParapet,
+                               kIdParapet);
+        }
         if (d.isRounded) {
             p.DrawDimensionLine(c, P[28].x, P[28].y, P[29].x, P[29].y, d.lblRadius, kIdRadius, 0.0, 0);
             p.DrawDimensionLine(c, P[30].x, P[30].y, P[31].x, P[31].y, d.lblRadius, kIdRadius, 0.0, 0);
         }
     }
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, P[32], P[33], d.maxLoad, d.loadSize, d.sk, d.sk, 2 * M_PI, kIdSnow, d.lblSnow, "", -1);
+        // A snow label wider than the roof would reach over the dimension lines at the left: it starts at
+        // the left eaves instead, at the top of the load's room.
+        const bool wideLabel = p.GetTextWidth(c, d.lblSnow) > P[33].x - P[32].x;
+        p.DrawLineLoad(c, P[32], P[33], d.maxLoad, d.loadSize, d.sk, d.sk, 2 * M_PI, kIdSnow,
+                       wideLabel ? std::string() : d.lblSnow, "", -1);
+        if (wideLabel && d.sk != 0) {
+            p.SaveAttributes();
+            p.Current().tagColour = p.Current().loadColour;
+            p.WriteText(c, XY(P[32].x, P[32].y + d.loadSize - p.Current().textHeight), d.lblSnow, kIdSnow);
+            p.RestoreAttributes(c);
+        }
         if (d.showDrift)
             p.DrawLineLoad(c, P[34], P[35], 1.0, d.loadSize, d.driftAtLeft ? 1.0 : 0.0, d.driftAtLeft ? 0.0 : 1.0, 0,
                            kIdDrift, d.lblDrift, "", -1);
@@ -172,15 +172,10 @@ void DrawFlatRoofSketch3D(CLastData& data)
         return;
     const XY* P = o.p;
     const CLastData::CSteu& steu = data.m_steu;
-    CPlotvia2D* c2 = data.m_p2DGraph;
     CSketchPainter p;
     // The 3D text takes its size from the 2D frame of the same building, so both views letter alike.
-    const double t = p.DrawFrameAndFit(c2, P[47], P[48], 4.0 * steu.schriftgrad3d, nullptr, false, true);
-    p.SetTextSize3D(c3, static_cast<float>(t), 16);
-    p.Set3DOptions(c3, false, true, true);
-    if (c2)
-        c2->SetAutoExtent(false);
-    p.SetBackColor3D(c3, 0xFFFFFF);
+    BeginSketch3D(p, data.m_p2DGraph, c3, P[47], P[48], steu.schriftgrad3d);
+    // Built over the plan with z up, set upright for the view by PlanToView.
 
     const double w = d.width / 2, l = d.length / 2;
     const double zSlabTop = d.isParapet ? -d.parapetHeight : 0.0;
@@ -221,6 +216,7 @@ void DrawFlatRoofSketch3D(CLastData& data)
         }
         bar(zSlabBottom, zEaves, plan, plan);
     }
+    PlanToView(roof);
     roof.Draw(c3, false, true);
 
     struct Wall
@@ -233,35 +229,38 @@ void DrawFlatRoofSketch3D(CLastData& data)
                           {XY(w, l), XY(w - t3, -l + t3), XYZ(0, 1, 1)},
                           {XY(w, -l), XY(-w + t3, -l + t3), XYZ(1, 0, 1)}};
     for (const Wall& wall : walls)
-        p.DrawBuilding3D(c3, wall.a, wall.b, zSlabBottom, zGround, d.tableColour3, d.fillColour1, d.brickHeight,
-                         wall.axes, -1.0, -1.0, -1.0, false);
+        DrawPlanWall3D(p, c3, wall.a, wall.b, zSlabBottom, zGround, d.tableColour3, d.fillColour1, d.brickHeight,
+                       wall.axes);
+    auto box = [&](XYZ a, XYZ b, const std::string& label) { p.DrawBox3D(c3, PlanToView(a), PlanToView(b), label); };
+    auto area = [&](std::vector<XYZValue> points, double ref, XYZ direction) {
+        for (XYZValue& v : points)
+            v.point = PlanToView(v.point);
+        p.DrawPolyLoad3D(c3, std::move(points), ref, d.loadSize, PlanToView(direction), "", -1.0);
+    };
 
     const double s = d.dimOffset;
     if (steu.bemassung3d) {
-        p.DrawBox3D(c3, XYZ(-w, -l - s, zGround), XYZ(w, -l - s, zGround), d.lblWidth);
-        p.DrawBox3D(c3, XYZ(-w - s, -l, zGround), XYZ(-w - s, l, zGround), d.lblLength);
-        p.DrawBox3D(c3, XYZ(w, -l - s, zSlabTop), XYZ(w, -l - s, zGround), d.lblHeight);
+        box(XYZ(-w, -l - s, zGround), XYZ(w, -l - s, zGround), d.lblWidth);
+        box(XYZ(-w - s, -l, zGround), XYZ(-w - s, l, zGround), d.lblLength);
+        box(XYZ(w, -l - s, zSlabTop), XYZ(w, -l - s, zGround), d.lblHeight);
         if (d.isParapet)
-            p.DrawBox3D(c3, XYZ(w, -l - s, 0), XYZ(w, -l - s, zSlabTop), d.lblParapet);
+            box(XYZ(w, -l - s, 0), XYZ(w, -l - s, zSlabTop), d.lblParapet);
     }
     if (steu.lasten3d) {
         const float sk = static_cast<float>(d.sk), q = static_cast<float>(d.q);
-        p.DrawPolyLoad3D(c3,
-                         {XYZValue(XYZ(-w, -l, zSnow), sk), XYZValue(XYZ(-w, l, zSnow), sk),
-                          XYZValue(XYZ(w, l, zSnow), sk), XYZValue(XYZ(w, -l, zSnow), sk)},
-                         d.maxLoad, d.loadSize, XYZ(0, 0, -1), "", -1.0);
+        area({XYZValue(XYZ(-w, -l, zSnow), sk), XYZValue(XYZ(-w, l, zSnow), sk), XYZValue(XYZ(w, l, zSnow), sk),
+              XYZValue(XYZ(w, -l, zSnow), sk)},
+             d.maxLoad, XYZ(0, 0, -1));
         const double yGust = -l - 2 * s;
-        p.DrawPolyLoad3D(c3,
-                         {XYZValue(XYZ(-w, yGust, 0), q), XYZValue(XYZ(-w, yGust, zGround), q),
-                          XYZValue(XYZ(w, yGust, zGround), q), XYZValue(XYZ(w, yGust, 0), q)},
-                         d.maxLoad, d.loadSize, XYZ(0, 1, 0), "", -1.0);
+        area({XYZValue(XYZ(-w, yGust, 0), q), XYZValue(XYZ(-w, yGust, zGround), q),
+              XYZValue(XYZ(w, yGust, zGround), q), XYZValue(XYZ(w, yGust, 0), q)},
+             d.maxLoad, XYZ(0, 1, 0));
         if (d.showDrift) {
             const double x1 = -w + std::fabs(P[32].x - P[34].x), x2 = w - std::fabs(P[33].x - P[35].x);
             const float v1 = d.driftAtLeft ? 1.0f : 0.0f, v2 = d.driftAtLeft ? 0.0f : 1.0f;
-            p.DrawPolyLoad3D(c3,
-                             {XYZValue(XYZ(x1, -l, zDrift), v1), XYZValue(XYZ(x1, l, zDrift), v1),
-                              XYZValue(XYZ(x2, l, zDrift), v2), XYZValue(XYZ(x2, -l, zDrift), v2)},
-                             1.0, d.loadSize, XYZ(0, 0, -1), "", -1.0);
+            area({XYZValue(XYZ(x1, -l, zDrift), v1), XYZValue(XYZ(x1, l, zDrift), v1), XYZValue(XYZ(x2, l, zDrift), v2),
+                  XYZValue(XYZ(x2, -l, zDrift), v2)},
+                 1.0, XYZ(0, 0, -1));
         }
     }
     p.Clear3D(c3);

@@ -12,3 +12,7 @@ void InstallLoadSketchHooks();
 // The drawers: each fills its record, builds its outline and draws when its control is set.
 void DrawFlatRoofSketch2D(CLastData& data);
 void DrawFlatRoofSketch3D(CLastData& data);
+void DrawMonoPitchSketch2D(CLastData& data);
+void DrawMonoPitchSketch3D(CLastData& data);
+void DrawDuoPitchSketch2D(CLastData& data);
+void DrawDuoPitchSketch3D(CLastData& data);

@@ -46,29 +46,27 @@ std::string SketchDriftLabel(double driftHeightCm)
 
 namespace {
 
-// Dimensions that are 0 take their size from the others by fixed ratios, so an empty input still
-// gives a building of a sensible shape.
-struct RatioRow
-{
-    const char* symbol;
-    double ratio;
-    double* value;
-};
+using RatioRow = SketchRatioRow;
 
 template <size_t N>
 void CompleteDimensions(const RatioRow (&rows)[N], const char* reference)
 {
-    CRatioValueList list;
-    list.RemoveAll();
-    for (const RatioRow& r : rows)
-        list.Add(r.symbol, r.ratio, *r.value);
-    list.SetUndefinedValue(0.0);
-    list.SetReference(reference);
-    for (const RatioRow& r : rows)
-        *r.value = list.GetValue(r.symbol, false);
+    CompleteSketchDimensions(rows, static_cast<int>(N), reference);
 }
 
 }  // namespace
+
+void CompleteSketchDimensions(const SketchRatioRow* rows, int count, const char* reference)
+{
+    CRatioValueList list;
+    list.RemoveAll();
+    for (int i = 0; i < count; ++i)
+        list.Add(rows[i].symbol, rows[i].ratio, *rows[i].value);
+    list.SetUndefinedValue(0.0);
+    list.SetReference(reference);
+    for (int i = 0; i < count; ++i)
+        *rows[i].value = list.GetValue(rows[i].symbol, false);
+}
 
 void GetFlatRoofSketchData(const CLastData& data, FlatRoofSketchData& d)
 {

@@ -39,3 +39,13 @@ std::string SketchGustLabel(double q, bool withPrefix);
 std::string SketchDriftLabel(double driftHeightCm);
 // A text of the load sketches in the user's language.
 std::string SketchText(const char* source);
+
+// Dimensions that are 0 take their size from the others by fixed ratios (the reference row first), so
+// an empty input still gives a building of a sensible shape.
+struct SketchRatioRow
+{
+    const char* symbol;
+    double ratio;
+    double* value;
+};
+void CompleteSketchDimensions(const SketchRatioRow* rows, int count, const char* reference);

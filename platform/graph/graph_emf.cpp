@@ -101,7 +101,7 @@ class Writer
 public:
     Writer(const Scene2D& s, int w, int h) : scene_(s), w_(std::max(1, w)), h_(std::max(1, h))
     {
-        map_ = MapView(s.ViewBox(), w_, h_, 4);
+        map_ = MapShown(s, w_, h_);
     }
 
     std::vector<std::uint8_t> Run()
@@ -318,10 +318,6 @@ private:
             x = (w_ - width) / 2;
         else if (c.format & 2)
             x = w_ - width - 4;
-        if (c.format & 4)
-            y = (h_ + em * 0.7) / 2;
-        else if (c.format & 8)
-            y = h_ - 4 - em * 0.25;
         Text(c.text, {x, y}, 0, em, 0, "Liberation Sans");
     }
 

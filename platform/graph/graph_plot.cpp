@@ -166,6 +166,7 @@ bool CPlotvia3D::DrawAxisSymbol(const float* at, const float* direction, float s
 {
     return scene_ && scene_->DrawAxisSymbol(at, direction, size);
 }
+void CPlotvia3D::SetFlagAndTexts(bool, const std::string&, const std::string&, const std::string&) {}
 int CPlotvia3D::Triangulate(int n, const float* xyz)
 {
     triangles_ = graph::TriangulatePolygon3D(n, xyz);

@@ -91,6 +91,9 @@ public:
     virtual bool DrawPointLoad(const float* at, const float* direction, float arrow, float length,
                                const std::string& text);
     virtual bool DrawAxisSymbol(const float* at, const float* direction, float size);
+    // A flag and three texts the suite's control keeps for its own display; this scene shows nothing of
+    // them, so the call only reaches recorders.
+    virtual void SetFlagAndTexts(bool flag, const std::string& t1, const std::string& t2, const std::string& t3);
     // Triangulates a planar polygon and answers the number of floats of the result (9 per triangle),
     // which GetTriangulation then copies out. Pure computation: a detached wrapper answers it too, so
     // that bodies built without a window keep their faces.

@@ -225,6 +225,24 @@ public:
         calls.push_back(std::move(c));
         return CPlotvia3D::DrawPointLoad(at, dir, arrow, length, text);
     }
+    bool DrawAxisSymbol(const float* at, const float* dir, float size) override
+    {
+        PlotCall c{"DrawAxisSymbol", {}, {}};
+        Append(c, at, 3), Append(c, dir, 3);
+        c.numbers.push_back(double(size));
+        calls.push_back(std::move(c));
+        return CPlotvia3D::DrawAxisSymbol(at, dir, size);
+    }
+    void SetFlagAndTexts(bool flag, const std::string& t1, const std::string& t2, const std::string& t3) override
+    {
+        Add("SetFlagAndTexts", {double(flag)}, {t1, t2, t3}), CPlotvia3D::SetFlagAndTexts(flag, t1, t2, t3);
+    }
+    int Triangulate(int n, const float* xyz) override
+    {
+        Floats("Triangulate", n, xyz, 3 * n);
+        return CPlotvia3D::Triangulate(n, xyz);
+    }
+    void GetTriangulation(float* out) override { Add("GetTriangulation", {}), CPlotvia3D::GetTriangulation(out); }
     int GetViewParamCount() override { return Add("GetViewParamCount", {}), CPlotvia3D::GetViewParamCount(); }
     bool SetViewParams(const float* in, int count) override
     {

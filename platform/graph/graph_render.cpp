@@ -109,7 +109,7 @@ TextWidthFn QtTextWidth()
 
 void Render2D(QPainter& p, const Scene2D& scene, QSize size, bool highlights)
 {
-    const Mapping2D m = MapView(scene.ViewBox(), size.width(), size.height(), 4);
+    const Mapping2D m = MapShown(scene, size.width(), size.height());
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     for (const Object2D& o : scene.Shown()) {
@@ -165,8 +165,9 @@ void Render2D(QPainter& p, const Scene2D& scene, QSize size, bool highlights)
         p.setPen(Qt::black);
         int flags = Qt::TextSingleLine;
         flags |= (cap.format & 1) ? Qt::AlignHCenter : (cap.format & 2) ? Qt::AlignRight : Qt::AlignLeft;
-        flags |= (cap.format & 4) ? Qt::AlignVCenter : (cap.format & 8) ? Qt::AlignBottom : Qt::AlignTop;
-        p.drawText(QRect(QPoint(0, 0), size).adjusted(4, 4, -4, -4), flags, QString::fromStdString(cap.text));
+        const int band = static_cast<int>(CaptionBand(cap));
+        p.drawText(QRect(0, 0, size.width(), band).adjusted(4, 4, -4, -4), flags | Qt::AlignTop,
+                   QString::fromStdString(cap.text));
     }
     p.restore();
 }

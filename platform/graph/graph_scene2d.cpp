@@ -102,6 +102,19 @@ Mapping2D MapView(const Box& view, int w, int h, int margin)
     return m;
 }
 
+double CaptionBand(const Caption& caption)
+{
+    return caption.text.empty() ? 0.0 : std::ceil(caption.size * 96.0 / 72.0 * 1.3) + 8.0;
+}
+
+Mapping2D MapShown(const Scene2D& scene, int w, int h)
+{
+    const int band = static_cast<int>(CaptionBand(scene.ShownCaption()));
+    Mapping2D m = MapView(scene.ViewBox(), w, std::max(1, h - band), 4);
+    m.oy += band;
+    return m;
+}
+
 Scene2D::Scene2D() : width_(ApproximateTextWidth) {}
 
 void Scene2D::StartPicture()

@@ -87,7 +87,7 @@ struct Object2D
 struct Caption
 {
     std::string text;
-    int format = 0; // 1 centred, 2 right; 4 vertically centred, 8 bottom (else top)
+    int format = 0; // 1 centred, 2 right (else left) in the caption band at the top of the window
     int size = 16;  // points
     bool operator==(const Caption&) const = default;
 };
@@ -192,6 +192,11 @@ struct Mapping2D
     Pt ToWorld(double wx, double wy) const { return {(wx - ox) / scale, (oy - wy) / scale}; }
 };
 Mapping2D MapView(const Box& view, int w, int h, int margin);
+// The caption takes a band across the top of the window, so that it never covers the drawing: its
+// height in pixels (0 without a caption), and the mapping of the shown picture into the rest of a
+// w x h window. Painting, hit tests and the metafile all map through MapShown.
+double CaptionBand(const Caption& caption);
+Mapping2D MapShown(const Scene2D& scene, int w, int h);
 
 // Text corners (anchor, along the base line, top right, top left) for the box of a text.
 std::vector<Pt> TextCorners(Pt anchor, double angleDeg, double width, double height);

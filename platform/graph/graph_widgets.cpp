@@ -57,7 +57,7 @@ GraphWidget2D::GraphWidget2D(QWidget* parent) : QWidget(parent)
 
 Pt GraphWidget2D::ToWorld(QPointF w) const
 {
-    return MapView(scene_.ViewBox(), width(), height(), 4).ToWorld(w.x(), w.y());
+    return MapShown(scene_, width(), height()).ToWorld(w.x(), w.y());
 }
 
 void GraphWidget2D::paintEvent(QPaintEvent*)
@@ -77,7 +77,7 @@ void GraphWidget2D::mousePressEvent(QMouseEvent* e)
     pressedId_ = 0;
     if (e->button() != Qt::LeftButton)
         return;
-    const Mapping2D m = MapView(scene_.ViewBox(), width(), height(), 4);
+    const Mapping2D m = MapShown(scene_, width(), height());
     pressedAt_ = m.ToWorld(e->position().x(), e->position().y());
     pressedId_ = scene_.HitTest(pressedAt_.x, pressedAt_.y, 4.0 / m.scale);
     if (pressedId_ != 0 && onObjectClicked)
@@ -89,7 +89,7 @@ void GraphWidget2D::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton || pressedId_ == 0)
         return;
     const Pt at = ToWorld(e->position());
-    const Mapping2D m = MapView(scene_.ViewBox(), width(), height(), 4);
+    const Mapping2D m = MapShown(scene_, width(), height());
     const double dx = at.x - pressedAt_.x, dy = at.y - pressedAt_.y;
     // A click is no drag: moves under three pixels are the hand's tremble.
     if (std::hypot(dx, dy) * m.scale >= 3.0 && onObjectDragged)

@@ -1,4 +1,5 @@
 // Charts in a box against the recording fakes.
+#include <algorithm>
 #include "painter_calls.h"
 
 using namespace paintertest;
@@ -89,8 +90,22 @@ TEST(PainterCharts, EnvelopeBand)
         SCOPED_TRACE(mode);
         CSketchPainter p;
         graph::RecordingPlot2D plot;
+        plot.widthPerChar = 0.5;
         p.DrawEnvelopeBand(&plot, XY(10, 4), XY(0, 0), 0, env, mode, 0xFF);
         const double s = mode == 2 ? -10 : 0;
+        // Every text stands clear of its cross (the horizontal stroke that follows it).
+        for (size_t i = 0; i + 1 < plot.calls.size(); ++i) {
+            const PlotCall& t = plot.calls[i];
+            if (t.name != "DrawTextAt")
+                continue;
+            auto cross = std::find_if(plot.calls.begin() + long(i), plot.calls.end(), [](const PlotCall& c) { return c.name == "DrawLine"; });
+            ASSERT_NE(cross, plot.calls.end());
+            const double cx = (cross->numbers[0] + cross->numbers[2]) / 2, cy = cross->numbers[1], d = 1.0 / 3;
+            const double w = 0.5 * double(t.texts[0].size());
+            const bool apart = t.numbers[0] >= cx + d || t.numbers[0] + w <= cx - d || t.numbers[1] >= cy + d ||
+                               t.numbers[1] + 1 <= cy - d;
+            EXPECT_TRUE(apart) << t.texts[0] << " at " << t.numbers[0] << ", " << t.numbers[1];
+        }
         const auto polys = Find(plot.calls, "DrawPolygon");
         ASSERT_EQ(polys.size(), 2u);
         ExpectCalls({*polys[0]},

@@ -1,4 +1,5 @@
 // Beam and load diagrams against the recording fakes.
+#include <algorithm>
 #include "painter_calls.h"
 
 using namespace paintertest;
@@ -96,6 +97,15 @@ TEST(PainterDiagrams, MomentDiagramCurveAndTexts)
         EXPECT_EQ(texts[0], "A");
         EXPECT_EQ(texts[1], "B");
         EXPECT_EQ(texts[2].rfind("max M=", 0), 0u);
+    }
+    // The "xM=" text stands beside its dimension line, on the side away from the curve.
+    for (const double maxM : {12.5, -12.5}) {
+        graph::RecordingPlot2D plot;
+        DrawMomentDiagram(&plot, XY(0, 0), XY(10, 5), 5, 2, maxM, false, 0, "A", "B", 1, false);
+        const auto dim = std::find_if(plot.calls.begin(), plot.calls.end(), [](const PlotCall& c) { return c.name == "DrawDimension"; });
+        ASSERT_NE(dim, plot.calls.end());
+        EXPECT_EQ(dim->texts[0], "xM=2.00 m");
+        EXPECT_EQ(dim->numbers.back(), maxM > 0 ? 1 : -1);
     }
 }
 

@@ -1,6 +1,7 @@
 // Pictures of painter routines drawn on their own, for people to look at under build/screens/.
 #include <gtest/gtest.h>
 
+#include "geometry/gx_ebene.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
 #include "platform/graph/graph_widgets.h"
@@ -165,4 +166,131 @@ TEST(PainterScreens, CylinderInTheRealScene)
     EXPECT_NEAR(hi.z - lo.z, 1, 1e-2);
     w.show();
     EXPECT_FALSE(SaveScreen(&w, "painter_cylinder_3d").empty());
+}
+
+namespace {
+
+// A grid of cells 10 units wide and 11 high, each holding one figure drawn on its own with its name below.
+struct SymbolSheet
+{
+    CSketchPainter& p;
+    CPlotvia2D* c;
+    int columns;
+    int next = 0;
+
+    // The lower left corner of the next cell, its name written under it.
+    XY Cell(const std::string& name)
+    {
+        const XY at(next % columns * 12.0, -(next / columns) * 13.0);
+        ++next;
+        p.SetAttributes(c, 0, 0, 0, 3);
+        p.DrawText(c, XY(at.x + 5, at.y - 1.6), 0x20, name, 0);
+        return at;
+    }
+};
+
+} // namespace
+
+TEST(PainterScreens, SymbolSet)
+{
+    graph::GraphWidget2D w;
+    w.resize(960, 720);
+    CSketchPainter p;
+    CPlotvia2D* c = w.Plot();
+    const int columns = 5, rows = 3;
+    p.DrawFrameAndFit(c, XY(-1, -(rows - 1) * 13.0 - 3), XY(columns * 12.0 - 1, 11), 2, nullptr, true, true);
+    SymbolSheet s{p, c, columns};
+    XY o = s.Cell("DrawRotatedRectDimensioned");
+    p.SetAttributes(c, 0, 0, 0xD4D4D4, 0);
+    p.DrawRotatedRectDimensioned(c, XY(o.x + 5, o.y + 5), 0.4, 5, 3, true, 0.6, "5.00", 1, "3.00", 2, "23", 3);
+    o = s.Cell("DrawSteppedShaft");
+    p.SetAttributes(c, 0, 0, 0xD4D4D4, 0);
+    p.DrawSteppedShaft(c, XY(o.x + 5, o.y), XY(o.x + 5, o.y + 6), 1.5, 4);
+    o = s.Cell("DrawMomentArrow");
+    p.SetAttributes(c, 0, 0, 0, 0);
+    p.DrawMomentArrow(c, XY(o.x + 5, o.y + 5), XY(o.x + 8.5, o.y + 5), 240, 25, -1);
+    o = s.Cell("DrawRatioBars");
+    p.SetAttributes(c, 0, 0, 0x5A83A2, 0);
+    p.DrawRatioBars(c, XY(o.x + 1.5, o.y + 1), XY(o.x + 10, o.y + 10), 0.7, 1.25,
+                    {{0.6, "a", "0.60"}, {1.1, "b", "1.10"}, {0.85, "c", "0.85"}}, "η", "Nachweis", 0, 0.6, true, true);
+    o = s.Cell("DrawSideScale");
+    p.SetAttributes(c, 0, 0, 0, 3);
+    p.DrawRect(c, XY(o.x + 3, o.y + 1), XY(o.x + 8, o.y + 10));
+    p.DrawSideScale(c, XY(o.x + 3, o.y + 1), XY(o.x + 8, o.y + 10), 3, 0.6, 3, {{0x4040C0, "2.10", 2.1}}, "q", "kN");
+    o = s.Cell("DrawToothedBand");
+    p.DrawToothedBand(c, XY(o.x + 3, o.y), XY(o.x + 7, o.y + 10), 0, 6, 3);
+    o = s.Cell("DrawWheelSymbol");
+    p.DrawWheelSymbol(c, XY(o.x, o.y), XY(o.x + 10, o.y + 10), 1, 0x30, 6);
+    o = s.Cell("DrawBoltedPlate");
+    p.DrawBoltedPlate(c, o.x, o.y, o.x + 10, o.y + 10, 1, 1.6, 0x30, 4);
+    o = s.Cell("DrawBoltedJoint");
+    p.SetAttributes(c, 0, 0, 0xD4D4D4, 0);
+    p.DrawBoltedJoint(c, XY(o.x, o.y), XY(o.x + 10, o.y + 10), 20, 2, 6, 12, 2, 1, 3, 1.5, 0.4, 0.2);
+    o = s.Cell("DrawBoltGroup");
+    p.DrawBoltGroup(c, XY(o.x + 2.5, o.y + 5), 7, 0.8);
+    p.DrawBoltGroup(c, XY(o.x + 7.5, o.y + 5), 9, 0.8);
+    o = s.Cell("DrawTriangleSymbol");
+    p.SetAttributes(c, 0, 0, 0x5A83A2, 0);
+    p.DrawTriangleSymbol(c, XY(o.x + 5, o.y + 9), 90, 6);
+    o = s.Cell("DrawHingeSymbol");
+    p.DrawHingeSymbol(c, XY(o.x + 5, o.y + 7), 6);
+    o = s.Cell("DrawBoltSet M20");
+    p.DrawBoltSet(c, 20, true, XY(o.x + 3, o.y + 5), XY(o.x + 6, o.y + 5), 1.2);
+    o = s.Cell("DrawFaceSymbol");
+    DrawFaceSymbol(c, o.x + 5, o.y + 5, 7, false, false);
+    o = s.Cell("DrawBoxDiagram");
+    p.DrawBoxDiagram(c, o.x, o.y, o.x + 10, o.y + 10, 2, 3, 8, 7, 1, 2, 10, 0.4, true, true);
+    p.Finish(c);
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_symbol_set").empty());
+
+    graph::GraphWidget3D w3;
+    w3.resize(640, 480);
+    CPlotvia3D* d = w3.Plot();
+    CSketchPainter q;
+    q.Set3DOptions(d, false, true, true);
+    q.SetBackColor3D(d, -1);
+    q.SetColour3D(d, 0x5A83A2, true);
+    const ColumnDimension dims[3] = {{1, "0.60"}, {1, "0.40"}, {1, "3.00"}};
+    q.DrawRotatedColumn3D(d, XYZ(0, 0, 0), XYZ(0, 3, 0), 0.5, 0.6, 0.4, 0, dims);
+    q.SetTextSize3D(d, 0.5f, 16);
+    q.DrawAxisArrow3D(d, XYZ(2, 0, 0), 1, XYZ(1, 0, 0));
+    q.SetColour3D(d, 0x808080, false);
+    q.DrawBoltSet3D(d, 20, true, XYZ(1.2, 1.5, 0.3), XYZ(1.2, 1.5, -0.3), 0.12);
+    q.DrawHingeSymbol3D(d, XY(2.5, 1), 0.3, -0.3, 0.8);
+    q.DrawFaceSymbol3D(d, XYZ(4, 1.5, 0), 1.2, false, false);
+    q.Clear3D(d);
+    const auto& faces = w3.Scene().Shown().faces;
+    EXPECT_GE(faces.size(), 6u);
+    w3.show();
+    EXPECT_FALSE(SaveScreen(&w3, "painter_figures_3d").empty());
+}
+
+TEST(PainterScreens, TubesGridsAndCutBodies)
+{
+    graph::GraphWidget3D w;
+    w.resize(640, 480);
+    CPlotvia3D* d = w.Plot();
+    CSketchPainter p;
+    p.Set3DOptions(d, false, true, true);
+    p.SetBackColor3D(d, -1);
+    p.SetColour3D(d, 0x5A83A2, false);
+    p.DrawGradedTube3D(d, XYZ(0, 0, 0), XYZ(0, 3, 0), 0.2, 0.8, 24, 4);
+    p.SetColour3D(d, 0x659BC4, false);
+    p.DrawGradedBar3D(d, XYZ(1, 0, 0), XYZ(4, 0, 0), 0.4, 0.2, 0.8, 3);
+    p.SetColour3D(d, 0x35668A, false);
+    p.DrawTube3D(d, XYZ(1, 1, 0), XYZ(1, 2.5, 0), 0.3, 0.6, 24);
+    p.DrawSquareBar3D(d, 2.5, 2.5, 0.3, -0.3, 0.4, true);
+    p.SetColour3D(d, 0x808080, false);
+    DrawQuadGrid3D(d, XYZ(0, 0, -1.5), XYZ(4, 0, -1.5), XYZ(4, 0, 1.5), XYZ(0, 0, 1.5), 8);
+    DrawLattice3D(d, XYZ(5, 0, -0.5), XYZ(1, 1, 1), 3);
+    // A cube cut by a slanted plane, its cut face added.
+    CPolyField cube(d, 0xC04040, true);
+    cube.MakeBarRect(XYZ(3.5, 1.5, 0.5), XYZ(3.5, 1.5, -0.5), 1, 1);
+    cube.CutByPlane(EbeneFromXYZ(XYZ(3.2, 1, 0), XYZ(3.8, 2, 0), XYZ(3.2, 1, 1)), XYZ(3.05, 1.9, 0), true);
+    cube.Draw(nullptr, false, false);
+    p.Clear3D(d);
+    EXPECT_GT(w.Scene().Shown().faces.size(), 4u * 26);
+    w.show();
+    EXPECT_FALSE(SaveScreen(&w, "painter_tubes_3d").empty());
 }

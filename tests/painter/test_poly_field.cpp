@@ -65,7 +65,8 @@ TEST(PolyField, OutlinesThatDoNotFitAndPyramids)
     EXPECT_TRUE(f.IsEmpty());
     ASSERT_EQ(f.MakeBar(XYZ(0, 0, 0), XYZ(0, 0, -1), kRect, {XY(0, 0)}), 6);
     const auto p = f.GetPolygons();
-    EXPECT_EQ(p[0][1].z, p[0][2].z) << "the apex twice in a side face";
+    EXPECT_EQ(std::count_if(p[0].begin(), p[0].end(), [](const XYZ& q) { return q.z == -1; }), 2)
+        << "the apex twice in a side face";
     EXPECT_EQ(p[5].size(), 2u) << "the apex end face: two equal points";
     EXPECT_EQ(f.MakeBar(XYZ(0, 0, 0), XYZ(0, 0, -1), {}, {}), 2);
 }

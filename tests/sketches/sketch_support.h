@@ -10,6 +10,7 @@
 
 #include "host/last_data.h"
 #include "platform/graph/graph_plot_recorder.h"
+#include "platform/graph/graph_scene2d.h"
 #include "platform/docstore/qvdom.h"
 
 namespace sketchtest {
@@ -22,6 +23,19 @@ inline void FlatRoof(CLastData& d, int systemTyp)
     CLastData::CSystem& s = d.m_wind.system;
     s.windHausB = 10.0, s.windHausL = 5.0, s.windBauH = 6.0, s.attikahoehe = 0.5, s.ausrundungsradius = 0.3;
     s.abschraegungswinkel = 30.0;
+    d.m_wind.last.sk = 0.85, d.m_wind.last.q = 0.65;
+}
+
+// A pitched roof (systemTyp 5 mono-pitch, 6 duo-pitch): 6 m spans, 3 m and 2.5 m roof heights,
+// 0.5 m cantilevers, with snow and gust pressure.
+inline void PitchedRoof(CLastData& d, int systemTyp)
+{
+    d.m_moduleName = "L1";
+    d.m_wind.systemTyp = systemTyp;
+    CLastData::CSystem& s = d.m_wind.system;
+    s.stuetzweite = 6.0, s.dachHoehe = 3.0, s.kragarm_unten = 0.5, s.kragarm_oben = 0.5;
+    s.stuetzweiteL = 6.0, s.dachHoeheL = 3.0, s.kragarmL = 0.5;
+    s.stuetzweiteR = 5.0, s.dachHoeheR = 2.5, s.kragarmR = 0.5;
     d.m_wind.last.sk = 0.85, d.m_wind.last.q = 0.65;
 }
 
@@ -40,6 +54,12 @@ inline int CountTagged(const std::vector<graph::PlotCall>& calls, int id)
 {
     return int(std::count_if(calls.begin(), calls.end(),
                              [&](const auto& c) { return c.name == "SetObjectId" && c.numbers[0] == id; }));
+}
+
+// Two boxes share an area (touching edges do not count).
+inline bool Overlap(const graph::Box& a, const graph::Box& b)
+{
+    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
 }
 
 // Reads a sample position of data/samples into the document.

@@ -7,32 +7,10 @@
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_outlines.h"
 
-#include "platform/graph/graph_widgets.h"
+#include "sketch_views.h"
 #include "support/screens.h"
 
 using namespace sketchtest;
-
-namespace {
-
-struct Views
-{
-    graph::GraphWidget2D w2;
-    graph::GraphWidget3D w3;
-    Views(CLastData& d)
-    {
-        w2.resize(900, 500);
-        w3.resize(800, 600);
-        d.m_p2DGraph = w2.Plot();
-        d.m_p3DGraph = w3.Plot();
-    }
-};
-
-bool Overlap(const graph::Box& a, const graph::Box& b)
-{
-    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
-}
-
-}  // namespace
 
 TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
 {
@@ -66,18 +44,18 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
     EXPECT_GE(all.xmin, o.p[47].x - slack);
     EXPECT_GE(all.ymin, o.p[47].y - slack);
     EXPECT_LE(all.xmax, o.p[48].x + slack);
-    // No load label is covered by another text. (The short parapet dimension still shares its line
-    // with the height's, and their labels can touch: not checked here.)
+    // No text is covered by another: the short parapet's label keeps clear of the height's, the snow
+    // label of the dimension texts.
     std::vector<graph::Box> texts;
     std::vector<std::string> textNames;
     for (const graph::Object2D& obj : objects)
         if (obj.type == graph::Object2D::Type::Text && !obj.text.empty() && obj.text != " ")
             texts.push_back(scene.ObjectBox(obj)), textNames.push_back(obj.text);
-    for (size_t i = 0; i < texts.size(); ++i)
-        for (size_t k = i + 1; k < texts.size(); ++k)
-            if (textNames[i] == r.lblSnow || textNames[i] == r.lblGust || textNames[k] == r.lblSnow ||
-                textNames[k] == r.lblGust)
-                EXPECT_FALSE(Overlap(texts[i], texts[k])) << textNames[i] << " / " << textNames[k];
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t k = i + 1; k < texts.size(); ++k) {
+            EXPECT_FALSE(Overlap(texts[i], texts[k])) << textNames[i] << " / " << textNames[k];
+        }
+    }
     v.w2.show();
     EXPECT_FALSE(SaveScreen(&v.w2, "sketch_flat_roof_sample_2d").empty());
 

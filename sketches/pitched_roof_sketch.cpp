@@ -1,0 +1,393 @@
+// The mono-pitch and the duo-pitch roof in 2D (a section across the roof with its dimension chain,
+// supports, purlin and loads) and in 3D (the section as a row of rafters with support arrows, dimension
+// bars and line loads on the front rafter). Both roofs are drawn from one description of their halves.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "host/last_data.h"
+#include "painter/poly_field.h"
+#include "painter/sketch_painter.h"
+#include "sketches/load_sketches.h"
+#include "sketches/pitched_roof_outlines.h"
+#include "sketches/sketch_frame.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegree = kPi / 180.0;
+// Equal positions of the single component and a support: within this many centimetres (the points
+// come out of rotations and sums, never exactly equal).
+constexpr double kSameCm = 1e-6;
+// The rafters the 3D view draws, whatever the document holds.
+constexpr int kMinRafters = 1, kMaxRafters = 20;
+
+// Object ids: the input-item codes of the values the elements show.
+enum PitchedRoofId
+{
+    kIdDist1 = 4, kIdWidthE1 = 6, kIdWidthE2 = 7,
+    kIdSpan = 15, kIdCantileverLow = 16, kIdCantileverHigh = 17, kIdRoofHeight = 18, kIdPitch = 19,
+    kIdSpanL = 20, kIdCantileverL = 21, kIdRoofHeightL = 22, kIdPitchL = 23,
+    kIdSpanR = 24, kIdCantileverR = 25, kIdRoofHeightR = 26, kIdPitchR = 27,
+    kIdGust = 4096, kIdSnow = 4097, kIdUnderwindLow = 4098, kIdUnderwindRight = 4099, kIdUnderwindHigh = 4100,
+    kIdDrift = 4101, kIdDriftRight = 4102,
+};
+
+struct Dimension
+{
+    int a, b;
+    std::string label;
+    int id;
+};
+
+struct Underwind
+{
+    int a, b;
+    double length; // drawn where an overhang or an underwind length exists
+    int id;
+    std::string label;
+};
+
+// One roof half: the points and labels its elements are drawn from.
+struct RoofHalf
+{
+    std::array<int, 4> slab{};
+    std::vector<Dimension> dimensions; // in drawing order
+    int angleCorner, angleLeg;
+    double angle; // signed: the right half of a duo-pitch roof falls the other way
+    std::string angleLabel;
+    int angleId;
+    std::vector<Underwind> underwinds;
+    bool showDrift;
+    int driftA, driftB;
+    bool peakAtA; // the drift's full height at its first point
+    int driftId;
+    std::string driftLabel;
+    double normalDeg; // direction of the underwind arrows in 3D (UnitNormalXYZ), square to this half
+};
+
+struct Support
+{
+    int point;
+    bool underComponent; // the single component stands on it: not drawn in 2D
+};
+
+// A pitched roof as its drawers see it.
+struct PitchedRoof
+{
+    const XY* P = nullptr;
+    std::vector<RoofHalf> halves;
+    std::vector<Support> supports;
+    int frameLow = 0, frameHigh = 0;
+    int x7 = 7, x8 = 8;          // the low-side span ends (left support, high support or ridge)
+    double yBase = 0, xRight = 0; // the extent rectangle's bottom chain and right edge
+    double supportZ = 0, dimensionZ = 0;
+    double sk = 0, q = 0, maxLoad = 0;
+    double dimOffset = 0, dimOffset2 = 0, size4 = 0, size5 = 0, size6 = 0;
+    double rafterWidth = 8, rafterSpacing = 80;
+    std::string lblGust, lblSnow;
+    int sketchColour = 0, frontColour = 0, backColour = 0;
+    std::string caption;
+    // Height of the roof line at the single component, and the component's centre.
+    double componentTop = 0, componentX = 0, componentWidth = 0;
+};
+
+double Deg(double radians) { return radians / kDegree; }
+
+bool Same(double a, double b) { return std::fabs(a - b) <= kSameCm; }
+
+// The purlin under the roof: its width, its centre and the roof line's height at its left edge
+// (duo-pitch: at its centre when it stands under the right half).
+void PlaceComponent(PitchedRoof& r, const CLastData::CEinzelBtl& e, int low, int high, bool duo)
+{
+    const XY* P = r.P;
+    const double span = P[r.x8].x - P[r.x7].x, dist = 100 * e.Dist1.GetValue();
+    r.componentWidth = std::max(25.0, 0.03 * span);
+    r.componentX = P[r.x7].x + dist;
+    const double xa = r.componentX - r.componentWidth / 2;
+    if (!duo || xa <= P[r.x8].x) {
+        r.componentTop = span != 0 ? P[low].y + (dist - r.componentWidth / 2) * (P[high].y - P[low].y) / span : P[low].y;
+    } else {
+        const double spanR = P[31].x - P[30].x;
+        r.componentTop = spanR != 0 ? P[49].y + (P[49].x - P[48].x - dist) * (P[49].y - P[47].y) / spanR : P[49].y;
+    }
+}
+
+// What both records hold under the same names: loads, sizes, rafters, labels and colours.
+template <class Record>
+void TakeCommon(PitchedRoof& r, const Record& d)
+{
+    r.sk = d.sk, r.q = d.q, r.maxLoad = d.maxLoad;
+    r.dimOffset = d.dimOffset, r.dimOffset2 = d.dimOffset2;
+    r.size4 = d.size4, r.size5 = d.size5, r.size6 = d.size6;
+    r.rafterWidth = d.rafterWidth, r.rafterSpacing = d.rafterSpacing;
+    r.lblGust = d.lblGust, r.lblSnow = d.lblSnow;
+    r.sketchColour = d.tableColour0, r.frontColour = d.tableColour1, r.backColour = d.tableColour2;
+}
+
+PitchedRoof DescribeMonoPitch(const MonoPitchSketchData& d, const MonoPitchOutline& o, const CLastData& data)
+{
+    PitchedRoof r;
+    const XY* P = r.P = o.p;
+    RoofHalf h{};
+    h.slab = {1, 2, 3, 4};
+    h.dimensions = {{6, 7, d.lblCantileverLow, kIdCantileverLow}, {7, 8, d.lblSpan, kIdSpan},
+                    {8, 9, d.lblCantileverHigh, kIdCantileverHigh}, {10, 11, d.lblRoofHeight, kIdRoofHeight}};
+    h.angleCorner = 12, h.angleLeg = 13, h.angle = d.pitch, h.angleLabel = d.lblPitch, h.angleId = kIdPitch;
+    h.underwinds = {{18, 19, d.underwindLow, kIdUnderwindLow, d.lblSpare1},
+                    {20, 21, d.underwindHigh, kIdUnderwindHigh, d.lblSpare2}};
+    h.showDrift = d.showDrift, h.driftA = 22, h.driftB = 23, h.peakAtA = d.driftAtLeft, h.driftId = kIdDrift;
+    h.driftLabel = d.lblDrift;
+    h.normalDeg = Deg(d.pitch) + 180.0;
+    if (d.sideActive)
+        r.halves.push_back(h);
+
+    const CLastData::CEinzelBtl& e = data.m_einzelBtl;
+    const double dist = 100 * e.Dist1.GetValue();
+    const bool calc = e.Calc != 0;
+    r.supports = {{25, calc && Same(dist, 0)}, {24, calc && dist >= P[8].x - P[7].x - kSameCm}};
+    r.frameLow = 26, r.frameHigh = 27;
+    // The high end's underwind reaches right of the drift's start: the room for the labels covers both.
+    r.yBase = P[7].y, r.xRight = std::max(P[22].x, P[20].x);
+    r.supportZ = r.dimensionZ = d.rafterWidth / 2;
+    TakeCommon(r, d);
+    r.caption = SketchText("Pultdach");
+    PlaceComponent(r, e, 25, 24, false);
+    return r;
+}
+
+PitchedRoof DescribeDuoPitch(const DuoPitchSketchData& d, const DuoPitchOutline& o, const CLastData& data)
+{
+    PitchedRoof r;
+    const XY* P = r.P = o.p;
+    RoofHalf left{};
+    left.slab = {1, 2, 3, 4};
+    left.dimensions = {{6, 7, d.lblCantileverL, kIdCantileverL}, {7, 8, d.lblSpanL, kIdSpanL},
+                       {10, 11, d.lblRoofHeightL, kIdRoofHeightL}};
+    left.angleCorner = 12, left.angleLeg = 13, left.angle = d.pitchL, left.angleLabel = d.lblPitchL;
+    left.angleId = kIdPitchL;
+    left.underwinds = {{18, 19, d.underwindL, kIdUnderwindLow, d.lblSpare1}};
+    left.showDrift = d.showDriftL, left.driftA = 22, left.driftB = 23, left.peakAtA = d.driftModeL;
+    left.driftId = kIdDrift, left.driftLabel = d.lblDriftL;
+    left.normalDeg = Deg(d.pitchL) + 180.0;
+    RoofHalf right{};
+    right.slab = {24, 25, 26, 27};
+    right.dimensions = {{29, 30, d.lblCantileverR, kIdCantileverR}, {30, 31, d.lblSpanR, kIdSpanR},
+                        {33, 34, d.lblRoofHeightR, kIdRoofHeightR}};
+    right.angleCorner = 35, right.angleLeg = 36, right.angle = -d.pitchR, right.angleLabel = d.lblPitchR;
+    right.angleId = kIdPitchR;
+    right.underwinds = {{41, 42, d.underwindR, kIdUnderwindRight, d.lblSpare2}};
+    right.showDrift = d.showDriftR, right.driftA = 45, right.driftB = 46, right.peakAtA = d.driftModeR;
+    right.driftId = kIdDriftRight, right.driftLabel = d.lblDriftR;
+    // Square to the right half itself: the upward normal of a roof falling to the right.
+    right.normalDeg = 180.0 - Deg(d.pitchR);
+    if (d.leftActive)
+        r.halves.push_back(left);
+    if (d.rightActive)
+        r.halves.push_back(right);
+
+    const CLastData::CEinzelBtl& e = data.m_einzelBtl;
+    const double dist = 100 * e.Dist1.GetValue();
+    const bool calc = e.Calc != 0;
+    r.supports = {{47, calc && Same(dist, P[8].x - P[7].x)},
+                  {48, calc && Same(dist, 0)},
+                  {49, calc && Same(dist, P[30].x - P[7].x)}};
+    r.frameLow = 50, r.frameHigh = 51;
+    r.yBase = std::min(P[7].y, P[30].y), r.xRight = P[35].x;
+    r.supportZ = r.dimensionZ = 0;
+    TakeCommon(r, d);
+    r.caption = SketchText("Satteldach");
+    PlaceComponent(r, e, 48, 47, true);
+    return r;
+}
+
+XYVector SlabOf(const PitchedRoof& r, const RoofHalf& h)
+{
+    return {r.P[h.slab[0]], r.P[h.slab[1]], r.P[h.slab[2]], r.P[h.slab[3]]};
+}
+
+// A drift with its full height at point a: the painter keeps the first ordinate at the point of the
+// smaller x, so the points go in by x.
+void DrawDrift2D(CSketchPainter& p, CPlotvia2D* c, const PitchedRoof& r, const RoofHalf& h)
+{
+    XY a = r.P[h.driftA], b = r.P[h.driftB];
+    double qa = h.peakAtA ? 1.0 : 0.0, qb = h.peakAtA ? 0.0 : 1.0;
+    if (a.x > b.x)
+        std::swap(a, b), std::swap(qa, qb);
+    p.DrawLineLoad(c, a, b, 1.0, r.size6, qa, qb, 0, h.driftId, h.driftLabel, "", -1);
+}
+
+void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
+{
+    CPlotvia2D* c = data.m_p2DGraph;
+    const XY* P = r.P;
+    const CLastData::CSteu& steu = data.m_steu;
+    const CLastData::CEinzelBtl& e = data.m_einzelBtl;
+    CSketchPainter p;
+    BeginSketch2D(p, c, P[r.frameLow], P[r.frameHigh], steu.schriftgrad2d);
+
+    for (const RoofHalf& h : r.halves) {
+        p.SetAttributes(c, 0x000000, 0, r.sketchColour, 0);
+        p.DrawPolygon(c, SlabOf(r, h));
+    }
+    if (steu.lasten2d) {
+        p.DrawLineLoad(c, P[14], P[15], r.maxLoad, r.size6, r.q, r.q, 2 * kPi, kIdGust, r.lblGust, "", -1);
+        // Snow at unit height: the label carries its value.
+        p.DrawLineLoad(c, P[16], P[17], 1.0, r.size6, 1.0, 1.0, 0, kIdSnow, r.lblSnow, "", -1);
+        for (const RoofHalf& h : r.halves) {
+            // The underwind acts with the gust pressure, below the overhang.
+            for (const Underwind& u : h.underwinds)
+                if (u.length != 0)
+                    p.DrawLineLoad(c, P[u.a], P[u.b], r.maxLoad, r.size6, r.q, r.q, -kPi, u.id, u.label, "", -1);
+            if (h.showDrift)
+                DrawDrift2D(p, c, r, h);
+        }
+    }
+    if (steu.auflager2d) {
+        p.Current().symbolSize = r.dimOffset;
+        for (const Support& s : r.supports)
+            if (!s.underComponent)
+                p.DrawDirectionSymbol(c, P[s.point], 2, 270.0, "");
+    }
+    const double x7 = P[r.x7].x, y7 = P[r.x7].y, s = r.size5;
+    const double dist = 100 * e.Dist1.GetValue(), e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
+    if (e.Calc) {
+        const double w = r.componentWidth, xa = r.componentX - w / 2, yR = r.componentTop, x0 = r.componentX;
+        p.SetAttributes(c, 0x000000, 0, r.sketchColour, 0);
+        p.DrawRect(c, XY(xa, yR), XY(xa + w, yR - w));
+        p.SetAttributes(c, 0x000000, 0, 0x000000, 0);
+        if (e1 != 0)
+            p.DrawArrow(c, XY(xa, yR - w / 2), XY(x0 - e1, yR - w / 2), w / 2, 0);
+        if (e2 != 0)
+            p.DrawArrow(c, XY(xa + w, yR - w / 2), XY(x0 + e2, yR - w / 2), w / 2, 0);
+    }
+    if (steu.bemassung2d) {
+        for (const RoofHalf& h : r.halves) {
+            for (const Dimension& dim : h.dimensions)
+                p.DrawDimensionLine(c, P[dim.a].x, P[dim.a].y, P[dim.b].x, P[dim.b].y, dim.label, dim.id, 0.0, 0);
+            p.DrawAngleMark(c, P[h.angleCorner].x, P[h.angleCorner].y, P[h.angleLeg].x, P[h.angleLeg].y, h.angle,
+                            h.angleLabel, h.angleId);
+        }
+        if (e.Calc && !r.halves.empty()) {
+            const double x0 = r.componentX;
+            p.DrawDimensionLine(c, x7, y7 - 1.5 * s, x7 + dist, y7 - 1.5 * s, SketchMetres(e.Dist1.GetValue()),
+                                kIdDist1, 0.0, 0);
+            // The two influence widths meet at the purlin: their labels go below and above the line, as
+            // in the plan of the flat roof, so that short widths keep them apart.
+            p.DrawDimensionLine(c, x0 - e1, y7 - 3 * s, x0, y7 - 3 * s, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1,
+                                0.0, -1);
+            p.DrawDimensionLine(c, x0, y7 - 3 * s, x0 + e2, y7 - 3 * s, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2,
+                                0.0, 1);
+        }
+    }
+    // Room for the labels below the chain and above the drift: counted in the extents, never drawn (a
+    // white outline would cut through the lines it crosses).
+    p.SetAttributes(c, 0xFFFFFF, 4, 0xFFFFFF, 3);
+    p.DrawRect(c, XY(P[12].x - s, r.yBase - 5 * s), XY(r.xRight + 3 * s, P[22].y + 3 * s));
+    p.SetAttributes(c, 0x000000, 0, 0x000000, 0);
+    p.DrawCaption(c, r.caption, 36, false, 25);
+    p.Finish(c);
+}
+
+void DrawPitchedRoof3D(CLastData& data, const PitchedRoof& r)
+{
+    CPlotvia3D* c3 = data.m_p3DGraph;
+    const XY* P = r.P;
+    const CLastData::CSteu& steu = data.m_steu;
+    CSketchPainter p;
+    const double t = BeginSketch3D(p, data.m_p2DGraph, c3, P[r.frameLow], P[r.frameHigh], steu.schriftgrad3d);
+
+    // The front rafter. Swept from its front face backwards: the section then keeps its sides.
+    const double half = r.rafterWidth / 2;
+    std::vector<CPolyField> roofs;
+    for (const RoofHalf& h : r.halves) {
+        CPolyField roof(c3, r.frontColour, true);
+        roof.MakeBarUniform(XYZ(P[0].x, P[0].y, half), XYZ(P[0].x, P[0].y, -half), SlabOf(r, h));
+        roof.Draw(c3, false, true);
+        roofs.push_back(roof);
+    }
+    std::vector<CPolyField> arrows;
+    if (steu.auflager3d) {
+        for (const Support& s : r.supports) {
+            CPolyField arrow(c3, kArrowColour, true);
+            arrow.MakeArrow(XYZ(P[s.point].x, P[s.point].y, r.supportZ), XYZ(0, 1, 0), 2, r.dimOffset2);
+            arrow.Draw(c3, false, true);
+            arrows.push_back(arrow);
+        }
+    }
+    p.SetTextHeight3D(c3, static_cast<float>(1.4 * t), 16);
+    if (steu.bemassung3d)
+        for (const RoofHalf& h : r.halves)
+            for (const Dimension& dim : h.dimensions)
+                p.DrawBox3D(c3, XYZ::XYZFromXY(P[dim.a], r.dimensionZ), XYZ::XYZFromXY(P[dim.b], r.dimensionZ),
+                            dim.label);
+    if (steu.lasten3d) {
+        auto load = [&](int a, int b, double ref, double q1, double q2, double deg, const std::string& label) {
+            p.DrawLineLoad3D(c3, XYZ::XYZFromXY(P[a], 0), XYZ::XYZFromXY(P[b], 0), ref, r.size4, q1, q2,
+                             UnitNormalXYZ(deg), label, "", -1.0);
+        };
+        load(14, 15, r.maxLoad, r.q, r.q, 90.0, r.lblGust);
+        load(16, 17, 1.0, 1.0, 1.0, 0.0, r.lblSnow);
+        for (const RoofHalf& h : r.halves) {
+            for (const Underwind& u : h.underwinds)
+                if (u.length != 0)
+                    load(u.a, u.b, r.maxLoad, r.q, r.q, h.normalDeg, u.label);
+            if (h.showDrift)
+                load(h.driftA, h.driftB, 1.0, h.peakAtA ? 1.0 : 0.0, h.peakAtA ? 0.0 : 1.0, 0.0, h.driftLabel);
+        }
+    }
+    // The rafters behind, each with its supports.
+    const int rafters = std::clamp(data.m_anzsparren3d, kMinRafters, kMaxRafters);
+    for (CPolyField& roof : roofs)
+        roof.SetColor(r.backColour);
+    for (int n = 1; n < rafters; ++n) {
+        for (CPolyField& roof : roofs) {
+            roof.Translate(XYZ(0, 0, -r.rafterSpacing));
+            roof.Draw(c3, false, true);
+        }
+        for (CPolyField& arrow : arrows) {
+            arrow.Translate(XYZ(0, 0, -r.rafterSpacing));
+            arrow.Draw(c3, false, true);
+        }
+    }
+    p.Clear3D(c3);
+}
+
+// Fills the record, builds the outline from a copy and, when the view's control is there, draws.
+template <class Data, class Outline>
+void DrawPitched(CLastData& data, bool in3D, void (*fill)(const CLastData&, Data&), void (*build)(Outline&, Data),
+                 PitchedRoof (*describe)(const Data&, const Outline&, const CLastData&))
+{
+    Data d;
+    fill(data, d);
+    Outline o;
+    build(o, d);
+    if (in3D && data.m_p3DGraph)
+        DrawPitchedRoof3D(data, describe(d, o, data));
+    else if (!in3D && data.m_p2DGraph)
+        DrawPitchedRoof2D(data, describe(d, o, data));
+}
+
+}  // namespace
+
+void DrawMonoPitchSketch2D(CLastData& data)
+{
+    DrawPitched(data, false, GetMonoPitchSketchData, BuildMonoPitchOutline, DescribeMonoPitch);
+}
+
+void DrawMonoPitchSketch3D(CLastData& data)
+{
+    DrawPitched(data, true, GetMonoPitchSketchData, BuildMonoPitchOutline, DescribeMonoPitch);
+}
+
+void DrawDuoPitchSketch2D(CLastData& data)
+{
+    DrawPitched(data, false, GetDuoPitchSketchData, BuildDuoPitchOutline, DescribeDuoPitch);
+}
+
+void DrawDuoPitchSketch3D(CLastData& data)
+{
+    DrawPitched(data, true, GetDuoPitchSketchData, BuildDuoPitchOutline, DescribeDuoPitch);
+}

@@ -1,0 +1,52 @@
+#include "sketches/sketch_frame.h"
+
+#include "services/numtext.h"
+
+double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)
+{
+    const double t = p.DrawFrameAndFit(c, lower, upper, 4.0 * textFactor, nullptr, true, true);
+    if (!c)
+        return t;
+    p.DrawColorLine(c, lower, XY(upper.x, upper.y + t), 0xFFFFFF);
+    c->SetAutoExtent(true);
+    c->DrawDimension(lower.x, lower.y, lower.x, lower.y, 0.0, 0.0, 0.0, 0.0, " ", 2, false, 0);
+    return t;
+}
+
+double BeginSketch3D(CSketchPainter& p, CPlotvia2D* c2, CPlotvia3D* c3, XY lower, XY upper, double textFactor)
+{
+    const double t = p.DrawFrameAndFit(c2, lower, upper, 4.0 * textFactor, nullptr, false, true);
+    p.SetTextSize3D(c3, static_cast<float>(t), 16);
+    p.Set3DOptions(c3, false, true, true);
+    if (c2)
+        c2->SetAutoExtent(false);
+    p.SetBackColor3D(c3, 0xFFFFFF);
+    return t;
+}
+
+std::string SketchMetres(double metres) { return FormatDouble(metres, 2) + " m"; }
+
+XYZ PlanToView(XYZ p) { return XYZ(p.x, p.z, -p.y); }
+
+void PlanToView(CPolyField& field)
+{
+    std::vector<XYZVector> polygons = field.GetPolygons();
+    for (XYZVector& polygon : polygons)
+        for (XYZ& point : polygon)
+            point = PlanToView(point);
+    field.Clear();
+    field.AppendPolygons(std::move(polygons));
+}
+
+void DrawPlanWall3D(CSketchPainter& p, CPlotvia3D* c, XY a, XY b, double z1, double z2, int brickColour,
+                    int jointColour, double brickHeight, XYZ plane)
+{
+    const XYZ A = PlanToView(XYZ(a.x, a.y, z1)), B = PlanToView(XYZ(b.x, b.y, z2));
+    const XYZ face = PlanToView(plane);
+    // The selector names axes, not directions: the turn's sign does not matter to it.
+    const XYZ selector(face.x != 0, face.y != 0, face.z != 0);
+    // Walls across x lie in the view's y-z plane: their bricks are turned so their rows still run up.
+    const bool across = selector.x == 0;
+    p.DrawBuilding3D(c, XY(A.x, A.y), XY(B.x, B.y), A.z, B.z, brickColour, jointColour, brickHeight, selector, -1.0,
+                     -1.0, -1.0, across);
+}

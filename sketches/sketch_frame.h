@@ -1,0 +1,30 @@
+#pragma once
+// What every system sketch shares: the frame a 2D and a 3D sketch start with, the metre labels of the
+// single component, and the one place where a sketch built over a plan is set upright in the 3D view.
+#include <string>
+
+#include "geometry/point_records.h"
+#include "painter/poly_field.h"
+#include "painter/sketch_painter.h"
+
+// The 2D frame: fit the area lower-upper (text size `textFactor` × 4 % of the fitted height, stored as
+// the painter's text height), room for one text height above, automatic extents, and the control's
+// dimension style set up by a dimension of zero length. Answers the text size.
+double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor);
+// The 3D frame: the text size of the same area fitted on the 2D control, 3D options and background.
+// Answers the text size.
+double BeginSketch3D(CSketchPainter& p, CPlotvia2D* c2, CPlotvia3D* c3, XY lower, XY upper, double textFactor);
+
+// "1.25 m": a length in metres as the single component's dimension lines show it.
+std::string SketchMetres(double metres);
+
+// The 3D view stands y up: sections lie in the x-y plane and z runs towards the viewer, as the roof,
+// wall and height-step sketches build them. A sketch built over a plan (x and y in the plan, z up) goes
+// through PlanToView, a quarter turn about x, (x, y, z) -> (x, z, -y): the plan's front edge (smallest y)
+// then faces the viewer and the building stands on its ground.
+XYZ PlanToView(XYZ p);
+void PlanToView(CPolyField& field);
+// A brick wall over the plan rectangle a-b from height z1 to z2, its bricks laid in the plan plane the
+// selector names ((1, 0, 1) along x, (0, 1, 1) along y), set upright with PlanToView.
+void DrawPlanWall3D(CSketchPainter& p, CPlotvia3D* c, XY a, XY b, double z1, double z2, int brickColour,
+                    int jointColour, double brickHeight, XYZ plane);
