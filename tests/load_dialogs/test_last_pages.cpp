@@ -9,8 +9,10 @@
 
 #include "dialogs_support.h"
 #include "load_dialogs/common_results_dlg.h"
+#include "formula_editor/ipra_sub_dlg.h"
 #include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_ausg_dlgs.h"
+#include "services/regsettings.h"
 #include "load_dialogs/last_einzel_btl.h"
 #include "load_dialogs/last_steu.h"
 #include "load_dialogs/plau_dlg.h"
@@ -316,6 +318,35 @@ TEST(VarDefGrid, ANewRowTypesAndRecalculates)
     EXPECT_TRUE(grid->GetCellText(1, CVarDefGrid::kName).empty());
     page.show();
     SaveScreen(&page, "DlgVarDef_Ueberschrift");
+}
+
+TEST(VarDefGrid, TheFormulaDocumentIsEditedInThePageWhileItIsThePreText)
+{
+    TheRegSettings().SetInt("", "biPRA", 1);
+    CLastData data;
+    data.m_iPRA.rtfText.SetText("{\\rtf1\\ansi{\\colortbl ;\\red7\\green13\\blue255;}\\cf1 h = 2,0 * 3 = 0.00\\par}");
+    CDlgVarDef page;
+    page.SetData(&data);
+    page.InitDialog();
+    page.resize(800, 400);
+    page.show();
+    page.ExchangeData(false);
+    ASSERT_NE(page.FormulaEditor(), nullptr);
+    EXPECT_FALSE(page.Grid()->isVisible());
+    EXPECT_TRUE(page.FormulaEditor()->isVisible());
+    EXPECT_EQ(page.FormulaEditor()->geometry(), page.rect());
+    // Loaded and calculated; stored back with the page.
+    EXPECT_TRUE(page.FormulaEditor()->Edit().toPlainText().startsWith("h = 2,0 * 3 = 6.00"))
+        << page.FormulaEditor()->Edit().toPlainText().toStdString();
+    page.FormulaEditor()->Edit().moveCursor(QTextCursor::End);
+    page.FormulaEditor()->Edit().insertPlainText("Ende");
+    page.ExchangeData(true);
+    EXPECT_NE(data.m_iPRA.rtfText.Text().find("Ende"), std::string::npos);
+    SaveScreen(&page, "DlgVarDef_iPRA");
+    TheRegSettings().SetInt("", "biPRA", 0);
+    page.ExchangeData(false);
+    EXPECT_FALSE(page.FormulaEditor()->isVisible());
+    EXPECT_TRUE(page.Grid()->isVisible());
 }
 
 TEST(VarDefGrid, ContextMenuMovesFormatsAndSizes)
