@@ -52,13 +52,15 @@ bool FindItemTarget(unsigned code, bool heightStepL1, ItemTarget* t)
     case 259: return grid(4, CLastGrid::Erddruck02, 2, 2);
     case 260: return grid(4, CLastGrid::Erddruck02, 6, 2);
     case 261: return grid(4, CLastGrid::Erddruck02, 7, 2);
-    case 4096: return dialog(14, 3);
-    case 4097: return heightStepL1 ? grid(2, CLastGrid::Wind08, 3, 3) : dialog(3, 3);
-    case 4098: return dialog(20, 3);
-    case 4099: return dialog(21, 3);
-    case 4100: return dialog(22, 3);
-    case 4101: return dialog(5, 3);
-    case 4102: return dialog(6, 3);
+    // The rows of the snow and wind load dialog's grid that hold the item: q, sk, the underwind
+    // lengths (low or left, right, high side) and the build-up heights (left, right).
+    case 4096: return dialog(21, 3);
+    case 4097: return heightStepL1 ? grid(2, CLastGrid::Wind08, 3, 3) : dialog(5, 3);
+    case 4098: return dialog(28, 3);
+    case 4099: return dialog(29, 3);
+    case 4100: return dialog(30, 3);
+    case 4101: return dialog(9, 3);
+    case 4102: return dialog(10, 3);
     default: break;
     }
     if (c >= 4 && c <= 9)

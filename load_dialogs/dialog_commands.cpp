@@ -8,6 +8,7 @@
 #include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_dlg.h"
 #include "load_dialogs/last_preview_dlg.h"
+#include "load_dialogs/last_wind_last_dlg.h"
 #include "load_dialogs/plau_dlg.h"
 #include "platform/graph/graph_widgets.h"
 #include "platform/os/os_handles.h"
@@ -102,6 +103,7 @@ void InstallLoadDialogs()
     SetDialogCommands(&commands);
     InstallLoadSketchHooks();
     CPlauCtrlV2::InstallPlauDialog();
+    InstallLastWindLastDlg();
     // Values taken over: the dialog of the variable-definition grid, and the warning about vanished
     // ones, which a host without widgets (the command line) answers as cancelled.
     CVarDefGrid::SetImportDialog([](QWidget* parent, CLastData& data) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QResizeEvent>
 
+#include "formula_editor/ipra_sub_dlg.h"
 #include "host/last_data.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
@@ -625,17 +626,30 @@ bool CDlgVarDef::ExchangeData(bool toData)
 {
     int ipra = 0;
     TheRegSettings().GetInt("", "biPRA", &ipra, 0);
-    // The formula document has no editor on this page: it stays as the document holds it.
     if (!ipra && grid_)
         grid_->ExchangeData(toData);
     if (!toData && grid_)
         grid_->setVisible(!ipra);
+    if (ipra && data_) {
+        if (!ipra_) {
+            ipra_ = new CiPRASubDlg(this);
+            ipra_->setGeometry(rect());
+        }
+        ipra_->m_pSubData = &data_->m_iPRA;
+        if (!toData)
+            ipra_->show();
+        ipra_->ExchangeData(toData);
+    } else if (ipra_ && !toData) {
+        ipra_->hide();
+    }
     return true;
 }
 
 void CDlgVarDef::resizeEvent(QResizeEvent* event)
 {
     CQorDialog::resizeEvent(event);
+    if (ipra_)
+        ipra_->setGeometry(rect());
     if (!grid_)
         return;
     // The grid stays 5 pixels inside the page on every side.

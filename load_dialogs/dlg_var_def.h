@@ -1,8 +1,8 @@
 #pragma once
 // The pre-text page (tab 0): the variable definitions of the position in CVarDefGrid, a table of
 // named values, formulas, headings, texts and pictures that every formula of the position can
-// use. With the setting "biPRA" on, the position's pre-text is its formula document instead,
-// whose editor is not part of this page: the grid is then hidden and the formula document kept.
+// use. With the setting "biPRA" on, the position's pre-text is its formula document instead: the
+// page then shows the formula editor in place of the grid.
 #include <functional>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "ui_framework/qor_grid_ctrl.h"
 
 class CLastData;
+class CiPRASubDlg;
 
 class CVarDefGrid : public CQORGridCtrl
 {
@@ -64,6 +65,8 @@ public:
     explicit CDlgVarDef(QWidget* parent = nullptr);
     void SetData(CLastData* data);
     CVarDefGrid* Grid() const { return grid_; }
+    // The formula editor, made the first time the formula document is shown.
+    CiPRASubDlg* FormulaEditor() const { return ipra_; }
 
     bool ExchangeData(bool toData) override;
 
@@ -74,4 +77,5 @@ protected:
 private:
     CLastData* data_ = nullptr;
     CVarDefGrid* grid_ = nullptr;
+    CiPRASubDlg* ipra_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "load_dialogs/last_einzel_btl.h"
 #include "load_dialogs/last_preview_dlg.h"
 #include "load_dialogs/last_steu.h"
+#include "platform/gridkit/grid_ctrl.h"
 #include "platform/lingo/lingo.h"
 #include "services/folders.h"
 #include "services/vector_time.h"
@@ -277,9 +278,20 @@ bool CLastDlg::UpdateAllPages(bool save)
     return true;
 }
 
+void CLastDlg::EndCellEdits()
+{
+    // A value typed into a cell counts once the host asks for the data, as if the user had
+    // pressed Enter: saving with the editor still open keeps it, and it never lands in the next
+    // position shown.
+    for (CGridCtrl* grid : findChildren<CGridCtrl*>())
+        if (grid->IsEditing())
+            grid->EndEditing();
+}
+
 void CLastDlg::ExecSetData(QVDOM_HDOC doc)
 {
     if (doc != data_->GetDocHandle()) {
+        EndCellEdits();
         data_->SetDocHandle(doc);
         if (doc) {
             // One dialog may serve positions of both kinds: the new document's kind decides
@@ -321,6 +333,7 @@ void CLastDlg::ExecGetData(QVDOM_HDOC doc)
 {
     if (!doc || doc != data_->GetDocHandle())
         return;
+    EndCellEdits();
     UpdateAllPages(true);
     if (CLastPreviewDlg* preview = Preview())
         preview->ExchangeData(true);

@@ -84,6 +84,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Ends the open in-place editors of the pages' grids, storing what they hold.
+    void EndCellEdits();
     // Runs the calculation of a newly opened results tab.
     void OpenResultsTab();
     // The input pages in the order the dialog walks them.

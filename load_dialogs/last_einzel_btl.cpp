@@ -266,7 +266,9 @@ void CLastEinzelBtl::resizeEvent(QResizeEvent* event)
 {
     CQorDialog::resizeEvent(event);
     if (grid_) {
-        grid_->setGeometry(rect().adjusted(5, 5, -5, -5));
+        // The group title strip stands above the grid, inside the page.
+        const int strip = grid_->GetTitleStrip() ? grid_->GetTitleStripHeight() + 1 : 0;
+        grid_->setGeometry(rect().adjusted(5, 5 + strip, -5, -5));
         grid_->LayoutGrid();
     }
 }

@@ -6,8 +6,10 @@
 #include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_ausg_dlgs.h"
 #include "platform/lingo/lingo.h"
+#include "platform/os/os_message.h"
 #include "suite/pevacalc/core/earth.h"
 #include "ui_framework/import_val_dlg.h"
+#include "ui_framework/main_dlg_base.h"
 
 namespace {
 
@@ -36,25 +38,30 @@ const std::array<CSoilKind, 15> SoilTable = [] {
     return table;
 }();
 
-void TakeOverValue(CQORGridCtrlLast* grid, CLastData* data, int row, int col)
+void TakeOverValue(CQORGridCtrlLast* grid, CLastData* data, int row, int col, CBaseData* keeper)
 {
     if (!data)
         return;
     CDlgSimpleImportVal dlg;
-    if (dlg.exec() != QDialog::Accepted)
+    if (QorRunModal(&dlg) != IDOK)
         return;
     grid->ExchangeData(true);
     dlg.StoreInVarDef(data);
+    // A working copy does not carry the variable definitions back: the document it was made from
+    // learns the value as well, so that the formula still evaluates there.
+    if (keeper && keeper != data)
+        dlg.StoreInVarDef(keeper);
     // The cell's value is bound to the document's variables: its formula evaluates there.
     CDouble value = grid->GetCellCDouble(row, col);
     value = dlg.m_value.varName.c_str();
     grid->SetCellCDouble(row, col, value);
     grid->GotoCell(row, col);
     data->UpdateSketch(0);
-    // The main dialog's own document learns the value too, and its variable page shows it.
-    if (data->GetMainDlg()) {
-        for (CDlgVarDef* page : grid->window()->findChildren<CDlgVarDef*>())
-            page->ExchangeData(false);
+    // The main dialog's variable page shows the value.
+    if (CLastDlgInterface* main = data->GetMainDlg()) {
+        if (QWidget* window = dynamic_cast<QWidget*>(main->GetMainDlgBase()))
+            for (CDlgVarDef* page : window->findChildren<CDlgVarDef*>())
+                page->ExchangeData(false);
     }
 }
 
@@ -362,9 +369,9 @@ void CLastErddruckDlg::RedrawSketch()
 
 void CLastErddruckDlg::OnOutputControl()
 {
-    CLastErddruckAusgDlg dlg;
+    CLastErddruckAusgDlg dlg(this);
     dlg.SetData(GetData());
-    dlg.exec();
+    QorRunModal(&dlg);
     RedrawSketch();
 }
 

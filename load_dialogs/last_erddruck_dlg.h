@@ -17,9 +17,10 @@ struct CSoilKind
 };
 extern const std::array<CSoilKind, 15> SoilTable;
 
-// Offers "Lastübernahme" (command 6) on value cells: a value exported by another position becomes
-// the cell's formula, and the main dialog's variable definitions learn it.
-void TakeOverValue(CQORGridCtrlLast* grid, CLastData* data, int row, int col);
+// "Lastübernahme" (command 6) on a value cell: a value exported by another position becomes the
+// cell's formula, and the variable definitions of the grid's document learn it, those of `keeper`
+// too when the grid works on a copy of it; the main dialog's variable page then shows it.
+void TakeOverValue(CQORGridCtrlLast* grid, CLastData* data, int row, int col, CBaseData* keeper = nullptr);
 
 class CLastErddruckGrid01 : public CQORGridCtrlLast
 {

@@ -9,6 +9,7 @@
 #include <QtMath>
 
 #include "host/last_data.h"
+#include "load_dialogs/last_ausg_dlgs.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "ui_framework/dlg_allg.h"
@@ -22,12 +23,6 @@ constexpr const char* kFile = "tektra_i_last";
 std::string Tr(const char* text)
 {
     return LingTranslate(kApp, kFile, "LastSteu", text);
-}
-
-CLastSteu::OutputDialogRunner& OutputRunner()
-{
-    static CLastSteu::OutputDialogRunner runner;
-    return runner;
 }
 
 // The picture of a standard: the flag of its issuer over its short name.
@@ -92,11 +87,6 @@ CLastSteu::CLastSteu(QWidget* parent) : CQorDialog(parent)
         system->setCurrentIndex(-1);
 }
 
-void CLastSteu::SetOutputDialogRunner(OutputDialogRunner runner)
-{
-    OutputRunner() = std::move(runner);
-}
-
 QComboBox* CLastSteu::SystemCombo() const
 {
     return ItemAs<QComboBox>(kSystem);
@@ -132,10 +122,8 @@ void CLastSteu::OnInitDialog()
         connect(b, &QPushButton::clicked, this, [this] { OnNormButton(); });
     if (auto* b = ItemAs<QPushButton>(kAllgButton))
         connect(b, &QPushButton::clicked, this, [this] { OnAllgButton(); });
-    if (auto* b = ItemAs<QPushButton>(kOutputButton)) {
+    if (auto* b = ItemAs<QPushButton>(kOutputButton))
         connect(b, &QPushButton::clicked, this, [this] { OnOutputButton(); });
-        b->setEnabled(static_cast<bool>(OutputRunner()));
-    }
 }
 
 void CLastSteu::ShowPicture(int id)
@@ -240,9 +228,18 @@ void CLastSteu::OnAllgButton()
 void CLastSteu::OnOutputButton()
 {
     Store();
-    if (!data_ || !OutputRunner())
+    if (!data_)
         return;
-    OutputRunner()(this, *data_);
+    // The dialog works on a copy of the document and copies it back at OK.
+    if (data_->m_wind.systemTyp == 7) {
+        CLastWindAusgN2Dlg dlg(this);
+        dlg.SetData(data_);
+        QorRunModal(&dlg);
+    } else {
+        CLastWindAusgDlg dlg(this);
+        dlg.SetData(data_);
+        QorRunModal(&dlg);
+    }
     data_->UpdateSketch(0);
 }
 

@@ -2,8 +2,6 @@
 // The control page "Steuerwerte" (tab 1 of an "L1" position): the load standard, the building
 // system, and the buttons of the code parameters, the general output settings and the wind output
 // control. CLastNormsteu edits the code parameters in a property grid.
-#include <functional>
-
 #include "load_dialogs/last_page.h"
 #include "ui_framework/qor_dialog.h"
 
@@ -33,12 +31,8 @@ public:
     void OnSystemChanged();
     void OnNormButton();
     void OnAllgButton();
+    // The wind output control: dialog 7028 for the height step (system 7), else 7013.
     void OnOutputButton();
-
-    // The wind output control (dialog 7028 for system 7, else 7013) is run through this; without
-    // one the button "Ausgabe" stays disabled.
-    using OutputDialogRunner = std::function<void(QWidget* parent, CLastData& data)>;
-    static void SetOutputDialogRunner(OutputDialogRunner runner);
 
 protected:
     void OnInitDialog() override;

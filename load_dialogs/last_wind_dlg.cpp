@@ -1,6 +1,7 @@
 #include "load_dialogs/last_wind_dlg.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include <QPushButton>
 
@@ -187,35 +188,6 @@ std::string Shown(double value)
     return s;
 }
 
-// A new `sk` for the stored zone and altitude; the old one stays when the library gives none.
-void RecomputeSnowLoad(CLastData& d)
-{
-    Last& l = d.m_wind.last;
-    const auto sk = LastWindLibrary().snowLoad(l.schneeZone, d.m_wind.system.schneeGelaendeH.GetValue(), l.NormEC,
-                                               l.NormNAD, l.schneeKlima);
-    if (sk && std::isfinite(*sk)) {
-        l.sk = *sk;
-        return;
-    }
-    QorMessageBox(Tr("Die charakteristische Schneelast konnte nicht ermittelt werden: die Schnee- und "
-                     "Windlastbibliothek fehlt oder kennt die Schneelastzone, die Klimaregion oder die Höhe nicht.") +
-                  " sk = " + Shown(l.sk.GetValue()) + " kN/m² " + Tr("bleibt unverändert."));
-}
-
-void RecomputeGustPressure(CLastData& d)
-{
-    Last& l = d.m_wind.last;
-    const auto q = LastWindLibrary().gustPressure(l.iWindZone, l.windGelKat, d.m_wind.system.windBauH.GetValue(),
-                                                  l.windCo.GetValue(), l.NormEC, l.NormNAD);
-    if (q && std::isfinite(*q)) {
-        l.q = *q;
-        return;
-    }
-    QorMessageBox(Tr("Der Böengeschwindigkeitsdruck konnte nicht ermittelt werden: die Schnee- und "
-                     "Windlastbibliothek fehlt oder kennt die Windzone, die Geländekategorie oder die Höhe nicht.") +
-                  " q = " + Shown(l.q.GetValue()) + " kN/m² " + Tr("bleibt unverändert."));
-}
-
 LastWindLoadInputRunner& Runner()
 {
     static LastWindLoadInputRunner runner;
@@ -241,16 +213,83 @@ void SetLastWindLoadInputRunner(LastWindLoadInputRunner runner)
     Runner() = std::move(runner);
 }
 
-int SnowZoneCode(const std::string& zone)
+bool RecomputeSnowLoad(CLastData& d)
+{
+    Last& l = d.m_wind.last;
+    const auto sk = LastWindLibrary().snowLoad(l.schneeZone, d.m_wind.system.schneeGelaendeH.GetValue(), l.NormEC,
+                                               l.NormNAD, l.schneeKlima);
+    if (sk && std::isfinite(*sk)) {
+        l.sk = *sk;
+        return true;
+    }
+    QorMessageBox(Tr("Die charakteristische Schneelast konnte nicht ermittelt werden: die Schnee- und "
+                     "Windlastbibliothek fehlt oder kennt die Schneelastzone, die Klimaregion oder die Höhe nicht.") +
+                  " sk = " + Shown(l.sk.GetValue()) + " kN/m² " + Tr("bleibt unverändert."));
+    return false;
+}
+
+bool RecomputeGustPressure(CLastData& d)
+{
+    Last& l = d.m_wind.last;
+    const auto q = LastWindLibrary().gustPressure(l.iWindZone, l.windGelKat, d.m_wind.system.windBauH.GetValue(),
+                                                  l.windCo.GetValue(), l.NormEC, l.NormNAD);
+    if (q && std::isfinite(*q)) {
+        l.q = *q;
+        return true;
+    }
+    QorMessageBox(Tr("Der Böengeschwindigkeitsdruck konnte nicht ermittelt werden: die Schnee- und "
+                     "Windlastbibliothek fehlt oder kennt die Windzone, die Geländekategorie oder die Höhe nicht.") +
+                  " q = " + Shown(l.q.GetValue()) + " kN/m² " + Tr("bleibt unverändert."));
+    return false;
+}
+
+namespace {
+
+int ZoneCode(const std::string& zone, std::initializer_list<const char*> codes)
 {
     std::string z;
     for (char c : zone)
         z += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    const char* codes[] = {"1", "1a", "2", "2a", "3"};
-    for (int i = 0; i < 5; ++i)
-        if (z == codes[i])
+    int i = 0;
+    for (const char* code : codes) {
+        if (z == code)
             return i;
+        ++i;
+    }
     return -1;
+}
+
+}  // namespace
+
+int SnowZoneCode(const std::string& zone)
+{
+    return ZoneCode(zone, {"1", "1a", "2", "2a", "3"});
+}
+
+int WindZoneCode(const std::string& zone)
+{
+    return ZoneCode(zone, {"1", "2", "3", "4"});
+}
+
+bool TakeZoneChoice(ZoneKind kind, CLastData& d, const std::string& state, const std::string& district,
+                    const std::string& municipality, const std::string& zone)
+{
+    Last& l = d.m_wind.last;
+    l.txtbundesland = state;
+    l.txtlandkreis = district;
+    l.txtgemeinde = municipality;
+    const int code = kind == ZoneKind::Snow ? SnowZoneCode(zone) : WindZoneCode(zone);
+    if (code >= 0) {
+        (kind == ZoneKind::Snow ? l.schneeZone : l.iWindZone) = code;
+        return true;
+    }
+    if (kind == ZoneKind::Snow)
+        QorMessageBox(Tr("Für diesen Ort legt die zuständige Bauaufsichtsbehörde die Schneelast fest (Zone") + " " +
+                      zone + "). " + Tr("Schneelastzone und sk bleiben unverändert."));
+    else
+        QorMessageBox(Tr("Die Windzone") + " \"" + zone + "\" " +
+                      Tr("ist unbekannt; Windzone und q bleiben unverändert."));
+    return false;
 }
 
 // ---- the grids ----------------------------------------------------------------------------------
@@ -642,7 +681,7 @@ void CLastWindDlg::ShowLoadInputDlg(int focus, int row, int column)
         return;
     }
     // The dialog works on its own copy and stores it on OK; the grids then show what it changed.
-    Runner()(nullptr, GetData(), focus, row, column);
+    Runner()(this, GetData(), focus, row, column);
     for (CLastWindGrid* g : grids_)
         g->ExchangeData(false);
     ShowSystemGrids();
@@ -674,18 +713,9 @@ void CLastWindDlg::ApplyZoneResult(const std::string& state, const std::string& 
     if (!d)
         return;
     ExchangeData(true);
-    Last& l = d->m_wind.last;
-    l.txtbundesland = state;
-    l.txtlandkreis = district;
-    l.txtgemeinde = municipality;
-    const int code = SnowZoneCode(zone);
-    if (code >= 0)
-        l.schneeZone = code;
-    else
-        QorMessageBox(Tr("Für diesen Ort legt die zuständige Bauaufsichtsbehörde die Schneelast fest (Zone") + " " +
-                      zone + "). " + Tr("Schneelastzone und sk bleiben unverändert."));
+    const bool known = TakeZoneChoice(ZoneKind::Snow, *d, state, district, municipality, zone);
     ExchangeData(false);
-    if (code >= 0)
+    if (known)
         RecomputeSnowLoad(*d);
     WindGrid(Kind::Snow)->ExchangeData(false);
     d->UpdateSketch(0);

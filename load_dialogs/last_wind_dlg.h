@@ -131,3 +131,17 @@ private:
 // The `schneeZone` code of a zone text of the lookup ("1", "1a", "2", "2a", "3", any case); -1 for
 // every other text.
 int SnowZoneCode(const std::string& zone);
+// The `iWindZone` code of a zone text of the lookup ("1" to "4"); -1 for every other text.
+int WindZoneCode(const std::string& zone);
+
+// What the zone lookup answered on OK: the place is taken; a zone text the dialogs know sets the
+// snow or wind zone (true); any other leaves the zone and tells the user why (false), so that
+// nothing is computed from a guessed zone.
+enum class ZoneKind { Snow, Wind };
+bool TakeZoneChoice(ZoneKind kind, CLastData& d, const std::string& state, const std::string& district,
+                    const std::string& municipality, const std::string& zone);
+
+// A new `sk` (`q`) from the library for the stored site values, as a plain number. When the library
+// gives none, the stored value stays and the user is told why; answers whether it stored one.
+bool RecomputeSnowLoad(CLastData& d);
+bool RecomputeGustPressure(CLastData& d);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include <QLocale>
 #include <QMouseEvent>
 
 #include "services/numtext.h"
@@ -408,7 +409,19 @@ bool CQORGridCtrl::IsCellEmpty(int row, int col) const
 
 std::string CQORGridCtrl::Display(const cellInfo& info, double value) const
 {
-    return FormatCellText(info.displayFormat, value);
+    CellFormat format;
+    if (!ParseCellFormat(info.displayFormat, &format))
+        return std::string();
+    // Numbers are shown with the user's decimal separator (a German user reads "2,50 m"); the text
+    // around the number stays as the format gives it. Typed commas are read back as points.
+    std::string around[2] = {format.prefix, format.suffix};
+    format.prefix.clear();
+    format.suffix.clear();
+    std::string number = FormatCellValue(format, value);
+    const std::string point = QLocale().decimalPoint().toStdString();
+    if (point != ".")
+        number = ReplaceInString(number, ".", point);
+    return around[0] + number + around[1];
 }
 
 bool CQORGridCtrl::ReadText(const cellInfo& info, const std::string& text, double* value) const

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include "platform/gridkit/grid_cell.h"
 #include "platform/gridkit/grid_ctrl.h"
@@ -125,6 +126,15 @@ void CInPlaceList::End(int key, Qt::KeyboardModifiers modifiers)
 void CInPlaceList::hidePopup()
 {
     QComboBox::hidePopup();
+    if (ended_)
+        return;
+    // A click or Enter on an item closes the drop-down part first and selects the item only after
+    // that: the choice is read once the closing event is over.
+    QTimer::singleShot(0, this, [this] { TakeChoice(); });
+}
+
+void CInPlaceList::TakeChoice()
+{
     if (ended_)
         return;
     const int index = currentIndex();

@@ -49,6 +49,8 @@ protected:
 
 private:
     bool HandleKey(QKeyEvent* event);
+    // The item chosen when the drop-down part closed goes into the cell and is reported.
+    void TakeChoice();
     CGridCtrl* grid_;
     int row_, col_;
     std::string original_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include <QFont>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,6 +32,9 @@ COleRichEditCtrl::COleRichEditCtrl(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
     setTabChangesFocus(false);
+    // Text typed where no run sets a format (an empty page read back) is the blank document's
+    // Arial 10 pt, not the dialog's font.
+    setFont(QFont(QStringLiteral("Arial"), 10));
     setLineWrapMode(QTextEdit::WidgetWidth);
 }
 
@@ -56,7 +61,19 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         return;
     }
     if (!selection) {
-        richedit::ReadRtf(rtf, document());
+        // Read into a document of its own and shown once complete: read into the shown document,
+        // every insertion would update the view, ten times the cost of the reading itself.
+        auto* fresh = new QTextDocument(this);
+        const QTextDocument* old = document();
+        fresh->setDefaultFont(old->defaultFont());
+        fresh->setDocumentMargin(old->documentMargin());
+        fresh->setIndentWidth(old->indentWidth());
+        fresh->setDefaultTextOption(old->defaultTextOption());
+        richedit::ReadRtf(rtf, fresh);
+        QPointer<QTextDocument> previous = document();
+        setDocument(fresh);
+        if (previous && previous->parent() == this)
+            delete previous;
     } else {
         QTextDocument part;
         richedit::ReadRtf(rtf, &part);

@@ -149,6 +149,7 @@ struct CharProps
     bool bold = false, italic = false, underline = false, strike = false;
     int vAlign = 0; // 1 super, -1 sub
     int color = 0, background = 0;
+    bool hidden = false;
 };
 
 struct ParaProps
@@ -463,6 +464,8 @@ private:
             f.setForeground(colors_[c.color]);
         if (c.background > 0 && c.background < static_cast<int>(colors_.size()) && colors_[c.background].isValid())
             f.setBackground(colors_[c.background]);
+        if (c.hidden)
+            f.setProperty(kHiddenTextProperty, true);
         return f;
     }
 
@@ -616,6 +619,10 @@ private:
         ++row_;
         col_ = 0;
         ++result_.paragraphs;
+        // The row ends the table's paragraphs: a "\\par" behind the last row is a paragraph after
+        // the table, not a row of its own. The next "\\trowd" continues the table.
+        if (!stack_.empty())
+            Top().par.inTable = false;
     }
 
     // ------------------------------------------------------------- pictures
@@ -889,6 +896,7 @@ private:
         else if (w == "super") c.vAlign = 1;
         else if (w == "sub") c.vAlign = -1;
         else if (w == "nosupersub") c.vAlign = 0;
+        else if (w == "v") c.hidden = on != 0;
         else if (w == "cf") c.color = static_cast<int>(param);
         else if (w == "cb" || w == "highlight") c.background = static_cast<int>(param);
         // Paragraphs.
@@ -935,6 +943,8 @@ private:
         else if (w == "rdblquote") Text(QString(QChar(0x201D)));
         // Tables.
         else if (w == "trowd") {
+            if (table_)
+                p.inTable = true;
             rowDef_.clear();
             border_ = nullptr;
             rowLeft_ = 0;

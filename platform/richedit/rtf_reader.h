@@ -21,6 +21,8 @@ namespace richedit {
 // The picture of an embedded object carries the object's whole RTF group (a QByteArray) in this
 // property of its image format; the writer writes that group in place of the picture.
 constexpr int kObjectRtfProperty = 0x100000 + 0x4F42; // QTextFormat::UserProperty + ...
+// Hidden text ("\\v"): shown in the editor, kept hidden for the output (a bool property).
+constexpr int kHiddenTextProperty = 0x100000 + 0x4F43;
 
 struct RtfReadResult
 {

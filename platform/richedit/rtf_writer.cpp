@@ -77,10 +77,10 @@ private:
                 // table makes it, so an empty one is not written (it would come back doubled).
                 if (!next.atEnd() && next.currentFrame() && block.length() <= 1)
                     continue;
-                WriteParagraph(block, false);
+                WriteParagraph(block, false, block.next().isValid());
                 // The document's last paragraph has no mark of its own: a reader would add one.
                 if (block.next().isValid())
-                    body_ += "\\par\r\n";
+                    body_ += EndOfRuns() + "\\par\r\n";
             }
         }
     }
@@ -122,14 +122,14 @@ private:
                     for (QTextBlock b = doc_.findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
                          b = b.next()) {
                         if (!first)
-                            body_ += "\\par ";
-                        WriteParagraph(b, true);
+                            body_ += EndOfRuns() + "\\par ";
+                        WriteParagraph(b, true, true);
                         first = false;
                     }
                 } else {
                     body_ += "\\pard\\intbl";
                 }
-                body_ += "\\cell ";
+                body_ += EndOfRuns() + "\\cell ";
             }
             body_ += "\\row\r\n";
         }
@@ -150,7 +150,8 @@ private:
                 body_ += std::string(s.word) + "\\brdrs\\brdrw" + std::to_string(std::max(1L, Twips(s.width)));
     }
 
-    void WriteParagraph(const QTextBlock& block, bool inTable)
+    // `withMark`: the paragraph's mark is written (every paragraph but the document's last).
+    void WriteParagraph(const QTextBlock& block, bool inTable, bool withMark)
     {
         const QTextBlockFormat f = block.blockFormat();
         body_ += "\\pard";
@@ -185,6 +186,10 @@ private:
         if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             body_ += "\\pagebb";
         body_ += ' ';
+        // An empty paragraph names the format of its mark, so a formula colour before it ends
+        // there and does not run on into the empty lines and cells behind it.
+        if (block.length() <= 1 && withMark)
+            body_ += Header(block.charFormat(), false);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid())
@@ -237,34 +242,84 @@ private:
         flush();
     }
 
-    // The run's full character format after \plain, so that no format leaks from the run before.
+    // The character format of a run, as far as the RTF carries it.
+    struct CharState
+    {
+        int font = 0;
+        long halfPoints = 20;
+        int color = 0;
+        bool bold = false, italic = false, underline = false, strike = false;
+        int offset = 0; // 1 superscript, -1 subscript
+        int highlight = 0;
+        bool hidden = false;
+    };
+
+    // Only what changes against the run before is written, as a rich edit writes it: a formula's
+    // colour is named once where it starts, so the formula scanner sees one run for a formula line
+    // whatever fonts or effects change inside it, and consecutive formula lines as one run.
     std::string Header(const QTextCharFormat& f, bool symbol)
     {
-        std::string h = "\\plain\\f" + std::to_string(symbol ? kSymbolFont : FontIndex(f));
-        const double points = f.fontPointSize();
-        h += "\\fs" + std::to_string(points > 0 ? std::clamp(std::lround(points * 2), 2L, 3276L) : 20L);
-        h += "\\cf" + std::to_string(ColorIndex(f.foreground()));
-        if (f.fontWeight() >= QFont::DemiBold)
-            h += "\\b";
-        if (f.fontItalic())
-            h += "\\i";
-        if (f.fontUnderline())
-            h += "\\ul";
-        if (f.fontStrikeOut())
-            h += "\\strike";
-        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-            h += "\\super";
-        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
-            h += "\\sub";
-        if (const int bg = ColorIndex(f.background()); bg > 0)
-            h += "\\highlight" + std::to_string(bg);
-        return h + ' ';
+        CharState n;
+        n.font = symbol ? kSymbolFont : FontIndex(f);
+        // A run that sets no size has the document's.
+        const double points = f.fontPointSize() > 0 ? f.fontPointSize() : doc_.defaultFont().pointSizeF();
+        n.halfPoints = points > 0 ? std::clamp(std::lround(points * 2), 2L, 3276L) : 20L;
+        n.color = ColorIndex(f.foreground());
+        n.bold = f.fontWeight() >= QFont::DemiBold;
+        n.italic = f.fontItalic();
+        n.underline = f.fontUnderline();
+        n.strike = f.fontStrikeOut();
+        n.offset = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
+                   : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
+                                                                              : 0;
+        n.highlight = std::max(0, ColorIndex(f.background()));
+        n.hidden = f.boolProperty(kHiddenTextProperty);
+        std::string h;
+        if (n.font != state_.font)
+            h += "\\f" + std::to_string(n.font);
+        if (n.halfPoints != state_.halfPoints)
+            h += "\\fs" + std::to_string(n.halfPoints);
+        if (n.color != state_.color)
+            h += "\\cf" + std::to_string(n.color);
+        if (n.bold != state_.bold)
+            h += n.bold ? "\\b" : "\\b0";
+        if (n.italic != state_.italic)
+            h += n.italic ? "\\i" : "\\i0";
+        if (n.underline != state_.underline)
+            h += n.underline ? "\\ul" : "\\ulnone";
+        if (n.strike != state_.strike)
+            h += n.strike ? "\\strike" : "\\strike0";
+        if (n.offset != state_.offset)
+            h += n.offset > 0 ? "\\super" : n.offset < 0 ? "\\sub" : "\\nosupersub";
+        if (n.highlight != state_.highlight)
+            h += "\\highlight" + std::to_string(n.highlight);
+        if (n.hidden != state_.hidden)
+            h += n.hidden ? "\\v" : "\\v0";
+        state_ = n;
+        return h.empty() ? h : h + ' ';
+    }
+
+    // A paragraph or cell does not end raised or lowered: a reader could take its mark's offset for
+    // the text before it (LibreOffice moves such text into the next paragraph).
+    std::string EndOfRuns()
+    {
+        if (state_.offset == 0)
+            return {};
+        state_.offset = 0;
+        return "\\nosupersub";
+    }
+
+    // Pictures and objects are written in the plain format.
+    void PlainFormat()
+    {
+        body_ += "\\plain\\f0\\fs20\\cf0 ";
+        state_ = CharState();
     }
 
     int FontIndex(const QTextCharFormat& f)
     {
         const QStringList families = f.fontFamilies().toStringList();
-        const QString family = families.isEmpty() ? f.font().family() : families.first();
+        const QString family = families.isEmpty() ? doc_.defaultFont().family() : families.first();
         if (family.isEmpty())
             return 0;
         for (size_t i = 0; i < fonts_.size(); ++i)
@@ -291,7 +346,7 @@ private:
     {
         const QByteArray object = f.property(kObjectRtfProperty).toByteArray();
         if (object.startsWith("{\\") && object.endsWith('}')) {
-            body_ += "\\plain\\f0\\fs20\\cf0 ";
+            PlainFormat();
             body_ += object.toStdString();
             return;
         }
@@ -312,7 +367,7 @@ private:
             return;
         const double w = f.width() > 0 ? f.width() : image.width();
         const double h = f.height() > 0 ? f.height() : image.height();
-        body_ += "\\plain\\f0\\fs20\\cf0 ";
+        PlainFormat();
         body_ += rtfout::PictureGroup(png.toStdString(), w * kTwipsPerPx / kTwipsPerCm, h * kTwipsPerPx / kTwipsPerCm);
     }
 
@@ -320,6 +375,7 @@ private:
     std::vector<QString> fonts_;
     std::vector<QColor> colors_;
     std::string body_;
+    CharState state_; // after "\\f0\\fs20" of the header
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// Writing a QTextDocument as RTF, in the form the formula scanner reads: every run of text names its
-// font, size and colour in full after \plain (so a coloured run ends at the next \cf), paragraphs
+// Writing a QTextDocument as RTF, in the form the formula scanner reads: a run of text names only
+// the character formats that differ from the run before, as a rich edit writes them (a colour is
+// named where it starts, so a formula line is one coloured run whatever changes inside it), paragraphs
 // end with "\par" and CR LF, table rows with "\row" and CR LF (a row's cells are one line), and
 // characters that exist only in the Symbol font (Greek letters, mathematical signs) are written as
 // their Symbol-font byte in the font "Symbol". Tables with their column widths, padding and cell

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +16,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,11 +25,14 @@
 #include "services/regsettings.h"
 #include "suite/tektra/module_client.h"
 #include "suite/tektra/position_head.h"
-#include "ui_framework/rich_markup.h"
+#include "platform/richedit/rich_text_ctrl.h"
 
 namespace {
 
 HostWindow* g_window = nullptr;
+
+// Larger outputs are left to the output view: laying them out would hold the window for long.
+constexpr off_t kMaxShownOutput = 32 << 20;
 
 // The module's tip function: what the host shows beside the dialogs.
 void ShowTipOfModule(const char* tipFile)
@@ -56,21 +57,6 @@ std::string KindText(const PositionHead& head)
     if (head.program == "PEVA" && head.module == "L2")
         return "Erddruck";
     return "fremde Position";
-}
-
-// The text of an RTF file, as far as the rich-text reader shows it; at most limit bytes are read.
-QString RtfFileText(const std::string& path, size_t limit)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return QString();
-    std::string rtf(limit, '\0');
-    in.read(rtf.data(), static_cast<std::streamsize>(limit));
-    rtf.resize(static_cast<size_t>(in.gcount()));
-    QString text;
-    for (const RichRun& run : ParseRichRtf(rtf).runs)
-        text += QString::fromUcs4(run.text.data(), static_cast<qsizetype>(run.text.size()));
-    return text;
 }
 
 bool IsFile(const std::string& path)
@@ -108,8 +94,11 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     calc_->setShortcut(Qt::Key_F9);
     connect(calc_, &QAction::triggered, this, [this] { Calculate(); });
 
+    // The positions with the tips below them on the left, so that the window fits a screen
+    // 1920 pixels wide beside dialogs as large as their templates.
     auto* split = new QSplitter(Qt::Horizontal, this);
-    positions_ = new QListWidget(split);
+    auto* side = new QSplitter(Qt::Vertical, split);
+    positions_ = new QListWidget(side);
     positions_->setMinimumWidth(260);
     connect(positions_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         OpenPosition(item->data(Qt::UserRole).toString().toStdString());
@@ -122,17 +111,15 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     previewArea_ = new QWidget(dialogs);
     new QHBoxLayout(previewArea_);
     previewArea_->layout()->setContentsMargins(0, 0, 0, 0);
-    output_ = new QTextEdit(work);
-    output_->setReadOnly(true);
+    output_ = new CRichTextCtrl(work);
     output_->setPlaceholderText("Ausgabe der Position nach „Berechnen“");
-    tips_ = new QTextEdit(split);
-    tips_->setReadOnly(true);
-    tips_->setMinimumWidth(180);
+    tips_ = new CRichTextCtrl(side);
     tips_->setPlaceholderText("Tipps");
     split->setStretchFactor(1, 1);
     dialogs->setStretchFactor(0, 3);
     dialogs->setStretchFactor(1, 2);
-    split->setSizes({260, 1180, 220});
+    split->setSizes({260, 1580});
+    side->setSizes({380, 170});
     work->setSizes({430, 120});
     setCentralWidget(split);
     status_ = new QLabel(this);
@@ -383,10 +370,16 @@ bool HostWindow::Calculate()
 void HostWindow::ShowOutput(const std::string& path)
 {
     if (!IsFile(path)) {
-        output_->setPlainText("Keine Ausgabe: die Position wurde nicht gerechnet.");
+        output_->SetText("Keine Ausgabe: die Position wurde nicht gerechnet.");
         return;
     }
-    output_->setPlainText(RtfFileText(path, 16u << 20));
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size > kMaxShownOutput) {
+        output_->SetText(Q("Die Ausgabe ist zu groß für die Anzeige hier (" + std::to_string(st.st_size >> 20) +
+                           " MB): " + path));
+        return;
+    }
+    output_->LoadRtfFile(Q(path));
     status_->setText(Q("Ausgabe: " + path));
 }
 
@@ -400,8 +393,11 @@ void HostWindow::ShowTip(const std::string& tipFile)
     if (tipFile.find('/') != std::string::npos || tipFile.find("..") != std::string::npos)
         return;
     const std::string path = GetSuiteBaseDir() + "/help/tips/" + tipFile;
-    const QString text = RtfFileText(path, 1u << 20);
-    tips_->setPlainText(text.isEmpty() ? Q(tipFile) : text);
+    if (!IsFile(path)) {
+        tips_->SetText(Q(tipFile));
+        return;
+    }
+    tips_->LoadRtfFile(Q(path));
 }
 
 void HostWindow::UpdateActions()

@@ -10,12 +10,12 @@
 #include "platform/docstore/qvdom.h"
 #include "platform/os/os_handles.h"
 
+class CRichTextCtrl;
 class ModuleClient;
 class QAction;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
-class QTextEdit;
 
 class HostWindow : public QMainWindow
 {
@@ -39,8 +39,8 @@ public:
     const std::string& ProjectFolder() const { return folder_; }
     QVDOM_HDOC Document() const { return doc_; }
     QListWidget* Positions() const { return positions_; }
-    QTextEdit* TipPanel() const { return tips_; }
-    QTextEdit* OutputPanel() const { return output_; }
+    CRichTextCtrl* TipPanel() const { return tips_; }
+    CRichTextCtrl* OutputPanel() const { return output_; }
     QWidget* InputDialog() const { return inputDlg_; }
     QWidget* PreviewDialog() const { return previewDlg_; }
     // The project folder remembered in the registry, empty when none.
@@ -70,8 +70,8 @@ private:
     QWidget* previewArea_ = nullptr;
     QWidget* inputDlg_ = nullptr;
     QWidget* previewDlg_ = nullptr;
-    QTextEdit* tips_ = nullptr;
-    QTextEdit* output_ = nullptr;
+    CRichTextCtrl* tips_ = nullptr;
+    CRichTextCtrl* output_ = nullptr;
     QLabel* status_ = nullptr;
     QAction* save_ = nullptr;
     QAction* calc_ = nullptr;

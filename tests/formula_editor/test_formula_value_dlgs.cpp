@@ -52,7 +52,7 @@ TEST_F(ValueDlgs, InputValuesGoIntoPlainDefinitionsWithTheirDecimals)
         CSimpleGrid* grid = dlg->Grid();
         EXPECT_EQ(grid->GetRowCount(), 3);
         EXPECT_EQ(grid->GetCellText(0, 0), "Länge der Sparren");
-        EXPECT_EQ(grid->GetItemText(0, 1), "1.25 [m]");
+        EXPECT_EQ(grid->GetItemText(0, 1), "1,25 [m]");  // the user's decimal separator
         SaveScreen(dlg, "iPRADlgInputVal");
         grid->SetCellDouble(0, 1, 3.5);
         grid->SetCellDouble(1, 1, 4);

@@ -139,18 +139,18 @@ TEST(LastItems, EachCodeLeadsToItsInput)
         {259, {"SelectTab 4", "GotoCell Erddruck02 2 2"}, 259},
         {260, {"SelectTab 4", "GotoCell Erddruck02 6 2"}, 260},
         {261, {"SelectTab 4", "GotoCell Erddruck02 7 2"}, 261},
-        {4096, {"SelectTab 2", "ShowLoadInputDlg 1 14 3"}, -1},
-        {4097, {"SelectTab 2", "ShowLoadInputDlg 1 3 3"}, -1},
-        {4098, {"SelectTab 2", "ShowLoadInputDlg 1 20 3"}, -1},
-        {4099, {"SelectTab 2", "ShowLoadInputDlg 1 21 3"}, -1},
-        {4100, {"SelectTab 2", "ShowLoadInputDlg 1 22 3"}, -1},
-        {4101, {"SelectTab 2", "ShowLoadInputDlg 1 5 3"}, -1},
-        {4102, {"SelectTab 2", "ShowLoadInputDlg 1 6 3"}, -1},
+        {4096, {"SelectTab 2", "ShowLoadInputDlg 1 21 3"}, -1},
+        {4097, {"SelectTab 2", "ShowLoadInputDlg 1 5 3"}, -1},
+        {4098, {"SelectTab 2", "ShowLoadInputDlg 1 28 3"}, -1},
+        {4099, {"SelectTab 2", "ShowLoadInputDlg 1 29 3"}, -1},
+        {4100, {"SelectTab 2", "ShowLoadInputDlg 1 30 3"}, -1},
+        {4101, {"SelectTab 2", "ShowLoadInputDlg 1 9 3"}, -1},
+        {4102, {"SelectTab 2", "ShowLoadInputDlg 1 10 3"}, -1},
         {0, {}, 0},
         {33, {}, 33},
         {262, {}, 262},
         {4103, {}, -1},
-        {0x1000, {"SelectTab 2", "ShowLoadInputDlg 1 14 3"}, -1},
+        {0x1000, {"SelectTab 2", "ShowLoadInputDlg 1 21 3"}, -1},
         {0x80000u, {}, -1},
     };
     for (const auto& c : cases) {
@@ -177,8 +177,8 @@ TEST(LastItems, TheHeightStepOfASnowAndWindPositionHasItsOwnGrid)
     } cases[] = {
         {"l1", 7, {"SelectTab 2", "GotoCell Wind08 3 3"}},
         {"L1", 7, {"SelectTab 2", "GotoCell Wind08 3 3"}},
-        {"L2", 7, {"SelectTab 2", "ShowLoadInputDlg 1 3 3"}},
-        {"L1", 6, {"SelectTab 2", "ShowLoadInputDlg 1 3 3"}},
+        {"L2", 7, {"SelectTab 2", "ShowLoadInputDlg 1 5 3"}},
+        {"L1", 6, {"SelectTab 2", "ShowLoadInputDlg 1 5 3"}},
     };
     for (const auto& c : cases) {
         FakeMainDlg dlg;

@@ -13,6 +13,7 @@
 #include "load_dialogs/dialog_commands.h"
 #include "load_dialogs/last_einzel_btl.h"
 #include "load_dialogs/last_steu.h"
+#include "platform/graph/graph_widgets.h"
 #include "platform/os/os_handles.h"
 #include "platform/os/os_message.h"
 #include "platform/os/os_process.h"
@@ -28,6 +29,7 @@ TEST(LastDlg, EachPositionShowsTheTabsOfItsKind)
     WiredDialogs w;
     w.Open("Pos01_Flachdach_Attika.qvx");
     EXPECT_EQ(VisibleTabs(*w.main), (Tabs{0, 1, 2, 3, 5}));
+    EXPECT_EQ(w.preview->Page2D()->Graph()->Scene().ShownCaption().text, "Flachdach mit Attika");
     // The same dialog then serves an earth-pressure position, and a snow and wind one again.
     w.Open("Pos06_Kellerwand_Erddruck.qvx");
     EXPECT_EQ(VisibleTabs(*w.main), (Tabs{0, 4, 5}));
@@ -36,6 +38,8 @@ TEST(LastDlg, EachPositionShowsTheTabsOfItsKind)
     w.Open("Pos02_Satteldach.qvx");
     EXPECT_EQ(VisibleTabs(*w.main), (Tabs{0, 1, 2, 3, 5}));
     EXPECT_EQ(w.main->Tabs()->GetCurSelId(), 1);
+    // The preview never keeps the sketch of the position shown before.
+    EXPECT_NE(w.preview->Page2D()->Graph()->Scene().ShownCaption().text, "Flachdach mit Attika");
     w.host->show();
     SaveScreen(w.host.get(), "LastDlg_host_L1_Steuerwerte");
 }
@@ -76,6 +80,32 @@ TEST(LastDlg, GetDataWritesOnlyTheCurrentDocumentAndRemembersTheTab)
     CLastDialogCommands().SetData(w.main, 0);
     CLastDialogCommands().SetData(w.main, doc);
     EXPECT_EQ(w.main->Tabs()->GetCurSelId(), CLastDlg::kTabEinzelBtl);
+}
+
+TEST(LastDlg, ACellBeingEditedEndsBeforeAnotherPositionIsShown)
+{
+    WiredDialogs w;
+    w.host->show();
+    w.Open("Pos02_Satteldach.qvx");
+    const QVDOM_HDOC next = QVDOM_OpenDoc(CopySample("Pos03_Pultdach.qvx").c_str());
+    w.docs.push_back(next);
+    const double nextA1 = QVDOM_GetDoubleByPath(next, "input\\einzelBtl", "Dist1", -1);
+    w.main->SelectTab(CLastDlg::kTabEinzelBtl);
+    CLastEinzelBtlGrid* grid = w.main->EinzelBtlPage()->Grid();
+    ASSERT_TRUE(grid->IsRowShown(CLastEinzelBtlGrid::kDist1));
+    grid->viewport()->repaint();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(CLastEinzelBtlGrid::kDist1, 1).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(nextA1 + 0.5));
+    // A host that shows the next position without asking for the data first: the value typed
+    // for the old one never reaches the new one.
+    CLastDialogCommands().SetData(w.main, next);
+    EXPECT_EQ(grid->GetEditWnd(), nullptr);
+    CLastDialogCommands().GetData(w.main, next);
+    EXPECT_DOUBLE_EQ(QVDOM_GetDoubleByPath(next, "input\\einzelBtl", "Dist1", -1), nextA1);
 }
 
 TEST(LastDlg, WindowsOfOtherClassesAreNoMainDialogs)
@@ -139,20 +169,83 @@ TEST(LastDlg, OpeningTheResultsCalculatesAndFillsTheTree)
     EXPECT_EQ(w.preview->CurrentTab(), CLastPreviewDlg::kTab2D);
 }
 
+// Shows and hides of the pages, written into the tip log between the tips the dialogs send.
+class PageEvents : public QObject
+{
+public:
+    PageEvents(CLastDlg& dlg)
+    {
+        for (int tab = 0; tab < 6; ++tab)
+            if (QWidget* page = dlg.PageWindow(tab)) {
+                page->installEventFilter(this);
+                page->setProperty("tab", tab);
+            }
+    }
+    bool eventFilter(QObject* page, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            Tips().push_back((event->type() == QEvent::Show ? "show " : "hide ") +
+                             page->property("tab").toString().toStdString());
+        return false;
+    }
+};
+
+TEST(LastDlg, TabChangesAndTheResultsOpeningRunInTheirOrder)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    WiredDialogs w;
+    w.host->show();
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    w.main->SelectTab(CLastDlg::kTabEinzelBtl);
+    PageEvents events(*w.main);
+    using Log = std::vector<std::string>;
+    // Pages are walked 0, 1, 2, 4, 3: the snow page's tip and show come before the single
+    // component page is hidden, and the other way round.
+    Tips().clear();
+    w.main->SelectTab(CLastDlg::kTabWind);
+    EXPECT_EQ(Tips(), (Log{"LastWindDlg.rtf", "show 2", "hide 3"}));
+    Tips().clear();
+    w.main->SelectTab(CLastDlg::kTabEinzelBtl);
+    EXPECT_EQ(Tips(), (Log{"hide 2", "", "show 3"}));
+
+    // Opening the results: the 2D sketch exported first, then the 3D one, then the preview's
+    // results tab with the note, the calculation, and the results page's tip last.
+    w.main->Data().m_steu.skizze2d = 1;
+    w.main->Data().m_steu.skizze3d = 1;
+    w.preview->SelectPreviewTab(CLastPreviewDlg::kTab3D, true);
+    Tips().clear();
+    w.main->SelectTab(CLastDlg::kTabResults);
+    Log previewTips;
+    for (const std::string& tip : Tips())
+        if (tip.rfind("LastPrev", 0) == 0 || tip == "LastResuDlg.rtf")
+            previewTips.push_back(tip);
+    EXPECT_EQ(previewTips, (Log{"LastPrev2D.rtf", "LastPrev3D.rtf", "LastPrevResu.rtf", "LastResuDlg.rtf"}));
+    const std::string& file2d = w.main->Data().m_steu.skizze2d_datei;
+    const std::string& file3d = w.main->Data().m_steu.skizze3d_datei;
+    EXPECT_TRUE(file2d.size() > 6 && file2d.substr(file2d.size() - 6) == "2D.emf") << file2d;
+    EXPECT_TRUE(file3d.size() > 6 && file3d.substr(file3d.size() - 6) == "3D.bmp") << file3d;
+    // Left again, the preview goes back to the last tab it passed before its results: 3D.
+    w.main->SelectTab(CLastDlg::kTabWind);
+    EXPECT_EQ(w.preview->CurrentTab(), CLastPreviewDlg::kTab3D);
+}
+
 TEST(LastDlg, ACancelledCheckFallsBackToTheInputTab)
 {
     QorScriptedMessages messages;  // the plausibility dialog is cancelled
     WiredDialogs w;
-    w.Open("Pos06_Kellerwand_Erddruck.qvx");
-    // An input the check refuses.
-    w.main->Data().m_erddruck.hW = -5.0;
-    w.main->Data().m_erddruck.hE = -5.0;
+    // The sample's gust pressure differs from the standard's: the check warns.
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    w.main->SelectTab(CLastDlg::kTabEinzelBtl);
     Tips().clear();
     w.main->SelectTab(CLastDlg::kTabResults);
-    if (messages.Dialogs().empty())
-        GTEST_SKIP() << "the check found nothing to show";
-    EXPECT_EQ(w.main->Tabs()->GetCurSelId(), CLastDlg::kTabErddruck);
+    ASSERT_EQ(messages.Dialogs().size(), 1u);
+    EXPECT_EQ(w.main->Tabs()->GetCurSelId(), CLastDlg::kTabWind);
+    EXPECT_TRUE(w.main->ResultsPage()->isHidden());
     EXPECT_EQ(Tips().back(), "LastResuDlg.rtf");
+    // Warnings only: the calculation ran all the same, so the results are there for later.
+    ASSERT_GT(w.main->ResultsPage()->Tree()->topLevelItemCount(), 0);
+    EXPECT_NE(w.main->ResultsPage()->Tree()->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
 }
 
 TEST(LastDlg, F1OpensTheHelpPageOfTheTab)

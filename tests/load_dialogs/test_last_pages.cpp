@@ -9,7 +9,10 @@
 
 #include "dialogs_support.h"
 #include "load_dialogs/common_results_dlg.h"
+#include "formula_editor/ipra_sub_dlg.h"
 #include "load_dialogs/dlg_var_def.h"
+#include "load_dialogs/last_ausg_dlgs.h"
+#include "services/regsettings.h"
 #include "load_dialogs/last_einzel_btl.h"
 #include "load_dialogs/last_steu.h"
 #include "load_dialogs/plau_dlg.h"
@@ -72,6 +75,53 @@ TEST(LastSteu, CodeParametersAreStoredOnOkOnly)
     EXPECT_EQ(data.m_wind.windHaupttragwerk, 1);
 }
 
+TEST(LastSteu, OutputButtonOpensTheWindOutputControlOfTheSystem)
+{
+    CLastData data;
+    CLastSteu page;
+    page.SetData(&data);
+    page.InitDialog();
+    page.ExchangeData(false);
+    auto* button = page.ItemAs<QPushButton>(CLastSteu::kOutputButton);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    // The user picks "maximal" and confirms; the dialog is the one of the chosen system.
+    const auto chooseMaximal = [](std::string* kind) {
+        return [kind](QDialog* d) {
+            auto* dlg = dynamic_cast<COutputControlDlg*>(d);
+            *kind = dynamic_cast<CLastWindAusgN2Dlg*>(d) ? "7028" : dynamic_cast<CLastWindAusgDlg*>(d) ? "7013" : "";
+            if (!dlg)
+                return IDCANCEL;
+            dlg->show();
+            dlg->PresetCombo()->setCurrentIndex(3);
+            dlg->OnPresetChanged();
+            dlg->accept();
+            return IDOK;
+        };
+    };
+    QorScriptedMessages messages;
+    for (const int system : {6, 7}) {
+        SCOPED_TRACE(system);
+        data.m_wind.systemTyp = system;
+        data.m_wind.ausg = {};
+        page.ExchangeData(false);
+        std::string kind;
+        messages.AnswerDialog(chooseMaximal(&kind));
+        button->click();
+        EXPECT_EQ(kind, system == 7 ? "7028" : "7013");
+        EXPECT_EQ(data.m_wind.ausg.vorgabe, 3);
+        EXPECT_EQ(data.m_wind.ausg.protLastGen, 1);
+        EXPECT_EQ(data.m_wind.systemTyp, system);
+    }
+    // Cancelled, the position keeps its output set.
+    data.m_wind.systemTyp = 0;
+    data.m_wind.ausg = {};
+    page.ExchangeData(false);
+    button->click();
+    EXPECT_EQ(messages.Dialogs().size(), 3u);
+    EXPECT_EQ(data.m_wind.ausg.vorgabe, 0);
+}
+
 TEST(LastEinzelBtl, RowsFollowTheSystemAndCalc)
 {
     CLastData data;
@@ -97,6 +147,12 @@ TEST(LastEinzelBtl, RowsFollowTheSystemAndCalc)
         EXPECT_TRUE(grid->IsRowShown(r)) << r;
     EXPECT_FALSE(grid->IsRowShown(2));
     page.show();
+    // The group title stands whole inside the page, right above the grid.
+    QWidget* strip = grid->GetTitleStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_GE(strip->geometry().top(), 0);
+    EXPECT_GT(strip->height(), 0);
+    EXPECT_LT(strip->geometry().bottom(), grid->geometry().top());
     SaveScreen(&page, "LastEinzelBtl_Flachdach_Einzelstuetze");
 }
 
@@ -262,6 +318,35 @@ TEST(VarDefGrid, ANewRowTypesAndRecalculates)
     EXPECT_TRUE(grid->GetCellText(1, CVarDefGrid::kName).empty());
     page.show();
     SaveScreen(&page, "DlgVarDef_Ueberschrift");
+}
+
+TEST(VarDefGrid, TheFormulaDocumentIsEditedInThePageWhileItIsThePreText)
+{
+    TheRegSettings().SetInt("", "biPRA", 1);
+    CLastData data;
+    data.m_iPRA.rtfText.SetText("{\\rtf1\\ansi{\\colortbl ;\\red7\\green13\\blue255;}\\cf1 h = 2,0 * 3 = 0.00\\par}");
+    CDlgVarDef page;
+    page.SetData(&data);
+    page.InitDialog();
+    page.resize(800, 400);
+    page.show();
+    page.ExchangeData(false);
+    ASSERT_NE(page.FormulaEditor(), nullptr);
+    EXPECT_FALSE(page.Grid()->isVisible());
+    EXPECT_TRUE(page.FormulaEditor()->isVisible());
+    EXPECT_EQ(page.FormulaEditor()->geometry(), page.rect());
+    // Loaded and calculated; stored back with the page.
+    EXPECT_TRUE(page.FormulaEditor()->Edit().toPlainText().startsWith("h = 2,0 * 3 = 6.00"))
+        << page.FormulaEditor()->Edit().toPlainText().toStdString();
+    page.FormulaEditor()->Edit().moveCursor(QTextCursor::End);
+    page.FormulaEditor()->Edit().insertPlainText("Ende");
+    page.ExchangeData(true);
+    EXPECT_NE(data.m_iPRA.rtfText.Text().find("Ende"), std::string::npos);
+    SaveScreen(&page, "DlgVarDef_iPRA");
+    TheRegSettings().SetInt("", "biPRA", 0);
+    page.ExchangeData(false);
+    EXPECT_FALSE(page.FormulaEditor()->isVisible());
+    EXPECT_TRUE(page.Grid()->isVisible());
 }
 
 TEST(VarDefGrid, ContextMenuMovesFormatsAndSizes)

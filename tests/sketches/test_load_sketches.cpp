@@ -148,7 +148,13 @@ TEST(LoadSketchDispatch, PagesKindsAndSystems)
     } cases[] = {
         {"L1", 1, 1, true, false}, {"L1", 2, 1, true, false}, {"L1", 3, 1, true, false}, {"L1", 4, 1, true, false},
         {"L1", 4, 0, false, true}, {"L1", 1, 2, false, false}, {"L1", 9, 1, false, false}, {"L2", 1, 1, true, false},
-        {"l1", 1, 1, false, false},
+        {"l1", 1, 1, false, false}, {"L1", 9, 0, false, false},
+    };
+    const auto names = [](const std::vector<graph::PlotCall>& calls) {
+        std::vector<std::string> n;
+        for (const graph::PlotCall& call : calls)
+            n.push_back(call.name);
+        return n;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.type) + " page " + std::to_string(c.page));
@@ -161,8 +167,19 @@ TEST(LoadSketchDispatch, PagesKindsAndSystems)
         preview.page = c.page;
         d.SetPreviewDlg(&preview);
         d.UpdateSketch(0);
-        EXPECT_EQ(!k.plot2D.calls.empty() && k.plot3D.calls.empty(), c.drawn2D);
-        EXPECT_EQ(!k.plot3D.calls.empty(), c.drawn3D);
+        if (c.drawn2D || c.drawn3D) {
+            EXPECT_EQ(!k.plot2D.calls.empty() && k.plot3D.calls.empty(), c.drawn2D);
+            EXPECT_EQ(!k.plot3D.calls.empty(), c.drawn3D);
+        } else if (c.page == 1) {
+            // No drawer: an empty picture, so the sketch of the position before does not stay.
+            EXPECT_EQ(names(k.plot2D.calls), (std::vector<std::string>{"BeginDrawing", "EndDrawing", "Redraw"}));
+            EXPECT_TRUE(k.plot3D.calls.empty());
+        } else if (c.page == 0) {
+            EXPECT_TRUE(k.plot2D.calls.empty());
+            EXPECT_EQ(names(k.plot3D.calls), (std::vector<std::string>{"Clear"}));
+        } else {
+            EXPECT_TRUE(k.plot2D.calls.empty() && k.plot3D.calls.empty());
+        }
         EXPECT_EQ(preview.invalidated, 1) << "the controls are invalidated whatever was drawn";
     }
     // Without controls the drawers compute and draw nothing; without a preview nothing happens.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -116,12 +117,33 @@ TEST_F(GridCtrlFixture, DoubleCellShowsTheFactorAndReadsItBack)
     ASSERT_EQ(grid->SetCellType(1, 1, G::typeDouble), G::typeDouble);
     ASSERT_TRUE(grid->SetCellFormat(1, 1, "%lf", "%.1lf", 100));
     grid->SetCellDouble(1, 1, 0.25);
-    EXPECT_EQ(grid->GetItemText(1, 1), "25.0");
+    EXPECT_EQ(grid->GetItemText(1, 1), "25,0");
     EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 1), 0.25);
     EditTo(1, 1, "12,5");
-    EXPECT_EQ(grid->GetItemText(1, 1), "12.5");
+    EXPECT_EQ(grid->GetItemText(1, 1), "12,5");
     EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 1), 0.125);
     EXPECT_EQ(grid->GetCellText(1, 1), "") << "typed cells have no plain text";
+}
+
+// The tests run under de_DE: numbers show the German decimal comma, the text around them stays, and
+// what is shown reads back; under a locale with a point the point is shown.
+TEST_F(GridCtrlFixture, NumbersShowTheUsersDecimalSeparator)
+{
+    grid->SetCellType(1, 1, G::typeCDouble);
+    grid->SetCellFormat(1, 1, "%lf", "%.2lf kN/m². ");
+    grid->SetCellCDouble(1, 1, CDouble(-1234.5));
+    EXPECT_EQ(grid->GetItemText(1, 1), "-1234,50 kN/m². ");
+    grid->SetCellType(1, 2, G::typeDouble);
+    grid->SetCellFormat(1, 2, "%lf", "%.3lf m");
+    grid->SetCellDouble(1, 2, 0.125);
+    EXPECT_EQ(grid->GetItemText(1, 2), "0,125 m");
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 2), 0.125);
+
+    const QLocale german;
+    QLocale::setDefault(QLocale::c());
+    grid->SetCellDouble(1, 2, 2.5);
+    EXPECT_EQ(grid->GetItemText(1, 2), "2.500 m");
+    QLocale::setDefault(german);
 }
 
 TEST_F(GridCtrlFixture, FormatsThatDoNotFitTheKindAreRefused)
@@ -133,7 +155,7 @@ TEST_F(GridCtrlFixture, FormatsThatDoNotFitTheKindAreRefused)
     EXPECT_FALSE(grid->SetCellFormat(1, 3, "%lf", "%lf")) << "a text cell has no format";
     EXPECT_FALSE(grid->SetCellFormat(1, 1, "%lf", "%s"));
     grid->SetCellDouble(1, 1, 1.5);
-    EXPECT_EQ(grid->GetItemText(1, 1), "1.5") << "the default display format stays";
+    EXPECT_EQ(grid->GetItemText(1, 1), "1,5") << "the default display format stays";
 }
 
 TEST_F(GridCtrlFixture, TypedGettersAndSetters)
@@ -189,7 +211,7 @@ TEST_F(GridCtrlFixture, NumberOrFormulaCellShowsItsValueAndUnderlinesFormulas)
     grid->SetCellFormat(1, 1, "%lf", "%.2lf");
     grid->SetCellCDouble(1, 1, CDouble(0.0, &parser));
     EditTo(1, 1, "a*2");
-    EXPECT_EQ(grid->GetItemText(1, 1), "5.00");
+    EXPECT_EQ(grid->GetItemText(1, 1), "5,00");
     EXPECT_TRUE(grid->GetCell(1, 1)->GetFont().underline());
     EXPECT_FALSE(grid->GetCellCDouble(1, 1).IsPlain());
     EXPECT_EQ(grid->GetCellCDouble(1, 1).GetText(), "a*2");
@@ -202,7 +224,7 @@ TEST_F(GridCtrlFixture, NumberOrFormulaCellShowsItsValueAndUnderlinesFormulas)
     grid->EndEditing();
 
     EditTo(1, 1, "3");
-    EXPECT_EQ(grid->GetItemText(1, 1), "3.00");
+    EXPECT_EQ(grid->GetItemText(1, 1), "3,00");
     EXPECT_FALSE(grid->GetCell(1, 1)->GetFont().underline());
     EXPECT_TRUE(grid->GetCellCDouble(1, 1).IsPlain());
     EXPECT_FALSE(grid->IsCellEmpty(1, 1));
@@ -216,7 +238,7 @@ TEST_F(GridCtrlFixture, NumberOrFormulaCellShowsItsValueAndUnderlinesFormulas)
 
     const CDouble old = grid->SetCellCDouble(1, 1, CDouble(7.0));
     EXPECT_EQ(old.GetValue(), 0.0);
-    EXPECT_EQ(grid->GetItemText(1, 1), "7.00");
+    EXPECT_EQ(grid->GetItemText(1, 1), "7,00");
 }
 
 TEST_F(GridCtrlFixture, ClicksReachTheGrid)

@@ -350,6 +350,17 @@ TEST_F(GridFixture, ComboCloseSetsTextThenHookThenEnd)
     EXPECT_EQ(grid.log, (std::vector<std::string>{"sel 1 text=Zwei", "end 1,1 Zwei"}));
     EXPECT_FALSE(grid.IsEditing());
 
+    // A click on an item: the combo closes its drop-down part first and selects the item after.
+    grid.log.clear();
+    Key(Qt::Key_F2);
+    list = qobject_cast<QComboBox*>(grid.GetEditWnd());
+    ASSERT_NE(list, nullptr);
+    list->hidePopup();
+    list->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.log, (std::vector<std::string>{"sel 2 text=Drei", "end 1,1 Drei"}));
+    EXPECT_EQ(grid.GetItemText(1, 1), "Drei");
+
     std::vector<std::string> many;
     for (int i = 0; i < 20; ++i)
         many.push_back("Option " + std::to_string(i));
@@ -358,7 +369,7 @@ TEST_F(GridFixture, ComboCloseSetsTextThenHookThenEnd)
     ASSERT_NE(qobject_cast<QComboBox*>(grid.GetEditWnd()), nullptr);
     EXPECT_EQ(qobject_cast<QComboBox*>(grid.GetEditWnd())->maxVisibleItems(), 15);
     EditorKey(Qt::Key_Escape);
-    EXPECT_EQ(grid.GetItemText(1, 1), "Zwei");
+    EXPECT_EQ(grid.GetItemText(1, 1), "Drei");
 }
 
 class TipGrid : public RecordingGrid

@@ -79,6 +79,9 @@ TEST(RtfLibreOffice, SampleOutputsReadWithTheSameWordsAsLibreOffice)
     args.insert(args.end(), rtfs.begin(), rtfs.end());
     QString written;
     args.push_back(WriteEditorDocument(env.Path("geschrieben.rtf"), &written));
+    // The page typed in the formula editor and stored (the editor's test checks that it is this one).
+    const std::string typed = std::string(std::getenv("QOR_SOURCE_DIR")) + "/tests/formula_editor/data/typed_page.rtf";
+    args.push_back(typed);
     int code = -1;
     ASSERT_EQ(QorRunAndWait(args, &code), 0);
     ASSERT_EQ(code, 0);
@@ -105,6 +108,15 @@ TEST(RtfLibreOffice, SampleOutputsReadWithTheSameWordsAsLibreOffice)
     const std::string theirs((std::istreambuf_iterator<char>(txt)), {});
     EXPECT_EQ(Words(QString::fromUtf8(theirs.data(), qsizetype(theirs.size()))).join(' ').toStdString(),
               Words(written).join(' ').toStdString());
+
+    // The typed page: the same words, read by LibreOffice and by our reader.
+    std::ifstream typedTxt(env.Path("txt/typed_page.txt"), std::ios::binary);
+    ASSERT_TRUE(typedTxt.good());
+    const std::string typedText((std::istreambuf_iterator<char>(typedTxt)), {});
+    QTextDocument typedDoc;
+    ASSERT_TRUE(richedit::ReadRtfFile(QString::fromStdString(typed), &typedDoc));
+    EXPECT_EQ(Words(QString::fromUtf8(typedText.data(), qsizetype(typedText.size()))).join(' ').toStdString(),
+              Words(typedDoc.toPlainText()).join(' ').toStdString());
 }
 
 } // namespace

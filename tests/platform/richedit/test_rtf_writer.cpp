@@ -198,7 +198,8 @@ TEST(RtfWriter, WritesTheFormulaDialect)
     EXPECT_NE(line.find("\\cf0 "), std::string::npos) << "the plain text after the formula ends its run";
     // Greek letters as Symbol bytes in font 1 (Symbol), other characters in the run's own font.
     EXPECT_NE(rtf.find("{\\f1\\ftech\\fcharset2 Symbol;}"), std::string::npos);
-    EXPECT_NE(line.find("\\plain\\f1\\fs20" + cf.substr(0, cf.size() - 1) + " p"), std::string::npos) << line;
+    EXPECT_NE(line.find("\\f1 p\\f0 "), std::string::npos) << line;
+    EXPECT_EQ(line.find("\\cf", 1), line.find("\\cf0 ")) << "the font changes inside the formula name no colour";
     EXPECT_NE(line.find("\\u215\\'d7"), std::string::npos) << line;
     EXPECT_NE(line.find("\\'a3a"), std::string::npos) << line;
 
@@ -210,8 +211,7 @@ TEST(RtfWriter, WritesTheFormulaDialect)
     const std::string first = rtf.substr(row, rowEnd - row);
     EXPECT_EQ(first.find("\\par "), std::string::npos);
     EXPECT_EQ(first.find("\\par\r"), std::string::npos);
-    EXPECT_NE(first.find("\\pard\\intbl \\plain\\f0\\fs20" + cf.substr(0, cf.size() - 1) + " b\\cell "), std::string::npos)
-        << first;
+    EXPECT_NE(first.find("\\pard\\intbl " + cf + "b\\cell "), std::string::npos) << first;
     EXPECT_NE(first.find("\\cellx1470"), std::string::npos) << first; // 2 px padding left of 100 px
 }
 

@@ -12,10 +12,11 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QTest>
-#include <QTextEdit>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "platform/os/os_message.h"
+#include "platform/richedit/rich_text_ctrl.h"
 #include "support/screens.h"
 #include "suite/tektra/host_window.h"
 #include "suite/tektra/module_client.h"
@@ -68,7 +69,7 @@ protected:
     {
         for (QTabBar* bar : dialog->findChildren<QTabBar*>())
             for (int i = 0; i < bar->count(); ++i)
-                if (bar->tabText(i) == text) {
+                if (QString(bar->tabText(i)).replace("&&", "&") == text) {
                     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
                     QApplication::processEvents();
                     return;
@@ -89,6 +90,19 @@ protected:
         QApplication::processEvents();
     }
 
+    // The row of a grid whose label reads so; -1 when none.
+    static int RowOf(CQORGridCtrl* grid, const std::string& label)
+    {
+        for (int r = 0; r < grid->GetRowCount(); ++r)
+            if (grid->GetCellText(r, 0) == label)
+                return r;
+        return -1;
+    }
+    static double DocDouble(QVDOM_HDOC doc, const char* path, const char* name)
+    {
+        return QVDOM_GetDoubleByPath(doc, path, name, -1);
+    }
+
     static ModuleClient* s_module;
     static std::string s_scratch;
     std::string project;
@@ -106,6 +120,7 @@ TEST_F(HostWindowTest, AValueEditedInAGridIsSavedAndFoundAgain)
     ASSERT_NE(window.InputDialog(), nullptr);
     ASSERT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
     EXPECT_FALSE(window.IsModified());
+    EXPECT_LE(window.width(), 1920) << "the window fits a full HD screen";
     SaveScreen(&window, "Tektra_Pos01_geoeffnet");
 
     SelectTab(window.InputDialog(), "Einzelbauteil");
@@ -210,6 +225,73 @@ TEST_F(HostWindowTest, NewPositionsAndTheCalculationWithItsOutput)
     SelectTab(window.InputDialog(), "Ergebnisse");
     EXPECT_TRUE(window.TipPanel()->toPlainText().startsWith("Ergebnisse:")) << window.TipPanel()->toPlainText().toStdString();
     SaveScreen(&window, "Tektra_Pos01_Ergebnisse");
+}
+
+TEST_F(HostWindowTest, AUserChangesTheAltitudeSavesAndCalculates)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    window.show();
+    window.OpenProject(project);
+    QListWidget* list = window.Positions();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toString() == "Pos01_Flachdach_Attika.qvx")
+            list->setCurrentRow(i);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_NE(window.Document(), 0u);
+    EXPECT_DOUBLE_EQ(DocDouble(window.Document(), "input\\wind\\last", "sk"), 0.89);
+    QApplication::processEvents();
+    const QImage sketchBefore = window.PreviewDialog()->grab().toImage();
+
+    // The site altitude on the snow and wind page: the snow load follows, and the sketch with it.
+    SelectTab(window.InputDialog(), "Schnee- & Windlasten");
+    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
+    ASSERT_NE(grid, nullptr);
+    const int altitude = RowOf(grid, "Höhe des Geländes");
+    ASSERT_GE(altitude, 0);
+    TypeIntoCell(grid, altitude, 2, "600");
+    EXPECT_TRUE(messages.Messages().empty()) << messages.Messages()[0].text;
+    EXPECT_TRUE(window.IsModified());
+    // Zone 2 at 600 m with the national annex: 0.25 + 1.91 ((600 + 140) / 760)² kN/m².
+    EXPECT_NEAR(DocDouble(window.Document(), "input\\wind\\last", "sk"), 2.06, 0.005);
+    QApplication::processEvents();
+    EXPECT_NE(window.PreviewDialog()->grab().toImage(), sketchBefore) << "the preview shows the new snow load";
+    SaveScreen(&window, "Tektra_Pos01_Gelaendehoehe");
+
+    // A value typed into a cell and not confirmed counts as a change, and Ctrl+S saves it.
+    const int parapet = RowOf(grid, "Attikahöhe");
+    ASSERT_GE(parapet, 0);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(window.IsModified());
+    grid->viewport()->repaint();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(parapet, 2).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "1.1");
+    EXPECT_TRUE(window.IsModified());
+    EXPECT_EQ(grid->GetEditWnd(), nullptr);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window.IsModified());
+    QVDOM_HDOC saved = QVDOM_OpenDoc((project + "/Pos01_Flachdach_Attika.qvx").c_str());
+    EXPECT_DOUBLE_EQ(DocDouble(saved, "input\\wind\\system", "schneeGelaendeH"), 600);
+    EXPECT_DOUBLE_EQ(DocDouble(saved, "input\\wind\\system", "attikahoehe"), 1.1);
+    QVDOM_CloseDoc(saved);
+
+    // F9: the output, formatted, with the new altitude and snow load.
+    messages.AnswerDialog([](QDialog*) { return 3; });  // warnings of the check: calculate anyway
+    QTest::keyClick(&window, Qt::Key_F9);
+    QApplication::processEvents();
+    const CRichTextCtrl* output = window.OutputPanel();
+    EXPECT_TRUE(output->LastRead().ok);
+    EXPECT_GT(output->LastRead().tables, 0);
+    const QString text = output->document()->toPlainText();
+    EXPECT_TRUE(text.contains("600,0")) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains("2,06")) << text.left(2000).toStdString();
+    EXPECT_FALSE(text.contains("heading 1")) << "style names are no text";
+    SaveScreen(&window, "Tektra_Pos01_Gelaendehoehe_berechnet");
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// Loading a formula page of 50 pages into the formula editor and showing it (the RTF streamed into
+// the editor's control, the text commands of the page carried out, the first screen laid out and
+// drawn) against parsing the same RTF alone into a text document (our RTF reader, nothing else).
+// Both take the same bytes: the page as the editor writes it, with headings, text, formulas with
+// Greek letters and units, and a table on every page.
+//
+// Goal: loading and showing at most 3 times the parse.
+#include <clocale>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_goals.h"
+#include "formula_editor/ipra_edit_ctrl.h"
+#include "platform/richedit/rtf_reader.h"
+#include "platform/richedit/rtf_writer.h"
+
+namespace {
+
+QByteArray g_rtf;
+
+// About one printed page each: a heading, explanations, 20 formulas, a table of values.
+QByteArray FiftyPages()
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat text, heading, formula, symbol;
+    text.setFontFamilies({QStringLiteral("Arial")});
+    text.setFontPointSize(10);
+    heading = text;
+    heading.setFontWeight(QFont::Bold);
+    heading.setFontPointSize(14);
+    formula = text;
+    formula.setForeground(QColor(7, 13, 255));
+    symbol = formula;
+    symbol.setFontFamilies({QStringLiteral("Symbol")});
+    for (int page = 0; page < 50; ++page) {
+        c.insertText(QStringLiteral("Position %1: Sparren und Pfetten").arg(page + 1), heading);
+        c.insertBlock();
+        for (int i = 0; i < 6; ++i) {
+            c.insertText(QStringLiteral("Die Lasten werden nach DIN EN 1991-1-3 angesetzt; die Schneelast auf dem Dach "
+                                        "ergibt sich aus dem Formbeiwert und der charakteristischen Schneelast."),
+                         text);
+            c.insertBlock();
+        }
+        for (int i = 0; i < 20; ++i) {
+            c.insertText(QString(QChar(0x03B1 + i % 20)), symbol);
+            c.insertText(QStringLiteral("_%1_%2 = %3 * 1,35 + b_%2 = 0.00 [kN/m²]").arg(page).arg(i).arg(i + 1), formula);
+            c.insertBlock();
+        }
+        QTextTable* table = c.insertTable(5, 4);
+        for (int r = 0; r < 5; ++r)
+            for (int col = 0; col < 4; ++col)
+                table->cellAt(r, col).firstCursorPosition().insertText(
+                    col == 1 ? QStringLiteral("g_%1 = %2").arg(r).arg(r * 0.25) : QStringLiteral("Wert %1").arg(r), col == 1 ? formula : text);
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral("[Seitenumbruch]"), text);
+        c.insertBlock();
+    }
+    return richedit::WriteRtf(doc);
+}
+
+void BM_ParseRtf(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTextDocument doc;
+        benchmark::DoNotOptimize(richedit::ReadRtf(g_rtf, &doc).paragraphs);
+    }
+}
+BENCHMARK(BM_ParseRtf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadAndShow(benchmark::State& state)
+{
+    CiPRAEditCtrl edit;
+    edit.resize(900, 700);
+    edit.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        edit.StreamInRtf(g_rtf);
+        benchmark::DoNotOptimize(edit.viewport()->grab().width());
+    }
+}
+BENCHMARK(BM_LoadAndShow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::setlocale(LC_ALL, "");
+    QApplication app(argc, argv);
+    g_rtf = FiftyPages();
+    bench_goals::Reporter reporter;
+    bench_goals::Run(&argc, argv, &reporter);
+    bench_goals::Goal("editor-load-50-pages", reporter.Seconds("BM_LoadAndShow/real_time"),
+                      reporter.Seconds("BM_ParseRtf/real_time"), 3.0, "RTF parse");
+    benchmark::Shutdown();
+    return 0;
+}

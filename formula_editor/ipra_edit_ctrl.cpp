@@ -1,0 +1,399 @@
+#include "formula_editor/ipra_edit_ctrl.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QWheelEvent>
+
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_message.h"
+#include "resources/symbol_font.h"
+
+namespace {
+
+constexpr unsigned char kDiameterSymbol = 198;
+constexpr double kInchesPerMetre = 39.37007874015748;
+
+} // namespace
+
+CiPRAEditCtrl::CiPRAEditCtrl(QWidget* parent) : COleRichEditCtrl(parent)
+{
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void CiPRAEditCtrl::SetFormulaMark(bool on)
+{
+    SetTextColor(on ? m_formulaColor : QColor(Qt::black));
+    setFocus();
+}
+
+bool CiPRAEditCtrl::EncloseSelection(const QString& open, const QString& close, const char* emptyMessage)
+{
+    QTextCursor c = textCursor();
+    if (!c.hasSelection()) {
+        QorMessageBox(LingTranslate("QOR Eingabe", "tektra_i_iPRA", "RichEditCtrl", emptyMessage), "QV-iPRA",
+                      MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    const int start = c.selectionStart();
+    const int end = c.selectionEnd();
+    c.beginEditBlock();
+    c.setPosition(end);
+    c.insertText(close);
+    c.setPosition(start);
+    c.insertText(open);
+    c.endEditBlock();
+    SelectRange(start, end + static_cast<int>(open.size() + close.size()));
+    return true;
+}
+
+bool CiPRAEditCtrl::HideInOutput()
+{
+    return EncloseSelection(QStringLiteral("/*"), QStringLiteral("*/"),
+                            "Bitte markieren Sie zunächst den zu verbergenden Text");
+}
+
+bool CiPRAEditCtrl::SetSumRange()
+{
+    return EncloseSelection(QStringLiteral("/*S+*/"), QStringLiteral("/*S-*/"),
+                            "Bitte markieren Sie zunächst den Bereich, der aufsummiert werden soll");
+}
+
+int CiPRAEditCtrl::ReplaceMarker(const QString& marker, const std::function<void(QTextCursor&)>& action)
+{
+    int count = 0;
+    QTextCursor found = document()->find(marker, 0, QTextDocument::FindCaseSensitively);
+    while (!found.isNull()) {
+        action(found);
+        ++count;
+        found = document()->find(marker, found.position(), QTextDocument::FindCaseSensitively);
+    }
+    return count;
+}
+
+void CiPRAEditCtrl::AfterStreamIn()
+{
+    // The diameter sign, a Symbol-font character the text cannot spell in plain letters.
+    ReplaceMarker(QStringLiteral("$SYMBOL_D$"), [](QTextCursor& c) {
+        QTextCharFormat f = c.charFormat();
+        f.setFontFamilies({QStringLiteral("Symbol")});
+        c.insertText(QString(QChar(static_cast<char16_t>(SymbolToUnicode(kDiameterSymbol)))), f);
+    });
+    // Text between "$FC2$" and the next "$FC0$" becomes formula text.
+    for (;;) {
+        QTextCursor open = document()->find(QStringLiteral("$FC2$"), 0, QTextDocument::FindCaseSensitively);
+        if (open.isNull())
+            break;
+        open.removeSelectedText();
+        const int start = open.position();
+        QTextCursor close = document()->find(QStringLiteral("$FC0$"), start, QTextDocument::FindCaseSensitively);
+        int end = document()->characterCount() - 1;
+        if (!close.isNull()) {
+            close.removeSelectedText();
+            end = close.position();
+        }
+        QTextCursor run(document());
+        run.setPosition(start);
+        run.setPosition(end, QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setForeground(m_formulaColor);
+        run.mergeCharFormat(f);
+        run.setPosition(end);
+        setTextCursor(run);
+    }
+    // "$R$" aligns its paragraph to the right.
+    ReplaceMarker(QStringLiteral("$R$"), [](QTextCursor& c) {
+        c.removeSelectedText();
+        QTextBlockFormat f;
+        f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        c.mergeBlockFormat(f);
+    });
+    m_commands = CollectCommands(document()->toPlainText());
+    if (m_zoom != 100)
+        document()->documentLayout()->setPaintDevice(&m_zoomDevice);
+}
+
+QStringList CiPRAEditCtrl::CollectCommands(const QString& text)
+{
+    QStringList commands;
+    const QString start = QStringLiteral("$C_");
+    for (qsizetype at = text.indexOf(start); at >= 0; at = text.indexOf(start, at)) {
+        at += start.size();
+        const qsizetype open = text.indexOf(QLatin1Char('('), at);
+        if (open < 0 || open - at > 31)
+            continue;
+        QString command = text.mid(at, open - at);
+        qsizetype pos = open + 1;
+        for (;;) {
+            const qsizetype quote = text.indexOf(QLatin1Char('"'), pos);
+            const qsizetype close = text.indexOf(QLatin1Char(')'), pos);
+            if (close >= 0 && (quote < 0 || close < quote)) {
+                pos = close + 1;
+                break;
+            }
+            if (quote < 0) {
+                pos = text.size();
+                break;
+            }
+            const qsizetype endQuote = text.indexOf(QLatin1Char('"'), quote + 1);
+            if (endQuote < 0) {
+                pos = text.size();
+                break;
+            }
+            command += QLatin1Char('|') + text.mid(quote + 1, endQuote - quote - 1);
+            pos = endQuote + 1;
+        }
+        commands << command;
+        at = pos;
+    }
+    return commands;
+}
+
+void CiPRAEditCtrl::ZoomToPercent(int percent)
+{
+    if (percent <= 0 || percent == m_zoom)
+        return;
+    m_zoom = percent;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    if (percent == 100) {
+        layout->setPaintDevice(nullptr);
+    } else {
+        // Fonts, pictures, indents and table widths are laid out for a resolution scaled by the
+        // zoom, so they show larger or smaller while the document keeps its point sizes and twips.
+        const double dpi = logicalDpiY() * percent / 100.0;
+        m_zoomDevice = QImage(1, 1, QImage::Format_RGB32);
+        m_zoomDevice.setDotsPerMeterX(qRound(dpi * kInchesPerMetre));
+        m_zoomDevice.setDotsPerMeterY(qRound(dpi * kInchesPerMetre));
+        layout->setPaintDevice(&m_zoomDevice);
+    }
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
+}
+
+int CiPRAEditCtrl::FormattingWidth() const
+{
+    return viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
+}
+
+void CiPRAEditCtrl::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        Q_EMIT zoomWheel();
+        event->accept();
+        return;
+    }
+    COleRichEditCtrl::wheelEvent(event);
+}
+
+// ---- formats of the selection ---------------------------------------------------------------------
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0; // at 96 dpi
+constexpr int kHeadingPoints[] = {16, 14, 13, 12, 12, 11, 11, 11, 11};
+constexpr int kStandardPoints = 10;
+
+int Twips(double pixels) { return static_cast<int>(pixels * kTwipsPerPixel + 0.5); }
+double Pixels(int twips) { return twips / kTwipsPerPixel; }
+
+// Calls f for the character format of every fragment under the selection (the format at the
+// caret when nothing is selected).
+template <typename F>
+void ForEachCharFormat(const QTextCursor& cursor, F f)
+{
+    if (!cursor.hasSelection()) {
+        f(cursor.charFormat());
+        return;
+    }
+    const int start = cursor.selectionStart(), end = cursor.selectionEnd();
+    for (QTextBlock b = cursor.document()->findBlock(start); b.isValid() && b.position() < end; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            if (fr.position() + fr.length() > start && fr.position() < end)
+                f(fr.charFormat());
+        }
+}
+
+template <typename F>
+void ForEachBlock(const QTextCursor& cursor, F f)
+{
+    const QTextDocument* doc = cursor.document();
+    const QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    for (QTextBlock b = doc->findBlock(cursor.selectionStart()); b.isValid(); b = b.next()) {
+        f(b);
+        if (b == last)
+            break;
+    }
+}
+
+template <typename T>
+void Merge(bool& uniform, bool& first, T& into, const T& value)
+{
+    if (first)
+        into = value;
+    else if (!(into == value))
+        uniform = false;
+}
+
+int AlignmentOf(Qt::Alignment a)
+{
+    if (a & Qt::AlignHCenter)
+        return 1;
+    if (a & Qt::AlignRight)
+        return 2;
+    if (a & Qt::AlignJustify)
+        return 3;
+    return 0;
+}
+
+int NumberingOf(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    if (!list)
+        return 0;
+    switch (list->format().style()) {
+    case QTextListFormat::ListDecimal: return 2;
+    case QTextListFormat::ListLowerAlpha: return 3;
+    case QTextListFormat::ListUpperAlpha: return 4;
+    case QTextListFormat::ListLowerRoman: return 5;
+    case QTextListFormat::ListUpperRoman: return 6;
+    default: return 1;
+    }
+}
+
+int LineSpacingOf(const QTextBlockFormat& f)
+{
+    if (f.lineHeightType() != QTextBlockFormat::ProportionalHeight)
+        return 0;
+    const double h = f.lineHeight();
+    return h >= 175 ? 2 : h >= 125 ? 1 : 0;
+}
+
+} // namespace
+
+CiPRAEditCtrl::CSelectionFormat CiPRAEditCtrl::SelectionFormat() const
+{
+    CSelectionFormat s;
+    const QTextCursor cursor = textCursor();
+    bool first = true;
+    const double defaultPoints = document()->defaultFont().pointSizeF();
+    ForEachCharFormat(cursor, [&](const QTextCharFormat& f) {
+        const bool sub = f.verticalAlignment() == QTextCharFormat::AlignSubScript;
+        const bool super = f.verticalAlignment() == QTextCharFormat::AlignSuperScript;
+        bool offsetSame = true;
+        Merge(s.boldUniform, first, s.bold, f.fontWeight() >= QFont::DemiBold);
+        Merge(s.italicUniform, first, s.italic, f.fontItalic());
+        Merge(s.underlineUniform, first, s.underline, f.fontUnderline());
+        Merge(offsetSame, first, s.subscript, sub);
+        Merge(offsetSame, first, s.superscript, super);
+        s.offsetUniform = s.offsetUniform && offsetSame;
+        const QStringList families = f.fontFamilies().toStringList();
+        Merge(s.faceUniform, first, s.face, families.isEmpty() ? document()->defaultFont().family() : families.front());
+        const double points = f.fontPointSize() > 0 ? f.fontPointSize() : defaultPoints;
+        Merge(s.sizeUniform, first, s.twips, static_cast<int>(points * 20 + 0.5));
+        const QColor color = f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor(Qt::black);
+        Merge(s.colorUniform, first, s.color, color);
+        first = false;
+    });
+    bool firstBlock = true, alignUniform = true, styleUniform = true, spacingUniform = true;
+    ForEachBlock(cursor, [&](const QTextBlock& b) {
+        const QTextBlockFormat f = b.blockFormat();
+        Merge(alignUniform, firstBlock, s.alignment, AlignmentOf(f.alignment()));
+        Merge(styleUniform, firstBlock, s.style, f.headingLevel());
+        Merge(s.numberingUniform, firstBlock, s.numbering, NumberingOf(b));
+        const int start = Twips(f.leftMargin() + f.textIndent()), offset = Twips(-f.textIndent());
+        Merge(s.indentUniform, firstBlock, s.startIndent, start);
+        Merge(s.indentUniform, firstBlock, s.offset, offset);
+        Merge(spacingUniform, firstBlock, s.lineSpacing, LineSpacingOf(f));
+        firstBlock = false;
+    });
+    if (!alignUniform)
+        s.alignment = -1;
+    if (!styleUniform)
+        s.style = -1;
+    if (!spacingUniform)
+        s.lineSpacing = 255;
+    return s;
+}
+
+void CiPRAEditCtrl::SetVerticalOffset(QTextCharFormat::VerticalAlignment offset)
+{
+    QTextCharFormat f;
+    f.setVerticalAlignment(offset);
+    QTextCursor c = textCursor();
+    c.mergeCharFormat(f);
+    mergeCurrentCharFormat(f);
+}
+
+void CiPRAEditCtrl::SetParaStyle(int style)
+{
+    const int level = std::clamp(style - 1, 0, 9);
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    ForEachBlock(c, [&](const QTextBlock& b) {
+        QTextCursor bc(b);
+        QTextBlockFormat bf;
+        bf.setHeadingLevel(level);
+        bc.mergeBlockFormat(bf);
+        // A heading is bold and larger; the standard style plain text of the document's size.
+        QTextCharFormat cf;
+        cf.setFontWeight(level ? QFont::Bold : QFont::Normal);
+        cf.setFontItalic(level == 2);
+        cf.setFontPointSize(level ? kHeadingPoints[level - 1] : kStandardPoints);
+        bc.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        bc.mergeCharFormat(cf);
+        if (b.contains(c.position()))
+            mergeCurrentCharFormat(cf);
+    });
+    c.endEditBlock();
+}
+
+void CiPRAEditCtrl::SetNumbering(int numbering, int tab)
+{
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    if (numbering <= 0) {
+        ForEachBlock(c, [&](const QTextBlock& b) {
+            if (QTextList* list = b.textList())
+                list->remove(b);
+            QTextCursor bc(b);
+            QTextBlockFormat bf;
+            bf.setIndent(0);
+            bc.mergeBlockFormat(bf);
+        });
+    } else {
+        const QTextListFormat::Style styles[] = {QTextListFormat::ListDisc,       QTextListFormat::ListDecimal,
+                                                 QTextListFormat::ListLowerAlpha, QTextListFormat::ListUpperAlpha,
+                                                 QTextListFormat::ListLowerRoman, QTextListFormat::ListUpperRoman};
+        QTextListFormat lf;
+        lf.setStyle(styles[std::clamp(numbering, 1, 6) - 1]);
+        if (numbering > 1)
+            lf.setNumberSuffix(QStringLiteral("."));
+        lf.setIndent(0);
+        document()->setIndentWidth(Pixels(tab));
+        c.createList(lf);
+    }
+    c.endEditBlock();
+}
+
+void CiPRAEditCtrl::SetIndent(int startIndent, int offset)
+{
+    QTextCursor c = textCursor();
+    QTextBlockFormat f;
+    f.setLeftMargin(Pixels(startIndent + offset));
+    f.setTextIndent(-Pixels(offset));
+    c.mergeBlockFormat(f);
+}
+
+void CiPRAEditCtrl::SetLineSpacing(int spacing)
+{
+    QTextCursor c = textCursor();
+    QTextBlockFormat f;
+    f.setLineHeight(spacing == 1 ? 150 : spacing == 2 ? 200 : 100, QTextBlockFormat::ProportionalHeight);
+    c.mergeBlockFormat(f);
+}

@@ -1,0 +1,649 @@
+#include "load_dialogs/last_wind_last_dlg.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "load_dialogs/common_zonen_dlg.h"
+#include "load_dialogs/last_erddruck_dlg.h"
+#include "load_dialogs/last_wind_dlg.h"
+#include "load_dialogs/last_wind_last_popups.h"
+#include "load_dialogs/snow_wind_map_dlgs.h"
+#include "load_dialogs/zone_table.h"
+#include "platform/lingo/lingo.h"
+#include "platform/os/os_message.h"
+#include "services/folders.h"
+#include "ui_framework/combo_choices.h"
+#include "ui_framework/help_page.h"
+
+namespace {
+
+constexpr const char* kApp = "QOR Eingabe";
+constexpr const char* kFile = "tektra_i_last";
+constexpr const char* kSection = "LastWindLast";
+
+std::string Tr(const char* text)
+{
+    return LingTranslate(kApp, kFile, kSection, text);
+}
+
+using G = CLastWindLastGrid01;
+using Last = CLastData::CLast;
+using Sys = CLastData::CSystem;
+
+constexpr int kNumber = CQORGridCtrl::typeCDouble, kCheck = CQORGridCtrl::typeCheck,
+              kCombo = CQORGridCtrl::typeComboIndex;
+
+struct RowInfo
+{
+    const char* group;
+    const char* label;
+    const char* symbol;
+    int kind;
+    const char* format;
+};
+
+// Rows 1..30; the labels of rows 9, 11 and 28 change with the building system (LabelOf).
+const RowInfo kRowInfo[G::kRows] = {
+    {"", "", "", 0, ""},
+    {"Vorschrift", "Lastnorm", "", kCombo, ""},
+    {"", "Nationales Dokument", "", kCombo, ""},
+    {"Schnee", "Zone", "", kCombo, ""},
+    {"", "Geländehöhe", "", kNumber, "%.2lf m"},
+    {"", "Charakteristische Schneelast", "sk", kNumber, "%.2lf kN/m²"},
+    {"", "Umgebungskoeffizient Ce", "", kNumber, "%.2lf"},
+    {"", "Temperaturkoeffizient Ct", "", kNumber, "%.2lf"},
+    {"", "Abminderungsfaktor während Bauausführung", "", kNumber, "%.2lf"},
+    {"", "Höhe des Aufbaus bei Schneesack", "", kNumber, "%.2lf m"},
+    {"", "Höhe des Aufbaus bei Schneesack rechts", "", kNumber, "%.2lf m"},
+    {"", "Schneefanggitter (Abstand xC)", "", kNumber, "%.2lf m"},
+    {"", "Schneefanggitter rechts (Abstand xC)", "", kNumber, "%.2lf m"},
+    {"", "Faktor zur Abminderung der Traufen-Linienlasten", "", kNumber, "%.2lf"},
+    {"Zusatz", "Außergewöhnliche Verhältnisse", "", kCheck, ""},
+    {"", "Faktor für außergew. Verh. Cest", "", kNumber, "%.2lf"},
+    {"Wind", "Gebäudehöhe", "", kNumber, "%.2lf m"},
+    {"", "Gebäudelänge", "", kNumber, "%.2lf m"},
+    {"Wind", "Windzone", "", kCombo, ""},
+    {"", "Geländekategorie", "", kCombo, ""},
+    {"", "Topographiebeiwert Co", "", kNumber, "%.2lf"},
+    {"", "Böengeschwindigkeitsdruck", "q", kNumber, "%.2lf kN/m²"},
+    {"", "Abmind.faktor bei temp. Zuständen", "", kNumber, "%.2lf"},
+    {"", "Wind von links  nicht erforderlich", "", kCheck, ""},
+    {"", "Wind von rechts nicht erforderlich", "", kCheck, ""},
+    {"", "Wind auf Giebel nicht erforderlich", "", kCheck, ""},
+    {"", "Wind auf Randzone nicht erforderlich", "", kCheck, ""},
+    {"", "Wind auf Mittelzone nicht erforderlich", "", kCheck, ""},
+    {"Unterwindlänge", "unten (xA)", "", kNumber, "%.2lf m"},
+    {"", "rechts unten (xB)", "", kNumber, "%.2lf m"},
+    {"", "oben (xC)", "", kNumber, "%.2lf m"},
+};
+
+// The roofs with one snow and underwind side (1 to 5) name their rows without a side.
+const char* LabelOf(int row, int systemTyp)
+{
+    const bool oneSide = systemTyp >= 1 && systemTyp <= 5;
+    switch (row) {
+    case G::kBuildUpL: return oneSide ? "Höhe des Aufbaus bei Schneesack" : "Höhe des Aufbaus bei Schneesack links";
+    case G::kGuardL: return oneSide ? "Schneefanggitter (Abstand xC)" : "Schneefanggitter links (Abstand xC)";
+    case G::kUnderLU: return oneSide ? "unten (xA)" : "links unten (xA)";
+    default: return kRowInfo[row].label;
+    }
+}
+
+CDouble* NumberOf(CLastData& d, int row)
+{
+    Sys& s = d.m_wind.system;
+    Last& l = d.m_wind.last;
+    switch (row) {
+    case G::kAltitude: return &s.schneeGelaendeH;
+    case G::kSk: return &l.sk;
+    case G::kCe: return &l.schneeCe;
+    case G::kCt: return &l.schneeCt;
+    case G::kSnowReduction: return &l.schneeAbminderung;
+    case G::kBuildUpL: return &l.schneeAnsammHL;
+    case G::kBuildUpR: return &l.schneeAnsammHR;
+    case G::kGuardL: return &l.schneeGitterL;
+    case G::kGuardR: return &l.schneeGitterR;
+    case G::kEavesFactor: return &l.schneeAbminTraufe;
+    case G::kCest: return &l.schneeCest;
+    case G::kHeight: return &s.windBauH;
+    case G::kLength: return &s.windHausL;
+    case G::kCo: return &l.windCo;
+    case G::kQ: return &l.q;
+    case G::kWindReduction: return &l.windAbminderung;
+    case G::kUnderLU: return &l.unterWindLU;
+    case G::kUnderRU: return &l.unterWindRU;
+    case G::kUnderLO: return &l.unterWindLO;
+    default: return nullptr;
+    }
+}
+
+int* IntOf(CLastData& d, int row)
+{
+    Last& l = d.m_wind.last;
+    switch (row) {
+    case G::kNorm: return &l.NormEC;
+    case G::kNAD: return &l.NormNAD;
+    case G::kSnowZone: return &l.schneeZone;
+    case G::kExceptional: return &l.schneeZusatzBetrachtung;
+    case G::kWindZone: return &l.iWindZone;
+    case G::kTerrain: return &l.windGelKat;
+    case G::kNoWindL: return &l.windLNicht;
+    case G::kNoWindR: return &l.windRNicht;
+    case G::kNoWindGable: return &l.windGNicht;
+    case G::kNoWindEdge: return &l.windRandNicht;
+    case G::kNoWindMiddle: return &l.windMitteNicht;
+    default: return nullptr;
+    }
+}
+
+void AddTexts(CChoiceList& list, std::initializer_list<const char*> texts)
+{
+    list.RemoveAll();
+    int id = 0;
+    for (const char* t : texts)
+        list.AddItem(id++, Tr(t));
+}
+
+}  // namespace
+
+// ---- the grid -------------------------------------------------------------------------------------
+
+CLastWindLastGrid01::CLastWindLastGrid01(QWidget* parent) : CQORGridCtrlLast(parent)
+{
+    SetHasTitleStrip(true);
+}
+
+const CChoiceList* CLastWindLastGrid01::ListOf(int row) const
+{
+    switch (row) {
+    case kNorm: return &standard_;
+    case kNAD: return &nad_;
+    case kSnowZone: return &snowZones_;
+    case kWindZone: return &windZones_;
+    case kTerrain: return &terrain_;
+    default: return nullptr;
+    }
+}
+
+void CLastWindLastGrid01::FillChoiceLists(int normEC, int normNAD)
+{
+    const bool global = normEC == 1 && normNAD != 1;
+    AddTexts(standard_, {"DIN 1055", "DIN EN 1991"});
+    AddTexts(nad_, {"global", "Deutschland"});
+    AddTexts(regions_, {"alpine Region", "Zentral Ost", "Griechenland", "Spanische Halbinsel", "Mediterrane Region",
+                        "Zentral West", "Schweden, Finnland", "UK,Irland", "Norwegen", "Tschechien", "Island",
+                        "Polen"});
+    if (global)
+        AddTexts(snowZones_, {"Zone 1", "Zone 2", "Zone 3", "Zone 4", "Zone 5"});
+    else
+        AddTexts(snowZones_, {"Zone 1", "Zone 1a", "Zone 2", "Zone 2a", "Zone 3"});
+    AddTexts(windZones_, {"Windzone 1", "Windzone 2", "Windzone 3", "Windzone 4"});
+    if (global)
+        AddTexts(terrain_, {"Geländekategorie 0", "Geländekategorie I", "Geländekategorie II",
+                            "Geländekategorie III", "Geländekategorie IV"});
+    else
+        AddTexts(terrain_, {"Geländekategorie I", "Mischprofil Küste", "Geländekategorie II",
+                            "Mischprofil Binnenland", "Geländekategorie III", "Geländekategorie IV"});
+}
+
+void CLastWindLastGrid01::BuildGrid()
+{
+    CLastData* d = GetData();
+    if (!d)
+        return;
+    FillChoiceLists(d->m_wind.last.NormEC, d->m_wind.last.NormNAD);
+    InitGrid(kRows, 4, 1, 0);
+    // The long labels of the snow rows need the room more than the group names and values.
+    const int widths[] = {20, 62, 5, 30};
+    for (int c = 0; c < 4; ++c)
+        SetColumnWeight(c, widths[c]);
+    SetCellTextCentered(0, 0, Tr("Kategorie"));
+    SetCellTextCentered(0, 1, Tr("Art"));
+    SetCellTextCentered(0, 3, "");
+    SetGroupTitle(0, Tr("Schnee- & Windlast"));
+    for (int r = kNorm; r < kRows; ++r) {
+        const RowInfo& info = kRowInfo[r];
+        SetCellText(r, 0, *info.group ? Tr(info.group) : "");
+        SetCellText(r, 1, Tr(LabelOf(r, d->m_wind.systemTyp)));
+        SetCellText(r, 2, info.symbol);
+    }
+    LayoutGrid();
+}
+
+void CLastWindLastGrid01::InitRow(int row)
+{
+    if (row > 1)
+        return;
+    for (int r = kNorm; r < kRows; ++r)
+        DefineCell(r, kValue, kRowInfo[r].kind, kRowInfo[r].format);
+    for (int c = 0; c < kValue; ++c)
+        SetColumnReadOnly(c, true);
+    for (int r : {kNorm, kNAD, kSnowZone, kWindZone, kTerrain})
+        ListOf(r)->FillGridCombo(this, r, kValue, -1);
+    LayoutGrid();
+    // Every number the user types may come from another position instead.
+    const std::string takeOver = Tr("Lastübernahme");
+    AddContextMenuItem(kAltitude, kValue, kEavesFactor, kValue, takeOver, kTakeOver);
+    AddContextMenuItem(kCest, kValue, kLength, kValue, takeOver, kTakeOver);
+    AddContextMenuItem(kCo, kValue, kWindReduction, kValue, takeOver, kTakeOver);
+    AddContextMenuItem(kUnderLU, kValue, kUnderLO, kValue, takeOver, kTakeOver);
+}
+
+void CLastWindLastGrid01::ShowRows()
+{
+    CLastData* d = GetData();
+    if (!d || GetRowCount() != kRows)
+        return;
+    const int s = d->m_wind.systemTyp;
+    ShowRow(kSnowZone, s != 0);
+    for (int r = kSk; r <= kCest; ++r)
+        ShowRow(r, s != 0);
+    ShowRow(kAltitude, false);
+    ShowRow(kBuildUpR, s == 6);
+    ShowRow(kGuardR, s == 6);
+    ShowRow(kHeight, false);
+    ShowRow(kLength, false);
+    ShowRow(kWindZone, true);
+    for (int r = kNoWindL; r <= kUnderLU; ++r)
+        ShowRow(r, s == 5 || s == 6);
+    ShowRow(kUnderRU, s == 6);
+    ShowRow(kUnderLO, s == 5);
+    for (int r : {kGuardL, kBuildUpL, kUnderLU})
+        SetCellText(r, 1, Tr(LabelOf(r, s)));
+    // The rows of DIN EN 1991 follow the standard the grid shows, also before it is stored.
+    int ec = d->m_wind.last.NormEC;
+    standard_.ReadCellId(this, kNorm, kValue, &ec);
+    for (int r : {kNAD, kCe, kCt, kCo})
+        ShowRow(r, ec == 1);
+    LayoutGrid();
+}
+
+bool CLastWindLastGrid01::ExchangeData(bool toData)
+{
+    CLastData* d = GetData();
+    if (!d || GetRowCount() != kRows)
+        return false;
+    ShowRows();
+    for (int r = kNorm; r < kRows; ++r) {
+        if (const CChoiceList* list = ListOf(r)) {
+            if (toData)
+                list->ReadCellId(this, r, kValue, IntOf(*d, r));
+            else
+                list->SetCellById(this, r, kValue, *IntOf(*d, r), " ");
+        } else if (CDouble* v = NumberOf(*d, r)) {
+            if (toData)
+                ReadCellCDouble(r, kValue, *v, true);
+            else
+                WriteCellCDouble(r, kValue, *v);
+        } else if (int* flag = IntOf(*d, r)) {
+            if (toData)
+                ReadCellCheck(r, kValue, *flag, true);
+            else
+                WriteCellCheck(r, kValue, *flag);
+        }
+    }
+    RedrawGrid(true);
+    return true;
+}
+
+void CLastWindLastGrid01::OnComboCellSelChanged(int row, int col, int index)
+{
+    (void)col, (void)index;
+    CLastData* d = GetData();
+    if (!d)
+        return;
+    if (row == kNorm || row == kNAD) {
+        // Everything typed so far is stored before the lists change and the grid is filled anew.
+        ExchangeData(true);
+        FillChoiceLists(d->m_wind.last.NormEC, d->m_wind.last.NormNAD);
+        snowZones_.FillGridCombo(this, kSnowZone, kValue, -1);
+        terrain_.FillGridCombo(this, kTerrain, kValue, -1);
+        ExchangeData(false);
+        if (dlg_) {
+            dlg_->LayoutButtons();
+            dlg_->update();
+        }
+    } else if (row == kSnowZone) {
+        RecomputeSk();
+    } else if (row == kWindZone || row == kTerrain) {
+        RecomputeQ();
+    }
+}
+
+void CLastWindLastGrid01::OnCellEdited(int row, int col, int kind)
+{
+    (void)col, (void)kind;
+    if (row == kAltitude)
+        RecomputeSk();
+    else if (row == kCo)
+        RecomputeQ();
+}
+
+void CLastWindLastGrid01::OnContextMenuCommand(int row, int col, int id)
+{
+    if (id == kTakeOver)
+        TakeOverValue(this, GetData(), row, col, dlg_ ? dlg_->GetData() : nullptr);
+}
+
+void CLastWindLastGrid01::RecomputeSk()
+{
+    CLastData* d = GetData();
+    if (!d)
+        return;
+    ExchangeData(true);
+    RecomputeSnowLoad(*d);
+    ExchangeData(false);
+}
+
+void CLastWindLastGrid01::RecomputeQ()
+{
+    CLastData* d = GetData();
+    if (!d)
+        return;
+    ExchangeData(true);
+    RecomputeGustPressure(*d);
+    ExchangeData(false);
+}
+
+// ---- the dialog -----------------------------------------------------------------------------------
+
+CLastWindLastDlg::CLastWindLastDlg(QWidget* parent) : CDlgBaseLast(parent), working_(std::make_unique<CLastData>())
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    LoadTemplate(kTemplate);
+    grid_ = ReplaceItem(kGrid, new CLastWindLastGrid01(this));
+    using Handler = void (CLastWindLastDlg::*)();
+    const Handler handlers[5] = {&CLastWindLastDlg::OnSelectSnowZone, &CLastWindLastDlg::OnSelectSnowReduction,
+                                 &CLastWindLastDlg::OnSelectWindZone, &CLastWindLastDlg::OnShowTerrainCategories,
+                                 &CLastWindLastDlg::OnSelectWindReduction};
+    for (const auto& set : kButtons)
+        for (int f = 0; f < 5; ++f)
+            if (auto* b = ItemAs<QPushButton>(set[f]))
+                connect(b, &QPushButton::clicked, this, handlers[f]);
+    for (int id : {kSideL, kSideR})
+        if (QComboBox* box = SideCombo(id))
+            connect(box, &QComboBox::currentIndexChanged, this, [this] {
+                if (!filling_)
+                    OnBuildUpSideChanged();
+            });
+    if (grid_)
+        connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { LayoutButtons(); });
+}
+
+CLastWindLastDlg::~CLastWindLastDlg() = default;
+
+QComboBox* CLastWindLastDlg::SideCombo(int id) const
+{
+    return ItemAs<QComboBox>(id);
+}
+
+void CLastWindLastDlg::OnInitDialog()
+{
+    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    if (!GetData() || !grid_)
+        return;
+    *working_ = *GetData();
+    AttachGrid(grid_, working_.get());
+    grid_->SetDialog(this);
+    if (FocusKind() == 1) {
+        grid_->GotoCell(FocusRow(), FocusColumn());
+        grid_->setFocus();
+    }
+    FillSideCombos();
+    ExchangeData(false);
+    LayoutButtons();
+}
+
+void CLastWindLastDlg::FillSideCombos()
+{
+    const int s = working_->m_wind.systemTyp;
+    sides_.RemoveAll();
+    if (s >= 1 && s <= 4) {
+        sides_.AddItem(0, Tr("Aufbau links"));
+        sides_.AddItem(1, Tr("Aufbau rechts"));
+    } else {
+        sides_.AddItem(0, Tr("Aufbau traufseitig"));
+        sides_.AddItem(1, Tr("Aufbau firstseitig"));
+    }
+    filling_ = true;
+    for (int id : {kSideL, kSideR})
+        if (QComboBox* box = SideCombo(id)) {
+            CComboBoxChoices choices(box);
+            sides_.FillComboBox(&choices, 0);
+        }
+    filling_ = false;
+}
+
+bool CLastWindLastDlg::ExchangeData(bool save)
+{
+    if (!grid_ || !grid_->GetData())
+        return false;
+    Last& l = working_->m_wind.last;
+    QComboBox* left = SideCombo(kSideL);
+    QComboBox* right = SideCombo(kSideR);
+    if (save) {
+        if (left)
+            l.schneeAnsammSL = sides_.GetIdAt(left->currentIndex(), -1);
+        if (right)
+            l.schneeAnsammSR = sides_.GetIdAt(right->currentIndex(), -1);
+    } else {
+        filling_ = true;
+        if (left)
+            left->setCurrentIndex(sides_.GetIndexOfId(l.schneeAnsammSL, -1));
+        if (right)
+            right->setCurrentIndex(sides_.GetIndexOfId(l.schneeAnsammSR, -1));
+        filling_ = false;
+    }
+    return grid_->ExchangeData(save);
+}
+
+void CLastWindLastDlg::Refill()
+{
+    ExchangeData(false);
+    LayoutButtons();
+}
+
+void CLastWindLastDlg::LayoutButtons()
+{
+    if (!grid_)
+        return;
+    const int s = working_->m_wind.systemTyp;
+    // A control stands beside the middle of its row; a row that is hidden or scrolled away hides it.
+    const auto place = [this](QWidget* w, int row, bool show) {
+        if (!w)
+            return;
+        const QRect cell = grid_->GetCellRect(row, CLastWindLastGrid01::kValue);
+        const QRect view = grid_->viewport()->rect();
+        if (!show || cell.isEmpty() || cell.center().y() < view.top() || cell.center().y() > view.bottom()) {
+            w->hide();
+            return;
+        }
+        const int middle = grid_->viewport()->mapTo(this, cell.center()).y();
+        w->move(w->x(), middle - w->height() / 2);
+        w->show();
+    };
+    for (int set = 0; set < 7; ++set)
+        for (int f = 0; f < 5; ++f)
+            // The wall has no snow: its set shows the wind buttons only.
+            place(Item(kButtons[set][f]), kButtonRows[f], set == s && (s != 0 || f >= 2));
+    place(Item(kSideL), CLastWindLastGrid01::kBuildUpL, s >= 1 && s <= 6);
+    place(Item(kSideR), CLastWindLastGrid01::kBuildUpR, s == 6);
+    if (QWidget* note = Item(kNote))
+        note->hide();
+    // The keyboard goes down the rows: snow buttons, build-up sides, wind buttons, then OK, Cancel.
+    std::vector<QWidget*> order{grid_};
+    if (s >= 0 && s < 7) {
+        order.push_back(Item(kButtons[s][0]));
+        order.push_back(Item(kButtons[s][1]));
+        order.push_back(Item(kSideL));
+        order.push_back(Item(kSideR));
+        for (int f = 2; f < 5; ++f)
+            order.push_back(Item(kButtons[s][f]));
+    }
+    order.push_back(Item(1));
+    order.push_back(Item(2));
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (!w)
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+bool CLastWindLastDlg::UsesZoneLookup() const
+{
+    const Last& l = working_->m_wind.last;
+    return l.NormEC != 1 || l.NormNAD == 1;
+}
+
+void CLastWindLastDlg::OnSelectSnowZone()
+{
+    Last& l = working_->m_wind.last;
+    if (UsesZoneLookup()) {
+        CCommonZonenDlg dlg(GetSuiteBaseDir() + "/schneelastzonen.dat");
+        dlg.SetTexts(Tr("Schneelastzonen nach Verwaltungsgrenzen"), Tr("Bundesland"), Tr("Landkreis"),
+                     Tr("Gemeinde"), Tr("Schneezone"));
+        dlg.SetComputable(&IsComputableSnowZone);
+        dlg.SetPreset(l.txtbundesland, l.txtlandkreis, l.txtgemeinde);
+        if (QorRunModal(&dlg) != IDOK)
+            return;
+        ExchangeData(true);
+        std::string state, district, municipality, zone;
+        dlg.GetResult(state, district, municipality, zone);
+        const bool known = TakeZoneChoice(ZoneKind::Snow, *working_, state, district, municipality, zone);
+        Refill();
+        if (known)
+            grid_->RecomputeSk();
+        return;
+    }
+    // The European climate region: taken only when the user chose one and confirmed it.
+    ExchangeData(true);
+    CDachLastSchneeECPopupDlg popup(this);
+    popup.m_nRegion = l.schneeKlima;
+    if (QorRunModal(&popup) != IDOK || popup.m_nRegion < 0 ||
+        popup.m_nRegion >= grid_->ClimateRegions().GetCount())
+        return;
+    if (popup.m_nRegion != l.schneeKlima) {
+        l.schneeKlima = popup.m_nRegion;
+        RecomputeSnowLoad(*working_);
+    }
+    Refill();
+}
+
+void CLastWindLastDlg::OnSelectWindZone()
+{
+    if (!UsesZoneLookup()) {
+        const std::unique_ptr<CDachLastMapDlg> map = CDachLastMapDlg::WindZoneMap(this);
+        QorRunModal(map.get());
+        return;
+    }
+    Last& l = working_->m_wind.last;
+    CCommonZonenDlg dlg(GetSuiteBaseDir() + "/windzonen.dat");
+    dlg.SetTexts(Tr("Windzonen nach Verwaltungsgrenzen"), Tr("Bundesland"), Tr("Landkreis"), Tr("Gemeinde"),
+                 Tr("Windzone"));
+    dlg.SetPreset(l.txtbundesland, l.txtlandkreis, l.txtgemeinde);
+    if (QorRunModal(&dlg) != IDOK)
+        return;
+    ExchangeData(true);
+    std::string state, district, municipality, zone;
+    dlg.GetResult(state, district, municipality, zone);
+    const bool known = TakeZoneChoice(ZoneKind::Wind, *working_, state, district, municipality, zone);
+    Refill();
+    if (known)
+        grid_->RecomputeQ();
+}
+
+void CLastWindLastDlg::OnShowTerrainCategories()
+{
+    CLastWindLastPopup03Dlg popup(this);
+    QorRunModal(&popup);
+}
+
+void CLastWindLastDlg::OnSelectWindReduction()
+{
+    ExchangeData(true);
+    CLastWindLastPopup04Dlg popup(this);
+    popup.SetData(working_.get());
+    if (QorRunModal(&popup) == IDOK)
+        popup.ApplyFactor(*working_);
+    Refill();
+}
+
+void CLastWindLastDlg::OnSelectSnowReduction()
+{
+    ExchangeData(true);
+    CLastWindLastPopup05Dlg popup(this);
+    popup.SetData(working_.get());
+    if (QorRunModal(&popup) == IDOK)
+        popup.ApplyFactor(*working_);
+    Refill();
+}
+
+void CLastWindLastDlg::OnBuildUpSideChanged()
+{
+    ExchangeData(true);
+}
+
+std::string CLastWindLastDlg::HelpTopic(int systemTyp)
+{
+    switch (systemTyp) {
+    case 0:
+    case 1:
+    case 2: return "PEVAEinzelneSparren.htm";
+    case 3:
+    case 4: return "Sparren_und_Pfettenlast.htm";
+    case 5:
+    case 6: return "PEVAVollstaendigeDaecher.htm";
+    case 7: return "PEVAHoehensprung.htm";
+    default: return "";
+    }
+}
+
+void CLastWindLastDlg::OnHelpInfo()
+{
+    std::string topic = HelpTopic(working_->m_wind.systemTyp);
+    if (topic.empty())
+        return;
+    // Our help pages are HTML files of the same names.
+    topic = Tr(topic.c_str()) + "l";
+    OpenHelpPage(GetSuiteBaseDir(), "help\\" + topic, kFile, kSection);
+}
+
+void CLastWindLastDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        OnHelpInfo();
+        return;
+    }
+    CDlgBaseLast::keyPressEvent(event);
+}
+
+void CLastWindLastDlg::showEvent(QShowEvent* event)
+{
+    CDlgBaseLast::showEvent(event);
+    // The rows have their places only now.
+    LayoutButtons();
+}
+
+void CLastWindLastDlg::accept()
+{
+    if (GetData() && grid_ && grid_->GetData()) {
+        ExchangeData(true);
+        *GetData() = *working_;
+    }
+    CDlgBaseLast::accept();
+}
+
+void InstallLastWindLastDlg()
+{
+    SetLastWindLoadInputRunner([](QWidget* parent, CLastData* data, int focus, int row, int column) {
+        CLastWindLastDlg dlg(parent);
+        dlg.SetData(data);
+        dlg.SetFocusRequest(focus, row, column);
+        return QorRunModal(&dlg) == IDOK;
+    });
+}

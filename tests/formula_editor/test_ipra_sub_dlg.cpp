@@ -1,0 +1,433 @@
+// The formula editor window: a page typed through the keys, calculated, stored and read back;
+// the toolbar and keys, the zoom, the formula marks and text commands, the context menu's
+// insertions and the tables.
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QTimer>
+#include <QToolBar>
+
+#include "formula_doc/ipra_formulas.h"
+#include "formula_editor/symbol_dlg.h"
+#include "services/folders.h"
+#include "support/screens.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include "editor_fixture.h"
+
+namespace {
+
+// Chooses the entry with the command id in the next popup menu through the keys (submenus opened
+// with Right, the entry taken with Return), or closes the menu for id 0; lists the entries shown.
+void ChooseInNextMenu(int id, QStringList* shown = nullptr)
+{
+    QTimer::singleShot(0, [id, shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        std::vector<std::pair<QMenu*, QAction*>> path;
+        std::function<bool(QMenu*)> find = [&](QMenu* m) -> bool {
+            for (QAction* a : m->actions()) {
+                if (shown && !a->isSeparator())
+                    *shown << a->text() + (a->isChecked() ? QStringLiteral(" [x]") : QString());
+                path.emplace_back(m, a);
+                if (a->menu() ? find(a->menu()) : (id && a->data().toInt() == id))
+                    return true;
+                path.pop_back();
+            }
+            return false;
+        };
+        if (!find(menu)) {
+            menu->close();
+            return;
+        }
+        for (auto& [m, a] : path) {
+            m->setActiveAction(a);
+            QTest::keyClick(m, a->menu() ? Qt::Key_Right : Qt::Key_Return);
+        }
+    });
+}
+
+} // namespace
+
+TEST_F(EditorWindow, PageTypedCalculatedStoredAndReadBackKeepsItsFormulas)
+{
+    EditorSeams().tableDialog = [](QWidget*, std::vector<COleRichEditCtrl::CRtfTableRow>&) { return IDOK; };
+    auto w = Open();
+    TypePage(*w);
+    QTest::keyClick(&w->Edit(), Qt::Key_F5);
+    w->OnCommand(11541);
+    QTest::keyClicks(&w->Edit(), "Ende");
+    ASSERT_TRUE(w->ExchangeData(true));
+    const std::string stored = doc.m_iPRA.rtfText.Text();
+    EXPECT_EQ(doc.m_iPRA.isEmpty, 0);
+
+    const std::vector<std::string> expected = {"a = 2.5", "b = a*2 = 5.00", "alpha = 3", "c = alpha*b = 15.0"};
+    EXPECT_EQ(Formulas(stored), expected) << stored;
+    double c = 0;
+    ASSERT_EQ(doc.m_variables.Evaluate("c", &c), 1);
+    EXPECT_DOUBLE_EQ(c, 15.0);
+    EXPECT_NE(stored.find("\\b "), std::string::npos) << "bold";
+    EXPECT_NE(stored.find("\\sub"), std::string::npos);
+    EXPECT_NE(stored.find("\\super"), std::string::npos);
+    EXPECT_NE(stored.find("\\f1"), std::string::npos) << "alpha in the Symbol font";
+    EXPECT_NE(stored.find("\\trowd"), std::string::npos);
+    // The stored page is the one LibreOffice is shown (test_platform_richedit_libreoffice).
+    const std::string golden = std::string(std::getenv("QOR_SOURCE_DIR")) + "/tests/formula_editor/data/typed_page.rtf";
+    std::ifstream in(golden, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), stored) << "written anew as " << golden + ".new";
+    if (::testing::Test::HasFailure())
+        std::ofstream(golden + ".new", std::ios::binary) << stored;
+    SaveScreen(w.get(), "iPRASubDlg");
+
+    // Read back into a second window: the same text and formulas; stored again, unchanged.
+    w.reset();
+    auto again = Open();
+    const QString text = Plain(*again);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Dachlast fett sk m2\na = 2.5\nb = a*2 = 5.00\nα = 3\n"))) << text.toStdString();
+    again->ExchangeData(true);
+    EXPECT_EQ(Formulas(doc.m_iPRA.rtfText.Text()), expected);
+    EXPECT_EQ(doc.m_iPRA.rtfText.Text(), stored);
+}
+
+TEST_F(EditorWindow, KeysFormatButNeverCloseTheWindow)
+{
+    auto w = Open();
+    Type(*w, "Titel");
+    Key(*w, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(w->m_nStyle, 1);
+    EXPECT_EQ(w->StyleCombo()->currentIndex(), 1);
+    EXPECT_TRUE(w->Edit().textCursor().charFormat().fontWeight() >= QFont::Bold) << "heading 1 is bold";
+    Key(*w, Qt::Key_0, Qt::AltModifier);
+    EXPECT_EQ(w->m_nStyle, 0);
+    EXPECT_LT(w->Edit().textCursor().charFormat().fontWeight(), QFont::DemiBold) << "Standard is not bold";
+
+    Key(*w, Qt::Key_Escape);
+    Key(*w, Qt::Key_Return);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Edit().document()->blockCount(), 2) << "Enter is a new paragraph";
+
+    // F9 toggles the formula mark of the caret; the toolbar follows.
+    Key(*w, Qt::Key_F9);
+    Type(*w, "x = 1");
+    EXPECT_EQ(w->Edit().textCursor().charFormat().foreground().color(), QColor(7, 13, 255));
+    EXPECT_TRUE(w->Button(11525)->isChecked());
+    Key(*w, Qt::Key_F9);
+    EXPECT_FALSE(w->Button(11525)->isChecked());
+
+    // Outdenting at 0 stays at 0; an indent is one centimetre.
+    w->OnCommand(11534);
+    EXPECT_EQ(w->m_nStartIndent, 0);
+    w->OnCommand(11533);
+    w->UpdateToolbarState();
+    EXPECT_EQ(w->m_nStartIndent, 567);
+
+    // Ctrl+Enter: the page-break marker.
+    Key(*w, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Plain(*w).endsWith("[Seitenumbruch]")) << Plain(*w).toStdString();
+}
+
+TEST_F(EditorWindow, ToolbarsShowTheirTipsAndTheSelectionsFormat)
+{
+    auto w = Open();
+    EXPECT_EQ(w->Button(11503)->toolTip(), "[Strg-F] Markierung Fett");
+    EXPECT_EQ(w->Button(40051), nullptr) << "Alt+S has no button";
+    EXPECT_FALSE(w->Button(40044)->isEnabled()) << "disabled while embedded";
+    EXPECT_EQ(w->ZoomCombo()->currentText(), "100 %");
+    EXPECT_EQ(w->HeightCombo()->count(), 13);
+    Type(*w, "ab");
+    w->Edit().SelectRange(0, 1);
+    w->Button(11503)->trigger(); // bold on
+    w->Edit().SelectRange(0, 1);
+    w->UpdateToolbarState();
+    EXPECT_TRUE(w->Button(11503)->isChecked());
+    w->Edit().SelectRange(1, 2);
+    w->UpdateToolbarState();
+    EXPECT_FALSE(w->Button(11503)->isChecked());
+    w->Edit().SelectRange(0, 2);
+    w->UpdateToolbarState();
+    EXPECT_EQ(w->HeightCombo()->currentText(), "10");
+    EXPECT_FALSE(w->Button(11503)->isChecked()) << "mixed bold leaves the button as it was";
+    EXPECT_EQ(w->m_bBold, 0);
+    w->HeightCombo()->setCurrentIndex(10);
+    Q_EMIT w->HeightCombo()->activated(10);
+    w->Edit().SelectRange(0, 1);
+    w->UpdateToolbarState();
+    EXPECT_EQ(w->HeightCombo()->currentText(), "20");
+}
+
+TEST_F(EditorWindow, ZoomScalesTheViewNotTheDocument)
+{
+    auto w = Open();
+    Type(*w, "Zoom Text mit einigen Worten");
+    const QByteArray before = w->Edit().StreamOutRtf();
+    const double height100 = w->Edit().document()->documentLayout()->documentSize().height();
+    w->ZoomCombo()->setCurrentIndex(18); // 200 %
+    QApplication::processEvents();
+    EXPECT_EQ(w->Edit().GetZoomPercent(), 200);
+    EXPECT_GT(w->Edit().document()->documentLayout()->documentSize().height(), 1.8 * height100);
+    EXPECT_EQ(w->Edit().StreamOutRtf(), before) << "stored sizes unchanged";
+    w->ExchangeData(true);
+    int zoom = 0;
+    settings.GetInt("iPRA", "iZoom", &zoom, 0);
+    EXPECT_EQ(zoom, 18);
+
+    // Page width: a formatting rectangle of 650 pixels is 100 %.
+    for (int i = 0; i < 3 && w->Edit().FormattingWidth() != 650; ++i) {
+        w->resize(w->width() - (w->Edit().FormattingWidth() - 650), 600);
+        QApplication::processEvents();
+    }
+    w->ZoomCombo()->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w->Edit().FormattingWidth(), 650);
+    EXPECT_EQ(w->Edit().GetZoomPercent(), 100);
+    // Ctrl with the wheel shows the zoom and leaves the fonts alone.
+    QWheelEvent wheel(QPointF(10, 10), w->Edit().mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->Edit().viewport(), &wheel);
+    EXPECT_EQ(w->Edit().StreamOutRtf(), before);
+}
+
+TEST_F(EditorWindow, MarkersAndTextCommands)
+{
+    auto w = Open();
+    auto& e = w->Edit();
+    EXPECT_FALSE(e.HideInOutput());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Bitte markieren Sie zunächst den zu verbergenden Text");
+    Type(*w, "x = 1");
+    e.SelectRange(0, 5);
+    EXPECT_TRUE(e.SetSumRange());
+    EXPECT_EQ(Plain(*w), "/*S+*/x = 1/*S-*/");
+    int s = 0, t = 0;
+    e.GetSelRange(s, t);
+    EXPECT_EQ(t - s, 17);
+
+    // After a stream-in: diameter, formula colour, right alignment and the commands.
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 d = $SYMBOL_D$ 12\\par "
+                           "$FC2$q = 1$FC0$ danach\\par Rechts$R$\\par "
+                           "$C_LT(\"Pos 1\\\\Lasten\\\\sk\",\"sk\") $C_lt(\"a\",\"b\",\"c\") $C_X(\"nur\")}";
+    e.StreamInRtf(rtf);
+    const QString text = Plain(*w);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("d = ∅ 12\nq = 1 danach\nRechts\n"))) << text.toStdString();
+    QTextCursor c(e.document());
+    c.setPosition(text.indexOf("q =") + 1);
+    EXPECT_EQ(c.charFormat().foreground().color(), e.FormulaColor());
+    c.setPosition(text.indexOf("danach") + 2);
+    EXPECT_NE(c.charFormat().foreground().color(), e.FormulaColor());
+    EXPECT_TRUE(e.document()->findBlockByNumber(2).blockFormat().alignment() & Qt::AlignRight);
+    EXPECT_EQ(e.CommandTexts(),
+              QStringList({"LT|Pos 1\\Lasten\\sk|sk", "lt|a|b|c", "X|nur"}));
+}
+
+TEST_F(EditorWindow, LoadTransferCommandsOfThreePartsBecomeImportedValues)
+{
+    auto w = Open();
+    w->Edit().StreamInRtf("{\\rtf1\\ansi $C_lt(\"Pos 1.qvx\\\\Lasten\\\\sk\",\"sk\") $C_LT(\"zwei\")\\par}");
+    w->CalculateDocument();
+    std::vector<CImportData::ImpVal> values;
+    doc.m_varDef.GetImpVals(&values);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].varPath, "Pos 1.qvx\\Lasten\\sk");
+    EXPECT_EQ(values[0].varName, "sk");
+}
+
+TEST_F(EditorWindow, EmptyEditorMarksTheDocumentEmpty)
+{
+    auto w = Open();
+    Type(*w, "x");
+    w->ExchangeData(true);
+    EXPECT_EQ(doc.m_iPRA.isEmpty, 0);
+    w->Edit().selectAll();
+    Key(*w, Qt::Key_Delete);
+    w->ExchangeData(true);
+    EXPECT_EQ(doc.m_iPRA.isEmpty, 1);
+}
+
+TEST_F(EditorWindow, ContextMenuListsVariablesAndInsertsTheirNames)
+{
+    auto w = Open();
+    QStringList shown;
+    ChooseInNextMenu(0, &shown);
+    w->ShowContextMenu(100, 100);
+    EXPECT_TRUE(shown.contains("Einzelwert direkt übernehmen"));
+    EXPECT_FALSE(shown.contains("----")) << "no variables, no separator";
+    EXPECT_TRUE(shown.contains("Standard [x]"));
+
+    doc.m_variables.SetVariable("hoehe", "Gebäudehöhe", "m", 3.5);
+    shown.clear();
+    ChooseInNextMenu(410, &shown);
+    w->ShowContextMenu(100, 100);
+    EXPECT_EQ(Plain(*w), "hoehe");
+
+    // "Fett" toggles bold on the selection.
+    w->Edit().selectAll();
+    ChooseInNextMenu(304);
+    w->ShowContextMenu(100, 100);
+    w->Edit().SelectRange(1, 2);
+    EXPECT_GE(w->Edit().textCursor().charFormat().fontWeight(), QFont::Bold);
+
+    // "Alles Löschen" asks first.
+    messages.Answer(IDNO);
+    ChooseInNextMenu(105);
+    w->ShowContextMenu(100, 100);
+    EXPECT_EQ(Plain(*w), "hoehe");
+    messages.Answer(IDYES);
+    ChooseInNextMenu(105);
+    w->ShowContextMenu(100, 100);
+    EXPECT_EQ(Plain(*w), "");
+}
+
+TEST_F(EditorWindow, LoadTransferProtocolTable)
+{
+    auto w = Open();
+    w->InsertLoadTransferProtocol();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Es sind keine Lastübernahmen in der aktuellen Position vorhanden!");
+
+    CImportData::ImpVal v;
+    v.varPath = "Pos 1.qvx\\sk";
+    v.varName = "sk";
+    v.unit = "kN/m²";
+    v.value = 0.85;
+    AddImpValEntry(doc.m_varDef, v);
+
+    struct Case
+    {
+        int hide, command;
+        const char* expected;
+    } cases[] = {
+        {0, 0, "Pos 1.qvx - sk sk == #.## [kN/m²]"},
+        {0, 1, "Pos 1.qvx - sk$C_LT(\"Pos 1.qvx\\sk\",\"sk\") sk == #.## [kN/m²]"},
+        {1, 1, "/* Pos 1.qvx - sk$C_LT(\"Pos 1.qvx\\sk\",\"sk\") sk == #.## [kN/m²]"},
+    };
+    for (const Case& k : cases) {
+        settings.SetInt("iPRA", "ltHide", k.hide);
+        settings.SetInt("iPRA", "ltCmd", k.command);
+        w->Edit().clear();
+        w->InsertLoadTransferProtocol();
+        const QString text = Plain(*w).replace(QChar::ParagraphSeparator, ' ').replace('\n', ' ').simplified();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(k.expected))) << text.toStdString();
+        EXPECT_EQ(text.endsWith("*/"), k.hide == 1) << text.toStdString();
+        const std::string rtf = w->Edit().StreamOutRtf().toStdString();
+        EXPECT_EQ(rtf.find("\\v\\") != std::string::npos || rtf.find("\\v ") != std::string::npos,
+                  k.command && !k.hide)
+            << "hidden command only without ltHide";
+        EXPECT_EQ(Formulas(rtf).size(), 1u);
+    }
+}
+
+TEST_F(EditorWindow, DatabaseValuesOneRowForOneValueATitleRowForMore)
+{
+    std::vector<CiPRAMatGrid::CImportItem> offered = {{1, "Dichte", "rho_s", "7850", "kg/m³"},
+                                                      {0, "E-Modul", "E", "210000", "N/mm²"},
+                                                      {1, "Streckgrenze", "fy", "235", "N/mm²"}};
+    int chosen = 1;
+    EditorSeams().materialImport = [&](QWidget*, CiPRASubData&, std::string* title,
+                                       std::vector<CiPRAMatGrid::CImportItem>* items) {
+        *items = offered;
+        if (chosen == 1)
+            (*items)[2].bSelected = 0;
+        *title = "S235";
+        return true;
+    };
+    auto w = Open();
+    w->InsertDatabaseValues();
+    QTextTable* table = QTextCursor(w->Edit().document()).currentTable();
+    for (QTextBlock b = w->Edit().document()->begin(); !table && b.isValid(); b = b.next())
+        table = QTextCursor(b).currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 1);
+    EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().block().text(), "S235 - Dichte");
+    EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().block().text(), "rho_s");
+
+    w->Edit().clear();
+    chosen = 2;
+    w->InsertDatabaseValues();
+    table = nullptr;
+    for (QTextBlock b = w->Edit().document()->begin(); !table && b.isValid(); b = b.next())
+        table = QTextCursor(b).currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 3);
+    QTextCursor title = table->cellAt(0, 0).firstCursorPosition();
+    title.movePosition(QTextCursor::NextCharacter);
+    EXPECT_GE(title.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(table->cellAt(2, 0).firstCursorPosition().block().text(), "Streckgrenze");
+    EXPECT_EQ(table->cellAt(2, 3).firstCursorPosition().block().text(), "235");
+}
+
+TEST_F(EditorWindow, TablesNewAndMarked)
+{
+    std::vector<int> borders;
+    std::function<void(std::vector<COleRichEditCtrl::CRtfTableRow>*)> edit;
+    EditorSeams().tableDialog = [&](QWidget*, std::vector<COleRichEditCtrl::CRtfTableRow>& r) {
+        borders = r.front().cellRight;
+        if (edit)
+            edit(&r);
+        return IDOK;
+    };
+    auto w = Open();
+    w->OnCommand(11541);
+    EXPECT_EQ(borders, (std::vector<int>{2835, 3685, 3968, 6916, 7313, 8277, 9014}));
+
+    // A column narrowed in the dialog is the width the next new table starts with.
+    edit = [](std::vector<COleRichEditCtrl::CRtfTableRow>* rows) {
+        for (auto& row : *rows)
+            for (size_t i = 0; i < row.cellRight.size(); ++i)
+                row.cellRight[i] -= 500;
+    };
+    w->OnCommand(11541);
+    edit = nullptr;
+    w->OnCommand(11541);
+    EXPECT_EQ(borders.front(), 2335);
+    EXPECT_EQ(doc.m_iPRA.tableProp.colWidth.front(), 2335);
+
+    // A marked table: a row deleted, its neighbour keeps its text.
+    w->Edit().clear();
+    const int widths[] = {1000, 1000};
+    w->Edit().InsertRtfTable(3, 2, widths, {"a1", "a2", "b1", "b2", "c1", "c2"});
+    w->Edit().selectAll();
+    edit = [](std::vector<COleRichEditCtrl::CRtfTableRow>* rows) { (*rows)[1].bDeleted = 1; };
+    w->OnCommand(11542);
+    const QString text = Plain(*w);
+    EXPECT_TRUE(text.contains("a1") && text.contains("c2")) << text.toStdString();
+    EXPECT_FALSE(text.contains("b1")) << text.toStdString();
+
+    // Nothing marked, or nested tables: refused with their messages.
+    messages.Clear();
+    w->Edit().SelectRange(0, 0);
+    w->Edit().clear();
+    w->OnCommand(11542);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Bitte zunächst die zu ändernde Tabelle markieren.");
+}
+
+TEST_F(EditorWindow, SaveAsBlockNeedsASelectionAndWritesThePresetDocument)
+{
+    auto w = Open();
+    w->SaveAsBlock();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Bitte zunächst den gewünschten Bereich markieren!");
+    Type(*w, "Baustein");
+    w->Edit().selectAll();
+    const std::string target = env.Path("block.qvx");
+    // Our preset document, from the built suite folder into the scratch one.
+    std::filesystem::create_directories(GetSuiteBaseDir() + "/Vorlagen");
+    std::filesystem::copy_file(std::string(std::getenv("QOR_SUITE_DIR")) + "/Vorlagen/QV-iPRA Vorbelegung.qvx",
+                               GetSuiteBaseDir() + "/Vorlagen/QV-iPRA Vorbelegung.qvx");
+    CiPRASubDlg::SetBlockFileChooser([&](QWidget*, const std::string&) { return target; });
+    w->SaveAsBlock();
+    CiPRASubDlg::SetBlockFileChooser(nullptr);
+    const QVDOM_HDOC saved = QVDOM_OpenDoc(target.c_str());
+    ASSERT_NE(saved, 0) << "the preset document of the suite folder, saved under the chosen name"
+                        << (messages.Messages().empty() ? std::string() : messages.Messages().back().text);
+    CiPRASubData block;
+    block.ReadXml(QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(saved), "input"), "iPRA"));
+    QVDOM_CloseDoc(saved);
+    EXPECT_NE(block.rtfText.Text().find("Baustein"), std::string::npos);
+}

@@ -1,0 +1,554 @@
+// The snow and wind load dialog: rows and buttons per building system and standard, the choice
+// lists, which change asks the snow and wind library (and with what), storing the grid before every
+// refill, the climate region, the reduction pop-ups, "Lastübernahme", OK and Cancel, and the way in
+// from the snow and wind page.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "host/last_data.h"
+#include "load_dialogs/common_zonen_dlg.h"
+#include "load_dialogs/last_wind_dlg.h"
+#include "load_dialogs/last_wind_last_dlg.h"
+#include "load_dialogs/last_wind_last_popups.h"
+#include "load_dialogs/snow_wind_map_dlgs.h"
+#include "platform/os/os_message.h"
+#include "services/folders.h"
+#include "support/screens.h"
+#include "ui_framework/import_val_dlg.h"
+
+namespace {
+
+using G = CLastWindLastGrid01;
+
+// Records each library call with every argument; answers from zone and height so the stored
+// value shows which call made it, or nothing when `fail` is set.
+struct FakeLibrary
+{
+    FakeLibrary()
+    {
+        saved = LastWindLibrary();
+        LastWindLibrary().snowLoad = [this](int zone, double altitude, int ec, int nad,
+                                            int klima) -> std::optional<double> {
+            calls.push_back("sk(" + std::to_string(zone) + "," + std::to_string(int(altitude)) + "," +
+                            std::to_string(ec) + "," + std::to_string(nad) + "," + std::to_string(klima) + ")");
+            if (fail)
+                return std::nullopt;
+            return 1.0 + zone + altitude / 1000.0;
+        };
+        LastWindLibrary().gustPressure = [this](int zone, int category, double height, double co, int ec,
+                                                int nad) -> std::optional<double> {
+            calls.push_back("q(" + std::to_string(zone) + "," + std::to_string(category) + "," +
+                            std::to_string(int(height)) + "," + std::to_string(int(co * 10)) + "," +
+                            std::to_string(ec) + "," + std::to_string(nad) + ")");
+            if (fail)
+                return std::nullopt;
+            return 0.5 + zone / 10.0 + category / 100.0;
+        };
+    }
+    ~FakeLibrary() { LastWindLibrary() = saved; }
+    CLastWindLibrary saved;
+    std::vector<std::string> calls;
+    bool fail = false;
+};
+
+// The caller's document with values a screen can be checked against, and the dialog on it.
+struct Dialog
+{
+    explicit Dialog(int system, int normEC = 0, int normNAD = 0)
+    {
+        CLastData::CLast& l = data.m_wind.last;
+        data.m_wind.systemTyp = system;
+        l.NormEC = normEC;
+        l.NormNAD = normNAD;
+        l.schneeZone = 2;
+        l.sk = 0.85;
+        l.iWindZone = 1;
+        l.windGelKat = 2;
+        l.q = 0.65;
+        l.schneeAbminderung = 1.0;
+        l.schneeAbminTraufe = 1.0;
+        l.windAbminderung = 1.0;
+        l.schneeAnsammHL = 0.8;
+        l.schneeGitterL = 1.5;
+        data.m_wind.system.schneeGelaendeH = 420.0;
+        data.m_wind.system.windBauH = 8.5;
+        dlg.SetData(&data);
+        dlg.InitDialog();
+        dlg.show();
+        QApplication::processEvents();
+        dlg.LayoutButtons();
+    }
+    G* grid() { return dlg.Grid(); }
+    CLastData& work() { return dlg.WorkingCopy(); }
+    std::set<int> ShownRows()
+    {
+        std::set<int> rows;
+        for (int r = 1; r < G::kRows; ++r)
+            if (grid()->IsRowShown(r))
+                rows.insert(r);
+        return rows;
+    }
+    // A combo entry picked as the user does.
+    void Choose(int row, int index)
+    {
+        grid()->SetCellComboIndex(row, G::kValue, index);
+        grid()->OnComboCellSelChanged(row, G::kValue, index);
+    }
+    // A number typed and confirmed.
+    void Type(int row, double value, bool confirm = true)
+    {
+        grid()->SetCellCDouble(row, G::kValue, CDouble(value));
+        if (confirm)
+            grid()->OnCellEdited(row, G::kValue, CQORGridCtrl::typeCDouble);
+    }
+    double Shown(int row) { return grid()->GetCellCDouble(row, G::kValue).GetValue(); }
+    bool Visible(int id) { return dlg.Item(id)->isVisible(); }
+
+    CLastData data;
+    CLastWindLastDlg dlg;
+};
+
+std::set<int> Range(int from, int to)
+{
+    std::set<int> s;
+    for (int r = from; r <= to; ++r)
+        s.insert(r);
+    return s;
+}
+
+std::set<int> Join(std::set<int> a, const std::set<int>& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+TEST(LastWindLastDlg, EachSystemAndStandardShowsItsRowsAndButtonsBesideThem)
+{
+    // Rows of every system with snow (1 to 7) under DIN 1055 before the system's own.
+    const std::set<int> snow = Join({1, 3, 5, 8, 9, 11, 13, 14, 15}, {18, 19, 21, 22});
+    struct Case
+    {
+        int system, normEC;
+        std::set<int> rows;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {0, 0, {1, 18, 19, 21, 22}, "Wand_DIN1055"},
+        {0, 1, {1, 2, 6, 7, 18, 19, 20, 21, 22}, "Wand_DINEN1991"},
+        {1, 0, snow, "Flachdach"},
+        {4, 1, Join(snow, {2, 6, 7, 20}), "Flachdach_abgeschraegt_DINEN1991"},
+        {5, 0, Join(snow, Join(Range(23, 28), {30})), "Pultdach"},
+        {6, 0, Join(snow, Join(Range(23, 29), {10, 12})), "Satteldach"},
+        {6, 1, Join(snow, Join(Range(23, 29), {2, 6, 7, 10, 12, 20})), "Satteldach_DINEN1991"},
+        {7, 0, snow, "Hoehensprung"},
+    };
+    for (const Case& c : cases) {
+        Dialog d(c.system, c.normEC, 1);
+        EXPECT_EQ(d.ShownRows(), c.rows) << "system " << c.system << ", standard " << c.normEC;
+        for (int set = 0; set < 7; ++set)
+            for (int f = 0; f < 5; ++f) {
+                const int id = CLastWindLastDlg::kButtons[set][f];
+                const bool expected = set == c.system && (c.system != 0 || f >= 2);
+                ASSERT_EQ(d.Visible(id), expected) << "system " << c.system << ", button " << id;
+                if (!expected)
+                    continue;
+                // Beside its row: the button's middle lies within the row.
+                const QRect cell = d.grid()->GetCellRect(CLastWindLastDlg::kButtonRows[f], G::kValue);
+                const QPoint top = d.grid()->viewport()->mapTo(&d.dlg, cell.topLeft());
+                const int middle = d.dlg.Item(id)->geometry().center().y();
+                EXPECT_GE(middle, top.y()) << id;
+                EXPECT_LE(middle, top.y() + cell.height()) << id;
+                EXPECT_GE(d.dlg.Item(id)->x(), d.grid()->geometry().right()) << id;
+            }
+        EXPECT_EQ(d.Visible(CLastWindLastDlg::kSideL), c.system >= 1 && c.system <= 6) << c.system;
+        EXPECT_EQ(d.Visible(CLastWindLastDlg::kSideR), c.system == 6) << c.system;
+        EXPECT_FALSE(d.Visible(CLastWindLastDlg::kNote));
+        SaveScreen(&d.dlg, std::string("LastWindLastDlg_") + c.screen);
+    }
+
+    // The keyboard goes from the grid down the controls beside it, then to OK and Cancel.
+    {
+        Dialog d(6);
+        const std::vector<int> ids = {13166, 13172, CLastWindLastDlg::kSideL, CLastWindLastDlg::kSideR,
+                                      13169, 13170, 13171, 1, 2};
+        std::vector<int> order;
+        for (QWidget* w = d.grid()->nextInFocusChain(); w && w != d.grid(); w = w->nextInFocusChain())
+            for (int id : ids)
+                if (w == d.dlg.Item(id))
+                    order.push_back(id);
+        EXPECT_EQ(order, ids);
+    }
+
+    // One roof side: the rows without "links"; the gable roof names both sides.
+    Dialog mono(5), gable(6);
+    EXPECT_EQ(mono.grid()->GetCellText(G::kBuildUpL, 1), "Höhe des Aufbaus bei Schneesack");
+    EXPECT_EQ(mono.grid()->GetCellText(G::kUnderLU, 1), "unten (xA)");
+    EXPECT_EQ(gable.grid()->GetCellText(G::kBuildUpL, 1), "Höhe des Aufbaus bei Schneesack links");
+    EXPECT_EQ(gable.grid()->GetCellText(G::kGuardL, 1), "Schneefanggitter links (Abstand xC)");
+    EXPECT_EQ(gable.grid()->GetCellText(G::kUnderLU, 1), "links unten (xA)");
+    EXPECT_EQ(gable.grid()->GetCellText(G::kSk, 2), "sk");
+    // Numbers in the user's notation.
+    EXPECT_EQ(gable.grid()->GetItemText(G::kSk, G::kValue), "0,85 kN/m²");
+    // The build-up sides of flat roofs are left and right, elsewhere eaves and ridge.
+    Dialog flat(2);
+    auto* side = flat.dlg.ItemAs<QComboBox>(CLastWindLastDlg::kSideL);
+    EXPECT_EQ(side->itemText(1).toStdString(), "Aufbau rechts");
+    side = gable.dlg.ItemAs<QComboBox>(CLastWindLastDlg::kSideR);
+    EXPECT_EQ(side->itemText(1).toStdString(), "Aufbau firstseitig");
+}
+
+TEST(LastWindLastDlg, ListsFollowTheStandardAndStoredIdsStay)
+{
+    std::vector<std::string> texts;
+    Dialog d(1, 0, 0);
+    d.grid()->GetCellComboOptions(G::kSnowZone, G::kValue, &texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Zone 1", "Zone 1a", "Zone 2", "Zone 2a", "Zone 3"}));
+    d.grid()->GetCellComboOptions(G::kTerrain, G::kValue, &texts);
+    EXPECT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[1], "Mischprofil Küste");
+    EXPECT_EQ(d.grid()->GetCellComboText(G::kSnowZone, G::kValue), "Zone 2");
+    EXPECT_TRUE(d.dlg.UsesZoneLookup());
+
+    FakeLibrary library;
+    d.work().m_wind.last.schneeZone = 1;  // "Zone 1a"
+    d.dlg.ExchangeData(false);
+    d.Choose(G::kNorm, 1);  // DIN EN 1991, annex "global"
+    EXPECT_EQ(d.work().m_wind.last.NormEC, 1);
+    d.grid()->GetCellComboOptions(G::kSnowZone, G::kValue, &texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Zone 1", "Zone 2", "Zone 3", "Zone 4", "Zone 5"}));
+    EXPECT_EQ(d.grid()->GetCellComboText(G::kSnowZone, G::kValue), "Zone 2");
+    d.grid()->GetCellComboOptions(G::kTerrain, G::kValue, &texts);
+    EXPECT_EQ(texts.front(), "Geländekategorie 0");
+    EXPECT_EQ(texts.size(), 5u);
+    EXPECT_FALSE(d.dlg.UsesZoneLookup());
+    EXPECT_TRUE(d.grid()->IsRowShown(G::kCo));
+    // The buttons moved with the rows the standard added.
+    const QRect cell = d.grid()->GetCellRect(G::kWindZone, G::kValue);
+    const int top = d.grid()->viewport()->mapTo(&d.dlg, cell.topLeft()).y();
+    const int middle = d.dlg.Item(13138)->geometry().center().y();
+    EXPECT_TRUE(middle >= top && middle <= top + cell.height());
+
+    // The German annex takes the German lists again; a terrain id the new list lacks shows the first.
+    d.work().m_wind.last.windGelKat = 5;
+    d.dlg.ExchangeData(false);
+    EXPECT_EQ(d.grid()->GetCellComboIndex(G::kTerrain, G::kValue), 0);
+    d.Choose(G::kNAD, 1);
+    d.grid()->GetCellComboOptions(G::kSnowZone, G::kValue, &texts);
+    EXPECT_EQ(texts[1], "Zone 1a");
+    EXPECT_TRUE(d.dlg.UsesZoneLookup());
+    // A change of the standard computes nothing.
+    EXPECT_TRUE(library.calls.empty());
+}
+
+TEST(LastWindLastDlg, ChangesAskTheLibraryByTheTriggerTable)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Dialog&)> change;
+        std::vector<std::string> calls;
+    };
+    // Stored: zone 2, altitude 420, terrain 2, wind zone 1, height 8.5, Co 1.0, DIN EN 1991 with
+    // the German annex, climate region 5.
+    const Case cases[] = {
+        {"snow zone", [](Dialog& d) { d.Choose(G::kSnowZone, 4); }, {"sk(4,420,1,1,5)"}},
+        {"wind zone", [](Dialog& d) { d.Choose(G::kWindZone, 3); }, {"q(3,2,8,10,1,1)"}},
+        {"terrain", [](Dialog& d) { d.Choose(G::kTerrain, 0); }, {"q(1,0,8,10,1,1)"}},
+        {"orography factor", [](Dialog& d) { d.Type(G::kCo, 1.3); }, {"q(1,2,8,13,1,1)"}},
+        {"altitude (hidden row)", [](Dialog& d) { d.Type(G::kAltitude, 800.0); }, {"sk(2,800,1,1,5)"}},
+        {"sk typed", [](Dialog& d) { d.Type(G::kSk, 2.0); }, {}},
+        {"q typed", [](Dialog& d) { d.Type(G::kQ, 1.1); }, {}},
+        {"Ce", [](Dialog& d) { d.Type(G::kCe, 0.8); }, {}},
+        {"snow reduction", [](Dialog& d) { d.Type(G::kSnowReduction, 0.5); }, {}},
+        {"wind reduction", [](Dialog& d) { d.Type(G::kWindReduction, 0.5); }, {}},
+        {"standard", [](Dialog& d) { d.Choose(G::kNorm, 0); }, {}},
+        {"annex", [](Dialog& d) { d.Choose(G::kNAD, 0); }, {}},
+        {"check", [](Dialog& d) {
+             d.grid()->SetCellCheck(G::kExceptional, G::kValue, true);
+             d.grid()->OnCheckCellClicked(G::kExceptional, G::kValue);
+         }, {}},
+    };
+    for (const Case& c : cases) {
+        Dialog d(6, 1, 1);
+        FakeLibrary library;
+        c.change(d);
+        EXPECT_EQ(library.calls, c.calls) << c.what;
+    }
+
+    // The new value lands in the grid as a plain number; a value typed elsewhere meanwhile stays.
+    Dialog d(6, 1, 1);
+    FakeLibrary library;
+    d.Type(G::kGuardL, 2.25, false);
+    d.Choose(G::kSnowZone, 4);
+    EXPECT_DOUBLE_EQ(d.Shown(G::kSk), 5.42);
+    EXPECT_TRUE(d.work().m_wind.last.sk.IsPlain());
+    EXPECT_DOUBLE_EQ(d.work().m_wind.last.schneeGitterL.GetValue(), 2.25);
+    EXPECT_DOUBLE_EQ(d.Shown(G::kGuardL), 2.25);
+}
+
+TEST(LastWindLastDlg, FailingLibraryKeepsTheOldValuesAndSaysWhy)
+{
+    Dialog d(5);
+    FakeLibrary library;
+    library.fail = true;
+    QorScriptedMessages messages;
+    d.Choose(G::kSnowZone, 0);
+    d.Choose(G::kWindZone, 3);
+    EXPECT_EQ(library.calls.size(), 2u);
+    EXPECT_DOUBLE_EQ(d.work().m_wind.last.sk.GetValue(), 0.85);
+    EXPECT_DOUBLE_EQ(d.work().m_wind.last.q.GetValue(), 0.65);
+    EXPECT_DOUBLE_EQ(d.Shown(G::kSk), 0.85);
+    // The choices themselves are kept.
+    EXPECT_EQ(d.work().m_wind.last.schneeZone, 0);
+    EXPECT_EQ(d.work().m_wind.last.iWindZone, 3);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_NE(messages.Messages()[0].text.find("sk = 0,85 kN/m²"), std::string::npos);
+    EXPECT_NE(messages.Messages()[1].text.find("q = 0,65 kN/m²"), std::string::npos);
+}
+
+TEST(LastWindLastDlg, StandardChangeAndPopUpsKeepWhatWasTyped)
+{
+    Dialog d(6);
+    FakeLibrary library;
+    QorScriptedMessages messages;
+    // Typed, not yet stored: a change of the standard stores it before the lists change.
+    d.Type(G::kGuardR, 3.5, false);
+    d.Type(G::kUnderRU, 1.25, false);
+    d.Choose(G::kNorm, 1);
+    EXPECT_DOUBLE_EQ(d.work().m_wind.last.schneeGitterR.GetValue(), 3.5);
+    EXPECT_DOUBLE_EQ(d.Shown(G::kUnderRU), 1.25);
+
+    // A reduction pop-up: cancelled, the typed value still stays; confirmed, the factor is set.
+    d.Type(G::kCest, 2.0, false);
+    d.dlg.OnSelectWindReduction();
+    EXPECT_DOUBLE_EQ(d.work().m_wind.last.schneeCest.GetValue(), 2.0);
+    EXPECT_DOUBLE_EQ(d.work().m_wind.last.windAbminderung.GetValue(), 1.0);
+    messages.AnswerDialog([](QDialog* dlg) {
+        auto* popup = static_cast<CLastWindLastPopup04Dlg*>(dlg);
+        popup->InitDialog();
+        popup->ItemAs<QComboBox>(CLastWindLastPopup04Dlg::kCombo)->setCurrentIndex(7);
+        popup->accept();
+        return IDOK;
+    });
+    d.Type(G::kEavesFactor, 0.9, false);
+    d.dlg.OnSelectWindReduction();
+    EXPECT_EQ(d.work().m_wind.last.windAbminderungCombo, 7);
+    EXPECT_DOUBLE_EQ(d.work().m_wind.last.windAbminderung.GetValue(), 0.4);
+    EXPECT_DOUBLE_EQ(d.Shown(G::kWindReduction), 0.4);
+    EXPECT_DOUBLE_EQ(d.Shown(G::kEavesFactor), 0.9);
+    messages.AnswerDialog([](QDialog* dlg) {
+        auto* popup = static_cast<CLastWindLastPopup05Dlg*>(dlg);
+        popup->InitDialog();
+        popup->ItemAs<QComboBox>(CLastWindLastPopup05Dlg::kCombo)->setCurrentIndex(1);
+        popup->accept();
+        return IDOK;
+    });
+    d.dlg.OnSelectSnowReduction();
+    EXPECT_DOUBLE_EQ(d.Shown(G::kSnowReduction), 0.75);
+    // The terrain categories change nothing.
+    d.dlg.OnShowTerrainCategories();
+    EXPECT_EQ(messages.Dialogs().size(), 4u);
+    EXPECT_TRUE(library.calls.empty());
+}
+
+TEST(LastWindLastDlg, ClimateRegionIsTakenOnlyOnOkWithAChoice)
+{
+    Dialog d(1, 1, 0);  // DIN EN 1991 "global": the snow-zone button asks for the region
+    FakeLibrary library;
+    QorScriptedMessages messages;
+    CLastData::CLast& l = d.work().m_wind.last;
+    const auto pick = [&](int radio, int answer) {
+        messages.AnswerDialog([radio, answer](QDialog* dlg) {
+            auto* popup = static_cast<CDachLastSchneeECPopupDlg*>(dlg);
+            popup->InitDialog();
+            EXPECT_EQ(popup->m_nRegion, 5) << "opens on the stored region";
+            popup->m_nRegion = radio;
+            popup->UpdateData(false);
+            popup->show();
+            if (radio == 1)
+                SaveScreen(popup, "LastWindLastDlg_Klimaregion_ZentralOst");
+            popup->UpdateData(true);
+            return answer;
+        });
+        d.dlg.OnSelectSnowZone();
+    };
+    d.Type(G::kGuardL, 2.5, false);
+    pick(3, IDCANCEL);
+    EXPECT_EQ(l.schneeKlima, 5);
+    pick(-1, IDOK);  // no region checked
+    EXPECT_EQ(l.schneeKlima, 5);
+    pick(5, IDOK);   // the same region: nothing to compute
+    EXPECT_TRUE(library.calls.empty());
+    pick(1, IDOK);
+    EXPECT_EQ(l.schneeKlima, 1);
+    EXPECT_EQ(library.calls, std::vector<std::string>{"sk(2,420,1,0,1)"});
+    EXPECT_DOUBLE_EQ(d.Shown(G::kSk), 3.42);
+    EXPECT_DOUBLE_EQ(d.Shown(G::kGuardL), 2.5);
+
+    // The wind-zone button shows the map of Germany and takes nothing from it.
+    d.dlg.OnSelectWindZone();
+    ASSERT_FALSE(messages.Dialogs().empty());
+    EXPECT_EQ(library.calls.size(), 1u);
+}
+
+TEST(LastWindLastDlg, ZoneLookupTakesThePlaceAndTheZone)
+{
+    Dialog d(6);
+    FakeLibrary library;
+    QorScriptedMessages messages;
+    CLastData::CLast& l = d.work().m_wind.last;
+    l.txtbundesland = "Baden-Württemberg";
+    l.txtlandkreis = "Freudenstadt";
+    l.txtgemeinde = "Baiersbronn";
+    const auto confirm = [](QDialog* dlg) {
+        auto* lookup = static_cast<CCommonZonenDlg*>(dlg);
+        lookup->InitDialog();
+        lookup->accept();
+        return lookup->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
+    messages.AnswerDialog(confirm);
+    d.dlg.OnSelectSnowZone();
+    EXPECT_EQ(l.schneeZone, 3);  // 2a
+    // The wind list gives one zone for the whole district.
+    messages.AnswerDialog([](QDialog* dlg) {
+        auto* lookup = static_cast<CCommonZonenDlg*>(dlg);
+        lookup->InitDialog();
+        auto* place = lookup->ItemAs<QComboBox>(CCommonZonenDlg::kMunicipality);
+        place->setCurrentIndex(place->findText("alle Gemeinden"));
+        lookup->accept();
+        return lookup->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    });
+    d.dlg.OnSelectWindZone();
+    EXPECT_EQ(l.iWindZone, 0);
+    EXPECT_EQ(l.txtgemeinde, "alle Gemeinden");
+    EXPECT_EQ(library.calls, (std::vector<std::string>{"sk(3,420,0,0,5)", "q(0,2,8,10,0,0)"}));
+    EXPECT_EQ(d.grid()->GetCellComboText(G::kSnowZone, G::kValue), "Zone 2a");
+
+    // Zone texts the dialogs do not know: the place is taken, zone and load stay, the user is told.
+    library.calls.clear();
+    messages.Clear();
+    EXPECT_FALSE(TakeZoneChoice(ZoneKind::Snow, d.work(), "Bayern", "Garmisch-Partenkirchen", "Mittenwald", "3a"));
+    EXPECT_FALSE(TakeZoneChoice(ZoneKind::Wind, d.work(), "Bayern", "Garmisch-Partenkirchen", "Mittenwald", "5"));
+    EXPECT_EQ(l.schneeZone, 3);
+    EXPECT_EQ(l.txtgemeinde, "Mittenwald");
+    EXPECT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(WindZoneCode("4"), 3);
+    EXPECT_EQ(WindZoneCode("0"), -1);
+}
+
+TEST(LastWindLastDlg, OkTakesEverythingOverAndCancelNothing)
+{
+    FakeLibrary library;
+    QorScriptedMessages messages;
+    const auto edit = [](Dialog& d) {
+        d.Choose(G::kNorm, 1);
+        d.Choose(G::kSnowZone, 4);
+        d.Type(G::kUnderLU, 0.75, false);
+        d.dlg.ItemAs<QComboBox>(CLastWindLastDlg::kSideR)->setCurrentIndex(1);
+    };
+    {
+        Dialog d(6);
+        const double sk = d.data.m_wind.last.sk.GetValue();
+        edit(d);
+        d.dlg.reject();
+        EXPECT_EQ(d.data.m_wind.last.NormEC, 0);
+        EXPECT_EQ(d.data.m_wind.last.schneeZone, 2);
+        EXPECT_DOUBLE_EQ(d.data.m_wind.last.sk.GetValue(), sk);
+        EXPECT_EQ(d.data.m_wind.last.schneeAnsammSR, 0);
+    }
+    Dialog d(6);
+    edit(d);
+    d.dlg.accept();
+    const CLastData::CLast& l = d.data.m_wind.last;
+    EXPECT_EQ(l.NormEC, 1);
+    EXPECT_EQ(l.schneeZone, 4);
+    EXPECT_DOUBLE_EQ(l.sk.GetValue(), 5.42);
+    EXPECT_DOUBLE_EQ(l.unterWindLU.GetValue(), 0.75);
+    EXPECT_EQ(l.schneeAnsammSR, 1);
+    // The document's values evaluate with its own variables again.
+    EXPECT_DOUBLE_EQ(d.data.m_wind.system.windBauH.GetValue(), 8.5);
+}
+
+TEST(LastWindLastDlg, TakeOverIsOfferedOnValueCellsAndKeepsTheVariable)
+{
+    Dialog d(6);
+    const auto offered = [&](int row) {
+        for (const auto& item : d.grid()->GetContextMenuItems())
+            if (item.id == G::kTakeOver && item.Contains(row, G::kValue))
+                return true;
+        return false;
+    };
+    for (int row : {G::kSk, G::kCe, G::kGuardL, G::kCest, G::kCo, G::kQ, G::kWindReduction, G::kUnderLU})
+        EXPECT_TRUE(offered(row)) << row;
+    for (int row : {G::kNorm, G::kSnowZone, G::kExceptional, G::kWindZone, G::kTerrain, G::kNoWindL})
+        EXPECT_FALSE(offered(row)) << row;
+    EXPECT_FALSE(offered(0));
+    for (const auto& item : d.grid()->GetContextMenuItems())
+        EXPECT_FALSE(item.Contains(G::kSk, 2)) << "only the value column";
+
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog* dlg) {
+        auto* import = static_cast<CDlgSimpleImportVal*>(dlg);
+        import->m_value.varPath = "Dach\\Lasten\\sk";
+        import->m_value.varName = "P_Dach_sk";
+        import->m_value.value = 1.1;
+        return IDOK;
+    });
+    d.Type(G::kGuardR, 4.0, false);
+    d.grid()->OnContextMenuCommand(G::kSk, G::kValue, G::kTakeOver);
+    EXPECT_DOUBLE_EQ(d.Shown(G::kSk), 1.1);
+    EXPECT_EQ(d.grid()->GetCellCDouble(G::kSk, G::kValue).GetText(), "P_Dach_sk");
+    EXPECT_DOUBLE_EQ(d.work().m_wind.last.schneeGitterR.GetValue(), 4.0);
+    d.dlg.accept();
+    // The caller's document keeps the definition the formula needs.
+    EXPECT_EQ(d.data.m_wind.last.sk.GetText(), "P_Dach_sk");
+    EXPECT_DOUBLE_EQ(d.data.m_wind.last.sk.GetValue(), 1.1);
+    EXPECT_NE(d.data.m_varDef.GetSize(), 0);
+}
+
+TEST(LastWindLastDlg, HelpHasAPageForEveryBuildingSystem)
+{
+    for (int system = 0; system <= 7; ++system) {
+        const std::string topic = CLastWindLastDlg::HelpTopic(system);
+        ASSERT_FALSE(topic.empty()) << system;
+        EXPECT_TRUE(std::filesystem::exists(GetSuiteBaseDir() + "/help/" + topic + "l")) << topic;
+    }
+    EXPECT_EQ(CLastWindLastDlg::HelpTopic(8), "");
+}
+
+TEST(LastWindLastDlg, ThePageOpensItWithTheFocusCell)
+{
+    InstallLastWindLastDlg();
+    CLastData data;
+    data.m_wind.systemTyp = 5;
+    CLastWindDlg page;
+    page.SetData(&data);
+    page.InitDialog();
+    page.ExchangeData(false);
+    QorScriptedMessages messages;
+    int focusRow = -1;
+    messages.AnswerDialog([&focusRow](QDialog* dlg) {
+        auto* load = dynamic_cast<CLastWindLastDlg*>(dlg);
+        if (!load)
+            return IDCANCEL;
+        load->InitDialog();
+        int col = -1;
+        load->Grid()->GetFocusCell(&focusRow, &col);
+        load->WorkingCopy().m_wind.last.windLNicht = 1;
+        load->Grid()->ExchangeData(false);
+        load->accept();
+        return IDOK;
+    });
+    page.ShowLoadInputDlg(1, G::kQ, G::kValue);
+    EXPECT_EQ(focusRow, G::kQ);
+    EXPECT_EQ(data.m_wind.last.windLNicht, 1);
+}
+
+}  // namespace
