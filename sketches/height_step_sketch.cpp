@@ -67,7 +67,9 @@ void DrawHeightStepSketch2D(CLastData& data)
     const double e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
     const double e3 = 100 * e.WidthE3.GetValue(), e4 = 100 * e.WidthE4.GetValue();
     CSketchPainter p;
-    BeginSketch2D(p, c, P[36], P[37], steu.schriftgrad2d);
+    const double t = BeginSketch2D(p, c, P[36], P[37], steu.schriftgrad2d);
+    // The rows of the component's dimensions below the widths: a text fits above and below each line.
+    const double row = std::max(g, 2.5 * t);
 
     // Front view.
     Polygon(p, c, P, {1, 2, 6, 10}, d.fillColour2);
@@ -140,7 +142,7 @@ void DrawHeightStepSketch2D(CLastData& data)
                 dim(mid, y, mid + e4, y, SketchMetres(e.WidthE4.GetValue()), kIdWidthE4, 1);
             }
             if (front) {
-                const double yw = P[10].y - 2 * g, yd = P[10].y - 3 * g;
+                const double yw = P[10].y - g - row, yd = P[10].y - g - 2 * row;
                 dim(x - e1, yw, x, yw, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1, -1);
                 dim(x, yw, x + e2, yw, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2, 1);
                 dim(P[10].x, yd, x, yd, SketchMetres(e.Dist1.GetValue()), kIdDist1, 0);
@@ -149,7 +151,9 @@ void DrawHeightStepSketch2D(CLastData& data)
     }
     // Room below the ground for the dimension rows.
     p.SetAttributes(c, 0xFFFFFF, 0, 0xFFFFFF, 3);
-    p.DrawLine(c, 0, P[10].y - 5 * g, g, P[10].y - 5 * g);
+    const bool frontRows = steu.bemassung2d && front;
+    const double yRoom = P[10].y - (frontRows ? std::max(5 * g, g + 3 * row) : 5 * g);
+    p.DrawLine(c, 0, yRoom, g, yRoom);
     p.SetAttributes(c, 0, 0, 0, 0);
     DrawViewCaptions(p, c, P[34], "Frontansicht", P[35], "Seitenansicht");
     FinishSketch2D(p, c, SketchText("Höhensprung"));

@@ -31,7 +31,7 @@ void DrawLoadSketchPage(CLastData& data, int page)
     } else if (l1 && type == 7) {  // height step
         draw2D = DrawHeightStepSketch2D;
         draw3D = DrawHeightStepSketch3D;
-    } else if (kind == "L2") {
+    } else if (kind == "L2") {  // earth pressure, whatever the building system
         draw2D = DrawEarthPressureSketch2D;
         draw3D = DrawEarthPressureSketch3D;
     }

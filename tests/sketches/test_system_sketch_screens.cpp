@@ -13,7 +13,7 @@
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_outlines.h"
 
-#include "platform/graph/graph_widgets.h"
+#include "sketch_views.h"
 #include "services/scratch.h"
 #include "support/screens.h"
 
@@ -21,17 +21,9 @@ using namespace sketchtest;
 
 namespace {
 
-struct Views
+struct DrawnViews : Views
 {
-    graph::GraphWidget2D w2;
-    graph::GraphWidget3D w3;
-    explicit Views(CLastData& d)
-    {
-        w2.resize(900, 500);
-        w3.resize(800, 600);
-        d.m_p2DGraph = w2.Plot();
-        d.m_p3DGraph = w3.Plot();
-    }
+    using Views::Views;
     // Draws both views through the dispatch and saves them as sketch_<name>_2d/_3d.
     void Draw(CLastData& d, const std::string& name, bool solids = true)
     {
@@ -119,7 +111,7 @@ TEST(WallScreens, SamplePositionsAndCases)
         CLastData d;
         ReadSample(d, sample);
         ASSERT_EQ(d.m_wind.systemTyp, 0);
-        Views v(d);
+        DrawnViews v(d);
         v.Draw(d, std::string("wall_") + (sample[4] == '5' ? "sample" : "sample_transfer"));
         DrawLoadSketchPage(d, 1);
         WallSketchData r;
@@ -140,7 +132,7 @@ TEST(WallScreens, SamplePositionsAndCases)
         d.m_wind.system.windHausRechteckig = c.rectangular;
         CLastData::CEinzelBtl& e = d.m_einzelBtl;
         e.Calc = c.rectangular, e.Dir = c.dir, e.Pos = c.pos, e.Dist1 = 2.5, e.WidthE1 = 1.0, e.WidthE2 = 1.5;
-        Views v(d);
+        DrawnViews v(d);
         v.Draw(d, std::string("wall_") + c.name);
     }
 }
@@ -150,7 +142,7 @@ TEST(EarthPressureScreens, SamplePositionAndEmptyPosition)
     CLastData d;
     ReadSample(d, "Pos06_Kellerwand_Erddruck.qvx");
     ASSERT_EQ(d.m_moduleName, "L2");
-    Views v(d);
+    DrawnViews v(d);
     v.Draw(d, "earth_pressure_sample");
     DrawLoadSketchPage(d, 1);
     const double gv = d.m_erddruck.gv.GetValue(), qv = d.m_erddruck.qv.GetValue();
@@ -165,7 +157,7 @@ TEST(EarthPressureScreens, SamplePositionAndEmptyPosition)
     // A new position: no height yet, a picture all the same.
     CLastData empty;
     empty.m_moduleName = "L2";
-    Views e(empty);
+    DrawnViews e(empty);
     e.Draw(empty, "earth_pressure_new", false);  // bodies without depth have no faces
     const graph::Box shown = e.w2.Scene().ViewBox();
     EXPECT_TRUE(std::isfinite(shown.xmin) && std::isfinite(shown.ymax) && shown.xmax > shown.xmin);
@@ -178,7 +170,7 @@ TEST(HeightStepScreens, CalculatedSampleAndCases)
     ASSERT_EQ(d.m_wind.systemTyp, 7);
     const HeightStepResult& drift = d.m_loadResults.m_heightStep;
     ASSERT_GT(drift.sa, 0.0) << "the calculation gives the drift";
-    Views v(d);
+    DrawnViews v(d);
     v.Draw(d, "height_step_sample");
     DrawLoadSketchPage(d, 1);
     HeightStepSketchData r;
@@ -196,7 +188,7 @@ TEST(HeightStepScreens, CalculatedSampleAndCases)
         CLastData::CEinzelBtl& e = c.m_einzelBtl;
         e.Calc = 1, e.Dir = anschluss ? 2 : 1, e.Dist1 = 2.0;
         e.WidthE1 = 1.0, e.WidthE2 = 1.5, e.WidthE3 = 1.0, e.WidthE4 = 1.5;
-        Views w(c);
+        DrawnViews w(c);
         w.Draw(c, anschluss ? "height_step_ridge_column" : "height_step_gable_beam");
     }
 }
