@@ -11,14 +11,82 @@
 
 namespace outputpictures {
 
-std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w, int h)
+namespace {
+
+// The extents of what is printed, with a margin of 2.5 % of its larger side on every side. The
+// invisible helpers the sketches draw to widen the view to the window's shape are left out: on
+// paper they would only be blank bands.
+graph::Box PaddedExtents(const graph::Scene2D& scene)
+{
+    graph::Box b;
+    for (const graph::Object2D& o : scene.Shown())
+        if (!o.attr.Invisible())
+            b.Add(scene.ObjectBox(o));
+    if (b.empty)
+        b = scene.ExtentsOf(scene.Shown());
+    const double m = 0.025 * std::max(b.xmax - b.xmin, b.ymax - b.ymin);
+    b.xmin -= m, b.ymin -= m, b.xmax += m, b.ymax += m;
+    return b;
+}
+
+}  // namespace
+
+std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w, int h, double widthCm)
 {
     graph::Scene2D scene;
     CPlotvia2D plot(&scene);
     plot.SetWindowPos(0, 0, static_cast<short>(w), static_cast<short>(h));
     draw(&plot);
-    if (scene.Shown().empty())
+    if (scene.Shown().empty() || w <= 0 || h <= 0)
         return {};
+    // A figure of no size (the mark that keeps a load inside a window's automatic view) prints nothing
+    // and would only stretch the picture.
+    std::erase_if(scene.EditShown(), [&](const graph::Object2D& o) {
+        const graph::Box b = scene.ObjectBox(o);
+        return o.type != graph::Object2D::Type::Text && !o.attr.Invisible() && b.xmax == b.xmin && b.ymax == b.ymin;
+    });
+    // The sketches size their texts for a window on the screen and may fix a view that leaves out
+    // what they draw beyond it (loads above a roof): on paper the texts get a size that reads at the
+    // picture's printed width, and the view is the whole drawing. Resized texts change the extents and
+    // so the scale: a few rounds settle both.
+    const double ptPerPx = widthCm / 2.54 * 72.0 / w;
+    const double minPx = kMinTextPt / ptPerPx, maxPx = kMaxTextPt / ptPerPx;
+    for (int round = 0; round < 4; ++round) {
+        const graph::Box box = PaddedExtents(scene);
+        if (box.empty)
+            return {};
+        scene.SetViewExtents(box.xmin, box.ymin, box.xmax, box.ymax);
+        const double scale = graph::MapShown(scene, w, h).scale;
+        if (!(scale > 0) || !std::isfinite(scale))
+            break;
+        bool changed = false;
+        for (graph::Object2D& o : scene.EditShown()) {
+            if (o.type != graph::Object2D::Type::Text || o.text.empty() || !(o.height > 0))
+                continue;
+            const double px = o.height * scale, want = std::clamp(px, minPx, maxPx);
+            if (std::fabs(want - px) < 0.25)
+                continue;
+            const double height = want / scale;
+            // Keeps the centre of the text's box where it was, along and across its base line.
+            const double along = (scene.GetTextWidth(o.height, o.text) - scene.GetTextWidth(height, o.text)) / 2;
+            const double across = (o.height - height) / 2;
+            const double a = o.angle * std::numbers::pi / 180;
+            o.pts[0].x += along * std::cos(a) - across * std::sin(a);
+            o.pts[0].y += along * std::sin(a) + across * std::cos(a);
+            o.height = height;
+            changed = true;
+        }
+        if (!changed)
+            break;
+    }
+    // A drawing wider than the window leaves a blank band below it: the picture keeps only the
+    // drawing's own height (the width, and with it the scale, stays).
+    const graph::Box box = PaddedExtents(scene);
+    scene.SetViewExtents(box.xmin, box.ymin, box.xmax, box.ymax);
+    if (box.xmax > box.xmin) {
+        const double need = w * (box.ymax - box.ymin) / (box.xmax - box.xmin) + 8;
+        h = std::clamp(static_cast<int>(std::ceil(need)), std::max(1, h / 4), h);
+    }
     const std::vector<std::uint8_t> bytes = graph::WriteEmf(scene, w, h);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -37,7 +105,7 @@ ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc)
     s.cantileverHigh = sys("kragarm_oben"), s.rise = sys("dachHoehe"), s.spanL = sys("stuetzweiteL");
     s.spanR = sys("stuetzweiteR"), s.cantileverL = sys("kragarmL"), s.cantileverR = sys("kragarmR");
     s.riseL = sys("dachHoeheL"), s.riseR = sys("dachHoeheR");
-    s.caption = false, s.uniformLabelOnce = true, s.textFactor = 0.8;
+    s.caption = false, s.uniformLabelOnce = true, s.textFactor = 1.1;
     s.hE = QVDOM_GetDoubleByPath(doc, "input\\erddruck", "hE", 0.0);
     s.alphaDeg = QVDOM_GetDoubleByPath(doc, "input\\erddruck", "alpha", 0.0);
     return s;

@@ -11,11 +11,18 @@
 
 namespace outputpictures {
 
-// Width and height in pixels of the reference window the pictures are fitted to.
+// Width and height in pixels of the reference window the pictures are fitted to, and the width a
+// picture gets on the printed page.
 inline constexpr int kPictureWidth = 900, kPictureHeight = 520;
+inline constexpr double kPictureWidthCm = 13.0;
+// The em size of every text of a printed picture lies in this range, in points on the page.
+inline constexpr double kMinTextPt = 7.5, kMaxTextPt = 9.0;
 
 // Draws onto an off-window control of w x h pixels; the metafile, or empty when nothing was drawn.
-std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w = kPictureWidth, int h = kPictureHeight);
+// The metafile shows the whole drawing with a margin, whatever view the drawing chose, and its texts
+// at a readable size for a picture printed widthCm wide (each keeps the centre of its box).
+std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w = kPictureWidth, int h = kPictureHeight,
+                      double widthCm = kPictureWidthCm);
 
 // The system of the load pictures, read from a position document.
 ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc);

@@ -255,7 +255,16 @@ private:
         dx.resize(u.size(), 0);
         const std::int32_t w = done;
         const size_t at0 = o_.Begin(emr::kExtTextOutW);
-        o_.I32(x), o_.I32(y - Px(emPx)), o_.I32(x + w), o_.I32(y + Px(emPx * 0.25));
+        // The bounds hold the turned text: the corners of its box from a quarter em below the base line
+        // to an em above it, turned about the reference point (window y runs down).
+        const double a = angleDeg * 3.14159265358979323846 / 180, ca = std::cos(a), sa = std::sin(a);
+        std::int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+        for (double along : {0.0, static_cast<double>(w)})
+            for (double up : {-0.25 * emPx, emPx}) {
+                const std::int32_t cx = Px(at.x + along * ca - up * sa), cy = Px(at.y - along * sa - up * ca);
+                l = std::min(l, cx), r = std::max(r, cx), t = std::min(t, cy), b = std::max(b, cy);
+            }
+        o_.I32(l), o_.I32(t), o_.I32(r), o_.I32(b);
         o_.U32(1);            // GM_COMPATIBLE
         o_.F32(1.0f), o_.F32(1.0f);
         o_.I32(x), o_.I32(y); // reference point

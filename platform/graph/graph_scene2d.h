@@ -149,6 +149,8 @@ public:
     // The picture a paint shows (the last published one) and the one being drawn.
     const std::vector<Object2D>& Shown() const { return shown_; }
     const std::vector<Object2D>& Current() const { return current_; }
+    // The published picture for a last adjustment before it is written out (text sizes for print).
+    std::vector<Object2D>& EditShown() { return shown_; }
     const Caption& ShownCaption() const { return shownCaption_; }
     const std::vector<MenuItem>& Menu() const { return menu_; }
     const std::map<int, std::int32_t>& Highlights() const { return highlight_; }

@@ -37,7 +37,7 @@ using rtfout::RtfOutput;
 constexpr int kMaxEmbeddedRtf = 32 * 1024 * 1024;
 constexpr double kSketchWidthCm = 16.0;
 // The result pictures drawn for the output: narrower than the sketches, they stand beside tables.
-constexpr double kResultPictureWidthCm = 13.0;
+constexpr double kResultPictureWidthCm = outputpictures::kPictureWidthCm;
 // Tables up to this many rows are never split over two pages.
 constexpr size_t kRowsKeptTogether = 30;
 
@@ -1094,7 +1094,8 @@ void PrintCurveExtremes(Printer& p, const CLastResults& results, int system)
         p.Label("Schnittgrößen " + MemberName(system, member, false) +
                 (curves.present ? " (Umhüllende aller Einwirkungen)" : ""));
         p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c) { outputpictures::DrawMemberCurves(c, curves, member); },
-                                            outputpictures::kPictureWidth, 2 * outputpictures::kPictureHeight),
+                                            outputpictures::kPictureWidth, 2 * outputpictures::kPictureHeight,
+                                            kSketchWidthCm),
                   kSketchWidthCm);
     }
 }
@@ -1136,7 +1137,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
             if (!c.desc.empty())
                 p.Label(c.desc);
             p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* control) {
-                DrawWindZonePicture(control, 0.7, results.m_windDirections, di, ci, extras);
+                DrawWindZonePicture(control, 1.0, results.m_windDirections, di, ci, extras);
             }));
             std::vector<std::vector<std::string>> rows;
             for (const WindZoneResult& z : c.areas)

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/docstore/qvdom.h"
+#include "platform/graph/graph_emf.h"
 #include "services/scratch.h"
 #include "suite/pevaout/output_test_files.h"
 
@@ -98,6 +101,56 @@ const std::vector<Expect> kExpected = {
       "Hebelarm von Eah über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60"}},
 };
 
+std::int32_t I32At(const std::string& d, size_t at)
+{
+    return static_cast<std::int32_t>(static_cast<unsigned char>(d[at]) | static_cast<unsigned char>(d[at + 1]) << 8 |
+                                     static_cast<unsigned char>(d[at + 2]) << 16 |
+                                     static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 3])) << 24);
+}
+
+// Every metafile the output embeds holds its whole drawing inside its bounds, clear of the edge, and
+// its texts print at a readable size for the width the picture gets on the page.
+void CheckPictures(const std::string& rtf)
+{
+    int n = 0;
+    for (size_t at = rtf.find("\\emfblip"); at != std::string::npos; at = rtf.find("\\emfblip", at + 1), ++n) {
+        SCOPED_TRACE("picture " + std::to_string(n + 1));
+        const size_t goal = rtf.find("\\picwgoal", at);
+        ASSERT_NE(goal, std::string::npos);
+        const double widthPt = std::atof(rtf.c_str() + goal + 9) / 20.0;
+        std::string emf;
+        for (size_t i = rtf.find('\n', goal) + 1; i + 1 < rtf.size() && rtf[i] != '}'; ++i) {
+            if (!std::isxdigit(static_cast<unsigned char>(rtf[i])))
+                continue;
+            emf += static_cast<char>(std::stoi(rtf.substr(i, 2), nullptr, 16));
+            ++i;
+        }
+        if (const char* dump = std::getenv("DUMP_EMF")) { static int k = 0; std::ofstream(std::string(dump) + "/p" + std::to_string(++k) + ".emf", std::ios::binary) << emf; }
+        std::string why;
+        const auto info = graph::ReadEmf(reinterpret_cast<const std::uint8_t*>(emf.data()), emf.size(), &why);
+        ASSERT_TRUE(info) << why;
+        const std::int32_t w = info->bounds[2] + 1, h = info->bounds[3] + 1;
+        const double ptPerPx = widthPt / w;
+        // A margin of a hundredth of the picture's width keeps a stroke off the cut edge.
+        const std::int32_t margin = w / 100;
+        double em = 0.0;
+        for (const graph::EmfRecord& r : info->list) {
+            if (r.type == graph::emr::kExtCreateFontW)
+                em = -I32At(emf, r.offset + 12);
+            if (r.type != graph::emr::kPolyline && r.type != graph::emr::kPolygon && r.type != graph::emr::kExtTextOutW)
+                continue;
+            const std::int32_t l = I32At(emf, r.offset + 8), t = I32At(emf, r.offset + 12);
+            const std::int32_t rr = I32At(emf, r.offset + 16), b = I32At(emf, r.offset + 20);
+            EXPECT_TRUE(l >= margin && t >= margin && rr <= w - 1 - margin && b <= h - 1 - margin)
+                << "record " << r.type << " at " << l << "," << t << " - " << rr << "," << b << " in " << w << "x" << h;
+            if (r.type == graph::emr::kExtTextOutW) {
+                EXPECT_GE(em * ptPerPx, 6.5) << "text of " << em << " px on a picture of " << widthPt << " pt";
+                EXPECT_LE(em * ptPerPx, 10.0) << "text of " << em << " px on a picture of " << widthPt << " pt";
+            }
+        }
+    }
+}
+
 TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
 {
     const char* suite = std::getenv("QOR_SUITE_DIR");
@@ -142,6 +195,7 @@ TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
         for (size_t at = text.find("\\emfblip"); at != std::string::npos; at = text.find("\\emfblip", at + 1))
             ++pictures;
         EXPECT_GE(pictures, static_cast<size_t>(e.pictures)) << "pictures embedded as metafiles";
+        CheckPictures(text);
         rtfs.push_back(rtf.string());
     }
     dlclose(outLib);
