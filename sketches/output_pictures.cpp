@@ -51,11 +51,22 @@ std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w, int h
     // so the scale: a few rounds settle both.
     const double ptPerPx = widthCm / 2.54 * 72.0 / w;
     const double minPx = kMinTextPt / ptPerPx, maxPx = kMaxTextPt / ptPerPx;
+    // The picture keeps the given width and takes the drawing's own height, from a quarter of the given
+    // one up to a square (or the given height when that is more): no blank bands beside or below a
+    // drawing, and a tall one (a zone plan of a deep building) not squeezed.
+    const int given = h;
+    auto fitHeight = [&](const graph::Box& box) {
+        if (!(box.xmax > box.xmin))
+            return given;
+        const double need = std::ceil(w * (box.ymax - box.ymin) / (box.xmax - box.xmin) + 8);
+        return static_cast<int>(std::clamp(need, std::max(1.0, given / 4.0), std::max(given, w) * 1.0));
+    };
     for (int round = 0; round < 4; ++round) {
         const graph::Box box = PaddedExtents(scene);
         if (box.empty)
             return {};
         scene.SetViewExtents(box.xmin, box.ymin, box.xmax, box.ymax);
+        h = fitHeight(box);
         const double scale = graph::MapShown(scene, w, h).scale;
         if (!(scale > 0) || !std::isfinite(scale))
             break;
@@ -79,14 +90,9 @@ std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w, int h
         if (!changed)
             break;
     }
-    // A drawing wider than the window leaves a blank band below it: the picture keeps only the
-    // drawing's own height (the width, and with it the scale, stays).
     const graph::Box box = PaddedExtents(scene);
     scene.SetViewExtents(box.xmin, box.ymin, box.xmax, box.ymax);
-    if (box.xmax > box.xmin) {
-        const double need = w * (box.ymax - box.ymin) / (box.xmax - box.xmin) + 8;
-        h = std::clamp(static_cast<int>(std::ceil(need)), std::max(1, h / 4), h);
-    }
+    h = fitHeight(box);
     const std::vector<std::uint8_t> bytes = graph::WriteEmf(scene, w, h);
     return std::string(bytes.begin(), bytes.end());
 }
