@@ -203,7 +203,9 @@ private:
         }
         if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             body_ += "\\pagebb";
-        body_ += ' ';
+        // A space after a group's '}' would be text.
+        if (body_.back() != '}')
+            body_ += ' ';
         // An empty paragraph names the format of its mark, so a formula colour before it ends
         // there and does not run on into the empty lines and cells behind it.
         if (block.length() <= 1 && withMark)
