@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -522,7 +523,7 @@ private:
             list_ = nullptr;
             return;
         }
-        if (list_ && listBlock_.isValid() && listBlock_.next() == block && list_->format().style() == p.list &&
+        if (list_ && block.previous().textList() == list_ && list_->format().style() == p.list &&
             list_->format().numberSuffix() == p.listSuffix) {
             list_->add(block);
         } else {
@@ -533,7 +534,6 @@ private:
                 lf.setNumberSuffix(p.listSuffix);
             list_ = cur_.createList(lf);
         }
-        listBlock_ = block;
     }
 
     // ------------------------------------------------------------ structure
@@ -1120,8 +1120,8 @@ private:
     int styleNumber_ = 0;
     std::string styleName_;
     QString listSuffix_;
-    QTextList* list_ = nullptr;   // the list of the last paragraph read, if it was in one
-    QTextBlock listBlock_;
+    // The list of the last paragraph read; merged table cells may take it away with their blocks.
+    QPointer<QTextList> list_;
     bool breakBefore_ = false;
 
     QTextTable* table_ = nullptr;
