@@ -74,3 +74,40 @@ TEST(GraphEmf, EmptyPictureIsStillAValidFile)
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->texts.empty());
 }
+
+TEST(GraphEmf, TextBoundsFollowTheTurnedText)
+{
+    // A text read downwards (270°) runs down the picture from its anchor: its record's bounds span its
+    // length vertically and only its height horizontally, as a reader clipping to them needs.
+    for (const double angle : {0.0, 90.0, 270.0}) {
+        SCOPED_TRACE(angle);
+        Scene2D s;
+        s.BeginDrawing();
+        s.SetAttributes(0, 0, 3, false);
+        s.DrawLine(0, 0, 100, 100);
+        s.DrawTextAt(50, 50, angle, 5, "23.23 kN/m²");
+        s.EndDrawing();
+        s.Redraw();
+        const auto bytes = WriteEmf(s, 400, 400);
+        const auto info = ReadEmf(bytes.data(), bytes.size());
+        ASSERT_TRUE(info);
+        for (const auto& r : info->list) {
+            if (r.type != emr::kExtTextOutW)
+                continue;
+            const auto* p = bytes.data() + r.offset + 8;
+            std::int32_t b[4];
+            for (int i = 0; i < 4; ++i)
+                b[i] = static_cast<std::int32_t>(p[4 * i] | p[4 * i + 1] << 8 | p[4 * i + 2] << 16 | p[4 * i + 3] << 24);
+            const std::int32_t wide = b[2] - b[0], tall = b[3] - b[1];
+            if (angle == 0.0)
+                EXPECT_GT(wide, 2 * tall);
+            else
+                EXPECT_GT(tall, 2 * wide);
+            // The anchor at the picture's centre: a text read downwards lies below it, upwards above it.
+            if (angle == 270.0)
+                EXPECT_GE(b[1], 195);
+            if (angle == 90.0)
+                EXPECT_LE(b[3], 205);
+        }
+    }
+}
