@@ -125,7 +125,6 @@ void CheckPictures(const std::string& rtf)
             emf += static_cast<char>(std::stoi(rtf.substr(i, 2), nullptr, 16));
             ++i;
         }
-        if (const char* dump = std::getenv("DUMP_EMF")) { static int k = 0; std::ofstream(std::string(dump) + "/p" + std::to_string(++k) + ".emf", std::ios::binary) << emf; }
         std::string why;
         const auto info = graph::ReadEmf(reinterpret_cast<const std::uint8_t*>(emf.data()), emf.size(), &why);
         ASSERT_TRUE(info) << why;
