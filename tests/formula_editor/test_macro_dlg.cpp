@@ -182,14 +182,14 @@ TEST_F(MacroDlg, AMacroFileWithAnErrorOpensInTheEditorAtTheErrorAndIsWrittenBack
     WriteFileText(env.Path("qor.bas"), "Function Eins(\nEnd Function\n");
     WriteFileText(env.Path("u.bas"), "");
     int runs = 0;
-    for (int i = 0; i < 2; ++i)
-        messages.AnswerDialog([&](QDialog* d) {
-            ++runs;
-            static_cast<CiPRADlgVBS*>(d)->InitDialog();
-            d->accept();
-            return IDOK;
-        });
+    const auto ok = [&](QDialog* d) {
+        ++runs;
+        static_cast<CiPRADlgVBS*>(d)->InitDialog();
+        d->accept();
+        return IDOK;
+    };
     std::string shownText, shownError;
+    messages.AnswerDialog(ok);
     messages.AnswerDialog([&](QDialog* d) {
         auto* editor = static_cast<CMacroEditorDlg*>(d);
         editor->show();
@@ -201,6 +201,7 @@ TEST_F(MacroDlg, AMacroFileWithAnErrorOpensInTheEditorAtTheErrorAndIsWrittenBack
         editor->accept();
         return IDOK;
     });
+    messages.AnswerDialog(ok);
     EXPECT_EQ(RunMacroDialog(nullptr, doc), IDOK);
     EXPECT_EQ(shownText, "Function Eins(\nEnd Function\n");
     EXPECT_FALSE(shownError.empty());
