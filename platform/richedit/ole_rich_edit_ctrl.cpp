@@ -102,7 +102,7 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
 
 QString COleRichEditCtrl::TemplatePath()
 {
-    return QString::fromStdString(GetCommonDataDir()) + QStringLiteral("/Vorlagen/Freie Textvorlage.rtf");
+    return QString::fromStdString(FindTemplateFile("Freie Textvorlage.rtf"));
 }
 
 void COleRichEditCtrl::LoadTemplate()
