@@ -64,6 +64,8 @@ public:
     virtual void Update3DView(int) {}
     virtual void ShowInputItem(void* caller, unsigned itemCode) { (void)caller, (void)itemCode; }
     virtual void PrepareResultDocument() {}
+    // Lays the sketch pictures the output embeds next to the output file, just before it is written.
+    virtual void ExportSketchesForOutput(const std::string& outputFile) { (void)outputFile; }
     // The older input check: one text per finding; answers whether the calculation may run.
     virtual bool CheckInput(std::vector<std::string>* messages, int) = 0;
     virtual bool CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)

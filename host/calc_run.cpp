@@ -255,6 +255,7 @@ CBaseData::CCalcOutcome CBaseData::Calculate(bool withOutput, bool redraw)
         }
 
         if (outputStale && !record->m_rtfDLLName.empty() && !record->m_rtfProcName.empty()) {
+            ExportSketchesForOutput(outputFile);
             CCalcDLL output(record->m_rtfDLLName, record->m_rtfProcName);
             output.Call(m_hDoc, 1);
         }

@@ -142,6 +142,14 @@ void CLastData::UpdateSketch(int)
         m_pPreviewDlg->InvalidateGraphs();
 }
 
+void CLastData::ExportSketchesForOutput(const std::string& outputFile)
+{
+    if (m_pPreviewDlg || !Hooks().exportPictures)
+        return;
+    LoadSketchColors();
+    Hooks().exportPictures(*this, outputFile);
+}
+
 void CLastData::RefreshWindOutputPresets()
 {
     m_wind.presets[0] = m_wind.ausgUser;

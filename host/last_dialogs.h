@@ -3,6 +3,7 @@
 // library implement these; the document itself links no widget, so it reads, writes, checks and
 // calculates the same with or without them (a headless calculation has none).
 #include <functional>
+#include <string>
 
 class CLastData;
 class CMainDlgBase;
@@ -66,6 +67,8 @@ struct CLastSketchHooks
     // Highlights a sketch object in the 2D graph, restoring the one highlighted before; -1 only
     // restores. colour is the object's normal colour, to be restored later.
     std::function<void(CPlotvia2D* graph, int objectId, int colour)> highlight;
+    // Writes the wanted sketch pictures of the document beside its output file.
+    std::function<void(CLastData& data, const std::string& outputFile)> exportPictures;
 };
 
 // Installs the hooks for the whole process; empty hooks draw and highlight nothing.

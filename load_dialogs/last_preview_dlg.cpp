@@ -18,6 +18,7 @@
 #include "platform/os/os_process.h"
 #include "platform/richedit/rtf_reader.h"
 #include "ui_framework/qor_tab_ctrl.h"
+#include "sketches/load_sketches.h"
 #include "ui_framework/sketch_commands.h"
 
 namespace {
@@ -382,10 +383,8 @@ void CLastPreviewDlg::resizeEvent(QResizeEvent* event)
 
 std::string CLastPreviewDlg::SketchFileName(const char* ending) const
 {
-    // Beside the output: the position's name with the ending in place of ".rtf".
     CLastData* data = GetData();
-    const std::string output = data ? data->GetOutputFileName() : std::string();
-    return output.size() < 4 ? std::string() : output.substr(0, output.size() - 4) + ending;
+    return SketchPictureFile(data ? data->GetOutputFileName() : std::string(), ending);
 }
 
 std::string CLastPreviewDlg::ExportSketch2D()

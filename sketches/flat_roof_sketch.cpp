@@ -155,11 +155,9 @@ void DrawFlatRoofSketch2D(CLastData& data)
             p.DrawDimensionLine(c, P[41].x, P[41].y, P[42].x, P[42].y, d.lblLength, kIdLength, 0.0, 0);
         if (steu.lasten2d)
             p.DrawLineLoad(c, P[43], P[44], d.maxLoad, d.loadSize, d.q, d.q, M_PI, kIdGust, d.lblGust, "", -1);
-        p.DrawText(c, P[45], 1, SketchText("Frontansicht"), 0);
-        p.DrawText(c, P[46], 2, SketchText("Draufsicht"), 0);
+        DrawViewCaptions(p, c, P[45], "Frontansicht", P[46], "Draufsicht");
     }
-    p.DrawCaption(c, FlatRoofCaption(d), 36, false, 25);
-    p.Finish(c);
+    FinishSketch2D(p, c, FlatRoofCaption(d));
 }
 
 void DrawFlatRoofSketch3D(CLastData& data)

@@ -2,12 +2,17 @@
 
 #include "host/last_data.h"
 #include "platform/graph/graph_plot.h"
+#include "sketches/result_sketches.h"
 
 void DrawLoadSketchPage(CLastData& data, int page)
 {
     const std::string& kind = data.m_moduleName;
     const bool l1 = kind == "L1";
     const int type = data.m_wind.systemTyp;
+    if (page == 3) {
+        DrawResultSketch(data, data.m_selectedResultItem);
+        return;
+    }
     using Drawer = void (*)(CLastData&);
     Drawer draw2D = nullptr;
     Drawer draw3D = nullptr;
@@ -20,6 +25,15 @@ void DrawLoadSketchPage(CLastData& data, int page)
     } else if (l1 && type == 6) {  // duo-pitch
         draw2D = DrawDuoPitchSketch2D;
         draw3D = DrawDuoPitchSketch3D;
+    } else if (l1 && type == 0) {  // wall
+        draw2D = DrawWallSketch2D;
+        draw3D = DrawWallSketch3D;
+    } else if (l1 && type == 7) {  // height step
+        draw2D = DrawHeightStepSketch2D;
+        draw3D = DrawHeightStepSketch3D;
+    } else if (kind == "L2") {  // earth pressure, whatever the building system
+        draw2D = DrawEarthPressureSketch2D;
+        draw3D = DrawEarthPressureSketch3D;
     }
     const Drawer draw = page == 1 ? draw2D : page == 0 ? draw3D : nullptr;
     if (draw) {
@@ -39,5 +53,6 @@ void InstallLoadSketchHooks()
 {
     CLastSketchHooks hooks = GetLastSketchHooks();
     hooks.drawPage = DrawLoadSketchPage;
+    hooks.exportPictures = ExportLoadSketchPictures;
     SetLastSketchHooks(std::move(hooks));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The load sketches of the building systems on the preview's graph controls. The load document
 // reaches them through its sketch hooks (InstallLoadSketchHooks), so it links no drawing itself.
+#include <string>
+
 class CLastData;
 
 // Draws the sketch of the preview page (0 3D, 1 2D, 3 result picture; others nothing) for the
@@ -12,6 +14,20 @@ void InstallLoadSketchHooks();
 // The drawers: each fills its record, builds its outline and draws when its control is set.
 void DrawFlatRoofSketch2D(CLastData& data);
 void DrawFlatRoofSketch3D(CLastData& data);
+void DrawWallSketch2D(CLastData& data);
+void DrawWallSketch3D(CLastData& data);
+void DrawEarthPressureSketch2D(CLastData& data);
+void DrawEarthPressureSketch3D(CLastData& data);
+// The height-step drawers calculate the document first (the drift comes from the calculation), except
+// within the document's own calculation run.
+void DrawHeightStepSketch2D(CLastData& data);
+void DrawHeightStepSketch3D(CLastData& data);
+
+// The picture beside an output file: its name less ".rtf" with the ending ("2D.emf", "3D.bmp").
+std::string SketchPictureFile(const std::string& outputFile, const char* ending);
+// Draws the wanted sketches (`skizze2d`, `skizze3d`) on scenes of their own and writes them beside the
+// output file, noting the files written in `skizze2d_datei` and `skizze3d_datei`.
+void ExportLoadSketchPictures(CLastData& data, const std::string& outputFile);
 void DrawMonoPitchSketch2D(CLastData& data);
 void DrawMonoPitchSketch3D(CLastData& data);
 void DrawDuoPitchSketch2D(CLastData& data);

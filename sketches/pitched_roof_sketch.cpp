@@ -287,8 +287,7 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     p.SetAttributes(c, 0xFFFFFF, 4, 0xFFFFFF, 3);
     p.DrawRect(c, XY(P[12].x - s, r.yBase - 5 * s), XY(r.xRight + 3 * s, P[22].y + 3 * s));
     p.SetAttributes(c, 0x000000, 0, 0x000000, 0);
-    p.DrawCaption(c, r.caption, 36, false, 25);
-    p.Finish(c);
+    FinishSketch2D(p, c, r.caption);
 }
 
 void DrawPitchedRoof3D(CLastData& data, const PitchedRoof& r)

@@ -1,6 +1,7 @@
 #include "sketches/sketch_frame.h"
 
 #include "services/numtext.h"
+#include "sketches/sketch_records.h"
 
 double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)
 {
@@ -49,4 +50,17 @@ void DrawPlanWall3D(CSketchPainter& p, CPlotvia3D* c, XY a, XY b, double z1, dou
     const bool across = selector.x == 0;
     p.DrawBuilding3D(c, XY(A.x, A.y), XY(B.x, B.y), A.z, B.z, brickColour, jointColour, brickHeight, selector, -1.0,
                      -1.0, -1.0, across);
+}
+
+void DrawViewCaptions(CSketchPainter& p, CPlotvia2D* c, XY left, const char* leftView, XY right,
+                      const char* rightView)
+{
+    p.DrawText(c, left, 1, SketchText(leftView), 0);
+    p.DrawText(c, right, 2, SketchText(rightView), 0);
+}
+
+void FinishSketch2D(CSketchPainter& p, CPlotvia2D* c, const std::string& caption)
+{
+    p.DrawCaption(c, caption, 36, false, 25);
+    p.Finish(c);
 }

@@ -28,3 +28,9 @@ void PlanToView(CPolyField& field);
 // selector names ((1, 0, 1) along x, (0, 1, 1) along y), set upright with PlanToView.
 void DrawPlanWall3D(CSketchPainter& p, CPlotvia3D* c, XY a, XY b, double z1, double z2, int brickColour,
                     int jointColour, double brickHeight, XYZ plane);
+
+// The names of the two views, left-aligned at left and right-aligned at right.
+void DrawViewCaptions(CSketchPainter& p, CPlotvia2D* c, XY left, const char* leftView, XY right,
+                      const char* rightView);
+// The sketch's caption (in the user's language), and the drawing finished.
+void FinishSketch2D(CSketchPainter& p, CPlotvia2D* c, const std::string& caption);

@@ -103,3 +103,75 @@ void BuildFlatRoofOutline(FlatRoofOutline& o, FlatRoofSketchData d, bool loadsSh
         poly.insert(poly.end(), {P[17], P[18], P[20], P[19]});
     poly.push_back(P[10]);
 }
+
+void BuildWallOutline(WallOutline& o, WallSketchData d)
+{
+    XY* P = o.p;
+    const double w = d.wallWidth, h = d.wallHeight, dim = d.dimOffset;
+    P[0] = P[1] = XY(0, 0);
+    P[2] = XY(w, h);
+    P[3] = XY(d.wallThickness, h);
+    P[4] = XY(w - d.wallThickness, 0);
+    P[5] = XY(0, -dim);
+    P[6] = XY(w, -dim);
+    P[7] = XY(-dim, 0);
+    P[8] = XY(-dim, h);
+    P[9] = XY(-2 * dim, h);
+    P[10] = XY(-2 * dim, 0);
+    const double x0 = d.wallThickness + d.viewGap;
+    P[13] = XY(x0, 0);
+    P[14] = XY(x0 + w, d.houseDepth);
+    P[15] = XY(P[14].x + dim, 0);
+    P[16] = XY(P[15].x, d.houseDepth);
+    P[17] = XY(x0, -dim);
+    P[18] = XY(P[14].x, -dim);
+    P[19] = XY(x0, -2 * dim);
+    P[20] = XY(P[14].x, -2 * dim);
+    const double top = std::max(h, d.rectangularHouse ? d.houseDepth : 0.0);
+    P[21] = XY(0, top + dim);
+    P[22] = XY(P[14].x, top + dim);
+    P[23] = XY(-dim - d.margin, -dim - d.margin);
+    P[24] = XY((d.rectangularHouse ? P[14].x : w) + d.margin, P[22].y + d.margin);
+}
+
+void BuildHeightStepOutline(HeightStepOutline& o, HeightStepSketchData d)
+{
+    XY* P = o.p;
+    const double H = d.size2 + d.rise2 + d.stepHeight, w1 = d.width1, w2 = d.width2, g = d.size02;
+    const double x0 = w1 + w2 + d.size3, top = H + d.rise1, xEnd = x0 + d.maxWidth;
+    P[0] = P[1] = XY(0, 0);
+    P[2] = XY(0, H);
+    P[3] = XY(0, top);
+    P[4] = XY(w1 / 2, top);
+    P[5] = XY(w1, top);
+    P[6] = XY(w1, H);
+    P[7] = XY(w1, H - d.stepHeight);
+    P[8] = XY(w1 + w2, H - d.stepHeight - d.rise2);
+    P[9] = XY(w1 + w2, 0);
+    P[10] = XY(w1, 0);
+    P[11] = XY(w1, d.size2);
+    P[12] = XY(x0, 0);
+    P[13] = XY(x0, d.size2);
+    P[14] = XY(x0, H - d.stepHeight);
+    P[15] = XY(x0, H);
+    P[16] = XY(x0, top);
+    P[17] = XY(xEnd, top);
+    P[18] = XY(xEnd, H);
+    P[19] = XY(xEnd, H - d.stepHeight);
+    P[20] = XY(xEnd, d.size2);
+    P[21] = XY(xEnd, 0);
+    P[22] = XY(x0 + d.maxWidth / 2, top);
+    P[25] = XY(0, -g);
+    P[26] = XY(w1, -g);
+    P[27] = XY(w1 + w2, -g);
+    P[28] = XY(w1 + w2 + g, H - d.stepHeight);
+    P[29] = XY(w1 + w2 + g, H);
+    P[30] = XY(0, top + g);
+    P[31] = XY(w1 + w2, top + g);
+    P[32] = XY(w1, H - d.stepHeight);
+    P[33] = XY(w1 + d.driftLength, H - d.stepHeight);
+    P[34] = XY(0, top + 2 * g);
+    P[35] = XY(xEnd, top + 2 * g);
+    P[36] = XY(0, -g);
+    P[37] = XY(xEnd, top + 3 * g);
+}

@@ -121,3 +121,67 @@ void GetFlatRoofSketchData(const CLastData& data, FlatRoofSketchData& d)
     d.loadSize = 0.1 * d.diagonal;
     d.margin = 0.1 * d.diagonal;
 }
+
+void GetWallSketchData(const CLastData& data, WallSketchData& d)
+{
+    d = WallSketchData();
+    const CLastData::CSystem& sys = data.m_wind.system;
+    d.rectangularHouse = sys.windHausRechteckig != 0;
+    d.wallWidth = 100 * sys.wandBreite.GetValue();
+    d.houseDepth = 100 * sys.windHausT.GetValue();
+    d.wallHeight = 100 * sys.windBauH.GetValue();
+    d.wallThickness = 10.0;
+    d.q = d.q2 = data.m_wind.last.q.GetValue();
+
+    d.lblWallWidth = SketchDimensionLabel(d.wallWidth, "wb");
+    d.lblHouseDepth = SketchDimensionLabel(d.houseDepth, "gt");
+    d.lblWallHeight = SketchDimensionLabel(d.wallHeight, "gh");
+    d.lblGust = SketchGustLabel(d.q, true);
+
+    const RatioRow rows[] = {{"wb", 2.55, &d.wallWidth}, {"ht", 2.55, &d.houseDepth}, {"wh", 2.55, &d.wallHeight}};
+    CompleteDimensions(rows, "wb");
+
+    d.extent = 3 * std::sqrt(d.wallWidth * d.wallWidth + d.wallHeight * d.wallHeight);
+    d.viewGap = 0.3 * d.extent;
+    d.dimOffset = 0.1 * d.extent / 3;
+    d.brickHeight = 0.05 * d.extent / 3;
+    d.loadSize = 0.1 * d.extent / 3;
+    d.margin = 0.1 * d.extent / 3;
+}
+
+void GetHeightStepSketchData(const CLastData& data, HeightStepSketchData& d)
+{
+    d = HeightStepSketchData();
+    const CLastData::CSystem& sys = data.m_wind.system;
+    const HeightStepResult& result = data.m_loadResults.m_heightStep;
+    d.joinVariant0 = sys.anschluss == 0;
+    d.joinVariant1 = sys.anschluss == 1;
+    d.stepHeight = 100 * sys.hoehe.GetValue();
+    d.width1 = 100 * sys.breite1.GetValue();
+    d.width2 = 100 * sys.breite2.GetValue();
+    d.angle1 = sys.al1.GetValue() * std::numbers::pi / 180.0;
+    d.angle2 = sys.al2.GetValue() * std::numbers::pi / 180.0;
+    d.sk = d.sk2 = data.m_wind.last.sk.GetValue();
+    d.sa = result.sa;
+    d.se = result.se;
+    d.driftLength = 100 * result.ls;
+
+    d.lblStepHeight = SketchDimensionLabel(d.stepHeight, "hs");
+    d.lblWidth1 = SketchDimensionLabel(d.width1, "b1");
+    d.lblWidth2 = SketchDimensionLabel(d.width2, "b2");
+    d.lblSnow = SketchSnowLabel(d.sk);
+    d.lblSa = FormatDouble(d.sa, 2) + " kN/m²";
+    d.lblSe = FormatDouble(d.se, 2) + " kN/m²";
+
+    const RatioRow rows[] = {{"hs", 100.0, &d.stepHeight}, {"b1", 400.0, &d.width1}, {"b2", 200.0, &d.width2}};
+    CompleteDimensions(rows, "b1");
+
+    d.maxWidth = std::max(d.width1, d.width2);
+    d.rise1 = std::tan(d.angle1) * (d.joinVariant0 ? d.width1 : d.maxWidth) / 2;
+    d.rise2 = std::tan(d.angle2) * d.width2;
+
+    d.size = d.size2 = d.size3 = 1.5 * (d.stepHeight + d.rise2);
+    d.size02 = d.size02b = 0.2 * d.size;
+    d.size01 = 0.1 * d.size;
+    d.size015 = 0.15 * d.size;
+}

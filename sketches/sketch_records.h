@@ -40,6 +40,30 @@ std::string SketchDriftLabel(double driftHeightCm);
 // A text of the load sketches in the user's language.
 std::string SketchText(const char* source);
 
+// Building system 0: a wall under gust pressure, with the plan of a rectangular house.
+struct WallSketchData : SketchStyle
+{
+    bool rectangularHouse = false;
+    double wallWidth = 0, houseDepth = 0, wallHeight = 0, wallThickness = 10.0;
+    double q = 0, q2 = 0;
+    std::string lblWallWidth, lblHouseDepth, lblWallHeight, lblGust;
+    double extent = 0, viewGap = 0, dimOffset = 0, brickHeight = 0, loadSize = 0, margin = 0;
+};
+
+void GetWallSketchData(const CLastData& data, WallSketchData& out);
+
+// Building system 7: a lower roof against a higher building, with the drift at the step. sa, se and
+// the drift length come from the calculation's last results the document holds.
+struct HeightStepSketchData : SketchStyle
+{
+    bool joinVariant0 = false, joinVariant1 = false;
+    double stepHeight = 0, width1 = 0, width2 = 0, angle1 = 0, angle2 = 0, maxWidth = 0, rise1 = 0, rise2 = 0;
+    double sk = 0, sa = 0, se = 0, driftLength = 0, sk2 = 0;
+    std::string lblStepHeight, lblWidth1, lblWidth2, lblSnow, lblSa, lblSe;
+    double size = 0, size2 = 0, size02 = 0, size3 = 0, size01 = 0, size015 = 0, size02b = 0;
+};
+
+void GetHeightStepSketchData(const CLastData& data, HeightStepSketchData& out);
 // Dimensions that are 0 take their size from the others by fixed ratios (the reference row first), so
 // an empty input still gives a building of a sensible shape.
 struct SketchRatioRow

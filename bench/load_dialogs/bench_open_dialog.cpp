@@ -15,6 +15,7 @@
 
 #include "bench/bench_goals.h"
 #include "bench/bench_calculate.h"
+#include "bench/bench_dialog.h"
 #include "bench/bench_position.h"
 #include "host/last_data.h"
 #include "host/module_context.h"
@@ -40,25 +41,7 @@ void BM_ReadHeadless(benchmark::State& state)
 }
 BENCHMARK(BM_ReadHeadless)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_OpenInDialog(benchmark::State& state)
-{
-    // Two handles of the same file, given in turn, so that every SetData reads and fills anew.
-    const QVDOM_HDOC docs[2] = {QVDOM_OpenDoc(g_path.c_str()), QVDOM_OpenDoc(g_path.c_str())};
-    QWidget host;
-    CLastDialogCommands commands;
-    const int mainId = commands.CreateInputDlg(&host);
-    void* main = QorLookupObject(static_cast<QorHandle>(mainId), "CWnd*");
-    commands.CreatePreviewDlg(&host, main, 0);
-    int turn = 0;
-    for (auto _ : state) {
-        commands.SetData(main, docs[turn]);
-        turn = 1 - turn;
-    }
-    commands.SetData(main, 0);
-    delete static_cast<CLastDlg*>(main);
-    for (QVDOM_HDOC doc : docs)
-        QVDOM_CloseDoc(doc);
-}
+void BM_OpenInDialog(benchmark::State& state) { bench_dialog::SetDataInTurn(state, g_path); }
 BENCHMARK(BM_OpenInDialog)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -465,6 +465,13 @@ bool RtfWriter::InsertPicture(const std::string& path, double widthCm, double he
     std::string bytes;
     if (!ReadWholeFile(path, &bytes, kMaxPictureBytes))
         return false;
+    return InsertPictureData(bytes, widthCm, heightCm);
+}
+
+bool RtfWriter::InsertPictureData(const std::string& bytes, double widthCm, double heightCm)
+{
+    if (!m->open || bytes.size() > static_cast<size_t>(kMaxPictureBytes))
+        return false;
     const std::string group = PictureGroup(bytes, widthCm, heightCm);
     if (group.empty())
         return false;

@@ -65,6 +65,12 @@ public:
     // the size in centimetres; a size of 0 (or less) follows the picture's own proportions, or
     // its own size when both are 0. False when the file is missing, too large or of another kind.
     virtual bool InsertPicture(const std::string& path, double widthCm, double heightCm) = 0;
+    // The same for a picture held in memory (a metafile the module drew itself).
+    virtual bool InsertPictureData(const std::string& bytes, double widthCm, double heightCm)
+    {
+        (void)bytes, (void)widthCm, (void)heightCm;
+        return false;
+    }
     // [11] Begins a table of as many columns as widths (centimetres, at most kMaxColumns).
     virtual void BeginTable(const std::vector<double>& widthsCm) = 0;
     // [12] Cell frames of the table begun last: 0 none, otherwise single lines round every cell.
@@ -99,6 +105,7 @@ public:
     void PageBreak() override;
     void AddParagraph(int style, const FormattedText& text) override;
     bool InsertPicture(const std::string& path, double widthCm, double heightCm) override;
+    bool InsertPictureData(const std::string& bytes, double widthCm, double heightCm) override;
     void BeginTable(const std::vector<double>& widthsCm) override;
     void SetTableBorders(int borders) override;
     void SetTableHeadRows(int rows) override;

@@ -18,6 +18,7 @@
 #include "load_transfer/load_combination.h"
 #include "platform/rtfout/rtf_output.h"
 #include "services/numtext.h"
+#include "sketches/output_pictures.h"
 #include "suite/pevacalc/core/snow.h"
 #include "suite/pevacalc/core/wind.h"
 #include "suite/pevacalc/position_input.h"
@@ -35,6 +36,8 @@ using rtfout::RtfOutput;
 // A protocol file handed over in `rtfFiles` larger than this is left out, not read.
 constexpr int kMaxEmbeddedRtf = 32 * 1024 * 1024;
 constexpr double kSketchWidthCm = 16.0;
+// The result pictures drawn for the output: narrower than the sketches, they stand beside tables.
+constexpr double kResultPictureWidthCm = 13.0;
 // Tables up to this many rows are never split over two pages.
 constexpr size_t kRowsKeptTogether = 30;
 
@@ -129,6 +132,13 @@ public:
         FormattedText t(text, kBold);
         t.keepWithNext = true;
         m_out.AddParagraph(rtfout::Normal, t);
+    }
+
+    // A picture the output drew itself, in a paragraph of its own; nothing when it drew nothing.
+    void Picture(const std::string& emf, double widthCm = kResultPictureWidthCm)
+    {
+        if (!emf.empty())
+            m_out.InsertPictureData(emf, widthCm, 0.0);
     }
 
     // A framed table with a bold head row, repeated on every page the table runs onto. A column
@@ -663,6 +673,7 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
         keys.push_back({in.hE - in.hW, "Grundwasserspiegel"});
     keys.push_back({in.hE, "Wandfuß"});
     std::vector<std::vector<std::string>> ords;
+    std::vector<outputpictures::EarthPressureKey> figure;
     for (const auto& [z, name] : keys) {
         const pevacalc::EarthPressureOrdinate* o = nullptr;
         for (const auto& candidate : v.ordinates)
@@ -670,6 +681,7 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
                 o = &candidate;
         if (!o)
             continue;
+        figure.push_back({z, o->total});
         // A cause the input does not have gets no column.
         ords.push_back({name, Number(z, 2), Number(o->soil, 2), in.gv != 0.0 ? Number(o->permanent, 2) : "",
                         in.qv != 0.0 ? Number(o->variable, 2) : "", in.hW > 0.0 ? Number(o->water, 2) : "",
@@ -680,6 +692,9 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
            "Die Auflasten wirken auf der ganzen Geländeoberfläche.");
     p.Table({3.6, 1.6, 2.2, 2.2, 2.2, 2.0, 2.2},
             {"Punkt", "z [m]", "e_Boden [kN/m²]", "e_g [kN/m²]", "e_q [kN/m²]", "w [kN/m²]", "Summe [kN/m²]"}, ords);
+    p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c) {
+        outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, figure);
+    }));
 }
 
 const char* DirectionText(int code)
@@ -807,9 +822,10 @@ void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system
            "kN/m entspricht kN/m² · 1 m. x in der Horizontalprojektion vom Anfang des Bauteils.");
 }
 
-void PrintLoads(Printer& p, QVDOM_HELEM root, const CLastResults& results, const pevacalc::PositionInput& in, int system,
-                bool earth)
+void PrintLoads(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM root, const CLastResults& results,
+                const pevacalc::PositionInput& in, int system, bool earth)
 {
+    const ResultSketchSystem sketchSystem = outputpictures::SystemOfDocument(doc);
     if (results.m_actionGroups.empty())
         return;
     p.Heading(rtfout::Heading2, "Lasten je Einwirkung");
@@ -823,6 +839,10 @@ void PrintLoads(Printer& p, QVDOM_HELEM root, const CLastResults& results, const
             p.Text("Lasten wie Einwirkung " + std::to_string(same) + ".");
             continue;
         }
+        // The loads of the action on the system, both members, as the result page shows them.
+        p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c) {
+            DrawLoadResultPicture(c, sketchSystem, results.m_actionGroups, kResultIdLoads | static_cast<int>((i + 1) << 8));
+        }));
         if (!g.loads1.empty()) {
             p.Label(MemberName(system, 1, earth));
             p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads1, Undersides(root, results, g.action, 1)), 1,
@@ -1064,6 +1084,19 @@ void PrintCurveExtremes(Printer& p, const CLastResults& results, int system)
             {"Größe", "Bauteil", "min", "x [m]", "Einw.", "max", "x [m]", "Einw.", "Einheit"}, rows);
     p.Line("Verformung als EI · w in kNm³: die Durchbiegung w [m] ist dieser Wert geteilt durch die "
            "Biegesteifigkeit EI [kNm²] des Bauteils.");
+    // The curves of each member, the envelope over all actions, extremes labelled.
+    const ResultCurveSet& curves = results.m_extremals.present || results.m_actionCurves.empty()
+                                       ? results.m_extremals
+                                       : results.m_actionCurves.front();
+    for (int member = 1; member <= 2; ++member) {
+        if (!outputpictures::DrawMemberCurves(nullptr, curves, member))
+            continue;
+        p.Label("Schnittgrößen " + MemberName(system, member, false) +
+                (curves.present ? " (Umhüllende aller Einwirkungen)" : ""));
+        p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c) { outputpictures::DrawMemberCurves(c, curves, member); },
+                                            outputpictures::kPictureWidth, 2 * outputpictures::kPictureHeight),
+                  kSketchWidthCm);
+    }
 }
 
 void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const Standard& standard, int system)
@@ -1078,7 +1111,8 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
             (eurocode && system >= 0 && system < 7 ? ", " + std::string(tables[system]) : std::string()) +
             "; w = c_pe · q_p" + (eurocode ? " (EN 1991-1-4, 5.2, Gl. (5.1))." : "."));
     QVDOM_HELEM stored = QVDOM_FindFirstChild(Find(root, "result\\windBereiche"), "windRichtung");
-    for (const WindDirectionResult& d : results.m_windDirections) {
+    for (size_t di = 0; di < results.m_windDirections.size(); ++di) {
+        const WindDirectionResult& d = results.m_windDirections[di];
         p.Heading(rtfout::Heading3, d.desc.empty() ? "Windrichtung" : d.desc);
         // The dimensions the zones were laid out with, as the calculation stored them.
         const double b = Num(stored, "b"), depth = Num(stored, "d"), h = Num(stored, "h"), e = Num(stored, "e");
@@ -1092,9 +1126,18 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
             p.Intro(line + (eurocode ? " (EN 1991-1-4, 7.2)." : "."));
         }
         stored = stored ? QVDOM_FindNextChild(stored, "windRichtung") : 0;
-        for (const WindPressureCaseResult& c : d.pressureCases) {
+        // The zone plan of each case with c_pe and w of every zone, and the e of the direction.
+        WindZoneExtras extras;
+        extras.showW = true, extras.caption = false;
+        if (e > 0.0)
+            extras.captionTail = "e = " + FormatDouble(e, 2) + " m";
+        for (size_t ci = 0; ci < d.pressureCases.size(); ++ci) {
+            const WindPressureCaseResult& c = d.pressureCases[ci];
             if (!c.desc.empty())
                 p.Label(c.desc);
+            p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* control) {
+                DrawWindZonePicture(control, 0.7, results.m_windDirections, di, ci, extras);
+            }));
             std::vector<std::vector<std::string>> rows;
             for (const WindZoneResult& z : c.areas)
                 rows.push_back({z.zone, Number(z.xa, 2), Number(z.ya, 2), Number(z.xe, 2), Number(z.ye, 2),
@@ -1259,7 +1302,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
             p.Text(results.m_message);
         if (!earth) {
             PrintMemberPlacement(p, result);
-            PrintLoads(p, root, results, in, system, earth);
+            PrintLoads(p, doc, root, results, in, system, earth);
             if (input)
                 PrintCasesNotFormed(p, in, system);
             PrintSingleComponent(p, input, results, system);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include "platform/os/os_handles.h"
 #include "suite/tektra/host_window.h"
@@ -183,6 +184,19 @@ int RunCalc(int argc, char** argv)
     ModuleClient module(kModuleLibrary);
     if (const int rc = Open(module))
         return rc;
+    // The outputs embed the positions' sketches, whose 3D picture is painted with the application's
+    // fonts; no window is shown, so without a chosen platform none is needed, and what Qt would say
+    // about its platform (a missing runtime folder) is not the user's business: the module speaks
+    // through its message service.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "tektra: %s\n", text.toLocal8Bit().constData());
+    });
+    int qtArgc = 1;
+    char* qtArgv[] = {const_cast<char*>("tektra"), nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
     int calculated = 0;
     for (int i = 0; i < argc; ++i)
         calculated += CalcPosition(module, argv[i]) ? 1 : 0;

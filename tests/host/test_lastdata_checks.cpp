@@ -31,7 +31,8 @@ public:
                                 EXPECT_EQ(graph, FakeGraph());
                                 EXPECT_EQ(colour, 0xC04040);
                                 highlighted.push_back(id);
-                            }});
+                            },
+                            {}});
     }
     ~SketchHooksRecorder() { SetLastSketchHooks({}); }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include "dialogs_support.h"
@@ -167,6 +168,50 @@ TEST(LastDlg, OpeningTheResultsCalculatesAndFillsTheTree)
     // Leaving the results returns the preview to the tab it showed before.
     w.main->SelectTab(CLastDlg::kTabWind);
     EXPECT_EQ(w.preview->CurrentTab(), CLastPreviewDlg::kTab2D);
+}
+
+// Choosing a result in the tree draws its picture on the preview's result page, once per choice.
+TEST(LastDlg, AChosenResultIsDrawnOnThePreviewsResultPage)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    WiredDialogs w;
+    w.Open("Pos02_Satteldach.qvx");
+    w.main->Data().m_steu.skizze2d = 0;
+    w.main->Data().m_steu.skizze3d = 0;
+    w.main->SelectTab(CLastDlg::kTabResults);
+    QTreeWidget* tree = w.main->ResultsPage()->Tree();
+    ASSERT_NE(tree, nullptr);
+    const graph::Scene2D& scene = w.preview->PageResults()->Graph()->Scene();
+    auto choose = [&](auto wanted) {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QVariant id = (*it)->data(0, Qt::UserRole);
+            if (id.isValid() && wanted(id.toInt())) {
+                tree->setCurrentItem(*it);
+                return id.toInt();
+            }
+        }
+        return 0;
+    };
+    auto shows = [&](const std::string& prefix) {
+        return std::any_of(scene.Shown().begin(), scene.Shown().end(), [&](const graph::Object2D& o) {
+            return o.type == graph::Object2D::Type::Text && o.text.rfind(prefix, 0) == 0;
+        });
+    };
+    // A wind case: its zones with their coefficients.
+    const int wind = choose([](int id) { return (id >> 24) == 4 && (id & 0xFF) != 0; });
+    ASSERT_NE(wind, 0);
+    EXPECT_EQ(w.main->Data().m_resultSketchDrawn, wind);
+    EXPECT_TRUE(shows("cp="));
+    w.host->show();
+    SaveScreen(w.preview, "LastPreview_Ergebnis_Windbereiche");
+    // The loads of an action on both rafters.
+    const int loads = choose([](int id) { return (id >> 24) == 2 && ((id >> 8) & 0xFF) != 0 && (id & 0xFF) == 0; });
+    ASSERT_NE(loads, 0);
+    EXPECT_EQ(w.main->Data().m_resultSketchDrawn, loads);
+    EXPECT_TRUE(shows("0."));
+    EXPECT_EQ(scene.ShownCaption().text, "Satteldach (linker Sparren)");
+    SaveScreen(w.preview, "LastPreview_Ergebnis_Lasten");
 }
 
 // Shows and hides of the pages, written into the tip log between the tips the dialogs send.

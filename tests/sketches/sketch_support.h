@@ -73,3 +73,36 @@ inline void ReadSample(CLastData& d, const std::string& name)
 }
 
 }  // namespace sketchtest
+
+namespace sketchtest {
+
+// A 6 m wide, 4.5 m high gable wall of a rectangular house 8 m deep, with gust pressure.
+inline void Wall(CLastData& d)
+{
+    d.m_moduleName = "L1";
+    d.m_wind.systemTyp = 0;
+    CLastData::CSystem& s = d.m_wind.system;
+    s.wandBreite = 6.0, s.windBauH = 4.5, s.windHausT = 8.0, s.windHausRechteckig = 1;
+    d.m_wind.last.q = 0.65;
+}
+
+// A lower roof 6 m wide against a higher building 8 m wide, stepped 3 m, with the drift of a calculation.
+inline void HeightStep(CLastData& d, int anschluss)
+{
+    d.m_moduleName = "L1";
+    d.m_wind.systemTyp = 7;
+    CLastData::CSystem& s = d.m_wind.system;
+    s.hoehe = 3.0, s.breite1 = 8.0, s.breite2 = 6.0, s.al1 = 30.0, s.al2 = 5.0, s.anschluss = anschluss;
+    d.m_wind.last.sk = 0.85;
+    d.m_loadResults.m_heightStep = {2.4, 0.68, 4.5};
+}
+
+// A 3 m backfill with ground water at 1 m, a sloping terrain and both surcharges.
+inline void EarthPressure(CLastData& d)
+{
+    d.m_moduleName = "L2";
+    CLastData::CErddruck& e = d.m_erddruck;
+    e.hE = 3.0, e.hW = 1.0, e.alpha = 0.0, e.beta = 15.0, e.gv = 5.0, e.qv = 10.0;
+}
+
+}  // namespace sketchtest

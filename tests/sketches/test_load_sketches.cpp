@@ -147,7 +147,7 @@ TEST(LoadSketchDispatch, PagesKindsAndSystems)
         bool drawn2D, drawn3D;
     } cases[] = {
         {"L1", 1, 1, true, false}, {"L1", 2, 1, true, false}, {"L1", 3, 1, true, false}, {"L1", 4, 1, true, false},
-        {"L1", 4, 0, false, true}, {"L1", 1, 2, false, false}, {"L1", 9, 1, false, false}, {"L2", 1, 1, false, false},
+        {"L1", 4, 0, false, true}, {"L1", 1, 2, false, false}, {"L1", 9, 1, false, false}, {"L2", 1, 1, true, false},
         {"l1", 1, 1, false, false}, {"L1", 9, 0, false, false},
     };
     const auto names = [](const std::vector<graph::PlotCall>& calls) {

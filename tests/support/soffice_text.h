@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/rtfout/rtf_files.h"
 
@@ -29,29 +30,41 @@ inline std::string FindSoffice()
     return {};
 }
 
-inline std::string ConvertToText(const std::string& soffice, const rtfout::TempFolder& folder, const std::string& rtf)
+// Converts the files with one LibreOffice run into outdir ("txt:Text (encoded):UTF8", "pdf"); answers
+// whether it ran to its end.
+inline bool ConvertWithSoffice(const std::string& soffice, const rtfout::TempFolder& folder,
+                               const std::vector<std::string>& files, const std::string& filter,
+                               const std::string& outdir)
 {
     const std::string home = folder.File("home");
     const std::string profile = "-env:UserInstallation=file://" + folder.File("profile");
-    const std::string outdir = folder.File("txt");
     std::filesystem::create_directories(home);
+    std::vector<const char*> argv = {soffice.c_str(), profile.c_str(), "--headless", "--norestore", "--convert-to",
+                                     filter.c_str(), "--outdir", outdir.c_str()};
+    for (const std::string& f : files)
+        argv.push_back(f.c_str());
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("HOME", home.c_str(), 1);
-        const char* argv[] = {soffice.c_str(), profile.c_str(), "--headless", "--norestore", "--convert-to",
-                              "txt:Text (encoded):UTF8", "--outdir", outdir.c_str(), rtf.c_str(), nullptr};
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execv(soffice.c_str(), const_cast<char* const*>(argv));
+        execv(soffice.c_str(), const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+inline std::string ConvertToText(const std::string& soffice, const rtfout::TempFolder& folder, const std::string& rtf)
+{
+    const std::string outdir = folder.File("txt");
+    ConvertWithSoffice(soffice, folder, {rtf}, "txt:Text (encoded):UTF8", outdir);
     std::ifstream in(outdir + "/" + std::filesystem::path(rtf).stem().string() + ".txt", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     if (text.rfind("\xef\xbb\xbf", 0) == 0)
         text.erase(0, 3);
     return text;
 }
-

@@ -37,7 +37,7 @@ TEST(OutputViewDlg, ShowsASamplePositionsOutputWithItsTablesAndSketches)
     EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Ausgabe – Pos02_Satteldach.rtf"));
     const richedit::RtfReadResult& read = dlg.TextCtrl()->LastRead();
     EXPECT_GT(read.tables, 3);
-    EXPECT_EQ(read.pictures, 2);
+    EXPECT_GT(read.pictures, 2) << "the sketches and the result pictures";
     EXPECT_EQ(read.placeholders, 0);
     EXPECT_TRUE(dlg.TextCtrl()->document()->toPlainText().contains("Satteldach"));
     dlg.show();

@@ -114,7 +114,7 @@ TEST(RtfRoundTrip, EverySampleOutputReadsWithItsTextTablesAndPictures)
         EXPECT_FALSE(r.depthExceeded);
         const ReadContent content = Walk(doc);
         // Every picture drawn (the sketches are our own metafiles and PNGs), every row and cell there.
-        EXPECT_EQ(r.pictures, 2) << "the sketches, 2D and 3D";
+        EXPECT_GE(r.pictures, 2) << "the sketches, 2D and 3D, and the result pictures the output draws";
         EXPECT_EQ(static_cast<size_t>(r.pictures), Count(rtf, pict));
         EXPECT_EQ(r.placeholders, 0);
         EXPECT_EQ(static_cast<size_t>(content.images), Count(rtf, pict));

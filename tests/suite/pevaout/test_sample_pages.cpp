@@ -1,7 +1,8 @@
 // The sample project as an engineer receives it: every position calculated and printed through the
 // libraries' real entries, each output opened by LibreOffice and converted to PDF, its text read
 // back for the lines that make the loads traceable, and every page rendered to a PNG under
-// build/screens/ for a person to look at.
+// build/screens/ for a person to look at. The pictures the output draws itself are found as
+// metafiles in the RTF and by their texts in LibreOffice's PDF.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -63,6 +64,9 @@ std::string Squeezed(const std::string& text)
 struct Expect {
     const char* file;
     std::vector<const char*> lines;
+    // The pictures the output draws itself (metafiles in the RTF) and texts found in them.
+    int pictures = 0;
+    std::vector<const char*> pictureTexts = {};
 };
 
 // What each position's printed text must hold: the page line, and the lines that make its loads
@@ -73,12 +77,15 @@ const std::vector<Expect> kExpected = {
       "μ1 (α = 0,0°)", "s = μ1 · Ce · Ct · sk", "Gl. (5.1)", "Attika: μ2 = γ · hp / sk", "Attika: ls = 2 hp",
       "Einwirkung 3: Schnee mit Schneesack an der Attika", "qp, z = h = 7,50 m", "1,7 · qb,0 · (z/10)0,37",
       "e = min(b; 2h) = 15,00 m", "hp / h = 0,80 / 7,50", "cpe,1: Lasteinzugsfläche ≤ 1 m²", "Tab. 7.2", "EN 1991-1-4, 7.2.1",
-      "Extremalwerte der Schnittgrößen (charakteristisch)", "EI · w in kNm³", "Dachträger"}},
+      "Extremalwerte der Schnittgrößen (charakteristisch)", "EI · w in kNm³", "Dachträger"},
+     // Loads of each action, a zone plan per wind case, the member's curves.
+     10, {"cp=-1.80", "w=-1.17", "e = 15.00 m", "1.60 kN/m²", "Biegemoment [kNm]"}},
     {"Pos02_Satteldach",
      {"μ1,L (α = 38,0°) = 0,8 · (60° − α) / 30°", "sL = μ1 · Ce · Ct · sk", "Lasten wie Einwirkung 5.",
       "b = 13,20 m (quer zum Wind)", "Sparren links", "Sparren rechts", "Unterseite Kragarm",
-      "Tab. 7.4a/b", "Statisches System"}},
-    {"Pos03_Pultdach", {"μ1 (α = 8,0°)", "Sparren", "Tab. 7.3a/b", "Lasteinzugsbreite 1,00 m"}},
+      "Tab. 7.4a/b", "Statisches System"},
+     14, {"Querkraft [kN]"}},
+    {"Pos03_Pultdach", {"μ1 (α = 8,0°)", "Sparren", "Tab. 7.3a/b", "Lasteinzugsbreite 1,00 m"}, 8, {"cp="}},
     {"Pos04_Hoehensprung",
      {"Dachneigung oberes Dach α1 38,0 °", "Dachneigung unteres Dach α2 8,0 °", "Einwirkung 1: Eigengewicht",
       "μs = μ1(α1) · b1 / ls", "μw = (b1 + b2) / (2h) = 3,214", "μ2 = μs + μw, 0,8 ≤ μ2 ≤ 2,4",
@@ -131,6 +138,10 @@ TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
         EXPECT_EQ(text.find("Abstand a1"), std::string::npos);
         EXPECT_NE(text.find("\\trhdr"), std::string::npos) << "table heads repeat on a new page";
         EXPECT_NE(text.find("NUMPAGES"), std::string::npos);
+        size_t pictures = 0;
+        for (size_t at = text.find("\\emfblip"); at != std::string::npos; at = text.find("\\emfblip", at + 1))
+            ++pictures;
+        EXPECT_GE(pictures, static_cast<size_t>(e.pictures)) << "pictures embedded as metafiles";
         rtfs.push_back(rtf.string());
     }
     dlclose(outLib);
@@ -162,6 +173,8 @@ TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
             EXPECT_NE(text.find(Squeezed(line)), std::string::npos) << line;
         for (const char* line : e.lines)
             EXPECT_NE(text.find(Squeezed(line)), std::string::npos) << line;
+        for (const char* line : e.pictureTexts)
+            EXPECT_NE(text.find(Squeezed(line)), std::string::npos) << "in a picture: " << line;
         // Old PNGs of this position go first, so that a shorter output leaves no stale page.
         for (const auto& f : fs::directory_iterator(screens))
             if (f.path().filename().string().rfind(std::string("output-") + e.file + "-", 0) == 0)
@@ -169,7 +182,9 @@ TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
         ASSERT_EQ(RunProgram({pdftoppm, "-r", "70", "-png", pdf.string(), (screens / ("output-" + std::string(e.file))).string()},
                              home),
                   0);
-        EXPECT_TRUE(fs::exists(screens / ("output-" + std::string(e.file) + "-1.png")));
+        // pdftoppm pads the page number to the width of the last one.
+        const std::string first = "output-" + std::string(e.file) + "-";
+        EXPECT_TRUE(fs::exists(screens / (first + "1.png")) || fs::exists(screens / (first + "01.png")));
     }
 }
 

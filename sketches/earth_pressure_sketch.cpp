@@ -1,0 +1,57 @@
+// The earth-pressure sketch of an "L2" position: the painter draws the wall, the soil, the ground
+// water and the surcharges; this file hands it the document's values and closes the drawing.
+#include <numbers>
+
+#include "host/last_data.h"
+#include "painter/sketch_painter.h"
+#include "sketches/load_sketches.h"
+#include "sketches/sketch_frame.h"
+#include "sketches/sketch_records.h"
+
+namespace {
+
+// The backfill behind the wall, in the painter's units (cm, radians, kN/m²); evaluated at every
+// drawing, so a changed variable shows at the next one.
+struct EarthPressureValues
+{
+    double hE, hW, alpha, beta, gv, qv;
+};
+
+EarthPressureValues ReadEarthPressure(const CLastData& data)
+{
+    const CLastData::CErddruck& e = data.m_erddruck;
+    constexpr double rad = std::numbers::pi / 180.0;
+    return {100 * e.hE.GetValue(),        100 * e.hW.GetValue(), e.alpha.GetValue() * rad,
+            e.beta.GetValue() * rad,      e.gv.GetValue(),       e.qv.GetValue()};
+}
+
+// The crest of the wall is drawn this wide (cm) whatever the position.
+constexpr double kCrestWidth = 36.0;
+// The painter's ids in its order: terrain height, water height, wall inclination, terrain angle,
+// permanent and variable surcharge.
+constexpr int kEarthPressureIds[6] = {257, 256, 258, 259, 260, 261};
+
+}  // namespace
+
+void DrawEarthPressureSketch2D(CLastData& data)
+{
+    const EarthPressureValues v = ReadEarthPressure(data);
+    CPlotvia2D* c = data.m_p2DGraph;
+    const CLastData::CSteu& steu = data.m_steu;
+    CSketchPainter p;
+    // The wall stands a tenth higher than the backfill.
+    p.DrawEarthPressure(c, 1.1 * v.hE, v.hE, v.hW, v.alpha, v.beta, v.gv, v.qv, kCrestWidth, kEarthPressureIds,
+                        steu.bemassung2d != 0, steu.lasten2d != 0, steu.schriftgrad2d);
+    FinishSketch2D(p, c, SketchText("Erddrücke"));
+}
+
+void DrawEarthPressureSketch3D(CLastData& data)
+{
+    const EarthPressureValues v = ReadEarthPressure(data);
+    const CLastData::CSteu& steu = data.m_steu;
+    CSketchPainter p;
+    p.DrawEarthPressure3D(data.m_p3DGraph, data.m_p2DGraph, 1.1 * v.hE, v.hE, v.hW, v.alpha, v.beta, v.gv, v.qv,
+                          kCrestWidth, steu.bemassung3d != 0, steu.lasten3d != 0, steu.schriftgrad3d);
+    if (data.m_p3DGraph && data.m_p2DGraph)
+        data.m_p2DGraph->Redraw();
+}

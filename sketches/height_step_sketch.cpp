@@ -1,0 +1,217 @@
+// The height step: a lower roof against a higher building, with the snow and the drift at the step, in
+// front and side view (2D) and as solids (3D). The drift comes from the calculation, so both drawers
+// calculate the document first.
+#include <algorithm>
+#include <cmath>
+
+#include "host/last_data.h"
+#include "painter/poly_field.h"
+#include "painter/sketch_painter.h"
+#include "sketches/load_sketches.h"
+#include "sketches/sketch_frame.h"
+#include "sketches/sketch_outlines.h"
+
+namespace {
+
+// Object ids: the input-item codes of the values the elements show.
+enum HeightStepId
+{
+    kIdDist1 = 4, kIdWidthE1 = 6, kIdWidthE2 = 7, kIdWidthE3 = 8, kIdWidthE4 = 9,
+    kIdStepHeight = 28, kIdWidth1 = 29, kIdWidth2 = 30, kIdSnow = 0x1001,
+};
+
+// Calculates the document so that the drift shown is that of the input shown, then fills the record.
+// Within the document's own calculation run (a sketch drawn for its output) the results are fresh.
+void FillHeightStep(CLastData& data, HeightStepSketchData& d, HeightStepOutline& o)
+{
+    if (data.m_runGuard == 0) {
+        data.ClearInputFingerprint();
+        data.Calculate(false, false);
+    }
+    data.m_loadResults.ReadLoadResults(QVDOM_GetRootElement(data.GetDocHandle()));
+    GetHeightStepSketchData(data, d);
+    BuildHeightStepOutline(o, d);
+}
+
+void Polygon(CSketchPainter& p, CPlotvia2D* c, const XY* P, std::initializer_list<int> points, int fill)
+{
+    XYVector v;
+    for (int k : points)
+        v.push_back(P[k]);
+    p.SetAttributes(c, 0, 0, fill, 0);
+    p.DrawPolygon(c, v);
+}
+
+void Arrows(CSketchPainter& p, CPlotvia2D* c, double x, double y, double left, double right, double head)
+{
+    if (right != 0)
+        p.DrawArrow(c, XY(x, y), XY(x + right, y), head, 0);
+    if (left != 0)
+        p.DrawArrow(c, XY(x, y), XY(x - left, y), head, 0);
+}
+
+}  // namespace
+
+void DrawHeightStepSketch2D(CLastData& data)
+{
+    HeightStepSketchData d;
+    HeightStepOutline o;
+    FillHeightStep(data, d, o);
+    CPlotvia2D* c = data.m_p2DGraph;
+    if (!c)
+        return;
+    const XY* P = o.p;
+    const CLastData::CSteu& steu = data.m_steu;
+    const CLastData::CEinzelBtl& e = data.m_einzelBtl;
+    const double g = d.size02;
+    const double e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
+    const double e3 = 100 * e.WidthE3.GetValue(), e4 = 100 * e.WidthE4.GetValue();
+    CSketchPainter p;
+    const double t = BeginSketch2D(p, c, P[36], P[37], steu.schriftgrad2d);
+    // The rows of the component's dimensions below the widths: a text fits above and below each line.
+    const double row = std::max(g, 2.5 * t);
+
+    // Front view.
+    Polygon(p, c, P, {1, 2, 6, 10}, d.fillColour2);
+    Polygon(p, c, P, {10, 11, 8, 9}, d.fillColour2);
+    if (d.joinVariant0)
+        Polygon(p, c, P, {2, 4, 6}, d.fillColour3);
+    if (d.joinVariant1)
+        Polygon(p, c, P, {2, 3, 5, 6}, d.fillColour3);
+    Polygon(p, c, P, {7, 8, 11}, d.fillColour3);
+    // The component in the lower building, its marker held within the building.
+    const double x = P[10].x + 100 * e.Dist1.GetValue();
+    const bool front = e.Calc != 0 && (e.Dir == 1 || e.Dir == 2);
+    if (front) {
+        const double s = std::max(20.0, 0.02 * (P[9].x - P[10].x));
+        auto inside = [&](double v) { return std::clamp(v, P[10].x, P[8].x); };
+        p.SetAttributes(c, 0, 0, 0, 0);
+        p.DrawRect(c, XY(inside(x - s / 2), P[8].y), XY(inside(x + s / 2), e.Dir == 1 ? P[8].y - s : P[10].y));
+        if (e.Dir == 1) {
+            Arrows(p, c, x, P[11].y - s / 2, e1, e2, s);
+        } else {
+            p.SetAttributes(c, 0, 2, 0, 3);
+            p.DrawRect(c, XY(x - e3, P[10].y), XY(x + e4, P[8].y));
+        }
+    }
+
+    // Side view.
+    Polygon(p, c, P, {12, 15, 18, 21}, d.fillColour2);
+    Polygon(p, c, P, {12, 13, 20, 21}, d.fillColour2);
+    Polygon(p, c, P, {13, 14, 19, 20}, d.fillColour3);
+    if (d.joinVariant0)
+        Polygon(p, c, P, {15, 16, 17, 18}, d.fillColour3);
+    if (d.joinVariant1)
+        Polygon(p, c, P, {15, 22, 18}, d.fillColour3);
+    const double mid = (P[12].x + P[21].x) / 2;
+    const bool side = e.Calc != 0 && (e.Dir == 0 || e.Dir == 2);
+    if (side) {
+        const double s = std::max(10.0, 0.02 * (P[9].x - P[10].x));
+        p.SetAttributes(c, 0, 0, 0, 0);
+        p.DrawRect(c, XY(mid - s / 2, P[20].y), XY(mid + s / 2, e.Dir == 0 ? P[20].y - s : P[12].y));
+        if (e.Dir == 0) {
+            Arrows(p, c, mid, P[20].y - s / 2, e1, e2, s);
+        } else {
+            p.SetAttributes(c, 0, 2, 0, 3);
+            p.DrawRect(c, XY(mid - e3, P[12].y), XY(mid + e4, P[20].y));
+        }
+    }
+
+    if (steu.lasten2d) {
+        p.DrawLineLoad(c, P[30], P[31], 1.0, d.size015, 1.0, 1.0, 0, kIdSnow, d.lblSnow, "", -1);
+        p.DrawLineLoad(c, P[32], P[33], std::max(d.sa, d.se), d.size015, d.sa, d.se, 0, 0, d.lblSa, d.lblSe, -1);
+    }
+    if (steu.bemassung2d) {
+        auto dim = [&](double x1, double y1, double x2, double y2, const std::string& text, int id, int placement) {
+            p.DrawDimensionLine(c, x1, y1, x2, y2, text, id, 0.0, placement);
+        };
+        dim(P[25].x, P[25].y, P[26].x, P[26].y, d.lblWidth1, kIdWidth1, 0);
+        dim(P[26].x, P[26].y, P[27].x, P[27].y, d.lblWidth2, kIdWidth2, 0);
+        // Clear of the drift's end label, which can reach past the lower building.
+        double xStep = P[28].x;
+        if (steu.lasten2d && (d.sa != 0 || d.se != 0))
+            xStep = std::max(xStep, P[33].x + 0.5 * p.GetTextWidth(c, d.lblSe) + 0.5 * g);
+        dim(xStep, P[28].y, xStep, P[29].y, d.lblStepHeight, kIdStepHeight, 0);
+        if (e.Calc != 0) {
+            const double y = P[12].y - g;
+            if (e.Dir == 0) {
+                dim(mid - e1, y, mid, y, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1, -1);
+                dim(mid, y, mid + e2, y, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2, 1);
+            } else if (e.Dir == 2) {
+                dim(mid - e3, y, mid, y, SketchMetres(e.WidthE3.GetValue()), kIdWidthE3, -1);
+                dim(mid, y, mid + e4, y, SketchMetres(e.WidthE4.GetValue()), kIdWidthE4, 1);
+            }
+            if (front) {
+                const double yw = P[10].y - g - row, yd = P[10].y - g - 2 * row;
+                dim(x - e1, yw, x, yw, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1, -1);
+                dim(x, yw, x + e2, yw, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2, 1);
+                dim(P[10].x, yd, x, yd, SketchMetres(e.Dist1.GetValue()), kIdDist1, 0);
+            }
+        }
+    }
+    // Room below the ground for the dimension rows.
+    p.SetAttributes(c, 0xFFFFFF, 0, 0xFFFFFF, 3);
+    const bool frontRows = steu.bemassung2d && front;
+    const double yRoom = P[10].y - (frontRows ? std::max(5 * g, g + 3 * row) : 5 * g);
+    p.DrawLine(c, 0, yRoom, g, yRoom);
+    p.SetAttributes(c, 0, 0, 0, 0);
+    DrawViewCaptions(p, c, P[34], "Frontansicht", P[35], "Seitenansicht");
+    FinishSketch2D(p, c, SketchText("Höhensprung"));
+}
+
+void DrawHeightStepSketch3D(CLastData& data)
+{
+    HeightStepSketchData d;
+    HeightStepOutline o;
+    FillHeightStep(data, d, o);
+    CPlotvia3D* c3 = data.m_p3DGraph;
+    if (!c3)
+        return;
+    const XY* P = o.p;
+    const CLastData::CSteu& steu = data.m_steu;
+    CSketchPainter p;
+    const double t = BeginSketch3D(p, data.m_p2DGraph, c3, P[36], P[37], steu.schriftgrad3d);
+
+    // The front-view outlines extruded over the depth of the wider building.
+    const double depth = d.maxWidth;
+    auto outline = [&](std::initializer_list<int> points) {
+        XYVector v;
+        for (int k : points)
+            v.push_back(P[k]);
+        return v;
+    };
+    CPolyField walls1(c3, d.lineColour2, true), walls2(c3, d.lineColour2, true);
+    CPolyField roof1(c3, d.lineColour3, true), roof2(c3, d.lineColour3, true);
+    // Swept from the front face back: the bar keeps the outline's x as it is.
+    const XYZ back(0, 0, -depth), front(0, 0, 0);
+    walls1.MakeBarUniform(front, back, outline({1, 2, 6, 10}));
+    walls2.MakeBarUniform(front, back, outline({10, 11, 8, 9}));
+    if (d.joinVariant0)
+        roof1.MakeBarUniform(front, back, outline({2, 4, 6}));
+    else if (d.joinVariant1)
+        // A ridge across the front: the gable of the side view swept along the higher building.
+        roof1.MakeBarUniform(XYZ(P[6].x, P[6].y, -depth / 2), XYZ(P[2].x, P[2].y, -depth / 2),
+                             {XY(-depth / 2, 0), XY(0, d.rise1), XY(depth / 2, 0)});
+    roof2.MakeBarUniform(front, back, outline({7, 8, 11}));
+    for (CPolyField* body : {&walls1, &walls2, &roof1, &roof2})
+        body->Draw(c3, false, true);
+
+    p.SetTextHeight3D(c3, static_cast<float>(1.4 * t), 16);
+    if (steu.bemassung3d) {
+        p.DrawBox3D(c3, XYZ(P[25].x, P[25].y, 0), XYZ(P[26].x, P[26].y, 0), d.lblWidth1);
+        p.DrawBox3D(c3, XYZ(P[26].x, P[26].y, 0), XYZ(P[27].x, P[27].y, 0), d.lblWidth2);
+        p.DrawBox3D(c3, XYZ(P[28].x, P[28].y, 0), XYZ(P[29].x, P[29].y, 0), d.lblStepHeight);
+    }
+    if (steu.lasten3d) {
+        auto band = [&](XY a, XY b, double va, double vb, double ref) {
+            const auto fa = static_cast<float>(va), fb = static_cast<float>(vb);
+            p.DrawPolyLoad3D(c3,
+                             {XYZValue(XYZ(a.x, a.y, 0), fa), XYZValue(XYZ(a.x, a.y, -depth), fa),
+                              XYZValue(XYZ(b.x, b.y, -depth), fb), XYZValue(XYZ(b.x, b.y, 0), fb)},
+                             ref, d.size02b, XYZ(0, -1, 0), "", -1.0);
+        };
+        band(P[30], P[31], d.sk, d.sk, d.sk2);
+        band(P[32], P[33], d.sa, d.se, std::max(d.sa, d.se));
+    }
+    p.Clear3D(c3);
+}

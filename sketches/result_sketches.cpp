@@ -1,0 +1,405 @@
+// The result picture dispatch and the loads of one action drawn on the members of the system, each
+// load shifted outward into the first free row so that overlapping loads do not hide one another.
+#include "sketches/result_sketches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "host/last_data.h"
+#include "painter/sketch_painter.h"
+#include "platform/lingo/lingo.h"
+#include "services/numtext.h"
+#include "sketches/label_placement.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double Rad(double degrees) { return degrees * kPi / 180.0; }
+
+// The member a load lies on: its reference point, its slope and where the line of its rows ends.
+struct MemberFrame
+{
+    XY ref;
+    double alpha = 0.0;
+};
+
+struct LoadFrame
+{
+    double h = 0.0;          // reference size of the picture
+    bool vertical = false;   // wall and earth pressure: loads along the height
+    MemberFrame m1, m2;
+    double end1 = 0.0;       // x of member 1's far end (the ridge of the pitched roofs)
+    double spzLevel = 0.0;   // height of the "SPZ" loads
+    double spzRight = 0.0;   // right end of the "SPZ" line
+    double top = 0.0;        // height of the wall (vertical members)
+    double ground = 0.0;     // lower edge of the fit box
+    double topStart = 0.0;   // the highest point reached before any load
+    double loadAngle1 = 0.0; // inclination used for the angles of member 1's loads
+};
+
+LoadFrame FrameOf(const ResultSketchSystem& s)
+{
+    LoadFrame f;
+    const int sys = s.system;
+    const double H = s.H, B = s.B;
+    if (s.l2)
+        f.h = 3 * s.hE;
+    else if (!s.l1)
+        f.h = 0;
+    else if (sys == 0)
+        f.h = 3 * H;
+    else if (sys == 1 || sys == 3 || sys == 4)
+        f.h = std::hypot(H, B);
+    else if (sys == 2)
+        f.h = std::hypot(H + s.parapet, B);
+    else if (sys == 5)
+        f.h = std::hypot(s.span, s.rise);
+    else if (sys == 6)
+        f.h = std::hypot(std::max(s.riseL, s.riseR), s.spanL + s.spanR);
+
+    if (s.l2) {
+        const double a = Rad(s.alphaDeg);
+        f.vertical = true;
+        f.m1.ref = XY(std::min(0.0, s.hE * std::tan(a)), 0.0);
+        f.top = f.spzLevel = s.hE;
+        f.spzRight = f.end1 = f.m1.ref.x;
+        f.loadAngle1 = a;
+    } else if (s.l1 && sys == 0) {
+        f.vertical = true;
+        f.top = f.spzLevel = H;
+    } else if (s.l1 && sys >= 1 && sys <= 4) {
+        const double level = sys == 2 ? H + s.parapet : H;
+        f.m1.ref = XY(0.0, level);
+        f.spzLevel = level;
+        f.end1 = f.spzRight = B;
+    } else if (s.l1 && sys == 5) {
+        const double a = std::atan2(s.rise, s.span);
+        // The calculation measures a rafter's loads from its eaves tip, the overhang included.
+        const double over = s.cantileverLow + s.cantileverHigh;
+        f.m1 = {XY(-(s.span + over), -(s.rise + over * std::tan(a))), a};
+        f.spzRight = -s.cantileverHigh;
+        f.ground = -(s.rise + (s.cantileverLow + s.cantileverHigh) * std::tan(a));
+        f.topStart = s.cantileverLow * std::tan(a);
+    } else if (s.l1 && sys == 6) {
+        const double aL = std::atan2(s.riseL, s.spanL), aR = std::atan2(s.riseR, s.spanR);
+        f.m1 = {XY(-(s.spanL + s.cantileverL), -(s.riseL + s.cantileverL * std::tan(aL))), aL};
+        f.m2 = {XY(s.spanR + s.cantileverR, -(s.riseR + s.cantileverR * std::tan(aR))), aR};
+        f.spzRight = f.m2.ref.x;
+        f.ground = std::min(-(s.riseL + s.cantileverL * std::tan(aL)), -(s.riseR + s.cantileverR * std::tan(aR)));
+        f.topStart = s.cantileverL * std::tan(aL);
+    }
+    if (!f.vertical)
+        f.loadAngle1 = f.m1.alpha;
+    return f;
+}
+
+// The outline of the system with its supports.
+void DrawOutline(CSketchPainter& p, CPlotvia2D* c, const ResultSketchSystem& s, double h)
+{
+    const double H = s.H, B = s.B;
+    p.Current().symbolSize = 0.015 * h;
+    auto line = [&](XY a, XY b) { p.DrawLine(c, a.x, a.y, b.x, b.y); };
+    auto support = [&](XY at) { p.DrawDirectionSymbol(c, at, 2, 270.0, ""); };
+    if (s.l2) {
+        line(XY(0, 0), XY(s.hE * std::tan(Rad(s.alphaDeg)), s.hE));
+        return;
+    }
+    if (!s.l1)
+        return;
+    switch (s.system) {
+    case 0: line(XY(0, 0), XY(0, H)); break;
+    case 1: line(XY(0, 0), XY(0, H)), line(XY(0, H), XY(B, H)), line(XY(B, H), XY(B, 0)); break;
+    case 2: {
+        const double a = s.parapet;
+        line(XY(0, 0), XY(0, H + a)), line(XY(0, H), XY(B, H)), line(XY(B, H + a), XY(B, 0));
+        break;
+    }
+    case 3: {
+        const double r = s.radius;
+        XYVector pts{XY(0, 0), XY(0, H - r)};
+        for (int i = 0; i < 10; ++i) {
+            const double phi = Rad(9.0 * i);
+            pts.emplace_back(r - r * std::cos(phi), H - r + r * std::sin(phi));
+        }
+        pts.emplace_back(r, H), pts.emplace_back(B - r, H);
+        for (int i = 0; i < 10; ++i) {
+            const double phi = Rad(9.0 * i);
+            pts.emplace_back(B - r + r * std::sin(phi), H - r + r * std::cos(phi));
+        }
+        pts.emplace_back(B, H - r), pts.emplace_back(B, 0);
+        p.DrawPolyline(c, pts);
+        break;
+    }
+    case 4: {
+        const double cw = 0.05 * B, d = cw * std::tan(Rad(s.chamferDeg));
+        line(XY(0, 0), XY(0, H - d)), line(XY(0, H - d), XY(cw, H)), line(XY(cw, H), XY(B - cw, H));
+        line(XY(B - cw, H), XY(B, H - d)), line(XY(B, H - d), XY(B, 0));
+        break;
+    }
+    case 5: {
+        const double a = std::atan2(s.rise, s.span), t = std::tan(a);
+        const double over = s.cantileverLow + s.cantileverHigh;
+        line(XY(-(s.span + over), -(s.rise + over * t)), XY(0, 0));
+        support(XY(-(s.span + s.cantileverHigh), -(s.rise + s.cantileverHigh * t)));
+        support(XY(-s.cantileverHigh, -s.cantileverHigh * t));
+        break;
+    }
+    case 6: {
+        const double tL = std::tan(std::atan2(s.riseL, s.spanL)), tR = std::tan(std::atan2(s.riseR, s.spanR));
+        line(XY(-(s.spanL + s.cantileverL), -(s.riseL + s.cantileverL * tL)), XY(0, 0));
+        line(XY(0, 0), XY(s.spanR + s.cantileverR, -(s.riseR + s.cantileverR * tR)));
+        support(XY(-s.spanL, -s.riseL)), support(XY(0, 0)), support(XY(s.spanR, -s.riseR));
+        break;
+    }
+    default: break;
+    }
+}
+
+std::string Label(double value, const char* unit) { return FormatDouble(std::fabs(value), 2) + unit; }
+
+std::string SystemName(int system)
+{
+    static const char* const names[] = {"Wand", "Flachdach mit scharfkantiger Traufe", "Flachdach mit Attika",
+                                        "Flachdach mit abgerundetem Traufenbereich",
+                                        "Flachdach mit abgeschrägtem Traufenbereich", "Pultdach", "Satteldach"};
+    return system >= 0 && system < 7 ? names[system] : "";
+}
+
+// The common frame of a result picture: fit, room for one text height above, automatic extents and
+// the text-size menu. Answers the text height.
+double BeginResultPicture(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)
+{
+    double t = 0.0;
+    p.DrawFrameAndFit(c, lower, upper, textFactor * 4.0, &t, false, true);
+    p.SetTextHeight(c, static_cast<float>(t), 16);
+    p.DrawColorLine(c, lower, XY(upper.x, upper.y + t), 0xFFFFFF);
+    c->SetAutoExtent(true);
+    AddResultSketchMenuItems(c, textFactor);
+    return t;
+}
+
+}  // namespace
+
+std::string ResultSketchText(const char* source)
+{
+    return LingTranslate("QOR Eingabe", "tektra_i_last", "LastDraftResu", source);
+}
+
+void ClearResultPicture(CPlotvia2D* c)
+{
+    if (!c)
+        return;
+    c->BeginDrawing();
+    c->EndDrawing();
+    c->Redraw();
+}
+
+void AddResultSketchMenuItems(CPlotvia2D* c, double textFactor)
+{
+    if (!c)
+        return;
+    const std::string menu = LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData", "Schriftgröße (") +
+                             FormatDouble(textFactor * 100.0, 0) + "%)";
+    auto text = [](const char* t) { return LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData", t); };
+    c->AddMenuItem(menu + text("\\(+) erhöhen"), 40, true, false);
+    c->AddMenuItem(menu + text("\\zurücksetzen"), 50, true, false);
+    c->AddMenuItem(menu + text("\\(-) verringern"), 60, true, false);
+}
+
+ResultSketchSystem GetResultSketchSystem(const CLastData& data)
+{
+    ResultSketchSystem s;
+    s.l1 = EqualsNoCase(data.m_moduleName, "L1");
+    s.l2 = EqualsNoCase(data.m_moduleName, "L2");
+    s.system = data.m_wind.systemTyp;
+    const CLastData::CSystem& y = data.m_wind.system;
+    s.H = y.windBauH.GetValue(), s.B = y.windHausB.GetValue(), s.parapet = y.attikahoehe.GetValue();
+    s.radius = y.ausrundungsradius.GetValue(), s.chamferDeg = y.abschraegungswinkel.GetValue();
+    s.span = y.stuetzweite.GetValue(), s.cantileverLow = y.kragarm_unten.GetValue();
+    s.cantileverHigh = y.kragarm_oben.GetValue(), s.rise = y.dachHoehe.GetValue();
+    s.spanL = y.stuetzweiteL.GetValue(), s.spanR = y.stuetzweiteR.GetValue();
+    s.cantileverL = y.kragarmL.GetValue(), s.cantileverR = y.kragarmR.GetValue();
+    s.riseL = y.dachHoeheL.GetValue(), s.riseR = y.dachHoeheR.GetValue();
+    s.hE = data.m_erddruck.hE.GetValue(), s.alphaDeg = data.m_erddruck.alpha.GetValue();
+    s.textFactor = data.m_steu.schriftgrad2d;
+    return s;
+}
+
+LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups, int id)
+{
+    LoadResultLayout out;
+    const LoadFrame f = FrameOf(s);
+    const double h = out.h = f.h;
+    const int n = ResultIdAction(id);
+    const size_t action = n != 0 ? static_cast<size_t>(n - 1) : 0;
+    if (action >= groups.size())
+        return out;
+    out.found = true;
+    const int members = ResultIdMembers(id);
+    const bool take1 = members == 0 || members == 1, take2 = members == 0 || members == 2;
+    const int k = ResultIdItem(id);
+    const ResultLoadGroup& group = groups[action];
+    std::vector<ResultLoad> loads;
+    auto collect = [&](const std::vector<ResultLoad>& list) {
+        if (k == 0)
+            loads.insert(loads.end(), list.begin(), list.end());
+        else if (static_cast<size_t>(k) <= list.size())
+            loads.push_back(list[static_cast<size_t>(k - 1)]);
+    };
+    if (take1)
+        collect(group.loads1);
+    if (take2)
+        collect(group.loads2);
+
+    out.title = group.actionText;
+    if (s.l1) {
+        out.title = ResultSketchText(SystemName(s.system).c_str());
+        if (s.system == 6)
+            out.title += take1 ? ResultSketchText(" (linker Sparren)") : take2 ? ResultSketchText(" (rechter Sparren)") : "";
+    } else if (s.l2) {
+        out.title = ResultSketchText("Erddruck");
+    }
+    if (k >= 1)
+        out.title += ResultSketchText("  -Last ") + std::to_string(k) + "- ";
+
+    const double lowY = std::min(f.ground, f.spzLevel), highY = std::max(f.ground, f.spzLevel);
+    const double lowX = std::min(f.m1.ref.x, f.spzRight), highX = std::max(f.m1.ref.x, f.spzRight);
+    out.lower = XY(lowX - 0.1 * h, lowY - 0.1 * h), out.upper = XY(highX + 0.1 * h, highY + 0.1 * h);
+
+    // The wind's leeward point loads act against the stored sense.
+    for (ResultLoad& l : loads)
+        if (l.direction == 5)
+            l.Px = -l.Px;
+    double R = 0.0;
+    for (const ResultLoad& l : loads) {
+        R = std::max(R, std::fabs(l.qa));
+        if (l.kind == 1)
+            R = std::max(R, std::fabs(l.qe));
+        if (l.kind == 2)
+            R = std::max({R, std::fabs(l.Px), std::fabs(l.Pz)});
+    }
+    out.reference = R;
+    out.size = 0.06 * h;
+    const double row = 0.075 * h, margin = 0.015 * h;
+    C1Tetris placer1, placer2, placerSpz;
+    const double a1 = f.loadAngle1, a2 = f.m2.alpha;
+    double top = f.topStart;
+    for (const ResultLoad& l : loads) {
+        const bool second = l.component == 2;
+        PlacedResultLoad placed;
+        // A load the placer refuses (not finite, or beyond any building) is left out of the picture.
+        try {
+            placed.kind = l.kind;
+            XY& start = placed.start;
+            XY& end = placed.end;
+            if (l.direction == 6) {
+                const double sx = second ? f.m2.ref.x - l.xa : f.m1.ref.x + l.xa;
+                const double ex = second ? sx - l.xl : sx + l.xl;
+                placed.row = placerSpz.PlaceLabel(f.m1.ref.x, f.spzRight, sx, ex, row, margin);
+                start = XY(sx, f.spzLevel + placed.row), end = XY(ex, f.spzLevel + placed.row);
+            } else if (!f.vertical) {
+                const MemberFrame& m = second ? f.m2 : f.m1;
+                const double t = std::tan(m.alpha);
+                XY shift;
+                if (!second) {
+                    start = XY(m.ref.x + l.xa, m.ref.y + l.xa * t), end = XY(start.x + l.xl, start.y + l.xl * t);
+                    placed.row = placer1.PlaceLabel(m.ref.x, f.end1, start.x, end.x, row, margin);
+                    shift = XY(-placed.row * std::sin(m.alpha), placed.row * std::cos(m.alpha));
+                } else {
+                    start = XY(m.ref.x - l.xa, m.ref.y + l.xa * t), end = XY(start.x - l.xl, start.y + l.xl * t);
+                    placed.row = placer2.PlaceLabel(f.end1, m.ref.x, start.x, end.x, row, margin);
+                    shift = XY(placed.row * std::sin(m.alpha), placed.row * std::cos(m.alpha));
+                }
+                start = XY(start.x + shift.x, start.y + shift.y), end = XY(end.x + shift.x, end.y + shift.y);
+            } else {
+                const XY foot = f.m1.ref;
+                placed.row = placer1.PlaceLabel(foot.y, f.top, foot.y + l.xa, foot.y + l.xa + l.xl, row, margin);
+                start = XY(foot.x - placed.row, foot.y + l.xa), end = XY(foot.x - placed.row, foot.y + l.xa + l.xl);
+            }
+        } catch (const std::invalid_argument&) {
+            continue;
+        }
+        if (l.kind == 1) {
+            placed.angle1 = placed.angle2 = l.direction == 1   ? (second ? -a2 : a1)
+                                            : l.direction == 2 ? (second ? kPi / 2 - a2 : a1 - kPi / 2)
+                                                               : 0.0;
+            const std::string la = Label(l.qa, " kN/m²");
+            const std::string le = s.uniformLabelOnce && l.qa == l.qe ? std::string() : Label(l.qe, " kN/m²");
+            // The second member runs the other way: its values are passed from its far end.
+            placed.v1 = second ? l.qe : l.qa, placed.v2 = second ? l.qa : l.qe;
+            placed.label1 = second ? le : la, placed.label2 = second ? la : le;
+            top = std::max({top, placed.start.y + out.size, placed.end.y + out.size});
+        } else if (l.kind == 2) {
+            if (l.direction == 4)
+                placed.angle1 = second ? 1.5 * kPi : 0.5 * kPi;
+            else if (l.direction == 5)
+                placed.angle1 = second ? kPi / 2 - a2 : a1 - kPi / 2, placed.angle2 = second ? -a2 : a1;
+            placed.v1 = l.Px, placed.v2 = l.Pz;
+            placed.label1 = Label(l.Px, " kN/m"), placed.label2 = Label(l.Pz, " kN/m");
+            top = std::max(top, placed.start.y + out.size);
+        }
+        out.loads.push_back(std::move(placed));
+    }
+    out.keep = XY(f.vertical ? f.m1.ref.x : f.end1, top + 0.1 * h);
+    return out;
+}
+
+bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups,
+                           int id, std::string* titleOut)
+{
+    const LoadResultLayout layout = LayoutLoadResult(s, groups, id);
+    if (!layout.found)
+        return false;
+    if (titleOut)
+        *titleOut = layout.title;
+    if (!c)
+        return true;
+    CSketchPainter p;
+    BeginResultPicture(p, c, layout.lower, layout.upper, s.textFactor);
+    p.SetAttributes(c, 0x000000, 1, 0xFFFFFF, 3);
+    DrawOutline(p, c, s, layout.h);
+    for (const PlacedResultLoad& l : layout.loads) {
+        if (l.kind == 1) {
+            p.DrawLineLoad(c, l.start, l.end, layout.reference, layout.size, l.v1, l.v2, l.angle1, 0, l.label1,
+                           l.label2, -1);
+        } else if (l.kind == 2) {
+            p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v1, l.angle1, 0, l.label1, -1);
+            p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v2, l.angle2, 0, l.label2, -1);
+        }
+    }
+    // Keeps the highest load inside the automatic extents.
+    p.DrawCircle(c, layout.keep.x, layout.keep.y, 0.0);
+    if (s.caption)
+        p.DrawCaption(c, layout.title, 36, false, 25);
+    p.Finish(c);
+    return true;
+}
+
+bool DrawLoadResultSketch(CLastData& data, int id)
+{
+    return DrawLoadResultPicture(data.m_pResultGraph, GetResultSketchSystem(data), data.m_loadResults.m_actionGroups,
+                                 id);
+}
+
+void DrawResultSketch(CLastData& data, int id)
+{
+    if (id == data.m_resultSketchDrawn)
+        return;
+    bool found = true;
+    switch (ResultIdKind(id)) {
+    case ResultIdKind(kResultIdLoads): found = DrawLoadResultSketch(data, id); break;
+    case ResultIdKind(kResultIdWind): found = DrawWindZoneSketch(data, id); break;
+    case ResultIdKind(kResultIdHeightStep): DrawSnowResultSketch(data); break;
+    default: break;  // the internal-force curves have no picture here
+    }
+    if (!found) {
+        // A selection the results do not hold: nothing of another selection may stay on show.
+        ClearResultPicture(data.m_pResultGraph);
+        data.m_resultSketchDrawn = -1;
+        return;
+    }
+    data.m_resultSketchDrawn = id;
+}

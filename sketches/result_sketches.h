@@ -1,0 +1,114 @@
+#pragma once
+// The result pictures of the preview's result page: the loads of one action on the members, the wind
+// zones of one wind direction and pressure case, and the snow drift at a height step. The result page
+// names the picture by a result drawing id (host/last_results.h: kind in the top byte); the load
+// document draws it through DrawResultSketch. The pictures themselves take plain records and any 2D
+// control, so the output library draws the same pictures onto an off-window scene.
+#include <string>
+#include <vector>
+
+#include "geometry/point_records.h"
+#include "host/last_results.h"
+
+class CLastData;
+class CPlotvia2D;
+
+// Fields of a result drawing id.
+inline constexpr int ResultIdKind(int id) { return static_cast<int>(static_cast<unsigned>(id) >> 24); }
+inline constexpr int ResultIdMembers(int id) { return (id >> 16) & 0xF; }  // loads: 0 both, 1 first, 2 second
+inline constexpr int ResultIdAction(int id) { return (id >> 8) & 0xFF; }   // loads: action + 1; wind: direction + 1
+inline constexpr int ResultIdItem(int id) { return id & 0xFF; }            // loads: load (1-based); wind: case + 1
+
+// The system the load picture draws its members on: the kind, the building system and its geometry in
+// metres (angles in degrees), read from the load document or from a position's `input`.
+struct ResultSketchSystem
+{
+    bool l1 = false, l2 = false;
+    int system = 0;
+    double H = 0, B = 0, parapet = 0, radius = 0, chamferDeg = 0;         // wall and flat roofs
+    double span = 0, cantileverLow = 0, cantileverHigh = 0, rise = 0;     // mono-pitch
+    double spanL = 0, spanR = 0, cantileverL = 0, cantileverR = 0, riseL = 0, riseR = 0;  // duo-pitch
+    double hE = 0, alphaDeg = 0;                                          // earth pressure
+    double textFactor = 1.0;                                              // `schriftgrad2d`
+    // How the printed output letters it: without the caption (its heading names the picture), and
+    // a uniform load labelled once.
+    bool caption = true, uniformLabelOnce = false;
+};
+ResultSketchSystem GetResultSketchSystem(const CLastData& data);
+
+// Draws the picture of the id on the result control unless that id was the last one drawn, and
+// remembers it (also for kinds without a picture: the internal-force curves). An id naming an action,
+// wind direction or pressure case outside the results clears the picture and forgets the last id, so
+// the control never shows another selection's picture.
+void DrawResultSketch(CLastData& data, int id);
+// The three pictures on the document's result control; each answers whether its selection exists
+// (a null control computes and draws nothing).
+bool DrawLoadResultSketch(CLastData& data, int id);
+bool DrawWindZoneSketch(CLastData& data, int id);
+void DrawSnowResultSketch(CLastData& data);
+
+// One load of the load picture as it is drawn: a line load from start to end with the values v1, v2
+// (in the order passed to the painter), or a point load at start with Px (v1) and Pz (v2); angles in
+// radians; row is the distance from its member the placer gave it.
+struct PlacedResultLoad
+{
+    int kind = 0;
+    XY start, end;
+    double v1 = 0, v2 = 0, angle1 = 0, angle2 = 0, row = 0;
+    std::string label1, label2;
+};
+struct LoadResultLayout
+{
+    bool found = false;          // the id's action is among the results
+    std::string title;
+    double h = 0;                // reference size
+    XY lower, upper;             // the fit box
+    double reference = 0, size = 0;
+    std::vector<PlacedResultLoad> loads;
+    XY keep;                     // an empty circle keeping the highest load inside the extents
+};
+LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups, int id);
+
+// The load picture of the id on any control. A rafter's loads are placed from its eaves tip, where
+// the calculation measures them from.: false (nothing drawn) when its action is outside the
+// groups. A selected load number beyond a member's list draws nothing for that member. The title is
+// answered also without a control.
+bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups,
+                           int id, std::string* title = nullptr);
+
+// What the printed zone plan shows beyond the result page's picture.
+struct WindZoneExtras
+{
+    bool showW = false;        // each zone's w under its c_pe
+    std::string captionTail;   // appended to the caption (e of the direction)
+    bool caption = true;
+};
+// The zones of one pressure case of one direction (indices from 0) on any control; false when either
+// index is outside the results. A case without zones gets a minimal frame about the origin.
+bool DrawWindZonePicture(CPlotvia2D* c, double textFactor, const std::vector<WindDirectionResult>& directions,
+                         size_t direction, size_t pressureCase, const WindZoneExtras& extras = {});
+
+// The fill colour of a zone, picked by the first character of its name (0x00BBGGRR).
+int WindZoneColour(const std::string& zone);
+// "cp=-1.20": the coefficient with two decimals and a decimal point under any locale.
+std::string WindZoneCpLabel(double cp);
+
+// Clears a control's picture (published empty).
+void ClearResultPicture(CPlotvia2D* c);
+// The text-size entries of a result picture's context menu, the factor shown in percent.
+void AddResultSketchMenuItems(CPlotvia2D* c, double textFactor);
+// A text of the result pictures in the user's language.
+std::string ResultSketchText(const char* source);
+
+// What the snow picture takes of the height-step sketch: outline points 1 to 11 (index = point
+// number; centimetres), the roof-form flags, the sizes `size02` and `size015` and the fill colours
+// of the buildings and the roofs.
+struct SnowResultFrame
+{
+    XY p[12];
+    bool joinVariant0 = false, joinVariant1 = false;
+    double size02 = 0, size015 = 0;
+    int buildingColour = 0xC0C0C0, roofColour = 25780;
+};
+// The two buildings in front view with the drift of the height-step result on the lower roof.
+void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFrame& f, const HeightStepResult& r);

@@ -1,0 +1,224 @@
+// The result pictures of every sample position, calculated through the calculation library's real
+// entry and drawn on the real scene: every zone of each wind direction with its c_pe (and, in the
+// printed zone plan, its w), the loads of every action with their values, the rafters' curves with
+// their extremes labelled; and pictures of them under build/screens/.
+#include <dlfcn.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+// The load document first: Qt's headers define `slots`, a name the document uses.
+#include "sketch_support.h"
+#include "sketches/output_pictures.h"
+#include "sketches/result_sketches.h"
+
+#include "platform/graph/graph_emf.h"
+#include "platform/graph/graph_widgets.h"
+#include "services/numtext.h"
+#include "services/scratch.h"
+#include "support/screens.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sample position calculated in a scratch project and read back with its results.
+class CalculatedSample
+{
+public:
+    explicit CalculatedSample(const std::string& name)
+    {
+        const char* suite = std::getenv("QOR_SUITE_DIR");
+        const char* source = std::getenv("QOR_SOURCE_DIR");
+        if (!suite || !source)
+            return;
+        lib_ = dlopen((std::string(suite) + "/lib/libPevaCalc.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        const auto calc = lib_ ? reinterpret_cast<void (*)(QVDOM_HDOC, int)>(dlsym(lib_, "PEVA_Calc")) : nullptr;
+        if (!calc)
+            return;
+        const fs::path qvx = fs::path(env_.Dir()) / name;
+        fs::copy_file(fs::path(source) / "data/samples" / name, qvx);
+        doc_ = QVDOM_OpenDoc(qvx.c_str());
+        if (!doc_)
+            return;
+        calc(doc_, 0);
+        data.ReadDocument(doc_);
+        data.ReadResults(doc_);
+    }
+    ~CalculatedSample()
+    {
+        if (doc_)
+            QVDOM_CloseDoc(doc_);
+        if (lib_)
+            dlclose(lib_);
+    }
+    bool ok() const { return doc_ != 0; }
+    QVDOM_HDOC doc() const { return doc_; }
+
+    CLastData data;
+
+private:
+    ScratchEnv env_;
+    void* lib_ = nullptr;
+    QVDOM_HDOC doc_ = 0;
+};
+
+std::multiset<std::string> ShownTexts(const graph::Scene2D& scene)
+{
+    std::multiset<std::string> texts;
+    for (const graph::Object2D& o : scene.Shown())
+        if (o.type == graph::Object2D::Type::Text)
+            texts.insert(o.text);
+    return texts;
+}
+
+struct ResultView
+{
+    graph::GraphWidget2D widget;
+    explicit ResultView(CLastData& d)
+    {
+        widget.resize(900, 560);
+        d.m_pResultGraph = widget.Plot();
+    }
+};
+
+const char* const kSamples[] = {"Pos01_Flachdach_Attika.qvx", "Pos02_Satteldach.qvx", "Pos03_Pultdach.qvx",
+                                "Pos04_Hoehensprung.qvx",     "Pos05_Giebelwand.qvx", "Pos06_Kellerwand_Erddruck.qvx",
+                                "Pos08_Giebelwand_Auflagerlast.qvx", "Pos09_Flachdach_Nachweis.qvx"};
+
+}  // namespace
+
+TEST(ResultScreens, EveryZoneOfEveryWindDirectionWithItsCoefficient)
+{
+    int directions = 0;
+    for (const char* name : kSamples) {
+        SCOPED_TRACE(name);
+        CalculatedSample s(name);
+        ASSERT_TRUE(s.ok());
+        ResultView v(s.data);
+        const auto& dirs = s.data.m_loadResults.m_windDirections;
+        for (size_t d = 0; d < dirs.size(); ++d)
+            for (size_t c = 0; c < dirs[d].pressureCases.size(); ++c) {
+                SCOPED_TRACE(dirs[d].desc + " - " + dirs[d].pressureCases[c].desc);
+                ++directions;
+                const int id = kResultIdWind | static_cast<int>((d + 1) << 8 | (c + 1));
+                s.data.m_resultSketchDrawn = -1;
+                DrawResultSketch(s.data, id);
+                const auto texts = ShownTexts(v.widget.Scene());
+                // The printed plan adds each zone's w, drawn into a metafile.
+                WindZoneExtras extras;
+                extras.showW = true;
+                const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot) {
+                    DrawWindZonePicture(plot, 1.0, dirs, d, c, extras);
+                });
+                const auto info = graph::ReadEmf(reinterpret_cast<const std::uint8_t*>(emf.data()), emf.size());
+                ASSERT_TRUE(info);
+                std::multiset<std::string> printed;
+                for (const std::u16string& t : info->texts)
+                    printed.insert(std::string(t.begin(), t.end()));  // the labels are ASCII
+                for (const WindZoneResult& z : dirs[d].pressureCases[c].areas) {
+                    EXPECT_TRUE(texts.count(z.zone.empty() ? "X" : z.zone)) << z.zone;
+                    EXPECT_TRUE(texts.count(WindZoneCpLabel(z.cp))) << z.zone;
+                    EXPECT_TRUE(printed.count(WindZoneCpLabel(z.cp))) << z.zone;
+                    EXPECT_TRUE(printed.count("w=" + FormatDouble(z.w, 2))) << z.zone;
+                }
+                EXPECT_EQ(v.widget.Scene().ShownCaption().text, dirs[d].desc + " - " + dirs[d].pressureCases[c].desc);
+            }
+        if (std::string(name) == "Pos01_Flachdach_Attika.qvx") {
+            s.data.m_resultSketchDrawn = -1;
+            DrawResultSketch(s.data, kResultIdWind | 0x0101);
+            EXPECT_FALSE(SaveScreen(&v.widget, "result_wind_zones_flat_roof").empty());
+        }
+        if (std::string(name) == "Pos02_Satteldach.qvx") {
+            s.data.m_resultSketchDrawn = -1;
+            DrawResultSketch(s.data, kResultIdWind | 0x0101);
+            EXPECT_FALSE(SaveScreen(&v.widget, "result_wind_zones_duo_pitch").empty());
+        }
+    }
+    EXPECT_GE(directions, 8) << "the samples hold wind zones";
+}
+
+TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
+{
+    for (const char* name : kSamples) {
+        SCOPED_TRACE(name);
+        CalculatedSample s(name);
+        ASSERT_TRUE(s.ok());
+        ResultView v(s.data);
+        const auto& groups = s.data.m_loadResults.m_actionGroups;
+        for (size_t a = 0; a < groups.size(); ++a) {
+            SCOPED_TRACE(groups[a].actionText);
+            const int id = kResultIdLoads | static_cast<int>((a + 1) << 8);
+            s.data.m_resultSketchDrawn = -1;
+            DrawResultSketch(s.data, id);
+            EXPECT_EQ(s.data.m_resultSketchDrawn, id);
+            const auto texts = ShownTexts(v.widget.Scene());
+            const LoadResultLayout layout = LayoutLoadResult(GetResultSketchSystem(s.data), groups, id);
+            for (const PlacedResultLoad& l : layout.loads)
+                for (const auto& [value, label] : {std::pair{l.v1, l.label1}, std::pair{l.v2, l.label2}})
+                    if (value != 0.0 && !(l.kind == 1 && l.v1 == 0.0 && l.v2 == 0.0))
+                        EXPECT_TRUE(texts.count(label)) << label;
+            // Every load lies inside the automatic extents the picture was fitted to.
+            const graph::Box all = v.widget.Scene().ExtentsOf(v.widget.Scene().Shown());
+            for (const PlacedResultLoad& l : layout.loads)
+                for (const XY& p : {l.start, l.end}) {
+                    EXPECT_GE(p.x, all.xmin - 1e-9);
+                    EXPECT_LE(p.x, all.xmax + 1e-9);
+                    EXPECT_LE(p.y, all.ymax + 1e-9);
+                }
+            const bool snow = groups[a].actionText.find("Schnee") != std::string::npos;
+            if (std::string(name) == "Pos02_Satteldach.qvx" && snow && a == 1)
+                EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_case_duo_pitch").empty());
+            if (std::string(name) == "Pos01_Flachdach_Attika.qvx" && snow && a == 2)
+                EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_case_flat_roof_drift").empty());
+            if (std::string(name) == "Pos06_Kellerwand_Erddruck.qvx" && a == 0)
+                EXPECT_FALSE(SaveScreen(&v.widget, "result_loads_earth_pressure").empty());
+        }
+    }
+}
+
+TEST(ResultScreens, RafterCurvesWithTheirExtremesLabelled)
+{
+    CalculatedSample s("Pos02_Satteldach.qvx");
+    ASSERT_TRUE(s.ok());
+    const ResultCurveSet& set = s.data.m_loadResults.m_extremals;
+    ASSERT_TRUE(set.present);
+    for (int member : {1, 2}) {
+        SCOPED_TRACE(member);
+        graph::GraphWidget2D w;
+        w.resize(900, 1040);
+        ASSERT_TRUE(outputpictures::DrawMemberCurves(w.Plot(), set, member));
+        const auto texts = ShownTexts(w.Scene());
+        for (int q : {kBendingMoment, kShearForce, kNormalForce, kDeformation}) {
+            const ResultCurve& c = member == 1 ? set.groups[size_t(q)].left : set.groups[size_t(q)].right;
+            ASSERT_TRUE(c.present);
+            float lo = c.points.front().zmin, hi = c.points.front().zmax;
+            for (const ResultCurvePoint& p : c.points)
+                lo = std::min(lo, p.zmin), hi = std::max(hi, p.zmax);
+            EXPECT_TRUE(texts.count(FormatDouble(lo, 2)) || std::fabs(lo) < 0.01) << q << " min " << lo;
+            EXPECT_TRUE(texts.count(FormatDouble(hi, 2)) || std::fabs(hi) < 0.01) << q << " max " << hi;
+        }
+        if (member == 1)
+            EXPECT_FALSE(SaveScreen(&w, "result_rafter_curves").empty());
+    }
+}
+
+TEST(ResultScreens, TheSnowDriftAtTheHeightStep)
+{
+    CalculatedSample s("Pos04_Hoehensprung.qvx");
+    ASSERT_TRUE(s.ok());
+    const HeightStepResult& h = s.data.m_loadResults.m_heightStep;
+    ASSERT_GT(h.sa, 0.0);
+    ASSERT_GT(h.ls, 0.0);
+    ResultView v(s.data);
+    s.data.m_resultSketchDrawn = -1;
+    DrawResultSketch(s.data, kResultIdHeightStep);
+    const auto texts = ShownTexts(v.widget.Scene());
+    EXPECT_TRUE(texts.count(FormatDouble(h.sa, 2) + " kN/m²"));
+    EXPECT_TRUE(texts.count(FormatDouble(h.se, 2) + " kN/m²") || h.se == 0.0);
+    EXPECT_EQ(v.widget.Scene().ShownCaption().text, "Schneelast");
+    EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_height_step").empty());
+}

@@ -1,0 +1,378 @@
+// The result pictures: the dispatch by result drawing id, the loads of an action placed in rows on
+// their members, the wind zones and the snow drift, against the recording control.
+#include <clocale>
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "sketch_support.h"
+#include "sketches/load_sketches.h"
+#include "sketches/result_sketches.h"
+
+using namespace sketchtest;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+ResultLoad Line(int member, int direction, double xa, double xl, double qa, double qe)
+{
+    ResultLoad l;
+    l.component = member, l.kind = 1, l.direction = direction, l.xa = xa, l.xl = xl, l.qa = qa, l.qe = qe;
+    return l;
+}
+
+ResultLoad Point(int member, int direction, double xa, double px, double pz)
+{
+    ResultLoad l;
+    l.component = member, l.kind = 2, l.direction = direction, l.xa = xa, l.Px = px, l.Pz = pz;
+    return l;
+}
+
+// A duo-pitch roof: 6 m and 4 m spans, 3 m rise on both sides.
+void DuoPitch(CLastData& d)
+{
+    d.m_moduleName = "L1";
+    d.m_wind.systemTyp = 6;
+    CLastData::CSystem& s = d.m_wind.system;
+    s.stuetzweiteL = 6.0, s.stuetzweiteR = 4.0, s.dachHoeheL = 3.0, s.dachHoeheR = 3.0, s.kragarmL = 0.5,
+    s.kragarmR = 0.5;
+}
+
+WindDirectionResult Direction(const std::string& desc, std::vector<WindZoneResult> zones)
+{
+    WindDirectionResult d;
+    d.desc = desc;
+    d.pressureCases.push_back({"Sog", std::move(zones)});
+    return d;
+}
+
+int Count(const std::vector<graph::PlotCall>& calls, const char* name)
+{
+    return int(std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.name == name; }));
+}
+
+std::vector<std::string> Texts(const std::vector<graph::PlotCall>& calls)
+{
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+        if (c.name == "DrawTextAt")
+            out.push_back(c.texts[0]);
+    return out;
+}
+
+bool HasText(const std::vector<graph::PlotCall>& calls, const std::string& text)
+{
+    const auto t = Texts(calls);
+    return std::find(t.begin(), t.end(), text) != t.end();
+}
+
+struct ResultControl
+{
+    graph::Scene2D scene;
+    graph::RecordingPlot2D plot{&scene};
+    explicit ResultControl(CLastData& d) { d.m_pResultGraph = &plot; }
+};
+
+}  // namespace
+
+TEST(ResultSketchDispatch, RemembersTheIdAndDrawsEachIdOnce)
+{
+    CLastData d;
+    FlatRoof(d, 1);
+    d.m_loadResults.m_actionGroups.push_back({1, "Schnee", {Line(1, 3, 0, 10, 0.68, 0.68)}, {}});
+    ResultControl k(d);
+
+    // The internal-force curves have no picture here: nothing drawn, the id remembered.
+    DrawResultSketch(d, kResultIdCurves | 0x0101);
+    EXPECT_TRUE(k.plot.calls.empty());
+    EXPECT_EQ(d.m_resultSketchDrawn, kResultIdCurves | 0x0101);
+
+    const int id = kResultIdLoads | 0x0100;
+    DrawResultSketch(d, id);
+    const size_t once = k.plot.calls.size();
+    EXPECT_GT(once, 0u);
+    DrawResultSketch(d, id);
+    EXPECT_EQ(k.plot.calls.size(), once) << "the same id twice draws once";
+    EXPECT_EQ(d.m_resultSketchDrawn, id);
+    EXPECT_FALSE(k.scene.Shown().empty());
+
+    // An action beyond the list clears the picture and the remembered id: no other selection's
+    // picture stays on show, and the next valid id draws anew.
+    for (int bad : {kResultIdLoads | 0x0500, kResultIdWind | 0x0101, kResultIdWind | 0x0000}) {
+        SCOPED_TRACE(bad);
+        DrawResultSketch(d, id);
+        DrawResultSketch(d, bad);
+        EXPECT_TRUE(k.scene.Shown().empty());
+        EXPECT_EQ(d.m_resultSketchDrawn, -1);
+    }
+    k.plot.calls.clear();
+    DrawResultSketch(d, id);
+    EXPECT_GT(k.plot.calls.size(), 0u);
+
+    // Without a control the selection is still checked and remembered.
+    d.m_pResultGraph = nullptr;
+    d.m_resultSketchDrawn = -1;
+    DrawResultSketch(d, id);
+    EXPECT_EQ(d.m_resultSketchDrawn, id);
+}
+
+TEST(ResultSketchDispatch, ResultPageDrawsTheSelectedIdWhateverTheKind)
+{
+    InstallLoadSketchHooks();
+    struct Preview : CLastPreviewDlgInterface
+    {
+        int GetCurrentPage() override { return 3; }
+        void Refresh3DPage() override {}
+        void InvalidateGraphs() override {}
+    } preview;
+    for (const char* kind : {"L1", "XY"}) {
+        SCOPED_TRACE(kind);
+        CLastData d;
+        FlatRoof(d, 1);
+        d.m_moduleName = kind;
+        d.m_loadResults.m_windDirections.push_back(Direction("0°", {{"F", 0, 0, 1, 1, -1.2, -0.78}}));
+        ResultControl k(d);
+        d.SetPreviewDlg(&preview);
+        d.m_selectedResultItem = kResultIdWind | 0x0101;
+        d.UpdateSketch(0);
+        EXPECT_TRUE(HasText(k.plot.calls, "cp=-1.20"));
+        EXPECT_EQ(d.m_resultSketchDrawn, kResultIdWind | 0x0101);
+        d.SetPreviewDlg(nullptr);
+    }
+}
+
+// A redraw while the calculation runs (the results tab calculates with a redraw) draws from the
+// results held: it neither starts a second run nor saves.
+TEST(ResultSketchDispatch, RedrawDuringACalculationDrawsFromTheResultsHeld)
+{
+    CLastData d;
+    FlatRoof(d, 1);
+    d.m_loadResults.m_actionGroups.push_back({1, "Schnee", {Line(1, 3, 0, 10, 0.68, 0.68)}, {}});
+    ResultControl k(d);
+    d.m_runGuard = 1;  // a run under way
+    DrawResultSketch(d, kResultIdLoads | 0x0100);
+    EXPECT_GT(Count(k.plot.calls, "DrawPolygon"), 0);
+    EXPECT_EQ(d.m_runGuard, 1);
+    const CBaseData::CCalcOutcome refused = d.Calculate(false, true);
+    EXPECT_EQ(refused.bResultsOk, 0);
+    EXPECT_EQ(refused.bInputOk, 1) << "a run started during another does nothing";
+    d.m_runGuard = 0;
+}
+
+TEST(LoadResultLayout, OverlappingLoadsStackInRowsOutward)
+{
+    CLastData d;
+    FlatRoof(d, 1);  // B 10 m, H 6 m
+    d.m_loadResults.m_actionGroups.push_back(
+        {1, "Wind", {Line(1, 3, 0, 4, 1, 1), Line(1, 3, 2, 4, 2, 2), Line(1, 3, 7, 2, 1, 1)}, {}});
+    const ResultSketchSystem s = GetResultSketchSystem(d);
+    const LoadResultLayout l = LayoutLoadResult(s, d.m_loadResults.m_actionGroups, kResultIdLoads);
+    ASSERT_TRUE(l.found);
+    const double h = std::hypot(6.0, 10.0);
+    ASSERT_EQ(l.loads.size(), 3u);
+    EXPECT_NEAR(l.loads[0].row, 0.0, 1e-9);
+    EXPECT_NEAR(l.loads[1].row, 0.075 * h, 1e-3);
+    EXPECT_NEAR(l.loads[2].row, 0.0, 1e-9) << "a load that overlaps none stays on the member";
+    EXPECT_NEAR(l.loads[1].start.y, 6.0 + 0.075 * h, 1e-3);
+    EXPECT_NEAR(l.loads[1].start.x, 2.0, 1e-9);
+    EXPECT_NEAR(l.reference, 2.0, 1e-12);
+    EXPECT_NEAR(l.size, 0.06 * h, 1e-12);
+    EXPECT_EQ(l.loads[0].label1, "1.00 kN/m²");
+    EXPECT_EQ(l.title, "Flachdach mit scharfkantiger Traufe");
+}
+
+TEST(LoadResultLayout, RafterAnglesAndMemberSelection)
+{
+    CLastData d;
+    DuoPitch(d);
+    const double aL = std::atan2(3.0, 6.0), aR = std::atan2(3.0, 4.0);
+    d.m_loadResults.m_actionGroups.push_back(
+        {1, "Wind",
+         {Line(1, 1, 0, 6, 0.5, 0.5), Line(1, 2, 0, 6, 0.3, 0.4)},
+         {Line(2, 1, 0, 4, 0.2, 0.6), Line(2, 2, 0, 4, -0.3, -0.3), Point(2, 5, 0, 1.5, 2.0)}});
+    const auto& groups = d.m_loadResults.m_actionGroups;
+    const ResultSketchSystem s = GetResultSketchSystem(d);
+
+    const LoadResultLayout both = LayoutLoadResult(s, groups, kResultIdLoads | 0x0100);
+    ASSERT_EQ(both.loads.size(), 5u);
+    EXPECT_EQ(both.title, "Satteldach (linker Sparren)");
+    EXPECT_NEAR(both.loads[0].angle1, aL, 1e-12);
+    EXPECT_NEAR(both.loads[1].angle1, aL - kPi / 2, 1e-12);
+    EXPECT_NEAR(both.loads[2].angle1, -aR, 1e-12) << "SGZ on the right rafter";
+    EXPECT_NEAR(both.loads[3].angle1, kPi / 2 - aR, 1e-12) << "SGX on the right rafter";
+    // The right rafter's values are passed from its far end; its loads start at its eaves tip.
+    EXPECT_DOUBLE_EQ(both.loads[2].v1, 0.6);
+    EXPECT_EQ(both.loads[2].label1, "0.60 kN/m²");
+    EXPECT_NEAR(both.loads[2].start.x, 4.5, 1e-9);
+    EXPECT_NEAR(both.loads[2].start.y, -3.0 - 0.5 * 0.75, 1e-9);
+    EXPECT_NEAR(both.loads[0].start.x, -6.5, 1e-9);
+    // A leeward point load points against its stored sense.
+    EXPECT_DOUBLE_EQ(both.loads[4].v1, -1.5);
+    EXPECT_NEAR(both.loads[4].angle1, kPi / 2 - aR, 1e-12);
+    EXPECT_NEAR(both.loads[4].angle2, -aR, 1e-12);
+    EXPECT_EQ(both.loads[4].label1, "1.50 kN/m");
+    // The second rafter's SGX load overlaps its SGZ load: the next row, along the outward normal.
+    const double h = std::hypot(3.0, 10.0);
+    EXPECT_NEAR(both.loads[3].row, 0.075 * h, 1e-3);
+    EXPECT_NEAR(both.loads[3].start.x - 4.5, 0.075 * h * std::sin(aR), 1e-3);
+
+    const LoadResultLayout right = LayoutLoadResult(s, groups, kResultIdLoads | 0x20100);
+    EXPECT_EQ(right.loads.size(), 3u);
+    EXPECT_EQ(right.title, "Satteldach (rechter Sparren)");
+
+    // The k-th load of each member taken; beyond a member's list nothing of that member.
+    const LoadResultLayout second = LayoutLoadResult(s, groups, kResultIdLoads | 0x0102);
+    ASSERT_EQ(second.loads.size(), 2u);
+    EXPECT_EQ(second.title, "Satteldach (linker Sparren)  -Last 2- ");
+    const LoadResultLayout third = LayoutLoadResult(s, groups, kResultIdLoads | 0x0103);
+    ASSERT_EQ(third.loads.size(), 1u);
+    EXPECT_EQ(third.loads[0].kind, 2);
+    EXPECT_TRUE(LayoutLoadResult(s, groups, kResultIdLoads | 0x0109).loads.empty());
+    EXPECT_TRUE(LayoutLoadResult(s, groups, kResultIdLoads | 0x0109).found);
+    EXPECT_FALSE(LayoutLoadResult(s, groups, kResultIdLoads | 0x0200).found);
+}
+
+TEST(LoadResultLayout, EarthPressureOnTheVerticalThroughTheWallsFoot)
+{
+    CLastData d;
+    d.m_moduleName = "L2";
+    d.m_erddruck.hE = 3.0, d.m_erddruck.alpha = -10.0;
+    d.m_loadResults.m_actionGroups.push_back({1, "Erddruck", {Line(1, 3, 0, 3, 0, 12), Line(1, 3, 1, 1, 2, 2)}, {}});
+    const ResultSketchSystem s = GetResultSketchSystem(d);
+    const LoadResultLayout l = LayoutLoadResult(s, d.m_loadResults.m_actionGroups, kResultIdLoads);
+    ASSERT_EQ(l.loads.size(), 2u);
+    const double foot = 3.0 * std::tan(-10.0 * kPi / 180);
+    EXPECT_NEAR(l.loads[0].start.x, foot, 1e-9);
+    EXPECT_NEAR(l.loads[0].end.y, 3.0, 1e-9);
+    EXPECT_NEAR(l.loads[1].start.x, foot - 0.075 * 9.0, 1e-3) << "the overlapping load moves outward";
+    EXPECT_EQ(l.title, "Erddruck");
+    // Drawn, the inclined wall line comes from the foot at the origin.
+    ResultControl k(d);
+    ASSERT_TRUE(DrawLoadResultSketch(d, kResultIdLoads));
+    auto wall = std::find_if(k.plot.calls.begin(), k.plot.calls.end(), [](const auto& c) {
+        return c.name == "DrawLine" && c.numbers[0] == 0 && c.numbers[1] == 0 && c.numbers[3] == 3.0;
+    });
+    ASSERT_NE(wall, k.plot.calls.end());
+    EXPECT_NEAR(wall->numbers[2], foot, 1e-9);
+}
+
+TEST(LoadResultSketch, DrawsOutlineSupportsLoadsAndCaption)
+{
+    CLastData d;
+    DuoPitch(d);
+    d.m_loadResults.m_actionGroups.push_back({1, "Schnee", {Line(1, 1, 0, 6, 0.5, 0.5)}, {Line(2, 1, 0, 4, 0.5, 0.5)}});
+    ResultControl k(d);
+    ASSERT_TRUE(DrawLoadResultSketch(d, kResultIdLoads));
+    EXPECT_EQ(Count(k.plot.calls, "DrawSymbol"), 6) << "three supports, each filled and outlined";
+    const auto texts = Texts(k.plot.calls);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("0.50 kN/m²")), 4);
+    auto caption = std::find_if(k.plot.calls.begin(), k.plot.calls.end(),
+                                [](const auto& c) { return c.name == "SetCaption"; });
+    ASSERT_NE(caption, k.plot.calls.end());
+    EXPECT_EQ(caption->texts[0], "Satteldach (linker Sparren)");
+    EXPECT_EQ(Count(k.plot.calls, "AddMenuItem"), 3) << "the text-size entries alone";
+    EXPECT_EQ(k.plot.calls.back().name, "SetViewExtents");
+}
+
+TEST(WindZoneSketch, ColoursLabelsAndFrame)
+{
+    EXPECT_EQ(WindZoneColour("F"), 0xFF911E);
+    EXPECT_EQ(WindZoneColour("G"), 0xFFAF46);
+    EXPECT_EQ(WindZoneColour("H"), 0xFFD76E);
+    EXPECT_EQ(WindZoneColour(""), WindZoneColour("\0"));
+    EXPECT_EQ(WindZoneColour("\xC4"), 0xFF911E) << "a byte above 127 picks by its unsigned value";
+    // A decimal point under any locale.
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_EQ(WindZoneCpLabel(-1.2), "cp=-1.20");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+
+    CLastData d;
+    d.m_loadResults.m_windDirections.push_back(
+        Direction("Anströmrichtung 0°", {{"F", 20, 30, 22, 31, -1.2, -0.78}, {"", 22, 30, 30, 31, -0.7, -0.45}}));
+    d.m_loadResults.m_windDirections.push_back(Direction("90°", {}));
+    ResultControl k(d);
+    ASSERT_TRUE(DrawWindZoneSketch(d, kResultIdWind));  // both fields 0: the first case of the first direction
+    const auto& calls = k.plot.calls;
+    for (const char* t : {"F", "X", "cp=-1.20", "cp=-0.70"})
+        EXPECT_TRUE(HasText(calls, t)) << t;
+    // Fills before labels; the unnamed zone filled in the colour of "X".
+    auto firstText = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.name == "DrawTextAt"; });
+    auto lastRect = std::find_if(calls.rbegin(), calls.rend(), [](const auto& c) { return c.name == "DrawRectangle" && c.numbers[0] == 22; });
+    ASSERT_NE(lastRect, calls.rend());
+    EXPECT_LT(lastRect.base() - calls.begin(), firstText - calls.begin());
+    auto fillOfX = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.name == "DrawRectangle" && c.numbers[0] == 22; });
+    auto colourOfX = fillOfX;
+    while (colourOfX != calls.begin() && colourOfX->name != "SetAttributes")
+        --colourOfX;
+    EXPECT_EQ(int(colourOfX->numbers[0]), WindZoneColour("X"));
+    // The frame holds the origin: its invisible diagonal starts below and left of it.
+    auto diagonal = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.name == "DrawLine"; });
+    ASSERT_NE(diagonal, calls.end());
+    EXPECT_LT(diagonal->numbers[0], 0.0);
+    EXPECT_LT(diagonal->numbers[1], 0.0);
+    auto caption = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.name == "SetCaption"; });
+    EXPECT_EQ(caption->texts[0], "Anströmrichtung 0° - Sog");
+
+    // A case without zones gets a minimal frame about the origin and its caption.
+    k.plot.calls.clear();
+    ASSERT_TRUE(DrawWindZoneSketch(d, kResultIdWind | 0x0201));
+    EXPECT_EQ(Count(k.plot.calls, "DrawRectangle"), 1) << "only the caption's reference box";
+    EXPECT_EQ(Count(k.plot.calls, "SetCaption"), 1);
+    // Indices outside the results draw nothing.
+    k.plot.calls.clear();
+    EXPECT_FALSE(DrawWindZoneSketch(d, kResultIdWind | 0x0301));
+    EXPECT_FALSE(DrawWindZoneSketch(d, kResultIdWind | 0x0102));
+    EXPECT_TRUE(k.plot.calls.empty());
+}
+
+TEST(SnowResultSketch, BuildingsRoofsAndDrift)
+{
+    for (int join : {0, 1, 2}) {
+        SCOPED_TRACE(join);
+        SnowResultFrame f;
+        for (int i = 0; i < 12; ++i)
+            f.p[i] = XY(10.0 * i, 5.0 * i);
+        f.joinVariant0 = join == 0, f.joinVariant1 = join == 1;
+        f.size02 = 20, f.size015 = 15;
+        graph::Scene2D scene;
+        graph::RecordingPlot2D plot(&scene);
+        DrawSnowResultPicture(&plot, 1.0, f, HeightStepResult{1.8, 0.6, 4.2});
+        std::vector<double> polygonSizes;
+        for (const auto& c : plot.calls)
+            if (c.name == "DrawPolygon")
+                polygonSizes.push_back(c.numbers[0]);
+        // Two buildings and the lower roof, then the higher roof by its join (each filled and
+        // outlined); the drift's own figure after.
+        ASSERT_GE(polygonSizes.size(), 8u);
+        EXPECT_EQ(polygonSizes[0], 4);
+        EXPECT_EQ(polygonSizes[2], 4);
+        EXPECT_EQ(polygonSizes[4], 3);
+        if (join < 2)
+            EXPECT_EQ(polygonSizes[6], join == 0 ? 3 : 4);
+        EXPECT_TRUE(HasText(plot.calls, "1.80 kN/m²"));
+        EXPECT_TRUE(HasText(plot.calls, "0.60 kN/m²"));
+        auto caption = std::find_if(plot.calls.begin(), plot.calls.end(), [](const auto& c) { return c.name == "SetCaption"; });
+        ASSERT_NE(caption, plot.calls.end());
+        EXPECT_EQ(caption->texts[0], "Schneelast");
+    }
+}
+
+// A document may hold anything: a load the placer refuses is left out, the others are drawn.
+TEST(LoadResultLayout, LoadsBeyondAnyBuildingAreLeftOut)
+{
+    CLastData d;
+    FlatRoof(d, 1);
+    d.m_loadResults.m_actionGroups.push_back(
+        {1, "Wind", {Line(1, 3, NAN, 4, 1, 1), Line(1, 3, 1e12, 4, 1, 1), Line(1, 6, 0, INFINITY, 1, 1), Line(1, 3, 2, 4, 2, 2)}, {}});
+    const LoadResultLayout l = LayoutLoadResult(GetResultSketchSystem(d), d.m_loadResults.m_actionGroups, kResultIdLoads);
+    ASSERT_EQ(l.loads.size(), 1u);
+    EXPECT_NEAR(l.loads[0].start.x, 2.0, 1e-9);
+    graph::Scene2D scene;
+    graph::RecordingPlot2D plot(&scene);
+    EXPECT_TRUE(DrawLoadResultPicture(&plot, GetResultSketchSystem(d), d.m_loadResults.m_actionGroups, kResultIdLoads));
+    EXPECT_FALSE(scene.Shown().empty());
+}

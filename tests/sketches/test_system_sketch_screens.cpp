@@ -1,0 +1,194 @@
+// The wall, earth-pressure and height-step sketches of the sample positions on the real scenes: every
+// load with its label, nothing beyond the drawing's frame, no text over another; and pictures of each
+// system and its cases under build/screens/.
+#include <dlfcn.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+// The load document first: Qt's headers define `slots`, a name the document uses.
+#include "sketch_support.h"
+#include "sketches/load_sketches.h"
+#include "sketches/sketch_outlines.h"
+
+#include "sketch_views.h"
+#include "services/scratch.h"
+#include "support/screens.h"
+
+using namespace sketchtest;
+
+namespace {
+
+struct DrawnViews : Views
+{
+    using Views::Views;
+    // Draws both views through the dispatch and saves them as sketch_<name>_2d/_3d.
+    void Draw(CLastData& d, const std::string& name, bool solids = true)
+    {
+        DrawLoadSketchPage(d, 1);
+        w2.show();
+        EXPECT_FALSE(SaveScreen(&w2, "sketch_" + name + "_2d").empty());
+        DrawLoadSketchPage(d, 0);
+        w3.show();
+        EXPECT_FALSE(SaveScreen(&w3, "sketch_" + name + "_3d").empty());
+        EXPECT_EQ(w3.Scene().Shown().faces.size() > 10u, solids) << name;
+    }
+};
+
+// The frame a sketch fitted: its first two lines, the invisible diagonal of the frame and the one that
+// keeps a text height free above it.
+graph::Box FrameOf(const graph::Scene2D& scene)
+{
+    std::vector<graph::Object2D> lines;
+    for (const graph::Object2D& o : scene.Shown())
+        if (o.type == graph::Object2D::Type::Line && lines.size() < 2)
+            lines.push_back(o);
+    return scene.ExtentsOf(lines);
+}
+
+bool Overlap(const graph::Box& a, const graph::Box& b)
+{
+    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
+}
+
+// The checks of a drawn 2D sketch: each label shown, what shows inside lower-upper, texts apart.
+void CheckDrawn(const graph::Scene2D& scene, const std::vector<std::string>& labels, XY lower, XY upper)
+{
+    const auto& objects = scene.Shown();
+    for (const std::string& label : labels) {
+        SCOPED_TRACE(label);
+        EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [&](const graph::Object2D& o) {
+            return o.type == graph::Object2D::Type::Text && o.text == label;
+        }));
+    }
+    std::vector<graph::Object2D> visible;
+    std::copy_if(objects.begin(), objects.end(), std::back_inserter(visible), [](const graph::Object2D& o) {
+        return !o.attr.Invisible() && o.type != graph::Object2D::Type::Point;
+    });
+    const graph::Box all = scene.ExtentsOf(visible);
+    const double slack = 1e-6 * std::hypot(upper.x - lower.x, upper.y - lower.y);
+    EXPECT_GE(all.xmin, lower.x - slack);
+    EXPECT_GE(all.ymin, lower.y - slack);
+    EXPECT_LE(all.xmax, upper.x + slack);
+    EXPECT_LE(all.ymax, upper.y + slack);
+    std::vector<std::pair<graph::Box, std::string>> texts;
+    for (const graph::Object2D& o : visible)
+        if (o.type == graph::Object2D::Type::Text && !o.text.empty() && o.text != " ")
+            texts.emplace_back(scene.ObjectBox(o), o.text);
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t k = i + 1; k < texts.size(); ++k)
+            if (!(texts[i].first == texts[k].first))  // a label drawn twice (tagged and plain) is one text
+                EXPECT_FALSE(Overlap(texts[i].first, texts[k].first)) << texts[i].second << " / " << texts[k].second;
+}
+
+// Reads a sample position calculated by the calculation library, with its results.
+void ReadCalculatedSample(CLastData& d, const std::string& name)
+{
+    ScratchEnv env;
+    const std::string copy = env.Path(name);
+    std::filesystem::copy_file(std::string(std::getenv("QOR_SOURCE_DIR")) + "/data/samples/" + name, copy);
+    void* lib = dlopen((std::string(std::getenv("QOR_SUITE_DIR")) + "/lib/libPevaCalc.so").c_str(), RTLD_NOW);
+    ASSERT_TRUE(lib) << dlerror();
+    const auto calc = reinterpret_cast<void (*)(QVDOM_HDOC, int)>(dlsym(lib, "PEVA_Calc"));
+    ASSERT_TRUE(calc);
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(copy.c_str());
+    ASSERT_TRUE(doc);
+    calc(doc, 0);
+    d.ReadDocument(doc);
+    d.ReadResults(doc);
+    QVDOM_CloseDoc(doc);
+    dlclose(lib);
+}
+
+}  // namespace
+
+TEST(WallScreens, SamplePositionsAndCases)
+{
+    for (const char* sample : {"Pos05_Giebelwand.qvx", "Pos08_Giebelwand_Auflagerlast.qvx"}) {
+        SCOPED_TRACE(sample);
+        CLastData d;
+        ReadSample(d, sample);
+        ASSERT_EQ(d.m_wind.systemTyp, 0);
+        DrawnViews v(d);
+        v.Draw(d, std::string("wall_") + (sample[4] == '5' ? "sample" : "sample_transfer"));
+        DrawLoadSketchPage(d, 1);
+        WallSketchData r;
+        GetWallSketchData(d, r);
+        // The frame as fitted: its invisible diagonal, less the text height kept free above it.
+        const graph::Box frame = FrameOf(v.w2.Scene());
+        CheckDrawn(v.w2.Scene(), {r.lblGust}, XY(frame.xmin, frame.ymin), XY(frame.xmax, frame.ymax));
+    }
+    struct Case
+    {
+        const char* name;
+        int rectangular, dir, pos;
+    } cases[] = {{"single", 0, 0, 0}, {"column", 1, 0, 0}, {"column_left", 1, 0, 2}, {"beam", 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLastData d;
+        Wall(d);
+        d.m_wind.system.windHausRechteckig = c.rectangular;
+        CLastData::CEinzelBtl& e = d.m_einzelBtl;
+        e.Calc = c.rectangular, e.Dir = c.dir, e.Pos = c.pos, e.Dist1 = 2.5, e.WidthE1 = 1.0, e.WidthE2 = 1.5;
+        DrawnViews v(d);
+        v.Draw(d, std::string("wall_") + c.name);
+    }
+}
+
+TEST(EarthPressureScreens, SamplePositionAndEmptyPosition)
+{
+    CLastData d;
+    ReadSample(d, "Pos06_Kellerwand_Erddruck.qvx");
+    ASSERT_EQ(d.m_moduleName, "L2");
+    DrawnViews v(d);
+    v.Draw(d, "earth_pressure_sample");
+    DrawLoadSketchPage(d, 1);
+    const double gv = d.m_erddruck.gv.GetValue(), qv = d.m_erddruck.qv.GetValue();
+    std::vector<std::string> labels;
+    for (double load : {gv, qv})
+        if (load != 0)
+            labels.push_back(FormatDouble(load, 2) + " kN/m²");
+    // The painter frames its own picture: the frame is what the view shows.
+    const graph::Box view = v.w2.Scene().ViewBox();
+    CheckDrawn(v.w2.Scene(), labels, XY(view.xmin, view.ymin), XY(view.xmax, view.ymax));
+
+    // A new position: no height yet, a picture all the same.
+    CLastData empty;
+    empty.m_moduleName = "L2";
+    DrawnViews e(empty);
+    e.Draw(empty, "earth_pressure_new", false);  // bodies without depth have no faces
+    const graph::Box shown = e.w2.Scene().ViewBox();
+    EXPECT_TRUE(std::isfinite(shown.xmin) && std::isfinite(shown.ymax) && shown.xmax > shown.xmin);
+}
+
+TEST(HeightStepScreens, CalculatedSampleAndCases)
+{
+    CLastData d;
+    ReadCalculatedSample(d, "Pos04_Hoehensprung.qvx");
+    ASSERT_EQ(d.m_wind.systemTyp, 7);
+    const HeightStepResult& drift = d.m_loadResults.m_heightStep;
+    ASSERT_GT(drift.sa, 0.0) << "the calculation gives the drift";
+    DrawnViews v(d);
+    v.Draw(d, "height_step_sample");
+    DrawLoadSketchPage(d, 1);
+    HeightStepSketchData r;
+    GetHeightStepSketchData(d, r);
+    HeightStepOutline o;
+    BuildHeightStepOutline(o, r);
+    // Below the ground the sketch keeps room for five dimension rows; the dimension ticks reach a little
+    // past the buildings' left edge.
+    CheckDrawn(v.w2.Scene(), {r.lblSnow, r.lblSa, r.lblSe}, XY(o.p[36].x - 0.2 * r.size02, -5 * r.size02),
+               o.p[37]);
+
+    for (int anschluss : {0, 1}) {
+        CLastData c;
+        HeightStep(c, anschluss);
+        CLastData::CEinzelBtl& e = c.m_einzelBtl;
+        e.Calc = 1, e.Dir = anschluss ? 2 : 1, e.Dist1 = 2.0;
+        e.WidthE1 = 1.0, e.WidthE2 = 1.5, e.WidthE3 = 1.0, e.WidthE4 = 1.5;
+        DrawnViews w(c);
+        w.Draw(c, anschluss ? "height_step_ridge_column" : "height_step_gable_beam");
+    }
+}

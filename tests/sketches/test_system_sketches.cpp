@@ -1,0 +1,404 @@
+// The wall, earth-pressure and height-step sketches: their records and outlines, the dispatch, and
+// the 2D and 3D drawings against the recording fakes, checked by object id and by the calls that
+// matter; the pictures a silent calculation lays beside its output.
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "sketch_support.h"
+#include "services/scratch.h"
+#include "sketches/load_sketches.h"
+#include "sketches/sketch_outlines.h"
+
+using namespace sketchtest;
+
+namespace {
+
+// Recorders on scenes of their own, which answer as the preview's controls do.
+struct Recorders
+{
+    graph::Scene2D scene2D;
+    graph::Scene3D scene3D;
+    graph::RecordingPlot2D plot2D{&scene2D};
+    graph::RecordingPlot3D plot3D{&scene3D};
+    explicit Recorders(CLastData& d)
+    {
+        plot2D.widthPerChar = 0.5;
+        d.m_p2DGraph = &plot2D;
+        d.m_p3DGraph = &plot3D;
+    }
+};
+
+long Count(const std::vector<graph::PlotCall>& calls, const char* name)
+{
+    return std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.name == name; });
+}
+
+bool HasText(const std::vector<graph::PlotCall>& calls, const std::string& text)
+{
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const auto& c) { return !c.texts.empty() && c.texts[0] == text; });
+}
+
+bool AllFinite(const std::vector<graph::PlotCall>& calls)
+{
+    return std::all_of(calls.begin(), calls.end(), [](const auto& c) {
+        return std::all_of(c.numbers.begin(), c.numbers.end(), [](double v) { return std::isfinite(v); });
+    });
+}
+
+// The upper edge of each diagram polygon tagged with id that starts right of x, in drawing order.
+std::vector<double> DiagramTops(const std::vector<graph::PlotCall>& calls, int id, double x)
+{
+    std::vector<double> tops;
+    int tag = 0;
+    for (const auto& c : calls) {
+        if (c.name == "SetObjectId")
+            tag = int(c.numbers[0]);
+        if (c.name == "DrawPolygon" && tag == id && c.numbers[1] > x) {
+            double top = -1e300;
+            for (size_t i = 2; i < c.numbers.size(); i += 2)
+                top = std::max(top, c.numbers[i]);
+            tops.push_back(top);
+        }
+    }
+    return tops;
+}
+
+}  // namespace
+
+TEST(WallRecord, CompletionLabelsAndOutline)
+{
+    CLastData d;
+    d.m_moduleName = "L1";
+    WallSketchData r;
+    GetWallSketchData(d, r);
+    EXPECT_EQ(r.lblWallWidth, "wb");
+    EXPECT_EQ(r.lblHouseDepth, "gt");
+    EXPECT_EQ(r.lblWallHeight, "gh");
+    EXPECT_DOUBLE_EQ(r.wallWidth, 2.55);
+    EXPECT_DOUBLE_EQ(r.houseDepth, 2.55);
+    EXPECT_FALSE(r.rectangularHouse);
+
+    Wall(d);
+    d.m_wind.system.windBauH = 0.0;
+    d.m_wind.last.q = -0.4;
+    GetWallSketchData(d, r);
+    EXPECT_TRUE(r.rectangularHouse);
+    EXPECT_DOUBLE_EQ(r.wallHeight, 600.0) << "a missing height follows the width";
+    EXPECT_EQ(r.lblWallHeight, "gh");
+    EXPECT_EQ(r.lblWallWidth, "6.00 m");
+    EXPECT_EQ(r.lblGust, "Böengeschw.druck q= 0.40");
+    EXPECT_NEAR(r.extent, 3 * std::hypot(600.0, 600.0), 1e-9);
+    EXPECT_NEAR(r.dimOffset, r.extent / 30, 1e-9);
+
+    // The frame reaches past the plan only when there is one.
+    for (int rectangular : {0, 1}) {
+        d.m_wind.system.windHausRechteckig = rectangular;
+        GetWallSketchData(d, r);
+        WallOutline o;
+        BuildWallOutline(o, r);
+        EXPECT_DOUBLE_EQ(o.p[24].x, (rectangular ? o.p[14].x : r.wallWidth) + r.margin);
+        EXPECT_DOUBLE_EQ(o.p[21].y, std::max(r.wallHeight, rectangular ? r.houseDepth : 0.0) + r.dimOffset);
+        for (int k : {1, 2, 5, 7, 9, 10, 13, 14, 15, 16, 17, 18, 21, 22}) {
+            if (!rectangular && k >= 13 && k != 21)
+                continue;
+            EXPECT_GE(o.p[k].x, o.p[23].x) << k;
+            EXPECT_GE(o.p[k].y, o.p[23].y) << k;
+            EXPECT_LE(o.p[k].x, o.p[24].x) << k;
+            EXPECT_LE(o.p[k].y, o.p[24].y) << k;
+        }
+    }
+}
+
+TEST(WallSketch2D, ElementsByHouseComponentAndOptions)
+{
+    struct Case
+    {
+        const char* name;
+        int rectangular, dims, loads;
+        int calc, dir, pos;
+        std::vector<int> ids;
+    } cases[] = {
+        {"rectangular house", 1, 1, 1, 0, 0, 0, {2, 4096, 3, 1}},
+        {"single wall", 0, 1, 1, 0, 0, 0, {2, 4096}},
+        {"beam: in the section and along the plan", 1, 1, 1, 1, 1, 0, {2, 4096, 4, 6, 7, 3, 1}},
+        {"column at the wall, no loads", 1, 1, 0, 1, 0, 0, {2, 3, 1, 4, 6, 7}},
+        {"column at the left wall, no dimensions", 1, 0, 0, 1, 0, 2, {4, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLastData d;
+        Wall(d);
+        d.m_wind.system.windHausRechteckig = c.rectangular;
+        d.m_steu.bemassung2d = c.dims, d.m_steu.lasten2d = c.loads;
+        CLastData::CEinzelBtl& e = d.m_einzelBtl;
+        e.Calc = c.calc, e.Dir = c.dir, e.Pos = c.pos, e.Dist1 = 2.0, e.WidthE1 = 1.0, e.WidthE2 = 0.5;
+        Recorders k(d);
+        DrawWallSketch2D(d);
+        const auto& calls = k.plot2D.calls;
+        EXPECT_EQ(TaggedIds(calls), c.ids);
+        EXPECT_EQ(HasText(calls, "Draufsicht"), c.rectangular != 0);
+        EXPECT_EQ(HasText(calls, "Frontansicht"), c.rectangular != 0);
+        EXPECT_TRUE(HasText(calls, "Wand"));
+        EXPECT_EQ(calls.front().name, "BeginDrawing");
+        if (c.loads) {
+            // The gust's label on the section, and on the plan when there is one.
+            std::set<double> labelled;
+            for (const auto& x : calls)
+                if (x.name == "DrawTextAt" && x.texts[0] == "Böengeschw.druck q= 0.65")
+                    labelled.insert(std::round(x.numbers[0]));
+            EXPECT_EQ(labelled.size(), c.rectangular ? 2u : 1u);
+        }
+    }
+}
+
+TEST(WallSketch2D, GustInThePlanStaysClearOfTheComponentsRows)
+{
+    // Column at the wall: the gust moves down one row for the distance and one for the widths.
+    struct Case
+    {
+        double dist1, e1, e2;
+        int rows;
+    } cases[] = {{0, 0, 0, 0}, {0, 0, 1.0, 1}, {2.0, 0, 0, 1}, {2.0, 1.0, 0, 2}};
+    double base = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        CLastData d;
+        Wall(d);
+        CLastData::CEinzelBtl& e = d.m_einzelBtl;
+        e.Calc = 1, e.Dir = 0, e.Pos = 0, e.Dist1 = c.dist1, e.WidthE1 = c.e1, e.WidthE2 = c.e2;
+        Recorders k(d);
+        DrawWallSketch2D(d);
+        WallSketchData r;
+        GetWallSketchData(d, r);
+        WallOutline o;
+        BuildWallOutline(o, r);
+        const std::vector<double> tops = DiagramTops(k.plot2D.calls, 4096, o.p[13].x - 1e-9);
+        ASSERT_FALSE(tops.empty());
+        if (c.rows == 0)
+            base = tops.front();
+        EXPECT_NEAR(tops.front(), base - c.rows * r.dimOffset, 1e-6);
+    }
+}
+
+TEST(WallSketch3D, WallsBarsAndGust)
+{
+    long bricks[2] = {0, 0};
+    for (int rectangular : {0, 1}) {
+        SCOPED_TRACE(rectangular);
+        CLastData d;
+        Wall(d);
+        d.m_wind.system.windHausRechteckig = rectangular;
+        Recorders k(d);
+        DrawWallSketch3D(d);
+        const auto& calls = k.plot3D.calls;
+        EXPECT_EQ(Count(calls, "DrawBox"), 3) << "the depth bar even without the house";
+        EXPECT_EQ(Count(calls, "DrawPolyLoad"), 1);
+        EXPECT_EQ(calls.back().name, "Clear");
+        bricks[rectangular] = Count(calls, "SweepSection");
+    }
+    // The bricks of the front wall alone, or of all four walls of the house.
+    EXPECT_GT(bricks[0], 50);
+    EXPECT_GT(bricks[1], 3 * bricks[0]);
+    CLastData d;
+    Wall(d);
+    d.m_steu.bemassung3d = 0, d.m_steu.lasten3d = 0;
+    Recorders k(d);
+    DrawWallSketch3D(d);
+    EXPECT_EQ(Count(k.plot3D.calls, "DrawBox") + Count(k.plot3D.calls, "DrawPolyLoad"), 0);
+}
+
+TEST(EarthPressureSketch, ValuesAndSwitchesReachThePainter)
+{
+    struct Case
+    {
+        const char* name;
+        double hE;
+        int dims, loads;
+        std::vector<int> ids;
+    } cases[] = {
+        {"everything", 3.0, 1, 1, {256, 257, 259, 260, 261}},
+        {"no loads", 3.0, 1, 0, {256, 257, 259}},
+        {"no dimensions", 3.0, 0, 1, {260, 261}},
+        // Without a height the soil has no width: the water's dimension and the terrain's angle are left.
+        {"a new position without backfill height", 0.0, 1, 1, {256, 259}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLastData d;
+        EarthPressure(d);
+        d.m_wind.systemTyp = 5;  // the building system does not matter for earth pressure
+        d.m_erddruck.hE = c.hE;
+        d.m_steu.bemassung2d = c.dims, d.m_steu.lasten2d = c.loads;
+        Recorders k(d);
+        DrawLoadSketchPage(d, 1);
+        const auto& calls = k.plot2D.calls;
+        auto ids = TaggedIds(calls);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_TRUE(HasText(calls, "Erddrücke"));
+        EXPECT_TRUE(AllFinite(calls));
+        EXPECT_EQ(HasText(calls, "3.00 m"), c.hE > 0 && c.dims);
+        EXPECT_EQ(HasText(calls, "1.00 m"), c.dims != 0);
+        EXPECT_TRUE(k.plot3D.calls.empty());
+
+        Recorders k3(d);
+        d.m_steu.bemassung3d = c.dims, d.m_steu.lasten3d = c.loads;
+        DrawLoadSketchPage(d, 0);
+        EXPECT_EQ(Count(k3.plot3D.calls, "DrawBox"), c.dims ? 2 : 0);
+        EXPECT_EQ(Count(k3.plot3D.calls, "DrawPolyLoad"), c.loads ? 2 : 0);
+        EXPECT_TRUE(AllFinite(k3.plot3D.calls));
+        EXPECT_EQ(k3.plot2D.calls.back().name, "Redraw") << "the 2D control shows its frame again";
+    }
+}
+
+TEST(HeightStepRecord, CompletionRisesAndSizes)
+{
+    CLastData d;
+    HeightStep(d, 0);
+    d.m_wind.system.breite2 = 0.0;
+    HeightStepSketchData r;
+    GetHeightStepSketchData(d, r);
+    EXPECT_DOUBLE_EQ(r.width2, 400.0) << "half the higher building's width";
+    EXPECT_EQ(r.lblWidth2, "b2");
+    EXPECT_NEAR(r.rise1, std::tan(M_PI / 6) * 400.0, 1e-9) << "half of width1";
+    EXPECT_EQ(r.lblSa, "2.40 kN/m²");
+    EXPECT_EQ(r.lblSe, "0.68 kN/m²");
+    EXPECT_DOUBLE_EQ(r.driftLength, 450.0);
+    EXPECT_NEAR(r.size, 1.5 * (300.0 + std::tan(M_PI / 36) * 400.0), 1e-9);
+
+    HeightStep(d, 1);
+    d.m_wind.system.breite1 = 4.0;
+    GetHeightStepSketchData(d, r);
+    EXPECT_NEAR(r.rise1, std::tan(M_PI / 6) * 300.0, 1e-9) << "half of the larger width";
+    HeightStepOutline o;
+    BuildHeightStepOutline(o, r);
+    EXPECT_DOUBLE_EQ(o.p[8].y, r.size2);
+    EXPECT_DOUBLE_EQ(o.p[33].x - o.p[32].x, 450.0);
+    EXPECT_NEAR(o.p[34].y - o.p[30].y, r.size02, 1e-9) << "the view captions above the snow line";
+}
+
+TEST(HeightStepSketch2D, ViewsComponentsAndOptions)
+{
+    struct Case
+    {
+        const char* name;
+        int anschluss, dims, loads, calc, dir;
+        std::vector<int> ids;
+    } cases[] = {
+        {"gable", 0, 1, 1, 0, 0, {4097, 29, 30, 28}},
+        {"ridge across", 1, 1, 1, 0, 0, {4097, 29, 30, 28}},
+        // WidthE1 is 0: its dimension line has no length and shows nothing.
+        {"beam in the front view", 0, 1, 1, 1, 1, {4097, 29, 30, 28, 7, 4}},
+        {"purlin in the side view", 0, 1, 0, 1, 0, {29, 30, 28, 7}},
+        {"column in both views", 0, 1, 0, 1, 2, {29, 30, 28, 8, 9, 7, 4}},
+        {"nothing but the buildings", 0, 0, 0, 1, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLastData d;
+        HeightStep(d, c.anschluss);
+        d.m_steu.bemassung2d = c.dims, d.m_steu.lasten2d = c.loads;
+        CLastData::CEinzelBtl& e = d.m_einzelBtl;
+        e.Calc = c.calc, e.Dir = c.dir, e.Dist1 = 20.0;  // beyond the lower building
+        e.WidthE1 = 0.0, e.WidthE2 = 1.0, e.WidthE3 = 0.5, e.WidthE4 = 0.5;
+        Recorders k(d);
+        DrawLoadSketchPage(d, 1);
+        const auto& calls = k.plot2D.calls;
+        EXPECT_EQ(TaggedIds(calls), c.ids);
+        EXPECT_TRUE(HasText(calls, "Höhensprung"));
+        EXPECT_TRUE(HasText(calls, "Frontansicht") && HasText(calls, "Seitenansicht"));
+        EXPECT_EQ(HasText(calls, "2.40 kN/m²") && HasText(calls, "0.68 kN/m²"), c.loads != 0);
+        HeightStepSketchData r;
+        GetHeightStepSketchData(d, r);
+        HeightStepOutline o;
+        BuildHeightStepOutline(o, r);
+        // The higher roof: a gable (ridge point 4) in front and a rectangle in the side view, or the reverse.
+        auto polygonThrough = [&](XY p) {
+            return std::any_of(calls.begin(), calls.end(), [&](const auto& x) {
+                for (size_t i = 1; x.name == "DrawPolygon" && i + 1 < x.numbers.size(); i += 2)
+                    if (x.numbers[i] == p.x && x.numbers[i + 1] == p.y)
+                        return true;
+                return false;
+            });
+        };
+        EXPECT_EQ(polygonThrough(o.p[4]), c.anschluss == 0);
+        EXPECT_EQ(polygonThrough(o.p[22]), c.anschluss == 1);
+        // The component's marker is held within the lower building.
+        for (const auto& x : calls)
+            if (x.name == "DrawRectangle" && x.numbers[0] < o.p[12].x && x.numbers[1] > 0)
+                for (int i : {0, 2})
+                    EXPECT_LE(x.numbers[i], o.p[8].x + 1e-9);
+    }
+}
+
+TEST(HeightStepSketch, ResultsOfTheDocumentWithinItsCalculationRun)
+{
+    // Within the document's own calculation run the drawers read the results the run wrote.
+    const QVDOM_HDOC doc = QVDOM_CreateDoc("");
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    const QVDOM_HELEM step = QVDOM_AddChildElement(QVDOM_AddChildElement(root, "result"), "hoehensprung");
+    QVDOM_SetDouble(step, "sa", 3.1), QVDOM_SetDouble(step, "se", 0.9), QVDOM_SetDouble(step, "ls", 5.0);
+    CLastData d;
+    HeightStep(d, 0);
+    d.SetDocHandle(doc);
+    d.m_runGuard = 1;
+    Recorders k(d);
+    DrawHeightStepSketch2D(d);
+    EXPECT_TRUE(HasText(k.plot2D.calls, "3.10 kN/m²"));
+    DrawHeightStepSketch3D(d);
+    EXPECT_EQ(Count(k.plot3D.calls, "DrawPolyLoad"), 2);
+    EXPECT_EQ(Count(k.plot3D.calls, "DrawBox"), 3);
+    EXPECT_EQ(k.plot3D.calls.back().name, "Clear");
+    // The solids stand where the 2D sketch draws the buildings: x from 0 to the lower building's end.
+    HeightStepSketchData r;
+    GetHeightStepSketchData(d, r);
+    for (const auto& x : k.plot3D.calls)
+        if (x.name == "DrawPolygonPtr")
+            for (size_t i = 1; i + 2 < x.numbers.size(); i += 3) {
+                EXPECT_GE(x.numbers[i], -1e-6);
+                EXPECT_LE(x.numbers[i], r.width1 + r.width2 + 1e-6);
+            }
+    d.m_runGuard = 0;
+    d.SetDocHandle(0);
+    QVDOM_CloseDoc(doc);
+}
+
+TEST(SketchPictures, SilentCalculationLaysTheWantedPicturesBesideTheOutput)
+{
+    InstallLoadSketchHooks();
+    ScratchEnv env;
+    const std::string output = env.Path("Pos 1.rtf");
+    struct Case
+    {
+        const char* name;
+        void (*make)(CLastData&);
+        int want2D, want3D;
+        bool drawn;
+    } cases[] = {
+        {"wall", Wall, 1, 1, true},
+        {"earth pressure", EarthPressure, 1, 0, true},
+        {"height step, no 2D wanted", [](CLastData& d) { HeightStep(d, 1); }, 0, 1, true},
+        {"a system without a sketch", [](CLastData& d) { Wall(d), d.m_wind.systemTyp = 9; }, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(env.Path("Pos 12D.emf"));
+        std::filesystem::remove(env.Path("Pos 13D.bmp"));
+        CLastData d;
+        c.make(d);
+        d.m_steu.skizze2d = c.want2D, d.m_steu.skizze3d = c.want3D;
+        d.ExportSketchesForOutput(output);
+        const bool has2D = std::filesystem::exists(env.Path("Pos 12D.emf"));
+        const bool has3D = std::filesystem::exists(env.Path("Pos 13D.bmp"));
+        EXPECT_EQ(has2D, c.drawn && c.want2D);
+        EXPECT_EQ(d.m_steu.skizze2d_datei, has2D ? env.Path("Pos 12D.emf") : "");
+        // The test has no application, so no fonts for the bitmap: it is left out.
+        EXPECT_FALSE(has3D);
+        EXPECT_EQ(d.m_p2DGraph, nullptr) << "the document's controls are given back";
+    }
+    SetLastSketchHooks({});
+}
