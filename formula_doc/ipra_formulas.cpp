@@ -434,6 +434,20 @@ std::string CiPRARichEditCtrl::RtfToPlainText(const std::string& fragment, int o
             while (j < text.size() && text[j] != ' ' && text[j] != '\n' && text[j] != '\r' && text[j] != '{')
                 ++j;
             i = (j < text.size() && text[j] != '{') ? j + 1 : j;
+        } else if (c == '{' && (text.compare(i, 8, "{\\pntext") == 0 || text.compare(i, 3, "{\\*") == 0)) {
+            // A list item's label and kind, and other groups that are no text of the line.
+            int depth = 0;
+            for (; i < text.size(); ++i) {
+                if (text[i] == '\\') {
+                    ++i;
+                    continue;
+                }
+                if (text[i] == '{')
+                    ++depth;
+                else if (text[i] == '}' && --depth == 0)
+                    break;
+            }
+            ++i;
         } else if (c == '[') {
             const size_t close = text.find(']', i);
             i = close == std::string::npos ? text.size() : close + 1;

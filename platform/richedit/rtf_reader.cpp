@@ -15,8 +15,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
@@ -140,7 +142,7 @@ private:
     std::map<int, iconv_t> open_;
 };
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Picture };
+enum class Dest { Text, Skip, FontTable, ColorTable, Picture, StyleSheet, ListKind, ListSuffix };
 
 struct CharProps
 {
@@ -159,6 +161,11 @@ struct ParaProps
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
     bool inTable = false;
+    long lineSpacing = 0; // \\sl: 0 single
+    bool lineMultiple = false;
+    int style = 0;        // \\s
+    int list = 0;         // QTextListFormat::Style of the paragraph's \\pn, 0 none
+    QString listSuffix;
 };
 
 struct State
@@ -217,7 +224,7 @@ public:
         FlushText();
         if (table_)
             LeaveTable();
-        cur_.setBlockFormat(BlockFormat());
+        ApplyParagraph();
         return result_;
     }
 
@@ -374,6 +381,17 @@ private:
                 }
             }
             return;
+        case Dest::StyleSheet:
+            if (b == ';' && !escaped)
+                CommitStyle();
+            else if (styleName_.size() < 256)
+                styleName_ += static_cast<char>(b);
+            return;
+        case Dest::ListSuffix:
+            listSuffix_ += QChar(b);
+            return;
+        case Dest::ListKind:
+            return;
         case Dest::Text:
         case Dest::Skip:
             break;
@@ -484,7 +502,38 @@ private:
             f.setTabPositions(p.tabs);
         if (breakBefore_)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (p.lineSpacing != 0 && p.lineMultiple)
+            f.setLineHeight(std::clamp(std::abs(p.lineSpacing) / 2.4, 10.0, 1000.0), QTextBlockFormat::ProportionalHeight);
+        else if (p.lineSpacing != 0)
+            f.setLineHeight(std::min(PagePx(std::abs(p.lineSpacing)), 500.0),
+                            p.lineSpacing < 0 ? QTextBlockFormat::FixedHeight : QTextBlockFormat::MinimumHeight);
+        if (const auto it = headings_.find(p.style); it != headings_.end())
+            f.setHeadingLevel(it->second);
         return f;
+    }
+
+    // Sets the paragraph's format on the cursor's block and puts it into its list: the list of the
+    // paragraph before when that is of the same kind, a new one otherwise.
+    void ApplyParagraph()
+    {
+        cur_.setBlockFormat(BlockFormat());
+        const ParaProps& p = stack_.empty() ? lastPara_ : stack_.back().par;
+        QTextBlock block = cur_.block();
+        if (p.list == 0) {
+            list_ = nullptr;
+            return;
+        }
+        if (list_ && block.previous().textList() == list_ && list_->format().style() == p.list &&
+            list_->format().numberSuffix() == p.listSuffix) {
+            list_->add(block);
+        } else {
+            QTextListFormat lf;
+            lf.setStyle(static_cast<QTextListFormat::Style>(p.list));
+            lf.setIndent(0);
+            if (!p.listSuffix.isEmpty())
+                lf.setNumberSuffix(p.listSuffix);
+            list_ = cur_.createList(lf);
+        }
     }
 
     // ------------------------------------------------------------ structure
@@ -563,7 +612,7 @@ private:
     {
         FlushText();
         PrepareBlock();
-        cur_.setBlockFormat(BlockFormat());
+        ApplyParagraph();
         breakBefore_ = false;
         ++result_.paragraphs;
         if (newBlock)
@@ -574,7 +623,7 @@ private:
     {
         FlushText();
         EnterCell();
-        cur_.setBlockFormat(BlockFormat());
+        ApplyParagraph();
         ++result_.paragraphs;
         // Cells beyond the last column a table may have run into its last cell.
         if (col_ < kMaxColumns - 1)
@@ -720,6 +769,14 @@ private:
             CommitFont();
         lastPara_ = closing.par;
         stack_.pop_back();
+        if (closing.dest == Dest::StyleSheet && !stack_.empty() && stack_.back().dest == Dest::StyleSheet)
+            CommitStyle();
+        if (closing.dest == Dest::ListKind && !stack_.empty()) {
+            stack_.back().par.list = closing.par.list;
+            stack_.back().par.listSuffix = closing.par.listSuffix;
+        }
+        if (closing.dest == Dest::ListSuffix && !stack_.empty())
+            stack_.back().par.listSuffix = listSuffix_.left(32);
         if (closing.object)
             EndObject(closing.open);
         if (closing.dest == Dest::Picture && (stack_.empty() || stack_.back().dest != Dest::Picture))
@@ -743,6 +800,21 @@ private:
         objectPicture_ = -1;
     }
 
+    // A paragraph style named "heading N" (as word processors name them) makes a heading of level N.
+    void CommitStyle()
+    {
+        QString name = QString::fromLatin1(styleName_.data(), static_cast<qsizetype>(styleName_.size())).trimmed();
+        styleName_.clear();
+        const int number = styleNumber_;
+        styleNumber_ = 0;
+        if (number < 0 || !name.startsWith(QLatin1String("heading "), Qt::CaseInsensitive))
+            return;
+        bool ok = false;
+        const int level = name.mid(8).toInt(&ok);
+        if (ok && level >= 1 && level <= 9)
+            headings_[number] = level;
+    }
+
     void CommitFont()
     {
         std::string name = fontName_;
@@ -761,11 +833,11 @@ private:
     bool Destination(const std::string& w)
     {
         static const char* const kSkipped[] = {
-            "stylesheet", "info",     "header",    "footer",     "headerl",   "headerr",    "headerf",
+            "info",     "header",    "footer",     "headerl",   "headerr",    "headerf",
             "footerl",    "footerr",  "footerf",   "fldinst",    "nonshppict", "xe",        "tc",
             "footnote",   "ftnsep",   "ftnsepc",   "aftnsep",    "aftnsepc",  "ftncn",      "aftncn",
             "rxe",        "txe",      "listtable", "listoverridetable", "revtbl", "rsidtbl", "objdata",
-            "template",   "filetbl",  "pn",        "themedata",  "colorschememapping", "latentstyles",
+            "template",   "filetbl",  "pntext",       "themedata",  "colorschememapping", "latentstyles",
             "datastore",  "xmlnstbl", "private",   "pgdsctbl",   "userprops", "docvar",     "fchars",
             "lchars",     "bkmkstart", "bkmkend",  "field_inst"};
         State& s = Top();
@@ -776,6 +848,23 @@ private:
         if (w == "colortbl") {
             s.dest = Dest::ColorTable;
             colorSet_ = false;
+            return true;
+        }
+        if (w == "stylesheet") {
+            s.dest = Dest::StyleSheet;
+            styleNumber_ = 0;
+            styleName_.clear();
+            return true;
+        }
+        if (w == "pn") {
+            s.dest = Dest::ListKind;
+            s.par.list = QTextListFormat::ListDisc;
+            s.par.listSuffix.clear();
+            return true;
+        }
+        if (w == "pntxta" && s.dest == Dest::ListKind) {
+            s.dest = Dest::ListSuffix;
+            listSuffix_.clear();
             return true;
         }
         if (w == "pict") {
@@ -858,6 +947,23 @@ private:
             else if (w == "blue") blue_ = v, colorSet_ = true;
             return;
         }
+        if (s.dest == Dest::StyleSheet) {
+            if (w == "s")
+                styleNumber_ = static_cast<int>(param);
+            else if (w == "cs" || w == "ds" || w == "ts" || w == "tsrowd")
+                styleNumber_ = -1; // character, section and table styles are no paragraph's
+            return;
+        }
+        if (s.dest == Dest::ListKind || s.dest == Dest::ListSuffix) {
+            if (w == "pnlvlblt") s.par.list = QTextListFormat::ListDisc;
+            else if (w == "pndec") s.par.list = QTextListFormat::ListDecimal;
+            else if (w == "pnlcltr") s.par.list = QTextListFormat::ListLowerAlpha;
+            else if (w == "pnucltr") s.par.list = QTextListFormat::ListUpperAlpha;
+            else if (w == "pnlcrm") s.par.list = QTextListFormat::ListLowerRoman;
+            else if (w == "pnucrm") s.par.list = QTextListFormat::ListUpperRoman;
+            else if (w == "u" && hasParam && s.dest == Dest::ListSuffix) listSuffix_ += QChar(static_cast<char16_t>(param));
+            return;
+        }
         if (s.dest == Dest::Picture) {
             if (w == "pngblip") pict_.kind = PictProps::Png;
             else if (w == "jpegblip") pict_.kind = PictProps::Jpeg;
@@ -910,6 +1016,9 @@ private:
         else if (w == "fi") p.first = param;
         else if (w == "sb") p.before = param;
         else if (w == "sa") p.after = param;
+        else if (w == "sl") p.lineSpacing = std::clamp(param, -31680L, 31680L);
+        else if (w == "slmult") p.lineMultiple = param == 1;
+        else if (w == "s") p.style = static_cast<int>(param);
         else if (w == "tqr") p.nextTabType = QTextOption::RightTab;
         else if (w == "tqc") p.nextTabType = QTextOption::CenterTab;
         else if (w == "tqdec") p.nextTabType = QTextOption::DelimiterTab;
@@ -1006,6 +1115,13 @@ private:
 
     PictProps pict_;
     long long pixelsSpent_ = 0;
+
+    std::map<int, int> headings_; // paragraph style number -> heading level
+    int styleNumber_ = 0;
+    std::string styleName_;
+    QString listSuffix_;
+    // The list of the last paragraph read; merged table cells may take it away with their blocks.
+    QPointer<QTextList> list_;
     bool breakBefore_ = false;
 
     QTextTable* table_ = nullptr;

@@ -2,7 +2,8 @@
 // Reading RTF into a QTextDocument: what our own output library writes and what word processors
 // commonly write. Fonts with their character sets (text in every code page the font table names),
 // colours, bold, italic, underline, strike-through, sizes, sub- and superscript, paragraph alignment,
-// indents and spacing, tab stops, tables with their cell widths and borders, page breaks, and
+// indents, spacing and line spacing, headings (paragraph styles named "heading N"), bullets and
+// numbering of the rich edit's {\*\pn ...} form (one level), tab stops, tables with their cell widths and borders, page breaks, and
 // pictures: PNG and JPEG as they are, Enhanced Metafiles drawn by our own player, any other picture
 // kind as a framed placeholder that names its kind and size. An embedded object shows the picture
 // of its result and keeps its own RTF with it. Headers, footers, the document

@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 
 #include "platform/richedit/rtf_reader.h"
@@ -54,7 +55,15 @@ public:
         for (const QColor& c : colors_)
             out += "\\red" + std::to_string(c.red()) + "\\green" + std::to_string(c.green()) + "\\blue" +
                    std::to_string(c.blue()) + ";";
-        out += "}\r\n\\viewkind4\\f0\\fs20\r\n";
+        out += "}\r\n";
+        // Heading levels are paragraph styles named as word processors name theirs.
+        if (!headings_.empty()) {
+            out += "{\\stylesheet{ Normal;}";
+            for (const int level : headings_)
+                out += "{\\s" + std::to_string(level) + " heading " + std::to_string(level) + ";}";
+            out += "}\r\n";
+        }
+        out += "\\viewkind4\\f0\\fs20\r\n";
         out += body_;
         out += "}\r\n";
         return QByteArray::fromStdString(out);
@@ -157,6 +166,8 @@ private:
         body_ += "\\pard";
         if (inTable)
             body_ += "\\intbl";
+        if (const QTextList* list = block.textList())
+            WriteListItem(list, block);
         const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
         if (a & Qt::AlignHCenter)
             body_ += "\\qc";
@@ -174,6 +185,13 @@ private:
         length("\\fi", f.textIndent());
         length("\\sb", f.topMargin());
         length("\\sa", f.bottomMargin());
+        WriteLineSpacing(f);
+        if (f.headingLevel() > 0 && f.headingLevel() <= 9) {
+            const int level = f.headingLevel();
+            body_ += "\\s" + std::to_string(level);
+            headings_.insert(std::lower_bound(headings_.begin(), headings_.end(), level), level);
+            headings_.erase(std::unique(headings_.begin(), headings_.end()), headings_.end());
+        }
         for (const QTextOption::Tab& tab : f.tabPositions()) {
             if (tab.type == QTextOption::RightTab)
                 body_ += "\\tqr";
@@ -185,7 +203,9 @@ private:
         }
         if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             body_ += "\\pagebb";
-        body_ += ' ';
+        // A space after a group's '}' would be text.
+        if (body_.back() != '}')
+            body_ += ' ';
         // An empty paragraph names the format of its mark, so a formula colour before it ends
         // there and does not run on into the empty lines and cells behind it.
         if (block.length() <= 1 && withMark)
@@ -195,6 +215,59 @@ private:
             if (fragment.isValid())
                 WriteFragment(fragment);
         }
+    }
+
+    // As a rich edit writes it: "\\sl" in twips with "\\slmult1" for a multiple of single spacing
+    // (240 = single), a negative "\\sl" for an exact height, a positive one without for at least.
+    void WriteLineSpacing(const QTextBlockFormat& f)
+    {
+        const double h = std::clamp(f.lineHeight(), 0.0, 1e5);
+        switch (f.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            if (h > 0 && std::lround(h) != 100)
+                body_ += "\\sl" + std::to_string(std::lround(h * 2.4)) + "\\slmult1";
+            break;
+        case QTextBlockFormat::FixedHeight:
+            if (Twips(h) > 0)
+                body_ += "\\sl-" + std::to_string(Twips(h)) + "\\slmult0";
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            if (Twips(h) > 0)
+                body_ += "\\sl" + std::to_string(Twips(h)) + "\\slmult0";
+            break;
+        default: break;
+        }
+    }
+
+    // A list item in the rich edit's own form, which word processors read: the label as shown in
+    // "\\pntext" (readers that know the list skip it), the kind of list in "\\pn". The label's
+    // group keeps the run format around it unchanged. The bullet is Windows-1252's, not the Symbol
+    // font's: the formula scanner takes any switch to the Symbol font for the start of Greek text.
+    void WriteListItem(const QTextList* list, const QTextBlock& block)
+    {
+        const QTextListFormat lf = list->format();
+        const char* kind = nullptr;
+        switch (lf.style()) {
+        case QTextListFormat::ListDecimal: kind = "\\pndec"; break;
+        case QTextListFormat::ListLowerAlpha: kind = "\\pnlcltr"; break;
+        case QTextListFormat::ListUpperAlpha: kind = "\\pnucltr"; break;
+        case QTextListFormat::ListLowerRoman: kind = "\\pnlcrm"; break;
+        case QTextListFormat::ListUpperRoman: kind = "\\pnucrm"; break;
+        default: break;
+        }
+        if (!kind) {
+            body_ += "{\\pntext\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'95}}";
+            return;
+        }
+        const std::string label = rtfout::EscapeText(list->itemText(block).toStdString());
+        body_ += "{\\pntext " + label + "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1" + kind;
+        const auto text = [&](const char* word, const QString& t) {
+            if (!t.isEmpty())
+                body_ += std::string("{") + word + ' ' + rtfout::EscapeText(t.left(32).toStdString()) + '}';
+        };
+        text("\\pntxtb", lf.numberPrefix());
+        text("\\pntxta", lf.numberSuffix());
+        body_ += '}';
     }
 
     void WriteFragment(const QTextFragment& fragment)
@@ -374,6 +447,7 @@ private:
     const QTextDocument& doc_;
     std::vector<QString> fonts_;
     std::vector<QColor> colors_;
+    std::vector<int> headings_; // heading levels used, ascending
     std::string body_;
     CharState state_; // after "\\f0\\fs20" of the header
 };

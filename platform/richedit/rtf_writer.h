@@ -5,7 +5,9 @@
 // end with "\par" and CR LF, table rows with "\row" and CR LF (a row's cells are one line), and
 // characters that exist only in the Symbol font (Greek letters, mathematical signs) are written as
 // their Symbol-font byte in the font "Symbol". Tables with their column widths, padding and cell
-// borders, pictures (as PNG), alignment, indents, spacing, tab stops and page breaks are kept.
+// borders, pictures (as PNG), alignment, indents, spacing, line spacing, tab stops, page breaks,
+// headings (paragraph styles "heading N") and bullets and numbering (as a rich edit writes them:
+// the label in {\pntext ...}, the kind in {\*\pn ...}) are kept.
 // The output is pure ASCII; non-Latin-1 text goes out as \uN with a Windows-1252 fallback.
 #include <QByteArray>
 #include <QString>

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
@@ -430,4 +431,61 @@ TEST_F(EditorWindow, SaveAsBlockNeedsASelectionAndWritesThePresetDocument)
     block.ReadXml(QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(saved), "input"), "iPRA"));
     QVDOM_CloseDoc(saved);
     EXPECT_NE(block.rtfText.Text().find("Baustein"), std::string::npos);
+}
+
+// Headings, bullets, numbering and line spacing are stored with the page and come back; the
+// formulas in the list items are found as in plain lines.
+TEST_F(EditorWindow, ParagraphFormatsAreStoredAndFormulasInListsFound)
+{
+    auto w = Open();
+    auto& e = w->Edit();
+    w->OnCommand(40037); // heading 1
+    Type(*w, "Lasten");
+    Key(*w, Qt::Key_Return);
+    w->OnCommand(40036); // standard
+    w->OnCommand(11532); // bullets
+    // Each formula line marked on its own: the mark of the line before does not carry into a list item.
+    for (const char* formula : {"a = 2", "b = a*3"}) {
+        Key(*w, Qt::Key_F9);
+        Type(*w, formula);
+        Key(*w, Qt::Key_F9);
+        Key(*w, Qt::Key_Return);
+    }
+    w->OnCommand(11532); // bullets off
+    e.SetNumbering(2, 567);
+    e.SetIndent(0, 567);
+    Type(*w, "erstens");
+    Key(*w, Qt::Key_Return);
+    Key(*w, Qt::Key_F9);
+    Type(*w, "c = b + 1");
+    Key(*w, Qt::Key_F9);
+    Key(*w, Qt::Key_Return);
+    e.SetNumbering(0, 0);
+    e.SetLineSpacing(1);
+    Type(*w, "weit");
+    ASSERT_TRUE(w->ExchangeData(true));
+    const std::string stored = doc.m_iPRA.rtfText.Text();
+    const std::vector<std::string> expected = {"a = 2", "b = a*3", "c = b + 1"};
+    EXPECT_EQ(Formulas(stored), expected) << stored;
+
+    w.reset();
+    auto again = Open();
+    const QTextDocument* d = again->Edit().document();
+    EXPECT_EQ(d->toPlainText().toStdString(), "Lasten\na = 2\nb = a*3\nerstens\nc = b + 1\nweit");
+    const QTextBlock heading = d->begin();
+    EXPECT_EQ(heading.blockFormat().headingLevel(), 1);
+    EXPECT_EQ(heading.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    const QTextBlock a = heading.next(), b = a.next(), first = b.next(), c = first.next(), wide = c.next();
+    ASSERT_TRUE(a.textList() && b.textList() && first.textList() && c.textList());
+    EXPECT_EQ(a.textList(), b.textList());
+    EXPECT_EQ(a.textList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(first.textList(), c.textList());
+    EXPECT_EQ(c.textList()->format().style(), QTextListFormat::ListDecimal);
+    EXPECT_EQ(c.textList()->itemText(c).toStdString(), "2.");
+    EXPECT_EQ(wide.textList(), nullptr);
+    EXPECT_EQ(wide.blockFormat().lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_DOUBLE_EQ(wide.blockFormat().lineHeight(), 150);
+    EXPECT_EQ(heading.next().blockFormat().headingLevel(), 0);
+    again->ExchangeData(true);
+    EXPECT_EQ(doc.m_iPRA.rtfText.Text(), stored) << "stored again unchanged";
 }

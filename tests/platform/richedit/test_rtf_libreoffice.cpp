@@ -8,7 +8,9 @@
 #include <iterator>
 
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextTable>
 #include <QTextDocument>
 
@@ -37,7 +39,8 @@ QStringList Words(const QString& text)
 }
 
 // A document written by our RTF writer: formats, the formula colour with Symbol-font letters, a
-// line break, a table.
+// line break, a table, a heading, bullets, a numbered list and line spacing. `text` holds the text
+// with the list labels LibreOffice writes before the items.
 std::string WriteEditorDocument(const std::string& path, QString* text)
 {
     QTextDocument doc;
@@ -55,11 +58,41 @@ std::string WriteEditorDocument(const std::string& path, QString* text)
     for (int i = 0; i < 4; ++i)
         table->cellAt(i / 2, i % 2).firstCursorPosition().insertText(QStringLiteral("Zelle%1").arg(i));
     c.movePosition(QTextCursor::End);
+    QTextBlockFormat heading;
+    heading.setHeadingLevel(1);
+    c.setBlockFormat(heading);
+    c.insertText(QStringLiteral("Lasten"));
+    QTextBlockFormat list;
+    list.setLeftMargin(38);
+    list.setTextIndent(-38);
+    c.insertBlock(list);
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(0);
+    c.createList(bullets);
+    c.insertText(QStringLiteral("Punkt"));
+    c.insertBlock(list);
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setNumberSuffix(QStringLiteral("."));
+    numbers.setIndent(0);
+    c.createList(numbers);
+    c.insertText(QStringLiteral("erstens"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("zweitens"));
+    QTextBlockFormat wide;
+    wide.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    c.insertBlock(wide);
     c.insertText(QStringLiteral("Schluss"));
     std::ofstream out(path, std::ios::binary);
     const QByteArray rtf = richedit::WriteRtf(doc);
     out.write(rtf.constData(), rtf.size());
-    *text = doc.toPlainText();
+    text->clear();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (const QTextList* l = b.textList())
+            *text += (l->format().style() == QTextListFormat::ListDisc ? QStringLiteral("\u2022") : l->itemText(b)) + QLatin1Char(' ');
+        *text += b.text().replace(QChar::LineSeparator, QLatin1Char('\n')) + QLatin1Char('\n');
+    }
     return path;
 }
 

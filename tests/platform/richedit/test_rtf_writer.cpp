@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextDocument>
 #include <QTextTable>
 
@@ -259,3 +260,73 @@ TEST(RtfWriter, KeepsEmbeddedObjectsShownAsTheirPicture)
 }
 
 } // namespace
+
+// Headings, bullets, numbering and line spacing come back as the same formats; what a word
+// processor writes for them (its own style names, a label in brackets) is read as well.
+TEST(RtfWriter, ParagraphFormatsRoundTrip)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextBlockFormat heading;
+    heading.setHeadingLevel(2);
+    c.setBlockFormat(heading);
+    c.insertText(QStringLiteral("Titel"));
+    c.insertBlock(QTextBlockFormat());
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(0);
+    c.createList(bullets);
+    c.insertText(QStringLiteral("eins"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("zwei"));
+    c.insertBlock(QTextBlockFormat());
+    QTextListFormat roman;
+    roman.setStyle(QTextListFormat::ListUpperRoman);
+    roman.setIndent(0);
+    roman.setNumberSuffix(QStringLiteral(")"));
+    c.createList(roman);
+    c.insertText(QStringLiteral("erstens"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("zweitens"));
+    QTextBlockFormat wide;
+    wide.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+    c.insertBlock(wide);
+    c.insertText(QStringLiteral("doppelt"));
+    QTextBlockFormat exact;
+    exact.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    c.insertBlock(exact);
+    c.insertText(QStringLiteral("genau"));
+
+    const QByteArray rtf = richedit::WriteRtf(doc);
+    EXPECT_NE(rtf.indexOf("{\\stylesheet{ Normal;}{\\s2 heading 2;}}"), -1) << rtf.toStdString();
+    EXPECT_NE(rtf.indexOf("\\pard{\\pntext II)\\tab}{\\*\\pn\\pnlvlbody"), -1) << rtf.toStdString();
+    QTextDocument back;
+    ASSERT_TRUE(richedit::ReadRtf(rtf, &back).ok);
+    EXPECT_EQ(back.toPlainText(), doc.toPlainText()) << "list labels are no text";
+    for (QTextBlock a = doc.begin(), b = back.begin(); a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
+        SCOPED_TRACE(a.text().toStdString());
+        EXPECT_EQ(b.blockFormat().headingLevel(), a.blockFormat().headingLevel());
+        EXPECT_EQ(b.blockFormat().lineHeightType(), a.blockFormat().lineHeightType());
+        EXPECT_DOUBLE_EQ(b.blockFormat().lineHeight(), a.blockFormat().lineHeight());
+        ASSERT_EQ(!b.textList(), !a.textList());
+        if (a.textList()) {
+            EXPECT_EQ(b.textList()->format().style(), a.textList()->format().style());
+            EXPECT_EQ(b.textList()->itemText(b), a.textList()->itemText(a));
+            EXPECT_EQ(b.textList()->count(), 2);
+        }
+    }
+    EXPECT_EQ(richedit::WriteRtf(back).toStdString(), rtf.toStdString());
+
+    // A word processor's style names and a list in brackets.
+    const QByteArray theirs = "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s7\\sbasedon0\\b Heading 3;}{\\*\\cs8 heading 1;}}"
+                              "\\pard\\s7 H\\par\\pard\\s8 N\\par"
+                              "\\pard{\\pntext (a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxtb (}{\\pntxta )}}x}";
+    ASSERT_TRUE(richedit::ReadRtf(theirs, &back).ok);
+    EXPECT_EQ(back.toPlainText().toStdString(), "H\nN\nx");
+    EXPECT_EQ(back.begin().blockFormat().headingLevel(), 3);
+    EXPECT_EQ(back.begin().next().blockFormat().headingLevel(), 0) << "a character style is no heading";
+    const QTextBlock x = back.lastBlock();
+    ASSERT_TRUE(x.textList());
+    EXPECT_EQ(x.textList()->format().style(), QTextListFormat::ListLowerAlpha);
+    EXPECT_EQ(x.textList()->itemText(x).toStdString(), "a)");
+}
