@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "formula_doc/ipra_formulas.h"
+#include "formula_doc/macro_file.h"
 #include "platform/script/qvscript.h"
 #include "services/regsettings.h"
 #include "values/cdouble.h"
@@ -257,9 +259,18 @@ bool CiPRASubData::LoadMacros(int silent)
     int line = -1, column = -1;
     for (const std::string& file : files) {
         script.LoadMacroFile(file);
-        // The macro files are corrected in the macro dialog of the editor, which opens them there.
-        if (!silent && !script.GetLastError(&line, &column).empty())
-            return false;
+        if (silent)
+            continue;
+        const std::string error = script.GetLastError(&line, &column);
+        if (error.empty())
+            continue;
+        // A file with an error opens in the macro editor at the error and is written back as
+        // corrected there. A file that is not there is left to the caller: there is nothing in it
+        // to correct, and the editor would create it.
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            EditMacroFile(script, file, error, line, column);
+        return false;
     }
     script.AddMacro(VBScript);
     if (!silent) {

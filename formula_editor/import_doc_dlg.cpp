@@ -91,8 +91,10 @@ void CiPRADlgImportDoc::OnFileNameChange(const QString& path)
     CiPRASubData data;
     data.ReadXml(part);
     const std::string text = data.rtfText.Text();
-    if (!text.empty())
-        preview_->StreamInRtf(QByteArray::fromStdString(text));
+    if (text.empty())
+        return;
+    preview_->StreamInRtf(QByteArray::fromStdString(text));
+    preview_->ZoomToPercent(preview_->PageWidthZoom());
 }
 
 void CiPRADlgImportDoc::OnFileNameOK(const std::string& path)

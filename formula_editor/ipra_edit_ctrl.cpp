@@ -15,7 +15,6 @@
 namespace {
 
 constexpr unsigned char kDiameterSymbol = 198;
-constexpr double kInchesPerMetre = 39.37007874015748;
 
 } // namespace
 
@@ -114,8 +113,6 @@ void CiPRAEditCtrl::AfterStreamIn()
         c.mergeBlockFormat(f);
     });
     m_commands = CollectCommands(document()->toPlainText());
-    if (m_zoom != 100)
-        document()->documentLayout()->setPaintDevice(&m_zoomDevice);
 }
 
 QStringList CiPRAEditCtrl::CollectCommands(const QString& text)
@@ -152,32 +149,6 @@ QStringList CiPRAEditCtrl::CollectCommands(const QString& text)
         at = pos;
     }
     return commands;
-}
-
-void CiPRAEditCtrl::ZoomToPercent(int percent)
-{
-    if (percent <= 0 || percent == m_zoom)
-        return;
-    m_zoom = percent;
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    if (percent == 100) {
-        layout->setPaintDevice(nullptr);
-    } else {
-        // Fonts, pictures, indents and table widths are laid out for a resolution scaled by the
-        // zoom, so they show larger or smaller while the document keeps its point sizes and twips.
-        const double dpi = logicalDpiY() * percent / 100.0;
-        m_zoomDevice = QImage(1, 1, QImage::Format_RGB32);
-        m_zoomDevice.setDotsPerMeterX(qRound(dpi * kInchesPerMetre));
-        m_zoomDevice.setDotsPerMeterY(qRound(dpi * kInchesPerMetre));
-        layout->setPaintDevice(&m_zoomDevice);
-    }
-    document()->markContentsDirty(0, document()->characterCount());
-    viewport()->update();
-}
-
-int CiPRAEditCtrl::FormattingWidth() const
-{
-    return viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
 }
 
 void CiPRAEditCtrl::wheelEvent(QWheelEvent* event)

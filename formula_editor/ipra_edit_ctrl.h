@@ -1,10 +1,9 @@
 #pragma once
 // The rich edit of the formula editor: COleRichEditCtrl with the formula colour and the markers
 // the formula pass reads (formula text, parts hidden in the output, sum ranges), the text
-// commands turned into their effect after every stream-in, and a zoom that scales only the view:
-// the layout is made for a screen of a larger or smaller resolution, the document's sizes stay.
+// commands turned into their effect after every stream-in, and Ctrl with the wheel handed to the
+// window's zoom.
 #include <QColor>
-#include <QImage>
 #include <QStringList>
 #include <QTextCharFormat>
 #include <functional>
@@ -64,12 +63,6 @@ public:
     // 0 single, 1 one and a half, 2 double.
     void SetLineSpacing(int spacing);
 
-    // Zoom of the view in percent; 100 shows the document at its own size.
-    void ZoomToPercent(int percent);
-    int GetZoomPercent() const { return m_zoom; }
-    // The width the text is laid out in, in pixels of the view at 100 %.
-    int FormattingWidth() const;
-
 Q_SIGNALS:
     // Ctrl with the wheel: the window shows the zoom instead of the control changing its fonts.
     void zoomWheel();
@@ -85,6 +78,4 @@ private:
 
     QColor m_formulaColor{7, 13, 255};
     QStringList m_commands;
-    int m_zoom = 100;
-    QImage m_zoomDevice; // only its resolution counts: the layout's fonts and pictures follow it
 };

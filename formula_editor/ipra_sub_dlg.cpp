@@ -385,7 +385,7 @@ void CiPRASubDlg::ApplyZoom()
         return;
     int percent = 0;
     if (m_cbZoom->currentIndex() == 0)
-        percent = m_edit->FormattingWidth() * 100 / 650;
+        percent = m_edit->PageWidthZoom();
     else
         percent = std::atoi(m_cbZoom->currentText().toLatin1().constData());
     if (percent > 10 && percent < 250)

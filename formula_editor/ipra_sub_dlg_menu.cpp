@@ -295,10 +295,7 @@ void CiPRASubDlg::SaveAsBlock()
         return;
     ExchangeData(true);
     const QByteArray rtf = m_edit->StreamOutRtf(true);
-    // The user's common data folder may hold a preset of its own; the suite folder holds ours.
-    std::string preset = GetCommonDataDir() + "/Vorlagen/QV-iPRA Vorbelegung.qvx";
-    if (!std::filesystem::exists(preset))
-        preset = GetSuiteBaseDir() + "/Vorlagen/QV-iPRA Vorbelegung.qvx";
+    const std::string preset = FindTemplateFile("QV-iPRA Vorbelegung.qvx");
     const QVDOM_HDOC doc = QVDOM_OpenDoc(preset.c_str());
     if (!doc)
         return;

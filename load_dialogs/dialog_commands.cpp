@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include "formula_editor/macro_dlg.h"
 #include "load_dialogs/common_results_dlg.h"
 #include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_dlg.h"
@@ -104,6 +105,9 @@ void InstallLoadDialogs()
     InstallLoadSketchHooks();
     CPlauCtrlV2::InstallPlauDialog();
     InstallLastWindLastDlg();
+    // A macro file with an error is offered for correction whenever macros are loaded, not only
+    // from the macro dialog.
+    InstallMacroEditor();
     // Values taken over: the dialog of the variable-definition grid, and the warning about vanished
     // ones, which a host without widgets (the command line) answers as cancelled.
     CVarDefGrid::SetImportDialog([](QWidget* parent, CLastData& data) {

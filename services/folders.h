@@ -13,6 +13,9 @@ std::string GetCurrentDir();
 std::string GetCommonAppDataDir();
 // GetCommonAppDataDir() + "/qor" when that folder exists, else the suite base folder.
 std::string GetCommonDataDir();
+// The template `name` ("Vorlagen/" + name): the common data folder's copy when there is one, else
+// the suite's own.
+std::string FindTemplateFile(const std::string& name);
 // The user's application-data folder ($XDG_DATA_HOME); empty when unknown.
 std::string GetAppDataDir();
 // GetAppDataDir() + "/qor" when that folder exists, else the suite base folder.

@@ -6,6 +6,7 @@
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_frame.h"
+#include "sketches/sketch_menu.h"
 #include "sketches/sketch_records.h"
 
 namespace {
@@ -42,6 +43,7 @@ void DrawEarthPressureSketch2D(CLastData& data)
     // The wall stands a tenth higher than the backfill.
     p.DrawEarthPressure(c, 1.1 * v.hE, v.hE, v.hW, v.alpha, v.beta, v.gv, v.qv, kCrestWidth, kEarthPressureIds,
                         steu.bemassung2d != 0, steu.lasten2d != 0, steu.schriftgrad2d);
+    AddSketchMenuItems2D(c, steu, kEarthPressureSketchMenu);
     FinishSketch2D(p, c, SketchText("Erddrücke"));
 }
 
@@ -52,6 +54,7 @@ void DrawEarthPressureSketch3D(CLastData& data)
     CSketchPainter p;
     p.DrawEarthPressure3D(data.m_p3DGraph, data.m_p2DGraph, 1.1 * v.hE, v.hE, v.hW, v.alpha, v.beta, v.gv, v.qv,
                           kCrestWidth, steu.bemassung3d != 0, steu.lasten3d != 0, steu.schriftgrad3d);
+    AddSketchMenuItems3D(data.m_p3DGraph, steu, kEarthPressureSketchMenu);
     if (data.m_p3DGraph && data.m_p2DGraph)
         data.m_p2DGraph->Redraw();
 }

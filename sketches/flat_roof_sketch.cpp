@@ -9,6 +9,7 @@
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_frame.h"
+#include "sketches/sketch_menu.h"
 #include "sketches/sketch_outlines.h"
 
 namespace {
@@ -100,6 +101,7 @@ void DrawFlatRoofSketch2D(CLastData& data)
     const CLastData::CSteu& steu = data.m_steu;
     CSketchPainter p;
     BeginSketch2D(p, c, P[47], P[48], steu.schriftgrad2d);
+    AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     p.SetAttributes(c, 0x000000, 0, d.lineColour1, 0);
     p.DrawPolygon(c, o.outlinePolygon);
@@ -173,6 +175,7 @@ void DrawFlatRoofSketch3D(CLastData& data)
     CSketchPainter p;
     // The 3D text takes its size from the 2D frame of the same building, so both views letter alike.
     BeginSketch3D(p, data.m_p2DGraph, c3, P[47], P[48], steu.schriftgrad3d);
+    AddSketchMenuItems3D(c3, steu, kLoadSketchMenu);
     // Built over the plan with z up, set upright for the view by PlanToView.
 
     const double w = d.width / 2, l = d.length / 2;

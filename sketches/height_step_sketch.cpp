@@ -9,6 +9,7 @@
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_frame.h"
+#include "sketches/sketch_menu.h"
 #include "sketches/sketch_outlines.h"
 
 namespace {
@@ -68,6 +69,7 @@ void DrawHeightStepSketch2D(CLastData& data)
     const double e3 = 100 * e.WidthE3.GetValue(), e4 = 100 * e.WidthE4.GetValue();
     CSketchPainter p;
     const double t = BeginSketch2D(p, c, P[36], P[37], steu.schriftgrad2d);
+    AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
     // The rows of the component's dimensions below the widths: a text fits above and below each line.
     const double row = std::max(g, 2.5 * t);
 
@@ -171,6 +173,7 @@ void DrawHeightStepSketch3D(CLastData& data)
     const CLastData::CSteu& steu = data.m_steu;
     CSketchPainter p;
     const double t = BeginSketch3D(p, data.m_p2DGraph, c3, P[36], P[37], steu.schriftgrad3d);
+    AddSketchMenuItems3D(c3, steu, kLoadSketchMenu);
 
     // The front-view outlines extruded over the depth of the wider building.
     const double depth = d.maxWidth;

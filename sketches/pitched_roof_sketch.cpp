@@ -13,6 +13,7 @@
 #include "sketches/load_sketches.h"
 #include "sketches/pitched_roof_outlines.h"
 #include "sketches/sketch_frame.h"
+#include "sketches/sketch_menu.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
     CSketchPainter p;
     BeginSketch2D(p, c, P[r.frameLow], P[r.frameHigh], steu.schriftgrad2d);
+    AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     for (const RoofHalf& h : r.halves) {
         p.SetAttributes(c, 0x000000, 0, r.sketchColour, 0);
@@ -297,6 +299,7 @@ void DrawPitchedRoof3D(CLastData& data, const PitchedRoof& r)
     const CLastData::CSteu& steu = data.m_steu;
     CSketchPainter p;
     const double t = BeginSketch3D(p, data.m_p2DGraph, c3, P[r.frameLow], P[r.frameHigh], steu.schriftgrad3d);
+    AddSketchMenuItems3D(c3, steu, kLoadSketchMenu);
 
     // The front rafter. Swept from its front face backwards: the section then keeps its sides.
     const double half = r.rafterWidth / 2;

@@ -12,6 +12,7 @@
 #include "platform/lingo/lingo.h"
 #include "services/numtext.h"
 #include "sketches/label_placement.h"
+#include "sketches/sketch_menu.h"
 
 namespace {
 
@@ -197,17 +198,7 @@ void ClearResultPicture(CPlotvia2D* c)
     c->Redraw();
 }
 
-void AddResultSketchMenuItems(CPlotvia2D* c, double textFactor)
-{
-    if (!c)
-        return;
-    const std::string menu = LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData", "Schriftgröße (") +
-                             FormatDouble(textFactor * 100.0, 0) + "%)";
-    auto text = [](const char* t) { return LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData", t); };
-    c->AddMenuItem(menu + text("\\(+) erhöhen"), 40, true, false);
-    c->AddMenuItem(menu + text("\\zurücksetzen"), 50, true, false);
-    c->AddMenuItem(menu + text("\\(-) verringern"), 60, true, false);
-}
+void AddResultSketchMenuItems(CPlotvia2D* c, double textFactor) { AddSketchTextSizeItems(c, textFactor); }
 
 ResultSketchSystem GetResultSketchSystem(const CLastData& data)
 {

@@ -8,6 +8,7 @@
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_frame.h"
+#include "sketches/sketch_menu.h"
 #include "sketches/sketch_outlines.h"
 
 namespace {
@@ -159,6 +160,7 @@ void DrawWallSketch2D(CLastData& data)
     XY lower, upper;
     WallFrame(data, d, P, lower, upper);
     BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
+    AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     p.DrawMasonryRect(c, P[1], P[3], d.tableColour3, d.fillColour1, 0, d.brickHeight, -1);
     if (steu.bemassung2d)
@@ -199,6 +201,7 @@ void DrawWallSketch3D(CLastData& data)
     XY lower, upper;
     WallFrame(data, d, P, lower, upper);
     BeginSketch3D(p, data.m_p2DGraph, c3, lower, upper, steu.schriftgrad3d);
+    AddSketchMenuItems3D(c3, steu, kLoadSketchMenu);
 
     // x along the wall, y up, z from the wall's face into the house (negative).
     const double t = d.wallThickness, depth = d.houseDepth;

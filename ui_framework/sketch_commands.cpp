@@ -6,30 +6,6 @@ namespace {
 
 using Steu = CLastData::CSteu;
 
-struct Flip
-{
-    int id;
-    int Steu::*value2d;
-    int Steu::*value3d;
-};
-
-// The on/off options, by command id.
-constexpr Flip kFlips[] = {
-    {30, &Steu::bemassung2d, &Steu::bemassung3d},
-    {70, &Steu::koecherloch2d, &Steu::koecherloch3d},
-    {80, &Steu::grundwasser2d, &Steu::grundwasser3d},
-    {90, &Steu::schichten2d, &Steu::schichten3d},
-    {100, &Steu::lasten2d, &Steu::lasten3d},
-    {110, &Steu::hlasten2d, &Steu::hlasten3d},
-    {120, &Steu::vlasten2d, &Steu::vlasten3d},
-    {130, &Steu::zlasten2d, &Steu::zlasten3d},
-    {140, &Steu::auflager2d, &Steu::auflager3d},
-    {150, &Steu::skizze2d, &Steu::skizze3d},
-    {160, &Steu::erdreich2d, &Steu::erdreich3d},
-    {170, &Steu::querschnittsverst2d, &Steu::querschnittsverst3d},
-    {180, &Steu::fundtransparent2d, &Steu::fundtransparent3d},
-};
-
 // The result-sketch options of the 2D result menu, ids 1030 to 1048 in this order.
 constexpr int Steu::*kResultSketches[] = {
     &Steu::skizzeresult_geom,        &Steu::skizzeresult_bome,        &Steu::skizzeresult_bewe,
@@ -64,7 +40,7 @@ bool FontCommand(int id, double& factor)
 
 bool FlipCommand(int id, Steu& options, bool is3d)
 {
-    for (const Flip& f : kFlips)
+    for (const SketchOptionCommand& f : kSketchOptionCommands)
         if (f.id == id) {
             int& value = options.*(is3d ? f.value3d : f.value2d);
             value = !value;

@@ -196,12 +196,18 @@ bool CPlotvia3D::SetViewParams(const float* in, int count)
 }
 void CPlotvia3D::AddMenuItem(const std::string& path, int command, bool enabled, bool checked)
 {
-    // The 3D picture has no life cycle that clears its menu: a command offered again replaces its item.
-    for (graph::MenuItem& item : menu_)
-        if (item.command == command) {
-            item = {path, command, enabled, checked};
-            return;
-        }
+    // The 3D picture has no life cycle that clears its menu: the menu's first item offered again
+    // starts it afresh (a sketch offers its entries in the same order at every drawing), any other
+    // command offered again replaces its item. Separators (entries of dashes) share their command.
+    if (!menu_.empty() && menu_.front().command == command)
+        menu_.clear();
+    const bool separator = !path.empty() && path.find_first_not_of('-') == std::string::npos;
+    if (!separator)
+        for (graph::MenuItem& item : menu_)
+            if (item.command == command) {
+                item = {path, command, enabled, checked};
+                return;
+            }
     menu_.push_back({path, command, enabled, checked});
 }
 bool CPlotvia3D::SaveBitmap(const std::string& path)

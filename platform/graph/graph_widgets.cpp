@@ -30,6 +30,11 @@ void BuildGraphMenu(QMenu& menu, const std::vector<MenuItem>& items, const std::
                 it = submenus.emplace(key, into->addMenu(parts[i])).first;
             into = it->second;
         }
+        // An entry of dashes alone is a separator (the sketches give each its own command id).
+        if (parts.back().count('-') == parts.back().size()) {
+            into->addSeparator();
+            continue;
+        }
         QAction* a = into->addAction(parts.back());
         a->setEnabled(item.enabled);
         a->setCheckable(item.checked);

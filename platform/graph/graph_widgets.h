@@ -2,7 +2,8 @@
 // The 2D and 3D graph controls as widgets: each owns its scene and the wrapper attached to it, paints
 // with the renderer and reports what the user does through callbacks.
 // 2D: a left click on a tagged object reports it; dragging it reports the move in drawing units; the
-// right button opens the menu the sketch filled (backslash paths as submenus).
+// right button opens the menu the sketch filled (backslash paths as submenus, an entry of dashes a
+// separator).
 // 3D: left-drag rotates, the wheel zooms, middle- or Shift-left-drag pans, the right button (or the Menu
 // key) opens the menu. The keyboard does the same: the arrow keys rotate, Shift with the arrow keys pans,
 // + (or =) and - zoom in and out.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include <QFont>
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTextBlock>
@@ -72,6 +73,7 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         richedit::ReadRtf(rtf, fresh);
         QPointer<QTextDocument> previous = document();
         setDocument(fresh);
+        KeepZoom();
         if (previous && previous->parent() == this)
             delete previous;
     } else {
@@ -100,9 +102,38 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
     AfterStreamIn();
 }
 
+void COleRichEditCtrl::ZoomToPercent(int percent)
+{
+    if (percent <= 0 || percent == zoom_)
+        return;
+    zoom_ = percent;
+    if (percent != 100) {
+        // Fonts, pictures, indents and table widths are laid out for a resolution scaled by the
+        // zoom, so they show larger or smaller while the document keeps its point sizes and twips.
+        constexpr double kInchesPerMetre = 39.37007874015748;
+        const double dpi = logicalDpiY() * percent / 100.0;
+        zoomDevice_ = QImage(1, 1, QImage::Format_RGB32);
+        zoomDevice_.setDotsPerMeterX(qRound(dpi * kInchesPerMetre));
+        zoomDevice_.setDotsPerMeterY(qRound(dpi * kInchesPerMetre));
+    }
+    KeepZoom();
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
+}
+
+void COleRichEditCtrl::KeepZoom()
+{
+    document()->documentLayout()->setPaintDevice(zoom_ == 100 ? nullptr : &zoomDevice_);
+}
+
+int COleRichEditCtrl::FormattingWidth() const
+{
+    return viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
+}
+
 QString COleRichEditCtrl::TemplatePath()
 {
-    return QString::fromStdString(GetCommonDataDir()) + QStringLiteral("/Vorlagen/Freie Textvorlage.rtf");
+    return QString::fromStdString(FindTemplateFile("Freie Textvorlage.rtf"));
 }
 
 void COleRichEditCtrl::LoadTemplate()

@@ -7,6 +7,7 @@
 // the selection, RTF tables (built from widths and cell texts, parsed into rows and written back),
 // search and replace, Ctrl+F/K/U for bold, italic and underline, and Tab as a character.
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTextEdit>
@@ -37,10 +38,19 @@ public:
     // Replaces the whole text (or the selection) by the RTF; an empty text gives the blank
     // document. Runs AfterStreamIn.
     void StreamInRtf(const QByteArray& rtf, bool selection = false);
-    // The blank document: the suite's "Vorlagen/Freie Textvorlage.rtf", or an empty text when that
-    // cannot be read; Arial 10 pt at the caret.
+    // The blank document: the template "Freie Textvorlage.rtf" (FindTemplateFile), or an empty
+    // text when that cannot be read; Arial 10 pt at the caret.
     void LoadTemplate();
     static QString TemplatePath();
+
+    // Zoom of the view in percent; 100 shows the document at its own size. Only the view scales:
+    // the layout is made for a screen of a larger or smaller resolution, the document's sizes stay.
+    void ZoomToPercent(int percent);
+    int GetZoomPercent() const { return zoom_; }
+    // The width the text is laid out in, in pixels of the view at 100 %.
+    int FormattingWidth() const;
+    // The zoom at which a page 650 pixels wide fills that width.
+    int PageWidthZoom() const { return FormattingWidth() * 100 / 650; }
 
     // Plain text or a whole RTF text (beginning "{\rtf") replaces the selection.
     void ReplaceSelection(const QString& text);
@@ -75,5 +85,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A new document is laid out at the zoom too.
+    void KeepZoom();
+
     int inserted_ = 0; // pictures inserted into the text so far
+    int zoom_ = 100;
+    QImage zoomDevice_; // only its resolution counts: the layout's fonts and pictures follow it
 };

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -1185,11 +1186,19 @@ void PrintRtfFiles(Printer& p, QVDOM_HELEM root)
     }
 }
 
-void PrintSketches(Printer& p, const std::string& outputPath)
+// The sketches beside the output file. A sketch the user turned off is left out even when an
+// earlier run's picture still lies there: the file may be anybody's, so it is not deleted. A
+// position that never stored the options wants both (their default).
+void PrintSketches(Printer& p, QVDOM_HELEM input, const std::string& outputPath)
 {
     const std::string base = outputPath.substr(0, outputPath.size() - 4);
+    const QVDOM_HELEM steu = Find(input, "steu");
     bool any = false;
-    for (const auto& [suffix, title] : {std::pair{"2D.emf", "Systemskizze"}, std::pair{"3D.bmp", "Räumliche Darstellung"}}) {
+    static const std::tuple<const char*, const char*, const char*> kSketches[] = {
+        {"2D.emf", "Systemskizze", "skizze2d"}, {"3D.bmp", "Räumliche Darstellung", "skizze3d"}};
+    for (const auto& [suffix, title, option] : kSketches) {
+        if (steu && QVDOM_GetIntWithDefault(steu, option, 1, 0) == 0)
+            continue;
         const std::string file = base + suffix;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec))
@@ -1321,7 +1330,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
         PrintSupportForces(p, result, system);
     }
     PrintRtfFiles(p, root);
-    PrintSketches(p, path);
+    PrintSketches(p, input, path);
     return out.EndDocument();
 }
 

@@ -1,6 +1,9 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "ipra_support.h"
+#include "services/regsettings.h"
+#include "services/scratch.h"
 
 namespace {
 
@@ -150,13 +153,27 @@ TEST(FormulaDocData, MacrosLoadAndHooksRunWithTitleAndFolder)
     // Quotes in a folder are doubled, so the name cannot end the literal.
     EXPECT_EQ(script->calls[4], "OnInitDocument( \"Dach\", \"/p/Pro \"\"x\"\"\")");
 
-    // A loud load stops at the first source with an error and offers the script for correction.
+    // A loud load stops at the first source with an error and offers it for correction: a macro
+    // file that is there is edited and written back, one that is not is left alone.
+    ScratchEnv env;
+    CRegSettings settings;
+    InstallRegSettings(&settings);
+    settings.SetString("iPRA", "qorMacroFile", env.Path("qor.bas"));
+    settings.SetString("iPRA", "userMacroFile", env.Path("user.bas"));
+    WriteFileText(env.Path("qor.bas"), "Sub Q\r\nEnd Sub");
     script->calls.clear();
     script->error = "Syntaxfehler";
     EXPECT_FALSE(data.LoadMacros(0));
     EXPECT_EQ(script->calls.size(), 2u);
+    EXPECT_EQ(ReadFileText(env.Path("qor.bas")), "Sub Q\r\nEnd Sub'") << "as the editor answered";
+    std::filesystem::remove(env.Path("qor.bas"));
+    EXPECT_FALSE(data.LoadMacros(0));
+    EXPECT_FALSE(std::filesystem::exists(env.Path("qor.bas")));
+    EXPECT_TRUE(data.LoadMacros(1)) << "a silent load asks for nothing";
+    EXPECT_FALSE(std::filesystem::exists(env.Path("qor.bas")));
     script->error.clear();
     EXPECT_TRUE(data.LoadMacros(0));
+    InstallRegSettings(nullptr);
 
     // Without an owner no hook runs.
     CiPRASubData lone;

@@ -58,6 +58,10 @@ TEST_F(ImportDoc, PreviewShowsTheFormulaTextOfNewOldAndUpperCaseDocuments)
     dlg->OnFileNameChange(QString::fromStdString(path));
     EXPECT_NE(PreviewText().find("l = 4.50"), std::string::npos) << PreviewText();
     EXPECT_TRUE(dlg->Preview()->isReadOnly());
+    // Zoomed to page width: the page is shown larger in a preview wider than it.
+    ASSERT_GT(dlg->Preview()->FormattingWidth(), 650);
+    EXPECT_EQ(dlg->Preview()->GetZoomPercent(), dlg->Preview()->PageWidthZoom());
+    EXPECT_GT(dlg->Preview()->GetZoomPercent(), 100);
     SaveScreen(dlg.get(), "iPRADlgImportDoc");
 
     dlg->OnFileNameChange(QString::fromStdString(Position("ALT.QVX", true)));

@@ -175,4 +175,39 @@ TEST_F(MacroDlg, RunMacroDialogStoresTheChoicesAndReopensWhileTheScriptHasAnErro
     EXPECT_EQ(runs, 3);
 }
 
+TEST_F(MacroDlg, AMacroFileWithAnErrorOpensInTheEditorAtTheErrorAndIsWrittenBackCorrected)
+{
+    settings.SetString("iPRA", "qorMacroFile", env.Path("qor.bas"));
+    settings.SetString("iPRA", "userMacroFile", env.Path("u.bas"));
+    WriteFileText(env.Path("qor.bas"), "Function Eins(\nEnd Function\n");
+    WriteFileText(env.Path("u.bas"), "");
+    int runs = 0;
+    const auto ok = [&](QDialog* d) {
+        ++runs;
+        static_cast<CiPRADlgVBS*>(d)->InitDialog();
+        d->accept();
+        return IDOK;
+    };
+    std::string shownText, shownError;
+    messages.AnswerDialog(ok);
+    messages.AnswerDialog([&](QDialog* d) {
+        auto* editor = static_cast<CMacroEditorDlg*>(d);
+        editor->show();
+        QApplication::processEvents();
+        auto* text = editor->ItemAs<QPlainTextEdit>(CMacroEditorDlg::kText);
+        shownText = text->toPlainText().toStdString();
+        shownError = editor->ItemAs<QLabel>(CMacroEditorDlg::kError)->text().toStdString();
+        text->setPlainText("Function Eins()\nEins = 1\nEnd Function\n");
+        editor->accept();
+        return IDOK;
+    });
+    messages.AnswerDialog(ok);
+    EXPECT_EQ(RunMacroDialog(nullptr, doc), IDOK);
+    EXPECT_EQ(shownText, "Function Eins(\nEnd Function\n");
+    EXPECT_FALSE(shownError.empty());
+    EXPECT_EQ(ReadFileText(env.Path("qor.bas")), "Function Eins()\nEins = 1\nEnd Function\n");
+    EXPECT_EQ(runs, 2) << "the dialog opens again and then loads the corrected file";
+    EXPECT_EQ(doc.Script().Execute("Eins()"), 1);
+}
+
 }  // namespace

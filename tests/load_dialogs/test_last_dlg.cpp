@@ -3,7 +3,10 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -341,6 +344,63 @@ TEST(LastPreview, TheRafterControlsShowOnTheThreeDTabOfSnowAndWindPositionsOnly)
     w.Open("Pos06_Kellerwand_Erddruck.qvx");
     w.preview->SelectPreviewTab(CLastPreviewDlg::kTab3D, true);
     EXPECT_TRUE(w.preview->Item(CLastPreviewDlg::kRafterEdit)->isHidden());
+}
+
+// A right click on a sketch opens its context menu; the choice switches the option of that view and
+// the sketch is drawn again with the entry's new state.
+TEST(LastPreview, RightClickOnASketchOffersItsMenuAndRunsTheChoice)
+{
+    WiredDialogs w;
+    w.host->show();
+    w.Open("Pos02_Satteldach.qvx");
+    CLastData::CSteu& steu = w.main->Data().m_steu;
+    struct Case
+    {
+        int tab;
+        const char* entry;
+        int CLastData::CSteu::*option;
+    };
+    for (const Case c : {Case{CLastPreviewDlg::kTab2D, "Lasten einzeichnen", &CLastData::CSteu::lasten2d},
+                         Case{CLastPreviewDlg::kTab3D, "Bemaßung zeichnen", &CLastData::CSteu::bemassung3d}}) {
+        SCOPED_TRACE(c.entry);
+        w.preview->SelectPreviewTab(c.tab, true);
+        QWidget* graph = c.tab == CLastPreviewDlg::kTab2D ? static_cast<QWidget*>(w.preview->Page2D()->Graph())
+                                                          : w.preview->Page3D()->Graph();
+        ASSERT_TRUE(graph && graph->isVisible());
+        const int before = steu.*c.option;
+        QStringList shown;
+        bool wasChecked = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions()) {
+                shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                if (a->text() == QString::fromUtf8(c.entry)) {
+                    wasChecked = a->isChecked();
+                    a->trigger();
+                }
+            }
+            SaveScreen(menu, c.tab == CLastPreviewDlg::kTab2D ? "LastPreview_menu_2D" : "LastPreview_menu_3D");
+            menu->close();
+        });
+        const QPoint at(graph->width() / 2, graph->height() / 2);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
+        QApplication::sendEvent(graph, &click);
+        ASSERT_TRUE(shown.contains(QString::fromUtf8(c.entry))) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Skizze in Ausgabedokument übernehmen")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("-")));
+        EXPECT_EQ(shown.contains(QStringLiteral("Perspektive merken")), c.tab == CLastPreviewDlg::kTab3D);
+        EXPECT_EQ(wasChecked, before != 0);
+        EXPECT_EQ(steu.*c.option, before ? 0 : 1);
+        const std::vector<graph::MenuItem>& redrawn =
+            c.tab == CLastPreviewDlg::kTab2D ? w.preview->Page2D()->Graph()->Scene().Menu()
+                                             : w.preview->Page3D()->Graph()->Plot()->Menu();
+        const auto item = std::find_if(redrawn.begin(), redrawn.end(),
+                                       [&](const graph::MenuItem& i) { return i.path == c.entry; });
+        ASSERT_NE(item, redrawn.end());
+        EXPECT_EQ(item->checked, steu.*c.option != 0);
+    }
 }
 
 TEST(LastPreview, TheOutputTabPassesThroughTheSketchTabsAndShowsTheOutput)

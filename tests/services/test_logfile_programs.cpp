@@ -116,6 +116,14 @@ TEST(Folders, SuiteFoldersAndFallbacks)
     EXPECT_EQ(GetCommonDataDir(), env.Path("data/qor"));
     EXPECT_EQ(GetSiblingProductDir(), env.Path("data/qor/kontura"));
     EXPECT_EQ(GetStartupLogPath(), env.Path("state/qor/startup.log"));
+    // A template is the common data folder's when it holds one, else the suite's, also once the
+    // common folder exists.
+    EXPECT_EQ(FindTemplateFile("Freie Textvorlage.rtf"), env.Path("suite/Vorlagen/Freie Textvorlage.rtf"));
+    std::filesystem::create_directories(env.Path("data/qor/Vorlagen/Freie Textvorlage.rtf"));
+    EXPECT_EQ(FindTemplateFile("Freie Textvorlage.rtf"), env.Path("suite/Vorlagen/Freie Textvorlage.rtf"))
+        << "a folder of that name is no template";
+    WriteFileText(env.Path("data/qor/Vorlagen/Eigene.rtf"), "{\\rtf1 }");
+    EXPECT_EQ(FindTemplateFile("Eigene.rtf"), env.Path("data/qor/Vorlagen/Eigene.rtf"));
     EXPECT_EQ(GetProgramFilesX86Dir(), "");
 
     env.Set("TMPDIR", env.Path("tmp-missing"));

@@ -10,6 +10,7 @@
 #include "sketch_support.h"
 #include "services/scratch.h"
 #include "sketches/load_sketches.h"
+#include "sketches/sketch_menu.h"
 #include "sketches/sketch_outlines.h"
 
 using namespace sketchtest;
@@ -401,4 +402,85 @@ TEST(SketchPictures, SilentCalculationLaysTheWantedPicturesBesideTheOutput)
         EXPECT_EQ(d.m_p2DGraph, nullptr) << "the document's controls are given back";
     }
     SetLastSketchHooks({});
+}
+
+// Every sketch kind offers its context menu on each control: the switches checked from the
+// options of that view, the text size titled with that view's factor, separators where a later
+// entry follows, the perspective commands in 3D; the earth pressure offers no supports.
+TEST(SketchMenus, EntriesPerSketchKindAndView)
+{
+    struct Case
+    {
+        const char* kind;
+        void (*setUp)(CLastData&);
+        bool supports;
+    };
+    const Case cases[] = {
+        {"flat roof", [](CLastData& d) { FlatRoof(d, 1); }, true},
+        {"mono-pitch", [](CLastData& d) { PitchedRoof(d, 5); }, true},
+        {"duo-pitch", [](CLastData& d) { PitchedRoof(d, 6); }, true},
+        {"wall", Wall, true},
+        {"height step", [](CLastData& d) { HeightStep(d, 0); }, true},
+        {"earth pressure", EarthPressure, false},
+    };
+    auto commands = [](const std::vector<graph::MenuItem>& menu) {
+        std::vector<int> ids;
+        for (const graph::MenuItem& item : menu)
+            ids.push_back(item.command);
+        return ids;
+    };
+    auto find = [](const std::vector<graph::MenuItem>& menu, int command) {
+        return *std::find_if(menu.begin(), menu.end(), [&](const auto& item) { return item.command == command; });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CLastData d;
+        c.setUp(d);
+        d.m_steu.bemassung2d = 0, d.m_steu.lasten3d = 0, d.m_steu.skizze2d = 0;
+        d.m_steu.schriftgrad2d = 1.2, d.m_steu.schriftgrad3d = 0.8;
+        Recorders k(d);
+        // The 3D sketch fits its text on the 2D control: the 2D sketch is drawn after it.
+        DrawLoadSketchPage(d, 0);
+        DrawLoadSketchPage(d, 1);
+        const std::vector<graph::MenuItem>& menu2D = k.scene2D.Menu();
+        const std::vector<graph::MenuItem>& menu3D = k.plot3D.Menu();
+        std::vector<int> expected = {30, 40, 50, 60, 2048, 100};
+        if (c.supports)
+            expected.push_back(140);
+        expected.push_back(150);
+        EXPECT_EQ(commands(menu2D), expected);
+        expected.insert(expected.begin(), {10, 20, 2048});
+        EXPECT_EQ(commands(menu3D), expected);
+
+        EXPECT_FALSE(find(menu2D, 30).checked);
+        EXPECT_TRUE(find(menu2D, 100).checked);
+        EXPECT_FALSE(find(menu2D, 150).checked);
+        EXPECT_TRUE(find(menu3D, 30).checked);
+        EXPECT_FALSE(find(menu3D, 100).checked);
+        EXPECT_TRUE(find(menu3D, 150).checked);
+        EXPECT_EQ(find(menu2D, 40).path, "Schriftgröße (120%)\\(+) erhöhen");
+        EXPECT_EQ(find(menu3D, 60).path, "Schriftgröße (80%)\\(-) verringern");
+        EXPECT_EQ(find(menu3D, 10).path, "Perspektive merken");
+        EXPECT_EQ(find(menu2D, 150).path, "Skizze in Ausgabedokument übernehmen");
+        EXPECT_FALSE(find(menu2D, 2048).enabled);
+
+        // A redraw offers the menu afresh, never twice.
+        DrawLoadSketchPage(d, 0);
+        DrawLoadSketchPage(d, 1);
+        EXPECT_EQ(k.scene2D.Menu().size(), menu2D.size());
+        EXPECT_EQ(k.plot3D.Menu().size(), expected.size());
+    }
+}
+
+// Only the text size offered: no separator follows it.
+TEST(SketchMenus, TextSizeAloneHasNoSeparator)
+{
+    graph::Scene2D scene;
+    CPlotvia2D plot(&scene);
+    CLastData::CSteu options;
+    AddSketchMenuItems2D(&plot, options, SketchMenuFlags::Of({SketchMenuFlags::kTextSize}));
+    ASSERT_EQ(scene.Menu().size(), 3u);
+    EXPECT_EQ(scene.Menu().back().command, 60);
+    AddSketchMenuItems2D(nullptr, options, kLoadSketchMenu);
+    AddSketchMenuItems3D(nullptr, options, kLoadSketchMenu);
 }

@@ -63,12 +63,14 @@ TEST(GraphWidgets, MenuFromBackslashPaths)
     s.BeginDrawing();
     s.AddMenuItem("Ansicht\\Bemaßung", 101, true, true);
     s.AddMenuItem("Ansicht\\Schriftgröße", 102, false, false);
+    s.AddMenuItem("-------", 2048, false, false);
     s.AddMenuItem("Skizze in Ausgabe kopieren", 103, true, false);
     std::vector<int> commands;
     QMenu menu;
     BuildGraphMenu(menu, s.Menu(), [&](int c) { commands.push_back(c); });
     const auto top = menu.actions();
-    ASSERT_EQ(top.size(), 2);
+    ASSERT_EQ(top.size(), 3);
+    EXPECT_TRUE(top[1]->isSeparator());
     ASSERT_NE(top[0]->menu(), nullptr);
     EXPECT_EQ(top[0]->text(), "Ansicht");
     const auto sub = top[0]->menu()->actions();
@@ -76,7 +78,7 @@ TEST(GraphWidgets, MenuFromBackslashPaths)
     EXPECT_TRUE(sub[0]->isChecked());
     EXPECT_FALSE(sub[1]->isEnabled());
     sub[0]->trigger();
-    top[1]->trigger();
+    top[2]->trigger();
     EXPECT_EQ(commands, (std::vector<int>{101, 103}));
 
     // The menu belongs to the picture: a fresh picture starts without it.
@@ -91,6 +93,11 @@ TEST(GraphWidgets, MenuFromBackslashPaths)
     plot3.AddMenuItem("Ansicht\\Zurücksetzen", 5, false, false);
     ASSERT_EQ(plot3.Menu().size(), 1u);
     EXPECT_FALSE(plot3.Menu()[0].enabled);
+    // Its first item offered again starts it afresh; separators share their command.
+    for (int drawing = 0; drawing < 2; ++drawing)
+        for (int command : {5, 2048, 6, 2048, 7})
+            plot3.AddMenuItem(command == 2048 ? "-------" : "Punkt", command, true, false);
+    EXPECT_EQ(plot3.Menu().size(), 5u);
 }
 
 TEST(GraphWidgets, HighlightShowsWithoutRedraw)

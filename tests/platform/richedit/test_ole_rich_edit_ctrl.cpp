@@ -10,6 +10,7 @@
 #include "platform/os/os_message.h"
 #include "platform/richedit/ole_rich_edit_ctrl.h"
 #include "platform/richedit/rtf_writer.h"
+#include "services/scratch.h"
 
 namespace {
 
@@ -33,6 +34,17 @@ TEST(OleRichEditCtrl, EmptyStreamInGivesTheBlankDocument)
     EXPECT_EQ(ctrl.currentCharFormat().fontPointSize(), 10);
     EXPECT_TRUE(ctrl.currentCharFormat().fontFamilies().toStringList().contains(QStringLiteral("Arial")));
     EXPECT_TRUE(COleRichEditCtrl::TemplatePath().endsWith(QStringLiteral("/Vorlagen/Freie Textvorlage.rtf")));
+}
+
+TEST(OleRichEditCtrl, TheBlankDocumentIsTheSuitesTemplateAlsoBesideACommonDataFolder)
+{
+    ScratchEnv env;
+    WriteFileText(env.Path("suite/Vorlagen/Freie Textvorlage.rtf"),
+                  "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Kopf\\par}");
+    std::filesystem::create_directories(env.Path("data/qor/Vorlagen"));
+    Ctrl ctrl;
+    ctrl.StreamInRtf(QByteArray());
+    EXPECT_EQ(ctrl.toPlainText(), QStringLiteral("Kopf\n"));
 }
 
 TEST(OleRichEditCtrl, StreamsRtfInAndOutWholeAndAsSelection)

@@ -424,6 +424,32 @@ TEST_F(PevaOutTest, EmbedsProtocolsAndSketches)
     QVDOM_CloseDoc(doc);
 }
 
+// A sketch the user turned off stays out of the output although an earlier run's picture still lies
+// beside it; the file itself is left alone (it may not be ours). The other sketch is still embedded.
+TEST_F(PevaOutTest, SketchTurnedOffIsNotEmbedded)
+{
+    const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Halle.qvx");
+    AddResult(doc);
+    WriteFile(dir_ / "Halle2D.emf", "kein Bild");
+    WriteFile(dir_ / "Halle3D.bmp", SmallBmp());
+    struct Case
+    {
+        int skizze2d, skizze3d;
+        bool systemSketch, spatialSketch;
+    };
+    for (const Case c : {Case{0, 1, false, true}, Case{1, 0, true, false}, Case{0, 0, false, false}}) {
+        QVDOM_SetIntByPath(doc, "input\\steu", "skizze2d", c.skizze2d);
+        QVDOM_SetIntByPath(doc, "input\\steu", "skizze3d", c.skizze3d);
+        const std::string rtf = Run(doc, dir_ / "Halle.rtf");
+        ASSERT_TRUE(WellFormedRtf(rtf));
+        EXPECT_EQ(rtf.find("Systemskizze") != std::string::npos, c.systemSketch) << c.skizze2d << c.skizze3d;
+        EXPECT_EQ(rtf.find("umliche Darstellung") != std::string::npos, c.spatialSketch) << c.skizze2d << c.skizze3d;
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "Halle2D.emf"));
+    EXPECT_TRUE(fs::exists(dir_ / "Halle3D.bmp"));
+    QVDOM_CloseDoc(doc);
+}
+
 // Damaged positions: every case still gives a whole, well-formed file.
 TEST_F(PevaOutTest, DamagedPositionsGiveAWholeFile)
 {

@@ -11,12 +11,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "platform/os/os_message.h"
 #include "platform/richedit/rich_text_ctrl.h"
+#include "services/regsettings.h"
 #include "support/screens.h"
 #include "suite/tektra/host_window.h"
 #include "suite/tektra/module_client.h"
@@ -292,6 +295,45 @@ TEST_F(HostWindowTest, AUserChangesTheAltitudeSavesAndCalculates)
     EXPECT_TRUE(text.contains("2,06")) << text.left(2000).toStdString();
     EXPECT_FALSE(text.contains("heading 1")) << "style names are no text";
     SaveScreen(&window, "Tektra_Pos01_Gelaendehoehe_berechnet");
+}
+
+TEST_F(HostWindowTest, AFormulaTypedInThePreTextIsCalculatedIntoTheOutput)
+{
+    QorScriptedMessages messages;
+    TheRegSettings().SetInt("", "biPRA", 1);
+    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    HostWindow window(*s_module);
+    window.show();
+    window.OpenProject(project);
+    ASSERT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
+    SelectTab(window.InputDialog(), "iPRA Vortext");
+    auto* edit = Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_F9);  // formula colour
+    QTest::keyClicks(edit, "hx = 2.5*4 = 0.00");
+    QTest::keyClick(edit, Qt::Key_F9);
+    QTest::keyClick(edit, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->toPlainText().contains("hx = 2.5*4 = 10.00")) << edit->toPlainText().toStdString();
+    SaveScreen(&window, "Tektra_Pos01_iPRA_Vortext");
+
+    // The only question on the way is the check's warning, which "Berechnung starten" answers.
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    for (const char* button : {"Speichern", "Berechnen"})
+        for (QToolButton* tool : window.findChildren<QToolButton*>())
+            if (tool->text() == button)
+                QTest::mouseClick(tool, Qt::LeftButton);
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_EQ(messages.Dialogs().size(), 1u);
+    for (const auto& shown : messages.Messages())
+        ADD_FAILURE() << "asked: " << shown.text;
+    const QString text = window.OutputPanel()->document()->toPlainText();
+    EXPECT_TRUE(text.contains("hx = 2.5*4 = 10.00")) << text.left(2000).toStdString();
+    SaveScreen(&window, "Tektra_Pos01_iPRA_berechnet");
 }
 
 }  // namespace
