@@ -41,6 +41,18 @@ struct LoadFrame
     double loadAngle1 = 0.0; // inclination used for the angles of member 1's loads
 };
 
+bool MemberAlone(const ResultSketchSystem& s)
+{
+    return s.memberAlone && s.l1 && ((s.system >= 1 && s.system <= 4) || s.system == 7);
+}
+
+// The horizontal length of the member drawn alone: the flat roof's beam with its overhangs, the lower
+// roof from the step to its eaves.
+double MemberLength(const ResultSketchSystem& s)
+{
+    return s.system == 7 ? s.lowerWidth : s.cantileverLow + s.span + s.cantileverHigh;
+}
+
 LoadFrame FrameOf(const ResultSketchSystem& s)
 {
     LoadFrame f;
@@ -61,7 +73,16 @@ LoadFrame FrameOf(const ResultSketchSystem& s)
     else if (sys == 6)
         f.h = std::hypot(std::max(s.riseL, s.riseR), s.spanL + s.spanR);
 
-    if (s.l2) {
+    if (MemberAlone(s)) {
+        // The member from its start (x = 0: the roof's edge, or the step) along its horizontal
+        // projection; a lower roof falls from the step to its eaves. The projected loads stand on
+        // the level of its start, as on a pitched roof's upper end.
+        const double a = s.system == 7 ? -Rad(s.lowerPitchDeg) : 0.0, length = MemberLength(s);
+        f.m1 = {XY(0.0, 0.0), a};
+        f.end1 = f.spzRight = length;
+        f.ground = length * std::tan(a);
+        f.h = std::hypot(length, f.ground);
+    } else if (s.l2) {
         const double a = Rad(s.alphaDeg);
         f.vertical = true;
         f.m1.ref = XY(std::min(0.0, s.hE * std::tan(a)), 0.0);
@@ -104,6 +125,17 @@ void DrawOutline(CSketchPainter& p, CPlotvia2D* c, const ResultSketchSystem& s, 
     p.Current().symbolSize = 0.015 * h;
     auto line = [&](XY a, XY b) { p.DrawLine(c, a.x, a.y, b.x, b.y); };
     auto support = [&](XY at) { p.DrawDirectionSymbol(c, at, 2, 270.0, ""); };
+    if (MemberAlone(s)) {
+        // The member drawn solid, as the one thing the picture shows, with supports that read at the
+        // size of its loads, where the calculation has them: at the ends of the span.
+        p.SetAttributes(c, 0x000000, 0, 0xFFFFFF, 3);
+        p.Current().symbolSize = 0.04 * h;
+        const double length = MemberLength(s), t = s.system == 7 ? -std::tan(Rad(s.lowerPitchDeg)) : 0.0;
+        const double a = s.system == 7 ? 0.0 : s.cantileverLow, b = s.system == 7 ? length : a + s.span;
+        line(XY(0, 0), XY(length, length * t));
+        support(XY(a, a * t)), support(XY(b, b * t));
+        return;
+    }
     if (s.l2) {
         line(XY(0, 0), XY(s.hE * std::tan(Rad(s.alphaDeg)), s.hE));
         return;
@@ -275,7 +307,9 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
     out.reference = R;
     out.size = 0.06 * h;
     const double row = 0.075 * h, margin = 0.015 * h;
-    C1Tetris placer1, placer2, placerSpz;
+    C1Tetris placer1, placer2, placerSpzOwn;
+    // A flat member's projected loads lie on the member's own line: one placer keeps all of them apart.
+    C1Tetris& placerSpz = MemberAlone(s) && f.m1.alpha == 0.0 ? placer1 : placerSpzOwn;
     const double a1 = f.loadAngle1, a2 = f.m2.alpha;
     double top = f.topStart;
     for (const ResultLoad& l : loads) {
