@@ -196,11 +196,11 @@ std::vector<EarthPressureStretch> MergeEarthPressureLoads(const std::vector<Resu
         if (!out.empty() && same(out.back().back().z, z0) && same(out.back().back().e, l.qa)) {
             EarthPressureStretch& s = out.back();
             const EarthPressureKey& last = s.back();
-            if (s.size() >= 2) {
-                // On the straight line through the stretch's last two ordinates: that ordinate moves on.
+            // On the straight line through the stretch's last two ordinates: that ordinate moves on.
+            if (s.size() >= 2 && last.z > s[s.size() - 2].z) {
                 const EarthPressureKey& before = s[s.size() - 2];
                 const double slope = (last.e - before.e) / (last.z - before.z);
-                if (last.z > before.z && same(last.e + slope * (z1 - last.z), l.qe)) {
+                if (same(last.e + slope * (z1 - last.z), l.qe)) {
                     s.back() = {z1, l.qe};
                     continue;
                 }
