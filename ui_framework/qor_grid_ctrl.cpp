@@ -19,6 +19,13 @@ std::string CommaToPoint(const std::string& text)
     return ReplaceInString(text, ",", ".");
 }
 
+// A number formatted with a point, as the user's locale writes it (a German user reads "2,50").
+std::string WithUsersDecimalPoint(const std::string& number)
+{
+    const std::string point = QLocale().decimalPoint().toStdString();
+    return point == "." ? number : ReplaceInString(number, ".", point);
+}
+
 bool FitsKind(const std::string& format, int kind)
 {
     CellFormat f;
@@ -417,11 +424,7 @@ std::string CQORGridCtrl::Display(const cellInfo& info, double value) const
     std::string around[2] = {format.prefix, format.suffix};
     format.prefix.clear();
     format.suffix.clear();
-    std::string number = FormatCellValue(format, value);
-    const std::string point = QLocale().decimalPoint().toStdString();
-    if (point != ".")
-        number = ReplaceInString(number, ".", point);
-    return around[0] + number + around[1];
+    return around[0] + WithUsersDecimalPoint(FormatCellValue(format, value)) + around[1];
 }
 
 bool CQORGridCtrl::ReadText(const cellInfo& info, const std::string& text, double* value) const
@@ -693,11 +696,11 @@ void CQORGridCtrl::OnEditCell(int row, int col, const QPoint& point, int key)
         return;  // shown as formatted text, never edited in place
     if (!opens)
         return;
-    // The editor starts on the plain number, not on its display form.
+    // The editor starts on the plain number, not on its display form, with the separator the cell shows.
     if (kind == typeDouble || (kind == typeCDouble && info->value && info->value->IsPlain())) {
         double v = 0;
         if (ReadText(*info, cell->GetText(), &v))
-            cell->SetText(FormatCellText("%lg", v));
+            cell->SetText(WithUsersDecimalPoint(FormatCellText("%lg", v)));
     }
     if (kind == typeCDouble && info->value && !info->value->IsPlain())
         cell->SetText(info->value->GetText());
