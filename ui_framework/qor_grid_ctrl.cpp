@@ -2,12 +2,12 @@
 
 #include <cassert>
 
-#include <QLocale>
 #include <QMouseEvent>
 
 #include "services/numtext.h"
 #include "ui_framework/cell_format.h"
 #include "ui_framework/rich_text_cell.h"
+#include "ui_framework/shown_number.h"
 
 namespace {
 
@@ -17,13 +17,6 @@ constexpr COLORREF kGrey = 0xE0E0E0;
 std::string CommaToPoint(const std::string& text)
 {
     return ReplaceInString(text, ",", ".");
-}
-
-// A number formatted with a point, as the user's locale writes it (a German user reads "2,50").
-std::string WithUsersDecimalPoint(const std::string& number)
-{
-    const std::string point = QLocale().decimalPoint().toStdString();
-    return point == "." ? number : ReplaceInString(number, ".", point);
 }
 
 bool FitsKind(const std::string& format, int kind)
