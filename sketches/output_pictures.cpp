@@ -30,12 +30,6 @@ graph::Box PaddedExtents(const graph::Scene2D& scene)
     return b;
 }
 
-// A value of the building system of a position's `input`; 0 when it is missing.
-double SystemValue(QVDOM_HDOC doc, const char* name)
-{
-    return QVDOM_GetDoubleByPath(doc, "input\\wind\\system", name, 0.0);
-}
-
 }  // namespace
 
 std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w, int h, double widthCm)
@@ -103,6 +97,16 @@ std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w, int h
     const std::vector<std::uint8_t> bytes = graph::WriteEmf(scene, w, h);
     return std::string(bytes.begin(), bytes.end());
 }
+
+namespace {
+
+// A value of the building system of a position's `input`; 0 when it is missing.
+double SystemValue(QVDOM_HDOC doc, const char* name)
+{
+    return QVDOM_GetDoubleByPath(doc, "input\\wind\\system", name, 0.0);
+}
+
+}  // namespace
 
 ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc)
 {
