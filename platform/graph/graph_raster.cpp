@@ -32,12 +32,13 @@ bool OutlineEdge(int i, int j, int n) { return (j - i + n) % n == 1 || (i - j + 
 
 } // namespace
 
-DepthRaster::DepthRaster(int width, int height, double pixelRatio, Rgb background)
-    : w_(std::max(0, width)), h_(std::max(0, height)), sw_(w_ * kSamples), sh_(h_ * kSamples),
-      unit_(kSamples * (pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1.0)),
-      colour_(static_cast<std::size_t>(sw_) * sh_, Pack(background)),
-      depth_(colour_.size(), -std::numeric_limits<float>::infinity())
+void DepthRaster::Reset(int width, int height, double pixelRatio, Rgb background)
 {
+    w_ = std::max(0, width), h_ = std::max(0, height);
+    sw_ = w_ * kSamples, sh_ = h_ * kSamples;
+    unit_ = kSamples * (pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1.0);
+    colour_.assign(static_cast<std::size_t>(sw_) * sh_, Pack(background));
+    depth_.assign(colour_.size(), -std::numeric_limits<float>::infinity());
 }
 
 void DepthRaster::Draw(const std::vector<DrawItem>& items)
@@ -110,24 +111,42 @@ void DepthRaster::FillTriangle(const Pt (&p)[3], const double (&z)[3], const boo
     const int y1 = std::min(sh_ - 1, static_cast<int>(std::floor(maxY - 0.5)));
     if (x0 > x1 || y0 > y1)
         return;
+    double invDx[3];
+    for (int k = 0; k < 3; ++k)
+        invDx[k] = dx[k] != 0 ? 1.0 / dx[k] : 0.0;
+    // The depth steps by a constant along a row.
+    const double dzdx = (dx[0] * z[2] + dx[1] * z[0] + dx[2] * z[1]) * invArea;
     for (int y = y0; y <= y1; ++y) {
-        const double qy = y + 0.5, qx = x0 + 0.5;
+        const double qy = y + 0.5;
+        // The row's span from the edges that bound it on either side (one sample of slack each way,
+        // the exact test below decides), so that the samples outside are not visited.
+        int xa = x0, xb = x1;
+        double e0[3];
+        for (int k = 0; k < 3; ++k) {
+            const Pt a = p[k], b = p[(k + 1) % 3];
+            e0[k] = sign * ((b.x - a.x) * (qy - a.y) - (b.y - a.y) * (x0 + 0.5 - a.x));
+            // Truncation toward zero is within the slack as long as the bound is clamped first.
+            if (dx[k] > 0)
+                xa = std::max(xa, x0 + static_cast<int>(std::clamp(-e0[k] * invDx[k], -2.0, 1e6)) - 1);
+            else if (dx[k] < 0)
+                xb = std::min(xb, x0 + static_cast<int>(std::clamp(-e0[k] * invDx[k], -2.0, 1e6)) + 1);
+            else if (e0[k] < 0)
+                xb = xa - 1;
+        }
+        if (xa > xb)
+            continue;
         double e[3];
         for (int k = 0; k < 3; ++k)
-            e[k] = sign * ((p[(k + 1) % 3].x - p[k].x) * (qy - p[k].y) - (p[(k + 1) % 3].y - p[k].y) * (qx - p[k].x));
+            e[k] = e0[k] + dx[k] * (xa - x0);
+        double zx = (e[0] * z[2] + e[1] * z[0] + e[2] * z[1]) * invArea;
         std::uint32_t* row = colour_.data() + static_cast<std::size_t>(y) * sw_;
         float* drow = depth_.data() + static_cast<std::size_t>(y) * sw_;
-        for (int x = x0; x <= x1; ++x, e[0] += dx[0], e[1] += dx[1], e[2] += dx[2]) {
-            bool in = true;
-            for (int k = 0; k < 3 && in; ++k)
-                in = e[k] > 0 || (e[k] == 0 && inclusive[k]);
-            if (!in)
+        for (int x = xa; x <= xb; ++x, e[0] += dx[0], e[1] += dx[1], e[2] += dx[2], zx += dzdx) {
+            if (!(e[0] > 0 || (e[0] == 0 && inclusive[0])) || !(e[1] > 0 || (e[1] == 0 && inclusive[1])) ||
+                !(e[2] > 0 || (e[2] == 0 && inclusive[2])))
                 continue;
-            const auto depth = static_cast<float>((e[0] * z[2] + e[1] * z[0] + e[2] * z[1]) * invArea);
-            bool edge = false;
-            if (anyBoundary)
-                for (int k = 0; k < 3; ++k)
-                    edge = edge || e[k] < reach[k];
+            const auto depth = static_cast<float>(zx);
+            const bool edge = anyBoundary && (e[0] < reach[0] || e[1] < reach[1] || e[2] < reach[2]);
             if (mode == Mode::Opaque) {
                 if (!(depth > drow[x]))
                     continue;

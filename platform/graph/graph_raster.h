@@ -19,8 +19,12 @@ public:
     static constexpr int kSamples = 2;
 
     // A picture of width x height device pixels for a window in which one unit is `pixelRatio` device
-    // pixels (the items' coordinates are window units), cleared to the background.
-    DepthRaster(int width, int height, double pixelRatio, Rgb background);
+    // pixels (the items' coordinates are window units), cleared to the background. Reset keeps the
+    // memory of the last picture: a view redrawn again and again does not allocate (and fault in) its
+    // buffers anew every time.
+    DepthRaster() = default;
+    DepthRaster(int width, int height, double pixelRatio, Rgb background) { Reset(width, height, pixelRatio, background); }
+    void Reset(int width, int height, double pixelRatio, Rgb background);
 
     // The faces and lines of Scene3D::Project's items, in their order (back to front); texts are skipped.
     void Draw(const std::vector<DrawItem>& items);

@@ -181,8 +181,9 @@ void Render3D(QPainter& p, const Scene3D& scene, QSize size)
     // The faces and lines as pixels of the device (finer on a high-density screen); an SVG holds them
     // as an embedded image, since its painter's model cannot hide part of a face behind another.
     const double ratio = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;
-    DepthRaster raster(static_cast<int>(std::ceil(size.width() * ratio)),
-                       static_cast<int>(std::ceil(size.height() * ratio)), ratio, DecodeColour(scene.BackColor()));
+    thread_local DepthRaster raster;
+    raster.Reset(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)),
+                 ratio, DecodeColour(scene.BackColor()));
     raster.Draw(items);
     const std::vector<std::uint32_t> pixels = raster.Resolve();
     const QImage image(reinterpret_cast<const uchar*>(pixels.data()), raster.Width(), raster.Height(),

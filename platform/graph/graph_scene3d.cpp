@@ -391,7 +391,7 @@ std::vector<DrawItem> Scene3D::Project(int w, int h) const
     // varies linearly across the window (the reciprocal of the distance from the eye), scaled so that
     // it matches the depth at the centre of the scene.
     auto bufferDepth = [&](double depth) {
-        return camera_.perspective ? dist - dist * dist / std::max(1e-9, dist - depth) : depth;
+        return camera_.perspective ? dist * dist / std::max(1e-9, dist - depth) - dist : depth;
     };
     const V3 light = Unit(Add(eye, Add(Mul(up, 0.5), Mul(right, -0.3))));
     const V3 cameraAt = Add(centre, Mul(eye, dist));
