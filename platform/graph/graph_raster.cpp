@@ -27,6 +27,11 @@ std::uint32_t Blend(std::uint32_t src, std::uint32_t dst)
     return 0xFF000000u | mix(16) | mix(8) | mix(0);
 }
 
+// Samples are counted in int: coordinates beyond this (a zoom far past what the widget allows, from
+// stored view parameters) leave the item out rather than overflow.
+constexpr double kFar = 1e7;
+bool Near(Pt p) { return std::fabs(p.x) <= kFar && std::fabs(p.y) <= kFar; }
+
 // Corners i and j of an n-gon are neighbours along its outline (not a diagonal of its triangulation).
 bool OutlineEdge(int i, int j, int n) { return (j - i + n) % n == 1 || (i - j + n) % n == 1; }
 
@@ -82,8 +87,10 @@ void DepthRaster::FillTriangle(const Pt (&p)[3], const double (&z)[3], const boo
 {
     // Edge k runs from corner k to corner k + 1; its function is zero on it and grows towards the
     // opposite corner, whose weight it is.
+    if (!Near(p[0]) || !Near(p[1]) || !Near(p[2]) || !std::isfinite(z[0]) || !std::isfinite(z[1]) || !std::isfinite(z[2]))
+        return;
     const double area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
-    if (!(std::fabs(area) > 1e-12) || !std::isfinite(area))
+    if (!(std::fabs(area) > 1e-12))
         return;
     const double sign = area > 0 ? 1.0 : -1.0;
     double dx[3], reach[3];
@@ -165,7 +172,7 @@ void DepthRaster::DrawLine(Pt a, Pt b, double za, double zb, std::uint32_t colou
 {
     a = {a.x * unit_, a.y * unit_};
     b = {b.x * unit_, b.y * unit_};
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+    if (!Near(a) || !Near(b) || !std::isfinite(za) || !std::isfinite(zb))
         return;
     const double half = kLineWidth * unit_ / 2;
     const double len = std::hypot(b.x - a.x, b.y - a.y);
