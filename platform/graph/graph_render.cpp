@@ -180,7 +180,13 @@ void Render3D(QPainter& p, const Scene3D& scene, QSize size)
     const std::vector<DrawItem> items = scene.Project(size.width(), size.height());
     // The faces and lines as pixels of the device (finer on a high-density screen); an SVG holds them
     // as an embedded image, since its painter's model cannot hide part of a face behind another.
-    const double ratio = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;
+    double ratio = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;
+    // A picture past some eight million pixels (a bitmap export of a size no window has) is drawn
+    // coarser and scaled up, rather than claim gigabytes for its samples.
+    constexpr double kMostPixels = 1 << 23;
+    const double pixels = size.width() * ratio * size.height() * ratio;
+    if (pixels > kMostPixels)
+        ratio *= std::sqrt(kMostPixels / pixels);
     thread_local DepthRaster raster;
     raster.Reset(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)),
                  ratio, DecodeColour(scene.BackColor()));
@@ -189,6 +195,7 @@ void Render3D(QPainter& p, const Scene3D& scene, QSize size)
     const QImage image(reinterpret_cast<const uchar*>(pixels.data()), raster.Width(), raster.Height(),
                        raster.Width() * 4, QImage::Format_RGB32);
     p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform); // an SVG viewer that scales the picture smooths it
     p.drawImage(QRectF(0, 0, raster.Width() / ratio, raster.Height() / ratio), image);
     p.setRenderHint(QPainter::Antialiasing);
     for (const DrawItem& it : items) {

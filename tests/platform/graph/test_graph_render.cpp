@@ -93,6 +93,7 @@ TEST(GraphRender, ScreensOfBothTestScenes)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("<svg") && text.contains("4,00"));
+    EXPECT_TRUE(text.contains("<image")) << "the faces as the depth buffer shows them, the texts as text";
     EXPECT_LT(CountColour(b, qRgb(255, 255, 255)), 640 * 480 * 9 / 10) << "the scene covers part of the window";
 }
 
