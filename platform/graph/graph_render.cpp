@@ -184,9 +184,9 @@ void Render3D(QPainter& p, const Scene3D& scene, QSize size)
     // A picture past some eight million pixels (a bitmap export of a size no window has) is drawn
     // coarser and scaled up, rather than claim gigabytes for its samples.
     constexpr double kMostPixels = 1 << 23;
-    const double pixels = size.width() * ratio * size.height() * ratio;
-    if (pixels > kMostPixels)
-        ratio *= std::sqrt(kMostPixels / pixels);
+    const double devicePixels = size.width() * ratio * size.height() * ratio;
+    if (devicePixels > kMostPixels)
+        ratio *= std::sqrt(kMostPixels / devicePixels);
     thread_local DepthRaster raster;
     raster.Reset(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)),
                  ratio, DecodeColour(scene.BackColor()));
