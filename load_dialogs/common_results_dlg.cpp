@@ -117,10 +117,6 @@ void CCommonResultsDlg::ArrangeForNote()
 {
     const QWidget* note = Item(kNote);
     noteShown_ = note && !note->isHidden();
-    // The page grows with the dialog: the tree and the list take the height, the buttons keep their
-    // distance to the bottom. With a note the list and the note share the width beside the tree;
-    // without one the right part would stay empty while the tree's entries are cut, so the tree
-    // takes two fifths of the width, the list and the buttons under it move to its right.
     const QRect tree = templateRects_[kTree], list = templateRects_[kList], noteRect = templateRects_[kNote];
     const int height = templateSize_.height();
     const int right = templateSize_.width() - noteRect.right() - 1;
@@ -130,25 +126,30 @@ void CCommonResultsDlg::ArrangeForNote()
         if (!w)
             continue;
         const QRect r = templateRects_[id];
-        const int bottom = height - r.bottom() - 1;
         const bool button = id == kMakeDocument || id == kProofFiles;
-        // Top and bottom: the title keeps its height, a button its distance to the bottom.
-        const int top = button ? 100 : 0, bottomPercent = id == kTitle ? 0 : 100;
-        const int topOffset = button ? r.top() - height : r.top();
-        const int bottomOffset = id == kTitle ? r.bottom() + 1 : button ? r.bottom() + 1 - height : -bottom;
-        std::array<int, 8> v{};
+        // Percent and offset of the left and right edges. With a note the list and the note share
+        // the width beside the tree; without one the right part would stay empty while the tree's
+        // entries are cut, so the tree takes two fifths of the width and the list and the buttons
+        // under it move to its right.
+        std::array<int, 4> across;
         if (id == kNote)
-            v = {60, 0, 100, 100, 0, r.top(), -right, -bottom};
+            across = {60, 100, 0, -right};
+        else if (noteShown_)
+            across = id == kTree || button ? std::array<int, 4>{0, 0, r.left(), r.right() + 1}
+                                           : std::array<int, 4>{0, 60, r.left(), -2};
         else if (id == kTree)
-            v = {0, 0, noteShown_ ? 0 : 40, 100, r.left(), r.top(), noteShown_ ? r.right() + 1 : 0, -bottom};
+            across = {0, 40, r.left(), 0};
         else if (button)
-            v = noteShown_ ? std::array<int, 8>{0, top, 0, 100, r.left(), topOffset, r.right() + 1, bottomOffset}
-                           : std::array<int, 8>{40, top, 40, 100, gap + r.left() - list.left(), topOffset,
-                                                gap + r.right() + 1 - list.left(), bottomOffset};
+            across = {40, 40, gap + r.left() - list.left(), gap + r.right() + 1 - list.left()};
         else
-            v = noteShown_ ? std::array<int, 8>{0, 0, 60, bottomPercent, r.left(), r.top(), -2, bottomOffset}
-                           : std::array<int, 8>{40, 0, 100, bottomPercent, gap, r.top(), -right, bottomOffset};
-        Layout().SetLayout(w, v.data());
+            across = {40, 100, gap, -right};
+        // Percent and offset of the top and bottom edges: the path keeps its height, a button its
+        // distance to the page's bottom, the others take the height.
+        const std::array<int, 4> down = id == kTitle ? std::array<int, 4>{0, 0, r.top(), r.bottom() + 1}
+                                        : button     ? std::array<int, 4>{100, 100, r.top() - height, r.bottom() + 1 - height}
+                                                     : std::array<int, 4>{0, 100, r.top(), r.bottom() + 1 - height};
+        const int values[8] = {across[0], down[0], across[1], down[1], across[2], down[2], across[3], down[3]};
+        Layout().SetLayout(w, values);
     }
 }
 

@@ -2,6 +2,7 @@
 // CCommonResultsDlg: the results tab of the input dialog. After the calculation it shows the
 // position's results as a tree of groups; selecting a result shows its values in a list, its
 // path above the list and the note of the results beside it, and lets the result sketch follow.
+// Without a note the tree and the list share the page's width.
 #include <map>
 #include <string>
 #include <vector>
