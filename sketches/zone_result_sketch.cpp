@@ -57,7 +57,19 @@ double PlaceZoneLabels(CSketchPainter& p, CPlotvia2D* c, const std::vector<WindZ
     }
     double top = zones.empty() ? 0.0 : plan.y1;
     std::vector<std::pair<double, double>> taken[4];  // left, right, below, above
-    for (const WindZoneResult& z : zones) {
+    for (size_t k = 0; k < zones.size(); ++k) {
+        WindZoneResult z = zones[k];
+        // Zones on one rectangle (a wall's windward and leeward faces) share it: each labels its own
+        // slice, side by side.
+        auto same = [&](const WindZoneResult& o) {
+            return o.xa == zones[k].xa && o.xe == zones[k].xe && o.ya == zones[k].ya && o.ye == zones[k].ye;
+        };
+        const auto sharing = std::count_if(zones.begin(), zones.end(), same);
+        if (sharing > 1) {
+            const auto index = std::count_if(zones.begin(), zones.begin() + static_cast<std::ptrdiff_t>(k), same);
+            const double x0 = std::min(z.xa, z.xe), slice = std::fabs(z.xe - z.xa) / static_cast<double>(sharing);
+            z.xa = x0 + static_cast<double>(index) * slice, z.xe = z.xa + slice;
+        }
         std::vector<std::string> lines{z.zone, WindZoneCpLabel(z.cp)};
         if (showW)
             lines.push_back("w=" + FormatDouble(z.w, 2));
