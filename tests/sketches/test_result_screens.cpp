@@ -4,6 +4,7 @@
 // their extremes labelled; and pictures of them under build/screens/.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -20,6 +21,7 @@
 #include "services/numtext.h"
 #include "services/scratch.h"
 #include "support/screens.h"
+#include "support/text_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -108,23 +110,32 @@ TEST(ResultScreens, EveryZoneOfEveryWindDirectionWithItsCoefficient)
                 s.data.m_resultSketchDrawn = -1;
                 DrawResultSketch(s.data, id);
                 const auto texts = ShownTexts(v.widget.Scene());
-                // The printed plan adds each zone's w, drawn into a metafile.
+                // The printed plan adds each zone's w, drawn into a metafile as the output draws it.
                 WindZoneExtras extras;
                 extras.showW = true;
-                const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot) {
-                    DrawWindZonePicture(plot, 1.0, dirs, d, c, extras);
+                const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {
+                    DrawWindZonePicture(plot, factor, dirs, d, c, extras);
                 });
                 const auto info = graph::ReadEmf(reinterpret_cast<const std::uint8_t*>(emf.data()), emf.size());
                 ASSERT_TRUE(info);
                 std::multiset<std::string> printed;
                 for (const std::u16string& t : info->texts)
                     printed.insert(std::string(t.begin(), t.end()));  // the labels are ASCII
+                // A narrow zone may write its labels on one line: each is found as a word of a text.
+                auto holds = [](const std::multiset<std::string>& all, const std::string& word) {
+                    return std::any_of(all.begin(), all.end(), [&](const std::string& t) {
+                        return (" " + t + " ").find(" " + word + " ") != std::string::npos;
+                    });
+                };
                 for (const WindZoneResult& z : dirs[d].pressureCases[c].areas) {
-                    EXPECT_TRUE(texts.count(z.zone.empty() ? "X" : z.zone)) << z.zone;
-                    EXPECT_TRUE(texts.count(WindZoneCpLabel(z.cp))) << z.zone;
-                    EXPECT_TRUE(printed.count(WindZoneCpLabel(z.cp))) << z.zone;
-                    EXPECT_TRUE(printed.count("w=" + FormatDouble(z.w, 2))) << z.zone;
+                    EXPECT_TRUE(holds(texts, z.zone.empty() ? "X" : z.zone)) << z.zone;
+                    EXPECT_TRUE(holds(texts, WindZoneCpLabel(z.cp))) << z.zone;
+                    EXPECT_TRUE(holds(printed, WindZoneCpLabel(z.cp))) << z.zone;
+                    EXPECT_TRUE(holds(printed, "w=" + FormatDouble(z.w, 2))) << z.zone;
                 }
+                // The narrow zones of the flat roofs (F and G, 1.5 m of 18 m) included: no label over another.
+                for (const std::string& o : textboxes::OverlappingTexts(*info))
+                    ADD_FAILURE() << o;
                 EXPECT_EQ(v.widget.Scene().ShownCaption().text, dirs[d].desc + " - " + dirs[d].pressureCases[c].desc);
             }
         if (std::string(name) == "Pos01_Flachdach_Attika.qvx") {
