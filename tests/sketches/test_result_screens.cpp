@@ -172,6 +172,20 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
                 for (const auto& [value, label] : {std::pair{l.v1, l.label1}, std::pair{l.v2, l.label2}})
                     if (value != 0.0 && !(l.kind == 1 && l.v1 == 0.0 && l.v2 == 0.0))
                         EXPECT_TRUE(texts.count(label)) << label;
+            // Printed as the output prints it, no label stands over another label or over an arrow
+            // (the short loads' labels beside them).
+            const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {
+                ResultSketchSystem system = outputpictures::SystemOfDocument(s.doc());
+                system.textFactor *= factor;
+                DrawLoadResultPicture(plot, system, groups, id);
+            });
+            const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
+            const auto info = graph::ReadEmf(bytes, emf.size());
+            ASSERT_TRUE(info);
+            for (const std::string& o : textboxes::OverlappingTexts(*info))
+                ADD_FAILURE() << o;
+            for (const std::string& o : textboxes::TextsOverArrows(*info, bytes))
+                ADD_FAILURE() << o;
             // Every load lies inside the automatic extents the picture was fitted to.
             const graph::Box all = v.widget.Scene().ExtentsOf(v.widget.Scene().Shown());
             for (const PlacedResultLoad& l : layout.loads)
@@ -214,6 +228,24 @@ TEST(ResultScreens, RafterCurvesWithTheirExtremesLabelled)
         }
         if (member == 1)
             EXPECT_FALSE(SaveScreen(&w, "result_rafter_curves").empty());
+        // Printed as the output prints them, every label stands clear of the others and of the crosses
+        // at its points (the strokes shorter than a text height).
+        const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {
+            outputpictures::DrawMemberCurves(plot, set, member, factor);
+        }, outputpictures::kPictureWidth, 2 * outputpictures::kPictureHeight);
+        const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
+        const auto info = graph::ReadEmf(bytes, emf.size());
+        ASSERT_TRUE(info);
+        ASSERT_FALSE(info->placed.empty());
+        std::vector<textboxes::Outline> strokes;
+        for (const textboxes::Outline& l : textboxes::Figures(*info, bytes, false, 2))
+            if (std::hypot(l[1][0] - l[0][0], l[1][1] - l[0][1]) < info->placed.front().em)
+                strokes.push_back(l);
+        EXPECT_GE(strokes.size(), 8u) << "a cross at every labelled point";
+        for (const std::string& o : textboxes::OverlappingTexts(*info))
+            ADD_FAILURE() << o;
+        for (const std::string& o : textboxes::TextsOver(*info, strokes, "a cross"))
+            ADD_FAILURE() << o;
     }
 }
 

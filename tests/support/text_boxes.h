@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -75,6 +76,60 @@ inline std::vector<std::string> OverlappingTexts(const graph::EmfInfo& info)
                 found.push_back("\"" + std::string(t[i].text.begin(), t[i].text.end()) + "\" over \"" +
                                 std::string(t[k].text.begin(), t[k].text.end()) + "\"");
     return found;
+}
+
+}  // namespace textboxes
+
+namespace textboxes {
+
+// The figures of a metafile of `corners` points: polylines, or polygons. `bytes` is the metafile
+// `info` was read from.
+inline std::vector<Outline> Figures(const graph::EmfInfo& info, const std::uint8_t* bytes, bool polygons, int corners)
+{
+    auto i32 = [&](size_t at) {
+        return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                         static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    std::vector<Outline> out;
+    for (const graph::EmfRecord& r : info.list)
+        if (r.type == (polygons ? graph::emr::kPolygon : graph::emr::kPolyline) && i32(r.offset + 24) == corners) {
+            Outline o;
+            for (int i = 0; i < corners; ++i)
+                o.push_back({double(i32(r.offset + 28 + 8 * size_t(i))), double(i32(r.offset + 32 + 8 * size_t(i)))});
+            out.push_back(std::move(o));
+        }
+    return out;
+}
+
+// Every text whose letters cover one of the outlines, described for a failure message.
+inline std::vector<std::string> TextsOver(const graph::EmfInfo& info, const std::vector<Outline>& figures, const char* what)
+{
+    std::vector<std::string> found;
+    for (const graph::EmfText& t : info.placed)
+        if (t.advance > 0 && std::any_of(figures.begin(), figures.end(), [&](const Outline& f) { return Overlap(LetterBox(t), f); }))
+            found.push_back("\"" + std::string(t.text.begin(), t.text.end()) + "\" over " + what);
+    return found;
+}
+
+// Every text of a metafile whose letters cover an arrow (a three-cornered head and the shaft line that
+// ends at its tip).
+inline std::vector<std::string> TextsOverArrows(const graph::EmfInfo& info, const std::uint8_t* bytes)
+{
+    const std::vector<Outline> heads = Figures(info, bytes, true, 3), lines = Figures(info, bytes, false, 2);
+    std::vector<Outline> arrows = heads;
+    // A shaft runs from the head's tip along its axis (a load's outline may start at the tip too).
+    for (const Outline& l : lines)
+        for (const Outline& h : heads) {
+            const auto& tip = h[0];
+            const auto& other = l[0] == tip ? l[1] : l[1] == tip ? l[0] : tip;
+            const double ax = tip[0] - (h[1][0] + h[2][0]) / 2, ay = tip[1] - (h[1][1] + h[2][1]) / 2;
+            const double lx = other[0] - tip[0], ly = other[1] - tip[1];
+            if ((lx != 0 || ly != 0) && std::fabs(ax * ly - ay * lx) <= 0.05 * std::hypot(ax, ay) * std::hypot(lx, ly)) {
+                arrows.push_back(l);
+                break;
+            }
+        }
+    return TextsOver(info, arrows, "an arrow");
 }
 
 }  // namespace textboxes
