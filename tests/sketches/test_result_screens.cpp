@@ -170,8 +170,9 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
             const LoadResultLayout layout = LayoutLoadResult(GetResultSketchSystem(s.data), groups, id);
             for (const PlacedResultLoad& l : layout.loads)
                 for (const auto& [value, label] : {std::pair{l.v1, l.label1}, std::pair{l.v2, l.label2}})
-                    if (value != 0.0 && !(l.kind == 1 && l.v1 == 0.0 && l.v2 == 0.0))
+                    if (value != 0.0 && !(l.kind == 1 && l.v1 == 0.0 && l.v2 == 0.0)) {
                         EXPECT_TRUE(texts.count(label)) << label;
+                    }
             // Printed as the output prints it, no label stands over another label or over an arrow
             // (the short loads' labels beside them).
             const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {
@@ -195,12 +196,15 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
                     EXPECT_LE(p.y, all.ymax + 1e-9);
                 }
             const bool snow = groups[a].actionText.find("Schnee") != std::string::npos;
-            if (std::string(name) == "Pos02_Satteldach.qvx" && snow && a == 1)
+            if (std::string(name) == "Pos02_Satteldach.qvx" && snow && a == 1) {
                 EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_case_duo_pitch").empty());
-            if (std::string(name) == "Pos01_Flachdach_Attika.qvx" && snow && a == 2)
+            }
+            if (std::string(name) == "Pos01_Flachdach_Attika.qvx" && snow && a == 2) {
                 EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_case_flat_roof_drift").empty());
-            if (std::string(name) == "Pos06_Kellerwand_Erddruck.qvx" && a == 0)
+            }
+            if (std::string(name) == "Pos06_Kellerwand_Erddruck.qvx" && a == 0) {
                 EXPECT_FALSE(SaveScreen(&v.widget, "result_loads_earth_pressure").empty());
+            }
         }
     }
 }
@@ -226,8 +230,9 @@ TEST(ResultScreens, RafterCurvesWithTheirExtremesLabelled)
             EXPECT_TRUE(texts.count(FormatDouble(lo, 2)) || std::fabs(lo) < 0.01) << q << " min " << lo;
             EXPECT_TRUE(texts.count(FormatDouble(hi, 2)) || std::fabs(hi) < 0.01) << q << " max " << hi;
         }
-        if (member == 1)
+        if (member == 1) {
             EXPECT_FALSE(SaveScreen(&w, "result_rafter_curves").empty());
+        }
         // Printed as the output prints them, every label stands clear of the others and of the crosses
         // at its points (the strokes shorter than a text height).
         const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {

@@ -79,8 +79,9 @@ void CheckDrawn(const graph::Scene2D& scene, const std::vector<std::string>& lab
             texts.emplace_back(scene.ObjectBox(o), o.text);
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t k = i + 1; k < texts.size(); ++k)
-            if (!(texts[i].first == texts[k].first))  // a label drawn twice (tagged and plain) is one text
+            if (!(texts[i].first == texts[k].first)) {  // a label drawn twice (tagged and plain) is one text
                 EXPECT_FALSE(Overlap(texts[i].first, texts[k].first)) << texts[i].second << " / " << texts[k].second;
+            }
 }
 
 // Reads a sample position calculated by the calculation library, with its results.
