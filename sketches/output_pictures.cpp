@@ -237,7 +237,7 @@ bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member, doub
 }
 
 void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
-                             double qv, const std::vector<EarthPressureKey>& keys)
+                             double qv, const std::vector<EarthPressureKey>& keys, double textFactor)
 {
     if (!c || !(hE > 0))
         return;
@@ -246,25 +246,40 @@ void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDe
     CSketchPainter p;
     const int ids[6] = {0, 0, 0, 0, 0, 0};
     p.DrawEarthPressure(c, H, H, 100 * std::clamp(hW, 0.0, hE), alpha, beta, gv, qv, 0.12 * H, ids, true,
-                        gv != 0.0 || qv != 0.0, 1.0);
+                        gv != 0.0 || qv != 0.0, textFactor);
     double reference = 0.0;
     for (const EarthPressureKey& k : keys)
         reference = std::max(reference, std::fabs(k.e));
     c->BeginDrawing();
     // The diagram beside the section, on a vertical axis of the wall's height: the ordinates at the
-    // key points on its right, pointing onto it; each key point labelled once.
+    // key points on its right, pointing onto it; each key point labelled once, level with its
+    // ordinate beyond the arrow's tail.
     const double ta = std::fabs(alpha) < std::numbers::pi / 2 ? std::tan(alpha) : 0.0;
     const double x = std::max(0.0, H * ta) + 0.75 * H;
     auto at = [&](double z) { return XY(x, H - 100 * z); };
     p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
     p.DrawLine(c, x, 0, x, H);
+    const double S = 0.5 * H, T = p.Current().textHeight, gap = 0.12 * S + 0.3 * T;
+    std::vector<EarthPressureKey> labelled;
     for (size_t i = 0; i + 1 < keys.size(); ++i) {
         const EarthPressureKey& a = keys[i];
         const EarthPressureKey& b = keys[i + 1];
-        const bool last = i + 2 == keys.size();
-        p.DrawLineLoad(c, at(a.z), at(b.z), reference, 0.5 * H, a.e, b.e, 0.0, 0, FormatDouble(a.e, 2) + " kN/m²",
-                       last ? FormatDouble(b.e, 2) + " kN/m²" : "", -1);
+        // A piece of no length or no pressure draws nothing, so its start gets no label.
+        if (a.z == b.z || (a.e == 0.0 && b.e == 0.0))
+            continue;
+        p.DrawLineLoad(c, at(a.z), at(b.z), reference, S, a.e, b.e, 0.0, 0, "", "", -1);
+        labelled.push_back(a);
+        if (i + 2 == keys.size())
+            labelled.push_back(b);
     }
+    p.SaveAttributes();
+    p.Current().colour = p.Current().loadColour;
+    p.SendAttributes(c);
+    for (const EarthPressureKey& k : labelled) {
+        const double tail = 0.4 * S + (reference > 0 ? std::fabs(k.e) / reference * 0.6 * S : 0.0);
+        p.DrawText(c, XY(at(k.z).x + tail + gap, at(k.z).y - 0.35 * T), 0, FormatDouble(k.e, 2) + " kN/m²", 0);
+    }
+    p.RestoreAttributes(c);
     c->EndDrawing();
     p.Finish(c);
 }

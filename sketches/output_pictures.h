@@ -45,6 +45,6 @@ struct EarthPressureKey
 // The retaining wall's section with its soil, water and surcharges, and the pressure diagram along
 // its back face with the ordinates at the key points. Depths and heights in metres, angles in degrees.
 void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
-                             double qv, const std::vector<EarthPressureKey>& keys);
+                             double qv, const std::vector<EarthPressureKey>& keys, double textFactor = 1.0);
 
 }  // namespace outputpictures

@@ -693,8 +693,8 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
            "Die Auflasten wirken auf der ganzen Geländeoberfläche.");
     p.Table({3.6, 1.6, 2.2, 2.2, 2.2, 2.0, 2.2},
             {"Punkt", "z [m]", "e_Boden [kN/m²]", "e_g [kN/m²]", "e_q [kN/m²]", "w [kN/m²]", "Summe [kN/m²]"}, ords);
-    p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c) {
-        outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, figure);
+    p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+        outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, figure, textFactor);
     }));
 }
 

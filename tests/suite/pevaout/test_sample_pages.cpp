@@ -110,7 +110,8 @@ std::int32_t I32At(const std::string& d, size_t at)
 }
 
 // Every metafile the output embeds holds its whole drawing inside its bounds, clear of the edge, its
-// texts print at a readable size for the width the picture gets on the page, and none covers another.
+// texts print at a readable size for the width the picture gets on the page, and none covers another
+// or an arrow.
 void CheckPictures(const std::string& rtf)
 {
     int n = 0;
@@ -131,6 +132,8 @@ void CheckPictures(const std::string& rtf)
         ASSERT_TRUE(info) << why;
         // No label stands over another.
         for (const std::string& o : textboxes::OverlappingTexts(*info))
+            ADD_FAILURE() << o;
+        for (const std::string& o : textboxes::TextsOverArrows(*info, reinterpret_cast<const std::uint8_t*>(emf.data())))
             ADD_FAILURE() << o;
         const std::int32_t w = info->bounds[2] + 1, h = info->bounds[3] + 1;
         const double ptPerPx = widthPt / w;
