@@ -23,6 +23,10 @@ inline constexpr double kMinTextPt = 7.5, kMaxTextPt = 9.0;
 // at a readable size for a picture printed widthCm wide (each keeps the centre of its box).
 std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w = kPictureWidth, int h = kPictureHeight,
                       double widthCm = kPictureWidthCm);
+// The same for a drawing that takes a text factor (1 its own text size): it is drawn again with the
+// factor that prints its texts in the readable range, so that it places its labels at their printed size.
+std::string RenderEmf(const std::function<void(CPlotvia2D*, double textFactor)>& draw, int w = kPictureWidth,
+                      int h = kPictureHeight, double widthCm = kPictureWidthCm);
 
 // The system of the load pictures, read from a position document.
 ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc);
@@ -34,7 +38,7 @@ SnowResultFrame HeightStepFrameOfDocument(QVDOM_HDOC doc, const HeightStepResult
 // The internal-force curves of one member (1 the first, 2 the second) of a curve set, one band per
 // quantity in the order M, V, N, EI w, each titled and labelled at its ends and extremes. False when
 // the set holds no curve of that member.
-bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member);
+bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member, double textFactor = 1.0);
 
 // One ordinate of the earth pressure: depth below the terrain and the horizontal pressure there.
 struct EarthPressureKey
@@ -56,6 +60,6 @@ std::vector<EarthPressureStretch> MergeEarthPressureLoads(const std::vector<Resu
 // its back face, each stretch one outline with its ordinates labelled (zero ones left out). Depths
 // and heights in metres, angles in degrees.
 void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
-                             double qv, const std::vector<EarthPressureStretch>& stretches);
+                             double qv, const std::vector<EarthPressureStretch>& stretches, double textFactor = 1.0);
 
 }  // namespace outputpictures

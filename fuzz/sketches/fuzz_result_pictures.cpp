@@ -58,10 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const int id = static_cast<int>(in.Byte()) << 16 | static_cast<int>(in.Byte()) << 8 | in.Byte();
     Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c) { DrawLoadResultPicture(c, s, groups, kResultIdLoads | id); }));
+    // As the output draws them: again at the text factor that prints the labels readable.
+    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+        ResultSketchSystem scaled = s;
+        scaled.textFactor *= factor;
+        DrawLoadResultPicture(c, scaled, groups, kResultIdLoads | id);
+    }));
     WindZoneExtras extras;
     extras.showW = kind & 16;
-    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c) {
-        DrawWindZonePicture(c, s.textFactor, directions, (id >> 8) & 3, id & 3, extras);
+    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+        DrawWindZonePicture(c, s.textFactor * factor, directions, (id >> 8) & 3, id & 3, extras);
     }));
     std::vector<outputpictures::EarthPressureKey> keys(in.Byte() % 4);
     for (auto& k : keys)
@@ -73,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An action's pieces merged into outlines, the snow drift of a height step.
     for (const ResultLoadGroup& g : groups) {
         const auto stretches = outputpictures::MergeEarthPressureLoads(g.loads1);
-        Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c) {
-            outputpictures::DrawEarthPressureFigure(c, s.hE, 0.0, s.alphaDeg, 0.0, 0.0, 0.0, stretches);
+        Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+            outputpictures::DrawEarthPressureFigure(c, s.hE, 0.0, s.alphaDeg, 0.0, 0.0, 0.0, stretches, factor);
         }));
     }
     HeightStepSketchInput step;
@@ -84,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HeightStepSketchData stepData;
     FillHeightStepSketchData(step, stepData);
     const HeightStepResult drift{step.sa, step.se, step.ls};
-    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c) {
-        DrawSnowResultPicture(c, s.textFactor, SnowResultFrameOf(stepData), drift, kind & 32);
+    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+        DrawSnowResultPicture(c, s.textFactor * factor, SnowResultFrameOf(stepData), drift, kind & 32);
     }));
     ResultCurveSet set;
     for (ResultQuantityGroup& g : set.groups) {
@@ -97,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                          static_cast<float>(in.Number())});
         }
     }
-    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c) { outputpictures::DrawMemberCurves(c, set, 1 + (kind >> 7)); }));
+    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+        outputpictures::DrawMemberCurves(c, set, 1 + (kind >> 7), factor);
+    }));
     return 0;
 }
