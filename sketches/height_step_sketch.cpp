@@ -120,8 +120,9 @@ void DrawHeightStepSketch2D(CLastData& data)
     }
 
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, P[30], P[31], 1.0, d.size015, 1.0, 1.0, 0, kIdSnow, d.lblSnow, "", -1);
-        p.DrawLineLoad(c, P[32], P[33], std::max(d.sa, d.se), d.size015, d.sa, d.se, 0, 0, d.lblSa, d.lblSe, -1);
+        p.DrawLineLoad(c, P[30], P[31], 1.0, d.size015, 1.0, 1.0, 0, kIdSnow, d.lblSnow, "", -1, kBeside);
+        p.DrawLineLoad(c, P[32], P[33], std::max(d.sa, d.se), d.size015, d.sa, d.se, 0, 0, d.lblSa, d.lblSe, -1,
+                       kBeside);
     }
     if (steu.bemassung2d) {
         auto dim = [&](double x1, double y1, double x2, double y2, const std::string& text, int id, int placement) {

@@ -217,7 +217,7 @@ void DrawDrift2D(CSketchPainter& p, CPlotvia2D* c, const PitchedRoof& r, const R
     double qa = h.peakAtA ? 1.0 : 0.0, qb = h.peakAtA ? 0.0 : 1.0;
     if (a.x > b.x)
         std::swap(a, b), std::swap(qa, qb);
-    p.DrawLineLoad(c, a, b, 1.0, r.size6, qa, qb, 0, h.driftId, h.driftLabel, "", -1);
+    p.DrawLineLoad(c, a, b, 1.0, r.size6, qa, qb, 0, h.driftId, h.driftLabel, "", -1, kBeside);
 }
 
 void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
@@ -227,7 +227,10 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     const CLastData::CSteu& steu = data.m_steu;
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
     CSketchPainter p;
-    BeginSketch2D(p, c, P[r.frameLow], P[r.frameHigh], steu.schriftgrad2d);
+    XY lower = P[r.frameLow], upper = P[r.frameHigh];
+    if (steu.lasten2d)
+        WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
+    BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     for (const RoofHalf& h : r.halves) {
@@ -235,14 +238,16 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
         p.DrawPolygon(c, SlabOf(r, h));
     }
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, P[14], P[15], r.maxLoad, r.size6, r.q, r.q, 2 * kPi, kIdGust, r.lblGust, "", -1);
+        p.DrawLineLoad(c, P[14], P[15], r.maxLoad, r.size6, r.q, r.q, 2 * kPi, kIdGust, r.lblGust, "", -1,
+                       kBeside);
         // Snow at unit height: the label carries its value.
-        p.DrawLineLoad(c, P[16], P[17], 1.0, r.size6, 1.0, 1.0, 0, kIdSnow, r.lblSnow, "", -1);
+        p.DrawLineLoad(c, P[16], P[17], 1.0, r.size6, 1.0, 1.0, 0, kIdSnow, r.lblSnow, "", -1, kBeside);
         for (const RoofHalf& h : r.halves) {
             // The underwind acts with the gust pressure, below the overhang.
             for (const Underwind& u : h.underwinds)
                 if (u.length != 0)
-                    p.DrawLineLoad(c, P[u.a], P[u.b], r.maxLoad, r.size6, r.q, r.q, -kPi, u.id, u.label, "", -1);
+                    p.DrawLineLoad(c, P[u.a], P[u.b], r.maxLoad, r.size6, r.q, r.q, -kPi, u.id, u.label, "", -1,
+                                   kBeside);
             if (h.showDrift)
                 DrawDrift2D(p, c, r, h);
         }
