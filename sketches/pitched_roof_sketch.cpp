@@ -210,10 +210,11 @@ XYVector SlabOf(const PitchedRoof& r, const RoofHalf& h)
 }
 
 // A drift with its full height at point a: the painter keeps the first ordinate at the point of the
-// smaller x, so the points go in by x.
-void DrawDrift2D(CSketchPainter& p, CPlotvia2D* c, const PitchedRoof& r, const RoofHalf& h)
+// smaller x, so the points go in by x. Lifted by `lift` over its line, so that the snow's label fits below.
+void DrawDrift2D(CSketchPainter& p, CPlotvia2D* c, const PitchedRoof& r, const RoofHalf& h, double lift)
 {
     XY a = r.P[h.driftA], b = r.P[h.driftB];
+    a.y += lift, b.y += lift;
     double qa = h.peakAtA ? 1.0 : 0.0, qb = h.peakAtA ? 0.0 : 1.0;
     if (a.x > b.x)
         std::swap(a, b), std::swap(qa, qb);
@@ -230,7 +231,7 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     XY lower = P[r.frameLow], upper = P[r.frameHigh];
     if (steu.lasten2d)
         WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
-    BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
+    const double room = LoadLabelRoom(BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d));
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     for (const RoofHalf& h : r.halves) {
@@ -249,7 +250,7 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
                     p.DrawLineLoad(c, P[u.a], P[u.b], r.maxLoad, r.size6, r.q, r.q, -kPi, u.id, u.label, "", -1,
                                    kBeside);
             if (h.showDrift)
-                DrawDrift2D(p, c, r, h);
+                DrawDrift2D(p, c, r, h, room);
         }
     }
     if (steu.auflager2d) {
@@ -292,7 +293,7 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     // Room for the labels below the chain and above the drift: counted in the extents, never drawn (a
     // white outline would cut through the lines it crosses).
     p.SetAttributes(c, 0xFFFFFF, 4, 0xFFFFFF, 3);
-    p.DrawRect(c, XY(P[12].x - s, r.yBase - 5 * s), XY(r.xRight + 3 * s, P[22].y + 3 * s));
+    p.DrawRect(c, XY(P[12].x - s, r.yBase - 5 * s), XY(r.xRight + 3 * s, P[22].y + 3 * s + room));
     p.SetAttributes(c, 0x000000, 0, 0x000000, 0);
     FinishSketch2D(p, c, r.caption);
 }
