@@ -107,7 +107,7 @@ void DrawFlatRoofSketch2D(CLastData& data)
     const XY drift1(P[34].x, P[34].y + room), drift2(P[35].x, P[35].y + room);
     double captionY = P[45].y;
     if (steu.lasten2d)
-        captionY = std::max(captionY, (d.showDrift ? drift1.y : P[32].y) + d.loadSize + room);
+        captionY = std::max(captionY, (d.showDrift ? drift1.y : P[32].y) + d.loadSize + room + 0.25 * t);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     p.SetAttributes(c, 0x000000, 0, d.lineColour1, 0);
