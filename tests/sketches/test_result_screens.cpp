@@ -159,8 +159,9 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
             const LoadResultLayout layout = LayoutLoadResult(GetResultSketchSystem(s.data), groups, id);
             for (const PlacedResultLoad& l : layout.loads)
                 for (const auto& [value, label] : {std::pair{l.v1, l.label1}, std::pair{l.v2, l.label2}})
-                    if (value != 0.0 && !(l.kind == 1 && l.v1 == 0.0 && l.v2 == 0.0))
+                    if (value != 0.0 && !(l.kind == 1 && l.v1 == 0.0 && l.v2 == 0.0)) {
                         EXPECT_TRUE(texts.count(label)) << label;
+                    }
             // Every load lies inside the automatic extents the picture was fitted to.
             const graph::Box all = v.widget.Scene().ExtentsOf(v.widget.Scene().Shown());
             for (const PlacedResultLoad& l : layout.loads)
@@ -170,12 +171,15 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
                     EXPECT_LE(p.y, all.ymax + 1e-9);
                 }
             const bool snow = groups[a].actionText.find("Schnee") != std::string::npos;
-            if (std::string(name) == "Pos02_Satteldach.qvx" && snow && a == 1)
+            if (std::string(name) == "Pos02_Satteldach.qvx" && snow && a == 1) {
                 EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_case_duo_pitch").empty());
-            if (std::string(name) == "Pos01_Flachdach_Attika.qvx" && snow && a == 2)
+            }
+            if (std::string(name) == "Pos01_Flachdach_Attika.qvx" && snow && a == 2) {
                 EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_case_flat_roof_drift").empty());
-            if (std::string(name) == "Pos06_Kellerwand_Erddruck.qvx" && a == 0)
+            }
+            if (std::string(name) == "Pos06_Kellerwand_Erddruck.qvx" && a == 0) {
                 EXPECT_FALSE(SaveScreen(&v.widget, "result_loads_earth_pressure").empty());
+            }
         }
     }
 }
@@ -201,8 +205,9 @@ TEST(ResultScreens, RafterCurvesWithTheirExtremesLabelled)
             EXPECT_TRUE(texts.count(FormatDouble(lo, 2)) || std::fabs(lo) < 0.01) << q << " min " << lo;
             EXPECT_TRUE(texts.count(FormatDouble(hi, 2)) || std::fabs(hi) < 0.01) << q << " max " << hi;
         }
-        if (member == 1)
+        if (member == 1) {
             EXPECT_FALSE(SaveScreen(&w, "result_rafter_curves").empty());
+        }
     }
 }
 

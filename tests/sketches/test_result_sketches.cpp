@@ -351,8 +351,9 @@ TEST(SnowResultSketch, BuildingsRoofsAndDrift)
         EXPECT_EQ(polygonSizes[0], 4);
         EXPECT_EQ(polygonSizes[2], 4);
         EXPECT_EQ(polygonSizes[4], 3);
-        if (join < 2)
+        if (join < 2) {
             EXPECT_EQ(polygonSizes[6], join == 0 ? 3 : 4);
+        }
         EXPECT_TRUE(HasText(plot.calls, "1.80 kN/m²"));
         EXPECT_TRUE(HasText(plot.calls, "0.60 kN/m²"));
         auto caption = std::find_if(plot.calls.begin(), plot.calls.end(), [](const auto& c) { return c.name == "SetCaption"; });

@@ -79,13 +79,11 @@ void CheckDrawn(const graph::Scene2D& scene, const std::vector<std::string>& lab
     for (const graph::Object2D& o : visible)
         if (o.type == graph::Object2D::Type::Text && !o.text.empty() && o.text != " ")
             texts.emplace_back(scene.ObjectBox(o), o.text);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        for (size_t k = i + 1; k < texts.size(); ++k) {
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t k = i + 1; k < texts.size(); ++k)
             if (!(texts[i].first == texts[k].first)) {  // a label drawn twice (tagged and plain) is one text
                 EXPECT_FALSE(Overlap(texts[i].first, texts[k].first)) << texts[i].second << " / " << texts[k].second;
             }
-        }
-    }
     EXPECT_EQ(TextsOverArrows(scene, labels), std::vector<std::string>{}) << "no label over an arrow";
 }
 

@@ -329,12 +329,11 @@ TEST(HeightStepSketch2D, ViewsComponentsAndOptions)
         EXPECT_EQ(polygonThrough(o.p[4]), c.anschluss == 0);
         EXPECT_EQ(polygonThrough(o.p[22]), c.anschluss == 1);
         // The component's marker is held within the lower building.
-        for (const auto& x : calls) {
+        for (const auto& x : calls)
             if (x.name == "DrawRectangle" && x.numbers[0] < o.p[12].x && x.numbers[1] > 0) {
                 for (int i : {0, 2})
                     EXPECT_LE(x.numbers[i], o.p[8].x + 1e-9);
             }
-        }
     }
 }
 

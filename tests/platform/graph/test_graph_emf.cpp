@@ -104,10 +104,12 @@ TEST(GraphEmf, TextBoundsFollowTheTurnedText)
             else
                 EXPECT_GT(tall, 2 * wide);
             // The anchor at the picture's centre: a text read downwards lies below it, upwards above it.
-            if (angle == 270.0)
+            if (angle == 270.0) {
                 EXPECT_GE(b[1], 195);
-            if (angle == 90.0)
+            }
+            if (angle == 90.0) {
                 EXPECT_LE(b[3], 205);
+            }
         }
     }
 }
