@@ -135,9 +135,9 @@ double FittedTextSize(const CPlotvia2D* c, XY p1, XY p2, double percent)
 {
     if (!c)
         return 0.0;
-    if (p1.x == p2.x && p1.y == p2.y)
-        p1 = XY(p1.x - kMinimalFrame / 2, p1.y - kMinimalFrame / 2), p2 = XY(p2.x + kMinimalFrame / 2, p2.y + kMinimalFrame / 2);
-    double x1 = std::min(p1.x, p2.x), y1 = std::min(p1.y, p2.y), x2 = std::max(p1.x, p2.x), y2 = std::max(p1.y, p2.y);
+    const double m = p1.x == p2.x && p1.y == p2.y ? kMinimalFrame / 2 : 0.0;
+    double x1 = std::min(p1.x, p2.x) - m, y1 = std::min(p1.y, p2.y) - m;
+    double x2 = std::max(p1.x, p2.x) + m, y2 = std::max(p1.y, p2.y) + m;
     WidenToAspect(c->Width(), c->Height(), x1, y1, x2, y2);
     const double size = std::fabs(y2 - y1) * percent * 0.01;
     return std::isfinite(size) ? size : 0.0;
@@ -500,7 +500,8 @@ void CSketchPainter::PlaceBesideBand(XY L0, XY L2, XY L3, XY L5, double arrow, d
     const double th = cur_.textHeight, gap = kLabelGap * th;
     // +1: the ordinates stand on the positive side of the member.
     const double side = L2.y + L5.y >= 0 ? 1.0 : -1.0;
-    const double nearEdge = side * std::min(side * L2.y, side * L5.y), farEdge = side * std::max(side * L2.y, side * L5.y);
+    const double nearEdge = side * std::min(side * L2.y, side * L5.y);
+    const double farEdge = side * std::max(side * L2.y, side * L5.y);
     // The first row beyond the top line; a text that rises from its anchor needs its height below the
     // anchor on the negative side.
     auto row = [&](int k) { return side > 0 ? farEdge + gap + k * (th + gap) : farEdge - gap - th - k * (th + gap); };

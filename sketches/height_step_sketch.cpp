@@ -73,7 +73,8 @@ void DrawHeightStepSketch2D(CLastData& data)
         WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
     const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     // The snow's label may stand over its band: the captions keep a row free above it.
-    const double captionY = steu.lasten2d ? std::max(P[34].y, P[30].y + d.size015 + LoadLabelRoom(t) + 0.25 * t) : P[34].y;
+    const double captionY =
+        steu.lasten2d ? std::max(P[34].y, P[30].y + d.size015 + LoadLabelRoom(t) + 0.25 * t) : P[34].y;
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
     // The rows of the component's dimensions below the widths: a text fits above and below each line.
     const double row = std::max(g, 2.5 * t);

@@ -479,7 +479,8 @@ TEST(LastDlg, FlatRoofSketchInThePreviewKeepsItsTextsApart)
                 }
             }
         }
-        SaveScreen(graph, std::string("LastPreview_2D_") + std::string(sample).substr(6, std::string(sample).size() - 10));
+        const std::string name(sample);
+        SaveScreen(graph, "LastPreview_2D_" + name.substr(6, name.size() - 10));
     }
 }
 

@@ -191,8 +191,8 @@ TEST(PainterState, FittedTextSizeMatchesTheFitWithoutDrawing)
         size.SetWindowPos(0, 0, c.w, c.h);
         size.calls.clear();
         CSketchPainter p;
-        EXPECT_NEAR(FittedTextSize(&size, c.p1, c.p2, 12), p.DrawFrameAndFit(&fit, c.p1, c.p2, 12, nullptr, false, true),
-                    1e-12);
+        const double fitted = p.DrawFrameAndFit(&fit, c.p1, c.p2, 12, nullptr, false, true);
+        EXPECT_NEAR(FittedTextSize(&size, c.p1, c.p2, 12), fitted, 1e-12);
         EXPECT_TRUE(size.calls.empty());
     }
     EXPECT_EQ(FittedTextSize(nullptr, XY(0, 0), XY(1, 1), 10), 0.0);

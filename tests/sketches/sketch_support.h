@@ -123,7 +123,7 @@ inline std::vector<std::string> TextsOverArrows(const graph::Scene2D& scene, con
             graph::TextCorners(text.pts[0], text.angle, scene.GetTextWidth(text.height, text.text), text.height);
         for (const auto& [a, b] : segments)
             if (CrossesConvex(a, b, box, 0.02 * text.height)) {
-                found.push_back(text.text + " / arrow at " + std::to_string(b.x) + ", " + std::to_string(b.y) + " from " + std::to_string(a.x) + ", " + std::to_string(a.y));
+                found.push_back(text.text + " / arrow at " + std::to_string(b.x) + ", " + std::to_string(b.y));
                 break;
             }
     }

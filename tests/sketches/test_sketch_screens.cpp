@@ -41,7 +41,9 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
         // (The fit widens the frame to the window with invisible marks: only what shows counts.)
         std::vector<graph::Object2D> visible;
         std::copy_if(objects.begin(), objects.end(), std::back_inserter(visible),
-                     [](const graph::Object2D& obj) { return !obj.attr.Invisible() && obj.type != graph::Object2D::Type::Point; });
+                     [](const graph::Object2D& obj) {
+                         return !obj.attr.Invisible() && obj.type != graph::Object2D::Type::Point;
+                     });
         const graph::Box all = scene.ExtentsOf(visible);
         const double slack = 1e-6 * r.diagonal;
         EXPECT_GE(all.xmin, o.p[47].x - slack);
