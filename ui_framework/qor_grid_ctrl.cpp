@@ -690,10 +690,14 @@ void CQORGridCtrl::OnEditCell(int row, int col, const QPoint& point, int key)
     if (!opens)
         return;
     // The editor starts on the plain number, not on its display form, with the separator the cell shows.
-    if (kind == typeDouble || (kind == typeCDouble && info->value && info->value->IsPlain())) {
+    // A number cell holds only what it shows; a CDouble keeps its value, and the editor shows all of it,
+    // so that opening the editor and leaving it with Return does not round the stored number.
+    if (kind == typeDouble) {
         double v = 0;
         if (ReadText(*info, cell->GetText(), &v))
             cell->SetText(WithUsersDecimalPoint(FormatCellText("%lg", v)));
+    } else if (kind == typeCDouble && info->value && info->value->IsPlain()) {
+        cell->SetText(WithUsersDecimalPoint(FormatCellText("%.15lg", info->value->GetValue())));
     }
     if (kind == typeCDouble && info->value && !info->value->IsPlain())
         cell->SetText(info->value->GetText());

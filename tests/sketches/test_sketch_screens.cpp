@@ -7,6 +7,7 @@
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_outlines.h"
 
+#include "platform/graph/graph_render.h"
 #include "sketch_views.h"
 #include "support/screens.h"
 
@@ -69,6 +70,52 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
         v.w3.show();
         EXPECT_GT(v.w3.Scene().Shown().faces.size(), 100u);
         EXPECT_FALSE(SaveScreen(&v.w3, std::string("sketch_flat_roof_") + name + "_3d").empty());
+
+        // The roof slab hides the walls below it: no brick shows through the largest face on the screen
+        // (the slab's top), however many bricks lie behind it.
+        const QSize size = v.w3.size();
+        const QImage img = graph::Image3D(v.w3.Scene(), size);
+        const graph::DrawItem* top = nullptr;
+        double topArea = 0;
+        const auto items = v.w3.Scene().Project(size.width(), size.height());
+        for (const graph::DrawItem& it : items) {
+            if (it.kind != graph::DrawItem::Kind::Face || it.fill.translucent)
+                continue;
+            double a = 0;
+            for (size_t i = 0; i < it.pts.size(); ++i) {
+                const graph::Pt p = it.pts[i], q = it.pts[(i + 1) % it.pts.size()];
+                a += p.x * q.y - q.x * p.y;
+            }
+            if (std::fabs(a) / 2 > topArea)
+                topArea = std::fabs(a) / 2, top = &it;
+        }
+        ASSERT_NE(top, nullptr);
+        graph::Pt c{};
+        for (graph::Pt p : top->pts)
+            c.x += p.x / top->pts.size(), c.y += p.y / top->pts.size();
+        std::vector<graph::Pt> inner; // shrunk towards its centre, clear of its edges
+        for (graph::Pt p : top->pts)
+            inner.push_back({c.x + 0.9 * (p.x - c.x), c.y + 0.9 * (p.y - c.y)});
+        const graph::Rgb brick = graph::DecodeColour(r.tableColour3);
+        int inside = 0, bricks = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                bool in = false;
+                for (size_t i = 0, j = inner.size() - 1; i < inner.size(); j = i++) {
+                    const graph::Pt a = inner[i], b = inner[j];
+                    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+                        in = !in;
+                }
+                if (!in)
+                    continue;
+                ++inside;
+                // Shaded brick: its hue, red well above green and blue.
+                const QRgb px = img.pixel(x, y);
+                bricks += brick.r > 2 * brick.g && qRed(px) > 2 * qGreen(px) + 40 && qRed(px) > 2 * qBlue(px) + 40;
+            }
+        }
+        EXPECT_GT(inside, 10000);
+        EXPECT_EQ(bricks, 0);
     }
 }
 

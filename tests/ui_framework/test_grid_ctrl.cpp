@@ -184,6 +184,25 @@ TEST_F(GridCtrlFixture, EditorsShowTheUsersDecimalSeparatorAndReadBoth)
     }
 }
 
+// A CDouble shown rounded keeps its full value through an editor opened and left with Return.
+TEST_F(GridCtrlFixture, EditorOfARoundedCDoubleKeepsTheValue)
+{
+    grid->SetCellType(1, 2, G::typeCDouble);
+    grid->SetCellFormat(1, 2, "%lf", "%.2lf");
+    grid->SetCellCDouble(1, 2, CDouble(0.123456789));
+    EXPECT_EQ(grid->GetItemText(1, 2), "0,12");
+    grid->SetFocusCell(1, 2);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), "0,123456789");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    grid->EndEditing();
+    EXPECT_DOUBLE_EQ(grid->GetCellCDouble(1, 2).GetValue(), 0.123456789);
+    EXPECT_EQ(grid->GetItemText(1, 2), "0,12");
+}
+
 TEST_F(GridCtrlFixture, FormatsThatDoNotFitTheKindAreRefused)
 {
     grid->SetCellType(1, 1, G::typeDouble);
