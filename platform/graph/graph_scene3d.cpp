@@ -523,6 +523,7 @@ std::vector<std::array<int, 3>> EarClip(const std::vector<Pt>& poly)
         area += poly[i].x * poly[(i + 1) % n].y - poly[(i + 1) % n].x * poly[i].y;
     if (area < 0)
         std::reverse(idx.begin(), idx.end());
+    auto Same = [](Pt p, Pt q) { return p.x == q.x && p.y == q.y; };
     auto inside = [&](Pt p, Pt a, Pt b, Pt c) {
         return Cross2(a, b, p) >= 0 && Cross2(b, c, p) >= 0 && Cross2(c, a, p) >= 0;
     };
@@ -539,7 +540,10 @@ std::vector<std::array<int, 3>> EarClip(const std::vector<Pt>& poly)
             bool ear = true;
             for (int k = 0; k < m && ear; ++k) {
                 const int j = idx[k];
-                if (j != ia && j != ib && j != ic && inside(poly[j], a, b, c))
+                // A polygon with a hole joined through a slit repeats the slit's corners; a copy of a
+                // corner of the ear does not stop it.
+                if (j != ia && j != ib && j != ic && !Same(poly[j], a) && !Same(poly[j], b) &&
+                    !Same(poly[j], c) && inside(poly[j], a, b, c))
                     ear = false;
             }
             if (!ear)

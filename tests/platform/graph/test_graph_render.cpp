@@ -108,6 +108,10 @@ TEST(GraphRender, TextWidthsFromLiberationSans)
     Scene2D s;
     s.SetTextMetrics(width);
     EXPECT_DOUBLE_EQ(s.GetTextWidth(2.0, "Bemaßung"), 2.0 * width("Bemaßung"));
+    // A scene without a renderer measures by its own table of the same font's advances, so pictures
+    // written without a window (the printed output) lay out as the screen does.
+    for (const char* text : {"0.78 kN/m²", "cp=-1.40", "w=-0.91", "Biegemoment [kNm]", "Höhe μ ≤ γ · ß", "e = 15.00 m"})
+        EXPECT_NEAR(ApproximateTextWidth(text), width(text), 0.02) << text;
 }
 
 TEST(GraphRender, HighlightRecoloursTheTaggedObjectAtOnce)
