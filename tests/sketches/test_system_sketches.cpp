@@ -252,7 +252,7 @@ TEST(EarthPressureSketch, ValuesAndSwitchesReachThePainter)
         EXPECT_EQ(Count(k3.plot3D.calls, "DrawBox"), c.dims ? 2 : 0);
         EXPECT_EQ(Count(k3.plot3D.calls, "DrawPolyLoad"), c.loads ? 2 : 0);
         EXPECT_TRUE(AllFinite(k3.plot3D.calls));
-        EXPECT_EQ(k3.plot2D.calls.back().name, "Redraw") << "the 2D control shows its frame again";
+        EXPECT_TRUE(k3.plot2D.calls.empty()) << "the 3D sketch only measures on the 2D control";
     }
 }
 
