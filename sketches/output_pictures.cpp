@@ -316,7 +316,6 @@ void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDe
     const double ta = std::fabs(alpha) < std::numbers::pi / 2 ? std::tan(alpha) : 0.0;
     const double x = std::max(0.0, H * ta) + 0.75 * H;
     auto at = [&](double z) { return XY(x, H - 100 * z); };
-    auto label = [](double e) { return std::fabs(e) < 0.005 ? std::string() : FormatDouble(e, 2) + " kN/m²"; };
     p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
     p.DrawLine(c, x, 0, x, H);
     const double S = 0.5 * H, T = p.Current().textHeight, gap = 0.12 * S + 0.3 * T;

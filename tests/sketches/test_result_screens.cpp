@@ -332,10 +332,12 @@ TEST(ResultScreens, PrintedLoadPicturesShowTheLoadedMember)
             EXPECT_EQ(supportsFound.size(), 2u);
             EXPECT_LE(drawn.xmax - drawn.xmin, 1.3 * length);
             EXPECT_LE(drawn.ymax - drawn.ymin, 0.8 * (drawn.xmax - drawn.xmin)) << "a picture along the member";
-            if (std::string(name) == "Pos01_Flachdach_Attika.qvx" && a == 2)
+            if (std::string(name) == "Pos01_Flachdach_Attika.qvx" && a == 2) {
                 EXPECT_FALSE(SaveScreen(&w, "output_loads_flat_roof_drift").empty());
-            if (step && a == 2)
+            }
+            if (step && a == 2) {
                 EXPECT_FALSE(SaveScreen(&w, "output_loads_lower_roof_drift").empty());
+            }
         }
     }
 }
@@ -394,7 +396,8 @@ TEST(ResultScreens, PrintedEarthPressureActionsAreOutlinesLabelledAtTheKeyPoints
             if (std::fabs(k.e) >= 0.005)
                 expected.insert(FormatDouble(k.e, 2) + " kN/m²");
         EXPECT_EQ(texts, expected);
-        if (a == 0)
+        if (a == 0) {
             EXPECT_FALSE(SaveScreen(&w, "output_earth_pressure_action").empty());
+        }
     }
 }
