@@ -308,9 +308,15 @@ void CiPRAEditCtrl::SetParaStyle(int style)
     c.beginEditBlock();
     ForEachBlock(c, [&](const QTextBlock& b) {
         QTextCursor bc(b);
-        QTextBlockFormat bf;
-        bf.setHeadingLevel(level);
-        bc.mergeBlockFormat(bf);
+        // A standard paragraph carries no heading level at all: the text control starts the paragraph
+        // after any block with a level with a blank character format, which would drop the formula
+        // colour on Return (in list items too).
+        QTextBlockFormat bf = b.blockFormat();
+        if (level)
+            bf.setHeadingLevel(level);
+        else
+            bf.clearProperty(QTextFormat::HeadingLevel);
+        bc.setBlockFormat(bf);
         // A heading is bold and larger; the standard style plain text of the document's size.
         QTextCharFormat cf;
         cf.setFontWeight(level ? QFont::Bold : QFont::Normal);

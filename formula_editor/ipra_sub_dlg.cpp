@@ -50,8 +50,6 @@ const char* const kSubkey = "iPRA";
 std::string Tr(const std::string& text) { return LingTranslate(kApp, kFile, kSection, text); }
 QString QTr(const std::string& text) { return QString::fromStdString(Tr(text)); }
 
-void Inform(const std::string& text) { QorMessageBox(Tr(text), "QV-iPRA", MB_OK | MB_ICONINFORMATION); }
-
 constexpr int kHeights[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 36};
 constexpr int kHeightCount = static_cast<int>(std::size(kHeights));
 const char* const kZooms[] = {"Seitenbreite", "50 %",  "60 %",  "70 %",  "75 %",  "80 %",  "85 %",
@@ -430,24 +428,36 @@ void CiPRASubDlg::UpdateToolbarState()
         return;
     m_updating = true;
     const CiPRAEditCtrl::CSelectionFormat s = m_edit->SelectionFormat();
-    if (s.boldUniform)
-        SetCheck(11503, m_bBold = s.bold);
-    if (s.italicUniform)
-        SetCheck(11504, m_bItalic = s.italic);
-    if (s.underlineUniform)
-        SetCheck(11505, m_bUnderline = s.underline);
-    if (s.offsetUniform) {
-        SetCheck(11526, m_bSubscript = s.subscript);
-        SetCheck(11527, m_bSuperscript = s.superscript);
+    if (s.boldUniform) {
+        m_bBold = s.bold;
+        SetCheck(11503, m_bBold);
     }
-    if (s.faceUniform)
-        SetCheck(40049, m_bSymbolFont = s.face == QLatin1String("Symbol"));
+    if (s.italicUniform) {
+        m_bItalic = s.italic;
+        SetCheck(11504, m_bItalic);
+    }
+    if (s.underlineUniform) {
+        m_bUnderline = s.underline;
+        SetCheck(11505, m_bUnderline);
+    }
+    if (s.offsetUniform) {
+        m_bSubscript = s.subscript;
+        m_bSuperscript = s.superscript;
+        SetCheck(11526, m_bSubscript);
+        SetCheck(11527, m_bSuperscript);
+    }
+    if (s.faceUniform) {
+        m_bSymbolFont = s.face == QLatin1String("Symbol");
+        SetCheck(40049, m_bSymbolFont);
+    }
     if (s.sizeUniform)
         m_cbHeight->setEditText(QString::number(s.twips / 20));
     else
         m_cbHeight->setEditText(QString());
-    if (s.colorUniform)
-        SetCheck(11525, m_bFormula = s.color == m_edit->FormulaColor());
+    if (s.colorUniform) {
+        m_bFormula = s.color == m_edit->FormulaColor();
+        SetCheck(11525, m_bFormula);
+    }
     m_nNumbering = s.numberingUniform ? s.numbering : 0;
     SetCheck(11532, m_nNumbering == 1);
     m_nAlign = s.alignment;

@@ -1,11 +1,15 @@
 #include "load_dialogs/common_results_dlg.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "host/host_commands.h"
 #include "host/last_data.h"
@@ -71,11 +75,21 @@ CCommonResultsDlg::CCommonResultsDlg(QWidget* parent) : CDlgBase(parent)
     setWindowFlags(Qt::Widget);
     LoadTemplate(kTemplate);
     templateSize_ = size();
+    for (int id : {kTree, kTitle, kList, kNote, kMakeDocument, kProofFiles})
+        if (const QWidget* w = Item(id))
+            templateRects_[id] = w->geometry();
     tree_ = ReplaceItem(kTree, new QTreeWidget(this));
     list_ = ReplaceItem(kList, new QTreeWidget(this));
     if (tree_) {
         tree_->setHeaderHidden(true);
         tree_->setRootIsDecorated(true);
+        // Long result names stay readable: the column is as wide as its widest shown entry (at
+        // least the tree's width), the tree scrolls sideways, and each entry's tooltip holds it whole.
+        tree_->header()->setStretchLastSection(false);
+        tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        tree_->viewport()->installEventFilter(this);
+        connect(tree_, &QTreeWidget::expanded, this, [this] { FitTreeColumn(); });
+        connect(tree_, &QTreeWidget::collapsed, this, [this] { FitTreeColumn(); });
         connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { OnSelectionChanged(); });
     }
     if (list_) {
@@ -89,28 +103,70 @@ CCommonResultsDlg::CCommonResultsDlg(QWidget* parent) : CDlgBase(parent)
 void CCommonResultsDlg::resizeEvent(QResizeEvent* event)
 {
     CDlgBase::resizeEvent(event);
-    // The page grows with the dialog: the tree and the list take the height, the list and the
-    // note share the width.
     if (!layoutRegistered_) {
         layoutRegistered_ = true;
-        for (int id : {kTree, kTitle, kList, kNote, kMakeDocument, kProofFiles}) {
-            QWidget* w = Item(id);
-            if (!w)
-                continue;
-            const QRect r = w->geometry();
-            const int right = templateSize_.width() - r.right() - 1;
-            const int bottom = templateSize_.height() - r.bottom() - 1;
-            switch (id) {
-            case kTree: Layout().Add(w, 0, 0, 0, 100, r.left(), r.top(), r.right() + 1, -bottom); break;
-            case kTitle: Layout().Add(w, 0, 0, 60, 0, r.left(), r.top(), -2, r.bottom() + 1); break;
-            case kList: Layout().Add(w, 0, 0, 60, 100, r.left(), r.top(), -2, -bottom); break;
-            case kNote: Layout().Add(w, 60, 0, 100, 100, 0, r.top(), -right, -bottom); break;
-            default: Layout().Add(w, 0, 100, 0, 100, r.left(), r.top() - templateSize_.height(), r.right() + 1,
-                                  r.bottom() + 1 - templateSize_.height()); break;
-            }
-        }
+        for (int id : {kTree, kTitle, kList, kNote, kMakeDocument, kProofFiles})
+            if (QWidget* w = Item(id))
+                Layout().Add(w, 0, 0, 0, 0, 0, 0, 0, 0);
+        ArrangeForNote();
     }
     Layout().Resize(rect());
+}
+
+void CCommonResultsDlg::ArrangeForNote()
+{
+    const QWidget* note = Item(kNote);
+    noteShown_ = note && !note->isHidden();
+    const QRect tree = templateRects_[kTree], list = templateRects_[kList], noteRect = templateRects_[kNote];
+    const int height = templateSize_.height();
+    const int right = templateSize_.width() - noteRect.right() - 1;
+    const int gap = list.left() - tree.right() - 1;
+    for (int id : {kTree, kTitle, kList, kNote, kMakeDocument, kProofFiles}) {
+        QWidget* w = Item(id);
+        if (!w)
+            continue;
+        const QRect r = templateRects_[id];
+        const bool button = id == kMakeDocument || id == kProofFiles;
+        // Percent and offset of the left and right edges. With a note the list and the note share
+        // the width beside the tree; without one the right part would stay empty while the tree's
+        // entries are cut, so the tree takes two fifths of the width and the list and the buttons
+        // under it move to its right.
+        std::array<int, 4> across;
+        if (id == kNote)
+            across = {60, 100, 0, -right};
+        else if (noteShown_)
+            across = id == kTree || button ? std::array<int, 4>{0, 0, r.left(), r.right() + 1}
+                                           : std::array<int, 4>{0, 60, r.left(), -2};
+        else if (id == kTree)
+            across = {0, 40, r.left(), 0};
+        else if (button)
+            across = {40, 40, gap + r.left() - list.left(), gap + r.right() + 1 - list.left()};
+        else
+            across = {40, 100, gap, -right};
+        // Percent and offset of the top and bottom edges: the path keeps its height, a button its
+        // distance to the page's bottom, the others take the height.
+        const std::array<int, 4> down = id == kTitle ? std::array<int, 4>{0, 0, r.top(), r.bottom() + 1}
+                                        : button     ? std::array<int, 4>{100, 100, r.top() - height, r.bottom() + 1 - height}
+                                                     : std::array<int, 4>{0, 100, r.top(), r.bottom() + 1 - height};
+        const int values[8] = {across[0], down[0], across[1], down[1], across[2], down[2], across[3], down[3]};
+        Layout().SetLayout(w, values);
+    }
+}
+
+bool CCommonResultsDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (tree_ && watched == tree_->viewport() && event->type() == QEvent::Resize)
+        FitTreeColumn();
+    return CDlgBase::eventFilter(watched, event);
+}
+
+void CCommonResultsDlg::FitTreeColumn()
+{
+    if (!tree_)
+        return;
+    tree_->resizeColumnToContents(0);
+    if (tree_->columnWidth(0) < tree_->viewport()->width())
+        tree_->setColumnWidth(0, tree_->viewport()->width());
 }
 
 void CCommonResultsDlg::OnInitDialog()
@@ -152,9 +208,12 @@ void CCommonResultsDlg::FillResultTree(bool expandRoots)
         if (!first)
             first = node;
     }
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        (*it)->setToolTip(0, (*it)->text(0));
     if (first)
         tree_->setCurrentItem(first);
     block.unblock();
+    FitTreeColumn();
     if (first)
         OnSelectionChanged();
     tree_->setStyleSheet(QStringLiteral("QTreeWidget { background: white; }"));
@@ -233,6 +292,10 @@ void CCommonResultsDlg::ShowResult(CResultTreeItem& item)
     if (auto* field = ItemAs<QPlainTextEdit>(kNote)) {
         field->setVisible(!note.empty());
         field->setPlainText(QString::fromStdString(note).remove('\r'));
+        if (layoutRegistered_ && noteShown_ != !field->isHidden()) {
+            ArrangeForNote();
+            Layout().Resize(rect());
+        }
     }
     if (auto* title = ItemAs<QLineEdit>(kTitle))
         title->setText(QString::fromStdString(item.path));
@@ -246,6 +309,7 @@ void CCommonResultsDlg::ShowNoResults()
     tree_->clear();
     auto* item = new QTreeWidgetItem(tree_);
     item->setText(0, QString::fromStdString(Tr("Keine Rechenergebnisse")));
+    FitTreeColumn();
     if (data_)
         if (auto* preview = dynamic_cast<CLastPreviewDlg*>(data_->GetPreviewDlg()))
             preview->DrawNote(CLastPreviewDlg::NoResultsNote());

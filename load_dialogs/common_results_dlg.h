@@ -2,8 +2,12 @@
 // CCommonResultsDlg: the results tab of the input dialog. After the calculation it shows the
 // position's results as a tree of groups; selecting a result shows its values in a list, its
 // path above the list and the note of the results beside it, and lets the result sketch follow.
+// Without a note the tree and the list share the page's width.
+#include <map>
 #include <string>
 #include <vector>
+
+#include <QRect>
 
 #include "ui_framework/dlg_base.h"
 
@@ -45,8 +49,12 @@ public:
 protected:
     void OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Places the tree, the path, the list and the note for the note being shown or not.
+    void ArrangeForNote();
+    void FitTreeColumn();
     void ShowResult(CResultTreeItem& item);
     void RedrawSketches();
 
@@ -58,7 +66,9 @@ private:
     bool follows_ = false;
     std::vector<std::string> proofFiles_;
     QSize templateSize_;
+    std::map<int, QRect> templateRects_;
     bool layoutRegistered_ = false;
+    bool noteShown_ = false;
 };
 
 // Inserts a backslash path into a tree: every component before the last becomes a group item,

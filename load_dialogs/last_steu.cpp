@@ -270,8 +270,9 @@ void CLastNormsteu::showEvent(QShowEvent* event)
     if (!grid_ || !data_)
         return;
     grid_->ExchangeData(false);
-    grid_->SetColumnWeight(0, 65);
-    grid_->SetColumnWeight(1, 35);
+    // The options are longer than the label: the value column takes the larger share.
+    grid_->SetColumnWeight(0, 45);
+    grid_->SetColumnWeight(1, 55);
     grid_->LayoutGrid();
 }
 

@@ -15,6 +15,7 @@
 #include "load_dialogs/zone_table.h"
 #include "services/numtext.h"
 #include "services/textcore.h"
+#include "ui_framework/shown_number.h"
 
 namespace snowmaps {
 namespace {
@@ -299,7 +300,7 @@ QImage DrawRegionSnowMap(int region, QSize size)
             const std::optional<double> sk = QuerySchneelastSK(zone - 1, altitudes[c], 1, 0, region);
             anyValue = anyValue || sk.has_value();
             p.drawText(QRectF(lx + (c + 1) * colWidth, ly, colWidth, rowHeight), Qt::AlignCenter,
-                       sk ? Q(FormatDouble(*sk, 2)) : QStringLiteral("–"));
+                       sk ? Q(WithUsersDecimalPoint(FormatDouble(*sk, 2))) : QStringLiteral("–"));
         }
         ly += rowHeight;
     }

@@ -149,7 +149,9 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
         XY previous;
         for (size_t i = 0; i < n; ++i) {
             const bool end = (i == 0 || i + 1 == n) && std::fabs(z(i)) > 0.01;
-            const bool extreme = i > 0 && i + 1 < n &&
+            // A support's zero between two spans is no extreme worth a number: both curves meet there,
+            // and their two "0.00" would stand on one another.
+            const bool extreme = i > 0 && i + 1 < n && std::fabs(z(i)) >= 0.005 &&
                                  ((z(i) > z(i - 1) && z(i) > z(i + 1)) || (z(i) < z(i - 1) && z(i) < z(i + 1)));
             if (!end && !extreme)
                 continue;

@@ -90,8 +90,8 @@ void CSketchPainter::DrawEarthPressure(CPlotvia2D* c, double H, double h, double
     }
     if (loads) {
         const double r = std::max(g, q);
-        DrawLineLoad(c, L[0], L[1], r, s, g, g, 0, ids[4], Surcharge(g), "", -1);
-        DrawLineLoad(c, L[2], L[3], r, s, q, q, 0, ids[5], Surcharge(q), "", -1);
+        DrawLineLoad(c, L[0], L[1], r, s, g, g, 0, ids[4], Surcharge(g), "", -1, LoadLabels::BesideBand);
+        DrawLineLoad(c, L[2], L[3], r, s, q, q, 0, ids[5], Surcharge(q), "", -1, LoadLabels::BesideBand);
     }
     c->EndDrawing();
 }
@@ -106,7 +106,7 @@ void CSketchPainter::DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, double H
     XY O[11], D[6], L[4];
     double s = 0;
     BuildEarthPressureGeometry(O, D, L, H, h, w, alpha, beta, t, &s);
-    const double T = p.DrawFrameAndFit(c2, D[2], XY(O[4].x, L[3].y + s), 4 * fontScale, nullptr, false, true);
+    const double T = FittedTextSize(c2, D[2], XY(O[4].x, L[3].y + s), 4 * fontScale);
     p.SetTextSize3D(c, static_cast<float>(T), 16);
     p.Set3DOptions(c, false, true, true);
     p.SetBackColor3D(c, -1);

@@ -1,4 +1,5 @@
 // The brickwork of the building views: a brick bond in 2D and wall panels of bricks in 3D.
+#include <algorithm>
 #include <cmath>
 
 #include "painter/sketch_painter.h"
@@ -60,8 +61,14 @@ void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, XY a, XY b, double z1, double
         j = 0.1 * h;
     if (g == -1.0)
         g = 0.15 * h;
-    // Insets that point into the panel, whichever way its corners are given.
-    const double gx = a.x > b.x ? -g : g, gy = a.y > b.y ? -g : g, gz = z2 > z1 ? -g : g;
+    // Insets that point into the panel, whichever way its corners are given. A panel thinner than twice
+    // the inset (a 10 cm wall with bricks of 1 m) would turn the core inside out and out through the
+    // brick faces, hiding them: there the core keeps half of the panel.
+    auto inset = [g](double from, double to) {
+        const double m = std::min(g, std::fabs(to - from) / 4);
+        return from > to ? -m : m;
+    };
+    const double gx = inset(a.x, b.x), gy = inset(a.y, b.y), gz = inset(z2, z1);
 
     CSketchPainter fresh;
     CSketchAttributes start;

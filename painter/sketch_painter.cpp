@@ -110,6 +110,39 @@ void CSketchPainter::Clear3D(CPlotvia3D* c)
         c->Clear();
 }
 
+namespace {
+
+// The box x1-x2, y1-y2 widened about its centre to the aspect ratio of a w x h window. A window without
+// area has no aspect ratio: the box stays as it is.
+void WidenToAspect(int w, int h, double& x1, double& y1, double& x2, double& y2)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const double dx = std::fabs(x1 - x2), dy = std::fabs(y1 - y2);
+    const double aw = static_cast<double>(w) / static_cast<double>(h);
+    if (dy > 0 && aw > dx / dy) {
+        const double widen = (dy * aw - dx) / 2;
+        x1 -= widen, x2 += widen;
+    } else {
+        const double widen = (dx / aw - dy) / 2;
+        y1 -= widen, y2 += widen;
+    }
+}
+
+}  // namespace
+
+double FittedTextSize(const CPlotvia2D* c, XY p1, XY p2, double percent)
+{
+    if (!c)
+        return 0.0;
+    const double m = p1.x == p2.x && p1.y == p2.y ? kMinimalFrame / 2 : 0.0;
+    double x1 = std::min(p1.x, p2.x) - m, y1 = std::min(p1.y, p2.y) - m;
+    double x2 = std::max(p1.x, p2.x) + m, y2 = std::max(p1.y, p2.y) + m;
+    WidenToAspect(c->Width(), c->Height(), x1, y1, x2, y2);
+    const double size = std::fabs(y2 - y1) * percent * 0.01;
+    return std::isfinite(size) ? size : 0.0;
+}
+
 double CSketchPainter::DrawFrameAndFit(CPlotvia2D* c, XY p1, XY p2, double percent, double* sizeOut,
                                        bool setTextHeight, bool begin)
 {
@@ -151,20 +184,9 @@ void CSketchPainter::FitToWindow(CPlotvia2D* c, XY* lower, XY* upper, bool markC
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     if (!c->GetExtents(x1, y1, x2, y2))
         return; // nothing drawn: nothing to fit
-    const double dx = std::fabs(x1 - x2), dy = std::fabs(y1 - y2);
-    if (dx == 0 && dy == 0)
+    if (x1 == x2 && y1 == y2)
         return;
-    // A window without area has no aspect ratio: the extents stay as they are.
-    if (w > 0 && h > 0) {
-        const double aw = static_cast<double>(w) / static_cast<double>(h);
-        if (dy > 0 && aw > dx / dy) {
-            const double widen = (dy * aw - dx) / 2;
-            x1 -= widen, x2 += widen;
-        } else {
-            const double widen = (dx / aw - dy) / 2;
-            y1 -= widen, y2 += widen;
-        }
-    }
+    WidenToAspect(w, h, x1, y1, x2, y2);
     if (markCorners) {
         // Two white points make the next pass's automatic extents cover the widened box.
         const int colour = cur_.colour, kind = cur_.kind;
@@ -460,8 +482,53 @@ void CSketchPainter::DrawPrism3D(CPlotvia3D* c, XYVector outline, double z1, dou
 
 // ---- load primitives --------------------------------------------------------------------------------
 
+namespace {
+
+// The gap between a label and the lines it keeps clear of, in text heights.
+constexpr double kLabelGap = 0.2;
+
+}  // namespace
+
+double LoadLabelRoom(double textHeight, int rows) { return rows * (1 + kLabelGap) * textHeight; }
+
+// The labels' anchors (left end of the base line) in the band's own frame: the member along x from L0 to
+// L3, the ordinates on the side of L2 and L5. The texts run along x and rise by the text height from
+// their anchors.
+void CSketchPainter::PlaceBesideBand(XY L0, XY L2, XY L3, XY L5, double arrow, double w1, double w2, double w,
+                                     bool both, bool fromStart, XY& t1, XY& t2, XY& t3) const
+{
+    const double th = cur_.textHeight, gap = kLabelGap * th;
+    // +1: the ordinates stand on the positive side of the member.
+    const double side = L2.y + L5.y >= 0 ? 1.0 : -1.0;
+    const double nearEdge = side * std::min(side * L2.y, side * L5.y);
+    const double farEdge = side * std::max(side * L2.y, side * L5.y);
+    // The first row beyond the top line; a text that rises from its anchor needs its height below the
+    // anchor on the negative side.
+    auto row = [&](int k) { return side > 0 ? farEdge + gap + k * (th + gap) : farEdge - gap - th - k * (th + gap); };
+    if (!both) {
+        // Inside: between the arrows (their heads a third of the head length wide) and below the lower
+        // end of the top line; the faint base line of the diagram may run through it.
+        const double left = std::max(L0.x, L2.x) + arrow / 3 + gap, right = std::min(L3.x, L5.x) - arrow / 3 - gap;
+        const double mid = (L2.x + L5.x) / 2;
+        const bool fitsAlong = w <= right - left && mid - w / 2 >= left && mid + w / 2 <= right;
+        const bool fitsAcross = th + 2 * gap <= side * nearEdge;
+        if (fitsAlong && fitsAcross) {
+            t3 = XY(mid - w / 2, side > 0 ? nearEdge - gap - th : nearEdge + gap);
+        } else {
+            // Beyond the top line: centred over the band, or from its start when asked.
+            t3 = XY(fromStart ? std::min(L2.x, L5.x) : mid - w / 2, row(0));
+        }
+        return;
+    }
+    // Each value over its own end; the second a row further out when the two would meet.
+    t1 = XY(L2.x - w1 / 2, row(0));
+    const bool meet = L2.x + w1 / 2 + gap > L5.x - w2 / 2;
+    t2 = XY(L5.x - w2 / 2, row(meet ? 1 : 0));
+}
+
 void CSketchPainter::DrawLineLoad(CPlotvia2D* c, XY p1, XY p2, double ref, double S, double q1, double q2,
-                                  double angle, int id, const std::string& text1, const std::string& text2, double p)
+                                  double angle, int id, const std::string& text1, const std::string& text2, double p,
+                                  LoadLabels labels)
 {
     if (!c || (p1.x == p2.x && p1.y == p2.y) || (q1 == 0 && q2 == 0))
         return;
@@ -492,6 +559,9 @@ void CSketchPainter::DrawLineLoad(CPlotvia2D* c, XY p1, XY p2, double ref, doubl
     pt[T1] = keepWithin(XY(pt[L2].x - w1 / 2, pt[L2].y - 0.1 * S));
     pt[T2] = keepWithin(XY(pt[L5].x - w2 / 2, pt[L5].y - 0.1 * S));
     pt[T3] = keepWithin(XY((pt[L2].x + pt[L5].x) / 2 - w / 2, (pt[L2].y + pt[L5].y) / 2 - 0.1 * S));
+    if (labels != LoadLabels::AtOrdinates)
+        PlaceBesideBand(pt[L0], pt[L2], pt[L3], pt[L5], A, w1, w2, w, both, labels == LoadLabels::BesideFromStart,
+                        pt[T1], pt[T2], pt[T3]);
     const double dir = DirectionAngle(p1.x, p1.y, p2.x, p2.y);
     RotateTranslateXYArray(pt, Count, dir, p1.x, p1.y);
 

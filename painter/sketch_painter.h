@@ -166,8 +166,16 @@ public:
     void DrawPrism3D(CPlotvia3D* c, XYVector outline, double z1, double z2);
 
     // ---- load primitives ----------------------------------------------------------------------------
+    // A load band of height S over p1-p2: the diagram from 0.2 S to 0.4 S plus the ordinate (|q| / ref of
+    // 0.6 S), arrows at both ends. Labels At ordinates stand over the diagram's ends (a caller that lays
+    // the label rows out itself); BesideBand keeps them off the arrows and lines: one label inside the
+    // diagram when it fits between the arrows and under the top line, else beyond the top line, as
+    // LoadLabelRoom says; BesideFromStart puts a single label beyond the top line from the band's start
+    // (of the smaller x) rather than centred, for a band with something beside its start.
+    enum class LoadLabels { AtOrdinates, BesideBand, BesideFromStart };
     void DrawLineLoad(CPlotvia2D* c, XY p1, XY p2, double ref, double S, double q1, double q2, double angle, int id,
-                      const std::string& text1, const std::string& text2, double p);
+                      const std::string& text1, const std::string& text2, double p,
+                      LoadLabels labels = LoadLabels::AtOrdinates);
     void DrawPointLoad(CPlotvia2D* c, XY at, double ref, double S, double q, double angle, int id,
                        const std::string& text, double p);
     void DrawLineLoad3D(CPlotvia3D* c, XYZ a, XYZ b, double ref, double S, double q1, double q2, XYZ direction,
@@ -269,7 +277,7 @@ public:
     void DrawEarthPressure(CPlotvia2D* c, double H, double h, double w, double alpha, double beta, double g, double q,
                            double t, const int ids[6], bool dimensions, bool loads, double fontScale);
     // The same section as three bodies swept to z = -H, on a painter state of its own; the 2D control,
-    // when given, only yields the text height (and is left with a drawing begun).
+    // when given, only yields the text height (its picture is left as it is).
     void DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, double H, double h, double w, double alpha, double beta,
                              double g, double q, double t, bool dimensions, bool loads, double fontScale);
 
@@ -426,6 +434,8 @@ private:
                         double inset);
     XYZ AxisSymbol(CPlotvia3D* c, XYZ at, XYZ direction, double size);
     void Send2D(CPlotvia2D* c);
+    void PlaceBesideBand(XY L0, XY L2, XY L3, XY L5, double arrow, double w1, double w2, double w, bool both,
+                         bool fromStart, XY& t1, XY& t2, XY& t3) const;
     // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
     // thousands per sketch, and a vector per figure would cost more than the drawing).
     void DrawPolygonPoints(CPlotvia2D* c, const XY* points, size_t n);
@@ -477,6 +487,13 @@ XY GetExtentLower(CPlotvia2D* c);
 // by a painter of its own, `percentage` of the fitted height; the painter's text height is not set.
 // 0 without a window.
 double GetSketchTextSize(CPlotvia2D* window, double width, double height, double percentage);
+// The text size DrawFrameAndFit gives the area p1-p2 on the control's window, worked out without drawing:
+// a 3D sketch measures its texts on the 2D control and must leave the 2D picture as it is. 0 without a
+// control.
+double FittedTextSize(const CPlotvia2D* c, XY p1, XY p2, double percent);
+// How far beyond a load band's top line DrawLineLoad's labels BesideBand can reach, for `rows` rows of
+// the text height: a frame keeps this room over a band that may carry its labels outside.
+double LoadLabelRoom(double textHeight, int rows = 1);
 
 // The bricks of a wall rectangle, rows bottom to top, bricks left to right, each (lower, upper corner).
 // Empty for a zero or negative row height, a zero brick length, or a joint that would not advance; at most

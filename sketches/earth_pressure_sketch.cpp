@@ -55,6 +55,4 @@ void DrawEarthPressureSketch3D(CLastData& data)
     p.DrawEarthPressure3D(data.m_p3DGraph, data.m_p2DGraph, 1.1 * v.hE, v.hE, v.hW, v.alpha, v.beta, v.gv, v.qv,
                           kCrestWidth, steu.bemassung3d != 0, steu.lasten3d != 0, steu.schriftgrad3d);
     AddSketchMenuItems3D(data.m_p3DGraph, steu, kEarthPressureSketchMenu);
-    if (data.m_p3DGraph && data.m_p2DGraph)
-        data.m_p2DGraph->Redraw();
 }

@@ -100,7 +100,14 @@ void DrawFlatRoofSketch2D(CLastData& data)
     const XY* P = o.p;
     const CLastData::CSteu& steu = data.m_steu;
     CSketchPainter p;
-    BeginSketch2D(p, c, P[47], P[48], steu.schriftgrad2d);
+    const double t = BeginSketch2D(p, c, P[47], P[48], steu.schriftgrad2d);
+    // A load's label may stand over its band: the drift keeps a row free above the snow, the captions
+    // one above the loads.
+    const double room = steu.lasten2d ? LoadLabelRoom(t) : 0.0;
+    const XY drift1(P[34].x, P[34].y + room), drift2(P[35].x, P[35].y + room);
+    double captionY = P[45].y;
+    if (steu.lasten2d)
+        captionY = std::max(captionY, (d.showDrift ? drift1.y : P[32].y) + d.loadSize + room + 0.25 * t);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     p.SetAttributes(c, 0x000000, 0, d.lineColour1, 0);
@@ -127,20 +134,13 @@ void DrawFlatRoofSketch2D(CLastData& data)
         }
     }
     if (steu.lasten2d) {
-        // A snow label wider than the roof would reach over the dimension lines at the left: it starts at
-        // the left eaves instead, at the top of the load's room.
-        const bool wideLabel = p.GetTextWidth(c, d.lblSnow) > P[33].x - P[32].x;
-        p.DrawLineLoad(c, P[32], P[33], d.maxLoad, d.loadSize, d.sk, d.sk, 2 * M_PI, kIdSnow,
-                       wideLabel ? std::string() : d.lblSnow, "", -1);
-        if (wideLabel && d.sk != 0) {
-            p.SaveAttributes();
-            p.Current().tagColour = p.Current().loadColour;
-            p.WriteText(c, XY(P[32].x, P[32].y + d.loadSize - p.Current().textHeight), d.lblSnow, kIdSnow);
-            p.RestoreAttributes(c);
-        }
+        // From the left eaves: centred, a label wider than the roof would reach over the dimensions at the
+        // left.
+        p.DrawLineLoad(c, P[32], P[33], d.maxLoad, d.loadSize, d.sk, d.sk, 2 * M_PI, kIdSnow, d.lblSnow, "", -1,
+                       CSketchPainter::LoadLabels::BesideFromStart);
         if (d.showDrift)
-            p.DrawLineLoad(c, P[34], P[35], 1.0, d.loadSize, d.driftAtLeft ? 1.0 : 0.0, d.driftAtLeft ? 0.0 : 1.0, 0,
-                           kIdDrift, d.lblDrift, "", -1);
+            p.DrawLineLoad(c, drift1, drift2, 1.0, d.loadSize, d.driftAtLeft ? 1.0 : 0.0, d.driftAtLeft ? 0.0 : 1.0, 0,
+                           kIdDrift, d.lblDrift, "", -1, kBeside);
     }
     if (d.showTopView) {
         p.SetAttributes(c, 0x000000, 0, 0xC0C0C0, 0);
@@ -156,8 +156,9 @@ void DrawFlatRoofSketch2D(CLastData& data)
         if (steu.bemassung2d)
             p.DrawDimensionLine(c, P[41].x, P[41].y, P[42].x, P[42].y, d.lblLength, kIdLength, 0.0, 0);
         if (steu.lasten2d)
-            p.DrawLineLoad(c, P[43], P[44], d.maxLoad, d.loadSize, d.q, d.q, M_PI, kIdGust, d.lblGust, "", -1);
-        DrawViewCaptions(p, c, P[45], "Frontansicht", P[46], "Draufsicht");
+            p.DrawLineLoad(c, P[43], P[44], d.maxLoad, d.loadSize, d.q, d.q, M_PI, kIdGust, d.lblGust, "", -1,
+                           kBeside);
+        DrawViewCaptions(p, c, XY(P[45].x, captionY), "Frontansicht", XY(P[46].x, captionY), "Draufsicht");
     }
     FinishSketch2D(p, c, FlatRoofCaption(d));
 }

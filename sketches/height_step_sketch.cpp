@@ -68,7 +68,13 @@ void DrawHeightStepSketch2D(CLastData& data)
     const double e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
     const double e3 = 100 * e.WidthE3.GetValue(), e4 = 100 * e.WidthE4.GetValue();
     CSketchPainter p;
-    const double t = BeginSketch2D(p, c, P[36], P[37], steu.schriftgrad2d);
+    XY lower = P[36], upper = P[37];
+    if (steu.lasten2d)
+        WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
+    const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
+    // The snow's label may stand over its band: the captions keep a row free above it.
+    const double captionY =
+        steu.lasten2d ? std::max(P[34].y, P[30].y + d.size015 + LoadLabelRoom(t) + 0.25 * t) : P[34].y;
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
     // The rows of the component's dimensions below the widths: a text fits above and below each line.
     const double row = std::max(g, 2.5 * t);
@@ -120,8 +126,9 @@ void DrawHeightStepSketch2D(CLastData& data)
     }
 
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, P[30], P[31], 1.0, d.size015, 1.0, 1.0, 0, kIdSnow, d.lblSnow, "", -1);
-        p.DrawLineLoad(c, P[32], P[33], std::max(d.sa, d.se), d.size015, d.sa, d.se, 0, 0, d.lblSa, d.lblSe, -1);
+        p.DrawLineLoad(c, P[30], P[31], 1.0, d.size015, 1.0, 1.0, 0, kIdSnow, d.lblSnow, "", -1, kBeside);
+        p.DrawLineLoad(c, P[32], P[33], std::max(d.sa, d.se), d.size015, d.sa, d.se, 0, 0, d.lblSa, d.lblSe, -1,
+                       kBeside);
     }
     if (steu.bemassung2d) {
         auto dim = [&](double x1, double y1, double x2, double y2, const std::string& text, int id, int placement) {
@@ -132,7 +139,7 @@ void DrawHeightStepSketch2D(CLastData& data)
         // Clear of the drift's end label, which can reach past the lower building.
         double xStep = P[28].x;
         if (steu.lasten2d && (d.sa != 0 || d.se != 0))
-            xStep = std::max(xStep, P[33].x + 0.5 * p.GetTextWidth(c, d.lblSe) + 0.5 * g);
+            xStep = std::max(xStep, P[33].x + 0.5 * p.GetTextWidth(c, d.lblSe) + 0.5 * g + 0.5 * t);
         dim(xStep, P[28].y, xStep, P[29].y, d.lblStepHeight, kIdStepHeight, 0);
         if (e.Calc != 0) {
             const double y = P[12].y - g;
@@ -157,7 +164,7 @@ void DrawHeightStepSketch2D(CLastData& data)
     const double yRoom = P[10].y - (frontRows ? std::max(5 * g, g + 3 * row) : 5 * g);
     p.DrawLine(c, 0, yRoom, g, yRoom);
     p.SetAttributes(c, 0, 0, 0, 0);
-    DrawViewCaptions(p, c, P[34], "Frontansicht", P[35], "Seitenansicht");
+    DrawViewCaptions(p, c, XY(P[34].x, captionY), "Frontansicht", XY(P[35].x, captionY), "Seitenansicht");
     FinishSketch2D(p, c, SketchText("Höhensprung"));
 }
 

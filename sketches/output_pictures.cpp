@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <optional>
 
 #include "painter/sketch_painter.h"
 #include "platform/graph/graph_emf.h"
@@ -31,43 +33,77 @@ graph::Box PaddedExtents(const graph::Scene2D& scene)
 
 }  // namespace
 
-std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w, int h, double widthCm)
+namespace {
+
+// The view of a printed picture: the whole drawing, its height from the drawing's shape.
+struct PrintedView
 {
-    graph::Scene2D scene;
+    graph::Box box;
+    int h = 0;
+    double scale = 0.0;  // pixels per drawing unit
+};
+
+// The picture keeps the given width and takes the drawing's own height, from a quarter of the given
+// one up to a square (or the given height when that is more): no blank bands beside or below a
+// drawing, and a tall one (a zone plan of a deep building) not squeezed.
+std::optional<PrintedView> ViewFor(graph::Scene2D& scene, int w, int given)
+{
+    PrintedView v;
+    v.box = PaddedExtents(scene);
+    if (v.box.empty)
+        return std::nullopt;
+    scene.SetViewExtents(v.box.xmin, v.box.ymin, v.box.xmax, v.box.ymax);
+    v.h = given;
+    if (v.box.xmax > v.box.xmin) {
+        const double need = std::ceil(w * (v.box.ymax - v.box.ymin) / (v.box.xmax - v.box.xmin) + 8);
+        v.h = static_cast<int>(std::clamp(need, std::max(1.0, given / 4.0), std::max(given, w) * 1.0));
+    }
+    v.scale = graph::MapShown(scene, w, v.h).scale;
+    return v;
+}
+
+// Draws onto a fresh off-window scene; false when nothing was drawn.
+bool DrawOnto(graph::Scene2D& scene, const std::function<void(CPlotvia2D*)>& draw, int w, int h)
+{
     CPlotvia2D plot(&scene);
     plot.SetWindowPos(0, 0, static_cast<short>(w), static_cast<short>(h));
     draw(&plot);
-    if (scene.Shown().empty() || w <= 0 || h <= 0)
-        return {};
+    if (scene.Shown().empty())
+        return false;
     // A figure of no size (the mark that keeps a load inside a window's automatic view) prints nothing
     // and would only stretch the picture.
     std::erase_if(scene.EditShown(), [&](const graph::Object2D& o) {
         const graph::Box b = scene.ObjectBox(o);
         return o.type != graph::Object2D::Type::Text && !o.attr.Invisible() && b.xmax == b.xmin && b.ymax == b.ymin;
     });
-    // The sketches size their texts for a window on the screen and may fix a view that leaves out
-    // what they draw beyond it (loads above a roof): on paper the texts get a size that reads at the
-    // picture's printed width, and the view is the whole drawing. Resized texts change the extents and
-    // so the scale: a few rounds settle both.
+    return true;
+}
+
+// The middle em size, in pixels, of the drawing's texts at the given scale; 0 without texts.
+double MedianTextPx(const graph::Scene2D& scene, double scale)
+{
+    std::vector<double> px;
+    for (const graph::Object2D& o : scene.Shown())
+        if (o.type == graph::Object2D::Type::Text && !o.text.empty() && o.height > 0)
+            px.push_back(o.height * scale);
+    if (px.empty())
+        return 0.0;
+    std::nth_element(px.begin(), px.begin() + px.size() / 2, px.end());
+    return px[px.size() / 2];
+}
+
+std::string WriteFitted(graph::Scene2D& scene, int w, int given, double widthCm)
+{
+    // Texts outside the readable range get a size that reads at the picture's printed width, each
+    // keeping the centre of its box. Resized texts change the extents and so the scale: a few rounds
+    // settle both.
     const double ptPerPx = widthCm / 2.54 * 72.0 / w;
     const double minPx = kMinTextPt / ptPerPx, maxPx = kMaxTextPt / ptPerPx;
-    // The picture keeps the given width and takes the drawing's own height, from a quarter of the given
-    // one up to a square (or the given height when that is more): no blank bands beside or below a
-    // drawing, and a tall one (a zone plan of a deep building) not squeezed.
-    const int given = h;
-    auto fitHeight = [&](const graph::Box& box) {
-        if (!(box.xmax > box.xmin))
-            return given;
-        const double need = std::ceil(w * (box.ymax - box.ymin) / (box.xmax - box.xmin) + 8);
-        return static_cast<int>(std::clamp(need, std::max(1.0, given / 4.0), std::max(given, w) * 1.0));
-    };
     for (int round = 0; round < 4; ++round) {
-        const graph::Box box = PaddedExtents(scene);
-        if (box.empty)
+        const auto view = ViewFor(scene, w, given);
+        if (!view)
             return {};
-        scene.SetViewExtents(box.xmin, box.ymin, box.xmax, box.ymax);
-        h = fitHeight(box);
-        const double scale = graph::MapShown(scene, w, h).scale;
+        const double scale = view->scale;
         if (!(scale > 0) || !std::isfinite(scale))
             break;
         bool changed = false;
@@ -78,7 +114,6 @@ std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w, int h
             if (std::fabs(want - px) < 0.25)
                 continue;
             const double height = want / scale;
-            // Keeps the centre of the text's box where it was, along and across its base line.
             const double along = (scene.GetTextWidth(o.height, o.text) - scene.GetTextWidth(height, o.text)) / 2;
             const double across = (o.height - height) / 2;
             const double a = o.angle * std::numbers::pi / 180;
@@ -90,11 +125,49 @@ std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w, int h
         if (!changed)
             break;
     }
-    const graph::Box box = PaddedExtents(scene);
-    scene.SetViewExtents(box.xmin, box.ymin, box.xmax, box.ymax);
-    h = fitHeight(box);
-    const std::vector<std::uint8_t> bytes = graph::WriteEmf(scene, w, h);
+    const auto view = ViewFor(scene, w, given);
+    if (!view)
+        return {};
+    const std::vector<std::uint8_t> bytes = graph::WriteEmf(scene, w, view->h);
     return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w, int h, double widthCm)
+{
+    if (w <= 0 || h <= 0)
+        return {};
+    graph::Scene2D scene;
+    if (!DrawOnto(scene, draw, w, h))
+        return {};
+    return WriteFitted(scene, w, h, widthCm);
+}
+
+std::string RenderEmf(const std::function<void(CPlotvia2D*, double)>& draw, int w, int h, double widthCm)
+{
+    if (w <= 0 || h <= 0)
+        return {};
+    // The drawing's texts are brought to the middle of the readable range by its own text factor, so
+    // that it lays its labels out at the size they print; resizing a text about its centre afterwards
+    // would push it onto what it labels. Its labels widen the drawing and so change the scale: a few
+    // passes settle the factor.
+    const double ptPerPx = widthCm / 2.54 * 72.0 / w;
+    const double minPx = kMinTextPt / ptPerPx, maxPx = kMaxTextPt / ptPerPx, aim = (minPx + maxPx) / 2;
+    double factor = 1.0;
+    for (int pass = 0;; ++pass) {
+        auto scene = std::make_unique<graph::Scene2D>();
+        if (!DrawOnto(*scene, [&](CPlotvia2D* c) { draw(c, factor); }, w, h))
+            return {};
+        const auto view = ViewFor(*scene, w, h);
+        if (!view)
+            return {};
+        const double px = MedianTextPx(*scene, view->scale);
+        const bool settled = !(px > 0) || (px >= minPx && px <= maxPx);
+        if (settled || pass == 4 || !std::isfinite(aim / px))
+            return WriteFitted(*scene, w, h, widthCm);
+        factor *= aim / px;
+    }
 }
 
 ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc)
@@ -117,7 +190,7 @@ ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc)
     return s;
 }
 
-bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member)
+bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member, double textFactor)
 {
     struct Band
     {
@@ -135,15 +208,19 @@ bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member)
         return !bands.empty();
     // Each band gets a box of its own, one under the other; its title stands above its left end.
     constexpr double kWidth = 100.0, kBand = 24.0, kGap = 16.0;
-    const double height = bands.size() * (kBand + kGap);
     CSketchPainter p;
     double t = 0.0;
-    p.DrawFrameAndFit(c, XY(-12, -6), XY(kWidth + 12, height), 3.0, &t, false, true);
+    p.DrawFrameAndFit(c, XY(-12, -6), XY(kWidth + 12, bands.size() * (kBand + kGap)), 3.0 * textFactor, &t, false,
+                      true);
     p.SetTextHeight(c, static_cast<float>(t), 16);
     c->SetAutoExtent(true);
+    // Between two bands: the lower labels of the one above (a text and its distance from the cross),
+    // the title and the upper labels of the next, each a text height and a half.
+    const double gap = std::max(kGap, 5.0 * t);
+    const double height = bands.size() * (kBand + gap);
     for (size_t i = 0; i < bands.size(); ++i) {
-        const double top = height - i * (kBand + kGap);
-        const XY p1(0, top - kGap - kBand), p2(kWidth, top - kGap);
+        const double top = height - i * (kBand + gap);
+        const XY p1(0, top - gap - kBand), p2(kWidth, top - gap);
         fXZZVector envelope;
         for (const ResultCurvePoint& pt : bands[i].curve->points)
             envelope.push_back({pt.x, pt.zmin, pt.zmax});
@@ -153,14 +230,14 @@ bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member)
         if (!unit.empty() && unit != "-")
             title += " [" + unit + "]";
         p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
-        p.DrawText(c, XY(0, top - 0.4 * kGap), 0, title, 0);
+        p.DrawText(c, XY(0, p2.y + 1.9 * t), 0, title, 0);
     }
     p.Finish(c);
     return true;
 }
 
 void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
-                             double qv, const std::vector<EarthPressureKey>& keys)
+                             double qv, const std::vector<EarthPressureKey>& keys, double textFactor)
 {
     if (!c || !(hE > 0))
         return;
@@ -169,25 +246,40 @@ void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDe
     CSketchPainter p;
     const int ids[6] = {0, 0, 0, 0, 0, 0};
     p.DrawEarthPressure(c, H, H, 100 * std::clamp(hW, 0.0, hE), alpha, beta, gv, qv, 0.12 * H, ids, true,
-                        gv != 0.0 || qv != 0.0, 1.0);
+                        gv != 0.0 || qv != 0.0, textFactor);
     double reference = 0.0;
     for (const EarthPressureKey& k : keys)
         reference = std::max(reference, std::fabs(k.e));
     c->BeginDrawing();
     // The diagram beside the section, on a vertical axis of the wall's height: the ordinates at the
-    // key points on its right, pointing onto it; each key point labelled once.
+    // key points on its right, pointing onto it; each key point labelled once, level with its
+    // ordinate beyond the arrow's tail.
     const double ta = std::fabs(alpha) < std::numbers::pi / 2 ? std::tan(alpha) : 0.0;
     const double x = std::max(0.0, H * ta) + 0.75 * H;
     auto at = [&](double z) { return XY(x, H - 100 * z); };
     p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
     p.DrawLine(c, x, 0, x, H);
+    const double S = 0.5 * H, T = p.Current().textHeight, gap = 0.12 * S + 0.3 * T;
+    std::vector<EarthPressureKey> labelled;
     for (size_t i = 0; i + 1 < keys.size(); ++i) {
         const EarthPressureKey& a = keys[i];
         const EarthPressureKey& b = keys[i + 1];
-        const bool last = i + 2 == keys.size();
-        p.DrawLineLoad(c, at(a.z), at(b.z), reference, 0.5 * H, a.e, b.e, 0.0, 0, FormatDouble(a.e, 2) + " kN/m²",
-                       last ? FormatDouble(b.e, 2) + " kN/m²" : "", -1);
+        // A piece of no length or no pressure draws nothing, so its start gets no label.
+        if (a.z == b.z || (a.e == 0.0 && b.e == 0.0))
+            continue;
+        p.DrawLineLoad(c, at(a.z), at(b.z), reference, S, a.e, b.e, 0.0, 0, "", "", -1);
+        labelled.push_back(a);
+        if (i + 2 == keys.size())
+            labelled.push_back(b);
     }
+    p.SaveAttributes();
+    p.Current().colour = p.Current().loadColour;
+    p.SendAttributes(c);
+    for (const EarthPressureKey& k : labelled) {
+        const double tail = 0.4 * S + (reference > 0 ? std::fabs(k.e) / reference * 0.6 * S : 0.0);
+        p.DrawText(c, XY(at(k.z).x + tail + gap, at(k.z).y - 0.35 * T), 0, FormatDouble(k.e, 2) + " kN/m²", 0);
+    }
+    p.RestoreAttributes(c);
     c->EndDrawing();
     p.Finish(c);
 }

@@ -23,6 +23,10 @@ inline constexpr double kMinTextPt = 7.5, kMaxTextPt = 9.0;
 // at a readable size for a picture printed widthCm wide (each keeps the centre of its box).
 std::string RenderEmf(const std::function<void(CPlotvia2D*)>& draw, int w = kPictureWidth, int h = kPictureHeight,
                       double widthCm = kPictureWidthCm);
+// The same for a drawing that takes a text factor (1 its own text size): it is drawn again with the
+// factor that prints its texts in the readable range, so that it places its labels at their printed size.
+std::string RenderEmf(const std::function<void(CPlotvia2D*, double textFactor)>& draw, int w = kPictureWidth,
+                      int h = kPictureHeight, double widthCm = kPictureWidthCm);
 
 // The system of the load pictures, read from a position document.
 ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc);
@@ -30,7 +34,7 @@ ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc);
 // The internal-force curves of one member (1 the first, 2 the second) of a curve set, one band per
 // quantity in the order M, V, N, EI w, each titled and labelled at its ends and extremes. False when
 // the set holds no curve of that member.
-bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member);
+bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member, double textFactor = 1.0);
 
 // One ordinate of the earth pressure: depth below the terrain and the horizontal pressure there.
 struct EarthPressureKey
@@ -41,6 +45,6 @@ struct EarthPressureKey
 // The retaining wall's section with its soil, water and surcharges, and the pressure diagram along
 // its back face with the ordinates at the key points. Depths and heights in metres, angles in degrees.
 void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
-                             double qv, const std::vector<EarthPressureKey>& keys);
+                             double qv, const std::vector<EarthPressureKey>& keys, double textFactor = 1.0);
 
 }  // namespace outputpictures

@@ -210,14 +210,15 @@ XYVector SlabOf(const PitchedRoof& r, const RoofHalf& h)
 }
 
 // A drift with its full height at point a: the painter keeps the first ordinate at the point of the
-// smaller x, so the points go in by x.
-void DrawDrift2D(CSketchPainter& p, CPlotvia2D* c, const PitchedRoof& r, const RoofHalf& h)
+// smaller x, so the points go in by x. Lifted by `lift` over its line, so that the snow's label fits below.
+void DrawDrift2D(CSketchPainter& p, CPlotvia2D* c, const PitchedRoof& r, const RoofHalf& h, double lift)
 {
     XY a = r.P[h.driftA], b = r.P[h.driftB];
+    a.y += lift, b.y += lift;
     double qa = h.peakAtA ? 1.0 : 0.0, qb = h.peakAtA ? 0.0 : 1.0;
     if (a.x > b.x)
         std::swap(a, b), std::swap(qa, qb);
-    p.DrawLineLoad(c, a, b, 1.0, r.size6, qa, qb, 0, h.driftId, h.driftLabel, "", -1);
+    p.DrawLineLoad(c, a, b, 1.0, r.size6, qa, qb, 0, h.driftId, h.driftLabel, "", -1, kBeside);
 }
 
 void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
@@ -227,7 +228,10 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     const CLastData::CSteu& steu = data.m_steu;
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
     CSketchPainter p;
-    BeginSketch2D(p, c, P[r.frameLow], P[r.frameHigh], steu.schriftgrad2d);
+    XY lower = P[r.frameLow], upper = P[r.frameHigh];
+    if (steu.lasten2d)
+        WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
+    const double room = LoadLabelRoom(BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d));
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     for (const RoofHalf& h : r.halves) {
@@ -235,16 +239,18 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
         p.DrawPolygon(c, SlabOf(r, h));
     }
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, P[14], P[15], r.maxLoad, r.size6, r.q, r.q, 2 * kPi, kIdGust, r.lblGust, "", -1);
+        p.DrawLineLoad(c, P[14], P[15], r.maxLoad, r.size6, r.q, r.q, 2 * kPi, kIdGust, r.lblGust, "", -1,
+                       kBeside);
         // Snow at unit height: the label carries its value.
-        p.DrawLineLoad(c, P[16], P[17], 1.0, r.size6, 1.0, 1.0, 0, kIdSnow, r.lblSnow, "", -1);
+        p.DrawLineLoad(c, P[16], P[17], 1.0, r.size6, 1.0, 1.0, 0, kIdSnow, r.lblSnow, "", -1, kBeside);
         for (const RoofHalf& h : r.halves) {
             // The underwind acts with the gust pressure, below the overhang.
             for (const Underwind& u : h.underwinds)
                 if (u.length != 0)
-                    p.DrawLineLoad(c, P[u.a], P[u.b], r.maxLoad, r.size6, r.q, r.q, -kPi, u.id, u.label, "", -1);
+                    p.DrawLineLoad(c, P[u.a], P[u.b], r.maxLoad, r.size6, r.q, r.q, -kPi, u.id, u.label, "", -1,
+                                   kBeside);
             if (h.showDrift)
-                DrawDrift2D(p, c, r, h);
+                DrawDrift2D(p, c, r, h, room);
         }
     }
     if (steu.auflager2d) {
@@ -287,7 +293,7 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     // Room for the labels below the chain and above the drift: counted in the extents, never drawn (a
     // white outline would cut through the lines it crosses).
     p.SetAttributes(c, 0xFFFFFF, 4, 0xFFFFFF, 3);
-    p.DrawRect(c, XY(P[12].x - s, r.yBase - 5 * s), XY(r.xRight + 3 * s, P[22].y + 3 * s));
+    p.DrawRect(c, XY(P[12].x - s, r.yBase - 5 * s), XY(r.xRight + 3 * s, P[22].y + 3 * s + room));
     p.SetAttributes(c, 0x000000, 0, 0x000000, 0);
     FinishSketch2D(p, c, r.caption);
 }

@@ -219,7 +219,11 @@ ResultSketchSystem GetResultSketchSystem(const CLastData& data)
     return s;
 }
 
-LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups, int id)
+// The room a label keeps from the line of its end arrow: the arrow head's half width and a little more.
+static double LabelGap(double size, double textHeight) { return 0.12 * size + 0.3 * textHeight; }
+
+LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups, int id,
+                                  double textHeight, const std::function<double(const std::string&)>& textWidth)
 {
     LoadResultLayout out;
     const LoadFrame f = FrameOf(s);
@@ -278,18 +282,61 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
     C1Tetris placer1, placer2, placerSpz;
     const double a1 = f.loadAngle1, a2 = f.m2.alpha;
     double top = f.topStart;
+    const double gap = LabelGap(out.size, textHeight);
+    const bool measured = textHeight > 0 && textWidth;
     for (const ResultLoad& l : loads) {
         const bool second = l.component == 2;
         PlacedResultLoad placed;
+        placed.kind = l.kind;
+        if (l.kind == 1) {
+            placed.label1 = Label(l.qa, " kN/m²");
+            placed.label2 = s.uniformLabelOnce && l.qa == l.qe ? std::string() : Label(l.qe, " kN/m²");
+            // The second member runs the other way: its values are passed from its far end.
+            if (second)
+                std::swap(placed.label1, placed.label2);
+        } else if (l.kind == 2) {
+            placed.label1 = Label(l.Px, " kN/m"), placed.label2 = Label(l.Pz, " kN/m");
+        }
+        // How far the labels reach beyond the load's start and end along its member.
+        double beyondStart = 0.0, beyondEnd = 0.0;
+        const double along = !f.vertical && l.direction != 6 ? std::cos((second ? f.m2 : f.m1).alpha) : 1.0;
+        if (measured && l.kind == 1) {
+            const double w1 = placed.label1.empty() ? 0.0 : textWidth(placed.label1);
+            const double w2 = placed.label2.empty() ? 0.0 : textWidth(placed.label2);
+            const double length = std::fabs(l.xl) / along;
+            if (w1 > 0 && w2 > 0) {
+                placed.labelPlace = w1 + w2 + 3 * gap <= length ? 1 : 2;
+                if (placed.labelPlace == 2)
+                    beyondStart = (w1 + 2 * gap) * along, beyondEnd = (w2 + 2 * gap) * along;
+            } else if (std::max(w1, w2) + 2 * gap > length) {
+                // A label wider than its load stands beyond the end nearer to the member's end.
+                placed.labelPlace = 2;
+                const double memberLength = l.direction == 6 ? std::fabs(f.spzRight - f.m1.ref.x)
+                                            : f.vertical     ? f.top - f.m1.ref.y
+                                                             : std::fabs(f.end1 - (second ? f.m2 : f.m1).ref.x);
+                const double middle = memberLength / 2;
+                const double startAt = std::fabs(l.xa), endAt = std::fabs(l.xa + l.xl);
+                placed.outward = std::fabs(startAt - middle) > std::fabs(endAt - middle) ? -1 : 1;
+                (placed.outward < 0 ? beyondStart : beyondEnd) = (std::max(w1, w2) + 2 * gap) * along;
+            }
+        } else if (measured && l.kind == 2) {
+            beyondEnd = (std::max(textWidth(placed.label1), textWidth(placed.label2)) + 2 * gap) * along;
+        }
+        // Widens the stretch [a, b] (either order) at each end, away from the other end.
+        auto widened = [&](double a, double b, double& from, double& to) {
+            const double sense = b < a ? -1.0 : 1.0;
+            from = a - sense * beyondStart, to = b + sense * beyondEnd;
+        };
         // A load the placer refuses (not finite, or beyond any building) is left out of the picture.
         try {
-            placed.kind = l.kind;
             XY& start = placed.start;
             XY& end = placed.end;
+            double from = 0.0, to = 0.0;
             if (l.direction == 6) {
                 const double sx = second ? f.m2.ref.x - l.xa : f.m1.ref.x + l.xa;
                 const double ex = second ? sx - l.xl : sx + l.xl;
-                placed.row = placerSpz.PlaceLabel(f.m1.ref.x, f.spzRight, sx, ex, row, margin);
+                widened(sx, ex, from, to);
+                placed.row = placerSpz.PlaceLabel(f.m1.ref.x, f.spzRight, from, to, row, margin);
                 start = XY(sx, f.spzLevel + placed.row), end = XY(ex, f.spzLevel + placed.row);
             } else if (!f.vertical) {
                 const MemberFrame& m = second ? f.m2 : f.m1;
@@ -297,17 +344,20 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
                 XY shift;
                 if (!second) {
                     start = XY(m.ref.x + l.xa, m.ref.y + l.xa * t), end = XY(start.x + l.xl, start.y + l.xl * t);
-                    placed.row = placer1.PlaceLabel(m.ref.x, f.end1, start.x, end.x, row, margin);
+                    widened(start.x, end.x, from, to);
+                    placed.row = placer1.PlaceLabel(m.ref.x, f.end1, from, to, row, margin);
                     shift = XY(-placed.row * std::sin(m.alpha), placed.row * std::cos(m.alpha));
                 } else {
                     start = XY(m.ref.x - l.xa, m.ref.y + l.xa * t), end = XY(start.x - l.xl, start.y + l.xl * t);
-                    placed.row = placer2.PlaceLabel(f.end1, m.ref.x, start.x, end.x, row, margin);
+                    widened(start.x, end.x, from, to);
+                    placed.row = placer2.PlaceLabel(f.end1, m.ref.x, from, to, row, margin);
                     shift = XY(placed.row * std::sin(m.alpha), placed.row * std::cos(m.alpha));
                 }
                 start = XY(start.x + shift.x, start.y + shift.y), end = XY(end.x + shift.x, end.y + shift.y);
             } else {
                 const XY foot = f.m1.ref;
-                placed.row = placer1.PlaceLabel(foot.y, f.top, foot.y + l.xa, foot.y + l.xa + l.xl, row, margin);
+                widened(foot.y + l.xa, foot.y + l.xa + l.xl, from, to);
+                placed.row = placer1.PlaceLabel(foot.y, f.top, from, to, row, margin);
                 start = XY(foot.x - placed.row, foot.y + l.xa), end = XY(foot.x - placed.row, foot.y + l.xa + l.xl);
             }
         } catch (const std::invalid_argument&) {
@@ -317,11 +367,7 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
             placed.angle1 = placed.angle2 = l.direction == 1   ? (second ? -a2 : a1)
                                             : l.direction == 2 ? (second ? kPi / 2 - a2 : a1 - kPi / 2)
                                                                : 0.0;
-            const std::string la = Label(l.qa, " kN/m²");
-            const std::string le = s.uniformLabelOnce && l.qa == l.qe ? std::string() : Label(l.qe, " kN/m²");
-            // The second member runs the other way: its values are passed from its far end.
             placed.v1 = second ? l.qe : l.qa, placed.v2 = second ? l.qa : l.qe;
-            placed.label1 = second ? le : la, placed.label2 = second ? la : le;
             top = std::max({top, placed.start.y + out.size, placed.end.y + out.size});
         } else if (l.kind == 2) {
             if (l.direction == 4)
@@ -329,7 +375,6 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
             else if (l.direction == 5)
                 placed.angle1 = second ? kPi / 2 - a2 : a1 - kPi / 2, placed.angle2 = second ? -a2 : a1;
             placed.v1 = l.Px, placed.v2 = l.Pz;
-            placed.label1 = Label(l.Px, " kN/m"), placed.label2 = Label(l.Pz, " kN/m");
             top = std::max(top, placed.start.y + out.size);
         }
         out.loads.push_back(std::move(placed));
@@ -338,10 +383,78 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
     return out;
 }
 
+namespace {
+
+// A line load's labels where the layout put them, in the painter's frame of the load: along it from
+// its left end, across it on the side of its arrows, each beside (never over) the arrow at its end.
+void DrawLineLoadLabels(CSketchPainter& p, CPlotvia2D* c, const PlacedResultLoad& l, double ref, double S, double t)
+{
+    XY p1 = l.start, p2 = l.end;
+    int outward = l.outward;
+    if (p1.x > p2.x) {
+        std::swap(p1, p2);  // the first value and label stay with the left end
+        outward = -outward;
+    }
+    if (!(ref > 0))
+        ref = std::max(std::fabs(l.v1), std::fabs(l.v2));
+    if (!(ref > 0))
+        return;
+    const double length = std::hypot(p2.x - p1.x, p2.y - p1.y), dir = std::atan2(p2.y - p1.y, p2.x - p1.x);
+    const double gap = LabelGap(S, t), lean = std::tan(l.angle1);
+    auto across = [&](double q) { return std::min((0.4 * S + std::fabs(q) / ref * 0.6 * S) * std::cos(l.angle1) - 0.1 * S, S - t); };
+    // Where the arrow at an end runs within a label's height: its foot at the end, leaning with the load.
+    auto arrowFrom = [&](double u, double v) { return std::min({u, u + v * lean, u + (v + t) * lean}); };
+    auto arrowTo = [&](double u, double v) { return std::max({u, u + v * lean, u + (v + t) * lean}); };
+    const double v1 = across(l.v1), v2 = across(l.v2);
+    p.SaveAttributes();
+    p.Current().colour = p.Current().loadColour;
+    p.SendAttributes(c);
+    auto write = [&](double u, double v, const std::string& text) {
+        const XY at(p1.x + u * std::cos(dir) - v * std::sin(dir), p1.y + u * std::sin(dir) + v * std::cos(dir));
+        p.WriteTextRotated(c, dir * 180 / kPi, at, text, 0);
+    };
+    const double w1 = c->GetTextWidth(t, l.label1), w2 = c->GetTextWidth(t, l.label2);
+    if (!l.label1.empty() && !l.label2.empty()) {
+        if (l.labelPlace == 1) {
+            write(arrowTo(0, v1) + gap, v1, l.label1);
+            write(arrowFrom(length, v2) - gap - w2, v2, l.label2);
+        } else {
+            write(arrowFrom(0, v1) - gap - w1, v1, l.label1);
+            write(arrowTo(length, v2) + gap, v2, l.label2);
+        }
+    } else if (outward < 0) {
+        const std::string& text = l.label1.empty() ? l.label2 : l.label1;
+        write(arrowFrom(0, v1) - gap - c->GetTextWidth(t, text), v1, text);
+    } else {
+        write(arrowTo(length, v2) + gap, v2, l.label1.empty() ? l.label2 : l.label1);
+    }
+    p.RestoreAttributes(c);
+}
+
+// A single load's label beside its arrow, in the arrow's frame.
+void DrawPointLoadLabel(CSketchPainter& p, CPlotvia2D* c, XY at, double q, double angle, const std::string& text,
+                        double ref, double S, double t)
+{
+    if (q == 0 || text.empty())
+        return;
+    if (!(ref > 0))
+        ref = std::fabs(q);
+    const double u = LabelGap(S, t), v = std::min(0.4 * S + std::fabs(q) / ref * 0.6 * S - 0.1 * S, S - t);
+    p.SaveAttributes();
+    p.Current().colour = p.Current().loadColour;
+    p.SendAttributes(c);
+    p.WriteTextRotated(c, angle * 180 / kPi,
+                       XY(at.x + u * std::cos(angle) - v * std::sin(angle), at.y + u * std::sin(angle) + v * std::cos(angle)),
+                       text, 0);
+    p.RestoreAttributes(c);
+}
+
+}  // namespace
+
 bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups,
                            int id, std::string* titleOut)
 {
-    const LoadResultLayout layout = LayoutLoadResult(s, groups, id);
+    LoadResultLayout layout = LayoutLoadResult(s, groups, id);
     if (!layout.found)
         return false;
     if (titleOut)
@@ -349,13 +462,24 @@ bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std
     if (!c)
         return true;
     CSketchPainter p;
-    BeginResultPicture(p, c, layout.lower, layout.upper, s.textFactor);
+    const double t = BeginResultPicture(p, c, layout.lower, layout.upper, s.textFactor);
+    // Laid out again with the labels measured at the picture's text height.
+    if (t > 0)
+        layout = LayoutLoadResult(s, groups, id, t, [&](const std::string& text) { return c->GetTextWidth(t, text); });
     p.SetAttributes(c, 0x000000, 1, 0xFFFFFF, 3);
     DrawOutline(p, c, s, layout.h);
     for (const PlacedResultLoad& l : layout.loads) {
-        if (l.kind == 1) {
+        if (l.kind == 1 && l.labelPlace == 0) {
             p.DrawLineLoad(c, l.start, l.end, layout.reference, layout.size, l.v1, l.v2, l.angle1, 0, l.label1,
                            l.label2, -1);
+        } else if (l.kind == 1) {
+            p.DrawLineLoad(c, l.start, l.end, layout.reference, layout.size, l.v1, l.v2, l.angle1, 0, "", "", -1);
+            DrawLineLoadLabels(p, c, l, layout.reference, layout.size, t);
+        } else if (l.kind == 2 && t > 0) {
+            p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v1, l.angle1, 0, "", -1);
+            p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v2, l.angle2, 0, "", -1);
+            DrawPointLoadLabel(p, c, l.start, l.v1, l.angle1, l.label1, layout.reference, layout.size, t);
+            DrawPointLoadLabel(p, c, l.start, l.v2, l.angle2, l.label2, layout.reference, layout.size, t);
         } else if (l.kind == 2) {
             p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v1, l.angle1, 0, l.label1, -1);
             p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v2, l.angle2, 0, l.label2, -1);

@@ -4,6 +4,7 @@
 // names the picture by a result drawing id (host/last_results.h: kind in the top byte); the load
 // document draws it through DrawResultSketch. The pictures themselves take plain records and any 2D
 // control, so the output library draws the same pictures onto an off-window scene.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ struct PlacedResultLoad
     XY start, end;
     double v1 = 0, v2 = 0, angle1 = 0, angle2 = 0, row = 0;
     std::string label1, label2;
+    // Where a line load's labels stand when they are measured (LayoutLoadResult with a text height):
+    // 0 the painter's own place (one label between the end arrows), 1 each label inside beside its end
+    // arrow, 2 beside the load beyond its ends (a label too wide for the load); `outward` the end
+    // (-1 start, 1 end) a single label stands beyond.
+    int labelPlace = 0, outward = 1;
 };
 struct LoadResultLayout
 {
@@ -67,7 +73,11 @@ struct LoadResultLayout
     std::vector<PlacedResultLoad> loads;
     XY keep;                     // an empty circle keeping the highest load inside the extents
 };
-LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups, int id);
+// With a text height and a measure of text widths (drawing units at that height) the labels are placed
+// beside their loads, never over their arrows, and their rows keep them apart; without, the loads alone.
+LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector<ResultLoadGroup>& groups, int id,
+                                  double textHeight = 0.0,
+                                  const std::function<double(const std::string&)>& textWidth = {});
 
 // The load picture of the id on any control. A rafter's loads are placed from its eaves tip, where
 // the calculation measures them from.: false (nothing drawn) when its action is outside the

@@ -14,13 +14,22 @@ double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, doubl
     return t;
 }
 
+void WidenForLoadLabels(CPlotvia2D* c, XY& lower, XY& upper, double textFactor)
+{
+    // The text size grows with the frame: a few rounds settle it, a little more covers the rest.
+    double room = 0.0;
+    for (int round = 0; round < 4; ++round)
+        room = LoadLabelRoom(FittedTextSize(c, XY(lower.x - room, lower.y - room), XY(upper.x + room, upper.y + room),
+                                            4.0 * textFactor));
+    room *= 1.05;
+    lower = XY(lower.x - room, lower.y - room), upper = XY(upper.x + room, upper.y + room);
+}
+
 double BeginSketch3D(CSketchPainter& p, CPlotvia2D* c2, CPlotvia3D* c3, XY lower, XY upper, double textFactor)
 {
-    const double t = p.DrawFrameAndFit(c2, lower, upper, 4.0 * textFactor, nullptr, false, true);
+    const double t = FittedTextSize(c2, lower, upper, 4.0 * textFactor);
     p.SetTextSize3D(c3, static_cast<float>(t), 16);
     p.Set3DOptions(c3, false, true, true);
-    if (c2)
-        c2->SetAutoExtent(false);
     p.SetBackColor3D(c3, 0xFFFFFF);
     return t;
 }

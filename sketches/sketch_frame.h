@@ -11,7 +11,11 @@
 // the painter's text height), room for one text height above, automatic extents, and the control's
 // dimension style set up by a dimension of zero length. Answers the text size.
 double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor);
-// The 3D frame: the text size of the same area fitted on the 2D control, 3D options and background.
+// The frame lower-upper widened on every side by a row of load labels, as the widened frame's text size
+// measures it: the labels of the loads at its edges may stand beyond their bands.
+void WidenForLoadLabels(CPlotvia2D* c, XY& lower, XY& upper, double textFactor);
+// The 3D frame: the text size of the same area fitted to the 2D control's window (its picture is left
+// as it is), 3D options and background.
 // Answers the text size.
 double BeginSketch3D(CSketchPainter& p, CPlotvia2D* c2, CPlotvia3D* c3, XY lower, XY upper, double textFactor);
 
@@ -28,6 +32,9 @@ void PlanToView(CPolyField& field);
 // selector names ((1, 0, 1) along x, (0, 1, 1) along y), set upright with PlanToView.
 void DrawPlanWall3D(CSketchPainter& p, CPlotvia3D* c, XY a, XY b, double z1, double z2, int brickColour,
                     int jointColour, double brickHeight, XYZ plane);
+
+// The load sketches keep their labels off the load bands' arrows and lines.
+inline constexpr CSketchPainter::LoadLabels kBeside = CSketchPainter::LoadLabels::BesideBand;
 
 // The names of the two views, left-aligned at left and right-aligned at right.
 void DrawViewCaptions(CSketchPainter& p, CPlotvia2D* c, XY left, const char* leftView, XY right,

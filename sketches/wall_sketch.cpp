@@ -28,7 +28,7 @@ void FillWall(const CLastData& data, WallSketchData& d, WallOutline& o)
 
 void DrawGust(CSketchPainter& p, CPlotvia2D* c, const WallSketchData& d, XY a, XY b)
 {
-    p.DrawLineLoad(c, a, b, d.q2, d.loadSize, d.q, d.q, M_PI, kIdGust, d.lblGust, "", -1);
+    p.DrawLineLoad(c, a, b, d.q2, d.loadSize, d.q, d.q, M_PI, kIdGust, d.lblGust, "", -1, kBeside);
 }
 
 // A beam along the wall, seen in the section at its height Dist1, with its influence widths.
@@ -159,6 +159,8 @@ void DrawWallSketch2D(CLastData& data)
     CSketchPainter p;
     XY lower, upper;
     WallFrame(data, d, P, lower, upper);
+    if (steu.lasten2d)
+        WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
     BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 

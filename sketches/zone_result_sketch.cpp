@@ -19,6 +19,117 @@ int WindZoneColour(const std::string& zone)
 
 std::string WindZoneCpLabel(double cp) { return "cp=" + FormatDouble(cp, 2); }
 
+namespace {
+
+struct Box
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The free place nearest to `want` for a stretch of length `size` (its centre) among the stretches
+// already taken on one side of the plan, `space` apart from each.
+double NearestFree(double want, double size, double space, const std::vector<std::pair<double, double>>& taken)
+{
+    auto fits = [&](double c) {
+        return std::none_of(taken.begin(), taken.end(), [&](const std::pair<double, double>& s) {
+            return c - size / 2 < s.second + space && c + size / 2 > s.first - space;
+        });
+    };
+    double best = want, bestDistance = fits(want) ? 0.0 : INFINITY;
+    for (const auto& [a, b] : taken)
+        for (double c : {a - space - size / 2, b + space + size / 2})
+            if (std::fabs(c - want) < bestDistance && fits(c))
+                best = c, bestDistance = std::fabs(c - want);
+    return best;
+}
+
+// Labels every zone; answers the top of what it drew (the plan's top edge or an outside block above it).
+double PlaceZoneLabels(CSketchPainter& p, CPlotvia2D* c, const std::vector<WindZoneResult>& zones, double t, bool showW)
+{
+    // Each zone's name, c_pe and w read as a block of lines. A zone too narrow for the block takes it
+    // turned, or on one line, flat or turned; one too small for any of them gets the block outside the
+    // plan, on the side nearest to it, with a line to the zone. Outside blocks keep apart side by side.
+    const double step = 1.3 * t, pad = 0.25 * t, gap = 1.5 * t, space = 0.4 * t;
+    Box plan{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const WindZoneResult& z : zones) {
+        plan.x0 = std::min({plan.x0, z.xa, z.xe}), plan.x1 = std::max({plan.x1, z.xa, z.xe});
+        plan.y0 = std::min({plan.y0, z.ya, z.ye}), plan.y1 = std::max({plan.y1, z.ya, z.ye});
+    }
+    double top = zones.empty() ? 0.0 : plan.y1;
+    std::vector<std::pair<double, double>> taken[4];  // left, right, below, above
+    for (size_t k = 0; k < zones.size(); ++k) {
+        WindZoneResult z = zones[k];
+        // Zones on one rectangle (a wall's windward and leeward faces) share it: each labels its own
+        // slice, side by side.
+        auto same = [&](const WindZoneResult& o) {
+            return o.xa == zones[k].xa && o.xe == zones[k].xe && o.ya == zones[k].ya && o.ye == zones[k].ye;
+        };
+        const auto sharing = std::count_if(zones.begin(), zones.end(), same);
+        if (sharing > 1) {
+            const auto index = std::count_if(zones.begin(), zones.begin() + static_cast<std::ptrdiff_t>(k), same);
+            const double x0 = std::min(z.xa, z.xe), slice = std::fabs(z.xe - z.xa) / static_cast<double>(sharing);
+            z.xa = x0 + static_cast<double>(index) * slice, z.xe = z.xa + slice;
+        }
+        std::vector<std::string> lines{z.zone, WindZoneCpLabel(z.cp)};
+        if (showW)
+            lines.push_back("w=" + FormatDouble(z.w, 2));
+        std::string joined;
+        for (const std::string& l : lines)
+            joined += (joined.empty() ? "" : "  ") + l;
+        double wide = 0.0;
+        for (const std::string& l : lines)
+            wide = std::max(wide, c->GetTextWidth(t, l));
+        // A block's extent across its lines: a line's box reaches a quarter of its height below the base line.
+        const double deep = (lines.size() - 1) * step + 1.25 * t, joinedWide = c->GetTextWidth(t, joined);
+        const double zw = std::fabs(z.xe - z.xa), zh = std::fabs(z.ye - z.ya);
+        const XY centre((z.xa + z.xe) / 2, (z.ya + z.ye) / 2);
+        auto flat = [&](const std::vector<std::string>& block, XY mid) {
+            // Base line of the first line: the block's box centred on mid.
+            const double first = mid.y + ((block.size() - 1) * step + 1.25 * t) / 2 - t;
+            for (size_t i = 0; i < block.size(); ++i)
+                p.DrawText(c, XY(mid.x, first - i * step), 0x20, block[i], 0);
+        };
+        auto turned = [&](const std::vector<std::string>& block, XY mid) {
+            // Read from below: the first line leftmost, each line's box left of its base line.
+            const double first = mid.x - ((block.size() - 1) * step + 1.25 * t) / 2 + t;
+            for (size_t i = 0; i < block.size(); ++i)
+                p.WriteTextRotated(c, 90.0, XY(first + i * step, mid.y - c->GetTextWidth(t, block[i]) / 2), block[i], 0);
+        };
+        if (wide + 2 * pad <= zw && deep + 2 * pad <= zh) {
+            flat(lines, centre);
+        } else if (deep + 2 * pad <= zw && wide + 2 * pad <= zh) {
+            turned(lines, centre);
+        } else if (joinedWide + 2 * pad <= zw && 1.25 * t + 2 * pad <= zh) {
+            flat({joined}, centre);
+        } else if (1.25 * t + 2 * pad <= zw && joinedWide + 2 * pad <= zh) {
+            turned({joined}, centre);
+        } else {
+            const double d[4] = {centre.x - plan.x0, plan.x1 - centre.x, centre.y - plan.y0, plan.y1 - centre.y};
+            const int side = static_cast<int>(std::min_element(d, d + 4) - d);
+            XY mid, end;
+            if (side < 2) {
+                mid.y = NearestFree(centre.y, deep, space, taken[side]);
+                taken[side].emplace_back(mid.y - deep / 2, mid.y + deep / 2);
+                mid.x = side == 0 ? plan.x0 - gap - wide / 2 : plan.x1 + gap + wide / 2;
+                end = XY(side == 0 ? mid.x + wide / 2 + pad : mid.x - wide / 2 - pad, mid.y);
+            } else {
+                mid.x = NearestFree(centre.x, wide, space, taken[side]);
+                taken[side].emplace_back(mid.x - wide / 2, mid.x + wide / 2);
+                mid.y = side == 2 ? plan.y0 - gap - deep / 2 : plan.y1 + gap + deep / 2;
+                end = XY(mid.x, side == 2 ? mid.y + deep / 2 + pad : mid.y - deep / 2 - pad);
+                if (side == 3)
+                    top = std::max(top, mid.y + deep / 2);
+            }
+            flat(lines, mid);
+            p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
+            p.DrawLine(c, centre.x, centre.y, end.x, end.y);
+        }
+    }
+    return top;
+}
+
+}  // namespace
+
 bool DrawWindZonePicture(CPlotvia2D* c, double textFactor, const std::vector<WindDirectionResult>& directions,
                          size_t d, size_t pressureCase, const WindZoneExtras& extras)
 {
@@ -53,17 +164,11 @@ bool DrawWindZonePicture(CPlotvia2D* c, double textFactor, const std::vector<Win
         p.SetAttributes(c, 0x000000, 0, WindZoneColour(z.zone), 0);
         p.DrawRect(c, XY(z.xa, z.ya), XY(z.xe, z.ye));
     }
-    for (const WindZoneResult& z : zones) {
-        const XY centre((z.xa + z.xe) / 2, (z.ya + z.ye) / 2);
-        p.DrawText(c, centre, 0x20, z.zone, 0);
-        p.DrawText(c, XY(centre.x, centre.y - 1.3 * t), 0x20, WindZoneCpLabel(z.cp), 0);
-        if (extras.showW)
-            p.DrawText(c, XY(centre.x, centre.y - 2.6 * t), 0x20, "w=" + FormatDouble(z.w, 2), 0);
-    }
+    const double top = PlaceZoneLabels(p, c, zones, t, extras.showW);
     if (extras.caption)
         p.DrawCaption(c, caption, 36, false, 25);
     else if (!extras.captionTail.empty())
-        p.DrawText(c, XY(lower.x, upper.y), 0, extras.captionTail, 0);
+        p.DrawText(c, XY(lower.x, std::max(upper.y, top + 0.5 * t)), 0, extras.captionTail, 0);
     p.Finish(c);
     return true;
 }

@@ -2,12 +2,12 @@
 
 #include <cassert>
 
-#include <QLocale>
 #include <QMouseEvent>
 
 #include "services/numtext.h"
 #include "ui_framework/cell_format.h"
 #include "ui_framework/rich_text_cell.h"
+#include "ui_framework/shown_number.h"
 
 namespace {
 
@@ -417,11 +417,7 @@ std::string CQORGridCtrl::Display(const cellInfo& info, double value) const
     std::string around[2] = {format.prefix, format.suffix};
     format.prefix.clear();
     format.suffix.clear();
-    std::string number = FormatCellValue(format, value);
-    const std::string point = QLocale().decimalPoint().toStdString();
-    if (point != ".")
-        number = ReplaceInString(number, ".", point);
-    return around[0] + number + around[1];
+    return around[0] + WithUsersDecimalPoint(FormatCellValue(format, value)) + around[1];
 }
 
 bool CQORGridCtrl::ReadText(const cellInfo& info, const std::string& text, double* value) const
@@ -693,11 +689,15 @@ void CQORGridCtrl::OnEditCell(int row, int col, const QPoint& point, int key)
         return;  // shown as formatted text, never edited in place
     if (!opens)
         return;
-    // The editor starts on the plain number, not on its display form.
-    if (kind == typeDouble || (kind == typeCDouble && info->value && info->value->IsPlain())) {
+    // The editor starts on the plain number, not on its display form, with the separator the cell shows.
+    // A number cell holds only what it shows; a CDouble keeps its value, and the editor shows all of it,
+    // so that opening the editor and leaving it with Return does not round the stored number.
+    if (kind == typeDouble) {
         double v = 0;
         if (ReadText(*info, cell->GetText(), &v))
-            cell->SetText(FormatCellText("%lg", v));
+            cell->SetText(WithUsersDecimalPoint(FormatCellText("%lg", v)));
+    } else if (kind == typeCDouble && info->value && info->value->IsPlain()) {
+        cell->SetText(WithUsersDecimalPoint(FormatCellText("%.15lg", info->value->GetValue())));
     }
     if (kind == typeCDouble && info->value && !info->value->IsPlain())
         cell->SetText(info->value->GetText());

@@ -184,10 +184,12 @@ void CQORGridCtrl::CreateTitleStrip()
     titleStrip_->SetGridBkColor(menuColour);
     titleStrip_->GetDefaultCell(true, false).backClr = menuColour;
     titleStrip_->GetDefaultCell(true, true).backClr = menuColour;
+    // The strip takes the top of the grid's own rectangle, as high as it is placed later: a grid
+    // without head rows gives it the height of its first row, not none.
     const QRect r = geometry();
-    const int fixedH = GetFixedRowHeight();
-    titleStrip_->setGeometry(r.left(), r.top(), r.width(), fixedH);
-    setGeometry(r.left(), r.top() + fixedH + 1, r.width(), std::max(0, r.height() - fixedH - 1));
+    const int stripH = GetTitleStripHeight();
+    titleStrip_->setGeometry(r.left(), r.top(), r.width(), stripH);
+    setGeometry(r.left(), r.top() + stripH + 1, r.width(), std::max(0, r.height() - stripH - 1));
     titleStrip_->setVisible(isVisible() || !isHidden());
 }
 

@@ -56,10 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const int id = static_cast<int>(in.Byte()) << 16 | static_cast<int>(in.Byte()) << 8 | in.Byte();
     Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c) { DrawLoadResultPicture(c, s, groups, kResultIdLoads | id); }));
+    // As the output draws them: again at the text factor that prints the labels readable.
+    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+        ResultSketchSystem scaled = s;
+        scaled.textFactor *= factor;
+        DrawLoadResultPicture(c, scaled, groups, kResultIdLoads | id);
+    }));
     WindZoneExtras extras;
     extras.showW = kind & 16;
-    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c) {
-        DrawWindZonePicture(c, s.textFactor, directions, (id >> 8) & 3, id & 3, extras);
+    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+        DrawWindZonePicture(c, s.textFactor * factor, directions, (id >> 8) & 3, id & 3, extras);
     }));
     std::vector<outputpictures::EarthPressureKey> keys(in.Byte() % 4);
     for (auto& k : keys)
@@ -78,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                          static_cast<float>(in.Number())});
         }
     }
-    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c) { outputpictures::DrawMemberCurves(c, set, 1 + (kind >> 7)); }));
+    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+        outputpictures::DrawMemberCurves(c, set, 1 + (kind >> 7), factor);
+    }));
     return 0;
 }

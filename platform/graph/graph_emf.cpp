@@ -372,6 +372,9 @@ std::optional<EmfInfo> ReadEmf(const std::uint8_t* d, std::size_t n, std::string
     if (info.bytes != n)
         return fail("byte count differs from the file size");
     std::size_t at = 0;
+    // The fonts by handle slot (em size, escapement) and the one selected.
+    std::vector<std::pair<double, double>> fonts(info.handles > 0 ? info.handles : 1);
+    std::pair<double, double> font{0.0, 0.0};
     while (at < n) {
         if (n - at < 8)
             return fail("truncated record");
@@ -396,7 +399,28 @@ std::optional<EmfInfo> ReadEmf(const std::uint8_t* d, std::size_t n, std::string
             std::u16string s;
             for (std::uint32_t i = 0; i < chars; ++i)
                 s.push_back(static_cast<char16_t>(r[off + 2 * i] | (r[off + 2 * i + 1] << 8)));
+            EmfText placed{s, static_cast<std::int32_t>(Get32(r + 36)), static_cast<std::int32_t>(Get32(r + 40)),
+                           font.first, font.second, 0.0};
+            const std::uint32_t offDx = Get32(r + 72);
+            if (offDx >= 76 && offDx <= size && chars <= (size - offDx) / 4)
+                for (std::uint32_t i = 0; i < chars; ++i)
+                    placed.advance += static_cast<std::int32_t>(Get32(r + offDx + 4 * i));
             info.texts.push_back(std::move(s));
+            info.placed.push_back(std::move(placed));
+        } else if (type == emr::kExtCreateFontW && size >= 32) {
+            const std::uint32_t slot = Get32(r + 8);
+            if (slot < fonts.size())
+                fonts[slot] = {std::fabs(static_cast<double>(static_cast<std::int32_t>(Get32(r + 12)))),
+                               static_cast<std::int32_t>(Get32(r + 20)) / 10.0};
+        } else if ((type == emr::kCreatePen || type == emr::kCreateBrush) && size >= 12) {
+            const std::uint32_t slot = Get32(r + 8);
+            if (slot < fonts.size())
+                fonts[slot] = {0.0, 0.0};
+        } else if (type == emr::kSelectObject && size >= 12) {
+            // Selecting a pen or a brush leaves the font as it is.
+            const std::uint32_t slot = Get32(r + 8);
+            if (slot < fonts.size() && fonts[slot].first > 0)
+                font = fonts[slot];
         }
         at += size;
         if (type == emr::kEof)

@@ -23,6 +23,15 @@ struct EmfRecord
     std::size_t offset = 0;
 };
 
+// A text as a reader sets it: its reference point on the base line (pixels), its font's em size
+// (pixels) and turn (degrees counter-clockwise), and the sum of its advances (pixels; 0 without).
+struct EmfText
+{
+    std::u16string text;
+    std::int32_t x = 0, y = 0;
+    double em = 0.0, angleDeg = 0.0, advance = 0.0;
+};
+
 struct EmfInfo
 {
     std::int32_t bounds[4] = {}; // pixels, inclusive
@@ -31,6 +40,7 @@ struct EmfInfo
     std::uint16_t handles = 0;
     std::vector<EmfRecord> list;
     std::vector<std::u16string> texts;     // every EXTTEXTOUTW string
+    std::vector<EmfText> placed;           // the same texts where they stand
     std::vector<std::uint32_t> pointCounts; // every POLYLINE / POLYGON count
 };
 

@@ -1,5 +1,6 @@
 #include "platform/graph/graph_render.h"
 
+#include "platform/graph/graph_raster.h"
 #include "services/atomic_file.h"
 
 #include <cmath>
@@ -174,41 +175,34 @@ void Render2D(QPainter& p, const Scene2D& scene, QSize size, bool highlights)
 
 void Render3D(QPainter& p, const Scene3D& scene, QSize size)
 {
+    if (size.isEmpty())
+        return;
+    const std::vector<DrawItem> items = scene.Project(size.width(), size.height());
+    // The faces and lines as pixels of the device (finer on a high-density screen); an SVG holds them
+    // as an embedded image, since its painter's model cannot hide part of a face behind another.
+    double ratio = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;
+    // A picture past some eight million pixels (a bitmap export of a size no window has) is drawn
+    // coarser and scaled up, rather than claim gigabytes for its samples.
+    constexpr double kMostPixels = 1 << 23;
+    const double devicePixels = size.width() * ratio * size.height() * ratio;
+    if (devicePixels > kMostPixels)
+        ratio *= std::sqrt(kMostPixels / devicePixels);
+    thread_local DepthRaster raster;
+    raster.Reset(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)),
+                 ratio, DecodeColour(scene.BackColor()));
+    raster.Draw(items);
+    const std::vector<std::uint32_t> pixels = raster.Resolve();
+    const QImage image(reinterpret_cast<const uchar*>(pixels.data()), raster.Width(), raster.Height(),
+                       raster.Width() * 4, QImage::Format_RGB32);
     p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform); // an SVG viewer that scales the picture smooths it
+    p.drawImage(QRectF(0, 0, raster.Width() / ratio, raster.Height() / ratio), image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(QRect(QPoint(0, 0), size), ToQColor(DecodeColour(scene.BackColor())));
-    const QColor edge(40, 40, 40);
-    for (const DrawItem& it : scene.Project(size.width(), size.height())) {
-        switch (it.kind) {
-        case DrawItem::Kind::Face: {
-            QPolygonF poly;
-            poly.reserve(static_cast<int>(it.pts.size()));
-            for (Pt q : it.pts)
-                poly << QPointF(q.x, q.y);
-            p.setBrush(ToQColor(it.fill, it.fill.translucent ? 110 : 255));
-            if (it.edges) {
-                QPen pen(edge, 0);
-                pen.setCosmetic(true);
-                p.setPen(pen);
-            } else {
-                // Without edges the fill's own colour closes the hairline gaps between neighbours.
-                QPen pen(ToQColor(it.fill, it.fill.translucent ? 110 : 255), 0);
-                pen.setCosmetic(true);
-                p.setPen(it.fill.translucent ? QPen(Qt::NoPen) : pen);
-            }
-            p.drawPolygon(poly);
-            break;
-        }
-        case DrawItem::Kind::Line:
-            p.setPen(QPen(ToQColor(it.fill), 1.2));
-            p.drawLine(QPointF(it.pts[0].x, it.pts[0].y), QPointF(it.pts[1].x, it.pts[1].y));
-            break;
-        case DrawItem::Kind::Text: {
-            const double em = it.text->size * 96.0 / 72.0 * 0.75;
-            DrawText(p, it.pts[0], 0, em, it.text->text, ToQColor(it.fill), it.text->font);
-            break;
-        }
-        }
+    for (const DrawItem& it : items) {
+        if (it.kind != DrawItem::Kind::Text)
+            continue;
+        const double em = it.text->size * 96.0 / 72.0 * 0.75;
+        DrawText(p, it.pts[0], 0, em, it.text->text, ToQColor(it.fill), it.text->font);
     }
     p.restore();
 }

@@ -19,7 +19,7 @@ TextWidthFn QtTextWidth();
 
 // The shown 2D picture mapped isotropically into size (y up), with its caption; highlights when asked.
 void Render2D(QPainter& p, const Scene2D& scene, QSize size, bool highlights = true);
-// The shown 3D scene: faces depth-sorted and drawn back to front, lines among them, texts last.
+// The shown 3D scene through the depth buffer (graph_raster.h), texts on top.
 void Render3D(QPainter& p, const Scene3D& scene, QSize size);
 
 QImage Image2D(const Scene2D& scene, QSize size, bool highlights = true);

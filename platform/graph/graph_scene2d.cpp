@@ -1,5 +1,7 @@
 #include "platform/graph/graph_scene2d.h"
 
+#include "services/textcore.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -57,9 +59,30 @@ void Box::Add(const Box& b)
 
 double ApproximateTextWidth(const std::string& utf8)
 {
-    // Count code points, not bytes: an umlaut is one character wide.
-    const auto chars = std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; });
-    return 0.556 * static_cast<double>(chars);
+    // Liberation Sans' own advances, the font every picture is drawn and printed with: a reader that
+    // places each character by the metafile's advances (LibreOffice) then sets the text as the font does.
+    struct Advance
+    {
+        std::uint32_t cp;
+        std::uint16_t units;
+    };
+    static constexpr Advance kAdvances[] = {
+#include "platform/graph/text_metrics.inc"
+    };
+    constexpr double kUnitsPerEm = 2048.0, kAverage = 1139.0;  // the digits' advance
+    double units = 0.0;
+    for (size_t i = 0; i < utf8.size();) {
+        std::uint32_t cp = 0;
+        if (!qor::DecodeUtf8(utf8, i, &cp)) {
+            ++i;  // a stray byte counts as one character
+            units += kAverage;
+            continue;
+        }
+        const auto* it = std::lower_bound(std::begin(kAdvances), std::end(kAdvances), cp,
+                                          [](const Advance& a, std::uint32_t c) { return a.cp < c; });
+        units += it != std::end(kAdvances) && it->cp == cp ? it->units : kAverage;
+    }
+    return units / kUnitsPerEm;
 }
 
 std::vector<Pt> TextCorners(Pt a, double angleDeg, double w, double h)

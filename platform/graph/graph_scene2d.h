@@ -102,7 +102,8 @@ struct MenuItem
 
 // Text width in drawing units for a text of em height 1.
 using TextWidthFn = std::function<double(const std::string& utf8)>;
-// The fallback when no renderer supplies metrics: Liberation Sans' average advance.
+// The fallback when no renderer supplies metrics: Liberation Sans' advances (without kerning), from a
+// table of the characters the pictures write; any other character counts as wide as a digit.
 double ApproximateTextWidth(const std::string& utf8);
 
 class Scene2D

@@ -387,6 +387,12 @@ std::vector<DrawItem> Scene3D::Project(int w, int h) const
         return Pt{w / 2.0 + Dot(q, right) * f * scale + camera_.panX * minSide,
                   h / 2.0 - Dot(q, up) * f * scale - camera_.panY * minSide};
     };
+    // The depth buffer's measure: the depth itself in parallel projection; in perspective the one that
+    // varies linearly across the window (the reciprocal of the distance from the eye), scaled so that
+    // it matches the depth at the centre of the scene.
+    auto bufferDepth = [&](double depth) {
+        return camera_.perspective ? dist * dist / std::max(1e-9, dist - depth) - dist : depth;
+    };
     const V3 light = Unit(Add(eye, Add(Mul(up, 0.5), Mul(right, -0.3))));
     const V3 cameraAt = Add(centre, Mul(eye, dist));
 
@@ -402,14 +408,21 @@ std::vector<DrawItem> Scene3D::Project(int w, int h) const
         DrawItem it;
         it.kind = DrawItem::Kind::Face;
         it.pts.reserve(f.pts.size());
-        // A face is placed by its farthest corner: a large face behind many small ones (a wall's core
-        // behind its bricks) has its centre nearer than theirs, and by the centre it would cover them.
+        // The sort key (the depth buffer decides what hides what; the key orders the translucent faces
+        // and anyone who paints in order): a face is placed by its farthest corner, since a large face
+        // behind many small ones has its centre nearer than theirs.
         double farthest = std::numeric_limits<double>::infinity(), sum = 0, d = 0;
+        it.z.reserve(f.pts.size());
         for (V3 p : f.pts) {
             it.pts.push_back(project(p, d));
+            it.z.push_back(bufferDepth(d));
             farthest = std::min(farthest, d);
             sum += d;
         }
+        it.tris = TriangulateFace(f.pts);
+        if (it.tris.empty()) // not simple: a fan still covers it roughly, as a plain fill would
+            for (int i = 1; i + 1 < static_cast<int>(f.pts.size()); ++i)
+                it.tris.push_back({0, i, i + 1});
         it.depth = farthest + 1e-6 * sum / static_cast<double>(f.pts.size());
         it.fill = DecodeColour(f.colour);
         if (shading_ && f.reflective) {
@@ -434,8 +447,11 @@ std::vector<DrawItem> Scene3D::Project(int w, int h) const
         it.kind = DrawItem::Kind::Line;
         double da = 0, db = 0;
         it.pts = {project(l.a, da), project(l.b, db)};
-        // Lines sit on faces: a small lift keeps an edge in front of the face it borders.
+        // Lines sit on faces: a small lift keeps an edge in front of the face it borders. In the depth
+        // buffer a line on a face tilted away is compared with the face up to half its width beside it,
+        // which takes a larger lift.
         it.depth = (da + db) / 2 + radius * 1e-3;
+        it.z = {bufferDepth(da + radius * 5e-3), bufferDepth(db + radius * 5e-3)};
         it.fill = DecodeColour(l.colour);
         items.push_back(std::move(it));
     }
@@ -453,12 +469,11 @@ std::vector<DrawItem> Scene3D::Project(int w, int h) const
     return items;
 }
 
-std::vector<float> TriangulatePolygon3D(int n, const float* xyz)
+std::vector<std::array<int, 3>> TriangulateFace(const std::vector<V3>& pts)
 {
-    std::vector<V3> pts;
-    std::vector<float> out;
-    if (!ReadPoints(n, xyz, 3, pts))
-        return out;
+    const int n = static_cast<int>(pts.size());
+    if (n < 3)
+        return {};
     // Newell's normal; the polygon is flattened onto the plane of its two other axes, keeping its sense.
     V3 nrm{};
     for (int i = 0; i < n; ++i) {
@@ -466,8 +481,10 @@ std::vector<float> TriangulatePolygon3D(int n, const float* xyz)
         nrm = Add(nrm, V3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)});
     }
     const double ax = std::fabs(nrm.x), ay = std::fabs(nrm.y), az = std::fabs(nrm.z);
-    if (ax + ay + az == 0)
-        return out;
+    if (!(ax + ay + az > 0))
+        return {};
+    if (n == 3)
+        return {{0, 1, 2}};
     std::vector<Pt> flat(n);
     for (int i = 0; i < n; ++i) {
         if (az >= ax && az >= ay)
@@ -477,7 +494,16 @@ std::vector<float> TriangulatePolygon3D(int n, const float* xyz)
         else
             flat[i] = {pts[i].z, pts[i].x};
     }
-    for (const auto& t : EarClip(flat))
+    return EarClip(flat);
+}
+
+std::vector<float> TriangulatePolygon3D(int n, const float* xyz)
+{
+    std::vector<V3> pts;
+    std::vector<float> out;
+    if (!ReadPoints(n, xyz, 3, pts))
+        return out;
+    for (const auto& t : TriangulateFace(pts))
         for (int k : t)
             out.insert(out.end(), {static_cast<float>(pts[k].x), static_cast<float>(pts[k].y), static_cast<float>(pts[k].z)});
     return out;
@@ -497,6 +523,7 @@ std::vector<std::array<int, 3>> EarClip(const std::vector<Pt>& poly)
         area += poly[i].x * poly[(i + 1) % n].y - poly[(i + 1) % n].x * poly[i].y;
     if (area < 0)
         std::reverse(idx.begin(), idx.end());
+    auto Same = [](Pt p, Pt q) { return p.x == q.x && p.y == q.y; };
     auto inside = [&](Pt p, Pt a, Pt b, Pt c) {
         return Cross2(a, b, p) >= 0 && Cross2(b, c, p) >= 0 && Cross2(c, a, p) >= 0;
     };
@@ -513,7 +540,10 @@ std::vector<std::array<int, 3>> EarClip(const std::vector<Pt>& poly)
             bool ear = true;
             for (int k = 0; k < m && ear; ++k) {
                 const int j = idx[k];
-                if (j != ia && j != ib && j != ic && inside(poly[j], a, b, c))
+                // A polygon with a hole joined through a slit repeats the slit's corners; a copy of a
+                // corner of the ear does not stop it.
+                if (j != ia && j != ib && j != ic && !Same(poly[j], a) && !Same(poly[j], b) &&
+                    !Same(poly[j], c) && inside(poly[j], a, b, c))
                     ear = false;
             }
             if (!ear)

@@ -90,7 +90,11 @@ struct DrawItem
     enum class Kind { Face, Line, Text };
     Kind kind = Kind::Face;
     std::vector<Pt> pts; // face corners, line ends, text anchor
-    double depth = 0.0;  // larger is nearer
+    double depth = 0.0;  // the sort key: larger is nearer
+    // Per point of a face or line: its depth (larger is nearer) in a measure that varies linearly across
+    // the window, so that it can be interpolated over a triangle or along a line in window pixels.
+    std::vector<double> z;
+    std::vector<std::array<int, 3>> tris; // a face's triangles, corner indices into pts
     Rgb fill;            // shaded face colour, line or text colour
     bool filled = true;
     bool edges = true;
@@ -137,7 +141,8 @@ public:
     const SceneData3D& Shown() const { return shown_; }
     const SceneData3D& Pending() const { return pending_; }
 
-    // The shown scene projected into a w x h window: faces and lines back to front, texts last.
+    // The shown scene projected into a w x h window: faces and lines back to front, texts last. The order
+    // is only approximate (one key per face); the depths per point make a depth-buffered picture exact.
     std::vector<DrawItem> Project(int w, int h) const;
 
 private:
@@ -156,6 +161,10 @@ private:
 // A planar polygon in space as triangles, 9 floats (three corners) each, by ear clipping in the plane
 // the polygon spans; empty for fewer than three corners, a non-finite coordinate or no area.
 std::vector<float> TriangulatePolygon3D(int n, const float* xyz);
+
+// Triangles (corner indices) covering a planar polygon in space, by ear clipping in its own plane; empty
+// for fewer than three corners or no area.
+std::vector<std::array<int, 3>> TriangulateFace(const std::vector<V3>& pts);
 
 // Triangles (corner indices) covering a simple polygon, by ear clipping; empty when it has fewer than
 // three corners or no ear can be found (self-intersecting input).

@@ -693,8 +693,8 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
            "Die Auflasten wirken auf der ganzen Geländeoberfläche.");
     p.Table({3.6, 1.6, 2.2, 2.2, 2.2, 2.0, 2.2},
             {"Punkt", "z [m]", "e_Boden [kN/m²]", "e_g [kN/m²]", "e_q [kN/m²]", "w [kN/m²]", "Summe [kN/m²]"}, ords);
-    p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c) {
-        outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, figure);
+    p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+        outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, figure, textFactor);
     }));
 }
 
@@ -841,8 +841,10 @@ void PrintLoads(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM root, const CLastResults
             continue;
         }
         // The loads of the action on the system, both members, as the result page shows them.
-        p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c) {
-            DrawLoadResultPicture(c, sketchSystem, results.m_actionGroups, kResultIdLoads | static_cast<int>((i + 1) << 8));
+        p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+            ResultSketchSystem scaled = sketchSystem;
+            scaled.textFactor *= textFactor;
+            DrawLoadResultPicture(c, scaled, results.m_actionGroups, kResultIdLoads | static_cast<int>((i + 1) << 8));
         }));
         if (!g.loads1.empty()) {
             p.Label(MemberName(system, 1, earth));
@@ -1094,7 +1096,9 @@ void PrintCurveExtremes(Printer& p, const CLastResults& results, int system)
             continue;
         p.Label("Schnittgrößen " + MemberName(system, member, false) +
                 (curves.present ? " (Umhüllende aller Einwirkungen)" : ""));
-        p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c) { outputpictures::DrawMemberCurves(c, curves, member); },
+        p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+                      outputpictures::DrawMemberCurves(c, curves, member, textFactor);
+                  },
                                             outputpictures::kPictureWidth, 2 * outputpictures::kPictureHeight,
                                             kSketchWidthCm),
                   kSketchWidthCm);
@@ -1137,8 +1141,8 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
             const WindPressureCaseResult& c = d.pressureCases[ci];
             if (!c.desc.empty())
                 p.Label(c.desc);
-            p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* control) {
-                DrawWindZonePicture(control, 1.0, results.m_windDirections, di, ci, extras);
+            p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* control, double textFactor) {
+                DrawWindZonePicture(control, textFactor, results.m_windDirections, di, ci, extras);
             }));
             std::vector<std::vector<std::string>> rows;
             for (const WindZoneResult& z : c.areas)

@@ -57,8 +57,9 @@ TEST(FormulaScan, ShapesOfFormulas)
         EXPECT_EQ(f.kind, c.kind) << c.plain;
         EXPECT_EQ(f.name, c.name) << c.plain;
         EXPECT_EQ(f.expression, c.expression) << c.plain;
-        if (c.kind != 2)
+        if (c.kind != 2) {
             EXPECT_EQ(f.result, c.result) << c.plain;
+        }
         EXPECT_EQ(f.decimals, c.decimals) << c.plain;
         EXPECT_EQ(f.resultPos >= 0, c.marked) << c.plain;
     }

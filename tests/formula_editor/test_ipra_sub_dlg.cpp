@@ -444,7 +444,7 @@ TEST_F(EditorWindow, ParagraphFormatsAreStoredAndFormulasInListsFound)
     Key(*w, Qt::Key_Return);
     w->OnCommand(40036); // standard
     w->OnCommand(11532); // bullets
-    // Each formula line marked on its own: the mark of the line before does not carry into a list item.
+    // Each formula line marked on its own.
     for (const char* formula : {"a = 2", "b = a*3"}) {
         Key(*w, Qt::Key_F9);
         Type(*w, formula);
@@ -488,4 +488,34 @@ TEST_F(EditorWindow, ParagraphFormatsAreStoredAndFormulasInListsFound)
     EXPECT_EQ(heading.next().blockFormat().headingLevel(), 0);
     again->ExchangeData(true);
     EXPECT_EQ(doc.m_iPRA.rtfText.Text(), stored) << "stored again unchanged";
+}
+
+// Return keeps the formula mark for the text typed after it, in standard paragraphs (set after a
+// heading) and list items alike.
+TEST_F(EditorWindow, ReturnKeepsTheFormulaMarkInStandardParagraphsAndLists)
+{
+    for (const bool bullets : {false, true}) {
+        auto w = Open();
+        auto& e = w->Edit();
+        e.clear();
+        w->OnCommand(40037); // heading 1
+        Type(*w, "Lasten");
+        Key(*w, Qt::Key_Return);
+        w->OnCommand(40036); // standard
+        if (bullets)
+            w->OnCommand(11532);
+        Key(*w, Qt::Key_F9);
+        Type(*w, "a = 2");
+        Key(*w, Qt::Key_Return);
+        Type(*w, "b = a*3");
+        EXPECT_TRUE(w->Button(11525)->isChecked()) << bullets;
+        const QTextBlock b = e.document()->lastBlock();
+        EXPECT_EQ(b.textList() != nullptr, bullets);
+        EXPECT_EQ(b.begin().fragment().charFormat().foreground().color().name().toStdString(),
+                  e.FormulaColor().name().toStdString()) << bullets;
+        Key(*w, Qt::Key_F9);
+        ASSERT_TRUE(w->ExchangeData(true));
+        const std::string stored = doc.m_iPRA.rtfText.Text();
+        EXPECT_EQ(Formulas(stored), (std::vector<std::string>{"a = 2", "b = a*3"})) << bullets << stored;
+    }
 }

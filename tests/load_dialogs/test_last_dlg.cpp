@@ -443,3 +443,45 @@ TEST(LastPreview, OpeningTheOutputFileGoesThroughTheFileOpener)
 }
 
 }  // namespace
+
+namespace {
+
+// The flat-roof samples in the preview at its size in the main dialog: the sketch's texts keep a gap
+// between them (the picture is small there, its texts are not).
+TEST(LastDlg, FlatRoofSketchInThePreviewKeepsItsTextsApart)
+{
+    for (const char* sample : {"Pos01_Flachdach_Attika.qvx", "Pos09_Flachdach_Nachweis.qvx"}) {
+        SCOPED_TRACE(sample);
+        WiredDialogs w;
+        w.host->show();
+        w.Open(sample);
+        graph::GraphWidget2D* graph = w.preview->Page2D()->Graph();
+        w.main->Data().UpdateSketch(0);
+        const graph::Scene2D& scene = graph->Scene();
+        std::vector<std::pair<graph::Box, std::string>> texts;
+        for (const graph::Object2D& o : scene.Shown()) {
+            if (o.type == graph::Object2D::Type::Text && !o.attr.Invisible() && !o.text.empty() && o.text != " ") {
+                // Half a tenth of the text height round each: touching texts overlap.
+                graph::Box b = scene.ObjectBox(o);
+                const double m = 0.05 * o.height;
+                b.xmin -= m, b.ymin -= m, b.xmax += m, b.ymax += m;
+                texts.emplace_back(b, o.text);
+            }
+        }
+        ASSERT_GT(texts.size(), 3u);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t k = i + 1; k < texts.size(); ++k) {
+                const graph::Box& a = texts[i].first;
+                const graph::Box& b = texts[k].first;
+                if (!(a == b)) {
+                    EXPECT_FALSE(a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax)
+                        << texts[i].second << " / " << texts[k].second;
+                }
+            }
+        }
+        const std::string name(sample);
+        SaveScreen(graph, "LastPreview_2D_" + name.substr(6, name.size() - 10));
+    }
+}
+
+}  // namespace

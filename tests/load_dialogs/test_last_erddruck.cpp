@@ -1,5 +1,6 @@
 // The earth-pressure page on its own: the soil table, manual input, the increase factor, the
 // geometry grid and storing only what the user could change.
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "host/last_data.h"
@@ -122,6 +123,21 @@ TEST_F(ErddruckPage, GeometryGoesBothWaysAndNamesItsSketchObjects)
         EXPECT_EQ(Geo::SketchObject(row), object) << row;
     EXPECT_EQ(page.Grid(CLastGrid::Erddruck02), geo);
     SaveScreen(&page, "LastErddruck");
+}
+
+TEST_F(ErddruckPage, EveryRowShowsWithoutScrolling)
+{
+    // The grids keep their template rectangles whatever the page's size: every row of both lies
+    // inside its grid's visible area, none needs the scroll bar, and the button stays below them.
+    for (CQORGridCtrl* grid : {static_cast<CQORGridCtrl*>(soil()), static_cast<CQORGridCtrl*>(page.GeometryGrid())}) {
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+        for (int r = 1; r < grid->GetRowCount(); ++r)
+            EXPECT_TRUE(grid->viewport()->rect().contains(grid->GetCellRect(r, 2))) << r;
+    }
+    const QWidget* button = page.Item(CLastErddruckDlg::kOutput);
+    EXPECT_GT(button->geometry().top(), soil()->geometry().bottom());
+    const CLastErddruckDlg atTemplateSize;
+    EXPECT_LT(button->geometry().bottom(), atTemplateSize.height());
 }
 
 TEST_F(ErddruckPage, AHiddenPageStoresNothing)

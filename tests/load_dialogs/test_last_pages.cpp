@@ -2,6 +2,7 @@
 // variable definitions and the plausibility dialog.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -229,6 +230,42 @@ TEST(CommonResults, TreeGroupsListColumnsAndNote)
     page.resize(1100, 240);
     page.show();
     SaveScreen(&page, "CommonResults_Auflager");
+}
+
+TEST(CommonResults, LongEntriesStayReadableAndTheTreeTakesTheWidthWithoutANote)
+{
+    CLastData data;
+    CCommonResultsDlg page;
+    const int templateTreeWidth = page.Tree()->width();
+    page.SetData(&data);
+    page.InitDialog();
+    CPlotvia2D graph;
+    CLastResults results;
+    const std::string longName = "Schnee mit Schneesack an der Attika, Anströmrichtung 90°, Sog (Randbereich)";
+    results.AddTreeItem(1, "Lasten\\Eigengewicht", {{"g", "1,0 kN/m²"}}, 0, false, "");
+    results.AddTreeItem(2, "Lasten\\" + longName, {{"s", "0,8 kN/m²"}}, 0, false, "");
+    page.SetResults(&results, &graph);
+    page.FillResultTree(true);
+    page.resize(page.size());
+    page.show();
+    QTreeWidget* tree = page.Tree();
+    const QTreeWidgetItem* item = tree->topLevelItem(0)->child(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->toolTip(0).toStdString(), longName);
+    EXPECT_GE(tree->visualItemRect(item).width(), tree->fontMetrics().horizontalAdvance(item->text(0)));
+    // Without a note the tree takes part of the empty right side; a note brings the template's
+    // layout back.
+    EXPECT_TRUE(page.Item(CCommonResultsDlg::kNote)->isHidden());
+    EXPECT_GT(tree->width(), templateTreeWidth * 3 / 2);
+    EXPECT_GT(page.List()->geometry().right(), page.width() * 9 / 10);
+    SaveScreen(&page, "CommonResults_ohneHinweis");
+    results.m_message = "Hinweis";
+    tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+    EXPECT_FALSE(page.Item(CCommonResultsDlg::kNote)->isHidden());
+    EXPECT_EQ(tree->width(), templateTreeWidth);
+    EXPECT_LT(page.List()->geometry().right(), page.Item(CCommonResultsDlg::kNote)->geometry().left());
+    EXPECT_GE(tree->visualItemRect(item).width(), tree->fontMetrics().horizontalAdvance(item->text(0)));
+    SaveScreen(&page, "CommonResults_langerEintrag");
 }
 
 TEST(PlauDlg, CountsButtonsGroupsAndTheJump)

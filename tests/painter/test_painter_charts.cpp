@@ -117,6 +117,16 @@ TEST(PainterCharts, EnvelopeBand)
         EXPECT_EQ(texts, (std::vector<std::string>{"-1.00", "-2.00", "-1.00", "1.00", "1.00"}));
         EXPECT_EQ(Find(plot.calls, "DrawLine").size(), 1u + 2 * 5) << "the axis and a cross per label";
     }
+    {
+        // Over a support the upper and the lower curve both turn at zero: no "0.00" labels there.
+        CSketchPainter p;
+        graph::RecordingPlot2D plot;
+        p.DrawEnvelopeBand(&plot, XY(10, 4), XY(0, 0), 0, {{0, -1, 2}, {1, 0, 0}, {2, -3, 1}, {3, 0, 0}}, 0, 0xFF);
+        const auto labels = Find(plot.calls, "DrawTextAt");
+        EXPECT_EQ(labels.size(), 4u) << "the ends and the extremes of the spans";
+        for (const PlotCall* t : labels)
+            EXPECT_TRUE(t->texts[0] != "0.00" && t->texts[0] != "-0.00") << t->texts[0];
+    }
     CSketchPainter p;
     graph::RecordingPlot2D plot;
     p.DrawEnvelopeBand(&plot, XY(10, 4), XY(0, 0), 0, {}, 0, 0xFF);

@@ -93,6 +93,55 @@ TEST(PainterLoads, LineLoad2DLabels)
     EXPECT_TRUE(none.calls.empty()) << "equal points or no load draw nothing";
 }
 
+// Labels beside the band: inside the diagram when they fit between the arrows (heads 0.35 S long, a
+// third of that wide) and under the top line, else a gap of 0.2 text heights beyond the top line; two
+// labels over their ends, the second a row further out when they would meet.
+TEST(PainterLoads, LineLoad2DLabelsBesideTheBand)
+{
+    using Labels = CSketchPainter::LoadLabels;
+    const std::string wide(20, 'w'), wider(40, 'w');  // 1.0 and 2.0 long at a text height of 0.1
+    struct Case
+    {
+        const char* name;
+        double length, S, angle;
+        Labels labels;
+        float th;
+        std::string t1, t2;
+        std::vector<XY> anchors;
+    } cases[] = {
+        {"fits between the arrows: under the top line", 4, 2, 0, Labels::BesideBand, 0.1f, "abc", "",
+         {XY(2 - 0.075, 2 - 0.02 - 0.1)}},
+        {"longer than the room between the arrows: beyond, centred", 1, 2, 0, Labels::BesideBand, 0.1f, wide, "",
+         {XY(0, 2.02)}},
+        {"higher than the band: beyond", 4, 0.5, 0, Labels::BesideBand, 0.4f, "abc", "", {XY(2 - 0.3, 0.5 + 0.08)}},
+        {"the band below the member: inside, under its top line", 4, 2, gx::kPi, Labels::BesideBand, 0.1f, "abc", "",
+         {XY(2 - 0.075, -2 + 0.02)}},
+        {"the band below the member: beyond, below it", 1, 2, gx::kPi, Labels::BesideBand, 0.1f, wide, "",
+         {XY(0, -2 - 0.02 - 0.1)}},
+        {"from the start", 1, 2, 0, Labels::BesideFromStart, 0.1f, wider, "", {XY(0, 2.02)}},
+        {"two apart: each over its end", 4, 2, 0, Labels::BesideBand, 0.1f, "ab", "cd",
+         {XY(-0.05, 2.02), XY(3.95, 2.02)}},
+        {"two that would meet: the second a row out", 1, 2, 0, Labels::BesideBand, 0.1f, wide, wide,
+         {XY(-0.5, 2.02), XY(0.5, 2.14)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSketchPainter p;
+        graph::RecordingPlot2D plot;
+        plot.widthPerChar = 0.5;
+        p.SetTextHeight(nullptr, c.th, 16);
+        p.DrawLineLoad(&plot, XY(0, 0), XY(c.length, 0), 1, c.S, 1, 1, c.angle, 0, c.t1, c.t2, -1, c.labels);
+        const Calls texts = Named(plot.calls, "DrawTextAt");
+        ASSERT_EQ(texts.size(), c.anchors.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_NEAR(texts[i].numbers[0], c.anchors[i].x, 1e-4) << i;
+            EXPECT_NEAR(texts[i].numbers[1], c.anchors[i].y, 1e-4) << i;
+        }
+    }
+    EXPECT_NEAR(LoadLabelRoom(0.5), 0.6, 1e-12);
+    EXPECT_NEAR(LoadLabelRoom(0.5, 2), 1.2, 1e-12);
+}
+
 TEST(PainterLoads, LeanedLineLoadTurnsAlongTheMember)
 {
     CSketchPainter p;

@@ -174,6 +174,30 @@ TEST(PainterState, SketchTextSizeIsThePercentageOfTheFittedHeight)
         EXPECT_EQ(plot.calls[i].name, plot2.calls[i].name) << i;
 }
 
+// The text size worked out from the window alone is the one a fit on the control gives, and the
+// control is not drawn on: a 3D sketch measures on the 2D control without touching its picture.
+TEST(PainterState, FittedTextSizeMatchesTheFitWithoutDrawing)
+{
+    struct Case
+    {
+        XY p1, p2;
+        int w, h;
+    } cases[] = {{XY(0, 0), XY(4, 2), 100, 100}, {XY(-3, 1), XY(5, 9), 300, 100}, {XY(2, 2), XY(2, 2), 80, 60},
+                 {XY(0, 0), XY(0, 5), 200, 50},  {XY(0, 0), XY(7, 0), 50, 200},  {XY(0, 0), XY(4, 2), 0, 0}};
+    for (const Case& c : cases) {
+        graph::Scene2D fitScene, sizeScene;
+        graph::RecordingPlot2D fit(&fitScene), size(&sizeScene);
+        fit.SetWindowPos(0, 0, c.w, c.h);
+        size.SetWindowPos(0, 0, c.w, c.h);
+        size.calls.clear();
+        CSketchPainter p;
+        const double fitted = p.DrawFrameAndFit(&fit, c.p1, c.p2, 12, nullptr, false, true);
+        EXPECT_NEAR(FittedTextSize(&size, c.p1, c.p2, 12), fitted, 1e-12);
+        EXPECT_TRUE(size.calls.empty());
+    }
+    EXPECT_EQ(FittedTextSize(nullptr, XY(0, 0), XY(1, 1), 10), 0.0);
+}
+
 TEST(PainterState, FitWithZeroExtentGetsAMinimalFrame)
 {
     graph::Scene2D scene;

@@ -2,6 +2,7 @@
 // Helpers of the load-sketch tests: a flat-roof document, the ids a recorded drawing tags, and a
 // sample position read from data/samples.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "host/last_data.h"
+#include "painter/sketch_painter.h"
+#include "services/numtext.h"
+#include "sketches/pitched_roof_records.h"
+#include "sketches/sketch_records.h"
 #include "platform/graph/graph_plot_recorder.h"
 #include "platform/graph/graph_scene2d.h"
 #include "platform/docstore/qvdom.h"
@@ -60,6 +65,102 @@ inline int CountTagged(const std::vector<graph::PlotCall>& calls, int id)
 inline bool Overlap(const graph::Box& a, const graph::Box& b)
 {
     return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
+}
+
+// Whether the segment a-b runs through the convex polygon deeper than tol inside its edges (touching
+// does not count).
+inline bool CrossesConvex(graph::Pt a, graph::Pt b, const std::vector<graph::Pt>& poly, double tol)
+{
+    double area = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const graph::Pt& p = poly[i];
+        const graph::Pt& q = poly[(i + 1) % poly.size()];
+        area += p.x * q.y - q.x * p.y;
+    }
+    double t0 = 0, t1 = 1;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const graph::Pt& p = poly[i];
+        const graph::Pt& q = poly[(i + 1) % poly.size()];
+        // The inward normal of the edge p-q.
+        const double nx = area > 0 ? p.y - q.y : q.y - p.y, ny = area > 0 ? q.x - p.x : p.x - q.x;
+        const double num = nx * (a.x - p.x) + ny * (a.y - p.y) - tol * std::hypot(nx, ny);
+        const double den = nx * (b.x - a.x) + ny * (b.y - a.y);
+        if (den == 0) {
+            if (num < 0)
+                return false;
+        } else if (den > 0) {
+            t0 = std::max(t0, -num / den);
+        } else {
+            t1 = std::min(t1, -num / den);
+        }
+    }
+    return t0 <= t1;
+}
+
+// The labels of a drawn picture (texts among `labels`) that lie over a load's arrow (its filled head in
+// the loads' colour or the shaft that ends at the head's tip), each as "label / arrow at x, y".
+inline std::vector<std::string> TextsOverArrows(const graph::Scene2D& scene, const std::vector<std::string>& labels)
+{
+    using graph::Object2D;
+    const auto& objects = scene.Shown();
+    std::vector<std::pair<graph::Pt, graph::Pt>> segments;
+    for (const Object2D& head : objects) {
+        if (head.type != Object2D::Type::Polygon || head.pts.size() != 3 || head.attr.Invisible() ||
+            head.attr.colour != CSketchAttributes().loadColour)
+            continue;
+        for (size_t i = 0; i < 3; ++i)
+            segments.emplace_back(head.pts[i], head.pts[(i + 1) % 3]);
+        for (const Object2D& shaft : objects)
+            if (shaft.type == Object2D::Type::Line && !shaft.attr.Invisible() && shaft.pts[1] == head.pts[0])
+                segments.emplace_back(shaft.pts[0], shaft.pts[1]);
+    }
+    std::vector<std::string> found;
+    for (const Object2D& text : objects) {
+        if (text.type != Object2D::Type::Text || text.attr.Invisible() ||
+            std::find(labels.begin(), labels.end(), text.text) == labels.end())
+            continue;
+        const std::vector<graph::Pt> box =
+            graph::TextCorners(text.pts[0], text.angle, scene.GetTextWidth(text.height, text.text), text.height);
+        for (const auto& [a, b] : segments)
+            if (CrossesConvex(a, b, box, 0.02 * text.height)) {
+                found.push_back(text.text + " / arrow at " + std::to_string(b.x) + ", " + std::to_string(b.y));
+                break;
+            }
+    }
+    return found;
+}
+
+// The labels of the loads a document's 2D sketch shows.
+inline std::vector<std::string> LoadLabels(const CLastData& d)
+{
+    std::vector<std::string> labels;
+    const int type = d.m_wind.systemTyp;
+    if (d.m_moduleName == "L2") {
+        for (double load : {d.m_erddruck.gv.GetValue(), d.m_erddruck.qv.GetValue()})
+            labels.push_back(FormatDouble(load, 2) + " kN/m²");
+    } else if (type == 0) {
+        WallSketchData r;
+        GetWallSketchData(d, r);
+        labels = {r.lblGust};
+    } else if (type >= 1 && type <= 4) {
+        FlatRoofSketchData r;
+        GetFlatRoofSketchData(d, r);
+        labels = {r.lblSnow, r.lblGust, r.lblDrift};
+    } else if (type == 5) {
+        MonoPitchSketchData r;
+        GetMonoPitchSketchData(d, r);
+        labels = {r.lblSnow, r.lblGust, r.lblSpare1, r.lblSpare2, r.lblDrift};
+    } else if (type == 6) {
+        DuoPitchSketchData r;
+        GetDuoPitchSketchData(d, r);
+        labels = {r.lblSnow, r.lblGust, r.lblSpare1, r.lblSpare2, r.lblDriftL, r.lblDriftR};
+    } else if (type == 7) {
+        HeightStepSketchData r;
+        GetHeightStepSketchData(d, r);
+        labels = {r.lblSnow, r.lblSa, r.lblSe};
+    }
+    std::erase_if(labels, [](const std::string& s) { return s.empty() || s == " "; });
+    return labels;
 }
 
 // Reads a sample position of data/samples into the document.

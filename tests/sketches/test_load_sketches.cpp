@@ -148,7 +148,8 @@ TEST(LoadSketchDispatch, PagesKindsAndSystems)
     } cases[] = {
         {"L1", 1, 1, true, false}, {"L1", 2, 1, true, false}, {"L1", 3, 1, true, false}, {"L1", 4, 1, true, false},
         {"L1", 4, 0, false, true}, {"L1", 1, 2, false, false}, {"L1", 9, 1, false, false}, {"L2", 1, 1, true, false},
-        {"l1", 1, 1, false, false}, {"L1", 9, 0, false, false},
+        {"l1", 1, 1, false, false}, {"L1", 9, 0, false, false}, {"L1", 5, 0, false, true}, {"L1", 6, 0, false, true},
+        {"L1", 0, 0, false, true},  {"L2", 1, 0, false, true},
     };
     const auto names = [](const std::vector<graph::PlotCall>& calls) {
         std::vector<std::string> n;
@@ -168,7 +169,8 @@ TEST(LoadSketchDispatch, PagesKindsAndSystems)
         d.SetPreviewDlg(&preview);
         d.UpdateSketch(0);
         if (c.drawn2D || c.drawn3D) {
-            EXPECT_EQ(!k.plot2D.calls.empty() && k.plot3D.calls.empty(), c.drawn2D);
+            // A 3D sketch measures its texts on the 2D control's window but leaves its picture alone.
+            EXPECT_EQ(!k.plot2D.calls.empty(), c.drawn2D);
             EXPECT_EQ(!k.plot3D.calls.empty(), c.drawn3D);
         } else if (c.page == 1) {
             // No drawer: an empty picture, so the sketch of the position before does not stay.

@@ -4,6 +4,7 @@
 // their extremes labelled; and pictures of them under build/screens/.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -20,6 +21,7 @@
 #include "services/numtext.h"
 #include "services/scratch.h"
 #include "support/screens.h"
+#include "support/text_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -108,23 +110,32 @@ TEST(ResultScreens, EveryZoneOfEveryWindDirectionWithItsCoefficient)
                 s.data.m_resultSketchDrawn = -1;
                 DrawResultSketch(s.data, id);
                 const auto texts = ShownTexts(v.widget.Scene());
-                // The printed plan adds each zone's w, drawn into a metafile.
+                // The printed plan adds each zone's w, drawn into a metafile as the output draws it.
                 WindZoneExtras extras;
                 extras.showW = true;
-                const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot) {
-                    DrawWindZonePicture(plot, 1.0, dirs, d, c, extras);
+                const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {
+                    DrawWindZonePicture(plot, factor, dirs, d, c, extras);
                 });
                 const auto info = graph::ReadEmf(reinterpret_cast<const std::uint8_t*>(emf.data()), emf.size());
                 ASSERT_TRUE(info);
                 std::multiset<std::string> printed;
                 for (const std::u16string& t : info->texts)
                     printed.insert(std::string(t.begin(), t.end()));  // the labels are ASCII
+                // A narrow zone may write its labels on one line: each is found as a word of a text.
+                auto holds = [](const std::multiset<std::string>& all, const std::string& word) {
+                    return std::any_of(all.begin(), all.end(), [&](const std::string& t) {
+                        return (" " + t + " ").find(" " + word + " ") != std::string::npos;
+                    });
+                };
                 for (const WindZoneResult& z : dirs[d].pressureCases[c].areas) {
-                    EXPECT_TRUE(texts.count(z.zone.empty() ? "X" : z.zone)) << z.zone;
-                    EXPECT_TRUE(texts.count(WindZoneCpLabel(z.cp))) << z.zone;
-                    EXPECT_TRUE(printed.count(WindZoneCpLabel(z.cp))) << z.zone;
-                    EXPECT_TRUE(printed.count("w=" + FormatDouble(z.w, 2))) << z.zone;
+                    EXPECT_TRUE(holds(texts, z.zone.empty() ? "X" : z.zone)) << z.zone;
+                    EXPECT_TRUE(holds(texts, WindZoneCpLabel(z.cp))) << z.zone;
+                    EXPECT_TRUE(holds(printed, WindZoneCpLabel(z.cp))) << z.zone;
+                    EXPECT_TRUE(holds(printed, "w=" + FormatDouble(z.w, 2))) << z.zone;
                 }
+                // The narrow zones of the flat roofs (F and G, 1.5 m of 18 m) included: no label over another.
+                for (const std::string& o : textboxes::OverlappingTexts(*info))
+                    ADD_FAILURE() << o;
                 EXPECT_EQ(v.widget.Scene().ShownCaption().text, dirs[d].desc + " - " + dirs[d].pressureCases[c].desc);
             }
         if (std::string(name) == "Pos01_Flachdach_Attika.qvx") {
@@ -159,8 +170,23 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
             const LoadResultLayout layout = LayoutLoadResult(GetResultSketchSystem(s.data), groups, id);
             for (const PlacedResultLoad& l : layout.loads)
                 for (const auto& [value, label] : {std::pair{l.v1, l.label1}, std::pair{l.v2, l.label2}})
-                    if (value != 0.0 && !(l.kind == 1 && l.v1 == 0.0 && l.v2 == 0.0))
+                    if (value != 0.0 && !(l.kind == 1 && l.v1 == 0.0 && l.v2 == 0.0)) {
                         EXPECT_TRUE(texts.count(label)) << label;
+                    }
+            // Printed as the output prints it, no label stands over another label or over an arrow
+            // (the short loads' labels beside them).
+            const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {
+                ResultSketchSystem system = outputpictures::SystemOfDocument(s.doc());
+                system.textFactor *= factor;
+                DrawLoadResultPicture(plot, system, groups, id);
+            });
+            const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
+            const auto info = graph::ReadEmf(bytes, emf.size());
+            ASSERT_TRUE(info);
+            for (const std::string& o : textboxes::OverlappingTexts(*info))
+                ADD_FAILURE() << o;
+            for (const std::string& o : textboxes::TextsOverArrows(*info, bytes))
+                ADD_FAILURE() << o;
             // Every load lies inside the automatic extents the picture was fitted to.
             const graph::Box all = v.widget.Scene().ExtentsOf(v.widget.Scene().Shown());
             for (const PlacedResultLoad& l : layout.loads)
@@ -170,12 +196,15 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
                     EXPECT_LE(p.y, all.ymax + 1e-9);
                 }
             const bool snow = groups[a].actionText.find("Schnee") != std::string::npos;
-            if (std::string(name) == "Pos02_Satteldach.qvx" && snow && a == 1)
+            if (std::string(name) == "Pos02_Satteldach.qvx" && snow && a == 1) {
                 EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_case_duo_pitch").empty());
-            if (std::string(name) == "Pos01_Flachdach_Attika.qvx" && snow && a == 2)
+            }
+            if (std::string(name) == "Pos01_Flachdach_Attika.qvx" && snow && a == 2) {
                 EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_case_flat_roof_drift").empty());
-            if (std::string(name) == "Pos06_Kellerwand_Erddruck.qvx" && a == 0)
+            }
+            if (std::string(name) == "Pos06_Kellerwand_Erddruck.qvx" && a == 0) {
                 EXPECT_FALSE(SaveScreen(&v.widget, "result_loads_earth_pressure").empty());
+            }
         }
     }
 }
@@ -201,8 +230,27 @@ TEST(ResultScreens, RafterCurvesWithTheirExtremesLabelled)
             EXPECT_TRUE(texts.count(FormatDouble(lo, 2)) || std::fabs(lo) < 0.01) << q << " min " << lo;
             EXPECT_TRUE(texts.count(FormatDouble(hi, 2)) || std::fabs(hi) < 0.01) << q << " max " << hi;
         }
-        if (member == 1)
+        if (member == 1) {
             EXPECT_FALSE(SaveScreen(&w, "result_rafter_curves").empty());
+        }
+        // Printed as the output prints them, every label stands clear of the others and of the crosses
+        // at its points (the strokes shorter than a text height).
+        const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {
+            outputpictures::DrawMemberCurves(plot, set, member, factor);
+        }, outputpictures::kPictureWidth, 2 * outputpictures::kPictureHeight);
+        const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
+        const auto info = graph::ReadEmf(bytes, emf.size());
+        ASSERT_TRUE(info);
+        ASSERT_FALSE(info->placed.empty());
+        std::vector<textboxes::Outline> strokes;
+        for (const textboxes::Outline& l : textboxes::Figures(*info, bytes, false, 2))
+            if (std::hypot(l[1][0] - l[0][0], l[1][1] - l[0][1]) < info->placed.front().em)
+                strokes.push_back(l);
+        EXPECT_GE(strokes.size(), 8u) << "a cross at every labelled point";
+        for (const std::string& o : textboxes::OverlappingTexts(*info))
+            ADD_FAILURE() << o;
+        for (const std::string& o : textboxes::TextsOver(*info, strokes, "a cross"))
+            ADD_FAILURE() << o;
     }
 }
 

@@ -9,6 +9,8 @@
 #include "sketch_support.h"
 #include "sketches/load_sketches.h"
 #include "sketches/result_sketches.h"
+#include "sketches/output_pictures.h"
+#include "support/text_boxes.h"
 
 using namespace sketchtest;
 
@@ -329,6 +331,60 @@ TEST(WindZoneSketch, ColoursLabelsAndFrame)
     EXPECT_TRUE(k.plot.calls.empty());
 }
 
+TEST(WindZoneSketch, NarrowZonesTurnTheirLabelsOrTakeThemOutsideWithALine)
+{
+    // The flat roof's zones at 0°: F and G 1.5 m wide on an 18 x 30 m plan, printed as the output does.
+    // A zone one line fits along takes its labels turned on one line (G); one too small for that (F)
+    // has them beside the plan with a line to it; wide ones (H, I) keep the block of lines.
+    const std::vector<WindDirectionResult> directions = {Direction(
+        "0°", {{"F", 0, 0, 1.5, 3.75, -1.8, -1.17}, {"G", 0, 3.75, 1.5, 26.25, -1.4, -0.91},
+               {"F", 0, 26.25, 1.5, 30, -1.8, -1.17}, {"H", 1.5, 0, 7.5, 30, -1.2, -0.78},
+               {"I", 7.5, 0, 18, 30, 0.2, 0.13}})};
+    WindZoneExtras extras;
+    extras.showW = true, extras.caption = false, extras.captionTail = "e = 15.00 m";
+    const std::string emf = outputpictures::RenderEmf(
+        [&](CPlotvia2D* c, double factor) { DrawWindZonePicture(c, factor, directions, 0, 0, extras); });
+    const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
+    const auto info = graph::ReadEmf(bytes, emf.size());
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(textboxes::OverlappingTexts(*info).empty());
+    double planLeft = INFINITY;
+    for (const textboxes::Outline& zone : textboxes::Figures(*info, bytes, true, 4))
+        for (const auto& v : zone)
+            planLeft = std::min(planLeft, v[0]);
+    auto texts = [&](const std::u16string& text) {
+        std::vector<graph::EmfText> found;
+        for (const graph::EmfText& t : info->placed)
+            if (t.text == text)
+                found.push_back(t);
+        return found;
+    };
+    const auto f = texts(u"F");
+    ASSERT_EQ(f.size(), 2u);
+    for (const graph::EmfText& t : f)
+        EXPECT_LT(t.x + t.advance, planLeft) << "F's block beside the plan";
+    int leaders = 0;
+    for (const textboxes::Outline& l : textboxes::Figures(*info, bytes, false, 2))
+        leaders += l[0][1] == l[1][1] && std::min(l[0][0], l[1][0]) < planLeft && std::max(l[0][0], l[1][0]) > planLeft;
+    EXPECT_EQ(leaders, 2) << "a line from each F to its block";
+    const auto g = texts(u"G  cp=-1.40  w=-0.91");
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].angleDeg, 90.0);
+    for (const char16_t* flat : {u"H", u"cp=-1.20", u"w=-0.78", u"I", u"cp=0.20", u"w=0.13"}) {
+        ASSERT_EQ(texts(flat).size(), 1u);
+        EXPECT_EQ(texts(flat)[0].angleDeg, 0.0);
+    }
+
+    // A wall's windward and leeward faces on one rectangle label their own halves.
+    const std::string wall = outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+        DrawWindZonePicture(c, factor, {Direction("0°", {{"D", 0, 0, 18, 7.5, 1.0, 0.65}, {"E", 0, 0, 18, 7.5, -0.5, -0.33}})},
+                            0, 0, extras);
+    });
+    const auto walls = graph::ReadEmf(reinterpret_cast<const std::uint8_t*>(wall.data()), wall.size());
+    ASSERT_TRUE(walls);
+    EXPECT_TRUE(textboxes::OverlappingTexts(*walls).empty());
+}
+
 TEST(SnowResultSketch, BuildingsRoofsAndDrift)
 {
     for (int join : {0, 1, 2}) {
@@ -351,8 +407,9 @@ TEST(SnowResultSketch, BuildingsRoofsAndDrift)
         EXPECT_EQ(polygonSizes[0], 4);
         EXPECT_EQ(polygonSizes[2], 4);
         EXPECT_EQ(polygonSizes[4], 3);
-        if (join < 2)
+        if (join < 2) {
             EXPECT_EQ(polygonSizes[6], join == 0 ? 3 : 4);
+        }
         EXPECT_TRUE(HasText(plot.calls, "1.80 kN/m²"));
         EXPECT_TRUE(HasText(plot.calls, "0.60 kN/m²"));
         auto caption = std::find_if(plot.calls.begin(), plot.calls.end(), [](const auto& c) { return c.name == "SetCaption"; });

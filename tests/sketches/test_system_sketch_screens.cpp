@@ -28,6 +28,7 @@ struct DrawnViews : Views
     void Draw(CLastData& d, const std::string& name, bool solids = true)
     {
         DrawLoadSketchPage(d, 1);
+        EXPECT_EQ(TextsOverArrows(w2.Scene(), LoadLabels(d)), std::vector<std::string>{}) << name;
         w2.show();
         EXPECT_FALSE(SaveScreen(&w2, "sketch_" + name + "_2d").empty());
         DrawLoadSketchPage(d, 0);
@@ -53,7 +54,8 @@ bool Overlap(const graph::Box& a, const graph::Box& b)
     return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
 }
 
-// The checks of a drawn 2D sketch: each label shown, what shows inside lower-upper, texts apart.
+// The checks of a drawn 2D sketch: each label shown and off the loads' arrows, what shows inside
+// lower-upper, texts apart.
 void CheckDrawn(const graph::Scene2D& scene, const std::vector<std::string>& labels, XY lower, XY upper)
 {
     const auto& objects = scene.Shown();
@@ -79,8 +81,10 @@ void CheckDrawn(const graph::Scene2D& scene, const std::vector<std::string>& lab
             texts.emplace_back(scene.ObjectBox(o), o.text);
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t k = i + 1; k < texts.size(); ++k)
-            if (!(texts[i].first == texts[k].first))  // a label drawn twice (tagged and plain) is one text
+            if (!(texts[i].first == texts[k].first)) {  // a label drawn twice (tagged and plain) is one text
                 EXPECT_FALSE(Overlap(texts[i].first, texts[k].first)) << texts[i].second << " / " << texts[k].second;
+            }
+    EXPECT_EQ(TextsOverArrows(scene, labels), std::vector<std::string>{}) << "no label over an arrow";
 }
 
 // Reads a sample position calculated by the calculation library, with its results.
@@ -178,9 +182,12 @@ TEST(HeightStepScreens, CalculatedSampleAndCases)
     HeightStepOutline o;
     BuildHeightStepOutline(o, r);
     // Below the ground the sketch keeps room for five dimension rows; the dimension ticks reach a little
-    // past the buildings' left edge.
+    // past the buildings' left edge; the fitted frame keeps a row for the labels above the loads.
+    const graph::Box frame = FrameOf(v.w2.Scene());
+    EXPECT_LE(frame.xmin, o.p[36].x);
+    EXPECT_GE(frame.ymax, o.p[37].y);
     CheckDrawn(v.w2.Scene(), {r.lblSnow, r.lblSa, r.lblSe}, XY(o.p[36].x - 0.2 * r.size02, -5 * r.size02),
-               o.p[37]);
+               XY(frame.xmax, frame.ymax));
 
     for (int anschluss : {0, 1}) {
         CLastData c;
@@ -191,4 +198,37 @@ TEST(HeightStepScreens, CalculatedSampleAndCases)
         DrawnViews w(c);
         w.Draw(c, anschluss ? "height_step_ridge_column" : "height_step_gable_beam");
     }
+}
+
+// Every sample position: its 2D sketch keeps its texts apart, off the arrows and within the view; drawing
+// its 3D sketch afterwards leaves the 2D picture as it was, published, with its view.
+TEST(SampleSketches, EveryPositionLabelsClearAnd3DLeaves2D)
+{
+    const std::filesystem::path dir = std::string(std::getenv("QOR_SOURCE_DIR")) + "/data/samples";
+    int drawn = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".qvx")
+            continue;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        CLastData d;
+        ReadCalculatedSample(d, name);
+        Views v(d);
+        DrawLoadSketchPage(d, 1);
+        const graph::Scene2D& s = v.w2.Scene();
+        const graph::Box view = s.ViewBox();
+        if (!view.empty)
+            CheckDrawn(s, {}, XY(view.xmin, view.ymin), XY(view.xmax, view.ymax));
+        EXPECT_EQ(TextsOverArrows(s, LoadLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
+        const size_t shown = s.Shown().size(), current = s.Current().size();
+        const bool autoExtent = s.AutoExtent();
+        DrawLoadSketchPage(d, 0);
+        EXPECT_TRUE(s.Published());
+        EXPECT_EQ(s.Shown().size(), shown);
+        EXPECT_EQ(s.Current().size(), current);
+        EXPECT_EQ(s.ViewBox(), view);
+        EXPECT_EQ(s.AutoExtent(), autoExtent);
+        drawn += shown > 0;
+    }
+    EXPECT_GE(drawn, 8) << "the load positions among the samples";
 }

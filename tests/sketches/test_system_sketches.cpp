@@ -252,7 +252,7 @@ TEST(EarthPressureSketch, ValuesAndSwitchesReachThePainter)
         EXPECT_EQ(Count(k3.plot3D.calls, "DrawBox"), c.dims ? 2 : 0);
         EXPECT_EQ(Count(k3.plot3D.calls, "DrawPolyLoad"), c.loads ? 2 : 0);
         EXPECT_TRUE(AllFinite(k3.plot3D.calls));
-        EXPECT_EQ(k3.plot2D.calls.back().name, "Redraw") << "the 2D control shows its frame again";
+        EXPECT_TRUE(k3.plot2D.calls.empty()) << "the 3D sketch only measures on the 2D control";
     }
 }
 
@@ -330,9 +330,10 @@ TEST(HeightStepSketch2D, ViewsComponentsAndOptions)
         EXPECT_EQ(polygonThrough(o.p[22]), c.anschluss == 1);
         // The component's marker is held within the lower building.
         for (const auto& x : calls)
-            if (x.name == "DrawRectangle" && x.numbers[0] < o.p[12].x && x.numbers[1] > 0)
+            if (x.name == "DrawRectangle" && x.numbers[0] < o.p[12].x && x.numbers[1] > 0) {
                 for (int i : {0, 2})
                     EXPECT_LE(x.numbers[i], o.p[8].x + 1e-9);
+            }
     }
 }
 

@@ -146,6 +146,63 @@ TEST_F(GridCtrlFixture, NumbersShowTheUsersDecimalSeparator)
     QLocale::setDefault(german);
 }
 
+// The editor opens on the number as the cell shows it (decimal comma under de_DE) and reads a typed
+// comma or point alike.
+TEST_F(GridCtrlFixture, EditorsShowTheUsersDecimalSeparatorAndReadBoth)
+{
+    grid->SetCellType(1, 1, G::typeDouble);
+    grid->SetCellFormat(1, 1, "%lf", "%.2lf m");
+    grid->SetCellDouble(1, 1, 0.88);
+    grid->SetCellType(1, 2, G::typeCDouble);
+    grid->SetCellFormat(1, 2, "%lf", "%.3lf");
+    grid->SetCellCDouble(1, 2, CDouble(0.125));
+    const struct
+    {
+        int col;
+        std::string editor;
+    } cases[] = {{1, "0,88"}, {2, "0,125"}};
+    for (const auto& c : cases) {
+        grid->SetFocusCell(1, c.col);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+        ASSERT_NE(edit, nullptr) << c.col;
+        EXPECT_EQ(edit->text().toStdString(), c.editor) << c.col;
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QApplication::processEvents();
+        grid->EndEditing();
+    }
+    EXPECT_EQ(grid->GetItemText(1, 1), "0,88 m") << "Escape keeps the value";
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 1), 0.88);
+    EXPECT_DOUBLE_EQ(grid->GetCellCDouble(1, 2).GetValue(), 0.125);
+
+    for (const std::string typed : {"1,5", "1.5"}) {
+        EditTo(1, 1, typed);
+        EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 1), 1.5) << typed;
+        EditTo(1, 2, typed);
+        EXPECT_EQ(grid->GetItemText(1, 2), "1,500") << typed;
+        EXPECT_TRUE(grid->GetCellCDouble(1, 2).IsPlain()) << typed;
+    }
+}
+
+// A CDouble shown rounded keeps its full value through an editor opened and left with Return.
+TEST_F(GridCtrlFixture, EditorOfARoundedCDoubleKeepsTheValue)
+{
+    grid->SetCellType(1, 2, G::typeCDouble);
+    grid->SetCellFormat(1, 2, "%lf", "%.2lf");
+    grid->SetCellCDouble(1, 2, CDouble(0.123456789));
+    EXPECT_EQ(grid->GetItemText(1, 2), "0,12");
+    grid->SetFocusCell(1, 2);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), "0,123456789");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    grid->EndEditing();
+    EXPECT_DOUBLE_EQ(grid->GetCellCDouble(1, 2).GetValue(), 0.123456789);
+    EXPECT_EQ(grid->GetItemText(1, 2), "0,12");
+}
+
 TEST_F(GridCtrlFixture, FormatsThatDoNotFitTheKindAreRefused)
 {
     grid->SetCellType(1, 1, G::typeDouble);

@@ -338,6 +338,32 @@ TEST(GridLayout, ColumnsFollowTheSizeOnceKnown)
     EXPECT_GT(grid->GetColumnWidth(2), 280);
 }
 
+// A grid without a head row (a property grid) makes room for its strip inside its own rectangle,
+// as one with a head row does.
+TEST(GridTitleStrip, StaysInsideTheGridsRectangleWithoutAHeadRow)
+{
+    QWidget dlg;
+    dlg.resize(420, 200);
+    for (const int fixedRows : {0, 1}) {
+        auto* grid = new MenuGrid;
+        grid->setParent(&dlg);
+        grid->setGeometry(8, 8, 400, 150);
+        grid->SetHasTitleStrip(true);
+        grid->InitGrid(3, 2, fixedRows, 0);
+        grid->SetGroupTitle(0, "Normsteuerwerte");
+        dlg.show();
+        grid->show();
+        QApplication::processEvents();
+        grid->LayoutGrid();
+        const CGridCtrl* strip = grid->GetTitleStrip();
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->geometry().top(), 8) << fixedRows;
+        EXPECT_EQ(strip->geometry().bottom() + 1, grid->geometry().top()) << fixedRows;
+        EXPECT_GT(grid->GetTitleStripHeight(), 0) << fixedRows;
+        delete grid;
+    }
+}
+
 // Columns before the first title get an empty strip column, so that titles stand over their own
 // columns; a later layout with fewer groups than strip columns widens the last one to the rest.
 TEST(GridTitleStrip, LeadingColumnsWithoutTitleAndLaterLayouts)

@@ -2,8 +2,9 @@
 // - 2D: a scene of 2,000 objects (lines, filled and outlined polygons, arcs, texts) through Render2D,
 //   against a loop that maps the same primitives with the same isotropic formula and draws them with
 //   the same QPainter calls (pens, brushes, fonts). Goal: at most 1.5x.
-// - 3D: 10,000 faces through Render3D (projection, shading, depth sort, fill), against filling the same
-//   projected polygons in their stored order. Goal: at most 2x.
+// - 3D: 10,000 faces through Render3D (projection, shading, sort, triangulation, depth-buffered fill with
+//   edges at 2x2 samples a pixel, averaging, the picture drawn onto the image), against filling the same
+//   projected polygons with their edges in their stored order with anti-aliased QPainter. Goal: at most 2x.
 // Both draw into an 800x600 image that is cleared before every pass.
 #include <algorithm>
 #include <cmath>

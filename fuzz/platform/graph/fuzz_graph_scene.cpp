@@ -1,5 +1,6 @@
 // Random call sequences on both scenes, with any numbers (NaN, huge, negative counts): no crash, no
-// non-finite value in the extents or the projection, and the metafile of the result reads back.
+// non-finite value in the extents or the projection, the 3D picture rasterised (a small one: the
+// projection is for 320 x 240, a quarter of it), and the metafile of the result reads back.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/graph/graph_emf.h"
+#include "platform/graph/graph_raster.h"
 #include "platform/graph/graph_scene3d.h"
 
 namespace {
@@ -155,8 +157,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto emf = graph::WriteEmf(s2, 320, 240);
     Check(graph::ReadEmf(emf.data(), emf.size()).has_value());
     s3.PublishPending();
-    for (const auto& item : s3.Project(320, 240))
+    const auto items = s3.Project(320, 240);
+    for (const auto& item : items)
         for (const auto& p : item.pts)
             Check(!std::isnan(p.x) && !std::isnan(p.y));
+    graph::DepthRaster raster(80, 60, 0.25, graph::Rgb{255, 255, 255});
+    raster.Draw(items);
+    Check(raster.Resolve().size() == 80u * 60u);
     return 0;
 }

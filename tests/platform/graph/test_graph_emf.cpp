@@ -104,10 +104,48 @@ TEST(GraphEmf, TextBoundsFollowTheTurnedText)
             else
                 EXPECT_GT(tall, 2 * wide);
             // The anchor at the picture's centre: a text read downwards lies below it, upwards above it.
-            if (angle == 270.0)
+            if (angle == 270.0) {
                 EXPECT_GE(b[1], 195);
-            if (angle == 90.0)
+            }
+            if (angle == 90.0) {
                 EXPECT_LE(b[3], 205);
+            }
         }
     }
+}
+
+TEST(GraphEmf, TextAdvancesAreTheFontsOwn)
+{
+    // A reader places every character by the record's advances: they are the printed font's own
+    // (Liberation Sans), so a point or a slash is narrower than a digit and the text reads "0.78 kN/m²",
+    // not "0. 78 kN/ m²".
+    Scene2D s;
+    s.BeginDrawing();
+    s.SetAttributes(0, 0, 3, false);
+    s.DrawLine(0, 0, 100, 100);
+    s.DrawTextAt(10, 50, 30.0, 10, "0.78 kN/m²");
+    s.EndDrawing();
+    s.Redraw();
+    const auto bytes = WriteEmf(s, 400, 400);
+    const auto info = ReadEmf(bytes.data(), bytes.size());
+    ASSERT_TRUE(info);
+    ASSERT_EQ(info->placed.size(), 1u);
+    const EmfText& t = info->placed[0];
+    EXPECT_EQ(t.text, u"0.78 kN/m²");
+    EXPECT_GT(t.em, 30.0) << "10 units of a 100-unit view in 400 pixels, less the margin";
+    EXPECT_DOUBLE_EQ(t.angleDeg, 30.0);
+    EXPECT_NEAR(t.advance, s.GetTextWidth(t.em, "0.78 kN/m²"), 1.0);
+    std::vector<std::int32_t> dx;
+    for (const auto& r : info->list)
+        if (r.type == emr::kExtTextOutW) {
+            const std::uint8_t* p = bytes.data() + r.offset;
+            auto at = [&](size_t o) { return static_cast<std::int32_t>(p[o] | p[o + 1] << 8 | p[o + 2] << 16 | p[o + 3] << 24); };
+            for (std::int32_t i = 0; i < at(44); ++i)
+                dx.push_back(at(static_cast<size_t>(at(72)) + 4 * static_cast<size_t>(i)));
+        }
+    ASSERT_EQ(dx.size(), 10u);
+    const double em = t.em;
+    const std::pair<size_t, double> advances[] = {{0, 0.556}, {1, 0.278}, {4, 0.278}, {5, 0.5}, {6, 0.722}, {7, 0.278}, {8, 0.833}, {9, 0.333}};
+    for (const auto& [i, a] : advances)
+        EXPECT_NEAR(dx[i], a * em, 1.0) << "character " << i;
 }

@@ -27,6 +27,47 @@ int CountColour(const QImage& img, QRgb c)
     return n;
 }
 
+// A box of six faces (no outward normals: nothing is culled, the depth alone decides); its top has a
+// colour of its own, so that its projection can be found among the drawn items.
+void AddBox(Scene3D& s, V3 lo, V3 hi, std::int32_t sides, std::int32_t top)
+{
+    auto quad = [&](std::int32_t colour, std::initializer_list<V3> corners) {
+        std::vector<float> xyz;
+        for (V3 c : corners)
+            xyz.insert(xyz.end(), {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)});
+        s.SetAttributes(colour, false, "", 0, 0);
+        ASSERT_TRUE(s.DrawPolygonPtr(4, xyz.data(), true));
+    };
+    quad(sides, {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}});
+    quad(top, {{lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}});
+    quad(sides, {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}});
+    quad(sides, {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}});
+    quad(sides, {{lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {lo.x, lo.y, hi.z}});
+    quad(sides, {{hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}});
+}
+
+// The window pixel at the centre of the drawn face or line of that (flat, unshaded) colour.
+QPoint CentreOf(const Scene3D& s, QSize size, std::int32_t colour)
+{
+    for (const DrawItem& it : s.Project(size.width(), size.height())) {
+        if (it.kind == DrawItem::Kind::Text || !(it.fill == DecodeColour(colour)))
+            continue;
+        double x = 0, y = 0;
+        for (Pt p : it.pts)
+            x += p.x / it.pts.size(), y += p.y / it.pts.size();
+        return QPoint(static_cast<int>(x), static_cast<int>(y));
+    }
+    ADD_FAILURE() << "no face of colour " << colour;
+    return {};
+}
+
+QRgb Pixel(const QImage& img, QPoint p) { return img.pixel(p) & 0xFFFFFF; }
+QRgb RgbOf(std::int32_t colour)
+{
+    const Rgb c = DecodeColour(colour);
+    return qRgb(c.r, c.g, c.b) & 0xFFFFFF;
+}
+
 } // namespace
 
 TEST(GraphRender, ScreensOfBothTestScenes)
@@ -52,6 +93,7 @@ TEST(GraphRender, ScreensOfBothTestScenes)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("<svg") && text.contains("4,00"));
+    EXPECT_TRUE(text.contains("<image")) << "the faces as the depth buffer shows them, the texts as text";
     EXPECT_LT(CountColour(b, qRgb(255, 255, 255)), 640 * 480 * 9 / 10) << "the scene covers part of the window";
 }
 
@@ -66,6 +108,10 @@ TEST(GraphRender, TextWidthsFromLiberationSans)
     Scene2D s;
     s.SetTextMetrics(width);
     EXPECT_DOUBLE_EQ(s.GetTextWidth(2.0, "Bemaßung"), 2.0 * width("Bemaßung"));
+    // A scene without a renderer measures by its own table of the same font's advances, so pictures
+    // written without a window (the printed output) lay out as the screen does.
+    for (const char* text : {"0.78 kN/m²", "cp=-1.40", "w=-0.91", "Biegemoment [kNm]", "Höhe μ ≤ γ · ß", "e = 15.00 m"})
+        EXPECT_NEAR(ApproximateTextWidth(text), width(text), 0.02) << text;
 }
 
 TEST(GraphRender, HighlightRecoloursTheTaggedObjectAtOnce)
@@ -100,6 +146,73 @@ TEST(GraphRender, NearFaceCoversFarFace)
     s.DrawPolygonPtr(4, farFace, true);
     const QImage img = Image3D(s, QSize(100, 100));
     EXPECT_EQ(img.pixel(50, 50) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
+}
+
+TEST(GraphRender, LargeFaceHidesTheSmallBodiesBehindIt)
+{
+    // A roof slab over a small box near its front edge, and a box standing on the slab, seen from
+    // above. Sorted by one depth per face the slab (its far corner the farthest point of all) comes
+    // first and the hidden box is painted over it.
+    constexpr std::int32_t kSlab = 0x00A000, kSides = 0x0000A0, kHiddenTop = 0x0000FF, kShownTop = 0xFF0000;
+    Scene3D s;
+    s.SetOptions(false, false, false);
+    s.View() = Camera{-60, 40, 1, 0, 0, false};
+    const float slab[] = {-10, 1, -10, 10, 1, -10, 10, 1, 10, -10, 1, 10};
+    s.SetAttributes(kSlab, false, "", 0, 0);
+    ASSERT_TRUE(s.DrawPolygonPtr(4, slab, true));
+    AddBox(s, {6, 0, 6}, {8, 0.5, 8}, kSides, kHiddenTop);
+    AddBox(s, {-1, 1, -1}, {1, 3, 1}, kSides, kShownTop);
+    s.Clear();
+    const QSize size(300, 300);
+    for (bool perspective : {false, true}) {
+        s.View().perspective = perspective;
+        const QImage img = Image3D(s, size);
+        EXPECT_EQ(Pixel(img, CentreOf(s, size, kHiddenTop)), RgbOf(kSlab)) << perspective;
+        EXPECT_EQ(Pixel(img, CentreOf(s, size, kShownTop)), RgbOf(kShownTop)) << perspective;
+        // The slab in front of the standing box, halfway to its near corner (+x, +z from this side).
+        const QPoint box = CentreOf(s, size, kShownTop);
+        EXPECT_EQ(Pixel(img, box + (CentreOf(s, size, kHiddenTop) - box) / 2), RgbOf(kSlab)) << perspective;
+    }
+}
+
+TEST(GraphRender, TranslucentFacesAndLinesAgainstTheDepthBuffer)
+{
+    // Seen along -x: an opaque white wall at x = 0 with its edges, a translucent load behind it (hidden)
+    // and one in front (tinting it), a line behind (hidden) and one lying on the wall (shown).
+    constexpr std::int32_t kBehind = 0x01FF0000, kBefore = 0x01FF0010, kLineBehind = 0x0000FF, kLineOn = 0x00C000;
+    Scene3D s;
+    s.SetOptions(false, true, false);
+    s.View() = Camera{0, 0, 1, 0, 0, false};
+    const float wall[] = {0, -2, -2, 0, 2, -2, 0, 2, 2, 0, -2, 2};
+    const float behind[] = {-1, -1, -1.5f, -1, 1, -1.5f, -1, 1, -0.5f, -1, -1, -0.5f};
+    const float before[] = {1, -1, 0.5f, 1, 1, 0.5f, 1, 1, 1.5f, 1, -1, 1.5f};
+    const float lineBehind[] = {-1, 1.5f, -2, -1, 1.5f, 2}, lineOn[] = {0, -1.5f, -2, 0, -1.5f, 2};
+    s.SetAttributes(0xFFFFFF, false, "", 0, 0);
+    ASSERT_TRUE(s.DrawPolygonPtr(4, wall, true));
+    s.SetAttributes(kBehind, false, "", 0, 0);
+    ASSERT_TRUE(s.DrawPolygonPtr(4, behind, true));
+    s.SetAttributes(kBefore, false, "", 0, 0);
+    ASSERT_TRUE(s.DrawPolygonPtr(4, before, true));
+    s.SetAttributes(kLineBehind, false, "", 0, 0);
+    ASSERT_TRUE(s.DrawPolyline(2, lineBehind));
+    s.SetAttributes(kLineOn, false, "", 0, 0);
+    ASSERT_TRUE(s.DrawPolyline(2, lineOn));
+    s.Clear();
+    const QSize size(200, 200);
+    const QImage img = Image3D(s, size);
+    const QRgb white = qRgb(255, 255, 255) & 0xFFFFFF;
+    EXPECT_EQ(Pixel(img, CentreOf(s, size, kBehind)), white) << "the load behind the wall is hidden";
+    const QRgb tinted = Pixel(img, CentreOf(s, size, kBefore));
+    EXPECT_TRUE(qBlue(tinted) > 240 && qRed(tinted) > 100 && qRed(tinted) < 200) << std::hex << tinted;
+    EXPECT_EQ(Pixel(img, CentreOf(s, size, kLineBehind)), white) << "the line behind the wall is hidden";
+    // A line about a pixel wide shares its pixels with what lies beside it.
+    const QRgb on = Pixel(img, CentreOf(s, size, kLineOn));
+    EXPECT_TRUE(qRed(on) < 160 && qGreen(on) > 180) << "the line on the wall shows: " << std::hex << on;
+    // The wall's own edges show dark just inside its border.
+    int darkest = 255;
+    for (int x = 0; x < size.width(); ++x)
+        darkest = std::min(darkest, qGray(img.pixel(x, CentreOf(s, size, kLineBehind).y() + 10)));
+    EXPECT_LT(darkest, 160);
 }
 
 TEST(GraphRender, BitmapExport)

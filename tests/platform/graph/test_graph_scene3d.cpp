@@ -190,6 +190,8 @@ TEST(GraphScene3D, EarClipping)
         {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}},          // L, counter-clockwise
         {{0, 4}, {1, 4}, {1, 1}, {4, 1}, {4, 0}, {0, 0}},          // the same clockwise
         {{0, 0}, {2, 0}, {2, 2}, {1, 0.5}, {0, 2}},                // a notch
+        // a ring closed through a slit: its corners at the slit come twice (a parapet's top face)
+        {{0, 0}, {0, 4}, {4, 4}, {4, 0}, {3, 1}, {3, 3}, {1, 3}, {1, 1}, {3, 1}, {4, 0}},
     };
     for (const auto& poly : polygons) {
         const auto tris = EarClip(poly);

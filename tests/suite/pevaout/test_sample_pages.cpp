@@ -23,6 +23,7 @@
 #include "platform/graph/graph_emf.h"
 #include "services/scratch.h"
 #include "suite/pevaout/output_test_files.h"
+#include "support/text_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -108,8 +109,9 @@ std::int32_t I32At(const std::string& d, size_t at)
                                      static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 3])) << 24);
 }
 
-// Every metafile the output embeds holds its whole drawing inside its bounds, clear of the edge, and
-// its texts print at a readable size for the width the picture gets on the page.
+// Every metafile the output embeds holds its whole drawing inside its bounds, clear of the edge, its
+// texts print at a readable size for the width the picture gets on the page, and none covers another
+// or an arrow.
 void CheckPictures(const std::string& rtf)
 {
     int n = 0;
@@ -128,6 +130,11 @@ void CheckPictures(const std::string& rtf)
         std::string why;
         const auto info = graph::ReadEmf(reinterpret_cast<const std::uint8_t*>(emf.data()), emf.size(), &why);
         ASSERT_TRUE(info) << why;
+        // No label stands over another.
+        for (const std::string& o : textboxes::OverlappingTexts(*info))
+            ADD_FAILURE() << o;
+        for (const std::string& o : textboxes::TextsOverArrows(*info, reinterpret_cast<const std::uint8_t*>(emf.data())))
+            ADD_FAILURE() << o;
         const std::int32_t w = info->bounds[2] + 1, h = info->bounds[3] + 1;
         const double ptPerPx = widthPt / w;
         // A margin of a hundredth of the picture's width keeps a stroke off the cut edge.

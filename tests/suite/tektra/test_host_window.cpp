@@ -147,13 +147,13 @@ TEST_F(HostWindowTest, AValueEditedInAGridIsSavedAndFoundAgain)
     SelectTab(window.InputDialog(), "Einzelbauteil");
     grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastEinzelBtlGrid");
     ASSERT_NE(grid, nullptr);
-    // The editor of the cell offers the value again.
+    // The editor of the cell offers the value again, with the decimal comma the cell shows.
     grid->viewport()->repaint();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(3, 1).center());
     QTest::keyClick(grid, Qt::Key_F2);
     auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text().toStdString(), "1.25");
+    EXPECT_EQ(edit->text().toStdString(), "1,25");
     QTest::keyClick(edit, Qt::Key_Escape);
 }
 

@@ -1,0 +1,233 @@
+#include "platform/graph/graph_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace graph {
+
+namespace {
+
+constexpr std::uint32_t kEdgeColour = 0xFF282828;
+// How far into its face an edge reaches, in window units: two faces sharing an edge make a line of
+// about twice that, a silhouette keeps the one half.
+constexpr double kEdgeReach = 0.7;
+constexpr double kLineWidth = 1.2;
+// Translucent loads are drawn with this opacity (of 255).
+constexpr std::uint32_t kAlpha = 110;
+
+std::uint32_t Pack(Rgb c) { return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
+std::uint32_t Blend(std::uint32_t src, std::uint32_t dst)
+{
+    auto mix = [&](int shift) {
+        const std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+        return ((s * kAlpha + d * (255 - kAlpha) + 127) / 255) << shift;
+    };
+    return 0xFF000000u | mix(16) | mix(8) | mix(0);
+}
+
+// Samples are counted in int: coordinates beyond this (a zoom far past what the widget allows, from
+// stored view parameters) leave the item out rather than overflow.
+constexpr double kFar = 1e7;
+bool Near(Pt p) { return std::fabs(p.x) <= kFar && std::fabs(p.y) <= kFar; }
+
+// Corners i and j of an n-gon are neighbours along its outline (not a diagonal of its triangulation).
+bool OutlineEdge(int i, int j, int n) { return (j - i + n) % n == 1 || (i - j + n) % n == 1; }
+
+} // namespace
+
+void DepthRaster::Reset(int width, int height, double pixelRatio, Rgb background)
+{
+    w_ = std::max(0, width), h_ = std::max(0, height);
+    sw_ = w_ * kSamples, sh_ = h_ * kSamples;
+    unit_ = kSamples * (pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1.0);
+    colour_.assign(static_cast<std::size_t>(sw_) * sh_, Pack(background));
+    depth_.assign(colour_.size(), -std::numeric_limits<float>::infinity());
+}
+
+void DepthRaster::Draw(const std::vector<DrawItem>& items)
+{
+    // Opaque faces nearest first: the depth test then rejects most hidden samples before they are
+    // written. Translucent faces back to front, so that each one blends over those behind it.
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->kind == DrawItem::Kind::Face && it->filled && !it->fill.translucent)
+            FillFace(*it, Mode::Opaque);
+    for (const DrawItem& it : items)
+        if (it.kind == DrawItem::Kind::Face && it.filled && it.fill.translucent)
+            FillFace(it, Mode::Blend);
+    for (const DrawItem& it : items)
+        if (it.kind == DrawItem::Kind::Line && it.pts.size() == 2 && it.z.size() == 2)
+            DrawLine(it.pts[0], it.pts[1], it.z[0], it.z[1], Pack(it.fill));
+}
+
+void DepthRaster::FillFace(const DrawItem& it, Mode mode)
+{
+    const int n = static_cast<int>(it.pts.size());
+    if (it.z.size() != it.pts.size())
+        return;
+    const std::uint32_t colour = Pack(it.fill);
+    for (const auto& t : it.tris) {
+        if (t[0] < 0 || t[1] < 0 || t[2] < 0 || t[0] >= n || t[1] >= n || t[2] >= n)
+            continue;
+        Pt p[3];
+        double z[3];
+        bool boundary[3];
+        for (int k = 0; k < 3; ++k) {
+            p[k] = {it.pts[t[k]].x * unit_, it.pts[t[k]].y * unit_};
+            z[k] = it.z[t[k]];
+            boundary[k] = it.edges && OutlineEdge(t[k], t[(k + 1) % 3], n);
+        }
+        FillTriangle(p, z, boundary, colour, kEdgeColour, mode);
+    }
+}
+
+void DepthRaster::FillTriangle(const Pt (&p)[3], const double (&z)[3], const bool (&boundary)[3],
+                               std::uint32_t colour, std::uint32_t edgeColour, Mode mode)
+{
+    // Edge k runs from corner k to corner k + 1; its function is zero on it and grows towards the
+    // opposite corner, whose weight it is.
+    if (!Near(p[0]) || !Near(p[1]) || !Near(p[2]) || !std::isfinite(z[0]) || !std::isfinite(z[1]) || !std::isfinite(z[2]))
+        return;
+    const double area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+    if (!(std::fabs(area) > 1e-12))
+        return;
+    const double sign = area > 0 ? 1.0 : -1.0;
+    double dx[3], reach[3];
+    bool inclusive[3];
+    const double edgeReach = kEdgeReach * unit_;
+    bool anyBoundary = false;
+    for (int k = 0; k < 3; ++k) {
+        const Pt a = p[k], b = p[(k + 1) % 3];
+        // E(q) = sign * ((b - a) x (q - a)), stepped along a row by dE/dx.
+        dx[k] = -sign * (b.y - a.y);
+        // A sample exactly on an edge belongs to one of the two triangles that share it: by the
+        // direction the edge runs in each (opposite in the two), never to both or neither.
+        const double ex = sign * (b.x - a.x), ey = sign * (b.y - a.y);
+        inclusive[k] = ey > 0 || (ey == 0 && ex < 0);
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        reach[k] = boundary[k] && len > 0 ? edgeReach * len : -1.0; // in units of E
+        anyBoundary = anyBoundary || boundary[k];
+    }
+    const double invArea = 1.0 / std::fabs(area);
+    const double minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+    const double minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
+    const int x0 = std::max(0, static_cast<int>(std::ceil(minX - 0.5)));
+    const int x1 = std::min(sw_ - 1, static_cast<int>(std::floor(maxX - 0.5)));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(minY - 0.5)));
+    const int y1 = std::min(sh_ - 1, static_cast<int>(std::floor(maxY - 0.5)));
+    if (x0 > x1 || y0 > y1)
+        return;
+    double invDx[3];
+    for (int k = 0; k < 3; ++k)
+        invDx[k] = dx[k] != 0 ? 1.0 / dx[k] : 0.0;
+    // The depth steps by a constant along a row.
+    const double dzdx = (dx[0] * z[2] + dx[1] * z[0] + dx[2] * z[1]) * invArea;
+    for (int y = y0; y <= y1; ++y) {
+        const double qy = y + 0.5;
+        // The row's span from the edges that bound it on either side (one sample of slack each way,
+        // the exact test below decides), so that the samples outside are not visited.
+        int xa = x0, xb = x1;
+        double e0[3];
+        for (int k = 0; k < 3; ++k) {
+            const Pt a = p[k], b = p[(k + 1) % 3];
+            e0[k] = sign * ((b.x - a.x) * (qy - a.y) - (b.y - a.y) * (x0 + 0.5 - a.x));
+            // Truncation toward zero is within the slack as long as the bound is clamped first.
+            if (dx[k] > 0)
+                xa = std::max(xa, x0 + static_cast<int>(std::clamp(-e0[k] * invDx[k], -2.0, 1e6)) - 1);
+            else if (dx[k] < 0)
+                xb = std::min(xb, x0 + static_cast<int>(std::clamp(-e0[k] * invDx[k], -2.0, 1e6)) + 1);
+            else if (e0[k] < 0)
+                xb = xa - 1;
+        }
+        if (xa > xb)
+            continue;
+        double e[3];
+        for (int k = 0; k < 3; ++k)
+            e[k] = e0[k] + dx[k] * (xa - x0);
+        double zx = (e[0] * z[2] + e[1] * z[0] + e[2] * z[1]) * invArea;
+        std::uint32_t* row = colour_.data() + static_cast<std::size_t>(y) * sw_;
+        float* drow = depth_.data() + static_cast<std::size_t>(y) * sw_;
+        for (int x = xa; x <= xb; ++x, e[0] += dx[0], e[1] += dx[1], e[2] += dx[2], zx += dzdx) {
+            if (!(e[0] > 0 || (e[0] == 0 && inclusive[0])) || !(e[1] > 0 || (e[1] == 0 && inclusive[1])) ||
+                !(e[2] > 0 || (e[2] == 0 && inclusive[2])))
+                continue;
+            const auto depth = static_cast<float>(zx);
+            const bool edge = anyBoundary && (e[0] < reach[0] || e[1] < reach[1] || e[2] < reach[2]);
+            if (mode == Mode::Opaque) {
+                if (!(depth > drow[x]))
+                    continue;
+                drow[x] = depth;
+                row[x] = edge ? edgeColour : colour;
+            } else {
+                if (!(depth >= drow[x]))
+                    continue;
+                row[x] = edge ? edgeColour : Blend(colour, row[x]);
+            }
+        }
+    }
+}
+
+void DepthRaster::DrawLine(Pt a, Pt b, double za, double zb, std::uint32_t colour)
+{
+    a = {a.x * unit_, a.y * unit_};
+    b = {b.x * unit_, b.y * unit_};
+    if (!Near(a) || !Near(b) || !std::isfinite(za) || !std::isfinite(zb))
+        return;
+    const double half = kLineWidth * unit_ / 2;
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    // Walked along its longer axis; across it, every sample within half the width of the line is set.
+    const bool steep = std::fabs(b.y - a.y) > std::fabs(b.x - a.x);
+    if (steep) {
+        std::swap(a.x, a.y);
+        std::swap(b.x, b.y);
+    }
+    if (a.x > b.x) {
+        std::swap(a, b);
+        std::swap(za, zb);
+    }
+    const int major = steep ? sh_ : sw_, minor = steep ? sw_ : sh_;
+    const double run = b.x - a.x;
+    const double slope = run > 0 ? (b.y - a.y) / run : 0.0;
+    // The half width across the minor axis grows as the line leans; short lines keep round ends.
+    const double across = len > 0 ? half * len / std::max(run, 1e-12) : half;
+    const int m0 = std::max(0, static_cast<int>(std::ceil(a.x - half - 0.5)));
+    const int m1 = std::min(major - 1, static_cast<int>(std::floor(b.x + half - 0.5)));
+    for (int m = m0; m <= m1; ++m) {
+        const double qm = m + 0.5;
+        const double t = run > 0 ? std::clamp((qm - a.x) / run, 0.0, 1.0) : 0.0;
+        const double centre = a.y + slope * (std::clamp(qm, a.x, b.x) - a.x);
+        const auto depth = static_cast<float>(za + (zb - za) * t);
+        const int n0 = std::max(0, static_cast<int>(std::ceil(centre - across - 0.5)));
+        const int n1 = std::min(minor - 1, static_cast<int>(std::floor(centre + across - 0.5)));
+        for (int k = n0; k <= n1; ++k) {
+            const std::size_t idx = steep ? static_cast<std::size_t>(m) * sw_ + k : static_cast<std::size_t>(k) * sw_ + m;
+            if (depth >= depth_[idx])
+                colour_[idx] = colour;
+        }
+    }
+}
+
+std::vector<std::uint32_t> DepthRaster::Resolve() const
+{
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w_) * h_);
+    constexpr std::uint32_t n = kSamples * kSamples;
+    for (int y = 0; y < h_; ++y) {
+        for (int x = 0; x < w_; ++x) {
+            std::uint32_t r = 0, g = 0, b = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                const std::uint32_t* s = colour_.data() + static_cast<std::size_t>(y * kSamples + sy) * sw_ + x * kSamples;
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    r += (s[sx] >> 16) & 0xFF;
+                    g += (s[sx] >> 8) & 0xFF;
+                    b += s[sx] & 0xFF;
+                }
+            }
+            out[static_cast<std::size_t>(y) * w_ + x] =
+                0xFF000000u | ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | ((b + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+} // namespace graph

@@ -1,0 +1,51 @@
+#pragma once
+// The 3D view's pixels: a small depth-buffered rasteriser for the projected faces and lines (no Qt).
+// Sorting whole faces by one depth cannot be right for a large face beside many small ones (a roof slab
+// among the bricks of its walls); a depth per sample is. Opaque faces fill the depth buffer, with their
+// edges drawn inside their own pixels, so an edge is hidden exactly where its face is; translucent faces
+// follow back to front, blended and hidden behind opaque ones without hiding anything themselves; lines
+// last, hidden behind opaque faces. Every window pixel holds kSamples x kSamples samples, averaged by
+// Resolve, which smooths the edges. Texts are not drawn here: they stay on top of the picture.
+#include <cstdint>
+#include <vector>
+
+#include "platform/graph/graph_scene3d.h"
+
+namespace graph {
+
+class DepthRaster
+{
+public:
+    static constexpr int kSamples = 2;
+
+    // A picture of width x height device pixels for a window in which one unit is `pixelRatio` device
+    // pixels (the items' coordinates are window units), cleared to the background. Reset keeps the
+    // memory of the last picture: a view redrawn again and again does not allocate (and fault in) its
+    // buffers anew every time.
+    DepthRaster() = default;
+    DepthRaster(int width, int height, double pixelRatio, Rgb background) { Reset(width, height, pixelRatio, background); }
+    void Reset(int width, int height, double pixelRatio, Rgb background);
+
+    // The faces and lines of Scene3D::Project's items, in their order (back to front); texts are skipped.
+    void Draw(const std::vector<DrawItem>& items);
+
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+    // The device pixels, 0xFFRRGGBB each, row by row: the mean of each pixel's samples.
+    std::vector<std::uint32_t> Resolve() const;
+
+private:
+    enum class Mode { Opaque, Blend };
+    void FillFace(const DrawItem& it, Mode mode);
+    void FillTriangle(const Pt (&p)[3], const double (&z)[3], const bool (&boundary)[3], std::uint32_t colour,
+                      std::uint32_t edgeColour, Mode mode);
+    void DrawLine(Pt a, Pt b, double za, double zb, std::uint32_t colour);
+
+    int w_ = 0, h_ = 0;      // device pixels
+    int sw_ = 0, sh_ = 0;    // samples
+    double unit_ = 1.0;      // samples per window unit
+    std::vector<std::uint32_t> colour_;
+    std::vector<float> depth_; // larger is nearer; -infinity where no opaque face lies
+};
+
+} // namespace graph

@@ -1,0 +1,11 @@
+#include "ui_framework/shown_number.h"
+
+#include <QLocale>
+
+#include "services/numtext.h"
+
+std::string WithUsersDecimalPoint(const std::string& number)
+{
+    const std::string point = QLocale().decimalPoint().toStdString();
+    return point == "." ? number : ReplaceInString(number, ".", point);
+}
