@@ -2,8 +2,10 @@
 # defines file-local names (anonymous namespace, static, Qt keyword clash) that another source of
 # the same target also defines, or holds a class whose member type is file-local (GCC warns about
 # that once the file is included by the batch). A new clash shows as a "redefinition" error in a
-# Unity/unity_N_cxx.cxx file: add the second of the two files here.
+# Unity/unity_N_cxx.cxx file: add the second of the two files here. A library source that a test or
+# fuzz target compiles once more stays its own archive member, so the library's copy is not linked too.
 set(QOR_UNITY_ALONE
+  resources/symbol_font.cpp
   services/output_view.cpp
   platform/docstore/qvdom_codec.cpp
   platform/os/os_handles.cpp
