@@ -26,6 +26,7 @@ set(QOR_UNITY_ALONE
   formula_doc/ipra_output.cpp
   host/last_data_layout.cpp
   host/pos_converter.cpp
+  tests/host/test_lastdata.cpp
   host/prog_db.cpp
   host/site_values.cpp
   sketches/height_step_sketch.cpp
