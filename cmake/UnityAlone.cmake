@@ -27,6 +27,11 @@ set(QOR_UNITY_ALONE
   host/last_data_layout.cpp
   host/pos_converter.cpp
   tests/host/test_lastdata.cpp
+  tests/profiles/test_mate_handler.cpp
+  tests/profiles/test_std_profile.cpp
+  tests/suite/pevacalc/test_entry.cpp
+  tests/suite/pevaout/test_pevaout.cpp
+  tests/suite/tektra/test_calc_pictures.cpp
   host/prog_db.cpp
   host/site_values.cpp
   sketches/height_step_sketch.cpp
