@@ -28,7 +28,7 @@ struct DrawnViews : Views
     void Draw(CLastData& d, const std::string& name, bool solids = true)
     {
         DrawLoadSketchPage(d, 1);
-        EXPECT_EQ(TextsOverArrows(w2.Scene(), LoadLabels(d)), std::vector<std::string>{}) << name;
+        EXPECT_EQ(TextsOverArrows(w2.Scene(), SketchLabels(d)), std::vector<std::string>{}) << name;
         w2.show();
         EXPECT_FALSE(SaveScreen(&w2, "sketch_" + name + "_2d").empty());
         DrawLoadSketchPage(d, 0);
@@ -219,7 +219,7 @@ TEST(SampleSketches, EveryPositionLabelsClearAnd3DLeaves2D)
         const graph::Box view = s.ViewBox();
         if (!view.empty)
             CheckDrawn(s, {}, XY(view.xmin, view.ymin), XY(view.xmax, view.ymax));
-        EXPECT_EQ(TextsOverArrows(s, LoadLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
+        EXPECT_EQ(TextsOverArrows(s, SketchLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
         const size_t shown = s.Shown().size(), current = s.Current().size();
         const bool autoExtent = s.AutoExtent();
         DrawLoadSketchPage(d, 0);
