@@ -138,6 +138,11 @@ TEST(WallScreens, SamplePositionsAndCases)
         e.Calc = c.rectangular, e.Dir = c.dir, e.Pos = c.pos, e.Dist1 = 2.5, e.WidthE1 = 1.0, e.WidthE2 = 1.5;
         DrawnViews v(d);
         v.Draw(d, std::string("wall_") + c.name);
+        DrawLoadSketchPage(d, 1);
+        WallSketchData r;
+        GetWallSketchData(d, r);
+        const graph::Box frame = FrameOf(v.w2.Scene());
+        CheckDrawn(v.w2.Scene(), {r.lblGust}, XY(frame.xmin, frame.ymin), XY(frame.xmax, frame.ymax));
     }
 }
 
