@@ -10,6 +10,7 @@
 #include "platform/graph/graph_emf.h"
 #include "platform/graph/graph_plot.h"
 #include "services/numtext.h"
+#include "sketches/sketch_records.h"
 
 namespace outputpictures {
 
@@ -170,6 +171,16 @@ std::string RenderEmf(const std::function<void(CPlotvia2D*, double)>& draw, int 
     }
 }
 
+namespace {
+
+// A value of the building system of a position's `input`; 0 when it is missing.
+double SystemValue(QVDOM_HDOC doc, const char* name)
+{
+    return QVDOM_GetDoubleByPath(doc, "input\\wind\\system", name, 0.0);
+}
+
+}  // namespace
+
 ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc)
 {
     ResultSketchSystem s;
@@ -178,16 +189,31 @@ ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc)
     s.l1 = module && EqualsNoCase(module, "L1");
     s.l2 = module && EqualsNoCase(module, "L2");
     s.system = QVDOM_GetIntByPath(doc, "input\\wind", "systemTyp", 0);
-    auto sys = [&](const char* name) { return QVDOM_GetDoubleByPath(doc, "input\\wind\\system", name, 0.0); };
+    auto sys = [&](const char* name) { return SystemValue(doc, name); };
     s.H = sys("windBauH"), s.B = sys("windHausB"), s.parapet = sys("attikahoehe"), s.radius = sys("ausrundungsradius");
     s.chamferDeg = sys("abschraegungswinkel"), s.span = sys("stuetzweite"), s.cantileverLow = sys("kragarm_unten");
     s.cantileverHigh = sys("kragarm_oben"), s.rise = sys("dachHoehe"), s.spanL = sys("stuetzweiteL");
     s.spanR = sys("stuetzweiteR"), s.cantileverL = sys("kragarmL"), s.cantileverR = sys("kragarmR");
     s.riseL = sys("dachHoeheL"), s.riseR = sys("dachHoeheR");
-    s.caption = false, s.uniformLabelOnce = true, s.textFactor = 1.1;
+    s.lowerWidth = sys("breite2"), s.lowerPitchDeg = sys("al2");
+    s.caption = false, s.uniformLabelOnce = true, s.textFactor = 1.1, s.memberAlone = true;
     s.hE = QVDOM_GetDoubleByPath(doc, "input\\erddruck", "hE", 0.0);
     s.alphaDeg = QVDOM_GetDoubleByPath(doc, "input\\erddruck", "alpha", 0.0);
     return s;
+}
+
+SnowResultFrame HeightStepFrameOfDocument(QVDOM_HDOC doc, const HeightStepResult& result)
+{
+    auto sys = [&](const char* name) { return SystemValue(doc, name); };
+    HeightStepSketchInput in;
+    in.anschluss = QVDOM_GetIntByPath(doc, "input\\wind\\system", "anschluss", 0);
+    in.hoehe = sys("hoehe"), in.breite1 = sys("breite1"), in.breite2 = sys("breite2");
+    in.al1 = sys("al1"), in.al2 = sys("al2");
+    in.sk = QVDOM_GetDoubleByPath(doc, "input\\wind\\last", "sk", 0.0);
+    in.sa = result.sa, in.se = result.se, in.ls = result.ls;
+    HeightStepSketchData d;
+    FillHeightStepSketchData(in, d);
+    return SnowResultFrameOf(d);
 }
 
 bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member, double textFactor)
@@ -236,8 +262,40 @@ bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member, doub
     return true;
 }
 
+std::vector<EarthPressureStretch> MergeEarthPressureLoads(const std::vector<ResultLoad>& loads)
+{
+    // Values agree when they differ by no more than the rounding of the calculation's sampling.
+    const auto same = [](double a, double b) {
+        return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    };
+    std::vector<EarthPressureStretch> out;
+    for (const ResultLoad& l : loads) {
+        const double z0 = l.xa, z1 = l.xa + l.xl;
+        if (l.kind != 1 || !std::isfinite(z1) || !std::isfinite(l.qa) || !std::isfinite(l.qe) || !(l.xl > 0) ||
+            (l.qa == 0.0 && l.qe == 0.0))
+            continue;
+        if (!out.empty() && same(out.back().back().z, z0) && same(out.back().back().e, l.qa)) {
+            EarthPressureStretch& s = out.back();
+            const EarthPressureKey& last = s.back();
+            // On the straight line through the stretch's last two ordinates: that ordinate moves on.
+            if (s.size() >= 2 && last.z > s[s.size() - 2].z) {
+                const EarthPressureKey& before = s[s.size() - 2];
+                const double slope = (last.e - before.e) / (last.z - before.z);
+                if (same(last.e + slope * (z1 - last.z), l.qe)) {
+                    s.back() = {z1, l.qe};
+                    continue;
+                }
+            }
+            s.push_back({z1, l.qe});
+            continue;
+        }
+        out.push_back({{z0, l.qa}, {z1, l.qe}});
+    }
+    return out;
+}
+
 void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
-                             double qv, const std::vector<EarthPressureKey>& keys, double textFactor)
+                             double qv, const std::vector<EarthPressureStretch>& stretches, double textFactor)
 {
     if (!c || !(hE > 0))
         return;
@@ -248,12 +306,13 @@ void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDe
     p.DrawEarthPressure(c, H, H, 100 * std::clamp(hW, 0.0, hE), alpha, beta, gv, qv, 0.12 * H, ids, true,
                         gv != 0.0 || qv != 0.0, textFactor);
     double reference = 0.0;
-    for (const EarthPressureKey& k : keys)
-        reference = std::max(reference, std::fabs(k.e));
+    for (const EarthPressureStretch& s : stretches)
+        for (const EarthPressureKey& k : s)
+            reference = std::max(reference, std::fabs(k.e));
     c->BeginDrawing();
-    // The diagram beside the section, on a vertical axis of the wall's height: the ordinates at the
-    // key points on its right, pointing onto it; each key point labelled once, level with its
-    // ordinate beyond the arrow's tail.
+    // The diagram beside the section, on a vertical axis of the wall's height: the ordinates on its
+    // right, pointing onto it; each key point labelled once, level with its ordinate beyond the
+    // arrow's tail, an ordinate of 0 not at all.
     const double ta = std::fabs(alpha) < std::numbers::pi / 2 ? std::tan(alpha) : 0.0;
     const double x = std::max(0.0, H * ta) + 0.75 * H;
     auto at = [&](double z) { return XY(x, H - 100 * z); };
@@ -261,21 +320,24 @@ void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDe
     p.DrawLine(c, x, 0, x, H);
     const double S = 0.5 * H, T = p.Current().textHeight, gap = 0.12 * S + 0.3 * T;
     std::vector<EarthPressureKey> labelled;
-    for (size_t i = 0; i + 1 < keys.size(); ++i) {
-        const EarthPressureKey& a = keys[i];
-        const EarthPressureKey& b = keys[i + 1];
-        // A piece of no length or no pressure draws nothing, so its start gets no label.
-        if (a.z == b.z || (a.e == 0.0 && b.e == 0.0))
-            continue;
-        p.DrawLineLoad(c, at(a.z), at(b.z), reference, S, a.e, b.e, 0.0, 0, "", "", -1);
-        labelled.push_back(a);
-        if (i + 2 == keys.size())
-            labelled.push_back(b);
-    }
+    for (const EarthPressureStretch& s : stretches)
+        for (size_t i = 0; i + 1 < s.size(); ++i) {
+            const EarthPressureKey& a = s[i];
+            const EarthPressureKey& b = s[i + 1];
+            // A piece of no length or no pressure draws nothing, so its start gets no label.
+            if (a.z == b.z || (a.e == 0.0 && b.e == 0.0))
+                continue;
+            p.DrawLineLoad(c, at(a.z), at(b.z), reference, S, a.e, b.e, 0.0, 0, "", "", -1);
+            labelled.push_back(a);
+            if (i + 2 == s.size())
+                labelled.push_back(b);
+        }
     p.SaveAttributes();
     p.Current().colour = p.Current().loadColour;
     p.SendAttributes(c);
     for (const EarthPressureKey& k : labelled) {
+        if (std::fabs(k.e) < 0.005)
+            continue;
         const double tail = 0.4 * S + (reference > 0 ? std::fabs(k.e) / reference * 0.6 * S : 0.0);
         p.DrawText(c, XY(at(k.z).x + tail + gap, at(k.z).y - 0.35 * T), 0, FormatDouble(k.e, 2) + " kN/m²", 0);
     }

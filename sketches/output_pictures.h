@@ -31,6 +31,10 @@ std::string RenderEmf(const std::function<void(CPlotvia2D*, double textFactor)>&
 // The system of the load pictures, read from a position document.
 ResultSketchSystem SystemOfDocument(QVDOM_HDOC doc);
 
+// The frame of the snow-drift picture of a height step, from a position's `input` and the drift of its
+// calculation.
+SnowResultFrame HeightStepFrameOfDocument(QVDOM_HDOC doc, const HeightStepResult& result);
+
 // The internal-force curves of one member (1 the first, 2 the second) of a curve set, one band per
 // quantity in the order M, V, N, EI w, each titled and labelled at its ends and extremes. False when
 // the set holds no curve of that member.
@@ -42,9 +46,20 @@ struct EarthPressureKey
     double z = 0.0;  // m below the top of the terrain
     double e = 0.0;  // kN/m²
 };
+// Ordinates along the wall between which the pressure runs linearly; a new stretch begins where
+// the pressure jumps or stops.
+using EarthPressureStretch = std::vector<EarthPressureKey>;
+
+// The line loads of one earth-pressure action (x_a and l as depths below the terrain) as the figure
+// draws them: consecutive pieces that continue one another on one straight line are merged, so that
+// ordinates remain only at the top, the water table, the foot and where the slope changes. Pieces
+// that are not finite, have no length or carry no pressure are left out.
+std::vector<EarthPressureStretch> MergeEarthPressureLoads(const std::vector<ResultLoad>& loads);
+
 // The retaining wall's section with its soil, water and surcharges, and the pressure diagram along
-// its back face with the ordinates at the key points. Depths and heights in metres, angles in degrees.
+// its back face, each stretch one outline with its ordinates labelled (zero ones left out). Depths
+// and heights in metres, angles in degrees.
 void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
-                             double qv, const std::vector<EarthPressureKey>& keys, double textFactor = 1.0);
+                             double qv, const std::vector<EarthPressureStretch>& stretches, double textFactor = 1.0);
 
 }  // namespace outputpictures

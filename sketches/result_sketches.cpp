@@ -41,6 +41,18 @@ struct LoadFrame
     double loadAngle1 = 0.0; // inclination used for the angles of member 1's loads
 };
 
+bool MemberAlone(const ResultSketchSystem& s)
+{
+    return s.memberAlone && s.l1 && ((s.system >= 1 && s.system <= 4) || s.system == 7);
+}
+
+// The horizontal length of the member drawn alone: the flat roof's beam with its overhangs, the lower
+// roof from the step to its eaves.
+double MemberLength(const ResultSketchSystem& s)
+{
+    return s.system == 7 ? s.lowerWidth : s.cantileverLow + s.span + s.cantileverHigh;
+}
+
 LoadFrame FrameOf(const ResultSketchSystem& s)
 {
     LoadFrame f;
@@ -61,7 +73,16 @@ LoadFrame FrameOf(const ResultSketchSystem& s)
     else if (sys == 6)
         f.h = std::hypot(std::max(s.riseL, s.riseR), s.spanL + s.spanR);
 
-    if (s.l2) {
+    if (MemberAlone(s)) {
+        // The member from its start (x = 0: the roof's edge, or the step) along its horizontal
+        // projection; a lower roof falls from the step to its eaves. The projected loads stand on
+        // the level of its start, as on a pitched roof's upper end.
+        const double a = s.system == 7 ? -Rad(s.lowerPitchDeg) : 0.0, length = MemberLength(s);
+        f.m1 = {XY(0.0, 0.0), a};
+        f.end1 = f.spzRight = length;
+        f.ground = length * std::tan(a);
+        f.h = std::hypot(length, f.ground);
+    } else if (s.l2) {
         const double a = Rad(s.alphaDeg);
         f.vertical = true;
         f.m1.ref = XY(std::min(0.0, s.hE * std::tan(a)), 0.0);
@@ -104,6 +125,17 @@ void DrawOutline(CSketchPainter& p, CPlotvia2D* c, const ResultSketchSystem& s, 
     p.Current().symbolSize = 0.015 * h;
     auto line = [&](XY a, XY b) { p.DrawLine(c, a.x, a.y, b.x, b.y); };
     auto support = [&](XY at) { p.DrawDirectionSymbol(c, at, 2, 270.0, ""); };
+    if (MemberAlone(s)) {
+        // The member drawn solid, as the one thing the picture shows, with supports that read at the
+        // size of its loads, where the calculation has them: at the ends of the span.
+        p.SetAttributes(c, 0x000000, 0, 0xFFFFFF, 3);
+        p.Current().symbolSize = 0.04 * h;
+        const double length = MemberLength(s), t = s.system == 7 ? -std::tan(Rad(s.lowerPitchDeg)) : 0.0;
+        const double a = s.system == 7 ? 0.0 : s.cantileverLow, b = s.system == 7 ? length : a + s.span;
+        line(XY(0, 0), XY(length, length * t));
+        support(XY(a, a * t)), support(XY(b, b * t));
+        return;
+    }
     if (s.l2) {
         line(XY(0, 0), XY(s.hE * std::tan(Rad(s.alphaDeg)), s.hE));
         return;
@@ -279,7 +311,9 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
     out.reference = R;
     out.size = 0.06 * h;
     const double row = 0.075 * h, margin = 0.015 * h;
-    C1Tetris placer1, placer2, placerSpz;
+    C1Tetris placer1, placer2, placerSpzOwn;
+    // A flat member's projected loads lie on the member's own line: one placer keeps all of them apart.
+    C1Tetris& placerSpz = MemberAlone(s) && f.m1.alpha == 0.0 ? placer1 : placerSpzOwn;
     const double a1 = f.loadAngle1, a2 = f.m2.alpha;
     double top = f.topStart;
     const double gap = LabelGap(out.size, textHeight);
@@ -430,6 +464,23 @@ void DrawLineLoadLabels(CSketchPainter& p, CPlotvia2D* c, const PlacedResultLoad
     }
     p.RestoreAttributes(c);
 }
+
+}  // namespace
+
+void DrawLabelledLineLoad(CSketchPainter& p, CPlotvia2D* c, XY from, XY to, double ref, double S, double q1, double q2,
+                          const std::string& label1, const std::string& label2, double t)
+{
+    if (!c)
+        return;
+    p.DrawLineLoad(c, from, to, ref, S, q1, q2, 0.0, 0, "", "", -1);
+    PlacedResultLoad l;
+    l.kind = 1, l.start = from, l.end = to, l.v1 = q1, l.v2 = q2, l.label1 = label1, l.label2 = label2;
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    l.labelPlace = c->GetTextWidth(t, label1) + c->GetTextWidth(t, label2) + 3 * LabelGap(S, t) <= length ? 1 : 2;
+    DrawLineLoadLabels(p, c, l, ref, S, t);
+}
+
+namespace {
 
 // A single load's label beside its arrow, in the arrow's frame.
 void DrawPointLoadLabel(CSketchPainter& p, CPlotvia2D* c, XY at, double q, double angle, const std::string& text,

@@ -29,11 +29,17 @@ struct ResultSketchSystem
     double H = 0, B = 0, parapet = 0, radius = 0, chamferDeg = 0;         // wall and flat roofs
     double span = 0, cantileverLow = 0, cantileverHigh = 0, rise = 0;     // mono-pitch
     double spanL = 0, spanR = 0, cantileverL = 0, cantileverR = 0, riseL = 0, riseR = 0;  // duo-pitch
+    double lowerWidth = 0, lowerPitchDeg = 0;                             // height step: the lower roof
     double hE = 0, alphaDeg = 0;                                          // earth pressure
     double textFactor = 1.0;                                              // `schriftgrad2d`
     // How the printed output letters it: without the caption (its heading names the picture), and
     // a uniform load labelled once.
     bool caption = true, uniformLabelOnce = false;
+    // The printed output draws the member the calculation loads in place of the building's outline
+    // for the flat roofs (the beam with its overhangs, from the roof's edge) and the lower roof of a
+    // height step (from the step down to its eaves): its loads are given along that member, which
+    // may be much shorter than the building is wide.
+    bool memberAlone = false;
 };
 ResultSketchSystem GetResultSketchSystem(const CLastData& data);
 
@@ -63,6 +69,12 @@ struct PlacedResultLoad
     // (-1 start, 1 end) a single label stands beyond.
     int labelPlace = 0, outward = 1;
 };
+class CSketchPainter;
+// A line load (angle 0) with its two values and their labels beside, never over, the arrows at its
+// ends: between them where both fit, else beyond the ends; t is the text height.
+void DrawLabelledLineLoad(CSketchPainter& p, CPlotvia2D* c, XY from, XY to, double ref, double S, double q1, double q2,
+                          const std::string& label1, const std::string& label2, double t);
+
 struct LoadResultLayout
 {
     bool found = false;          // the id's action is among the results
@@ -120,5 +132,10 @@ struct SnowResultFrame
     double size02 = 0, size015 = 0;
     int buildingColour = 0xC0C0C0, roofColour = 25780;
 };
-// The two buildings in front view with the drift of the height-step result on the lower roof.
-void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFrame& f, const HeightStepResult& r);
+// The frame of the height-step sketch's record and outline.
+struct HeightStepSketchData;
+SnowResultFrame SnowResultFrameOf(const HeightStepSketchData& d);
+// The two buildings in front view with the drift of the height-step result on the lower roof; the
+// printed output leaves the caption out (its heading names the picture).
+void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFrame& f, const HeightStepResult& r,
+                           bool caption = true);

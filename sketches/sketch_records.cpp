@@ -151,20 +151,31 @@ void GetWallSketchData(const CLastData& data, WallSketchData& d)
 
 void GetHeightStepSketchData(const CLastData& data, HeightStepSketchData& d)
 {
-    d = HeightStepSketchData();
     const CLastData::CSystem& sys = data.m_wind.system;
     const HeightStepResult& result = data.m_loadResults.m_heightStep;
-    d.joinVariant0 = sys.anschluss == 0;
-    d.joinVariant1 = sys.anschluss == 1;
-    d.stepHeight = 100 * sys.hoehe.GetValue();
-    d.width1 = 100 * sys.breite1.GetValue();
-    d.width2 = 100 * sys.breite2.GetValue();
-    d.angle1 = sys.al1.GetValue() * std::numbers::pi / 180.0;
-    d.angle2 = sys.al2.GetValue() * std::numbers::pi / 180.0;
-    d.sk = d.sk2 = data.m_wind.last.sk.GetValue();
-    d.sa = result.sa;
-    d.se = result.se;
-    d.driftLength = 100 * result.ls;
+    HeightStepSketchInput in;
+    in.anschluss = sys.anschluss;
+    in.hoehe = sys.hoehe.GetValue(), in.breite1 = sys.breite1.GetValue(), in.breite2 = sys.breite2.GetValue();
+    in.al1 = sys.al1.GetValue(), in.al2 = sys.al2.GetValue();
+    in.sk = data.m_wind.last.sk.GetValue();
+    in.sa = result.sa, in.se = result.se, in.ls = result.ls;
+    FillHeightStepSketchData(in, d);
+}
+
+void FillHeightStepSketchData(const HeightStepSketchInput& in, HeightStepSketchData& d)
+{
+    d = HeightStepSketchData();
+    d.joinVariant0 = in.anschluss == 0;
+    d.joinVariant1 = in.anschluss == 1;
+    d.stepHeight = 100 * in.hoehe;
+    d.width1 = 100 * in.breite1;
+    d.width2 = 100 * in.breite2;
+    d.angle1 = in.al1 * std::numbers::pi / 180.0;
+    d.angle2 = in.al2 * std::numbers::pi / 180.0;
+    d.sk = d.sk2 = in.sk;
+    d.sa = in.sa;
+    d.se = in.se;
+    d.driftLength = 100 * in.ls;
 
     d.lblStepHeight = SketchDimensionLabel(d.stepHeight, "hs");
     d.lblWidth1 = SketchDimensionLabel(d.width1, "b1");

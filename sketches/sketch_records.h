@@ -64,6 +64,15 @@ struct HeightStepSketchData : SketchStyle
 };
 
 void GetHeightStepSketchData(const CLastData& data, HeightStepSketchData& out);
+// What the height-step record is made of, in metres, degrees and kN/m², wherever it is read from (the
+// load document, or a position's `input` and `result` for the printed output).
+struct HeightStepSketchInput
+{
+    int anschluss = 0;
+    double hoehe = 0, breite1 = 0, breite2 = 0, al1 = 0, al2 = 0, sk = 0;
+    double sa = 0, se = 0, ls = 0;  // the drift of the last calculation
+};
+void FillHeightStepSketchData(const HeightStepSketchInput& in, HeightStepSketchData& out);
 // Dimensions that are 0 take their size from the others by fixed ratios (the reference row first), so
 // an empty input still gives a building of a sensible shape.
 struct SketchRatioRow

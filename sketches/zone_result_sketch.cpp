@@ -180,9 +180,9 @@ bool DrawWindZoneSketch(CLastData& data, int id)
                                d ? static_cast<size_t>(d - 1) : 0, k ? static_cast<size_t>(k - 1) : 0);
 }
 
-void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFrame& f, const HeightStepResult& r)
+void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFrame& f, const HeightStepResult& r,
+                           bool caption)
 {
-    const std::string caption = ResultSketchText("Schneelast");
     const XY lower = f.p[1], upper(f.p[8].x, f.p[3].y + f.size02);
     if (!c)
         return;
@@ -209,17 +209,15 @@ void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFra
     else if (f.joinVariant1)
         polygon({2, 3, 5, 6});
     const XY from = f.p[7], to(f.p[7].x + 100.0 * r.ls, f.p[7].y);
-    p.DrawLineLoad(c, from, to, std::max(r.sa, r.se), f.size015, r.sa, r.se, 0.0, 0,
-                   FormatDouble(r.sa, 2) + " kN/m²", FormatDouble(r.se, 2) + " kN/m²", -1);
-    p.DrawCaption(c, caption, 36, false, 25);
+    DrawLabelledLineLoad(p, c, from, to, std::max(r.sa, r.se), f.size015, r.sa, r.se, FormatDouble(r.sa, 2) + " kN/m²",
+                         FormatDouble(r.se, 2) + " kN/m²", t);
+    if (caption)
+        p.DrawCaption(c, ResultSketchText("Schneelast"), 36, false, 25);
     p.Finish(c);
 }
 
-void DrawSnowResultSketch(CLastData& data)
+SnowResultFrame SnowResultFrameOf(const HeightStepSketchData& d)
 {
-    // The drift of the last calculation: this picture does not calculate.
-    HeightStepSketchData d;
-    GetHeightStepSketchData(data, d);
     HeightStepOutline o;
     BuildHeightStepOutline(o, d);
     SnowResultFrame f;
@@ -228,5 +226,14 @@ void DrawSnowResultSketch(CLastData& data)
     f.joinVariant0 = d.joinVariant0, f.joinVariant1 = d.joinVariant1;
     f.size02 = d.size02, f.size015 = d.size015;
     f.buildingColour = d.fillColour2, f.roofColour = d.fillColour3;
-    DrawSnowResultPicture(data.m_pResultGraph, data.m_steu.schriftgrad2d, f, data.m_loadResults.m_heightStep);
+    return f;
+}
+
+void DrawSnowResultSketch(CLastData& data)
+{
+    // The drift of the last calculation: this picture does not calculate.
+    HeightStepSketchData d;
+    GetHeightStepSketchData(data, d);
+    DrawSnowResultPicture(data.m_pResultGraph, data.m_steu.schriftgrad2d, SnowResultFrameOf(d),
+                          data.m_loadResults.m_heightStep);
 }

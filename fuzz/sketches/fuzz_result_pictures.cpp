@@ -7,6 +7,7 @@
 #include "fuzz/support/fuzz_script.h"
 #include "platform/graph/graph_emf.h"
 #include "sketches/output_pictures.h"
+#include "sketches/sketch_records.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ResultSketchSystem s;
     const uint8_t kind = in.Byte();
     s.l1 = kind & 1, s.l2 = kind & 2, s.system = in.Byte() % 9, s.caption = kind & 4, s.uniformLabelOnce = kind & 8;
+    s.memberAlone = kind & 64;
     for (double* v : {&s.H, &s.B, &s.parapet, &s.radius, &s.chamferDeg, &s.span, &s.cantileverLow, &s.cantileverHigh,
-                      &s.rise, &s.spanL, &s.spanR, &s.cantileverL, &s.cantileverR, &s.riseL, &s.riseR, &s.hE,
+                      &s.rise, &s.spanL, &s.spanR, &s.cantileverL, &s.cantileverR, &s.riseL, &s.riseR, &s.lowerWidth, &s.lowerPitchDeg, &s.hE,
                       &s.alphaDeg, &s.textFactor})
         *v = in.Number();
     std::vector<ResultLoadGroup> groups(in.Byte() % 3);
@@ -72,7 +74,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         k.z = in.Number(), k.e = in.Number();
     Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c) {
         outputpictures::DrawEarthPressureFigure(c, s.hE, in.Number(), s.alphaDeg, in.Number(), in.Number(), in.Number(),
-                                                keys);
+                                                {keys});
+    }));
+    // An action's pieces merged into outlines, the snow drift of a height step.
+    for (const ResultLoadGroup& g : groups) {
+        const auto stretches = outputpictures::MergeEarthPressureLoads(g.loads1);
+        Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+            outputpictures::DrawEarthPressureFigure(c, s.hE, 0.0, s.alphaDeg, 0.0, 0.0, 0.0, stretches, factor);
+        }));
+    }
+    HeightStepSketchInput step;
+    step.anschluss = in.Byte() % 3;
+    for (double* v : {&step.hoehe, &step.breite1, &step.breite2, &step.al1, &step.al2, &step.sa, &step.se, &step.ls})
+        *v = in.Number();
+    HeightStepSketchData stepData;
+    FillHeightStepSketchData(step, stepData);
+    const HeightStepResult drift{step.sa, step.se, step.ls};
+    Drawn(outputpictures::RenderEmf([&](CPlotvia2D* c, double factor) {
+        DrawSnowResultPicture(c, s.textFactor * factor, SnowResultFrameOf(stepData), drift, kind & 32);
     }));
     ResultCurveSet set;
     for (ResultQuantityGroup& g : set.groups) {

@@ -39,6 +39,7 @@ constexpr int kMaxEmbeddedRtf = 32 * 1024 * 1024;
 constexpr double kSketchWidthCm = 16.0;
 // The result pictures drawn for the output: narrower than the sketches, they stand beside tables.
 constexpr double kResultPictureWidthCm = outputpictures::kPictureWidthCm;
+constexpr double kDriftPictureWidthCm = 9.0;
 // Tables up to this many rows are never split over two pages.
 constexpr size_t kRowsKeptTogether = 30;
 
@@ -694,7 +695,7 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
     p.Table({3.6, 1.6, 2.2, 2.2, 2.2, 2.0, 2.2},
             {"Punkt", "z [m]", "e_Boden [kN/m²]", "e_g [kN/m²]", "e_q [kN/m²]", "w [kN/m²]", "Summe [kN/m²]"}, ords);
     p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
-        outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, figure, textFactor);
+        outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, {figure}, textFactor);
     }));
 }
 
@@ -855,6 +856,27 @@ void PrintLoads(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM root, const CLastResults
             p.Label(MemberName(system, 2, earth));
             p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads2, Undersides(root, results, g.action, 2)), 1);
         }
+    }
+}
+
+// Each earth-pressure action on the wall: its many short pieces drawn as one outline, labelled at the
+// key points.
+void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results)
+{
+    if (results.m_actionGroups.empty())
+        return;
+    const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
+    p.Intro("Einwirkungen als horizontale Linienlasten auf die Wand nach den Ordinaten oben, z von der "
+            "Geländeoberkante abwärts:");
+    for (const ResultLoadGroup& g : results.m_actionGroups) {
+        if (g.loads1.empty())
+            continue;
+        p.Label(ActionTitle(g.action, g.actionText));
+        const std::vector<outputpictures::EarthPressureStretch> stretches = outputpictures::MergeEarthPressureLoads(g.loads1);
+        p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+            outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, stretches,
+                                                    textFactor);
+        }));
     }
 }
 
@@ -1154,12 +1176,20 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
     }
 }
 
-void PrintDrift(Printer& p, const CLastResults& results, const Standard& standard, int system)
+void PrintDrift(Printer& p, QVDOM_HDOC doc, const CLastResults& results, const Standard& standard, int system)
 {
     const HeightStepResult& h = results.m_heightStep;
     if (system != 7 && h.sa == 0.0 && h.se == 0.0 && h.ls == 0.0)
         return;
     p.Heading(rtfout::Heading2, "Schneeverwehung am Höhensprung");
+    // The two buildings with the drift on the lower roof, under its heading as the load pictures are;
+    // narrower than they are, since the buildings stand about as high as they are wide.
+    const SnowResultFrame frame = outputpictures::HeightStepFrameOfDocument(doc, h);
+    p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+                  DrawSnowResultPicture(c, textFactor, frame, h, false);
+              },
+                                        outputpictures::kPictureWidth, outputpictures::kPictureHeight, kDriftPictureWidthCm),
+              kDriftPictureWidthCm);
     p.Sources(
             {{"Schneelast am Höhensprung s_a = μ_2 · s", Number(h.sa, 3), "kN/m²", standard.Drift()},
              {"am Ende der Verwehung s_e", Number(h.se, 3), "kN/m²", standard.Drift()},
@@ -1321,14 +1351,10 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
                 PrintCasesNotFormed(p, in, system);
             PrintSingleComponent(p, input, results, system);
             PrintWind(p, root, results, standard, system);
-            PrintDrift(p, results, standard, system);
+            PrintDrift(p, doc, results, standard, system);
         }
-        if (earth && !results.m_actionGroups.empty()) {
-            p.Text("Einwirkungen als horizontale Linienlasten auf die Wand nach den Ordinaten oben:");
-            for (const ResultLoadGroup& g : results.m_actionGroups)
-                if (!g.loads1.empty())
-                    p.Text(ActionTitle(g.action, g.actionText));
-        }
+        if (earth)
+            PrintEarthLoads(p, doc, results);
         PrintTransferredLoads(p, doc, results);
         PrintCurveExtremes(p, results, system);
         PrintSupportForces(p, result, system);

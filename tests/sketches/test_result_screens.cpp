@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "sketch_support.h"
 #include "sketches/output_pictures.h"
 #include "sketches/result_sketches.h"
+#include "sketches/sketch_records.h"
 
 #include "platform/graph/graph_emf.h"
 #include "platform/graph/graph_widgets.h"
@@ -269,4 +271,133 @@ TEST(ResultScreens, TheSnowDriftAtTheHeightStep)
     EXPECT_TRUE(texts.count(FormatDouble(h.se, 2) + " kN/m²") || h.se == 0.0);
     EXPECT_EQ(v.widget.Scene().ShownCaption().text, "Schneelast");
     EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_height_step").empty());
+    // The printed output reads the same buildings from the position's input.
+    HeightStepSketchData d;
+    GetHeightStepSketchData(s.data, d);
+    const SnowResultFrame shown = SnowResultFrameOf(d), printed = outputpictures::HeightStepFrameOfDocument(s.doc(), h);
+    for (int k = 1; k <= 11; ++k) {
+        EXPECT_DOUBLE_EQ(printed.p[k].x, shown.p[k].x) << k;
+        EXPECT_DOUBLE_EQ(printed.p[k].y, shown.p[k].y) << k;
+    }
+    EXPECT_EQ(printed.joinVariant0, shown.joinVariant0);
+    EXPECT_EQ(printed.joinVariant1, shown.joinVariant1);
+    EXPECT_DOUBLE_EQ(printed.size015, shown.size015);
+    EXPECT_GT(shown.p[8].x, shown.p[7].x) << "the lower roof has a width";
+}
+
+// The printed load pictures of the flat roofs and of a height step's lower roof draw the member the
+// calculation loads: its loads lie along it, its supports stand where the span ends, and nothing
+// wider (the building) leaves the picture mostly empty.
+TEST(ResultScreens, PrintedLoadPicturesShowTheLoadedMember)
+{
+    for (const char* name : {"Pos01_Flachdach_Attika.qvx", "Pos09_Flachdach_Nachweis.qvx", "Pos04_Hoehensprung.qvx"}) {
+        SCOPED_TRACE(name);
+        CalculatedSample s(name);
+        ASSERT_TRUE(s.ok());
+        const ResultSketchSystem system = outputpictures::SystemOfDocument(s.doc());
+        const bool step = system.system == 7;
+        const double length = step ? system.lowerWidth : system.cantileverLow + system.span + system.cantileverHigh;
+        const double slope = step ? -std::tan(system.lowerPitchDeg * std::numbers::pi / 180) : 0.0;
+        ASSERT_GT(length, 0.0);
+        const double supports[2] = {step ? 0.0 : system.cantileverLow, step ? length : system.cantileverLow + system.span};
+        const auto& groups = s.data.m_loadResults.m_actionGroups;
+        ASSERT_FALSE(groups.empty());
+        for (size_t a = 0; a < groups.size(); ++a) {
+            SCOPED_TRACE(groups[a].actionText);
+            const int id = kResultIdLoads | static_cast<int>((a + 1) << 8);
+            graph::GraphWidget2D w;
+            w.resize(900, 300);
+            ASSERT_TRUE(DrawLoadResultPicture(w.Plot(), system, groups, id));
+            const LoadResultLayout layout = LayoutLoadResult(system, groups, id);
+            ASSERT_FALSE(layout.loads.empty());
+            for (const PlacedResultLoad& l : layout.loads)
+                for (const XY& p : {l.start, l.end}) {
+                    EXPECT_GE(p.x, -1e-9);
+                    EXPECT_LE(p.x, length + 1e-9);
+                    EXPECT_GE(p.y, slope * p.x - 1e-9) << "loads stand on the member's upper side";
+                }
+            // The picture is as wide as the member and its labels, not the building.
+            const graph::Scene2D& scene = w.Scene();
+            graph::Box drawn;
+            std::set<double> supportsFound;  // each symbol is drawn twice: its fill and its outline
+            for (const graph::Object2D& o : scene.Shown()) {
+                if (o.attr.Invisible())
+                    continue;
+                drawn.Add(scene.ObjectBox(o));
+                if (o.type == graph::Object2D::Type::Polygon && o.pts.size() == 7)
+                    for (double x : supports)
+                        if (std::fabs(o.pts[0].x - x) < 1e-9 && std::fabs(o.pts[0].y - slope * x) < 1e-9)
+                            supportsFound.insert(x);
+            }
+            EXPECT_EQ(supportsFound.size(), 2u);
+            EXPECT_LE(drawn.xmax - drawn.xmin, 1.3 * length);
+            EXPECT_LE(drawn.ymax - drawn.ymin, 0.8 * (drawn.xmax - drawn.xmin)) << "a picture along the member";
+            if (std::string(name) == "Pos01_Flachdach_Attika.qvx" && a == 2) {
+                EXPECT_FALSE(SaveScreen(&w, "output_loads_flat_roof_drift").empty());
+            }
+            if (step && a == 2) {
+                EXPECT_FALSE(SaveScreen(&w, "output_loads_lower_roof_drift").empty());
+            }
+        }
+    }
+}
+
+// Each earth-pressure action prints as one outline along the wall: the calculation's short pieces
+// merged without losing a value, ordinates kept only at the key points and labelled there.
+TEST(ResultScreens, PrintedEarthPressureActionsAreOutlinesLabelledAtTheKeyPoints)
+{
+    CalculatedSample s("Pos06_Kellerwand_Erddruck.qvx");
+    ASSERT_TRUE(s.ok());
+    const double hE = QVDOM_GetDoubleByPath(s.doc(), "input\\erddruck", "hE", 0.0);
+    const double hW = QVDOM_GetDoubleByPath(s.doc(), "input\\erddruck", "hW", 0.0);
+    const double qv = QVDOM_GetDoubleByPath(s.doc(), "input\\erddruck", "qv", 0.0);
+    ASSERT_GT(hW, 0.0);
+    const auto& groups = s.data.m_loadResults.m_actionGroups;
+    ASSERT_GE(groups.size(), 3u);
+    const auto draw = [&](graph::GraphWidget2D& w, const std::vector<outputpictures::EarthPressureStretch>& stretches) {
+        w.resize(900, 520);
+        outputpictures::DrawEarthPressureFigure(w.Plot(), hE, hW, 0.0, 0.0, 0.0, qv, stretches);
+        return ShownTexts(w.Scene());
+    };
+    graph::GraphWidget2D sectionOnly;
+    const auto sectionTexts = draw(sectionOnly, {});
+    for (size_t a = 0; a < groups.size(); ++a) {
+        SCOPED_TRACE(groups[a].actionText);
+        const std::vector<ResultLoad>& pieces = groups[a].loads1;
+        ASSERT_GT(pieces.size(), 3u) << "the calculation gives many short pieces";
+        const auto stretches = outputpictures::MergeEarthPressureLoads(pieces);
+        ASSERT_EQ(stretches.size(), 1u);
+        const outputpictures::EarthPressureStretch& keys = stretches.front();
+        // Key points: the top or the water table, the water table, the foot.
+        for (const outputpictures::EarthPressureKey& k : keys)
+            EXPECT_TRUE(std::fabs(k.z) < 1e-9 || std::fabs(k.z - (hE - hW)) < 1e-9 || std::fabs(k.z - hE) < 1e-9) << k.z;
+        EXPECT_NEAR(keys.back().z, hE, 1e-9);
+        // Every piece's ordinates lie on the outline.
+        for (const ResultLoad& l : pieces)
+            for (const auto& [z, e] : {std::pair{l.xa, l.qa}, std::pair{l.xa + l.xl, l.qe}}) {
+                size_t i = 1;
+                while (i + 1 < keys.size() && keys[i].z < z - 1e-9)
+                    ++i;
+                const auto& k0 = keys[i - 1];
+                const auto& k1 = keys[i];
+                EXPECT_NEAR(k0.e + (k1.e - k0.e) * (z - k0.z) / (k1.z - k0.z), e, 1e-6) << "at z = " << z;
+            }
+        // The figure labels exactly its non-zero key ordinates, beside what the section shows.
+        graph::GraphWidget2D w;
+        auto texts = draw(w, stretches);
+        texts.erase("");  // an ordinate without a label
+        for (const std::string& t : sectionTexts) {
+            const auto it = texts.find(t);
+            ASSERT_NE(it, texts.end()) << "the section's own text " << t;
+            texts.erase(it);
+        }
+        std::multiset<std::string> expected;
+        for (const auto& k : keys)
+            if (std::fabs(k.e) >= 0.005)
+                expected.insert(FormatDouble(k.e, 2) + " kN/m²");
+        EXPECT_EQ(texts, expected);
+        if (a == 0) {
+            EXPECT_FALSE(SaveScreen(&w, "output_earth_pressure_action").empty());
+        }
+    }
 }

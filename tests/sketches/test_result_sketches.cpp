@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -432,4 +433,51 @@ TEST(LoadResultLayout, LoadsBeyondAnyBuildingAreLeftOut)
     graph::RecordingPlot2D plot(&scene);
     EXPECT_TRUE(DrawLoadResultPicture(&plot, GetResultSketchSystem(d), d.m_loadResults.m_actionGroups, kResultIdLoads));
     EXPECT_FALSE(scene.Shown().empty());
+}
+
+// The printed output draws a flat roof's beam alone: from its first overhang's tip, where its loads
+// are measured from, with its supports at the ends of the span; loads of any direction on it keep
+// apart in one stack. A lower roof falls from the step, its supports at both ends.
+TEST(LoadResultLayout, PrintedMemberAloneWithItsOverhangsAndSupports)
+{
+    CLastData d;
+    FlatRoof(d, 2);  // B 10 m
+    d.m_wind.system.stuetzweite = 5.0, d.m_wind.system.kragarm_unten = 1.0, d.m_wind.system.kragarm_oben = 0.5;
+    d.m_loadResults.m_actionGroups.push_back({1, "Schnee", {Line(1, 6, 0, 6.5, 1, 1), Line(1, 3, 0, 2, 2, 2)}, {}});
+    ResultSketchSystem s = GetResultSketchSystem(d);
+    s.memberAlone = true;
+    const LoadResultLayout l = LayoutLoadResult(s, d.m_loadResults.m_actionGroups, kResultIdLoads);
+    ASSERT_EQ(l.loads.size(), 2u);
+    EXPECT_NEAR(l.h, 6.5, 1e-12) << "the picture is scaled to the member, not the building";
+    EXPECT_NEAR(l.loads[0].start.x, 0.0, 1e-12);
+    EXPECT_NEAR(l.loads[0].end.x, 6.5, 1e-12);
+    EXPECT_NEAR(l.loads[0].start.y, 0.0, 1e-12);
+    EXPECT_NEAR(l.loads[1].row, 0.075 * 6.5, 1e-3) << "the projected and the perpendicular load share one stack";
+    EXPECT_LE(l.upper.x, 6.5 + 0.1 * 6.5 + 1e-9);
+
+    graph::Scene2D scene;
+    graph::RecordingPlot2D plot(&scene);
+    ASSERT_TRUE(DrawLoadResultPicture(&plot, s, d.m_loadResults.m_actionGroups, kResultIdLoads));
+    std::set<double> supports;
+    for (const auto& c : plot.calls)
+        if (c.name == "DrawSymbol")
+            supports.insert(c.numbers[0]);
+    EXPECT_EQ(supports, (std::set<double>{1.0, 6.0}));
+
+    // The lower roof of a height step: 4 m wide, falling at 10° from the step.
+    s.system = 7, s.lowerWidth = 4.0, s.lowerPitchDeg = 10.0;
+    const double drop = 4.0 * std::tan(10.0 * kPi / 180);
+    plot.calls.clear();
+    ASSERT_TRUE(DrawLoadResultPicture(&plot, s, d.m_loadResults.m_actionGroups, kResultIdLoads));
+    std::vector<std::pair<double, double>> ends;
+    for (const auto& c : plot.calls)
+        if (c.name == "DrawSymbol")
+            ends.emplace_back(c.numbers[0], c.numbers[1]);
+    ASSERT_FALSE(ends.empty());
+    EXPECT_NEAR(ends.front().first, 0.0, 1e-12);
+    EXPECT_NEAR(ends.back().first, 4.0, 1e-12);
+    EXPECT_NEAR(ends.back().second, -drop, 1e-9);
+    // Without the switch the flat roof keeps the building's outline the result page shows.
+    s = GetResultSketchSystem(d);
+    EXPECT_NEAR(LayoutLoadResult(s, d.m_loadResults.m_actionGroups, kResultIdLoads).h, std::hypot(6.5, 10.0), 1e-12);
 }

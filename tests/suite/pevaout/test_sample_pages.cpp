@@ -71,6 +71,9 @@ struct Expect {
     // The pictures the output draws itself (metafiles in the RTF) and texts found in them.
     int pictures = 0;
     std::vector<const char*> pictureTexts = {};
+    // Stretches of the RTF, from the first text to the next one (empty: the end), that hold a picture
+    // of their own.
+    std::vector<std::pair<const char*, const char*>> picturedSections = {};
 };
 
 // What each position's printed text must hold: the page line, and the lines that make its loads
@@ -93,13 +96,18 @@ const std::vector<Expect> kExpected = {
     {"Pos04_Hoehensprung",
      {"Dachneigung oberes Dach α1 38,0 °", "Dachneigung unteres Dach α2 8,0 °", "Einwirkung 1: Eigengewicht",
       "μs = μ1(α1) · b1 / ls", "μw = (b1 + b2) / (2h) = 3,214", "μ2 = μs + μw, 0,8 ≤ μ2 ≤ 2,4",
-      "ls = 2h, 5 m ≤ ls ≤ 15 m", "Keine Windeinwirkung", "Unteres Dach", "Extremalwerte"}},
+      "ls = 2h, 5 m ≤ ls ≤ 15 m", "Keine Windeinwirkung", "Unteres Dach", "Extremalwerte"},
+     // The lower roof's loads per action, its curves, the drift on the two buildings.
+     5, {}, {{"Schneeverwehung am H", "Extremalwerte der Schnittgr"}}},
     {"Pos05_Giebelwand",
      {"Gebäudetiefe d 30,00 m", "d = 30,00 m, h/d = 0,25", "E 0,00 0,00 18,00 7,50 -0,50 -0,325",
       "Kein Schnee und kein Eigengewicht"}},
     {"Pos06_Kellerwand_Erddruck",
      {"Gewählt: aktiver Erddruck, weil", "Wandreibungswinkel δ 21,67 °", "Eav = Eah · tan(α + δ)",
-      "Hebelarm von Eah über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60"}},
+      "Hebelarm von Eah über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60"},
+     // The sum at the key points, and each action on its own.
+     4, {}, {{"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:"}, {"Einwirkung 2: Erddruck aus ver", "Einwirkung 3:"},
+             {"Einwirkung 3: Wasserdruck", ""}}},
 };
 
 std::int32_t I32At(const std::string& d, size_t at)
@@ -202,6 +210,13 @@ TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
             ++pictures;
         EXPECT_GE(pictures, static_cast<size_t>(e.pictures)) << "pictures embedded as metafiles";
         CheckPictures(text);
+        for (const auto& [from, to] : e.picturedSections) {
+            const size_t begin = text.find(from);
+            const size_t end = *to ? text.find(to, begin == std::string::npos ? 0 : begin) : text.size();
+            ASSERT_NE(begin, std::string::npos) << from;
+            ASSERT_NE(end, std::string::npos) << to;
+            EXPECT_LT(text.find("\\emfblip", begin), end) << "a picture between " << from << " and " << to;
+        }
         rtfs.push_back(rtf.string());
     }
     dlclose(outLib);
