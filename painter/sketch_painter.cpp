@@ -365,14 +365,14 @@ void CSketchPainter::DrawDimensionOffset(CPlotvia2D* c, double x1, double y1, do
     RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawAngleMark(CPlotvia2D* c, double xa, double ya, double xb, double yb, double angle,
-                                   const std::string& text, int id)
+std::pair<XY, XY> CSketchPainter::DrawAngleMark(CPlotvia2D* c, double xa, double ya, double xb, double yb,
+                                                double angle, const std::string& text, int id, bool labelOutside)
 {
     if (!c)
-        return;
+        return {XY(xa, ya), XY(xa, ya)};
     const double d = angle * 57.29577951308232;
     if (!(d <= -0.5 || d >= 0.5))
-        return;
+        return {XY(xa, ya), XY(xa, ya)};
     const std::string label = text.empty() ? FormatDouble(std::fabs(d), 2) : text;
     const double dx = xb - xa, e = ya - yb;
     const double r = Hypot(e, dx), s = SlopeAngle(e, dx);
@@ -385,13 +385,18 @@ void CSketchPainter::DrawAngleMark(CPlotvia2D* c, double xa, double ya, double x
     if (dx < 0)
         u = -u, v = -v;
     const XY P(xa + v, ya + u);
-    double lx;
-    const double ly = (P.y + yb) / 2;
-    if (v < 0)
+    double lx, width = 0;
+    double ly = (P.y + yb) / 2;
+    if (labelOutside) {
+        const double gap = 0.5 * cur_.textHeight;
+        width = c->GetTextWidth(cur_.textHeight, label);
+        lx = xb >= xa ? xa - gap - width : xa + gap;
+        ly = ya - gap - cur_.textHeight;
+    } else if (v < 0)
         lx = std::min({xb, P.x, xa - r}) - c->GetTextWidth(cur_.textHeight, label);
     else
         lx = std::max({xa + r, xb, P.x});
-    if (xb == xa)
+    if (xb == xa && !labelOutside)
         lx = xb;
     SaveAttributes();
     c->SetObjectId(id, id != 0 ? 2 : 0);
@@ -411,6 +416,9 @@ void CSketchPainter::DrawAngleMark(CPlotvia2D* c, double xa, double ya, double x
     c->DrawTextAt(lx, ly, 0, cur_.textHeight, label);
     c->SetObjectId(0, 0);
     RestoreAttributes(c);
+    if (!labelOutside)
+        return {XY(xa, ya), XY(xa, ya)};
+    return {XY(lx, ly), XY(lx + width, ly + cur_.textHeight)};
 }
 
 void CSketchPainter::DrawArrow(CPlotvia2D* c, XY tail, XY tip, double head, int id)

@@ -271,12 +271,15 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
         if (e2 != 0)
             p.DrawArrow(c, XY(xa + w, yR - w / 2), XY(x0 + e2, yR - w / 2), w / 2, 0);
     }
+    // The pitch labels stand beyond the eaves: the room kept for the labels reaches out to them.
+    double roomLeft = P[12].x - s, roomRight = r.xRight + 3 * s;
     if (steu.bemassung2d) {
         for (const RoofHalf& h : r.halves) {
             for (const Dimension& dim : h.dimensions)
                 p.DrawDimensionLine(c, P[dim.a].x, P[dim.a].y, P[dim.b].x, P[dim.b].y, dim.label, dim.id, 0.0, 0);
-            p.DrawAngleMark(c, P[h.angleCorner].x, P[h.angleCorner].y, P[h.angleLeg].x, P[h.angleLeg].y, h.angle,
-                            h.angleLabel, h.angleId);
+            const auto [low, high] = p.DrawAngleMark(c, P[h.angleCorner].x, P[h.angleCorner].y, P[h.angleLeg].x,
+                                                     P[h.angleLeg].y, h.angle, h.angleLabel, h.angleId, true);
+            roomLeft = std::min(roomLeft, low.x), roomRight = std::max(roomRight, high.x);
         }
         if (e.Calc && !r.halves.empty()) {
             const double x0 = r.componentX;
@@ -293,7 +296,7 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     // Room for the labels below the chain and above the drift: counted in the extents, never drawn (a
     // white outline would cut through the lines it crosses).
     p.SetAttributes(c, 0xFFFFFF, 4, 0xFFFFFF, 3);
-    p.DrawRect(c, XY(P[12].x - s, r.yBase - 5 * s), XY(r.xRight + 3 * s, P[22].y + 3 * s + room));
+    p.DrawRect(c, XY(roomLeft, r.yBase - 5 * s), XY(roomRight, P[22].y + 3 * s + room));
     p.SetAttributes(c, 0x000000, 0, 0x000000, 0);
     FinishSketch2D(p, c, r.caption);
 }

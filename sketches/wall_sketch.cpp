@@ -125,10 +125,12 @@ void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
                 p.DrawArrow(c, XY(x, yc), XY(x, yc + e1), b, 0);
             if (e2 > 0)
                 p.DrawArrow(c, XY(x, yc), XY(x, yc - e2), b, 0);
+            // The width beside the distance row keeps its label outside, away from the distance's label;
+            // the other one goes inside, so that short widths keep their labels apart.
             const double xDist = x13 - s, xWidths = x13 - 2 * s;
             dim(XY(xDist, y13), XY(xDist, yc), t1, kIdDist1, 0);
-            dim(XY(xWidths, yc), XY(xWidths, yc + e1), tE1, kIdWidthE1, 1);
-            dim(XY(xWidths, yc - e2), XY(xWidths, yc), tE2, kIdWidthE2, -1);
+            dim(XY(xWidths, yc), XY(xWidths, yc + e1), tE1, kIdWidthE1, -1);
+            dim(XY(xWidths, yc - e2), XY(xWidths, yc), tE2, kIdWidthE2, 1);
         }
     } else if (e.Dir == 1) {
         // A beam along the plan edge that Pos names.

@@ -130,8 +130,9 @@ inline std::vector<std::string> TextsOverArrows(const graph::Scene2D& scene, con
     return found;
 }
 
-// The labels of the loads a document's 2D sketch shows.
-inline std::vector<std::string> LoadLabels(const CLastData& d)
+// The labels a document's 2D sketch shows that must keep clear of its load arrows: the loads' and the
+// pitch marks'.
+inline std::vector<std::string> SketchLabels(const CLastData& d)
 {
     std::vector<std::string> labels;
     const int type = d.m_wind.systemTyp;
@@ -149,11 +150,12 @@ inline std::vector<std::string> LoadLabels(const CLastData& d)
     } else if (type == 5) {
         MonoPitchSketchData r;
         GetMonoPitchSketchData(d, r);
-        labels = {r.lblSnow, r.lblGust, r.lblSpare1, r.lblSpare2, r.lblDrift};
+        labels = {r.lblSnow, r.lblGust, r.lblSpare1, r.lblSpare2, r.lblDrift, r.lblPitch};
     } else if (type == 6) {
         DuoPitchSketchData r;
         GetDuoPitchSketchData(d, r);
-        labels = {r.lblSnow, r.lblGust, r.lblSpare1, r.lblSpare2, r.lblDriftL, r.lblDriftR};
+        labels = {r.lblSnow, r.lblGust, r.lblSpare1, r.lblSpare2, r.lblDriftL, r.lblDriftR, r.lblPitchL,
+                  r.lblPitchR};
     } else if (type == 7) {
         HeightStepSketchData r;
         GetHeightStepSketchData(d, r);

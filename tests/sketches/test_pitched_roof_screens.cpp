@@ -62,7 +62,7 @@ TEST(PitchedRoofScreens, EveryCase)
         d.m_einzelBtl.WidthE1 = 0.8, d.m_einzelBtl.WidthE2 = 1.2;
         Views v(d);
         Draw(d, 1);
-        EXPECT_EQ(TextsOverArrows(v.w2.Scene(), LoadLabels(d)), std::vector<std::string>{});
+        EXPECT_EQ(TextsOverArrows(v.w2.Scene(), SketchLabels(d)), std::vector<std::string>{});
         Draw(d, 0);
         Save(v, c.name);
     }
@@ -118,7 +118,7 @@ TEST(PitchedRoofScreens, SamplePositionsOnTheRealScene)
                     << texts[i]->text << " / " << texts[k]->text;
             }
         }
-        EXPECT_EQ(TextsOverArrows(scene, LoadLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
+        EXPECT_EQ(TextsOverArrows(scene, SketchLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
 
         Draw(d, 0);
         const graph::SceneData3D& shown = v.w3.Scene().Pending().empty() ? v.w3.Scene().Shown() : v.w3.Scene().Pending();

@@ -62,7 +62,7 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
                 EXPECT_FALSE(Overlap(texts[i], texts[k])) << textNames[i] << " / " << textNames[k];
             }
         }
-        EXPECT_EQ(TextsOverArrows(scene, LoadLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
+        EXPECT_EQ(TextsOverArrows(scene, SketchLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
         v.w2.show();
         EXPECT_FALSE(SaveScreen(&v.w2, std::string("sketch_flat_roof_") + name + "_2d").empty());
 
@@ -131,7 +131,7 @@ TEST(FlatRoofScreens, EveryEavesForm)
         d.m_einzelBtl.WidthE1 = 1.0, d.m_einzelBtl.WidthE2 = 1.5;
         Views v(d);
         DrawFlatRoofSketch2D(d);
-        EXPECT_EQ(TextsOverArrows(v.w2.Scene(), LoadLabels(d)), std::vector<std::string>{});
+        EXPECT_EQ(TextsOverArrows(v.w2.Scene(), SketchLabels(d)), std::vector<std::string>{});
         DrawFlatRoofSketch3D(d);
         v.w2.show();
         v.w3.show();

@@ -28,7 +28,7 @@ struct DrawnViews : Views
     void Draw(CLastData& d, const std::string& name, bool solids = true)
     {
         DrawLoadSketchPage(d, 1);
-        EXPECT_EQ(TextsOverArrows(w2.Scene(), LoadLabels(d)), std::vector<std::string>{}) << name;
+        EXPECT_EQ(TextsOverArrows(w2.Scene(), SketchLabels(d)), std::vector<std::string>{}) << name;
         w2.show();
         EXPECT_FALSE(SaveScreen(&w2, "sketch_" + name + "_2d").empty());
         DrawLoadSketchPage(d, 0);
@@ -138,6 +138,11 @@ TEST(WallScreens, SamplePositionsAndCases)
         e.Calc = c.rectangular, e.Dir = c.dir, e.Pos = c.pos, e.Dist1 = 2.5, e.WidthE1 = 1.0, e.WidthE2 = 1.5;
         DrawnViews v(d);
         v.Draw(d, std::string("wall_") + c.name);
+        DrawLoadSketchPage(d, 1);
+        WallSketchData r;
+        GetWallSketchData(d, r);
+        const graph::Box frame = FrameOf(v.w2.Scene());
+        CheckDrawn(v.w2.Scene(), {r.lblGust}, XY(frame.xmin, frame.ymin), XY(frame.xmax, frame.ymax));
     }
 }
 
@@ -219,7 +224,7 @@ TEST(SampleSketches, EveryPositionLabelsClearAnd3DLeaves2D)
         const graph::Box view = s.ViewBox();
         if (!view.empty)
             CheckDrawn(s, {}, XY(view.xmin, view.ymin), XY(view.xmax, view.ymax));
-        EXPECT_EQ(TextsOverArrows(s, LoadLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
+        EXPECT_EQ(TextsOverArrows(s, SketchLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
         const size_t shown = s.Shown().size(), current = s.Current().size();
         const bool autoExtent = s.AutoExtent();
         DrawLoadSketchPage(d, 0);
