@@ -205,7 +205,10 @@ void CPolyField::Draw(CPlotvia3D* control, bool edgesOnly, bool showErrors)
                 c->DrawPolyline(2, Floats({polygon[i], polygon[i + 1]}).data());
             continue;
         }
-        if (polygon.empty())
+        // An end drawn to a point (an arrow's tip) is a face of no area: nothing to draw and no error.
+        if (polygon.empty() || std::all_of(polygon.begin(), polygon.end(), [&](const XYZ& q) {
+                return q.x == polygon[0].x && q.y == polygon[0].y && q.z == polygon[0].z;
+            }))
             continue;
         const bool drawn = polygon.size() <= static_cast<size_t>(SHRT_MAX) &&
                            c->DrawPolygonPtr(static_cast<short>(polygon.size()), Floats(polygon).data(), true);

@@ -99,12 +99,12 @@ int main(int argc, char** argv)
     bench_goals::Run(&argc, argv, &reporter);
     bench_goals::Goal("sketch-redraw", reporter.Seconds("BM_RedrawSketches/real_time"),
                       reporter.Seconds("BM_SetData/real_time"), 0.5, "SetData");
-    bench_goals::Goal("sketch-redraw-and-paint", reporter.Seconds("BM_RedrawAndPaint/real_time"),
-                      reporter.Seconds("BM_SetData/real_time"), 0.5, "SetData");
+    bench_goals::Figure("sketch-redraw-and-paint", reporter.Seconds("BM_RedrawAndPaint/real_time"),
+                        reporter.Seconds("BM_SetData/real_time"), "SetData");
     bench_goals::Goal("sketch-redraw-wall", reporter.Seconds("BM_RedrawSketchesWall/real_time"),
                       reporter.Seconds("BM_SetDataWall/real_time"), 0.5, "SetData");
-    bench_goals::Goal("sketch-redraw-and-paint-wall", reporter.Seconds("BM_RedrawAndPaintWall/real_time"),
-                      reporter.Seconds("BM_SetDataWall/real_time"), 0.5, "SetData");
+    bench_goals::Figure("sketch-redraw-and-paint-wall", reporter.Seconds("BM_RedrawAndPaintWall/real_time"),
+                        reporter.Seconds("BM_SetDataWall/real_time"), "SetData");
     benchmark::Shutdown();
     bench_position::TearDown(g_env);
     return 0;

@@ -166,6 +166,14 @@ TEST(PolyField, Drawing)
     EXPECT_NE(messages.Messages()[0].text.find("bei Polygon Nr. 2\nNachfolgend das Polygon!"), std::string::npos);
     EXPECT_NE(messages.Messages()[1].text.find("Dump of a XYZVector"), std::string::npos);
 
+    // An arrow's tip is an end face shrunk to a point: the real scene would refuse it, so it is not
+    // sent and no error is shown.
+    CPolyField arrow(&real, 0x808080, true);
+    arrow.MakeArrow(XYZ(0, 0, 0), XYZ(0, 1, 0), 2, 1);
+    messages.Clear();
+    arrow.Draw(nullptr, false, true);
+    EXPECT_TRUE(messages.Messages().empty());
+
     graph::RecordingPlot3D many;
     bad.DrawMulticoloured(&many);
     EXPECT_EQ(many.calls[0], Attr3D(0x000080, 1, 0, 0, ""));

@@ -259,9 +259,9 @@ TEST(PitchedRoofSketch3D, RaftersSupportsDimensionsAndLoads)
         Controls k(d);
         Draw3D(d);
         const auto& calls = k.plot3D.calls;
-        // A rafter half and a support arrow are six polygons each.
+        // A rafter half is six polygons, a support arrow five (its tip is a point, not a face).
         const size_t halves = c.type == 5 ? 1 : 2, arrows = c.supports ? (c.type == 5 ? 2 : 3) : 0;
-        EXPECT_EQ(Count(calls, "DrawPolygonPtr"), 6 * (halves + arrows) * size_t(c.drawn));
+        EXPECT_EQ(Count(calls, "DrawPolygonPtr"), (6 * halves + 5 * arrows) * size_t(c.drawn));
         EXPECT_EQ(Count(calls, "DrawBox"), c.boxes);
         EXPECT_EQ(Count(calls, "DrawLineLoad"), c.loads) << "gust, snow and an underwind each side";
         EXPECT_EQ(calls.back().name, "Clear");
