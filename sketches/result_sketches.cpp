@@ -457,7 +457,9 @@ void DrawLineLoadLabels(CSketchPainter& p, CPlotvia2D* c, const PlacedResultLoad
     if (!(ref > 0))
         return;
     const double length = std::hypot(p2.x - p1.x, p2.y - p1.y), dir = std::atan2(p2.y - p1.y, p2.x - p1.x);
-    const double gap = LabelGap(S, t), lean = std::tan(l.angle1);
+    // Arrows along the load's own line (a right angle) lean by no finite amount: the label then keeps
+    // the plain gap, rather than a coordinate so far off that the view shrinks everything to a point.
+    const double gap = LabelGap(S, t), lean = std::fabs(std::cos(l.angle1)) > 1e-9 ? std::tan(l.angle1) : 0.0;
     auto across = [&](double q) { return std::min((0.4 * S + std::fabs(q) / ref * 0.6 * S) * std::cos(l.angle1) - 0.1 * S, S - t); };
     // Where the arrow at an end runs within a label's height: its foot at the end, leaning with the load.
     auto arrowFrom = [&](double u, double v) { return std::min({u, u + v * lean, u + (v + t) * lean}); };
