@@ -294,31 +294,19 @@ std::vector<EarthPressureStretch> MergeEarthPressureLoads(const std::vector<Resu
     return out;
 }
 
-void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
-                             double qv, const std::vector<EarthPressureStretch>& stretches, double textFactor)
+void DrawEarthPressureDiagram(CSketchPainter& p, CPlotvia2D* c, double x, double top, double height, double scale,
+                              double S, const std::vector<EarthPressureStretch>& stretches)
 {
-    if (!c || !(hE > 0))
+    if (!c)
         return;
-    // The section in centimetres, the foot of the back face at the origin, the soil at its left.
-    const double H = 100 * hE, alpha = alphaDeg * std::numbers::pi / 180, beta = betaDeg * std::numbers::pi / 180;
-    CSketchPainter p;
-    const int ids[6] = {0, 0, 0, 0, 0, 0};
-    p.DrawEarthPressure(c, H, H, 100 * std::clamp(hW, 0.0, hE), alpha, beta, gv, qv, 0.12 * H, ids, true,
-                        gv != 0.0 || qv != 0.0, textFactor);
     double reference = 0.0;
     for (const EarthPressureStretch& s : stretches)
         for (const EarthPressureKey& k : s)
             reference = std::max(reference, std::fabs(k.e));
-    c->BeginDrawing();
-    // The diagram beside the section, on a vertical axis of the wall's height: the ordinates on its
-    // right, pointing onto it; each key point labelled once, level with its ordinate beyond the
-    // arrow's tail, an ordinate of 0 not at all.
-    const double ta = std::fabs(alpha) < std::numbers::pi / 2 ? std::tan(alpha) : 0.0;
-    const double x = std::max(0.0, H * ta) + 0.75 * H;
-    auto at = [&](double z) { return XY(x, H - 100 * z); };
+    auto at = [&](double z) { return XY(x, top - scale * z); };
     p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
-    p.DrawLine(c, x, 0, x, H);
-    const double S = 0.5 * H, T = p.Current().textHeight, gap = 0.12 * S + 0.3 * T;
+    p.DrawLine(c, x, top - scale * height, x, top);
+    const double T = p.Current().textHeight, gap = 0.12 * S + 0.3 * T;
     std::vector<EarthPressureKey> labelled;
     for (const EarthPressureStretch& s : stretches)
         for (size_t i = 0; i + 1 < s.size(); ++i) {
@@ -342,6 +330,23 @@ void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDe
         p.DrawText(c, XY(at(k.z).x + tail + gap, at(k.z).y - 0.35 * T), 0, FormatDouble(k.e, 2) + " kN/m²", 0);
     }
     p.RestoreAttributes(c);
+}
+
+void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
+                             double qv, const std::vector<EarthPressureStretch>& stretches, double textFactor)
+{
+    if (!c || !(hE > 0))
+        return;
+    // The section in centimetres, the foot of the back face at the origin, the soil at its left.
+    const double H = 100 * hE, alpha = alphaDeg * std::numbers::pi / 180, beta = betaDeg * std::numbers::pi / 180;
+    CSketchPainter p;
+    const int ids[6] = {0, 0, 0, 0, 0, 0};
+    p.DrawEarthPressure(c, H, H, 100 * std::clamp(hW, 0.0, hE), alpha, beta, gv, qv, 0.12 * H, ids, true,
+                        gv != 0.0 || qv != 0.0, textFactor);
+    c->BeginDrawing();
+    // The diagram beside the section, on a vertical axis of the wall's height.
+    const double ta = std::fabs(alpha) < std::numbers::pi / 2 ? std::tan(alpha) : 0.0;
+    DrawEarthPressureDiagram(p, c, std::max(0.0, H * ta) + 0.75 * H, H, hE, 100.0, 0.5 * H, stretches);
     c->EndDrawing();
     p.Finish(c);
 }

@@ -9,6 +9,8 @@
 #include "platform/docstore/qvdom.h"
 #include "sketches/result_sketches.h"
 
+class CSketchPainter;
+
 namespace outputpictures {
 
 // Width and height in pixels of the reference window the pictures are fitted to, and the width a
@@ -55,6 +57,12 @@ using EarthPressureStretch = std::vector<EarthPressureKey>;
 // ordinates remain only at the top, the water table, the foot and where the slope changes. Pieces
 // that are not finite, have no length or carry no pressure are left out.
 std::vector<EarthPressureStretch> MergeEarthPressureLoads(const std::vector<ResultLoad>& loads);
+
+// The pressure diagram of the stretches on a vertical axis at x, from the terrain at y = top down
+// `height` metres to the foot, `scale` drawing units a metre: the ordinates on the axis's right, pointing onto it, in a
+// band of size S; each key point labelled once at the painter's text height, an ordinate of 0 not at all.
+void DrawEarthPressureDiagram(CSketchPainter& p, CPlotvia2D* c, double x, double top, double height, double scale,
+                              double S, const std::vector<EarthPressureStretch>& stretches);
 
 // The retaining wall's section with its soil, water and surcharges, and the pressure diagram along
 // its back face, each stretch one outline with its ordinates labelled (zero ones left out). Depths

@@ -12,6 +12,7 @@
 #include "platform/lingo/lingo.h"
 #include "services/numtext.h"
 #include "sketches/label_placement.h"
+#include "sketches/output_pictures.h"
 #include "sketches/sketch_menu.h"
 
 namespace {
@@ -251,6 +252,31 @@ ResultSketchSystem GetResultSketchSystem(const CLastData& data)
     return s;
 }
 
+// The vertical axis of the earth-pressure diagram, right of the wall's upper end.
+static double EarthPressureAxis(const ResultSketchSystem& s)
+{
+    const double ta = std::fabs(s.alphaDeg) < 90.0 ? std::tan(Rad(s.alphaDeg)) : 0.0;
+    return std::max(0.0, s.hE * ta) + 0.25 * s.hE;
+}
+
+// The loads of an action the id selects: of its members, all or the one numbered.
+static std::vector<ResultLoad> SelectedLoads(const ResultLoadGroup& group, int id)
+{
+    const int members = ResultIdMembers(id), k = ResultIdItem(id);
+    std::vector<ResultLoad> loads;
+    auto collect = [&](const std::vector<ResultLoad>& list) {
+        if (k == 0)
+            loads.insert(loads.end(), list.begin(), list.end());
+        else if (static_cast<size_t>(k) <= list.size())
+            loads.push_back(list[static_cast<size_t>(k - 1)]);
+    };
+    if (members == 0 || members == 1)
+        collect(group.loads1);
+    if (members == 0 || members == 2)
+        collect(group.loads2);
+    return loads;
+}
+
 // The room a label keeps from the line of its end arrow: the arrow head's half width and a little more.
 static double LabelGap(double size, double textHeight) { return 0.12 * size + 0.3 * textHeight; }
 
@@ -269,17 +295,7 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
     const bool take1 = members == 0 || members == 1, take2 = members == 0 || members == 2;
     const int k = ResultIdItem(id);
     const ResultLoadGroup& group = groups[action];
-    std::vector<ResultLoad> loads;
-    auto collect = [&](const std::vector<ResultLoad>& list) {
-        if (k == 0)
-            loads.insert(loads.end(), list.begin(), list.end());
-        else if (static_cast<size_t>(k) <= list.size())
-            loads.push_back(list[static_cast<size_t>(k - 1)]);
-    };
-    if (take1)
-        collect(group.loads1);
-    if (take2)
-        collect(group.loads2);
+    std::vector<ResultLoad> loads = SelectedLoads(group, id);
 
     out.title = group.actionText;
     if (s.l1) {
@@ -292,6 +308,13 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
     if (k >= 1)
         out.title += ResultSketchText("  -Last ") + std::to_string(k) + "- ";
 
+    if (s.l2) {
+        // The earth pressure is not laid out piece by piece: the picture draws each action as one
+        // outline beside the wall (DrawLoadResultPicture), framed here with the wall.
+        const double wallLeft = std::min(0.0, s.hE * std::tan(Rad(s.alphaDeg)));
+        out.lower = XY(wallLeft - 0.1 * s.hE, -0.1 * s.hE), out.upper = XY(EarthPressureAxis(s) + 0.8 * s.hE, 1.1 * s.hE);
+        return out;
+    }
     const double lowY = std::min(f.ground, f.spzLevel), highY = std::max(f.ground, f.spzLevel);
     const double lowX = std::min(f.m1.ref.x, f.spzRight), highX = std::max(f.m1.ref.x, f.spzRight);
     out.lower = XY(lowX - 0.1 * h, lowY - 0.1 * h), out.upper = XY(highX + 0.1 * h, highY + 0.1 * h);
@@ -434,7 +457,9 @@ void DrawLineLoadLabels(CSketchPainter& p, CPlotvia2D* c, const PlacedResultLoad
     if (!(ref > 0))
         return;
     const double length = std::hypot(p2.x - p1.x, p2.y - p1.y), dir = std::atan2(p2.y - p1.y, p2.x - p1.x);
-    const double gap = LabelGap(S, t), lean = std::tan(l.angle1);
+    // Arrows along the load's own line (a right angle) lean by no finite amount: the label then keeps
+    // the plain gap, rather than a coordinate so far off that the view shrinks everything to a point.
+    const double gap = LabelGap(S, t), lean = std::fabs(std::cos(l.angle1)) > 1e-9 ? std::tan(l.angle1) : 0.0;
     auto across = [&](double q) { return std::min((0.4 * S + std::fabs(q) / ref * 0.6 * S) * std::cos(l.angle1) - 0.1 * S, S - t); };
     // Where the arrow at an end runs within a label's height: its foot at the end, leaning with the load.
     auto arrowFrom = [&](double u, double v) { return std::min({u, u + v * lean, u + (v + t) * lean}); };
@@ -519,6 +544,14 @@ bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std
         layout = LayoutLoadResult(s, groups, id, t, [&](const std::string& text) { return c->GetTextWidth(t, text); });
     p.SetAttributes(c, 0x000000, 1, 0xFFFFFF, 3);
     DrawOutline(p, c, s, layout.h);
+    if (s.l2) {
+        // The calculation gives the earth pressure in many short pieces measured down from the
+        // terrain: shown as the printed figure shows them, one outline beside the wall from the
+        // terrain at the top to the foot, labelled at its key points.
+        const std::vector<ResultLoad> loads = SelectedLoads(groups[static_cast<size_t>(std::max(ResultIdAction(id), 1) - 1)], id);
+        outputpictures::DrawEarthPressureDiagram(p, c, EarthPressureAxis(s), s.hE, s.hE, 1.0, 0.5 * s.hE,
+                                                 outputpictures::MergeEarthPressureLoads(loads));
+    }
     for (const PlacedResultLoad& l : layout.loads) {
         if (l.kind == 1 && l.labelPlace == 0) {
             p.DrawLineLoad(c, l.start, l.end, layout.reference, layout.size, l.v1, l.v2, l.angle1, 0, l.label1,

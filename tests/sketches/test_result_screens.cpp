@@ -79,6 +79,24 @@ std::multiset<std::string> ShownTexts(const graph::Scene2D& scene)
     return texts;
 }
 
+// The arrow heads the widget shows inside its window at a size that reads (a few pixels at least):
+// a picture whose view runs away (a coordinate far off) shows its loads as nothing.
+int ArrowsInView(graph::GraphWidget2D& w)
+{
+    const graph::Scene2D& scene = w.Scene();
+    const graph::Mapping2D m = graph::MapShown(scene, w.width(), w.height());
+    int n = 0;
+    for (const graph::Object2D& o : scene.Shown()) {
+        if (o.type != graph::Object2D::Type::Polygon || o.pts.size() != 3 || !o.closed || o.attr.Invisible())
+            continue;
+        const graph::Box b = scene.ObjectBox(o);
+        const graph::Pt lo = m.ToWindow({b.xmin, b.ymax}), hi = m.ToWindow({b.xmax, b.ymin});
+        if (lo.x >= 0 && lo.y >= 0 && hi.x <= w.width() && hi.y <= w.height() && std::max(hi.x - lo.x, hi.y - lo.y) >= 4)
+            ++n;
+    }
+    return n;
+}
+
 struct ResultView
 {
     graph::GraphWidget2D widget;
@@ -169,12 +187,36 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
             DrawResultSketch(s.data, id);
             EXPECT_EQ(s.data.m_resultSketchDrawn, id);
             const auto texts = ShownTexts(v.widget.Scene());
-            const LoadResultLayout layout = LayoutLoadResult(GetResultSketchSystem(s.data), groups, id);
-            for (const PlacedResultLoad& l : layout.loads)
-                for (const auto& [value, label] : {std::pair{l.v1, l.label1}, std::pair{l.v2, l.label2}})
-                    if (value != 0.0 && !(l.kind == 1 && l.v1 == 0.0 && l.v2 == 0.0)) {
-                        EXPECT_TRUE(texts.count(label)) << label;
+            const ResultSketchSystem system = GetResultSketchSystem(s.data);
+            const LoadResultLayout layout = LayoutLoadResult(system, groups, id);
+            if (system.l2) {
+                // The earth pressure shows as the printed figure: one outline labelled at its key points,
+                // the terrain at the top.
+                EXPECT_GE(ArrowsInView(v.widget), 2) << "the loads are seen in the window";
+                const auto stretches = outputpictures::MergeEarthPressureLoads(groups[a].loads1);
+                ASSERT_EQ(stretches.size(), 1u);
+                size_t labels = 0;
+                for (const outputpictures::EarthPressureKey& k : stretches.front())
+                    if (std::fabs(k.e) >= 0.005) {
+                        ++labels;
+                        EXPECT_TRUE(texts.count(FormatDouble(k.e, 2) + " kN/m²")) << k.z;
                     }
+                std::vector<std::pair<double, std::string>> loadTexts;  // height, text
+                for (const graph::Object2D& o : v.widget.Scene().Shown())
+                    if (o.type == graph::Object2D::Type::Text && o.text.find("kN/m²") != std::string::npos)
+                        loadTexts.emplace_back(o.pts[0].y, o.text);
+                EXPECT_EQ(loadTexts.size(), labels) << "no label of a short piece";
+                ASSERT_FALSE(loadTexts.empty());
+                EXPECT_EQ(std::min_element(loadTexts.begin(), loadTexts.end())->second,
+                          FormatDouble(stretches.front().back().e, 2) + " kN/m²")
+                    << "the foot's ordinate stands lowest";
+            } else {
+                for (const PlacedResultLoad& l : layout.loads)
+                    for (const auto& [value, label] : {std::pair{l.v1, l.label1}, std::pair{l.v2, l.label2}})
+                        if (value != 0.0 && !(l.kind == 1 && l.v1 == 0.0 && l.v2 == 0.0)) {
+                            EXPECT_TRUE(texts.count(label)) << label;
+                        }
+            }
             // Printed as the output prints it, no label stands over another label or over an arrow
             // (the short loads' labels beside them).
             const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {

@@ -237,28 +237,36 @@ TEST(LoadResultLayout, RafterAnglesAndMemberSelection)
     EXPECT_FALSE(LayoutLoadResult(s, groups, kResultIdLoads | 0x0200).found);
 }
 
-TEST(LoadResultLayout, EarthPressureOnTheVerticalThroughTheWallsFoot)
+TEST(LoadResultLayout, EarthPressureAsOneOutlineWithTheTerrainAtTheTop)
 {
     CLastData d;
     d.m_moduleName = "L2";
     d.m_erddruck.hE = 3.0, d.m_erddruck.alpha = -10.0;
-    d.m_loadResults.m_actionGroups.push_back({1, "Erddruck", {Line(1, 3, 0, 3, 0, 12), Line(1, 3, 1, 1, 2, 2)}, {}});
+    // Depths below the terrain: pieces on one straight line from 0 at the top to 12 at the foot.
+    d.m_loadResults.m_actionGroups.push_back(
+        {1, "Erddruck", {Line(1, 3, 0, 1, 0, 4), Line(1, 3, 1, 1.5, 4, 10), Line(1, 3, 2.5, 0.5, 10, 12)}, {}});
     const ResultSketchSystem s = GetResultSketchSystem(d);
     const LoadResultLayout l = LayoutLoadResult(s, d.m_loadResults.m_actionGroups, kResultIdLoads);
-    ASSERT_EQ(l.loads.size(), 2u);
-    const double foot = 3.0 * std::tan(-10.0 * kPi / 180);
-    EXPECT_NEAR(l.loads[0].start.x, foot, 1e-9);
-    EXPECT_NEAR(l.loads[0].end.y, 3.0, 1e-9);
-    EXPECT_NEAR(l.loads[1].start.x, foot - 0.075 * 9.0, 1e-3) << "the overlapping load moves outward";
+    EXPECT_TRUE(l.found);
+    EXPECT_TRUE(l.loads.empty()) << "no piece laid out on its own";
     EXPECT_EQ(l.title, "Erddruck");
-    // Drawn, the inclined wall line comes from the foot at the origin.
     ResultControl k(d);
     ASSERT_TRUE(DrawLoadResultSketch(d, kResultIdLoads));
+    // The inclined wall line comes from the foot at the origin.
+    const double foot = 3.0 * std::tan(-10.0 * kPi / 180);
     auto wall = std::find_if(k.plot.calls.begin(), k.plot.calls.end(), [](const auto& c) {
         return c.name == "DrawLine" && c.numbers[0] == 0 && c.numbers[1] == 0 && c.numbers[3] == 3.0;
     });
     ASSERT_NE(wall, k.plot.calls.end());
     EXPECT_NEAR(wall->numbers[2], foot, 1e-9);
+    // One outline: the foot's ordinate labelled at the foot, the pieces' joints not at all.
+    const auto texts = Texts(k.plot.calls);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "12.00 kN/m²"), 1);
+    EXPECT_FALSE(HasText(k.plot.calls, "4.00 kN/m²"));
+    EXPECT_FALSE(HasText(k.plot.calls, "10.00 kN/m²"));
+    const auto label = std::find_if(k.plot.calls.begin(), k.plot.calls.end(),
+                                    [](const auto& c) { return c.name == "DrawTextAt" && c.texts[0] == "12.00 kN/m²"; });
+    EXPECT_LT(std::fabs(label->numbers[1]), 0.5) << "level with the foot, not the terrain";
 }
 
 TEST(LoadResultSketch, DrawsOutlineSupportsLoadsAndCaption)
