@@ -249,6 +249,10 @@ ResultSketchSystem GetResultSketchSystem(const CLastData& data)
     s.riseL = y.dachHoeheL.GetValue(), s.riseR = y.dachHoeheR.GetValue();
     s.hE = data.m_erddruck.hE.GetValue(), s.alphaDeg = data.m_erddruck.alpha.GetValue();
     s.textFactor = data.m_steu.schriftgrad2d;
+    // The height step's loads lie on its lower roof, which has no building outline to draw them on:
+    // that member is drawn alone, as in the printed output.
+    s.lowerWidth = y.breite2.GetValue(), s.lowerPitchDeg = y.al2.GetValue();
+    s.memberAlone = s.system == 7;
     return s;
 }
 

@@ -189,6 +189,9 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
             const auto texts = ShownTexts(v.widget.Scene());
             const ResultSketchSystem system = GetResultSketchSystem(s.data);
             const LoadResultLayout layout = LayoutLoadResult(system, groups, id);
+            if (!system.l2 && !layout.loads.empty()) {
+                EXPECT_GE(ArrowsInView(v.widget), 1) << "the loads are seen in the window";
+            }
             if (system.l2) {
                 // The earth pressure shows as the printed figure: one outline labelled at its key points,
                 // the terrain at the top.
