@@ -22,9 +22,28 @@ enum FlatRoofId
     kIdGust = 4096, kIdSnow = 4097, kIdDrift = 4101,
 };
 
+// The dimension rows of the single component in the plan from lo to hi: how many it lays right of the
+// plan (below the length's row) and above it.
+struct ComponentRows
+{
+    int right = 0, above = 0;
+};
+
+ComponentRows RowsOfComponent(const CLastData::CEinzelBtl& e)
+{
+    if (!e.Calc)
+        return {};
+    if (e.Dir == 0)
+        return {3, 0};
+    if (e.Dir == 1)
+        return {0, 3};
+    return {3, 3};
+}
+
 // The single component in the plan from lo to hi: the component, its dashed influence band, both cut
-// at the plan's edges, and the dimension lines of its distances and widths (always drawn).
-void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, XY lo, XY hi, double s)
+// at the plan's edges, and the dimension lines of its distances and widths (always drawn), each on a
+// row of its own: right of the plan beyond the length's row, above it, `step` apart.
+void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, XY lo, XY hi, double step)
 {
     const double dist1 = 100 * e.Dist1.GetValue(), dist2 = 100 * e.Dist2.GetValue();
     const double e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
@@ -36,33 +55,36 @@ void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
         p.SetAttributes(c, 0x000000, 2, 0x000000, 3);
         p.DrawRect(c, clamped(b1), clamped(b2));
     };
-    auto dim = [&](XY a, XY b, double metres, int id, int side) {
-        p.DrawDimensionLine(c, a.x, a.y, b.x, b.y, SketchMetres(metres), id, 0.0, side);
+    // Row k right of the plan (the length's is row 1) or above it (row 1 the first).
+    auto right = [&](int k, double y1, double y2, double metres, int id) {
+        const double x = hi.x + k * step;
+        DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), SketchMetres(metres), id, XY(1, 0));
+    };
+    auto above = [&](int k, double x1, double x2, double metres, int id) {
+        const double y = hi.y + k * step;
+        DrawDimensionBeside(p, c, XY(x1, y), XY(x2, y), SketchMetres(metres), id, XY(0, 1));
     };
     if (e.Dir == 0) {
         const double w = 0.5 * std::max(20.0, 0.02 * (hi.y - lo.y)), y0 = lo.y + dist1;
         rects(XY(lo.x, y0 - w), XY(hi.x, y0 + w), XY(lo.x, y0 - e1), XY(hi.x, y0 + e2));
-        const double x3 = hi.x + 3 * s, x2 = hi.x + 2 * s;
-        dim(XY(x3, lo.y), XY(x3, y0), e.Dist1.GetValue(), kIdDist1, 0);
-        dim(XY(x2, y0 - e1), XY(x2, y0), e.WidthE1.GetValue(), kIdWidthE1, -1);
-        dim(XY(x2, y0), XY(x2, y0 + e2), e.WidthE2.GetValue(), kIdWidthE2, 1);
+        right(2, lo.y, y0, e.Dist1.GetValue(), kIdDist1);
+        right(3, y0 - e1, y0, e.WidthE1.GetValue(), kIdWidthE1);
+        right(4, y0, y0 + e2, e.WidthE2.GetValue(), kIdWidthE2);
     } else if (e.Dir == 1) {
         const double w = 0.5 * std::max(20.0, 0.02 * (hi.x - lo.x)), x0 = lo.x + dist1;
         rects(XY(x0 - w, lo.y), XY(x0 + w, hi.y), XY(x0 - e1, lo.y), XY(x0 + e2, hi.y));
-        const double y2 = hi.y + 2 * s, y1 = hi.y + s;
-        dim(XY(lo.x, y2), XY(x0, y2), e.Dist1.GetValue(), kIdDist1, 0);
-        dim(XY(x0 - e1, y1), XY(x0, y1), e.WidthE1.GetValue(), kIdWidthE1, -1);
-        dim(XY(x0, y1), XY(x0 + e2, y1), e.WidthE2.GetValue(), kIdWidthE2, 1);
+        above(1, lo.x, x0, e.Dist1.GetValue(), kIdDist1);
+        above(2, x0 - e1, x0, e.WidthE1.GetValue(), kIdWidthE1);
+        above(3, x0, x0 + e2, e.WidthE2.GetValue(), kIdWidthE2);
     } else {
         const double w = 0.5 * std::max(20.0, 0.02 * (hi.y - lo.y)), x0 = lo.x + dist1, y0 = lo.y + dist2;
         rects(XY(x0 - w, y0 - w), XY(x0 + w, y0 + w), XY(x0 - e1, y0 - e3), XY(x0 + e2, y0 + e4));
-        const double x3 = hi.x + 3 * s, x2 = hi.x + 2 * s, y2 = hi.y + 2 * s, y1 = hi.y + s;
-        dim(XY(x3, lo.y), XY(x3, y0), e.Dist2.GetValue(), kIdDist2, 0);
-        dim(XY(lo.x, y2), XY(x0, y2), e.Dist1.GetValue(), kIdDist1, 0);
-        dim(XY(x2, y0 - e3), XY(x2, y0), e.WidthE3.GetValue(), kIdWidthE3, -1);
-        dim(XY(x0 - e1, y1), XY(x0, y1), e.WidthE1.GetValue(), kIdWidthE1, -1);
-        dim(XY(x2, y0), XY(x2, y0 + e4), e.WidthE4.GetValue(), kIdWidthE4, 1);
-        dim(XY(x0, y1), XY(x0 + e2, y1), e.WidthE2.GetValue(), kIdWidthE2, 1);
+        right(2, lo.y, y0, e.Dist2.GetValue(), kIdDist2);
+        right(3, y0 - e3, y0, e.WidthE3.GetValue(), kIdWidthE3);
+        right(4, y0, y0 + e4, e.WidthE4.GetValue(), kIdWidthE4);
+        above(1, lo.x, x0, e.Dist1.GetValue(), kIdDist1);
+        above(2, x0 - e1, x0, e.WidthE1.GetValue(), kIdWidthE1);
+        above(3, x0, x0 + e2, e.WidthE2.GetValue(), kIdWidthE2);
     }
 }
 
@@ -87,18 +109,68 @@ XYVector Rect(double x1, double y1, double x2, double y2)
     return {XY(x1, y1), XY(x1, y2), XY(x2, y2), XY(x2, y1)};
 }
 
+// Where the front view's dimensions and the top view's stand, for a text size t: each on a row of its own,
+// `step` apart, the first a row's step from the building.
+struct FlatRoofRows
+{
+    double step = 0;
+    int left = 0, right = 0, above = 0;  // rows left of the front view, right of and above the top view
+    bool below = false;                  // the width's row below the front view
+    double radiusY = 0;                  // the rounded eaves' radius row above the slab
+};
+
+FlatRoofRows RowsOfFlatRoof(const CLastData& data, const FlatRoofSketchData& d, const XY* P, double t)
+{
+    FlatRoofRows r;
+    r.step = DimensionRowStep(t, d.dimOffset);
+    const bool dims = data.m_steu.bemassung2d != 0;
+    r.below = dims;
+    r.left = dims ? (d.isParapet ? 2 : 1) : 0;
+    const ComponentRows component = d.showTopView ? RowsOfComponent(data.m_einzelBtl) : ComponentRows{};
+    r.right = d.showTopView ? std::max(dims ? 1 : 0, component.right ? 1 + component.right : 0) : 0;
+    r.above = component.above;
+    r.radiusY = P[28].y;
+    return r;
+}
+
+// The frame lower-upper widened for the rows and their labels.
+void WidenForRows(const FlatRoofRows& r, const XY* P, double t, XY& lower, XY& upper)
+{
+    const double room = DimensionLabelRoom(t);
+    if (r.below)
+        lower.y = std::min(lower.y, P[16].y - r.step - room);
+    if (r.left)
+        lower.x = std::min(lower.x, P[0].x - r.left * r.step - room);
+    if (r.right)
+        upper.x = std::max(upper.x, P[38].x + r.right * r.step + room);
+    if (r.above)
+        upper.y = std::max(upper.y, P[38].y + r.above * r.step + room);
+}
+
 void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutline& o, CPlotvia2D* c, CSketchPainter& p)
 {
     const XY* P = o.p;
     const CLastData::CSteu& steu = data.m_steu;
-    const double t = BeginSketch2D(p, c, P[47], P[48], steu.schriftgrad2d);
+    XY lower = P[47], upper = P[48];
+    const double tRows = SettledTextSize(c, lower, upper, steu.schriftgrad2d, [&](double t, XY& lo, XY& hi) {
+        WidenForRows(RowsOfFlatRoof(data, d, P, t), P, t, lo, hi);
+    });
+    const FlatRoofRows rows = RowsOfFlatRoof(data, d, P, tRows);
+    WidenForRows(rows, P, tRows, lower, upper);
+    const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     // A load's label may stand over its band: the drift keeps a row free above the snow, the captions
-    // one above the loads.
+    // one above the loads. The loads stand clear of the labels of the rounded eaves' radius.
     const double room = steu.lasten2d ? LoadLabelRoom(t) : 0.0;
-    const XY drift1(P[34].x, P[34].y + room), drift2(P[35].x, P[35].y + room);
-    double captionY = P[45].y;
+    const double lift = steu.bemassung2d && d.isRounded
+                            ? std::max(0.0, rows.radiusY + DimensionLabelRoom(tRows) + 0.25 * t - P[32].y)
+                            : 0.0;
+    const XY snow1(P[32].x, P[32].y + lift), snow2(P[33].x, P[33].y + lift);
+    const XY drift1(P[34].x, P[34].y + room + lift), drift2(P[35].x, P[35].y + room + lift);
+    double captionY = P[45].y + lift;
     if (steu.lasten2d)
-        captionY = std::max(captionY, (d.showDrift ? drift1.y : P[32].y) + d.loadSize + room + 0.25 * t);
+        captionY = std::max(captionY, (d.showDrift ? drift1.y : snow1.y) + d.loadSize + room + 0.25 * t);
+    if (rows.above)
+        captionY = std::max(captionY, P[38].y + rows.above * rows.step + DimensionLabelRoom(tRows) + 0.25 * t);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     p.SetAttributes(c, 0x000000, 0, d.lineColour1, 0);
@@ -108,26 +180,23 @@ void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
         p.DrawMasonryRect(c, P[12], P[10], d.tableColour3, d.fillColour1, 0x000000, d.brickHeight, -1);
     }
     if (steu.bemassung2d) {
-        p.DrawDimensionLine(c, P[23].x, P[23].y, P[24].x, P[24].y, d.lblWidth, kIdWidth, 0.0, 0);
-        p.DrawDimensionLine(c, P[25].x, P[25].y, P[26].x, P[26].y, d.lblHeight, kIdHeight, 0.0, 0);
+        const double yWidth = P[16].y - rows.step, xHeight = P[0].x - rows.step;
+        DrawDimensionBeside(p, c, XY(P[16].x, yWidth), XY(P[11].x, yWidth), d.lblWidth, kIdWidth, XY(0, -1));
+        DrawDimensionBeside(p, c, XY(xHeight, P[16].y), XY(xHeight, P[2].y), d.lblHeight, kIdHeight, XY(-1, 0));
+        // The parapet is short: its row lies beyond the height's, so that its label may reach past it.
         if (d.isParapet) {
-            // The parapet shares the height's dimension line and is short: its label goes along the line
-            // above both the parapet and the height's label.
-            const double th = p.Current().textHeight;
-            const double heightLabelTop = (P[25].y + P[26].y) / 2 + p.GetTextWidth(c, d.lblHeight) / 2;
-            p.DrawDimensionLine(c, P[26].x, P[26].y, P[27].x, P[27].y, "", kIdParapet, 0.0, 0);
-            p.WriteTextRotated(c, 90.0, XY(P[26].x + th / 2, std::max(P[27].y, heightLabelTop) + th / 4), d.lblParapet,
-                               kIdParapet);
+            const double x = P[0].x - 2 * rows.step;
+            DrawDimensionBeside(p, c, XY(x, P[2].y), XY(x, P[3].y), d.lblParapet, kIdParapet, XY(-1, 0));
         }
         if (d.isRounded) {
-            p.DrawDimensionLine(c, P[28].x, P[28].y, P[29].x, P[29].y, d.lblRadius, kIdRadius, 0.0, 0);
-            p.DrawDimensionLine(c, P[30].x, P[30].y, P[31].x, P[31].y, d.lblRadius, kIdRadius, 0.0, 0);
+            DrawDimensionBeside(p, c, P[28], P[29], d.lblRadius, kIdRadius, XY(0, 1));
+            DrawDimensionBeside(p, c, P[30], P[31], d.lblRadius, kIdRadius, XY(0, 1));
         }
     }
     if (steu.lasten2d) {
         // From the left eaves: centred, a label wider than the roof would reach over the dimensions at the
         // left.
-        p.DrawLineLoad(c, P[32], P[33], d.maxLoad, d.loadSize, d.sk, d.sk, 2 * M_PI, kIdSnow, d.lblSnow, "", -1,
+        p.DrawLineLoad(c, snow1, snow2, d.maxLoad, d.loadSize, d.sk, d.sk, 2 * M_PI, kIdSnow, d.lblSnow, "", -1,
                        CSketchPainter::LoadLabels::BesideFromStart);
         if (d.showDrift)
             p.DrawLineLoad(c, drift1, drift2, 1.0, d.loadSize, d.driftAtLeft ? 1.0 : 0.0, d.driftAtLeft ? 0.0 : 1.0, 0,
@@ -143,9 +212,11 @@ void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
         if (d.isParapet || d.isRounded || d.isChamfered)
             p.DrawRect(c, P[39], P[40]);
         if (data.m_einzelBtl.Calc)
-            DrawSingleComponent(p, c, data.m_einzelBtl, P[37], P[38], d.dimOffset);
-        if (steu.bemassung2d)
-            p.DrawDimensionLine(c, P[41].x, P[41].y, P[42].x, P[42].y, d.lblLength, kIdLength, 0.0, 0);
+            DrawSingleComponent(p, c, data.m_einzelBtl, P[37], P[38], rows.step);
+        if (steu.bemassung2d) {
+            const double x = P[38].x + rows.step;
+            DrawDimensionBeside(p, c, XY(x, P[37].y), XY(x, P[38].y), d.lblLength, kIdLength, XY(1, 0));
+        }
         if (steu.lasten2d)
             p.DrawLineLoad(c, P[43], P[44], d.maxLoad, d.loadSize, d.q, d.q, M_PI, kIdGust, d.lblGust, "", -1,
                            kBeside);

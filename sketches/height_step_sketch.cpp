@@ -51,24 +51,105 @@ void Arrows(CSketchPainter& p, CPlotvia2D* c, double x, double y, double left, d
         p.DrawArrow(c, XY(x, y), XY(x - left, y), head, 0);
 }
 
+// Where the height step's dimensions stand for a text size: the widths and the component's dimensions
+// each on a row of their own below the ground, `step` apart (the two widths share the first row when
+// both labels fit their stretches); the step's height right of the lower building, the side view moved
+// right by `shift` so that its label fits before it.
+struct HeightStepRows
+{
+    double step = 0, room = 0, shift = 0;
+    int front = 0, side = 0;  // rows below the front view and below the side view
+    bool widthsApart = false;
+};
+
+HeightStepRows RowsOfHeightStep(CPlotvia2D* c, const CLastData& data, const HeightStepSketchData& d, const XY* P,
+                                double t)
+{
+    const CLastData::CEinzelBtl& e = data.m_einzelBtl;
+    HeightStepRows r;
+    r.step = DimensionRowStep(t, d.size02);
+    r.room = DimensionLabelRoom(t);
+    if (!data.m_steu.bemassung2d)
+        return r;
+    auto fits = [&](const std::string& label, double length) {
+        return (c ? c->GetTextWidth(t, label) : 0.0) + t <= length;
+    };
+    r.widthsApart = !fits(d.lblWidth1, P[26].x - P[25].x) || !fits(d.lblWidth2, P[27].x - P[26].x);
+    r.front = r.widthsApart ? 2 : 1;
+    if (e.Calc != 0 && (e.Dir == 1 || e.Dir == 2))
+        r.front += 3;
+    if (e.Calc != 0 && (e.Dir == 0 || e.Dir == 2))
+        r.side = 2;
+    r.shift = std::max(0.0, P[28].x + r.room + 0.5 * t - P[12].x);
+    return r;
+}
+
+// The y of row k (1 the first) below the ground.
+double HeightStepRowY(const HeightStepRows& r, const HeightStepSketchData& d, int k)
+{
+    return -d.size02 - (k - 1) * r.step;
+}
+
+void WidenForRows(const HeightStepRows& r, const HeightStepSketchData& d, XY& lower, XY& upper)
+{
+    const int rows = std::max(r.front, r.side);
+    if (rows)
+        lower.y = std::min(lower.y, HeightStepRowY(r, d, rows) - r.room);
+    upper.x += r.shift;
+}
+
+// The drift's two values over its ends, written here rather than by the band: the value at the step
+// from the higher building's wall on (centred over the wall it would stand on it), the one at the end
+// ending there, a row higher when the two would meet. The band's top line falls from the step on.
+void DrawDriftLabels(CSketchPainter& p, CPlotvia2D* c, const HeightStepSketchData& d, XY from, XY to, double t)
+{
+    const double S = d.size015, ref = std::max(d.sa, d.se);
+    if (!c || ref <= 0 || to.x <= from.x)
+        return;
+    const double top1 = from.y + 0.2 * S + d.sa / ref * 0.8 * S, top2 = from.y + 0.2 * S + d.se / ref * 0.8 * S;
+    const double gap = 0.25 * t, w1 = p.GetTextWidth(c, d.lblSa), w2 = p.GetTextWidth(c, d.lblSe);
+    auto topAt = [&](double x) { return top1 + (top2 - top1) * (x - from.x) / (to.x - from.x); };
+    p.SetAttributes(c, p.Current().loadColour, 0, p.Current().loadColour, 3);
+    const XY a(from.x + gap, std::max(topAt(from.x + gap), topAt(from.x + gap + w1)) + gap);
+    if (d.sa != 0)
+        p.WriteText(c, a, d.lblSa, 0);
+    if (d.se != 0) {
+        const double x = to.x - w2;
+        double y = std::max(topAt(x), topAt(to.x)) + gap;
+        if (d.sa != 0 && x < a.x + w1 + gap && y < a.y + t + gap)
+            y = a.y + t + gap;
+        p.WriteText(c, XY(x, y), d.lblSe, 0);
+    }
+    p.SetAttributes(c, 0, 0, 0, 0);
+}
+
 void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStepOutline& o, CPlotvia2D* c, CSketchPainter& p)
 {
-    const XY* P = o.p;
     const CLastData::CSteu& steu = data.m_steu;
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
-    const double g = d.size02;
     const double e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
     const double e3 = 100 * e.WidthE3.GetValue(), e4 = 100 * e.WidthE4.GetValue();
-    XY lower = P[36], upper = P[37];
+    XY lower = o.p[36], upper = o.p[37];
+    auto widen = [&](double size, XY& lo, XY& hi) {
+        WidenForRows(RowsOfHeightStep(c, data, d, o.p, size), d, lo, hi);
+        if (steu.lasten2d)
+            WidenForLoadLabels(c, lo, hi, steu.schriftgrad2d);
+    };
+    const HeightStepRows rows =
+        RowsOfHeightStep(c, data, d, o.p, SettledTextSize(c, lower, upper, steu.schriftgrad2d, widen));
+    WidenForRows(rows, d, lower, upper);
     if (steu.lasten2d)
         WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
+    // The side view moved right, clear of the step's height and its label.
+    HeightStepOutline moved = o;
+    for (int k : {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 35})
+        moved.p[k].x += rows.shift;
+    const XY* P = moved.p;
     const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     // The snow's label may stand over its band: the captions keep a row free above it.
     const double captionY =
         steu.lasten2d ? std::max(P[34].y, P[30].y + d.size015 + LoadLabelRoom(t) + 0.25 * t) : P[34].y;
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
-    // The rows of the component's dimensions below the widths: a text fits above and below each line.
-    const double row = std::max(g, 2.5 * t);
 
     // Front view.
     Polygon(p, c, P, {1, 2, 6, 10}, d.fillColour2);
@@ -118,43 +199,33 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
 
     if (steu.lasten2d) {
         p.DrawLineLoad(c, P[30], P[31], 1.0, d.size015, 1.0, 1.0, 0, kIdSnow, d.lblSnow, "", -1, kBeside);
-        p.DrawLineLoad(c, P[32], P[33], std::max(d.sa, d.se), d.size015, d.sa, d.se, 0, 0, d.lblSa, d.lblSe, -1,
-                       kBeside);
+        p.DrawLineLoad(c, P[32], P[33], std::max(d.sa, d.se), d.size015, d.sa, d.se, 0, 0, "", "", -1, kBeside);
+        DrawDriftLabels(p, c, d, P[32], P[33], t);
     }
     if (steu.bemassung2d) {
-        auto dim = [&](double x1, double y1, double x2, double y2, const std::string& text, int id, int placement) {
-            p.DrawDimensionLine(c, x1, y1, x2, y2, text, id, 0.0, placement);
+        auto dim = [&](int row, double x1, double x2, const std::string& text, int id) {
+            const double y = HeightStepRowY(rows, d, row);
+            DrawDimensionBeside(p, c, XY(x1, y), XY(x2, y), text, id, XY(0, -1));
         };
-        dim(P[25].x, P[25].y, P[26].x, P[26].y, d.lblWidth1, kIdWidth1, 0);
-        dim(P[26].x, P[26].y, P[27].x, P[27].y, d.lblWidth2, kIdWidth2, 0);
-        // Clear of the drift's end label, which can reach past the lower building.
-        double xStep = P[28].x;
-        if (steu.lasten2d && (d.sa != 0 || d.se != 0))
-            xStep = std::max(xStep, P[33].x + 0.5 * p.GetTextWidth(c, d.lblSe) + 0.5 * g + 0.5 * t);
-        dim(xStep, P[28].y, xStep, P[29].y, d.lblStepHeight, kIdStepHeight, 0);
+        dim(1, P[25].x, P[26].x, d.lblWidth1, kIdWidth1);
+        dim(rows.widthsApart ? 2 : 1, P[26].x, P[27].x, d.lblWidth2, kIdWidth2);
+        DrawDimensionBeside(p, c, P[28], P[29], d.lblStepHeight, kIdStepHeight, XY(1, 0));
         if (e.Calc != 0) {
-            const double y = P[12].y - g;
             if (e.Dir == 0) {
-                dim(mid - e1, y, mid, y, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1, -1);
-                dim(mid, y, mid + e2, y, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2, 1);
+                dim(1, mid - e1, mid, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1);
+                dim(2, mid, mid + e2, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2);
             } else if (e.Dir == 2) {
-                dim(mid - e3, y, mid, y, SketchMetres(e.WidthE3.GetValue()), kIdWidthE3, -1);
-                dim(mid, y, mid + e4, y, SketchMetres(e.WidthE4.GetValue()), kIdWidthE4, 1);
+                dim(1, mid - e3, mid, SketchMetres(e.WidthE3.GetValue()), kIdWidthE3);
+                dim(2, mid, mid + e4, SketchMetres(e.WidthE4.GetValue()), kIdWidthE4);
             }
             if (front) {
-                const double yw = P[10].y - g - row, yd = P[10].y - g - 2 * row;
-                dim(x - e1, yw, x, yw, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1, -1);
-                dim(x, yw, x + e2, yw, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2, 1);
-                dim(P[10].x, yd, x, yd, SketchMetres(e.Dist1.GetValue()), kIdDist1, 0);
+                const int first = rows.widthsApart ? 3 : 2;
+                dim(first, x - e1, x, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1);
+                dim(first + 1, x, x + e2, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2);
+                dim(first + 2, P[10].x, x, SketchMetres(e.Dist1.GetValue()), kIdDist1);
             }
         }
     }
-    // Room below the ground for the dimension rows.
-    p.SetAttributes(c, 0xFFFFFF, 0, 0xFFFFFF, 3);
-    const bool frontRows = steu.bemassung2d && front;
-    const double yRoom = P[10].y - (frontRows ? std::max(5 * g, g + 3 * row) : 5 * g);
-    p.DrawLine(c, 0, yRoom, g, yRoom);
-    p.SetAttributes(c, 0, 0, 0, 0);
     DrawViewCaptions(p, c, XY(P[34].x, captionY), "Frontansicht", XY(P[35].x, captionY), "Seitenansicht");
     FinishSketch2D(p, c, SketchText("Höhensprung"));
 }

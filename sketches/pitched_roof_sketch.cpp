@@ -36,11 +36,14 @@ enum PitchedRoofId
     kIdDrift = 4101, kIdDriftRight = 4102,
 };
 
+// A dimension of a roof half. Its row: 1 and 2 below the eaves (the spans, then the overhangs: a row of
+// their own keeps the short overhang's label off the span's), 0 the roof's height beside the eaves.
 struct Dimension
 {
     int a, b;
     std::string label;
     int id;
+    int row;
 };
 
 struct Underwind
@@ -67,6 +70,8 @@ struct RoofHalf
     int driftId;
     std::string driftLabel;
     double normalDeg; // direction of the underwind arrows in 3D (UnitNormalXYZ), square to this half
+    int side;         // where its eaves lie: -1 left, +1 right
+    int eavesPoint;   // the start of its dimension chain, below the eaves
 };
 
 struct Support
@@ -134,14 +139,15 @@ PitchedRoof DescribeMonoPitch(const MonoPitchSketchData& d, const MonoPitchOutli
     const XY* P = r.P = o.p;
     RoofHalf h{};
     h.slab = {1, 2, 3, 4};
-    h.dimensions = {{6, 7, d.lblCantileverLow, kIdCantileverLow}, {7, 8, d.lblSpan, kIdSpan},
-                    {8, 9, d.lblCantileverHigh, kIdCantileverHigh}, {10, 11, d.lblRoofHeight, kIdRoofHeight}};
+    h.dimensions = {{6, 7, d.lblCantileverLow, kIdCantileverLow, 2}, {7, 8, d.lblSpan, kIdSpan, 1},
+                    {8, 9, d.lblCantileverHigh, kIdCantileverHigh, 2}, {10, 11, d.lblRoofHeight, kIdRoofHeight, 0}};
     h.angleCorner = 12, h.angleLeg = 13, h.angle = d.pitch, h.angleLabel = d.lblPitch, h.angleId = kIdPitch;
     h.underwinds = {{18, 19, d.underwindLow, kIdUnderwindLow, d.lblSpare1},
                     {20, 21, d.underwindHigh, kIdUnderwindHigh, d.lblSpare2}};
     h.showDrift = d.showDrift, h.driftA = 22, h.driftB = 23, h.peakAtA = d.driftAtLeft, h.driftId = kIdDrift;
     h.driftLabel = d.lblDrift;
     h.normalDeg = Deg(d.pitch) + 180.0;
+    h.side = -1, h.eavesPoint = 6;
     if (d.sideActive)
         r.halves.push_back(h);
 
@@ -165,18 +171,19 @@ PitchedRoof DescribeDuoPitch(const DuoPitchSketchData& d, const DuoPitchOutline&
     const XY* P = r.P = o.p;
     RoofHalf left{};
     left.slab = {1, 2, 3, 4};
-    left.dimensions = {{6, 7, d.lblCantileverL, kIdCantileverL}, {7, 8, d.lblSpanL, kIdSpanL},
-                       {10, 11, d.lblRoofHeightL, kIdRoofHeightL}};
+    left.dimensions = {{6, 7, d.lblCantileverL, kIdCantileverL, 2}, {7, 8, d.lblSpanL, kIdSpanL, 1},
+                       {10, 11, d.lblRoofHeightL, kIdRoofHeightL, 0}};
     left.angleCorner = 12, left.angleLeg = 13, left.angle = d.pitchL, left.angleLabel = d.lblPitchL;
     left.angleId = kIdPitchL;
     left.underwinds = {{18, 19, d.underwindL, kIdUnderwindLow, d.lblSpare1}};
     left.showDrift = d.showDriftL, left.driftA = 22, left.driftB = 23, left.peakAtA = d.driftModeL;
     left.driftId = kIdDrift, left.driftLabel = d.lblDriftL;
     left.normalDeg = Deg(d.pitchL) + 180.0;
+    left.side = -1, left.eavesPoint = 6;
     RoofHalf right{};
     right.slab = {24, 25, 26, 27};
-    right.dimensions = {{29, 30, d.lblCantileverR, kIdCantileverR}, {30, 31, d.lblSpanR, kIdSpanR},
-                        {33, 34, d.lblRoofHeightR, kIdRoofHeightR}};
+    right.dimensions = {{29, 30, d.lblCantileverR, kIdCantileverR, 2}, {30, 31, d.lblSpanR, kIdSpanR, 1},
+                        {33, 34, d.lblRoofHeightR, kIdRoofHeightR, 0}};
     right.angleCorner = 35, right.angleLeg = 36, right.angle = -d.pitchR, right.angleLabel = d.lblPitchR;
     right.angleId = kIdPitchR;
     right.underwinds = {{41, 42, d.underwindR, kIdUnderwindRight, d.lblSpare2}};
@@ -184,6 +191,7 @@ PitchedRoof DescribeDuoPitch(const DuoPitchSketchData& d, const DuoPitchOutline&
     right.driftId = kIdDriftRight, right.driftLabel = d.lblDriftR;
     // Square to the right half itself: the upward normal of a roof falling to the right.
     right.normalDeg = 180.0 - Deg(d.pitchR);
+    right.side = 1, right.eavesPoint = 29;
     if (d.leftActive)
         r.halves.push_back(left);
     if (d.rightActive)
@@ -231,16 +239,25 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     XY lower = P[r.frameLow], upper = P[r.frameHigh];
     if (steu.lasten2d)
         WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
-    const double room = LoadLabelRoom(BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d));
+    const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
+    const double room = LoadLabelRoom(t);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
+    // The dimensions each on a row of their own: the roof's height beside the eaves (the gust pressure
+    // beyond it), the spans, the overhangs and the purlin's distance and widths below the eaves.
+    const double step = DimensionRowStep(t, r.size5), labelRoom = DimensionLabelRoom(t);
+    auto heightX = [&](const RoofHalf& h) { return P[h.eavesPoint].x + h.side * step; };
+    double gustX = P[14].x;
+    for (const RoofHalf& h : r.halves)
+        if (steu.bemassung2d && h.side < 0)
+            gustX = std::min(gustX, heightX(h) - step);
 
     for (const RoofHalf& h : r.halves) {
         p.SetAttributes(c, 0x000000, 0, r.sketchColour, 0);
         p.DrawPolygon(c, SlabOf(r, h));
     }
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, P[14], P[15], r.maxLoad, r.size6, r.q, r.q, 2 * kPi, kIdGust, r.lblGust, "", -1,
-                       kBeside);
+        p.DrawLineLoad(c, XY(gustX, P[14].y), XY(gustX, P[15].y), r.maxLoad, r.size6, r.q, r.q, 2 * kPi, kIdGust,
+                       r.lblGust, "", -1, kBeside);
         // Snow at unit height: the label carries its value.
         p.DrawLineLoad(c, P[16], P[17], 1.0, r.size6, 1.0, 1.0, 0, kIdSnow, r.lblSnow, "", -1, kBeside);
         for (const RoofHalf& h : r.halves) {
@@ -259,7 +276,7 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
             if (!s.underComponent)
                 p.DrawDirectionSymbol(c, P[s.point], 2, 270.0, "");
     }
-    const double x7 = P[r.x7].x, y7 = P[r.x7].y, s = r.size5;
+    const double x7 = P[r.x7].x, s = r.size5;
     const double dist = 100 * e.Dist1.GetValue(), e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
     if (e.Calc) {
         const double w = r.componentWidth, xa = r.componentX - w / 2, yR = r.componentTop, x0 = r.componentX;
@@ -272,31 +289,48 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
             p.DrawArrow(c, XY(xa + w, yR - w / 2), XY(x0 + e2, yR - w / 2), w / 2, 0);
     }
     // The pitch labels stand beyond the eaves: the room kept for the labels reaches out to them.
-    double roomLeft = P[12].x - s, roomRight = r.xRight + 3 * s;
+    // The gust pressure moved out beyond the height's row takes its room with it.
+    double roomLeft = std::min(P[12].x - s, lower.x + (gustX - P[14].x)), roomRight = r.xRight + 3 * s;
+    double yRows = r.yBase - 5 * s;
     if (steu.bemassung2d) {
+        // The rows below the eaves start under the pitch labels.
+        double yFirst = r.yBase;
         for (const RoofHalf& h : r.halves) {
-            for (const Dimension& dim : h.dimensions)
-                p.DrawDimensionLine(c, P[dim.a].x, P[dim.a].y, P[dim.b].x, P[dim.b].y, dim.label, dim.id, 0.0, 0);
             const auto [low, high] = p.DrawAngleMark(c, P[h.angleCorner].x, P[h.angleCorner].y, P[h.angleLeg].x,
                                                      P[h.angleLeg].y, h.angle, h.angleLabel, h.angleId, true);
             roomLeft = std::min(roomLeft, low.x), roomRight = std::max(roomRight, high.x);
+            if (low.x != high.x || low.y != high.y)
+                yFirst = std::min(yFirst, low.y - 0.5 * t);
         }
+        auto rowY = [&](int k) { return yFirst - (k - 1) * step; };
+        for (const RoofHalf& h : r.halves)
+            for (const Dimension& dim : h.dimensions) {
+                if (dim.row == 0) {
+                    const double x = heightX(h);
+                    DrawDimensionBeside(p, c, XY(x, P[dim.a].y), XY(x, P[dim.b].y), dim.label, dim.id, XY(h.side, 0));
+                    roomLeft = std::min(roomLeft, x - labelRoom), roomRight = std::max(roomRight, x + labelRoom);
+                } else {
+                    const double y = rowY(dim.row);
+                    DrawDimensionBeside(p, c, XY(P[dim.a].x, y), XY(P[dim.b].x, y), dim.label, dim.id, XY(0, -1));
+                }
+            }
+        int rows = 2;
         if (e.Calc && !r.halves.empty()) {
             const double x0 = r.componentX;
-            p.DrawDimensionLine(c, x7, y7 - 1.5 * s, x7 + dist, y7 - 1.5 * s, SketchMetres(e.Dist1.GetValue()),
-                                kIdDist1, 0.0, 0);
-            // The two influence widths meet at the purlin: their labels go below and above the line, as
-            // in the plan of the flat roof, so that short widths keep them apart.
-            p.DrawDimensionLine(c, x0 - e1, y7 - 3 * s, x0, y7 - 3 * s, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1,
-                                0.0, -1);
-            p.DrawDimensionLine(c, x0, y7 - 3 * s, x0 + e2, y7 - 3 * s, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2,
-                                0.0, 1);
+            DrawDimensionBeside(p, c, XY(x7, rowY(3)), XY(x7 + dist, rowY(3)), SketchMetres(e.Dist1.GetValue()),
+                                kIdDist1, XY(0, -1));
+            DrawDimensionBeside(p, c, XY(x0 - e1, rowY(4)), XY(x0, rowY(4)), SketchMetres(e.WidthE1.GetValue()),
+                                kIdWidthE1, XY(0, -1));
+            DrawDimensionBeside(p, c, XY(x0, rowY(5)), XY(x0 + e2, rowY(5)), SketchMetres(e.WidthE2.GetValue()),
+                                kIdWidthE2, XY(0, -1));
+            rows = 5;
         }
+        yRows = std::min(yRows, rowY(rows) - labelRoom);
     }
-    // Room for the labels below the chain and above the drift: counted in the extents, never drawn (a
+    // Room for the labels below the rows and above the drift: counted in the extents, never drawn (a
     // white outline would cut through the lines it crosses).
     p.SetAttributes(c, 0xFFFFFF, 4, 0xFFFFFF, 3);
-    p.DrawRect(c, XY(roomLeft, r.yBase - 5 * s), XY(roomRight, P[22].y + 3 * s + room));
+    p.DrawRect(c, XY(roomLeft, yRows), XY(roomRight, P[22].y + 3 * s + room));
     p.SetAttributes(c, 0x000000, 0, 0x000000, 0);
     FinishSketch2D(p, c, r.caption);
 }

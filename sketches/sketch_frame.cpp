@@ -1,5 +1,8 @@
 #include "sketches/sketch_frame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "services/numtext.h"
 #include "sketches/sketch_records.h"
 
@@ -35,6 +38,22 @@ double BeginSketch3D(CSketchPainter& p, CPlotvia2D* c2, CPlotvia3D* c3, XY lower
 }
 
 std::string SketchMetres(double metres) { return FormatReportNumber(metres, 2) + " m"; }
+
+double DimensionRowStep(double textSize, double dimOffset) { return std::max(dimOffset, 1.8 * textSize); }
+
+double DimensionLabelRoom(double textSize) { return 1.6 * textSize; }
+
+void DrawDimensionBeside(CSketchPainter& p, CPlotvia2D* c, XY a, XY b, const std::string& label, int id, XY away)
+{
+    // The label reads along the line from left to right (upwards on an upright line): side 1 lies on the
+    // left of that reading direction.
+    double dx = b.x - a.x, dy = b.y - a.y;
+    const double angle = std::atan2(dy, dx) * 180.0 / M_PI;
+    if (angle > 90.0 || angle <= -90.0)
+        dx = -dx, dy = -dy;
+    const int side = -dy * away.x + dx * away.y >= 0 ? 1 : -1;
+    p.DrawDimensionLine(c, a.x, a.y, b.x, b.y, label, id, 0.0, side);
+}
 
 XYZ PlanToView(XYZ p) { return XYZ(p.x, p.z, -p.y); }
 

@@ -52,6 +52,28 @@ void DrawPlanWall3D(CSketchPainter& p, CPlotvia3D* c, XY a, XY b, double z1, dou
 // The load sketches keep their labels off the load bands' arrows and lines.
 inline constexpr CSketchPainter::LoadLabels kBeside = CSketchPainter::LoadLabels::BesideBand;
 
+// Dimension rows. Every dimension of a system sketch stands on a row of its own beside the building,
+// its label beside its line on the side away from what it measures: never on the line, and clear of the
+// next row, which lies DimensionRowStep further out.
+double DimensionRowStep(double textSize, double dimOffset);
+// The line a-b with its label on the side `away` points to (a direction across the line).
+void DrawDimensionBeside(CSketchPainter& p, CPlotvia2D* c, XY a, XY b, const std::string& label, int id, XY away);
+// The room a row's label takes beyond its line.
+double DimensionLabelRoom(double textSize);
+// The text size of the frame lower-upper once `widen` (called with a text size, the frame's corners to
+// widen) has made room for what that text size needs: a few rounds settle it, a little more covers the rest.
+template <class Widen>
+double SettledTextSize(CPlotvia2D* c, XY lower, XY upper, double textFactor, Widen widen)
+{
+    double t = FittedTextSize(c, lower, upper, 4.0 * textFactor);
+    for (int round = 0; round < 4; ++round) {
+        XY lo = lower, hi = upper;
+        widen(t, lo, hi);
+        t = FittedTextSize(c, lo, hi, 4.0 * textFactor);
+    }
+    return 1.05 * t;
+}
+
 // The names of the two views, left-aligned at left and right-aligned at right.
 void DrawViewCaptions(CSketchPainter& p, CPlotvia2D* c, XY left, const char* leftView, XY right,
                       const char* rightView);

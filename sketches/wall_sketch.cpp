@@ -31,8 +31,59 @@ void DrawGust(CSketchPainter& p, CPlotvia2D* c, const WallSketchData& d, XY a, X
     p.DrawLineLoad(c, a, b, d.q2, d.loadSize, d.q, d.q, M_PI, kIdGust, d.lblGust, "", -1, kBeside);
 }
 
-// A beam along the wall, seen in the section at its height Dist1, with its influence widths.
-void DrawComponentInSection(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, const WallSketchData& d,
+// Where the wall's dimensions stand for a text size: each on a row of its own, `step` apart, the first a
+// step from the wall or the plan; the gust pressure beyond the rows on its side.
+struct WallRows
+{
+    double step = 0, room = 0;
+    int sectionRight = 0;  // a beam's distance and widths right of the section
+    int planBelow = 0, planAbove = 0, planLeft = 0;
+    bool planRight = false;
+};
+
+// The rows a column's distance and widths take in the plan: one for each that is not zero.
+int ComponentRowCount(const CLastData::CEinzelBtl& e)
+{
+    return (e.Dist1.GetValue() != 0) + (e.WidthE1.GetValue() != 0) + (e.WidthE2.GetValue() != 0);
+}
+
+WallRows RowsOfWall(const CLastData& data, const WallSketchData& d, double t)
+{
+    const CLastData::CEinzelBtl& e = data.m_einzelBtl;
+    const bool dims = data.m_steu.bemassung2d != 0;
+    WallRows r;
+    r.step = DimensionRowStep(t, d.dimOffset);
+    r.room = DimensionLabelRoom(t);
+    if (e.Calc != 0 && e.Dir == 1)
+        r.sectionRight = 3;
+    if (!d.rectangularHouse)
+        return r;
+    r.planRight = dims;
+    r.planBelow = dims ? 1 : 0;
+    if (e.Calc != 0 && e.Dir == 0) {
+        const int component = ComponentRowCount(e);
+        if (e.Pos == 0)
+            r.planBelow += component;
+        else if (e.Pos == 1)
+            r.planAbove = component;
+        else
+            r.planLeft = component;
+    }
+    return r;
+}
+
+// The x of the height's row left of the section and of the gust pressure's line beyond it.
+double SectionHeightX(const WallRows& r, const XY* P) { return P[1].x - r.step; }
+double SectionGustX(const WallRows& r, const XY* P) { return P[1].x - 2 * r.step; }
+// The y of the gust pressure's line below the plan, beyond the rows and their labels there.
+double PlanGustY(const WallRows& r, const XY* P, double t)
+{
+    return r.planBelow ? P[13].y - r.planBelow * r.step - r.room - 0.25 * t : P[13].y - r.step;
+}
+
+// A beam along the wall, seen in the section at its height Dist1, with its influence widths: its
+// distance and widths each on a row of its own right of the section.
+void DrawComponentInSection(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, const WallRows& rows,
                             const XY* P)
 {
     const double t = P[3].x - P[1].x, b = std::max(20.0, 0.02 * (P[3].y - P[1].y));
@@ -41,66 +92,56 @@ void DrawComponentInSection(CSketchPainter& p, CPlotvia2D* c, const CLastData::C
     auto inWall = [&](double v) { return std::clamp(v, P[1].y, P[3].y); };
     p.SetAttributes(c, 0, 0, 0, 0);
     p.DrawRect(c, XY(P[1].x, inWall(y - b / 2)), XY(P[1].x + t, inWall(y + b / 2)));
-    const double xd = P[1].x + d.dimOffset;
-    p.DrawDimensionLine(c, xd, P[1].y, xd, dist1, SketchMetres(e.Dist1.GetValue()), kIdDist1, 0.0, 0);
     const double xa = P[1].x + 1.5 * t;
     if (e1 > 0)
         p.DrawArrow(c, XY(xa, y), XY(xa, y - e1), t, 0);
     if (e2 > 0)
         p.DrawArrow(c, XY(xa, y), XY(xa, y + e2), t, 0);
-    const double x = xa + t / 2 + 2 * d.dimOffset;
-    p.DrawDimensionLine(c, x, y, x, y - e1, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1, 0.0, -1);
-    p.DrawDimensionLine(c, x, y, x, y + e2, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2, 0.0, 1);
-}
-
-// How far the gust line below the plan moves (down, negative) to stay clear of the dimension rows of a
-// column at the wall.
-double PlanGustShift(const CLastData::CEinzelBtl& e, const WallSketchData& d)
-{
-    if (e.Calc == 0 || e.Dir != 0 || e.Pos != 0)
-        return 0.0;
-    double shift = e.Dist1.GetValue() != 0 ? -d.dimOffset : 0.0;
-    if (e.WidthE1.GetValue() != 0 || e.WidthE2.GetValue() != 0)
-        shift -= d.dimOffset;
-    return shift;
+    auto row = [&](int k, double y1, double y2, double metres, int id) {
+        const double x = xa + t / 2 + k * rows.step;
+        DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), SketchMetres(metres), id, XY(1, 0));
+    };
+    row(1, P[1].y, y, e.Dist1.GetValue(), kIdDist1);
+    row(2, y - e1, y, e.WidthE1.GetValue(), kIdWidthE1);
+    row(3, y, y + e2, e.WidthE2.GetValue(), kIdWidthE2);
 }
 
 // The outline's frame widened so that what the sketch draws lies inside it: the gust's diagrams beside
-// the section and below the plan, the rows of a column's dimensions, the plan depth's text.
-void WallFrame(const CLastData& data, const WallSketchData& d, const XY* P, XY& lower, XY& upper)
+// the section and below the plan, the dimension rows and their labels.
+void WallFrame(const CLastData& data, const WallSketchData& d, const WallRows& rows, double t, const XY* P, XY& lower,
+               XY& upper)
 {
-    const CLastData::CEinzelBtl& e = data.m_einzelBtl;
-    const double s = d.dimOffset;
     lower = P[23], upper = P[24];
+    lower.x = std::min(lower.x, SectionHeightX(rows, P) - rows.room);
     if (data.m_steu.lasten2d)
-        lower.x = std::min(lower.x, P[10].x - d.loadSize - d.margin);
+        lower.x = std::min(lower.x, SectionGustX(rows, P) - d.loadSize - d.margin);
+    if (rows.sectionRight)
+        upper.x = std::max(upper.x, P[3].x + 2 * (P[3].x - P[1].x) + rows.sectionRight * rows.step + rows.room);
     if (!d.rectangularHouse)
         return;
-    upper.x += s;
-    double bottom = P[13].y;
+    upper.x = std::max(upper.x, P[14].x + rows.step + rows.room);
+    double bottom = std::min(P[13].y, P[13].y - rows.planBelow * rows.step - rows.room);
     if (data.m_steu.lasten2d)
-        bottom = std::min(bottom, P[19].y + PlanGustShift(e, d) - d.loadSize);
-    if (e.Calc != 0 && e.Dir == 0 && e.Pos == 0)
-        bottom = std::min(bottom, P[13].y - 4 * s);
-    if (e.Calc != 0 && e.Dir == 0 && e.Pos == 1)
-        upper.y = std::max(upper.y, P[14].y + 3 * s + d.margin);
+        bottom = std::min(bottom, PlanGustY(rows, P, t) - d.loadSize);
     lower.y = std::min(lower.y, bottom - d.margin);
+    if (rows.planAbove)
+        upper.y = std::max(upper.y, P[14].y + rows.planAbove * rows.step + rows.room + 1.5 * t + d.margin);
+    if (rows.planLeft)
+        lower.x = std::min(lower.x, P[13].x - rows.planLeft * rows.step - rows.room);
 }
 
-// The single component in the plan P13-P14.
-void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, const WallSketchData& d,
-                           const XY* P)
+// The single component in the plan P13-P14, its distance and widths each on a row of its own beside the
+// plan's edge it stands at.
+void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, const WallRows& rows,
+                         const XY* P)
 {
-    const double x13 = P[13].x, y13 = P[13].y, x14 = P[14].x, y14 = P[14].y, s = d.dimOffset;
+    const double x13 = P[13].x, y13 = P[13].y, x14 = P[14].x, y14 = P[14].y, s = rows.step;
     const double dist1 = 100 * e.Dist1.GetValue(), e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
     const std::string t1 = SketchMetres(e.Dist1.GetValue()), tE1 = SketchMetres(e.WidthE1.GetValue()),
                       tE2 = SketchMetres(e.WidthE2.GetValue());
-    auto dim = [&](XY a, XY b, const std::string& text, int id, int side) {
-        p.DrawDimensionLine(c, a.x, a.y, b.x, b.y, text, id, 0.0, side);
-    };
     if (e.Dir == 0) {
         if (e.Pos == 0 || e.Pos == 1) {
-            // A column on the wall (lower edge) or on the opposite wall (upper edge).
+            // A column on the wall (lower edge, below the width's row) or on the opposite wall (upper edge).
             const double b = std::max(20.0, 0.02 * (x14 - x13)), xc = x13 + dist1;
             auto inPlan = [&](double v) { return std::clamp(v, x13, x14); };
             const bool lower = e.Pos == 0;
@@ -111,10 +152,21 @@ void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
                 p.DrawArrow(c, XY(xc, y), XY(xc - e1, y), b, 0);
             if (e2 > 0)
                 p.DrawArrow(c, XY(xc, y), XY(xc + e2, y), b, 0);
-            const double yDist = lower ? y13 - 2 * s : y14 + s, yWidths = lower ? y13 - 3 * s : y14 + 2 * s;
-            dim(XY(x13, yDist), XY(xc, yDist), t1, kIdDist1, 0);
-            dim(XY(xc - e1, yWidths), XY(xc, yWidths), tE1, kIdWidthE1, -1);
-            dim(XY(xc, yWidths), XY(xc + e2, yWidths), tE2, kIdWidthE2, 1);
+            const XY away(0, lower ? -1 : 1);
+            int k = 0;  // the rows taken, each by a dimension that is not zero
+            auto row = [&] { ++k; return lower ? y13 - (k + 1) * s : y14 + k * s; };
+            if (dist1 != 0) {
+                const double y = row();
+                DrawDimensionBeside(p, c, XY(x13, y), XY(xc, y), t1, kIdDist1, away);
+            }
+            if (e1 != 0) {
+                const double y = row();
+                DrawDimensionBeside(p, c, XY(xc - e1, y), XY(xc, y), tE1, kIdWidthE1, away);
+            }
+            if (e2 != 0) {
+                const double y = row();
+                DrawDimensionBeside(p, c, XY(xc, y), XY(xc + e2, y), tE2, kIdWidthE2, away);
+            }
         } else {
             // A column on the left wall, at Dist1 along the depth.
             const double b = std::max(20.0, 0.02 * (y14 - y13)), yc = y13 + dist1, x = x13 + b / 2;
@@ -125,12 +177,21 @@ void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
                 p.DrawArrow(c, XY(x, yc), XY(x, yc + e1), b, 0);
             if (e2 > 0)
                 p.DrawArrow(c, XY(x, yc), XY(x, yc - e2), b, 0);
-            // The width beside the distance row keeps its label outside, away from the distance's label;
-            // the other one goes inside, so that short widths keep their labels apart.
-            const double xDist = x13 - s, xWidths = x13 - 2 * s;
-            dim(XY(xDist, y13), XY(xDist, yc), t1, kIdDist1, 0);
-            dim(XY(xWidths, yc), XY(xWidths, yc + e1), tE1, kIdWidthE1, -1);
-            dim(XY(xWidths, yc - e2), XY(xWidths, yc), tE2, kIdWidthE2, 1);
+            const XY away(-1, 0);
+            int k = 0;
+            auto row = [&] { return x13 - ++k * s; };
+            if (dist1 != 0) {
+                const double xr = row();
+                DrawDimensionBeside(p, c, XY(xr, y13), XY(xr, yc), t1, kIdDist1, away);
+            }
+            if (e1 != 0) {
+                const double xr = row();
+                DrawDimensionBeside(p, c, XY(xr, yc), XY(xr, yc + e1), tE1, kIdWidthE1, away);
+            }
+            if (e2 != 0) {
+                const double xr = row();
+                DrawDimensionBeside(p, c, XY(xr, yc - e2), XY(xr, yc), tE2, kIdWidthE2, away);
+            }
         }
     } else if (e.Dir == 1) {
         // A beam along the plan edge that Pos names.
@@ -145,39 +206,63 @@ void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
     }
 }
 
+// The frame of the wall's sketch and the rows laid out for the text size it settles at.
+void WallLayout(CPlotvia2D* c, const CLastData& data, const WallSketchData& d, const XY* P, WallRows& rows, XY& lower,
+                XY& upper)
+{
+    const double factor = data.m_steu.schriftgrad2d;
+    const double t = SettledTextSize(c, P[23], P[24], factor, [&](double size, XY& lo, XY& hi) {
+        WallFrame(data, d, RowsOfWall(data, d, size), size, P, lo, hi);
+        if (data.m_steu.lasten2d)
+            WidenForLoadLabels(c, lo, hi, factor);
+    });
+    rows = RowsOfWall(data, d, t);
+    WallFrame(data, d, rows, t, P, lower, upper);
+    if (data.m_steu.lasten2d)
+        WidenForLoadLabels(c, lower, upper, factor);
+}
+
 void DrawWall2D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotvia2D* c, CSketchPainter& p)
 {
     const XY* P = o.p;
     const CLastData::CSteu& steu = data.m_steu;
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
     XY lower, upper;
-    WallFrame(data, d, P, lower, upper);
-    if (steu.lasten2d)
-        WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
-    BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
+    WallRows rows;
+    WallLayout(c, data, d, P, rows, lower, upper);
+    const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     p.DrawMasonryRect(c, P[1], P[3], d.tableColour3, d.fillColour1, 0, d.brickHeight, -1);
-    if (steu.bemassung2d)
-        p.DrawDimensionLine(c, P[7].x, P[7].y, P[8].x, P[8].y, d.lblWallHeight, kIdWallHeight, 0.0, 0);
-    if (steu.lasten2d)
-        DrawGust(p, c, d, P[9], P[10]);
+    if (steu.bemassung2d) {
+        const double x = SectionHeightX(rows, P);
+        DrawDimensionBeside(p, c, XY(x, P[1].y), XY(x, P[3].y), d.lblWallHeight, kIdWallHeight, XY(-1, 0));
+    }
+    if (steu.lasten2d) {
+        const double x = SectionGustX(rows, P);
+        DrawGust(p, c, d, XY(x, P[3].y), XY(x, P[1].y));
+    }
     if (e.Calc != 0 && e.Dir == 1)
-        DrawComponentInSection(p, c, e, d, P);
+        DrawComponentInSection(p, c, e, rows, P);
 
     if (d.rectangularHouse) {
         p.SetAttributes(c, 0, 0, 0xC0C0C0, 0);
         p.DrawRect(c, P[13], P[14]);
         if (steu.bemassung2d) {
-            p.DrawDimensionLine(c, P[15].x, P[15].y, P[16].x, P[16].y, d.lblHouseDepth, kIdHouseDepth, 0.0, 0);
-            p.DrawDimensionLine(c, P[17].x, P[17].y, P[18].x, P[18].y, d.lblWallWidth, kIdWallWidth, 0.0, 0);
+            const double x = P[14].x + rows.step, y = P[13].y - rows.step;
+            DrawDimensionBeside(p, c, XY(x, P[13].y), XY(x, P[14].y), d.lblHouseDepth, kIdHouseDepth, XY(1, 0));
+            DrawDimensionBeside(p, c, XY(P[13].x, y), XY(P[14].x, y), d.lblWallWidth, kIdWallWidth, XY(0, -1));
         }
         if (e.Calc != 0)
-            DrawComponentInPlan(p, c, e, d, P);
-        const double shift = PlanGustShift(e, d);
-        if (steu.lasten2d)
-            DrawGust(p, c, d, XY(P[19].x, P[19].y + shift), XY(P[20].x, P[20].y + shift));
-        DrawViewCaptions(p, c, P[21], "Frontansicht", P[22], "Draufsicht");
+            DrawComponentInPlan(p, c, e, rows, P);
+        if (steu.lasten2d) {
+            const double y = PlanGustY(rows, P, t);
+            DrawGust(p, c, d, XY(P[13].x, y), XY(P[14].x, y));
+        }
+        double captionY = P[22].y;
+        if (rows.planAbove)
+            captionY = std::max(captionY, P[14].y + rows.planAbove * rows.step + rows.room + 0.25 * t);
+        DrawViewCaptions(p, c, XY(P[21].x, captionY), "Frontansicht", XY(P[22].x, captionY), "Draufsicht");
     }
     FinishSketch2D(p, c, SketchText("Wand"));
 }
@@ -188,7 +273,8 @@ void DrawWall3D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotv
     const XY* P = o.p;
     const CLastData::CSteu& steu = data.m_steu;
     XY lower, upper;
-    WallFrame(data, d, P, lower, upper);
+    WallRows rows;
+    WallLayout(data.m_p2DGraph, data, d, P, rows, lower, upper);
     BeginSketch3D(p, data.m_p2DGraph, c3, lower, upper, steu.schriftgrad3d);
     AddSketchMenuItems3D(c3, steu, kLoadSketchMenu);
 

@@ -245,14 +245,14 @@ bool Scene2D::DrawDimension(double x1, double y1, double x2, double y2, double o
     if (text.empty() || textHeight <= 0)
         return true;
     // The text reads along the line, never upside down; side -1 puts it below, 0 on, 1 above the line.
+    // Beside the line its letters keep the same gap on either side, clear of the end ticks.
     double angle = std::atan2(uy, ux) * 180.0 / std::numbers::pi;
     double dx = ux, dy = uy;
     if (angle > 90.0 || angle <= -90.0)
         angle += angle > 0 ? -180.0 : 180.0, dx = -dx, dy = -dy;
     const double w = GetTextWidth(textHeight, text);
     const double nx = -dy, ny = dx; // left normal of the reading direction
-    const double gap = textHeight * 0.25;
-    const double shift = side > 0 ? gap : side < 0 ? -(gap + textHeight) : -textHeight * 0.5;
+    const double shift = side > 0 ? 0.45 * textHeight : side < 0 ? -1.05 * textHeight : -textHeight * 0.5;
     const Pt m{(a.x + b.x) / 2, (a.y + b.y) / 2};
     return DrawTextAt(m.x - dx * w / 2 + nx * shift, m.y - dy * w / 2 + ny * shift, angle, textHeight, text);
 }

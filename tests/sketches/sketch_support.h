@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,71 @@ inline std::vector<std::string> TextsOverArrows(const graph::Scene2D& scene, con
                 found.push_back(text.text + " / arrow at " + std::to_string(b.x) + ", " + std::to_string(b.y));
                 break;
             }
+    }
+    return found;
+}
+
+// Every text of a drawn picture whose letters a visible line, edge or arc of it runs through (a
+// dimension line, a tick, an outline, a load's line), or whose letters cover another text's, each as
+// "text / what": no label stands on a line or on another label. The letters reach from a little below
+// the base line to the top of the capitals, less a sliver at each end.
+inline std::vector<std::string> TextsOverLines(const graph::Scene2D& scene)
+{
+    using graph::Object2D;
+    using graph::Pt;
+    std::vector<std::pair<Pt, Pt>> segments;
+    for (const Object2D& o : scene.Shown()) {
+        // White lines keep room free; they show on no paper. A load diagram's faint dashed base is drawn in
+        // the diagram's fill colour, a part of its fill, which a label inside the diagram may cross.
+        if (o.attr.Invisible() || (o.attr.colour & 0xFFFFFF) == 0xFFFFFF || o.attr.colour == kLoadDiagramFill)
+            continue;
+        if (o.type == Object2D::Type::Line || o.type == Object2D::Type::Polygon) {
+            const size_t n = o.pts.size();
+            for (size_t i = 0; i + 1 < n; ++i)
+                segments.emplace_back(o.pts[i], o.pts[i + 1]);
+            if (o.type == Object2D::Type::Polygon && n > 2)
+                segments.emplace_back(o.pts[n - 1], o.pts[0]);
+        } else if (o.type == Object2D::Type::Arc) {
+            const std::vector<Pt> arc = graph::FlattenArc(o.pts[0], o.pts[1], o.pts[2]);
+            for (size_t i = 0; i + 1 < arc.size(); ++i)
+                segments.emplace_back(arc[i], arc[i + 1]);
+        }
+    }
+    struct Letters
+    {
+        std::string text;
+        std::vector<Pt> box;
+    };
+    std::vector<Letters> texts;
+    for (const Object2D& t : scene.Shown()) {
+        if (t.type != Object2D::Type::Text || t.attr.Invisible() || t.text.empty() || t.text == " ")
+            continue;
+        const double h = t.height, w = scene.GetTextWidth(h, t.text), trim = std::min(0.05 * h, w / 4);
+        const double r = t.angle * std::numbers::pi / 180, c = std::cos(r), s = std::sin(r);
+        std::vector<Pt> box;
+        for (const auto& [u, v] : {std::pair{trim, -0.15 * h}, {w - trim, -0.15 * h}, {w - trim, 0.72 * h}, {trim, 0.72 * h}})
+            box.push_back({t.pts[0].x + u * c - v * s, t.pts[0].y + u * s + v * c});
+        texts.push_back({t.text, std::move(box)});
+    }
+    std::vector<std::string> found;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (const auto& [a, b] : segments)
+            if (CrossesConvex(a, b, texts[i].box, 0.0)) {
+                found.push_back(texts[i].text + " / line " + std::to_string(a.x) + ", " + std::to_string(a.y) + " - " +
+                                std::to_string(b.x) + ", " + std::to_string(b.y));
+                break;
+            }
+        for (size_t k = i + 1; k < texts.size(); ++k) {
+            const std::vector<Pt>& o = texts[k].box;
+            const bool same = std::equal(o.begin(), o.end(), texts[i].box.begin(), [](Pt p, Pt q) {
+                return std::fabs(p.x - q.x) < 1e-9 && std::fabs(p.y - q.y) < 1e-9;
+            });
+            // A label drawn twice (tagged and plain) is one text; otherwise no edge of either may cross the other.
+            if (!same && (CrossesConvex(o[0], o[1], texts[i].box, 0.0) || CrossesConvex(o[1], o[2], texts[i].box, 0.0) ||
+                          CrossesConvex(o[2], o[3], texts[i].box, 0.0) || CrossesConvex(o[3], o[0], texts[i].box, 0.0) ||
+                          CrossesConvex(texts[i].box[0], texts[i].box[2], o, 0.0)))
+                found.push_back(texts[i].text + " / text " + texts[k].text);
+        }
     }
     return found;
 }

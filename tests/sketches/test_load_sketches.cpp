@@ -214,7 +214,7 @@ TEST(FlatRoofSketch2D, ElementsByVariantAndOptions)
         {"no loads", 1, 1, 0, 1.5, 0, 0, {10, 11, 12}},
         {"no dimensions, single component along the width", 1, 0, 1, 0, 1, 0, {4097, 4, 6, 7, 4096}},
         {"single component along the length", 1, 0, 0, 0, 1, 1, {4, 6, 7}},
-        {"single support point", 1, 0, 0, 0, 1, 2, {5, 4, 8, 6, 9, 7}},
+        {"single support point", 1, 0, 0, 0, 1, 2, {5, 8, 9, 4, 6, 7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

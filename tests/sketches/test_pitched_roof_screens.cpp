@@ -63,6 +63,7 @@ TEST(PitchedRoofScreens, EveryCase)
         Views v(d);
         Draw(d, 1);
         EXPECT_EQ(TextsOverArrows(v.w2.Scene(), SketchLabels(d)), std::vector<std::string>{});
+        EXPECT_EQ(TextsOverLines(v.w2.Scene()), std::vector<std::string>{});
         Draw(d, 0);
         Save(v, c.name);
     }
@@ -119,6 +120,7 @@ TEST(PitchedRoofScreens, SamplePositionsOnTheRealScene)
             }
         }
         EXPECT_EQ(TextsOverArrows(scene, SketchLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
+        EXPECT_EQ(TextsOverLines(scene), std::vector<std::string>{}) << "no label on a line or another label";
 
         Draw(d, 0);
         const graph::SceneData3D& shown = v.w3.Scene().Pending().empty() ? v.w3.Scene().Shown() : v.w3.Scene().Pending();

@@ -36,9 +36,16 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
             });
             EXPECT_TRUE(labelled);
         }
-        // Nothing lies outside the frame the sketch fitted.
+        // Nothing lies outside the frame the sketch fitted (the outline's, widened for the dimension rows):
+        // its first line is the frame's invisible diagonal.
         FlatRoofOutline o;
         BuildFlatRoofOutline(o, r, d.m_steu.lasten2d != 0);
+        const auto diagonal = std::find_if(objects.begin(), objects.end(),
+                                           [](const graph::Object2D& obj) { return obj.type == graph::Object2D::Type::Line; });
+        ASSERT_NE(diagonal, objects.end());
+        const graph::Box frame = scene.ExtentsOf({*diagonal});
+        EXPECT_LE(frame.xmin, o.p[47].x);
+        EXPECT_GE(frame.xmax, o.p[48].x);
         // (The fit widens the frame to the window with invisible marks: only what shows counts.)
         std::vector<graph::Object2D> visible;
         std::copy_if(objects.begin(), objects.end(), std::back_inserter(visible),
@@ -47,9 +54,9 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
                      });
         const graph::Box all = scene.ExtentsOf(visible);
         const double slack = 1e-6 * r.diagonal;
-        EXPECT_GE(all.xmin, o.p[47].x - slack);
-        EXPECT_GE(all.ymin, o.p[47].y - slack);
-        EXPECT_LE(all.xmax, o.p[48].x + slack);
+        EXPECT_GE(all.xmin, frame.xmin - slack);
+        EXPECT_GE(all.ymin, frame.ymin - slack);
+        EXPECT_LE(all.xmax, frame.xmax + slack);
         // No text is covered by another: the short parapet's label keeps clear of the height's, the snow
         // label of the dimension texts.
         std::vector<graph::Box> texts;
@@ -63,6 +70,7 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
             }
         }
         EXPECT_EQ(TextsOverArrows(scene, SketchLabels(d)), std::vector<std::string>{}) << "no label over an arrow";
+        EXPECT_EQ(TextsOverLines(scene), std::vector<std::string>{}) << "no label on a line or another label";
         v.w2.show();
         EXPECT_FALSE(SaveScreen(&v.w2, std::string("sketch_flat_roof_") + name + "_2d").empty());
 
@@ -132,6 +140,7 @@ TEST(FlatRoofScreens, EveryEavesForm)
         Views v(d);
         DrawFlatRoofSketch2D(d);
         EXPECT_EQ(TextsOverArrows(v.w2.Scene(), SketchLabels(d)), std::vector<std::string>{});
+        EXPECT_EQ(TextsOverLines(v.w2.Scene()), std::vector<std::string>{});
         DrawFlatRoofSketch3D(d);
         v.w2.show();
         v.w3.show();

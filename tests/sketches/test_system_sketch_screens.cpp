@@ -85,6 +85,7 @@ void CheckDrawn(const graph::Scene2D& scene, const std::vector<std::string>& lab
                 EXPECT_FALSE(Overlap(texts[i].first, texts[k].first)) << texts[i].second << " / " << texts[k].second;
             }
     EXPECT_EQ(TextsOverArrows(scene, labels), std::vector<std::string>{}) << "no label over an arrow";
+    EXPECT_EQ(TextsOverLines(scene), std::vector<std::string>{}) << "no label on a line or another label";
 }
 
 // Reads a sample position calculated by the calculation library, with its results.
@@ -186,13 +187,12 @@ TEST(HeightStepScreens, CalculatedSampleAndCases)
     GetHeightStepSketchData(d, r);
     HeightStepOutline o;
     BuildHeightStepOutline(o, r);
-    // Below the ground the sketch keeps room for five dimension rows; the dimension ticks reach a little
-    // past the buildings' left edge; the fitted frame keeps a row for the labels above the loads.
+    // The fitted frame holds the buildings, the dimension rows below the ground with their labels and a
+    // row for the labels above the loads.
     const graph::Box frame = FrameOf(v.w2.Scene());
     EXPECT_LE(frame.xmin, o.p[36].x);
     EXPECT_GE(frame.ymax, o.p[37].y);
-    CheckDrawn(v.w2.Scene(), {r.lblSnow, r.lblSa, r.lblSe}, XY(o.p[36].x - 0.2 * r.size02, -5 * r.size02),
-               XY(frame.xmax, frame.ymax));
+    CheckDrawn(v.w2.Scene(), {r.lblSnow, r.lblSa, r.lblSe}, XY(frame.xmin, frame.ymin), XY(frame.xmax, frame.ymax));
 
     for (int anschluss : {0, 1}) {
         CLastData c;
