@@ -100,7 +100,8 @@ void WidenForRows(const HeightStepRows& r, const HeightStepSketchData& d, XY& lo
 
 // The drift's two values over its ends, written here rather than by the band: the value at the step
 // from the higher building's wall on (centred over the wall it would stand on it), the one at the end
-// ending there, a row higher when the two would meet. The band's top line falls from the step on.
+// ending there (or from the wall on, when it is wider than the drift), a row higher when the two would
+// meet. The band's top line falls from the step on.
 void DrawDriftLabels(CSketchPainter& p, CPlotvia2D* c, const HeightStepSketchData& d, XY from, XY to, double t)
 {
     const double S = d.size015, ref = std::max(d.sa, d.se);
@@ -114,7 +115,7 @@ void DrawDriftLabels(CSketchPainter& p, CPlotvia2D* c, const HeightStepSketchDat
     if (d.sa != 0)
         p.WriteText(c, a, d.lblSa, 0);
     if (d.se != 0) {
-        const double x = to.x - w2;
+        const double x = std::max(to.x - w2, from.x + gap);
         double y = std::max(topAt(x), topAt(to.x)) + gap;
         if (d.sa != 0 && x < a.x + w1 + gap && y < a.y + t + gap)
             y = a.y + t + gap;

@@ -29,6 +29,7 @@ struct DrawnViews : Views
     {
         DrawLoadSketchPage(d, 1);
         EXPECT_EQ(TextsOverArrows(w2.Scene(), SketchLabels(d)), std::vector<std::string>{}) << name;
+        EXPECT_EQ(TextsOverLines(w2.Scene()), std::vector<std::string>{}) << name;
         w2.show();
         EXPECT_FALSE(SaveScreen(&w2, "sketch_" + name + "_2d").empty());
         DrawLoadSketchPage(d, 0);
