@@ -126,8 +126,13 @@ struct WindZoneExtras
     std::string captionTail;   // appended to the caption (e of the direction; above the plan where e is no dimension)
     bool caption = true;
     // e of the direction (m), drawn as a dimension from the windward edge along the wind beside the
-    // plan when above 0 and the zones show where the wind comes from.
+    // plan when above 0 and the zones show where the wind comes from, or, for a wall's windward and
+    // leeward faces D and E (in the plane of the picture), in the small plan beside them that shows
+    // the wind's direction.
     double e = 0.0;
+    // The building's depth along the wind (m) for that small plan; 0 where it is not known (the plan
+    // is then drawn half as deep as wide).
+    double depth = 0.0;
 };
 // The zones of one pressure case of one direction (indices from 0) on any control; false when either
 // index is outside the results. A case without zones gets a minimal frame about the origin.

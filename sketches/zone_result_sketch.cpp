@@ -185,6 +185,54 @@ double PlaceZoneLabels(CSketchPainter& p, CPlotvia2D* c, const std::vector<WindZ
     return top;
 }
 
+// Whether the zones are faces square to the wind, seen in the picture's plane: a wall's windward face D
+// or leeward face E.
+bool FacesAcrossTheWind(const std::vector<WindZoneResult>& zones)
+{
+    return !zones.empty() && std::all_of(zones.begin(), zones.end(), [](const WindZoneResult& z) {
+        return z.zone == "D" || z.zone == "E";
+    });
+}
+
+// Beside faces D and E, which the wind meets square to the picture, a small plan of the building
+// ("Grundriss", b wide as the faces, `depth` deep or half as deep as wide), D at its windward edge and E at
+// its leeward edge, the wind's arrow pointing at D, and e from the windward edge along the wind when
+// given. Answers whether e was drawn.
+bool DrawWindKeyPlan(CSketchPainter& p, CPlotvia2D* c, const Box& outer, double b, double depth, double e, double t)
+{
+    if (!(b > 0))
+        return false;
+    const double width = std::max(6.0 * t, 0.3 * (outer.x1 - outer.x0)), f = width / b;
+    const double deep = f * (depth > 0 ? depth : 0.5 * b);
+    const double x0 = outer.x1 + 4.0 * t, x1 = x0 + width;
+    // The wind's arrow below, the caption above, the plan between them, centred on the faces.
+    const double arrow = 3.0 * t, below = 0.5 * t + arrow;
+    const double y0 = (outer.y0 + outer.y1) / 2 - (deep - below) / 2, y1 = y0 + deep;
+    p.SetAttributes(c, 0x000000, 0, 0xE0E0E0, 0);
+    p.DrawRect(c, XY(x0, y0), XY(x1, y1));
+    p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
+    p.DrawRect(c, XY(x0, y0), XY(x1, y1));
+    const double mid = (x0 + x1) / 2;
+    const std::string word = "Wind";
+    const double wordWide = c->GetTextWidth(t, word);
+    p.DrawArrow(c, XY(mid, y0 - 0.5 * t - arrow), XY(mid, y0 - 0.5 * t), 0.6 * t, 0);
+    p.DrawText(c, XY(mid - 0.4 * t - wordWide, y0 - 0.5 * t - 0.6 * arrow), 0, word, 0);
+    // The faces' names inside the plan at its edges, where it is deep enough for both.
+    if (deep >= 2.8 * t) {
+        p.DrawText(c, XY(mid, y0 + 0.3 * t), 0x20, "D", 0);
+        p.DrawText(c, XY(mid, y1 - 1.1 * t), 0x20, "E", 0);
+    } else {
+        p.DrawText(c, XY(x0 - 0.4 * t - c->GetTextWidth(t, "D"), y0 - 0.25 * t), 0, "D", 0);
+        p.DrawText(c, XY(x0 - 0.4 * t - c->GetTextWidth(t, "E"), y1 - 0.75 * t), 0, "E", 0);
+    }
+    p.DrawText(c, XY(x0, std::max(y1, y0 + f * e) + 0.5 * t), 0, ResultSketchText("Grundriss"), 0);
+    if (!(e > 0))
+        return false;
+    const double x = x1 + 1.5 * t;
+    p.DrawDimensionLine(c, x, y0, x, y0 + f * e, "e = " + FormatReportNumber(e, 2) + " m", 0, 0.0, -1);
+    return true;
+}
+
 }  // namespace
 
 bool DrawWindZonePicture(CPlotvia2D* c, double textFactor, const std::vector<WindDirectionResult>& directions,
@@ -224,8 +272,14 @@ bool DrawWindZonePicture(CPlotvia2D* c, double textFactor, const std::vector<Win
     const int windSide = WindwardSide(zones);
     Box outer;
     double top = PlaceZoneLabels(p, c, zones, t, extras.showW, windSide, &outer);
-    const bool dimensioned = extras.e > 0.0 && windSide >= 0 && !zones.empty();
-    if (dimensioned) {
+    bool dimensioned = extras.e > 0.0 && windSide >= 0 && !zones.empty();
+    if (windSide < 0 && FacesAcrossTheWind(zones)) {
+        double x0 = INFINITY, x1 = -INFINITY;
+        for (const WindZoneResult& z : zones)
+            x0 = std::min({x0, z.xa, z.xe}), x1 = std::max({x1, z.xa, z.xe});
+        dimensioned = DrawWindKeyPlan(p, c, outer, x1 - x0, extras.depth, extras.e, t);
+    }
+    if (dimensioned && windSide >= 0) {
         // e from the windward edge along the wind, beside the plan and clear of all that stands there:
         // above it for a wind along x, right of it for a wind along y; its label beyond the line.
         double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;

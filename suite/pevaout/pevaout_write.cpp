@@ -1329,6 +1329,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
         extras.showW = true, extras.caption = false;
         if (e > 0.0)
             extras.captionTail = "e = " + Number(e, 2) + " m", extras.e = e;
+        extras.depth = depth;
         for (size_t ci = 0; ci < d.pressureCases.size(); ++ci) {
             const WindPressureCaseResult& c = d.pressureCases[ci];
             if (!c.desc.empty())
