@@ -388,8 +388,16 @@ void DrawEarthPressureDiagram(CSketchPainter& p, CPlotvia2D* c, double x, double
     p.RestoreAttributes(c);
 }
 
+void AppendAxisBands(const std::vector<CSketchPainter::DrawnLoad>& log, int line, std::vector<DrawnLoadBand>& drawn)
+{
+    for (const CSketchPainter::DrawnLoad& d : log)
+        drawn.push_back({line, d.point, std::min(d.from.y, d.to.y), std::max(d.from.y, d.to.y), d.base, d.q1, d.q2, d.h1,
+                         d.h2});
+}
+
 void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
-                             double qv, const std::vector<EarthPressureStretch>& stretches, double textFactor)
+                             double qv, const std::vector<EarthPressureStretch>& stretches, double textFactor,
+                             std::vector<DrawnLoadBand>* drawn)
 {
     if (!c || !(hE > 0))
         return;
@@ -402,7 +410,13 @@ void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDe
     c->BeginDrawing();
     // The diagram beside the section, on a vertical axis of the wall's height.
     const double ta = std::fabs(alpha) < std::numbers::pi / 2 ? std::tan(alpha) : 0.0;
+    std::vector<CSketchPainter::DrawnLoad> log;
+    if (drawn)
+        p.RecordLoads(&log);
     DrawEarthPressureDiagram(p, c, std::max(0.0, H * ta) + 0.75 * H, H, hE, 100.0, 0.5 * H, stretches);
+    p.RecordLoads(nullptr);
+    if (drawn)
+        AppendAxisBands(log, 3, *drawn);
     c->EndDrawing();
     p.Finish(c);
 }

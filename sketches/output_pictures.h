@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "painter/sketch_painter.h"
 #include "platform/docstore/qvdom.h"
 #include "sketches/result_sketches.h"
 
-class CSketchPainter;
 
 namespace outputpictures {
 
@@ -74,8 +74,13 @@ void DrawEarthPressureDiagram(CSketchPainter& p, CPlotvia2D* c, double x, double
 
 // The retaining wall's section with its soil, water and surcharges, and the pressure diagram along
 // its back face, each stretch one outline with its ordinates labelled (zero ones left out). Depths
-// and heights in metres, angles in degrees.
+// and heights in metres, angles in degrees. The diagram's bands are appended to `drawn` when given
+// (line 3, along the wall's axis), so that the figure can be checked for ordinates to scale.
 void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDeg, double betaDeg, double gv,
-                             double qv, const std::vector<EarthPressureStretch>& stretches, double textFactor = 1.0);
+                             double qv, const std::vector<EarthPressureStretch>& stretches, double textFactor = 1.0,
+                             std::vector<DrawnLoadBand>* drawn = nullptr);
+
+// The loads a painter logged on a vertical axis, as bands of `line` along it, appended to `drawn`.
+void AppendAxisBands(const std::vector<CSketchPainter::DrawnLoad>& log, int line, std::vector<DrawnLoadBand>& drawn);
 
 }  // namespace outputpictures

@@ -584,9 +584,7 @@ bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std
         outputpictures::DrawEarthPressureDiagram(p, c, EarthPressureAxis(s), s.hE, s.hE, 1.0, 0.5 * s.hE,
                                                  outputpictures::MergeEarthPressureLoads(loads));
         if (drawn)
-            for (const CSketchPainter::DrawnLoad& d : log)
-                drawn->push_back({3, d.point, std::min(d.from.y, d.to.y), std::max(d.from.y, d.to.y), d.base, d.q1,
-                                  d.q2, d.h1, d.h2});
+            outputpictures::AppendAxisBands(log, 3, *drawn);
         log.clear();
     }
     for (const PlacedResultLoad& l : layout.loads) {

@@ -165,6 +165,7 @@ struct SnowResultFrame
 struct HeightStepSketchData;
 SnowResultFrame SnowResultFrameOf(const HeightStepSketchData& d);
 // The two buildings in front view with the drift of the height-step result on the lower roof; the
-// printed output leaves the caption out (its heading names the picture).
+// printed output leaves the caption out (its heading names the picture). The drift's band is appended
+// to `drawn` when given (line 0, along the lower roof), so that it can be checked for ordinates to scale.
 void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFrame& f, const HeightStepResult& r,
-                           bool caption = true);
+                           bool caption = true, std::vector<DrawnLoadBand>* drawn = nullptr);

@@ -314,7 +314,7 @@ bool DrawWindZoneSketch(CLastData& data, int id)
 }
 
 void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFrame& f, const HeightStepResult& r,
-                           bool caption)
+                           bool caption, std::vector<DrawnLoadBand>* drawn)
 {
     const XY lower = f.p[1], upper(f.p[8].x, f.p[3].y + f.size02);
     if (!c)
@@ -342,8 +342,15 @@ void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFra
     else if (f.joinVariant1)
         polygon({2, 3, 5, 6});
     const XY from = f.p[7], to(f.p[7].x + 100.0 * r.ls, f.p[7].y);
+    std::vector<CSketchPainter::DrawnLoad> log;
+    if (drawn)
+        p.RecordLoads(&log);
     DrawLabelledLineLoad(p, c, from, to, std::max(r.sa, r.se), f.size015, r.sa, r.se, FormatReportNumber(r.sa, 2) + " kN/m²",
                          FormatReportNumber(r.se, 2) + " kN/m²", t);
+    p.RecordLoads(nullptr);
+    if (drawn)
+        for (const CSketchPainter::DrawnLoad& l : log)
+            drawn->push_back({0, l.point, l.from.x, l.to.x, l.base, l.q1, l.q2, l.h1, l.h2});
     if (caption)
         p.DrawCaption(c, ResultSketchText("Schneelast"), 36, false, 25);
     p.Finish(c);

@@ -334,6 +334,24 @@ TEST(ResultScreens, TheSnowDriftAtTheHeightStep)
     EXPECT_EQ(printed.joinVariant1, shown.joinVariant1);
     EXPECT_DOUBLE_EQ(printed.size015, shown.size015);
     EXPECT_GT(shown.p[8].x, shown.p[7].x) << "the lower roof has a width";
+    // Printed, the drift's ordinates stand to its values (the peak at the step the higher one), and no
+    // label covers another or an arrow.
+    std::vector<DrawnLoadBand> drawn;
+    const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {
+        drawn.clear();
+        DrawSnowResultPicture(plot, factor, printed, h, false, &drawn);
+    });
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_GT(drawn.front().h1, drawn.front().h2) << "s_a " << h.sa << " over s_e " << h.se;
+    for (const std::string& f : outputpictures::OrdinatesOutOfScale(drawn))
+        ADD_FAILURE() << f;
+    const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
+    const auto info = graph::ReadEmf(bytes, emf.size());
+    ASSERT_TRUE(info);
+    for (const std::string& o : textboxes::OverlappingTexts(*info))
+        ADD_FAILURE() << o;
+    for (const std::string& o : textboxes::TextsOverArrows(*info, bytes))
+        ADD_FAILURE() << o;
 }
 
 // The printed load pictures of the flat roofs and of a height step's lower roof draw the member the
@@ -450,5 +468,22 @@ TEST(ResultScreens, PrintedEarthPressureActionsAreOutlinesLabelledAtTheKeyPoints
         if (a == 0) {
             EXPECT_FALSE(SaveScreen(&w, "output_earth_pressure_action").empty());
         }
+        // Printed, its ordinates stand to their values within the figure, and no label covers another
+        // or an arrow.
+        std::vector<DrawnLoadBand> drawn;
+        const std::string emf = outputpictures::RenderEmf([&](CPlotvia2D* plot, double factor) {
+            drawn.clear();
+            outputpictures::DrawEarthPressureFigure(plot, hE, hW, 0.0, 0.0, 0.0, qv, stretches, factor, &drawn);
+        });
+        EXPECT_FALSE(drawn.empty());
+        for (const std::string& f : outputpictures::OrdinatesOutOfScale(drawn))
+            ADD_FAILURE() << f;
+        const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
+        const auto info = graph::ReadEmf(bytes, emf.size());
+        ASSERT_TRUE(info);
+        for (const std::string& o : textboxes::OverlappingTexts(*info))
+            ADD_FAILURE() << o;
+        for (const std::string& o : textboxes::TextsOverArrows(*info, bytes))
+            ADD_FAILURE() << o;
     }
 }
