@@ -98,6 +98,18 @@ int ArrowsInView(graph::GraphWidget2D& w)
     return n;
 }
 
+// A printed picture: no label over another label or over an arrow.
+void CheckPrintedLabels(const std::string& emf)
+{
+    const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
+    const auto info = graph::ReadEmf(bytes, emf.size());
+    ASSERT_TRUE(info);
+    for (const std::string& o : textboxes::OverlappingTexts(*info))
+        ADD_FAILURE() << o;
+    for (const std::string& o : textboxes::TextsOverArrows(*info, bytes))
+        ADD_FAILURE() << o;
+}
+
 struct ResultView
 {
     graph::GraphWidget2D widget;
@@ -233,13 +245,7 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
             EXPECT_FALSE(drawn.empty());
             for (const std::string& f : outputpictures::OrdinatesOutOfScale(drawn))
                 ADD_FAILURE() << f;
-            const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
-            const auto info = graph::ReadEmf(bytes, emf.size());
-            ASSERT_TRUE(info);
-            for (const std::string& o : textboxes::OverlappingTexts(*info))
-                ADD_FAILURE() << o;
-            for (const std::string& o : textboxes::TextsOverArrows(*info, bytes))
-                ADD_FAILURE() << o;
+            CheckPrintedLabels(emf);
             // Every load lies inside the automatic extents the picture was fitted to.
             const graph::Box all = v.widget.Scene().ExtentsOf(v.widget.Scene().Shown());
             for (const PlacedResultLoad& l : layout.loads)
@@ -345,13 +351,7 @@ TEST(ResultScreens, TheSnowDriftAtTheHeightStep)
     EXPECT_GT(drawn.front().h1, drawn.front().h2) << "s_a " << h.sa << " over s_e " << h.se;
     for (const std::string& f : outputpictures::OrdinatesOutOfScale(drawn))
         ADD_FAILURE() << f;
-    const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
-    const auto info = graph::ReadEmf(bytes, emf.size());
-    ASSERT_TRUE(info);
-    for (const std::string& o : textboxes::OverlappingTexts(*info))
-        ADD_FAILURE() << o;
-    for (const std::string& o : textboxes::TextsOverArrows(*info, bytes))
-        ADD_FAILURE() << o;
+    CheckPrintedLabels(emf);
 }
 
 // The printed load pictures of the flat roofs and of a height step's lower roof draw the member the
@@ -478,12 +478,6 @@ TEST(ResultScreens, PrintedEarthPressureActionsAreOutlinesLabelledAtTheKeyPoints
         EXPECT_FALSE(drawn.empty());
         for (const std::string& f : outputpictures::OrdinatesOutOfScale(drawn))
             ADD_FAILURE() << f;
-        const auto bytes = reinterpret_cast<const std::uint8_t*>(emf.data());
-        const auto info = graph::ReadEmf(bytes, emf.size());
-        ASSERT_TRUE(info);
-        for (const std::string& o : textboxes::OverlappingTexts(*info))
-            ADD_FAILURE() << o;
-        for (const std::string& o : textboxes::TextsOverArrows(*info, bytes))
-            ADD_FAILURE() << o;
+        CheckPrintedLabels(emf);
     }
 }
