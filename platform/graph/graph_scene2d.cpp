@@ -252,7 +252,7 @@ bool Scene2D::DrawDimension(double x1, double y1, double x2, double y2, double o
         angle += angle > 0 ? -180.0 : 180.0, dx = -dx, dy = -dy;
     const double w = GetTextWidth(textHeight, text);
     const double nx = -dy, ny = dx; // left normal of the reading direction
-    const double shift = side > 0 ? 0.45 * textHeight : side < 0 ? -1.05 * textHeight : -textHeight * 0.5;
+    const double shift = side > 0 ? 0.55 * textHeight : side < 0 ? -1.15 * textHeight : -textHeight * 0.5;
     const Pt m{(a.x + b.x) / 2, (a.y + b.y) / 2};
     return DrawTextAt(m.x - dx * w / 2 + nx * shift, m.y - dy * w / 2 + ny * shift, angle, textHeight, text);
 }

@@ -382,8 +382,9 @@ TEST(WindZoneSketch, ColoursLabelsAndFrame)
     EXPECT_TRUE(k.plot.calls.empty());
 }
 
-// The printed plan draws e as a dimension from the windward edge along the wind, above the plan; a
-// plan that does not show where the wind comes from keeps e as a text.
+// The printed plan draws e as a dimension from the windward edge along the wind, above the plan; the
+// faces D and E, which the wind meets square to the picture, get a small plan beside them with the
+// wind's arrow and e along the wind there.
 TEST(WindZoneSketch, ThePrintedPlanDimensionsEFromTheWindwardEdge)
 {
     struct Case {
@@ -408,7 +409,16 @@ TEST(WindZoneSketch, ThePrintedPlanDimensionsEFromTheWindwardEdge)
         EXPECT_TRUE(std::any_of(scene.Shown().begin(), scene.Shown().end(),
                                 [](const graph::Object2D& o) { return o.text == "e = 15,00 m"; }));
         if (c.from == c.to) {
-            EXPECT_EQ(dim, plot.calls.end());
+            ASSERT_NE(dim, plot.calls.end());
+            EXPECT_DOUBLE_EQ(dim->numbers[0], dim->numbers[2]) << "along the wind, up the small plan";
+            EXPECT_GT(dim->numbers[0], 18.0) << "beside the faces";
+            EXPECT_EQ(dim->texts[0], "e = 15,00 m");
+            for (const char* text : {"Wind", "Grundriss", "D", "E"})
+                EXPECT_GE(std::count_if(scene.Shown().begin(), scene.Shown().end(),
+                                        [&](const graph::Object2D& o) { return o.text == text; }),
+                          1)
+                    << text;
+            EXPECT_GE(Count(plot.calls, "DrawPolygon"), 1) << "the wind's arrow head";
             continue;
         }
         ASSERT_NE(dim, plot.calls.end());
