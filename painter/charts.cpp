@@ -168,6 +168,9 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
     band.emplace_back(Wb + shift, 0);
     for (size_t i = n; i-- > 0;)
         band.push_back(axisPoint(i, true));
+    band.push_back(band.front());
+    const XYVector bandLocal = band;
+    band.pop_back();
     const double ca = std::cos(angle), sa = std::sin(angle), oy = yl + Hb / 2;
     const auto place = [&](XY p) { return XY(xl + p.x * ca - p.y * sa, oy + p.x * sa + p.y * ca); };
     for (XY& p : band)
@@ -180,11 +183,55 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
     c->DrawLine(a0.x, a0.y, a1.x, a1.y);
     SetKind(c, 0);
     const double T = cur_.textHeight, degrees = angle * 180 / 3.141592653589793;
+    // What a label must not stand on, in the band's own frame: the curves, the axis, the labels placed.
+    struct Box
+    {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> placed;
+    const auto crosses = [](XY a, XY b, const Box& r) {
+        // The part of the segment a-b inside the box, clipped one side after another.
+        double t0 = 0, t1 = 1;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        for (const auto& [p, q] : {std::pair{-dx, a.x - r.x0}, {dx, r.x1 - a.x}, {-dy, a.y - r.y0}, {dy, r.y1 - a.y}}) {
+            if (p == 0) {
+                if (q < 0)
+                    return false;
+            } else if (p < 0) {
+                t0 = std::max(t0, q / p);
+            } else {
+                t1 = std::min(t1, q / p);
+            }
+        }
+        return t0 < t1;
+    };
+    const auto free = [&](const Box& r) {
+        for (size_t i = 0; i + 1 < bandLocal.size(); ++i)
+            if (crosses(bandLocal[i], bandLocal[i + 1], r))
+                return false;
+        if (crosses(XY(shift, 0), XY(Wb + shift, 0), r))
+            return false;
+        return std::none_of(placed.begin(), placed.end(),
+                            [&](const Box& o) { return r.x0 < o.x1 && o.x0 < r.x1 && r.y0 < o.y1 && o.y0 < r.y1; });
+    };
     for (const Label& l : labels) {
         // The text beside its cross, never under it: past the cross along the axis (before it at the far
-        // end) and away from the axis on the label's side.
+        // end) and away from the axis on the label's side; where a curve, the axis or another label
+        // stands there, the first free of the other corners about the cross.
         const double w = c->GetTextWidth(T, l.text), d = T / 3 + 0.15 * T;
-        const XY off(l.last ? -d - w : d, l.at.y >= 0 ? d : -d - T);
+        const double along = l.last ? -d - w : d, other = l.last ? d : -d - w;
+        const double away = l.at.y >= 0 ? d : -d - T, toward = l.at.y >= 0 ? -d - T : d;
+        XY off(along, away);
+        for (const XY& candidate : {XY(along, away), XY(other, away), XY(along, toward), XY(other, toward)}) {
+            const Box r{l.at.x + candidate.x, l.at.y + candidate.y - 0.2 * T, l.at.x + candidate.x + w,
+                        l.at.y + candidate.y + 0.75 * T};
+            if (l.text.empty() || free(r)) {
+                off = candidate;
+                break;
+            }
+        }
+        if (!l.text.empty())
+            placed.push_back({l.at.x + off.x, l.at.y + off.y - 0.2 * T, l.at.x + off.x + w, l.at.y + off.y + 0.75 * T});
         const XY text = place(XY(l.at.x + off.x, l.at.y + off.y));
         c->DrawTextAt(text.x, text.y, degrees, T, l.text);
         MarkPoint(c, place(l.at), T / 3, false, 0, "");

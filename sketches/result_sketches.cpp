@@ -494,10 +494,27 @@ void DrawLineLoadLabels(CSketchPainter& p, CPlotvia2D* c, const PlacedResultLoad
         p.WriteTextRotated(c, dir * 180 / kPi, at, text, 0);
     };
     const double w1 = c->GetTextWidth(t, l.label1), w2 = c->GetTextWidth(t, l.label2);
-    if (!l.label1.empty() && !l.label2.empty()) {
+    // Between the arrows a label stands clear of the top line: under it inside the diagram where the
+    // diagram is deep enough along the label, else just over it.
+    auto topOf = [&](double q) { return (0.2 * S + std::fabs(q) / ref * 0.8 * S) * std::cos(l.angle1); };
+    const double top1 = topOf(l.v1), top2 = topOf(l.v2);
+    auto between = [&](double u0, double w) {
+        auto topAt = [&](double u) { return length > 0 ? top1 + (top2 - top1) * std::clamp(u / length, 0.0, 1.0) : top1; };
+        const double lo = std::min(topAt(u0), topAt(u0 + w)), hi = std::max(topAt(u0), topAt(u0 + w));
+        const double inside = lo - 1.05 * t;
+        if (l.labelRaise == 0 && inside - 0.2 * t >= 0.2 * S * std::cos(l.angle1))
+            return inside;
+        return std::max(hi + 0.3 * t, hi - 0.1 * S + l.labelRaise);
+    };
+    if (l.labelPlace == 0) {
+        const std::string& text = l.label1.empty() ? l.label2 : l.label1;
+        const double w = c->GetTextWidth(t, text);
+        write(length / 2 - w / 2, between(length / 2 - w / 2, w), text);
+    } else if (!l.label1.empty() && !l.label2.empty()) {
         if (l.labelPlace == 1) {
-            write(arrowTo(0, v1) + gap, v1, l.label1);
-            write(arrowFrom(length, v2) - gap - w2, v2, l.label2);
+            const double u1 = arrowTo(0, v1) + gap, u2 = arrowFrom(length, v2) - gap - w2;
+            write(u1, between(u1, w1), l.label1);
+            write(u2, between(u2, w2), l.label2);
         } else {
             write(arrowFrom(0, v1) - gap - w1, v1, l.label1);
             write(arrowTo(length, v2) + gap, v2, l.label2);
@@ -588,7 +605,7 @@ bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std
         log.clear();
     }
     for (const PlacedResultLoad& l : layout.loads) {
-        if (l.kind == 1 && l.labelPlace == 0) {
+        if (l.kind == 1 && l.labelPlace == 0 && !(t > 0)) {
             p.DrawLineLoad(c, l.start, l.end, layout.reference, layout.size, l.v1, l.v2, l.angle1, 0, l.label1,
                            l.label2, -1);
         } else if (l.kind == 1) {

@@ -132,4 +132,42 @@ inline std::vector<std::string> TextsOverArrows(const graph::EmfInfo& info, cons
     return TextsOver(info, arrows, "an arrow");
 }
 
+// Every text of a metafile whose letters a drawn stroke runs through: each edge of a polyline or an
+// outlined polygon under a visible pen (not a white one, which keeps room free, nor one in `faint`, a
+// fill's colour, such as a load diagram's dashed base that a label inside the diagram may cross).
+inline std::vector<std::string> TextsOverLines(const graph::EmfInfo& info, const std::uint8_t* bytes,
+                                               std::uint32_t faint = 0xFFFFFFFF)
+{
+    auto u32 = [&](size_t at) {
+        return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                          static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    std::vector<Outline> strokes;
+    std::uint32_t penColour = 0, penStyle = 0, selected = 0x80000008, created = 0;
+    bool made = false;
+    for (const graph::EmfRecord& r : info.list) {
+        if (r.type == graph::emr::kCreatePen) {
+            created = u32(r.offset + 8), penStyle = u32(r.offset + 12), penColour = u32(r.offset + 24) & 0xFFFFFF;
+            made = true;
+        } else if (r.type == graph::emr::kSelectObject && (u32(r.offset + 8) & 0x80000000) != 0) {
+            if (u32(r.offset + 8) == 0x80000008)
+                selected = 0x80000008;
+        } else if (r.type == graph::emr::kSelectObject && made && u32(r.offset + 8) == created) {
+            selected = created;
+        } else if ((r.type == graph::emr::kPolyline || r.type == graph::emr::kPolygon) && selected != 0x80000008 &&
+                   penStyle != 5 && penColour != 0xFFFFFF && penColour != faint) {
+            const std::uint32_t n = u32(r.offset + 24);
+            Outline pts;
+            for (std::uint32_t i = 0; i < n; ++i)
+                pts.push_back({double(static_cast<std::int32_t>(u32(r.offset + 28 + 8 * size_t(i)))),
+                               double(static_cast<std::int32_t>(u32(r.offset + 32 + 8 * size_t(i))))});
+            for (size_t i = 0; i + 1 < pts.size(); ++i)
+                strokes.push_back({pts[i], pts[i + 1]});
+            if (r.type == graph::emr::kPolygon && pts.size() > 2)
+                strokes.push_back({pts.back(), pts.front()});
+        }
+    }
+    return TextsOver(info, strokes, "a line");
+}
+
 }  // namespace textboxes

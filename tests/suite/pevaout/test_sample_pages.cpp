@@ -168,6 +168,8 @@ void CheckPictures(const std::string& rtf)
             ADD_FAILURE() << o;
         for (const std::string& o : textboxes::TextsOverArrows(*info, reinterpret_cast<const std::uint8_t*>(emf.data())))
             ADD_FAILURE() << o;
+        for (const std::string& o : textboxes::TextsOverLines(*info, reinterpret_cast<const std::uint8_t*>(emf.data()), 0xFFDAB5))
+            ADD_FAILURE() << o;
         CheckLabels(*info);
         const std::int32_t w = info->bounds[2] + 1, h = info->bounds[3] + 1;
         const double ptPerPx = widthPt / w;
