@@ -10,6 +10,7 @@
 #include "sketch_support.h"
 #include "services/scratch.h"
 #include "sketches/load_sketches.h"
+#include "sketches/sketch_frame.h"
 #include "sketches/sketch_menu.h"
 #include "sketches/sketch_outlines.h"
 
@@ -510,4 +511,37 @@ TEST(SketchMenus, ExtendedMenuAddsTheResultGraphicsAskedFor)
     EXPECT_EQ(menu[3].path, "Auflastgrafik in Ergebnisdokument übernehmen");
     EXPECT_TRUE(menu[3].checked);
     AddSketchMenuItems2DEx(nullptr, options, kLoadSketchMenu, flags);
+}
+
+// A dimension's label stands beside its line on the side away from what it measures, whichever way the
+// line runs, clear of the line and its end ticks.
+TEST(SketchFrame, DimensionLabelBesideItsLineOnTheSideAway)
+{
+    struct Case
+    {
+        XY a, b, away;
+    } cases[] = {
+        {XY(0, 0), XY(10, 0), XY(0, -1)}, {XY(10, 0), XY(0, 0), XY(0, 1)},  {XY(0, 0), XY(0, 10), XY(-1, 0)},
+        {XY(0, 10), XY(0, 0), XY(1, 0)},  {XY(0, 0), XY(2, 0), XY(0, 1)},   {XY(0, 2), XY(0, 0), XY(-1, 0)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.away.x) + ", " + std::to_string(k.away.y));
+        graph::Scene2D scene;
+        graph::RecordingPlot2D plot(&scene);
+        scene.BeginDrawing();
+        CSketchPainter p;
+        p.Current().textHeight = 1.0f;
+        DrawDimensionBeside(p, &plot, k.a, k.b, "10,00 m", 0, k.away);
+        scene.Redraw();
+        const auto& shown = scene.Shown();
+        const auto text = std::find_if(shown.begin(), shown.end(),
+                                       [](const graph::Object2D& o) { return o.type == graph::Object2D::Type::Text; });
+        ASSERT_NE(text, shown.end());
+        // The middle of the letters, a half text height across the reading direction from the anchor.
+        const double r = text->angle * M_PI / 180;
+        const XY mid(text->pts[0].x - 0.4 * std::sin(r), text->pts[0].y + 0.4 * std::cos(r));
+        const XY line((k.a.x + k.b.x) / 2, (k.a.y + k.b.y) / 2);
+        EXPECT_GT((mid.x - line.x) * k.away.x + (mid.y - line.y) * k.away.y, 0.6) << "beside, on the side away";
+        EXPECT_EQ(TextsOverLines(scene), std::vector<std::string>{});
+    }
 }
