@@ -41,7 +41,7 @@ int SettingInt(const char* name, int defaultValue)
 
 }  // namespace
 
-CBaseData::CBaseData() : m_iPRA(this), m_lkData(this)
+CBaseData::CBaseData() : m_iPRA(this), m_lkData(&m_hDoc)
 {
     m_variables.SetParent(&DefaultParser());
     m_sketchColors.Load();

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <map>
 
-#include "host/pos_file_kinds.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/registry/qor_registry.h"
