@@ -7,10 +7,7 @@
 
 namespace {
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+using qor::IsSpace;
 
 void StripQuotes(std::string& s)
 {

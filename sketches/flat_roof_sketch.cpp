@@ -14,14 +14,6 @@
 
 namespace {
 
-// Object ids: the input-item codes of the values the elements show.
-enum FlatRoofId
-{
-    kIdDist1 = 4, kIdDist2 = 5, kIdWidthE1 = 6, kIdWidthE2 = 7, kIdWidthE3 = 8, kIdWidthE4 = 9,
-    kIdWidth = 10, kIdHeight = 11, kIdLength = 12, kIdParapet = 13, kIdRadius = 14,
-    kIdGust = 4096, kIdSnow = 4097, kIdDrift = 4101,
-};
-
 // The single component in the plan from lo to hi: the component, its dashed influence band, both cut
 // at the plan's edges, and the dimension lines of its distances and widths (always drawn).
 void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, XY lo, XY hi, double s)

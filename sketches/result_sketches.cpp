@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
+#include "geometry/gx_tolerance.h"
 #include "host/roof_pitch_check.h"
 #include "host/last_data.h"
 #include "painter/sketch_painter.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using gx::kPi;
 
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 
