@@ -5,10 +5,10 @@
 
 #include <unzip.h>
 
+#include "base/numtext.h"
 #include "host/module_context.h"
 #include "host/pos_converter.h"
 #include "host/prog_db.h"
-#include "services/numtext.h"
 #include "values/project_position.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/numtext.h"
 #include "geometry/gx_tolerance.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <climits>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "geometry/gx_flaeche.h"
 #include "geometry/gx_tolerance.h"
 #include "painter/sketch_painter.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "geometry/gx_ebene.h"
 #include "painter/sketch_painter.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "geometry/gx_polygon.h"
 #include "painter/sketch_colors.h"
-#include "services/numtext.h"
 
 namespace {
 

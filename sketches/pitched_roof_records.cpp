@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/roof_pitch_check.h"
+#include "base/numtext.h"
 #include "geometry/gx_tolerance.h"
 #include "geometry/point_records.h"
 #include "host/last_data.h"
-#include "services/numtext.h"
+#include "host/roof_pitch_check.h"
 
 namespace {
 

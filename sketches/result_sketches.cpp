@@ -6,12 +6,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "base/numtext.h"
 #include "geometry/gx_tolerance.h"
-#include "host/roof_pitch_check.h"
 #include "host/last_data.h"
+#include "host/roof_pitch_check.h"
 #include "painter/sketch_painter.h"
 #include "platform/lingo/lingo.h"
-#include "services/numtext.h"
 #include "sketches/label_placement.h"
 #include "sketches/output_pictures.h"
 #include "sketches/sketch_menu.h"

@@ -1,6 +1,6 @@
 #include "sketches/sketch_frame.h"
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 #include "sketches/sketch_records.h"
 
 double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)

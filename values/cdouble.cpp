@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 #include "values/formula_cache.h"
 
 namespace {

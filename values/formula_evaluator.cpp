@@ -9,7 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 #include "values/formula_cache.h"
 #include "values/formula_program.h"
 #include "values/parser_texts.h"

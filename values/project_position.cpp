@@ -10,7 +10,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 namespace {
 

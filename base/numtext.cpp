@@ -1,4 +1,4 @@
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/textcore.h"
 #include "resources/string_table.h"
-#include "services/textcore.h"
 
 namespace {
 
