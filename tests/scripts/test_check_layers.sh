@@ -64,5 +64,9 @@ mkdir -p "$copy/geometry"
 printf '#include "load_dialogs/dlg_last.h"\n' > "$copy/geometry/planted.h"
 expect 1 "geometry/planted.h:1: includes load_dialogs/dlg_last.h" "an upward include into the dialogs" -- \
     python3 "$check" --root "$copy"
+mkdir -p "$copy/base"
+printf '#include "services/folders.h"\n' > "$copy/base/planted.h"
+expect 1 "base/planted.h:1: includes services/folders.h" "the helpers below the platform reaching the services over it" -- \
+    python3 "$check" --root "$copy"
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
