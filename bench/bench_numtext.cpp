@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/numtext.h"
 #include "bench/bench_goals.h"
-#include "services/numtext.h"
 
 namespace {
 

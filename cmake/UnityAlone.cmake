@@ -6,26 +6,15 @@
 # fuzz target compiles once more stays its own archive member, so the library's copy is not linked too.
 set(QOR_UNITY_ALONE
   resources/symbol_font.cpp
-  services/output_view.cpp
-  platform/docstore/qvdom_codec.cpp
   platform/os/os_handles.cpp
   platform/rtfout/rtf_output.cpp
-  platform/rtfout/rtf_picture.cpp
-  platform/rtfout/rtf_text.cpp
   platform/graph/graph_scene3d.cpp
   platform/richedit/rtf_writer.cpp
   platform/script/script_engine.cpp
   platform/sections/kvw_db.cpp
-  values/formula_evaluator.cpp
-  values/qor_parser.cpp
-  painter/further3d.cpp
-  painter/sketch_painter.cpp
-  painter/solids.cpp
   load_transfer/load_transfer.cpp
-  formula_doc/ipra_formulas.cpp
   formula_doc/ipra_output.cpp
   host/last_data_layout.cpp
-  host/pos_converter.cpp
   tests/host/test_lastdata.cpp
   tests/profiles/test_mate_handler.cpp
   tests/profiles/test_std_profile.cpp
@@ -34,9 +23,6 @@ set(QOR_UNITY_ALONE
   tests/suite/tektra/test_calc_pictures.cpp
   host/prog_db.cpp
   host/site_values.cpp
-  sketches/height_step_sketch.cpp
-  sketches/pitched_roof_sketch.cpp
-  sketches/wall_sketch.cpp
   ui_framework/import_val_dlg.cpp
   ui_framework/progress_dlg.cpp
   ui_framework/qor_grid_form.cpp
@@ -49,7 +35,6 @@ set(QOR_UNITY_ALONE
   load_dialogs/last_steu.cpp
   load_dialogs/last_wind_dlg.cpp
   load_dialogs/last_wind_last_dlg.cpp
-  load_dialogs/plau_dlg.cpp
   formula_editor/ipra_sub_dlg_menu.cpp
   formula_editor/macro_dlg.cpp
   formula_editor/mat_import_dlg.cpp
@@ -59,14 +44,10 @@ set(QOR_UNITY_ALONE
   formula_editor/table_dlg.cpp
   suite/pevacalc/single_component.cpp
   suite/pevacalc/core/earth.cpp
-  tests/geometry/test_gx_polygon.cpp
-  tests/values/test_var_def_output.cpp
   tests/painter/test_poly_field_more.cpp
   tests/painter/test_symbols.cpp
   tests/painter/test_tubes.cpp
   tests/sketches/test_result_sketches.cpp
-  tests/ui_framework/test_grid_form.cpp
-  tests/ui_framework/test_grid_last.cpp
   tests/load_dialogs/test_last_wind_last.cpp
   tests/suite/pevacalc/test_wind.cpp
 )

@@ -5,14 +5,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/numtext.h"
+#include "base/textcore.h"
 #include "formula_doc/ipra_formulas.h"
 #include "platform/lingo/lingo.h"
 #include "platform/rtfout/rtf_text.h"
 #include "platform/script/qvscript.h"
-#include "services/numtext.h"
 #include "services/regsettings.h"
 #include "values/cdouble.h"
-#include "services/textcore.h"
 
 namespace {
 

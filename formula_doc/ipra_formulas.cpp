@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // of the output template, then handed to the output library.
 #include <cstring>
 
+#include "base/textcore.h"
 #include "formula_doc/ipra_formulas.h"
 #include "platform/lingo/lingo.h"
 #include "platform/rtfout/rtf_files.h"
 #include "platform/rtfout/rtf_output.h"
 #include "platform/rtfout/rtf_settings.h"
 #include "platform/rtfout/rtf_text.h"
-#include "services/textcore.h"
 
 namespace {
 

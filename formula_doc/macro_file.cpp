@@ -6,8 +6,8 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "base/atomic_file.h"
 #include "formula_doc/ipra_script.h"
-#include "services/atomic_file.h"
 
 bool EditMacroFile(CiPRAScript& session, const std::string& path, const std::string& error, int line, int column,
                    std::string* problem)

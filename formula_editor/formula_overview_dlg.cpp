@@ -1,8 +1,8 @@
 #include "formula_editor/formula_overview_dlg.h"
 
+#include "base/numtext.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QGridLayout>
 
+#include "base/numtext.h"
 #include "formula_doc/ipra_sub_data.h"
 #include "formula_editor/file_chooser.h"
 #include "formula_editor/input_values_dlg.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/richedit/ole_rich_edit_ctrl.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/numtext.h"
 #include "formula_doc/ipra_formulas.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
-#include "services/numtext.h"
 #include "ui_framework/simple_grid.h"
 
 CiPRADlgInputVal::CiPRADlgInputVal(QWidget* parent) : CQorDialog(parent)

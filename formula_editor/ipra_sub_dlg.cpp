@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "base/numtext.h"
 #include "formula_doc/ipra_formulas.h"
 #include "formula_doc/ipra_sub_data.h"
 #include "formula_editor/editor_seams.h"
@@ -25,16 +26,15 @@
 #include "formula_editor/import_doc_dlg.h"
 #include "formula_editor/input_values_dlg.h"
 #include "formula_editor/macro_dlg.h"
-#include "formula_editor/table_dlg.h"
 #include "formula_editor/search_dlgs.h"
 #include "formula_editor/settings_dlg.h"
 #include "formula_editor/symbol_dlg.h"
+#include "formula_editor/table_dlg.h"
 #include "host/base_data.h"
 #include "platform/docstore/qvdom.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "services/folders.h"
-#include "services/numtext.h"
 #include "services/programs.h"
 #include "services/regsettings.h"
 #include "ui_framework/help_page.h"

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QTextCursor>
 
+#include "base/numtext.h"
 #include "formula_doc/ipra_sub_data.h"
 #include "formula_editor/editor_seams.h"
 #include "formula_editor/ipra_sub_dlg.h"
@@ -16,7 +17,6 @@
 #include "platform/os/os_message.h"
 #include "platform/rtfout/rtf_text.h"
 #include "services/folders.h"
-#include "services/numtext.h"
 #include "services/regsettings.h"
 #include "ui_framework/import_val_dlg.h"
 #include "ui_framework/menu_creator.h"

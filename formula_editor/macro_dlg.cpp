@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "base/textcore.h"
 #include "formula_doc/ipra_sub_data.h"
 #include "formula_doc/macro_file.h"
 #include "formula_editor/file_chooser.h"
@@ -17,9 +18,8 @@
 #include "platform/script/qvscript.h"
 #include "services/folders.h"
 #include "services/programs.h"
-#include "ui_framework/help_page.h"
 #include "services/regsettings.h"
-#include "services/textcore.h"
+#include "ui_framework/help_page.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include "base/numtext.h"
 #include "formula_doc/ipra_formulas.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "profiles/eng_helpers.h"
 #include "profiles/mate_handler.h"
 #include "profiles/std_profile.h"
-#include "services/numtext.h"
 #include "ui_framework/tree_path.h"
 
 namespace {

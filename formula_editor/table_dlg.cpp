@@ -11,13 +11,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/numtext.h"
 #include "formula_doc/table_template.h"
 #include "formula_editor/file_chooser.h"
 #include "platform/graph/graph_widgets.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/rtfout/rtf_output.h"
-#include "services/numtext.h"
 #include "services/folders.h"
 #include "services/programs.h"
 #include "ui_framework/help_page.h"

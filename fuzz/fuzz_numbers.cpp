@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 // ---- numeric helpers --------------------------------------------------------------------------------
 

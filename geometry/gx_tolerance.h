@@ -20,6 +20,8 @@ inline constexpr double kRecordTolerance = 0.0001;
 // 89.999999 degrees: stands for a vertical direction where a slope would divide by zero.
 inline constexpr double kVerticalAngle = 1.5707963093416042;
 inline constexpr double kPi = 3.141592653589793;
+// One degree in radians.
+inline constexpr double kDegree = kPi / 180.0;
 inline constexpr double kHalfPi = 1.5707963267948966;
 inline constexpr double kThreeHalfPi = 4.71238898038469;
 inline constexpr double kTwoPi = 6.283185307179586;

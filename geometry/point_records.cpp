@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 namespace {
 

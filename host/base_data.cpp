@@ -4,12 +4,12 @@
 
 #include <cstring>
 
+#include "base/numtext.h"
 #include "host/module_context.h"
 #include "host/prog_db.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "profiles/eng_helpers.h"
-#include "services/numtext.h"
 #include "services/output_view.h"
 #include "services/programs.h"
 #include "services/regsettings.h"
@@ -41,7 +41,7 @@ int SettingInt(const char* name, int defaultValue)
 
 }  // namespace
 
-CBaseData::CBaseData() : m_iPRA(this), m_lkData(this)
+CBaseData::CBaseData() : m_iPRA(this), m_lkData(&m_hDoc)
 {
     m_variables.SetParent(&DefaultParser());
     m_sketchColors.Load();

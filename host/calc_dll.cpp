@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/numtext.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "base/numtext.h"
 #include "host/last_data.h"
 #include "host/module_context.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
-#include "services/numtext.h"
 
 namespace {
 CDialogCommands* g_dialogCommands = nullptr;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "host/last_data.h"
-#include "services/numtext.h"
 
 namespace {
 

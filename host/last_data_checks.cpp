@@ -1,12 +1,12 @@
 // The input check before a calculation, and the way from an item code (a sketch object, a button
 // of the pages) to its input.
+#include "base/numtext.h"
+#include "host/combination_norm_family.h"
 #include "host/input_limits.h"
 #include "host/last_data.h"
-#include "host/combination_norm_family.h"
 #include "host/roof_pitch_check.h"
 #include "host/site_values.h"
 #include "platform/lingo/lingo.h"
-#include "services/numtext.h"
 #include "suite/quanto/terrain_categories.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <map>
 #include <utility>
 
+#include "base/numtext.h"
 #include "host/base_result.h"
 #include "platform/lingo/lingo.h"
-#include "services/numtext.h"
 
 namespace {
 

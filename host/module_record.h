@@ -5,11 +5,11 @@
 #include <ctime>
 #include <string>
 
+#include "base/numtext.h"
 #include "host/host_commands.h"
 #include "platform/docstore/qvdom.h"
 #include "platform/os/os_handles.h"
 #include "platform/os/os_library.h"
-#include "services/numtext.h"
 
 // Kinds of module (`progType`).
 inline constexpr int kModuleKindLibrary = 0;        // a module library with `interfaceFunc`

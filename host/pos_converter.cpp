@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/numtext.h"
 #include "services/filesystem.h"
 #include "services/folders.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -1,56 +1,17 @@
 #include "host/pos_file_kinds.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include <unzip.h>
 
+#include "base/numtext.h"
 #include "host/module_context.h"
 #include "host/pos_converter.h"
 #include "host/prog_db.h"
-#include "services/numtext.h"
+#include "values/project_position.h"
 
 namespace {
-
-// Up to `count` bytes from the start of a file. False when it cannot be opened or read. Opened
-// without blocking, so that a pipe or device given a position's name cannot stall the listing.
-bool ReadFilePrefix(const std::string& path, size_t count, std::string* bytes)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    std::string data(count, '\0');
-    size_t got = 0;
-    bool ok = true;
-    while (got < count) {
-        const ssize_t n = read(fd, data.data() + got, count - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    close(fd);
-    if (!ok)
-        return false;
-    data.resize(got);
-    *bytes = std::move(data);
-    return true;
-}
-
-// The bytes as text: up to the first NUL byte.
-std::string_view AsText(std::string_view bytes)
-{
-    return bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
-}
 
 bool EqualsAsciiNoCase(std::string_view a, std::string_view b)
 {
@@ -164,42 +125,9 @@ int ModuleTypeOfArchive(unzFile zip)
 
 }  // namespace
 
-std::string FindHeaderValue(std::string_view text, std::string_view name)
-{
-    const size_t at = text.find(name);
-    if (at == std::string_view::npos)
-        return std::string();
-    const size_t start = at + name.size() + 2;
-    if (start > text.size())
-        return std::string();
-    const size_t end = text.find('"', start);
-    if (end == std::string_view::npos)
-        return std::string();
-    return std::string(text.substr(start, end - start));
-}
-
-void ParsePosDocHeader(std::string_view head, std::string* progCode, std::string* moduleName, std::string* version)
-{
-    const std::string_view text = AsText(head.substr(0, std::min(head.size(), kPosDocHeaderBytes)));
-    *progCode = FindHeaderValue(text, "progname");
-    *moduleName = FindHeaderValue(text, "modulename");
-    if (version) {
-        const size_t root = text.find("root");
-        *version = root == std::string_view::npos ? std::string() : FindHeaderValue(text.substr(root), "version");
-    }
-}
-
-int ReadPosDocHeader(const std::string& path, std::string* progCode, std::string* moduleName, std::string* version)
-{
-    std::string head;
-    if (ReadFilePrefix(path, kPosDocHeaderBytes, &head))
-        ParsePosDocHeader(head, progCode, moduleName, version);
-    return 1;
-}
-
 std::string OldPosProgramCodeOfLine(std::string_view firstBytes)
 {
-    std::string_view line = AsText(firstBytes.substr(0, std::min(firstBytes.size(), kOldPosLineBytes)));
+    std::string_view line = TextBeforeNul(firstBytes.substr(0, std::min(firstBytes.size(), kOldPosLineBytes)));
     line = line.substr(0, std::min(line.find('\n'), line.size()));
 
     std::string code;

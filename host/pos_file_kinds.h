@@ -1,7 +1,8 @@
 #pragma once
 // Which program and module wrote a position file, told from the file's first bytes without opening
-// it as a document: the head of a position document (".qvx"), the first line of an older position
-// file (".qv1"), and the module type inside a zip-packaged exchange file (".vrdx").
+// it as a document: the head of a position document (".qvx", read by values/project_position.h,
+// where the load transfer reads it too), the first line of an older position file (".qv1"), and the
+// module type inside a zip-packaged exchange file (".vrdx").
 //
 // Every reader works on the bytes it read and nothing else: a value that would start before the
 // text or run past its end counts as not found.
@@ -10,22 +11,8 @@
 #include <string_view>
 
 // How much of each file is read.
-inline constexpr size_t kPosDocHeaderBytes = 128;
 inline constexpr size_t kOldPosLineBytes = 88;
 inline constexpr size_t kExchangeEntryBytes = 8192;
-
-// The value of name="value" in a document head: the first occurrence of the name (exact,
-// case-sensitive); the value starts two characters after the name's end and ends before the next
-// '"'. Empty when the name is absent or the value is not closed within the text.
-std::string FindHeaderValue(std::string_view text, std::string_view name);
-
-// Reads the first 128 bytes of a position document: program code (`progname`), module name
-// (`modulename`) and, when version is not null, the version text (`version`, looked for only after
-// the first "root", so that the XML declaration's version is never taken). A file that cannot be
-// opened or read leaves the outputs unchanged. Always 1.
-int ReadPosDocHeader(const std::string& path, std::string* progCode, std::string* moduleName, std::string* version);
-// The same over bytes already read (at most the first 128 are looked at).
-void ParsePosDocHeader(std::string_view head, std::string* progCode, std::string* moduleName, std::string* version);
 
 // The program code of an older position file, from its first line: empty when the file cannot be
 // opened or is empty.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "host/base_result.h"
 #include "painter/sketch_painter.h"
 #include "platform/graph/graph_plot.h"
-#include "services/numtext.h"
 
 namespace {
 

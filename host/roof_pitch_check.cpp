@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
+#include "geometry/gx_tolerance.h"
 
 namespace {
 
-constexpr double kDegree = M_PI / 180.0;
+using gx::kDegree;
 constexpr double kHeightRounding = 0.005;  // m: heights are printed with two decimals
 constexpr double kPitchRounding = 0.05;    // °: pitches are printed with one decimal
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/numtext.h"
 #include "host/snow_wind_bridge.h"
-#include "services/numtext.h"
 #include "suite/quanto/quanto_loads.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <QMetaObject>
 #include <QPushButton>
 
+#include "base/textcore.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_fontcache.h"
 #include "platform/os/os_message.h"
-#include "services/textcore.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolTip>
 
+#include "base/numtext.h"
 #include "host/last_data.h"
 #include "host/last_dialogs.h"
 #include "host/snow_wind_bridge.h"
@@ -14,7 +15,6 @@
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "services/folders.h"
-#include "services/numtext.h"
 #include "ui_framework/shown_number.h"
 
 namespace {

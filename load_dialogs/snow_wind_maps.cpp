@@ -11,10 +11,10 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "base/numtext.h"
+#include "base/textcore.h"
 #include "host/snow_wind_bridge.h"
 #include "load_dialogs/zone_table.h"
-#include "services/numtext.h"
-#include "services/textcore.h"
 #include "ui_framework/shown_number.h"
 
 namespace snowmaps {

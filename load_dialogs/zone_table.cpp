@@ -3,14 +3,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 
 namespace {
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+using qor::IsSpace;
 
 void StripQuotes(std::string& s)
 {

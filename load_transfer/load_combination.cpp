@@ -6,7 +6,6 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "host/base_data.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/rtfout/rtf_files.h"
@@ -110,7 +109,7 @@ void Beiwerte::WriteXml(QVDOM_HELEM lastUeberlagerung) const
 
 // ---- construction and library answers -----------------------------------------------------------
 
-CLKData::CLKData(CBaseData* owner) : m_owner(owner), m_session(KOMBO_StartSession()) {}
+CLKData::CLKData(const QVDOM_HDOC* ownerDoc) : m_ownerDoc(ownerDoc), m_session(KOMBO_StartSession()) {}
 
 CLKData::~CLKData()
 {
@@ -605,9 +604,9 @@ void CLKData::WriteEinwirkungen(QVDOM_HELEM elem)
 
 void CLKData::WriteProtocol()
 {
-    if (!m_normSet || !m_owner)
+    if (!m_normSet || !m_ownerDoc)
         return;
-    const QVDOM_HELEM root = QVDOM_GetRootElement(m_owner->GetDocHandle());
+    const QVDOM_HELEM root = QVDOM_GetRootElement(*m_ownerDoc);
     if (!root)
         return;
     // The library writes into a folder of this run's own; the folder goes with everything in it on

@@ -10,8 +10,6 @@
 #include "platform/docstore/qvdom.h"
 #include "platform/kombo/kombo.h"
 
-class CBaseData;
-
 class CLKData
 {
 public:
@@ -84,7 +82,9 @@ public:
     // Action numbers above this are not given load cases: a load case naming one is skipped.
     static constexpr int kMaxEinwNr = 9999;
 
-    explicit CLKData(CBaseData* owner = nullptr);
+    // `ownerDoc`: the handle of the document whose protocols are written, where its owner keeps it
+    // (the owner opens other documents later); null in a load transfer.
+    explicit CLKData(const QVDOM_HDOC* ownerDoc = nullptr);
     ~CLKData();
     CLKData(const CLKData&) = delete;
     CLKData& operator=(const CLKData&) = delete;
@@ -158,7 +158,7 @@ private:
     std::string CategoryName(const std::vector<std::string>& groups, const LK_EinwType& action, bool dropZero);
     void WriteEinwirkungen(QVDOM_HELEM lastUeberlagerung);
 
-    CBaseData* m_owner;  // the document whose protocols are written; null in a load transfer
+    const QVDOM_HDOC* m_ownerDoc;  // the document whose protocols are written; null in a load transfer
     KOMBO_HSESSION m_session;
     bool m_normSet = false;
     bool m_libraryNorm = false;  // whether the library holds the current norm

@@ -13,12 +13,11 @@
 #include <filesystem>
 #include <map>
 
-#include "host/pos_file_kinds.h"
+#include "base/numtext.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/registry/qor_registry.h"
 #include "services/folders.h"
-#include "services/numtext.h"
 #include "values/project_position.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "painter/sketch_painter.h"
-#include "services/numtext.h"
 
 namespace {
 

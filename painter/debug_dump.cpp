@@ -2,9 +2,9 @@
 
 #include <charconv>
 
+#include "base/numtext.h"
 #include "platform/os/os_message.h"
 #include "services/logfile.h"
-#include "services/numtext.h"
 
 namespace {
 

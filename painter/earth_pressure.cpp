@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/numtext.h"
 #include "painter/sketch_colors.h"
 #include "painter/sketch_painter.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <numbers>
 
+#include "base/numtext.h"
 #include "geometry/gx_flaeche.h"
+#include "geometry/gx_tolerance.h"
 #include "painter/sketch_painter.h"
-#include "services/numtext.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using gx::kPi;
 // The light grey of plates, wheels and bands, the grey of their guide lines.
 constexpr int kPlateGrey = 0xD4D4D4;
 constexpr int kGuideGrey = 0xC0C0C0;

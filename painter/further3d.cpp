@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "geometry/gx_ebene.h"
 #include "painter/sketch_painter.h"
-#include "services/numtext.h"
 
 namespace {
-
-void Line3D(CPlotvia3D* c, XYZ a, XYZ b)
-{
-    float f[6];
-    ToFloats(a, f), ToFloats(b, f + 3);
-    c->DrawPolyline(2, f);
-}
 
 XYZ Sum(XYZ a, const CGXVektor& v) { return XYZ(a.x + v.x, a.y + v.y, a.z + v.z); }
 
@@ -35,7 +28,7 @@ void CSketchPainter::DrawAxes3D(CPlotvia3D* c, XYZ o, XYZ lengths, bool labels)
         return;
     const XYZ ends[3] = {XYZ(o.x + lengths.x, o.y, o.z), XYZ(o.x, o.y + lengths.y, o.z), XYZ(o.x, o.y, o.z + lengths.z)};
     for (const XYZ& e : ends)
-        Line3D(c, o, e);
+        ::DrawLine3D(c, o, e);
     if (!labels)
         return;
     const char* names[3] = {"X", "Y", "Z"};
@@ -55,7 +48,7 @@ void CSketchPainter::DrawPlane3D(CPlotvia3D* c, CGXEbene plane, bool edgesOnly, 
     const XYZVector corners = fourCorners ? XYZVector{O, A, C, B} : XYZVector{O, A, B};
     if (edgesOnly) {
         for (size_t i = 0; i < corners.size(); ++i)
-            Line3D(c, corners[i], corners[(i + 1) % corners.size()]);
+            ::DrawLine3D(c, corners[i], corners[(i + 1) % corners.size()]);
         return;
     }
     std::vector<float> f(3 * corners.size());

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/numtext.h"
 #include "geometry/gx_objects.h"
 #include "painter/sketch_painter.h"
-#include "services/numtext.h"
 
 void CSketchPainter::MarkPoint(CPlotvia2D* c, XY at, double d, bool coordinates, int colour, const std::string& label)
 {

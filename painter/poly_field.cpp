@@ -4,10 +4,10 @@
 #include <climits>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "geometry/gx_matrix.h"
 #include "painter/debug_dump.h"
 #include "platform/os/os_message.h"
-#include "services/numtext.h"
 #include "services/vector_time.h"
 
 namespace {

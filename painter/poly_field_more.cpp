@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "geometry/gx_ebene.h"
 #include "geometry/gx_gerade.h"
 #include "painter/poly_field.h"
 #include "platform/docstore/qvdom.h"
 #include "profiles/eng_helpers.h"
 #include "profiles/std_profile.h"
-#include "services/numtext.h"
 #include "services/vector_time.h"
 
 namespace {

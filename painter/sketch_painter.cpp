@@ -4,13 +4,13 @@
 #include <climits>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "geometry/gx_polygon.h"
 #include "painter/sketch_colors.h"
-#include "services/numtext.h"
 
 namespace {
 
-constexpr double kPi = gx::kPi;
+using gx::kPi;
 
 short ToShort(int v) { return static_cast<short>(std::clamp(v, SHRT_MIN, SHRT_MAX)); }
 
@@ -898,7 +898,9 @@ void CSketchPainter::DrawPointLoad3D(CPlotvia3D* c, XYZ at, XYZ direction, doubl
     c->DrawPointLoad(fa, fd, static_cast<float>(ArrowSize(S, p, 20)), static_cast<float>(S), text);
 }
 
-void CSketchPainter::DrawLine3D(CPlotvia3D* c, XYZ a, XYZ b)
+void CSketchPainter::DrawLine3D(CPlotvia3D* c, XYZ a, XYZ b) { ::DrawLine3D(c, a, b); }
+
+void DrawLine3D(CPlotvia3D* c, XYZ a, XYZ b)
 {
     if (!c)
         return;

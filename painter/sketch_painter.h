@@ -499,6 +499,8 @@ void DrawMessageSketch(CPlotvia2D* c, const std::string& text);
 void SweepSectionPair3D(CPlotvia3D* c, int h1, int h2, XYZ from, XYZ to);
 // The same with the handles after the points; handle 2 of -1 stands for handle 1.
 void SweepSection3D(CPlotvia3D* c, XYZ p1, XYZ p2, int h1, int h2 = -1);
+// A line from a to b; nothing without a control.
+void DrawLine3D(CPlotvia3D* c, XYZ a, XYZ b);
 // n + 1 lines across the quadrilateral P0 P1 P2 P3 each way; nothing for n < 1.
 void DrawQuadGrid3D(CPlotvia3D* c, XYZ P0, XYZ P1, XYZ P2, XYZ P3, int n);
 // Three families of n + 1 lines through the box from O with the extents D; nothing for n < 1.

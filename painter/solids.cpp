@@ -13,13 +13,6 @@ namespace {
 
 XYZ Lerp(XYZ a, XYZ b, double t) { return XYZ(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)); }
 
-void Line3D(CPlotvia3D* c, XYZ a, XYZ b)
-{
-    float f[6];
-    ToFloats(a, f), ToFloats(b, f + 3);
-    c->DrawPolyline(2, f);
-}
-
 // A section of the control from x, y pairs: its handle, negated for the section sign flag 0; 0 when
 // the control refused it.
 int Section(CPlotvia3D* c, const std::vector<float>& pairs, unsigned char sectionSign)
@@ -126,7 +119,7 @@ void CSketchPainter::DrawGerade3D(CPlotvia3D* c, CGXGerade line, double diameter
     if (diameter > 0)
         DrawCylinder3D(c, XYZ(a.x, a.y, a.z), XYZ(b.x, b.y, b.z), static_cast<float>(diameter), 28);
     else
-        Line3D(c, XYZ(a.x, a.y, a.z), XYZ(b.x, b.y, b.z));
+        ::DrawLine3D(c, XYZ(a.x, a.y, a.z), XYZ(b.x, b.y, b.z));
 }
 
 void DrawQuadGrid3D(CPlotvia3D* c, XYZ P0, XYZ P1, XYZ P2, XYZ P3, int n)
@@ -135,9 +128,9 @@ void DrawQuadGrid3D(CPlotvia3D* c, XYZ P0, XYZ P1, XYZ P2, XYZ P3, int n)
         return;
     n = std::min(n, kMaxPolygonPoints);
     for (int k = 0; k <= n; ++k)
-        Line3D(c, Lerp(P0, P1, double(k) / n), Lerp(P3, P2, double(k) / n));
+        ::DrawLine3D(c, Lerp(P0, P1, double(k) / n), Lerp(P3, P2, double(k) / n));
     for (int k = 0; k <= n; ++k)
-        Line3D(c, Lerp(P0, P3, double(k) / n), Lerp(P1, P2, double(k) / n));
+        ::DrawLine3D(c, Lerp(P0, P3, double(k) / n), Lerp(P1, P2, double(k) / n));
 }
 
 void DrawLattice3D(CPlotvia3D* c, XYZ O, XYZ D, int n)
@@ -149,9 +142,9 @@ void DrawLattice3D(CPlotvia3D* c, XYZ O, XYZ D, int n)
         const double t = double(k) / n;
         const XYZ a(O.x, O.y + t * D.y, O.z + t * D.z), b(O.x + t * D.x, O.y, O.z + t * D.z),
             e(O.x + t * D.x, O.y + t * D.y, O.z);
-        Line3D(c, a, XYZ(a.x + D.x, a.y, a.z));
-        Line3D(c, b, XYZ(b.x, b.y + D.y, b.z));
-        Line3D(c, e, XYZ(e.x, e.y, e.z + D.z));
+        ::DrawLine3D(c, a, XYZ(a.x + D.x, a.y, a.z));
+        ::DrawLine3D(c, b, XYZ(b.x, b.y + D.y, b.z));
+        ::DrawLine3D(c, e, XYZ(e.x, e.y, e.z + D.z));
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "base/numtext.h"
 #include "platform/os/os_message.h"
 #include "profiles/std_profile.h"
-#include "services/numtext.h"
 
 void ReplaceArcCentres(const std::vector<KVWdefDrawPt>& points, int arcPoints, std::vector<double>& x,
                        std::vector<double>& y)

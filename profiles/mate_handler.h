@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/numtext.h"
 #include "platform/mate/qvmate.h"
-#include "services/numtext.h"
 
 class CMateObj
 {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/numtext.h"
 #include "platform/docstore/qvdom.h"
 #include "platform/sections/kvw.h"
-#include "services/numtext.h"
 
 // The section-database registry: each path is opened once and shared by reference count.
 int OpenSectionDatabase(const char* path, int mode);

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "services/atomic_file.h"
+#include "base/atomic_file.h"
 
 bool CopyFileWithStatus(const std::string& destination, const std::string& source)
 {

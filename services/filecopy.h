@@ -4,7 +4,7 @@
 
 // Copies source to destination in blocks of 64 KiB; the copy gets the source's permissions (a
 // read-only source gives a read-only copy) and its access and modification times. The copy is
-// written atomically (services/atomic_file.h), so a copy that fails leaves an existing
+// written atomically (base/atomic_file.h), so a copy that fails leaves an existing
 // destination as it was; a read-only destination is replaced too. False when the source is missing or not a plain file, when either file
 // cannot be opened, or when both name the same file.
 bool CopyFileWithStatus(const std::string& destination, const std::string& source);

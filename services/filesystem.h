@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 // Attribute bits of entries, as the callers' masks use them. Folders carry FILE_ATTRIBUTE_DIRECTORY,
 // other entries FILE_ATTRIBUTE_ARCHIVE; a name starting with '.' adds FILE_ATTRIBUTE_HIDDEN, an entry

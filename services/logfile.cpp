@@ -10,7 +10,7 @@
 #include <ctime>
 #include <thread>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 namespace {
 

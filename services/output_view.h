@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 // The settings' names and their defaults.
 inline constexpr const char* kOutputViewerSetting = "outputViewer";

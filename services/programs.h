@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 // Show states of the callers. A hidden program gets no terminal (its output goes nowhere); how a
 // program shows its own windows is its own affair here.

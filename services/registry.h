@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/numtext.h"
 #include "platform/registry/qor_registry.h"
-#include "services/numtext.h"
 
 // Access masks, options and dispositions as Windows names them; the store keeps no rights per key,
 // so the masks are recorded and otherwise without effect.

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 class CRegSettings
 {

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <optional>
 
-#include "services/atomic_file.h"
-#include "services/numtext.h"
+#include "base/atomic_file.h"
+#include "base/numtext.h"
 #include "services/vector_time.h"
 
 namespace {

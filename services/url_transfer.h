@@ -7,7 +7,7 @@
 // authorities: https, ftps, and ftp with the session switched to TLS before the login. Plain http
 // and plain ftp run only when the caller opts in (SetUrlTransferPolicy). An HTTP answer other than
 // 2xx is a failure. A download is written to a temporary file beside the target and put in place
-// only when it arrived whole (services/atomic_file.h): a failed one leaves the old file, or none.
+// only when it arrived whole (base/atomic_file.h): a failed one leaves the old file, or none.
 #include <string>
 
 struct UrlTransferPolicy

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/numtext.h"
 #include "geometry/point_records.h"
 #include "services/logfile.h"
-#include "services/numtext.h"
 
 // ---- stopwatch --------------------------------------------------------------------------------------
 struct SStopWatch

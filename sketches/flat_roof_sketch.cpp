@@ -14,14 +14,6 @@
 
 namespace {
 
-// Object ids: the input-item codes of the values the elements show.
-enum FlatRoofId
-{
-    kIdDist1 = 4, kIdDist2 = 5, kIdWidthE1 = 6, kIdWidthE2 = 7, kIdWidthE3 = 8, kIdWidthE4 = 9,
-    kIdWidth = 10, kIdHeight = 11, kIdLength = 12, kIdParapet = 13, kIdRadius = 14,
-    kIdGust = 4096, kIdSnow = 4097, kIdDrift = 4101,
-};
-
 // The dimension rows of the single component in the plan from lo to hi: how many it lays right of the
 // plan (below the length's row) and above it.
 struct ComponentRows

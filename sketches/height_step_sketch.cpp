@@ -14,13 +14,6 @@
 
 namespace {
 
-// Object ids: the input-item codes of the values the elements show.
-enum HeightStepId
-{
-    kIdDist1 = 4, kIdWidthE1 = 6, kIdWidthE2 = 7, kIdWidthE3 = 8, kIdWidthE4 = 9,
-    kIdStepHeight = 28, kIdWidth1 = 29, kIdWidth2 = 30, kIdSnow = 0x1001,
-};
-
 // Calculates the document so that the drift shown is that of the input shown, then fills the record.
 // Within the document's own calculation run (a sketch drawn for its output) the results are fresh.
 void FillHeightStep(CLastData& data, HeightStepSketchData& d, HeightStepOutline& o)

@@ -6,11 +6,11 @@
 #include <numbers>
 #include <optional>
 
+#include "base/numtext.h"
 #include "host/roof_pitch_check.h"
 #include "painter/sketch_painter.h"
 #include "platform/graph/graph_emf.h"
 #include "platform/graph/graph_plot.h"
-#include "services/numtext.h"
 #include "sketches/sketch_records.h"
 
 namespace outputpictures {

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-#include "host/roof_pitch_check.h"
+#include "base/numtext.h"
+#include "geometry/gx_tolerance.h"
 #include "geometry/point_records.h"
 #include "host/last_data.h"
-#include "services/numtext.h"
+#include "host/roof_pitch_check.h"
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
+using gx::kDegree;
 // Above this pitch the gust label names the gust pressure in full.
 constexpr double kLongGustLabelPitch = 30.0 * kDegree;
 

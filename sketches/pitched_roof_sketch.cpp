@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "geometry/gx_tolerance.h"
 #include "host/last_data.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
@@ -17,24 +17,13 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegree = kPi / 180.0;
+using gx::kDegree;
+using gx::kPi;
 // Equal positions of the single component and a support: within this many centimetres (the points
 // come out of rotations and sums, never exactly equal).
 constexpr double kSameCm = 1e-6;
 // The rafters the 3D view draws, whatever the document holds.
 constexpr int kMinRafters = 1, kMaxRafters = 20;
-
-// Object ids: the input-item codes of the values the elements show.
-enum PitchedRoofId
-{
-    kIdDist1 = 4, kIdWidthE1 = 6, kIdWidthE2 = 7,
-    kIdSpan = 15, kIdCantileverLow = 16, kIdCantileverHigh = 17, kIdRoofHeight = 18, kIdPitch = 19,
-    kIdSpanL = 20, kIdCantileverL = 21, kIdRoofHeightL = 22, kIdPitchL = 23,
-    kIdSpanR = 24, kIdCantileverR = 25, kIdRoofHeightR = 26, kIdPitchR = 27,
-    kIdGust = 4096, kIdSnow = 4097, kIdUnderwindLow = 4098, kIdUnderwindRight = 4099, kIdUnderwindHigh = 4100,
-    kIdDrift = 4101, kIdDriftRight = 4102,
-};
 
 // A dimension of a roof half. Its row: 1 and 2 below the eaves (the spans, then the overhangs: a row of
 // their own keeps the short overhang's label off the span's), 0 the roof's height beside the eaves.

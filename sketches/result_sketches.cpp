@@ -4,21 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
-#include "host/roof_pitch_check.h"
+#include "base/numtext.h"
+#include "geometry/gx_tolerance.h"
 #include "host/last_data.h"
+#include "host/roof_pitch_check.h"
 #include "painter/sketch_painter.h"
 #include "platform/lingo/lingo.h"
-#include "services/numtext.h"
 #include "sketches/label_placement.h"
 #include "sketches/output_pictures.h"
 #include "sketches/sketch_menu.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using gx::kPi;
 
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 

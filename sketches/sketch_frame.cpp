@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 #include "sketches/sketch_records.h"
 
 double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)

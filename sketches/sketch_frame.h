@@ -7,6 +7,20 @@
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
 
+// Object ids of the system sketches' elements: the input-item codes of the values they show.
+enum SketchItemId
+{
+    kIdWallWidth = 1, kIdWallHeight = 2, kIdHouseDepth = 3,
+    kIdDist1 = 4, kIdDist2 = 5, kIdWidthE1 = 6, kIdWidthE2 = 7, kIdWidthE3 = 8, kIdWidthE4 = 9,
+    kIdWidth = 10, kIdHeight = 11, kIdLength = 12, kIdParapet = 13, kIdRadius = 14,
+    kIdSpan = 15, kIdCantileverLow = 16, kIdCantileverHigh = 17, kIdRoofHeight = 18, kIdPitch = 19,
+    kIdSpanL = 20, kIdCantileverL = 21, kIdRoofHeightL = 22, kIdPitchL = 23,
+    kIdSpanR = 24, kIdCantileverR = 25, kIdRoofHeightR = 26, kIdPitchR = 27,
+    kIdStepHeight = 28, kIdWidth1 = 29, kIdWidth2 = 30,
+    kIdGust = 4096, kIdSnow = 4097, kIdUnderwindLow = 4098, kIdUnderwindRight = 4099, kIdUnderwindHigh = 4100,
+    kIdDrift = 4101, kIdDriftRight = 4102,
+};
+
 // What every load-sketch drawer starts with: its record and numbered outline filled from the
 // document, also when there is no control to draw on (the filling may calculate the position first);
 // then, only on a control, the drawing with a painter of its own.

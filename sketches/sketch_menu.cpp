@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/numtext.h"
 #include "host/sketch_menu_commands.h"
 #include "platform/graph/graph_plot.h"
 #include "platform/lingo/lingo.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/numtext.h"
 #include "host/last_data.h"
 #include "painter/sketch_colors.h"
 #include "platform/lingo/lingo.h"
-#include "services/numtext.h"
 #include "values/ratio_value_list.h"
 
 SketchStyle::SketchStyle()

@@ -13,13 +13,6 @@
 
 namespace {
 
-// Object ids: the input-item codes of the values the elements show.
-enum WallId
-{
-    kIdWallWidth = 1, kIdWallHeight = 2, kIdHouseDepth = 3, kIdDist1 = 4, kIdWidthE1 = 6, kIdWidthE2 = 7,
-    kIdGust = 4096,
-};
-
 void FillWall(const CLastData& data, WallSketchData& d, WallOutline& o)
 {
     GetWallSketchData(data, d);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numtext.h"
 #include "host/last_data.h"
 #include "painter/sketch_painter.h"
-#include "services/numtext.h"
 #include "sketches/result_sketches.h"
 #include "sketches/sketch_outlines.h"
 #include "sketches/sketch_records.h"

@@ -11,8 +11,8 @@
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 
+#include "base/numtext.h"
 #include "platform/os/os_message.h"
-#include "services/numtext.h"
 #include "services/regsettings.h"
 #include "ui_framework/qor_dialog.h"
 

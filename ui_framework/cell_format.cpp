@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QListWidget>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 #include "values/choice_list.h"
 

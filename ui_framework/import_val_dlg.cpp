@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include "base/textcore.h"
 #include "host/base_data.h"
 #include "host/module_context.h"
 #include "host/prog_db.h"
@@ -16,7 +17,6 @@
 #include "platform/os/os_message.h"
 #include "services/filesystem.h"
 #include "services/folders.h"
-#include "services/textcore.h"
 #include "ui_framework/help_page.h"
 #include "ui_framework/menu_creator.h"
 #include "ui_framework/tree_path.h"

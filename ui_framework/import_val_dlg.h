@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 #include "ui_framework/qor_dialog.h"
 #include "ui_framework/qor_grid_ctrl.h"
 #include "values/import_data.h"

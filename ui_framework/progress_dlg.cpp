@@ -8,8 +8,8 @@
 #include <QProgressBar>
 #include <QWindow>
 
+#include "base/numtext.h"
 #include "platform/lingo/lingo.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <QMouseEvent>
 
+#include "base/numtext.h"
+#include "base/textcore.h"
 #include "platform/os/os_message.h"
-#include "services/numtext.h"
-#include "services/textcore.h"
 #include "ui_framework/cell_format.h"
 #include "ui_framework/rich_text_cell.h"
 #include "ui_framework/shown_number.h"

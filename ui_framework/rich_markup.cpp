@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/numtext.h"
 #include "resources/symbol_font.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 std::string WithUsersDecimalPoint(const std::string& number)
 {

@@ -3,9 +3,9 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include "base/numtext.h"
+#include "base/textcore.h"
 #include "services/logfile.h"
-#include "services/numtext.h"
-#include "services/textcore.h"
 
 namespace {
 

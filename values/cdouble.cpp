@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 #include "values/formula_cache.h"
 
 namespace {
 
 using qor::IsDigit;
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+using qor::IsSpace;
 
 // The leading decimal number of text as "%lf" reads it: blanks skipped, the longest prefix of
 // sign, digits with one point and an exponent. Too large reads as infinity, too small as zero.

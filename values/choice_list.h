@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 class CDouble;
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 #include "values/formula_cache.h"
 #include "values/formula_program.h"
 #include "values/parser_texts.h"
@@ -303,8 +303,8 @@ bool BuiltinConstant(std::string_view name, double* value)
 namespace {
 
 using qor::IsDigit;
+using qor::IsSpace;
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/textcore.h"
 #include "platform/lingo/lingo.h"
-#include "services/textcore.h"
 #include "values/project_position.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/numtext.h"
 #include "platform/docstore/qvdom.h"
-#include "services/numtext.h"
 
 // The variable name under which a value taken over is defined here: the position's file name (after
 // its last '\' or '/') without every ".qvx" and ".QVX", "P_" in front when it starts with a digit,

@@ -1,11 +1,16 @@
 #include "values/project_position.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
-#include <sys/stat.h>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 namespace {
 
@@ -96,4 +101,72 @@ std::string ProjectFolderOfDocument(QVDOM_HDOC doc)
     if (slash == std::string::npos)
         return std::string();
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// ---- the head of a position document ----
+
+bool ReadFilePrefix(const std::string& path, size_t count, std::string* bytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    std::string data(count, '\0');
+    size_t got = 0;
+    bool ok = true;
+    while (got < count) {
+        const ssize_t n = read(fd, data.data() + got, count - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (!ok)
+        return false;
+    data.resize(got);
+    *bytes = std::move(data);
+    return true;
+}
+
+std::string_view TextBeforeNul(std::string_view bytes)
+{
+    return bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+}
+
+std::string FindHeaderValue(std::string_view text, std::string_view name)
+{
+    const size_t at = text.find(name);
+    if (at == std::string_view::npos)
+        return std::string();
+    const size_t start = at + name.size() + 2;
+    if (start > text.size())
+        return std::string();
+    const size_t end = text.find('"', start);
+    if (end == std::string_view::npos)
+        return std::string();
+    return std::string(text.substr(start, end - start));
+}
+
+void ParsePosDocHeader(std::string_view head, std::string* progCode, std::string* moduleName, std::string* version)
+{
+    const std::string_view text = TextBeforeNul(head.substr(0, std::min(head.size(), kPosDocHeaderBytes)));
+    *progCode = FindHeaderValue(text, "progname");
+    *moduleName = FindHeaderValue(text, "modulename");
+    if (version) {
+        const size_t root = text.find("root");
+        *version = root == std::string_view::npos ? std::string() : FindHeaderValue(text.substr(root), "version");
+    }
+}
+
+int ReadPosDocHeader(const std::string& path, std::string* progCode, std::string* moduleName, std::string* version)
+{
+    std::string head;
+    if (ReadFilePrefix(path, kPosDocHeaderBytes, &head))
+        ParsePosDocHeader(head, progCode, moduleName, version);
+    return 1;
 }

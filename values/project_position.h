@@ -4,7 +4,9 @@
 // from a document is outside input, so it is only ever looked up inside that folder: it must be a
 // plain file name, and it is joined to the folder explicitly, never to the process's current
 // folder. The exact name is tried first, then a name that differs only in letter case.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/docstore/qvdom.h"
 
@@ -29,3 +31,29 @@ ProjectPositionLookup LookUpProjectPosition(const std::string& projectFolder, co
 // The folder of a document's file (without a trailing '/'), the project folder of the positions it
 // names; empty for an unnamed document or a bad handle.
 std::string ProjectFolderOfDocument(QVDOM_HDOC doc);
+
+// ---- the head of a position document, read without opening it as a document ----
+// Every reader works on the bytes it read and nothing else: a value that would start before the
+// text or run past its end counts as not found.
+
+// How much of a position document's head is read.
+inline constexpr size_t kPosDocHeaderBytes = 128;
+
+// Up to `count` bytes from the start of a file. False when it cannot be opened or read. Opened
+// without blocking, so that a pipe or device given a position's name cannot stall the listing.
+bool ReadFilePrefix(const std::string& path, size_t count, std::string* bytes);
+// The bytes as text: up to the first NUL byte.
+std::string_view TextBeforeNul(std::string_view bytes);
+
+// The value of name="value" in a document head: the first occurrence of the name (exact,
+// case-sensitive); the value starts two characters after the name's end and ends before the next
+// '"'. Empty when the name is absent or the value is not closed within the text.
+std::string FindHeaderValue(std::string_view text, std::string_view name);
+
+// Reads the first 128 bytes of a position document: program code (`progname`), module name
+// (`modulename`) and, when version is not null, the version text (`version`, looked for only after
+// the first "root", so that the XML declaration's version is never taken). A file that cannot be
+// opened or read leaves the outputs unchanged. Always 1.
+int ReadPosDocHeader(const std::string& path, std::string* progCode, std::string* moduleName, std::string* version);
+// The same over bytes already read (at most the first 128 are looked at).
+void ParsePosDocHeader(std::string_view head, std::string* progCode, std::string* moduleName, std::string* version);

@@ -12,7 +12,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 #include "values/formula_cache.h"
 #include "values/parser_texts.h"
 

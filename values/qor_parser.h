@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 #include "values/formula_evaluator.h"
 
 class CDouble;

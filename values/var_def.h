@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/numtext.h"
 #include "platform/docstore/qvdom.h"
-#include "services/numtext.h"
 #include "values/cdouble.h"
 #include "values/import_data.h"
 #include "values/qor_parser.h"

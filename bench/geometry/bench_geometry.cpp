@@ -20,8 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/numtext.h"
 #include "geometry/gx_flaeche.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/numtext.h"
 #include "fuzz/support/fuzz_doc_script.h"
 #include "fuzz/support/fuzz_script.h"
 #include "host/last_data.h"
-#include "services/numtext.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "host/pos_file_kinds.h"
 #include "fuzz/support/fuzz_scratch.h"
+#include "values/project_position.h"
 
 namespace {
 

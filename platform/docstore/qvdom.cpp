@@ -20,10 +20,10 @@
 
 #include <pugixml.hpp>
 
+#include "base/atomic_file.h"
 #include "platform/docstore/qvdom_codec.h"
 #include "platform/docstore/qvdom_fingerprint.h"
 #include "platform/docstore/qvdom_writer.h"
-#include "services/atomic_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/docstore/qvdom_codec.h"
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 
 #include <bit>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "platform/graph/graph_emf.h"
 
-#include "services/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "platform/graph/graph_render.h"
 
+#include "base/atomic_file.h"
 #include "platform/graph/graph_raster.h"
-#include "services/atomic_file.h"
 
 #include <cmath>
 #include <memory>

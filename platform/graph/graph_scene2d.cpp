@@ -1,6 +1,6 @@
 #include "platform/graph/graph_scene2d.h"
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 namespace kombo {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/numtext.h"
 #include "platform/rtfout/rtf_output.h"
-#include "services/numtext.h"
 
 namespace kombo {
 

@@ -13,9 +13,9 @@
 #include <map>
 #include <mutex>
 
+#include "base/atomic_file.h"
 #include "platform/registry/qor_registry.h"
 #include "platform/registry/reg_tree.h"
-#include "services/atomic_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
+#include "base/atomic_file.h"
 #include "platform/os/os_message.h"
 #include "platform/richedit/rtf_writer.h"
-#include "services/atomic_file.h"
 
 CRichTextCtrl::CRichTextCtrl(QWidget* parent) : QTextBrowser(parent)
 {

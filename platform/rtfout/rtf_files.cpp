@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "services/atomic_file.h"
+#include "base/atomic_file.h"
 
 namespace rtfout {
 

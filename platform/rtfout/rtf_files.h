@@ -31,7 +31,7 @@ private:
 // extension gives "".
 std::string SafeExtension(std::string_view fileName);
 
-// Writes `data` to `path` through the project's atomic write (services/atomic_file.h). False when
+// Writes `data` to `path` through the project's atomic write (base/atomic_file.h). False when
 // any step fails, or when `path` is a write-protected file; an existing file at `path` is untouched
 // then.
 bool WriteFileAtomically(const std::string& path, std::string_view data);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 
 namespace rtfout::scan {
 

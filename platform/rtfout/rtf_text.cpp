@@ -1,7 +1,7 @@
 #include "platform/rtfout/rtf_text.h"
 
+#include "base/textcore.h"
 #include "platform/rtfout/rtf_scan.h"
-#include "services/textcore.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "base/textcore.h"
 #include "platform/script/script_engine.h"
-#include "services/textcore.h"
 
 namespace qvscript {
 

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <type_traits>
 
+#include "base/textcore.h"
 #include "platform/os/os_message.h"
 #include "platform/script/script_builtins.h"
 #include "platform/script/script_parser.h"
-#include "services/textcore.h"
 
 namespace qvscript {
 

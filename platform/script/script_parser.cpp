@@ -3,7 +3,7 @@
 #include <charconv>
 #include <unordered_set>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 
 namespace qvscript {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "services/textcore.h"
+#include "base/textcore.h"
 
 namespace qvscript {
 

@@ -14,13 +14,13 @@
 #include <system_error>
 #include <vector>
 
+#include "base/numtext.h"
 #include "host/combination_norm_family.h"
 #include "host/last_results.h"
 #include "host/roof_pitch_check.h"
 #include "host/site_values.h"
 #include "load_transfer/load_combination.h"
 #include "platform/rtfout/rtf_output.h"
-#include "services/numtext.h"
 #include "sketches/output_pictures.h"
 #include "suite/pevacalc/core/snow.h"
 #include "suite/pevacalc/core/wind.h"

@@ -10,7 +10,7 @@
 
 namespace {
 
-CGXPolygon InXY(std::vector<CGXDPunkt> v)
+CGXPolygon PolygonInXY(std::vector<CGXDPunkt> v)
 {
     CGXPolygon p(GXEbeneXY());
     p.vertices = std::move(v);
@@ -20,7 +20,7 @@ CGXPolygon InXY(std::vector<CGXDPunkt> v)
 TEST(GXPolygon, EdgesAndArcs)
 {
     // A straight edge, then a half circle: bulge −1 bulges to the left of its chord (+y here).
-    CGXPolygon p = InXY({CGXDPunkt(0, 0, 0, 0), CGXDPunkt(2, 0, 0, -1), CGXDPunkt(4, 0, 0, 0), CGXDPunkt(4, 0, 0, 0)});
+    CGXPolygon p = PolygonInXY({CGXDPunkt(0, 0, 0, 0), CGXDPunkt(2, 0, 0, -1), CGXDPunkt(4, 0, 0, 0), CGXDPunkt(4, 0, 0, 0)});
     EXPECT_EQ(p.GetType(), GX_POLYGON);
     EXPECT_EQ(p.EdgeCount(), 3);
     struct Case {
@@ -59,19 +59,19 @@ TEST(GXPolygon, EdgesAndArcs)
 
 TEST(GXPolygon, Discretise)
 {
-    const CGXPolygon square = InXY({CGXDPunkt(0, 0, 0, 0), CGXDPunkt(1, 0, 0, 0), CGXDPunkt(1, 1, 0, 0), CGXDPunkt(0, 1, 0, 0)});
+    const CGXPolygon square = PolygonInXY({CGXDPunkt(0, 0, 0, 0), CGXDPunkt(1, 0, 0, 0), CGXDPunkt(1, 1, 0, 0), CGXDPunkt(0, 1, 0, 0)});
     std::vector<CGXPunkt> pts;
     EXPECT_EQ(square.Discretise(pts, 8), 4);
     EXPECT_PUNKT_NEAR(pts[3], 0, 1, 0, 0);
 
-    const CGXPolygon bow = InXY({CGXDPunkt(0, 0, 0, -1), CGXDPunkt(2, 0, 0, 0)});
+    const CGXPolygon bow = PolygonInXY({CGXDPunkt(0, 0, 0, -1), CGXDPunkt(2, 0, 0, 0)});
     pts.clear();
     ASSERT_EQ(bow.Discretise(pts, 8), 5) << "a half circle at 8 segments per circle: 4 chords";
     EXPECT_PUNKT_NEAR(pts.front(), 0, 0, 0, 1e-12);
     EXPECT_PUNKT_NEAR(pts[2], 1, 1, 0, 1e-12);
     EXPECT_PUNKT_NEAR(pts.back(), 2, 0, 0, 1e-12);
     EXPECT_EQ(PolygonToXYZVector(bow).size(), 2u) << "one segment per full circle: the chord only";
-    EXPECT_EQ(InXY({CGXDPunkt(0, 0, 0, 0)}).Discretise(pts, 8), 0);
+    EXPECT_EQ(PolygonInXY({CGXDPunkt(0, 0, 0, 0)}).Discretise(pts, 8), 0);
     EXPECT_EQ(CGXPolygon(GXOriginEbene()).Discretise(pts, 8), 0);
 
     int edge = -1;
@@ -87,7 +87,7 @@ TEST(GXPolygon, Discretise)
 
 TEST(GXPolygon, Persistence)
 {
-    const CGXPolygon p = InXY({CGXDPunkt(0, 0, 0, 0), CGXDPunkt(1, 0, 0, 0.5), CGXDPunkt(1, 1, 0, 0)});
+    const CGXPolygon p = PolygonInXY({CGXDPunkt(0, 0, 0, 0), CGXDPunkt(1, 0, 0, 0.5), CGXDPunkt(1, 1, 0, 0)});
     TempBinary f;
     ASSERT_TRUE(p.WriteToFile(f.get()));
     EXPECT_EQ(f.Size(), 72 + 4 + 96);

@@ -19,6 +19,7 @@
 #include "host/pos_file_kinds.h"
 #include "host/prog_db.h"
 #include "services/scratch.h"
+#include "values/project_position.h"
 
 namespace {
 

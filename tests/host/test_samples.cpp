@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/numtext.h"
 #include "host/last_data.h"
 #include "services/regsettings.h"
 #include "support/formula_page.h"
 #include "support/soffice_text.h"
-#include "services/numtext.h"
 
 namespace {
 

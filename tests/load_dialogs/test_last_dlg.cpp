@@ -17,6 +17,7 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include "base/numtext.h"
 #include "dialogs_support.h"
 #include "load_dialogs/common_results_dlg.h"
 #include "load_dialogs/dialog_commands.h"
@@ -27,11 +28,10 @@
 #include "platform/os/os_message.h"
 #include "platform/os/os_process.h"
 #include "platform/richedit/rich_text_ctrl.h"
-#include "services/numtext.h"
 #include "services/regsettings.h"
 #include "support/screens.h"
-#include "ui_framework/output_view_dlg.h"
 #include "ui_framework/help_window.h"
+#include "ui_framework/output_view_dlg.h"
 #include "ui_framework/qor_tab_ctrl.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/textcore.h"
 #include "load_dialogs/zone_table.h"
-#include "services/textcore.h"
 
 namespace {
 

@@ -38,26 +38,23 @@ printf '#pragma once\n' > "$tree/high/iface.h"
 printf '#include "mid/sub/b.h"\n#include "high/iface.h"\n' > "$tree/high/c.cpp"
 printf '#include "high/c.cpp"\n' > "$tree/tests/t.cpp"
 expect 0 "every include runs downward" "downward includes and an interface in a lower layer" -- \
-    python3 "$check" --root "$tree" --no-allow-list
+    python3 "$check" --root "$tree"
 
 printf '#include "high/iface.h"\n' > "$tree/mid/d.cpp"
-expect 0 "" "a lower layer reaching the interface it owns" -- python3 "$check" --root "$tree" --no-allow-list
+expect 0 "" "a lower layer reaching the interface it owns" -- python3 "$check" --root "$tree"
 
 printf '#include "low/a.h"\n  #  include "high/c.cpp"\n' > "$tree/low/planted.cpp"
 expect 1 "low/planted.cpp:2: includes high/c.cpp, layer 3 (high), from layer 1 (low)" \
-    "an upward include planted" -- python3 "$check" --root "$tree" --no-allow-list
+    "an upward include planted" -- python3 "$check" --root "$tree"
 rm "$tree/low/planted.cpp"
 
 printf '#include <mid/sub/b.h>\n' > "$tree/low/angle.h"
 expect 1 "low/angle.h:1: includes mid/sub/b.h" "an upward include in angle brackets" -- \
-    python3 "$check" --root "$tree" --no-allow-list
+    python3 "$check" --root "$tree"
 rm "$tree/low/angle.h"
 
-# The allow-list names files of the real tree: in this one they are gone, which fails as well.
-expect 1 "no longer includes" "an allowed include that is gone" -- python3 "$check" --root "$tree"
-
 printf '# Layers\n' > "$tree/ARCHITECTURE.md"
-expect 2 "no \`\`\`layers block" "no layer order" -- python3 "$check" --root "$tree" --no-allow-list
+expect 2 "no \`\`\`layers block" "no layer order" -- python3 "$check" --root "$tree"
 
 # The same upward include planted in a copy of the real order and tree.
 copy=$(mktemp -d)
@@ -66,6 +63,10 @@ cp "$repo/ARCHITECTURE.md" "$copy/"
 mkdir -p "$copy/geometry"
 printf '#include "load_dialogs/dlg_last.h"\n' > "$copy/geometry/planted.h"
 expect 1 "geometry/planted.h:1: includes load_dialogs/dlg_last.h" "an upward include into the dialogs" -- \
-    python3 "$check" --root "$copy" --no-allow-list
+    python3 "$check" --root "$copy"
+mkdir -p "$copy/base"
+printf '#include "services/folders.h"\n' > "$copy/base/planted.h"
+expect 1 "base/planted.h:1: includes services/folders.h" "the helpers below the platform reaching the services over it" -- \
+    python3 "$check" --root "$copy"
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }

@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/numtext.h"
 #include "host/last_data.h"
 #include "painter/sketch_painter.h"
-#include "services/numtext.h"
-#include "sketches/pitched_roof_records.h"
-#include "sketches/sketch_records.h"
+#include "platform/docstore/qvdom.h"
 #include "platform/graph/graph_plot_recorder.h"
 #include "platform/graph/graph_scene2d.h"
-#include "platform/docstore/qvdom.h"
+#include "sketches/pitched_roof_records.h"
+#include "sketches/sketch_records.h"
 
 namespace sketchtest {
 

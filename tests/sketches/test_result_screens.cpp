@@ -13,15 +13,15 @@
 #include <gtest/gtest.h>
 
 // The load document first: Qt's headers define `slots`, a name the document uses.
-#include "suite/pevaout/output_test_files.h"
 #include "sketch_support.h"
 #include "sketches/output_pictures.h"
 #include "sketches/result_sketches.h"
 #include "sketches/sketch_records.h"
+#include "suite/pevaout/output_test_files.h"
 
+#include "base/numtext.h"
 #include "platform/graph/graph_emf.h"
 #include "platform/graph/graph_widgets.h"
-#include "services/numtext.h"
 #include "services/scratch.h"
 #include "support/screens.h"
 #include "support/text_boxes.h"

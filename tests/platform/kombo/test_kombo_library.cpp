@@ -5,9 +5,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "base/numtext.h"
 #include "kombo_env.h"
 #include "platform/kombo/kombo_data.h"
-#include "services/numtext.h"
 
 namespace fs = std::filesystem;
 

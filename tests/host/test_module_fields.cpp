@@ -1,8 +1,8 @@
 // Module record fields by program and module name.
 #include <gtest/gtest.h>
 
+#include "host/module_fields.h"
 #include "host/prog_db.h"
-#include "profiles/module_fields.h"
 #include "services/scratch.h"
 
 TEST(ModuleFields, ByProgramAndModuleName)

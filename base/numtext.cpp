@@ -1,4 +1,4 @@
-#include "services/numtext.h"
+#include "base/numtext.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,10 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "base/textcore.h"
 #include "resources/string_table.h"
-#include "services/textcore.h"
 
 namespace {
+
+using qor::IsSpace;
 
 // Bytes of one UTF-8 character starting with lead byte c (1 for a stray continuation byte).
 size_t Utf8Length(unsigned char c)
@@ -37,11 +39,6 @@ std::string FirstChars(const std::string& s, size_t count)
     for (size_t n = 0; n < count && i < s.size(); ++n)
         i += Utf8Length(static_cast<unsigned char>(s[i]));
     return s.substr(0, std::min(i, s.size()));
-}
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 // Digits of all joined, read as an int; saturates instead of overflowing.

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "services/numtext.h"
-#include "services/textcore.h"
+#include "base/numtext.h"
+#include "base/textcore.h"
 
 namespace {
 

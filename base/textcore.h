@@ -48,6 +48,13 @@ constexpr bool IsDigit(Char c)
     return c >= '0' && c <= '9';
 }
 
+// A blank as the C locale's isspace takes it: space, tab, line feed, carriage return, vertical tab
+// and form feed.
+constexpr bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // Every `from` in `s` replaced by `to`, left to right, in one pass over `s` (not one copy of the
 // rest of the text per replacement). An empty `from` replaces nothing.
 void ReplaceAllText(std::string& s, std::string_view from, std::string_view to);

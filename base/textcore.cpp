@@ -1,4 +1,4 @@
-#include "services/textcore.h"
+#include "base/textcore.h"
 
 #include <array>
 #include <charconv>

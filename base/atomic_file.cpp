@@ -1,4 +1,4 @@
-#include "services/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

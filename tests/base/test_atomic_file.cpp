@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/atomic_file.h"
+#include "base/atomic_file.h"
 #include "services/scratch.h"
 
 namespace {
