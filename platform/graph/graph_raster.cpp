@@ -178,22 +178,32 @@ void DepthRaster::FillTriangle(const Pt (&p)[3], const double (&z)[3], const boo
         double zx = (e[0] * z[2] + e[1] * z[0] + e[2] * z[1]) * invArea;
         std::uint32_t* row = colour_.data() + static_cast<std::size_t>(y) * sw_;
         float* drow = depth_.data() + static_cast<std::size_t>(y) * sw_;
+        if (mode == Mode::Opaque) {
+            // The same tests without jumps: a row of a small face is a few samples long, and its
+            // ends would be mispredicted jumps in and out of the face. Inside a face every e is at
+            // least 0, so an edge without reach (-1) never marks a sample.
+            for (int x = xa; x <= xb; ++x, e[0] += dx[0], e[1] += dx[1], e[2] += dx[2], zx += dzdx) {
+                const bool inside = ((e[0] > 0) | ((e[0] == 0) & inclusive[0])) & ((e[1] > 0) | ((e[1] == 0) & inclusive[1])) &
+                                    ((e[2] > 0) | ((e[2] == 0) & inclusive[2]));
+                const auto depth = static_cast<float>(zx);
+                const float old = drow[x];
+                const bool write = inside & (depth > old);
+                const bool edge = (e[0] < reach[0]) | (e[1] < reach[1]) | (e[2] < reach[2]);
+                const std::uint32_t paint = edge ? edgeColour : colour;
+                drow[x] = write ? depth : old;
+                row[x] = write ? paint : row[x];
+            }
+            continue;
+        }
         for (int x = xa; x <= xb; ++x, e[0] += dx[0], e[1] += dx[1], e[2] += dx[2], zx += dzdx) {
             if (!(e[0] > 0 || (e[0] == 0 && inclusive[0])) || !(e[1] > 0 || (e[1] == 0 && inclusive[1])) ||
                 !(e[2] > 0 || (e[2] == 0 && inclusive[2])))
                 continue;
             const auto depth = static_cast<float>(zx);
             const bool edge = anyBoundary && (e[0] < reach[0] || e[1] < reach[1] || e[2] < reach[2]);
-            if (mode == Mode::Opaque) {
-                if (!(depth > drow[x]))
-                    continue;
-                drow[x] = depth;
-                row[x] = edge ? edgeColour : colour;
-            } else {
-                if (!(depth >= drow[x]))
-                    continue;
-                row[x] = edge ? edgeColour : Blend(colour, row[x]);
-            }
+            if (!(depth >= drow[x]))
+                continue;
+            row[x] = edge ? edgeColour : Blend(colour, row[x]);
         }
     }
 }
