@@ -52,8 +52,11 @@ double Cross2(Pt o, Pt a, Pt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y)
 
 void Scene3D::Clear()
 {
-    shown_ = std::move(pending_);
-    pending_ = {};
+    std::swap(shown_, pending_);
+    // The lists keep their room for the next scene, which is mostly the same again after an edit.
+    pending_.faces.clear();
+    pending_.lines.clear();
+    pending_.texts.clear();
     sections_.clear();
     dirty_ = false;
 }
@@ -175,6 +178,8 @@ bool Scene3D::SweepSection(const float* fromP, const float* toP, int h1, int h2,
     const V3 W = ToV3(w);
     Face3D capFrom{{}, attr_.colour, attr_.reflective, true, Mul(W, -1)};
     Face3D capTo{{}, attr_.colour, attr_.reflective, true, W};
+    capFrom.pts.reserve(n);
+    capTo.pts.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         capFrom.pts.push_back(place(from, atFrom[i]));
         capTo.pts.push_back(place(to, atTo[i]));
