@@ -37,18 +37,6 @@ bool OutlineEdge(int i, int j, int n) { return (j - i + n) % n == 1 || (i - j + 
 
 } // namespace
 
-void DepthRaster::Box::Add(int ax0, int ay0, int ax1, int ay1)
-{
-    if (ax1 < ax0 || ay1 < ay0)
-        return;
-    if (Empty()) {
-        x0 = ax0, y0 = ay0, x1 = ax1, y1 = ay1;
-        return;
-    }
-    x0 = std::min(x0, ax0), y0 = std::min(y0, ay0);
-    x1 = std::max(x1, ax1), y1 = std::max(y1, ay1);
-}
-
 void DepthRaster::Reset(int width, int height, double pixelRatio, Rgb background)
 {
     const int w = std::max(0, width), h = std::max(0, height);
@@ -63,16 +51,21 @@ void DepthRaster::Reset(int width, int height, double pixelRatio, Rgb background
     if (!same) {
         colour_.assign(static_cast<std::size_t>(sw_) * sh_, packed);
         depth_.assign(colour_.size(), kNothing);
-    } else if (!touched_.Empty()) {
+        touched_.assign(static_cast<std::size_t>(sh_), Span());
+    } else {
         // A picture of the same size on the same background: only what the last one drew goes.
-        for (int y = touched_.y0; y <= touched_.y1; ++y) {
-            const std::size_t from = static_cast<std::size_t>(y) * sw_ + touched_.x0;
-            const std::size_t count = static_cast<std::size_t>(touched_.x1 - touched_.x0 + 1);
+        for (int y = touchedFrom_; y <= touchedTo_; ++y) {
+            Span& s = touched_[static_cast<std::size_t>(y)];
+            if (s.Empty())
+                continue;
+            const std::size_t from = static_cast<std::size_t>(y) * sw_ + s.x0;
+            const std::size_t count = static_cast<std::size_t>(s.x1 - s.x0 + 1);
             std::fill_n(colour_.begin() + static_cast<std::ptrdiff_t>(from), count, packed);
             std::fill_n(depth_.begin() + static_cast<std::ptrdiff_t>(from), count, kNothing);
+            s = Span();
         }
     }
-    touched_ = Box();
+    touchedFrom_ = sh_, touchedTo_ = -1;
 }
 
 void DepthRaster::Draw(const std::vector<DrawItem>& items)
@@ -147,7 +140,6 @@ void DepthRaster::FillTriangle(const Pt (&p)[3], const double (&z)[3], const boo
     const int y1 = std::min(sh_ - 1, static_cast<int>(std::floor(maxY - 0.5)));
     if (x0 > x1 || y0 > y1)
         return;
-    Touch(x0, y0, x1, y1);
     double invDx[3];
     for (int k = 0; k < 3; ++k)
         invDx[k] = dx[k] != 0 ? 1.0 / dx[k] : 0.0;
@@ -172,6 +164,7 @@ void DepthRaster::FillTriangle(const Pt (&p)[3], const double (&z)[3], const boo
         }
         if (xa > xb)
             continue;
+        TouchRow(y, xa, xb);
         double e[3];
         for (int k = 0; k < 3; ++k)
             e[k] = e0[k] + dx[k] * (xa - x0);
@@ -227,10 +220,6 @@ void DepthRaster::DrawLine(Pt a, Pt b, double za, double zb, std::uint32_t colou
     const int nHigh = std::min(minor - 1, static_cast<int>(std::floor(std::max(a.y, b.y) + across - 0.5)));
     if (m0 > m1 || nLow > nHigh)
         return;
-    if (steep)
-        Touch(nLow, m0, nHigh, m1);
-    else
-        Touch(m0, nLow, m1, nHigh);
     for (int m = m0; m <= m1; ++m) {
         const double qm = m + 0.5;
         const double t = run > 0 ? std::clamp((qm - a.x) / run, 0.0, 1.0) : 0.0;
@@ -238,6 +227,10 @@ void DepthRaster::DrawLine(Pt a, Pt b, double za, double zb, std::uint32_t colou
         const auto depth = static_cast<float>(za + (zb - za) * t);
         const int n0 = std::max(0, static_cast<int>(std::ceil(centre - across - 0.5)));
         const int n1 = std::min(minor - 1, static_cast<int>(std::floor(centre + across - 0.5)));
+        if (steep && n0 <= n1)
+            TouchRow(m, n0, n1);
+        for (int k = n0; !steep && k <= n1; ++k)
+            TouchRow(k, m, m);
         for (int k = n0; k <= n1; ++k) {
             const std::size_t idx = steep ? static_cast<std::size_t>(m) * sw_ + k : static_cast<std::size_t>(k) * sw_ + m;
             if (depth >= depth_[idx])
@@ -250,19 +243,20 @@ const std::vector<std::uint32_t>& DepthRaster::Resolve()
 {
     // Outside the samples drawn on, every sample is the background, and so is their mean.
     pixels_.resize(static_cast<std::size_t>(w_) * h_);
-    if (touched_.Empty()) {
-        std::fill(pixels_.begin(), pixels_.end(), background_);
-        return pixels_;
-    }
     constexpr std::uint32_t n = kSamples * kSamples;
-    const int px0 = touched_.x0 / kSamples, px1 = std::min(w_ - 1, touched_.x1 / kSamples);
-    const int py0 = touched_.y0 / kSamples, py1 = std::min(h_ - 1, touched_.y1 / kSamples);
     for (int y = 0; y < h_; ++y) {
         std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * w_;
-        if (y < py0 || y > py1) {
+        Span drawn;
+        for (int sy = 0; sy < kSamples && y >= touchedFrom_ / kSamples && y <= touchedTo_ / kSamples; ++sy) {
+            const Span& s = touched_[static_cast<std::size_t>(y * kSamples + sy)];
+            if (!s.Empty())
+                drawn = drawn.Empty() ? s : Span{std::min(drawn.x0, s.x0), std::max(drawn.x1, s.x1)};
+        }
+        if (drawn.Empty()) {
             std::fill_n(out, w_, background_);
             continue;
         }
+        const int px0 = drawn.x0 / kSamples, px1 = std::min(w_ - 1, drawn.x1 / kSamples);
         std::fill_n(out, px0, background_);
         std::fill_n(out + px1 + 1, w_ - px1 - 1, background_);
         const std::uint32_t* rows = colour_.data() + static_cast<std::size_t>(y * kSamples) * sw_;

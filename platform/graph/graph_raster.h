@@ -6,6 +6,7 @@
 // follow back to front, blended and hidden behind opaque ones without hiding anything themselves; lines
 // last, hidden behind opaque faces. Every window pixel holds kSamples x kSamples samples, averaged by
 // Resolve, which smooths the edges. Texts are not drawn here: they stay on top of the picture.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,17 +44,26 @@ private:
                       std::uint32_t edgeColour, Mode mode);
     void DrawLine(Pt a, Pt b, double za, double zb, std::uint32_t colour);
 
-    // The samples a picture may have written since its Reset, as a box: the next Reset clears only
-    // these, and Resolve averages only these (the rest is the background).
-    struct Box
+    // The samples a picture may have written since its Reset, row by row (a box would hold the empty
+    // corners between a building and its dimension lines): the next Reset clears only these, and
+    // Resolve averages only these (the rest is the background).
+    struct Span
     {
-        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty while x1 < x0
-        bool Empty() const { return x1 < x0 || y1 < y0; }
-        void Add(int ax0, int ay0, int ax1, int ay1);
+        int x0 = 0, x1 = -1; // inclusive; empty while x1 < x0
+        bool Empty() const { return x1 < x0; }
     };
-    void Touch(int x0, int y0, int x1, int y1) { touched_.Add(x0, y0, x1, y1); }
+    void TouchRow(int y, int x0, int x1)
+    {
+        Span& s = touched_[static_cast<std::size_t>(y)];
+        if (s.Empty())
+            s = {x0, x1};
+        else
+            s.x0 = std::min(s.x0, x0), s.x1 = std::max(s.x1, x1);
+        touchedFrom_ = std::min(touchedFrom_, y), touchedTo_ = std::max(touchedTo_, y);
+    }
 
-    Box touched_;
+    std::vector<Span> touched_; // per sample row
+    int touchedFrom_ = 0, touchedTo_ = -1; // the rows that hold a span
     std::uint32_t background_ = 0;
     int w_ = 0, h_ = 0;      // device pixels
     int sw_ = 0, sh_ = 0;    // samples

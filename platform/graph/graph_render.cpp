@@ -181,7 +181,9 @@ void Render3D(QPainter& p, const Scene3D& scene, QSize size)
 {
     if (size.isEmpty())
         return;
-    const std::vector<DrawItem> items = scene.Project(size.width(), size.height());
+    // Kept from picture to picture, as the raster is: their lists keep their memory.
+    thread_local std::vector<DrawItem> items;
+    scene.Project(size.width(), size.height(), items);
     // The faces and lines as pixels of the device (finer on a high-density screen); an SVG holds them
     // as an embedded image, since its painter's model cannot hide part of a face behind another.
     double ratio = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;

@@ -52,8 +52,11 @@ double Cross2(Pt o, Pt a, Pt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y)
 
 void Scene3D::Clear()
 {
-    shown_ = std::move(pending_);
-    pending_ = {};
+    std::swap(shown_, pending_);
+    // The lists keep their room for the next scene, which is mostly the same again after an edit.
+    pending_.faces.clear();
+    pending_.lines.clear();
+    pending_.texts.clear();
     sections_.clear();
     dirty_ = false;
 }
@@ -175,6 +178,8 @@ bool Scene3D::SweepSection(const float* fromP, const float* toP, int h1, int h2,
     const V3 W = ToV3(w);
     Face3D capFrom{{}, attr_.colour, attr_.reflective, true, Mul(W, -1)};
     Face3D capTo{{}, attr_.colour, attr_.reflective, true, W};
+    capFrom.pts.reserve(n);
+    capTo.pts.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         capFrom.pts.push_back(place(from, atFrom[i]));
         capTo.pts.push_back(place(to, atTo[i]));
@@ -353,8 +358,31 @@ bool Scene3D::SetViewParams(std::span<const float> in)
 std::vector<DrawItem> Scene3D::Project(int w, int h) const
 {
     std::vector<DrawItem> items;
-    if (w <= 0 || h <= 0 || shown_.empty())
-        return items;
+    Project(w, h, items);
+    return items;
+}
+
+void Scene3D::Project(int w, int h, std::vector<DrawItem>& items) const
+{
+    // The items of the last picture are overwritten in place: their point, depth and triangle lists
+    // keep their memory, so that a view painted again and again does not allocate them anew.
+    std::size_t used = 0;
+    auto next = [&]() -> DrawItem& {
+        if (used == items.size())
+            items.emplace_back();
+        DrawItem& it = items[used++];
+        it.pts.clear();
+        it.z.clear();
+        it.tris.clear();
+        it.filled = true;
+        it.edges = true;
+        it.text = nullptr;
+        return it;
+    };
+    if (w <= 0 || h <= 0 || shown_.empty()) {
+        items.clear();
+        return;
+    }
     // Centre and radius of the scene: the camera orbits the centre and the scene fills the window.
     V3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
     auto grow = [&](V3 p) {
@@ -405,21 +433,19 @@ std::vector<DrawItem> Scene3D::Project(int w, int h) const
             if (Dot(f.outward, toCamera) < 0)
                 continue;
         }
-        DrawItem it;
+        DrawItem& it = next();
         it.kind = DrawItem::Kind::Face;
-        it.pts.reserve(f.pts.size());
         // The sort key (the depth buffer decides what hides what; the key orders the translucent faces
         // and anyone who paints in order): a face is placed by its farthest corner, since a large face
         // behind many small ones has its centre nearer than theirs.
         double farthest = std::numeric_limits<double>::infinity(), sum = 0, d = 0;
-        it.z.reserve(f.pts.size());
         for (V3 p : f.pts) {
             it.pts.push_back(project(p, d));
             it.z.push_back(bufferDepth(d));
             farthest = std::min(farthest, d);
             sum += d;
         }
-        it.tris = TriangulateFace(f.pts);
+        TriangulateFace(f.pts, it.tris);
         if (it.tris.empty()) // not simple: a fan still covers it roughly, as a plain fill would
             for (int i = 1; i + 1 < static_cast<int>(f.pts.size()); ++i)
                 it.tris.push_back({0, i, i + 1});
@@ -438,42 +464,127 @@ std::vector<DrawItem> Scene3D::Project(int w, int h) const
             it.fill.b = static_cast<std::uint8_t>(it.fill.b * k);
         }
         it.edges = edges_ && f.edges;
-        items.push_back(std::move(it));
     }
     for (const auto& l : shown_.lines) {
         if (IsNoColour(l.colour))
             continue;
-        DrawItem it;
+        DrawItem& it = next();
         it.kind = DrawItem::Kind::Line;
         double da = 0, db = 0;
-        it.pts = {project(l.a, da), project(l.b, db)};
+        it.pts.push_back(project(l.a, da));
+        it.pts.push_back(project(l.b, db));
         // Lines sit on faces: a small lift keeps an edge in front of the face it borders. In the depth
         // buffer a line on a face tilted away is compared with the face up to half its width beside it,
         // which takes a larger lift.
         it.depth = (da + db) / 2 + radius * 1e-3;
-        it.z = {bufferDepth(da + radius * 5e-3), bufferDepth(db + radius * 5e-3)};
+        it.z.push_back(bufferDepth(da + radius * 5e-3));
+        it.z.push_back(bufferDepth(db + radius * 5e-3));
         it.fill = DecodeColour(l.colour);
-        items.push_back(std::move(it));
     }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    // Back to front, items of one depth in the order they were made: the order is sorted as keys and
+    // applied by swapping, which moves no item more than once.
+    const std::size_t sorted = used;
+    thread_local std::vector<std::pair<double, std::size_t>> order;
+    order.clear();
+    for (std::size_t i = 0; i < sorted; ++i)
+        order.emplace_back(items[i].depth, i);
+    std::sort(order.begin(), order.end());
+    thread_local std::vector<std::size_t> where, at;
+    where.resize(sorted), at.resize(sorted); // where[i]: the slot holding item i; at[s]: the item in slot s
+    for (std::size_t i = 0; i < sorted; ++i)
+        where[i] = at[i] = i;
+    for (std::size_t slot = 0; slot < sorted; ++slot) {
+        const std::size_t want = order[slot].second, from = where[want];
+        if (from == slot)
+            continue;
+        std::swap(items[slot], items[from]);
+        const std::size_t displaced = at[slot];
+        at[from] = displaced, where[displaced] = from;
+        at[slot] = want, where[want] = slot;
+    }
     for (const auto& t : shown_.texts) {
-        DrawItem it;
+        DrawItem& it = next();
         it.kind = DrawItem::Kind::Text;
         double d = 0;
-        it.pts = {project(t.at, d)};
+        it.pts.push_back(project(t.at, d));
         it.depth = d;
         it.fill = DecodeColour(t.colour);
         it.text = &t;
-        items.push_back(std::move(it));
     }
-    return items;
+    items.resize(used);
 }
 
 std::vector<std::array<int, 3>> TriangulateFace(const std::vector<V3>& pts)
 {
+    std::vector<std::array<int, 3>> out;
+    TriangulateFace(pts, out);
+    return out;
+}
+
+namespace {
+
+// Ear clipping over n corners with caller-given room for the corner list (n ints), appending the
+// triangles to out; false when no ear can be found.
+bool ClipEars(const Pt* poly, int n, int* idx, std::vector<std::array<int, 3>>& out)
+{
+    for (int i = 0; i < n; ++i)
+        idx[i] = i;
+    double area = 0;
+    for (int i = 0; i < n; ++i)
+        area += poly[i].x * poly[(i + 1) % n].y - poly[(i + 1) % n].x * poly[i].y;
+    if (area < 0)
+        std::reverse(idx, idx + n);
+    auto Same = [](Pt p, Pt q) { return p.x == q.x && p.y == q.y; };
+    auto inside = [&](Pt p, Pt a, Pt b, Pt c) {
+        return Cross2(a, b, p) >= 0 && Cross2(b, c, p) >= 0 && Cross2(c, a, p) >= 0;
+    };
+    int m = n;
+    int guard = 0;
+    while (m > 3 && guard < n * n) {
+        ++guard;
+        bool clipped = false;
+        for (int i = 0; i < m; ++i) {
+            const int ia = idx[(i + m - 1) % m], ib = idx[i], ic = idx[(i + 1) % m];
+            const Pt a = poly[ia], b = poly[ib], c = poly[ic];
+            if (Cross2(a, b, c) <= 0)
+                continue;
+            bool ear = true;
+            for (int k = 0; k < m && ear; ++k) {
+                const int j = idx[k];
+                // A polygon with a hole joined through a slit repeats the slit's corners; a copy of a
+                // corner of the ear does not stop it.
+                if (j != ia && j != ib && j != ic && !Same(poly[j], a) && !Same(poly[j], b) &&
+                    !Same(poly[j], c) && inside(poly[j], a, b, c))
+                    ear = false;
+            }
+            if (!ear)
+                continue;
+            out.push_back({ia, ib, ic});
+            std::copy(idx + i + 1, idx + m, idx + i);
+            --m;
+            clipped = true;
+            break;
+        }
+        if (!clipped)
+            return false;
+    }
+    if (m == 3)
+        out.push_back({idx[0], idx[1], idx[2]});
+    return true;
+}
+
+// Room on the stack for the faces of the sketches' bodies (quads, caps of small sections); larger
+// polygons take it from the heap.
+constexpr int kSmallPolygon = 16;
+
+} // namespace
+
+void TriangulateFace(const std::vector<V3>& pts, std::vector<std::array<int, 3>>& out)
+{
+    out.clear();
     const int n = static_cast<int>(pts.size());
     if (n < 3)
-        return {};
+        return;
     // Newell's normal; the polygon is flattened onto the plane of its two other axes, keeping its sense.
     V3 nrm{};
     for (int i = 0; i < n; ++i) {
@@ -482,10 +593,21 @@ std::vector<std::array<int, 3>> TriangulateFace(const std::vector<V3>& pts)
     }
     const double ax = std::fabs(nrm.x), ay = std::fabs(nrm.y), az = std::fabs(nrm.z);
     if (!(ax + ay + az > 0))
-        return {};
-    if (n == 3)
-        return {{0, 1, 2}};
-    std::vector<Pt> flat(n);
+        return;
+    if (n == 3) {
+        out.push_back({0, 1, 2});
+        return;
+    }
+    Pt smallFlat[kSmallPolygon];
+    int smallIdx[kSmallPolygon];
+    std::vector<Pt> bigFlat;
+    std::vector<int> bigIdx;
+    Pt* flat = smallFlat;
+    int* idx = smallIdx;
+    if (n > kSmallPolygon) {
+        bigFlat.resize(n), bigIdx.resize(n);
+        flat = bigFlat.data(), idx = bigIdx.data();
+    }
     for (int i = 0; i < n; ++i) {
         if (az >= ax && az >= ay)
             flat[i] = {pts[i].x, pts[i].y};
@@ -494,7 +616,8 @@ std::vector<std::array<int, 3>> TriangulateFace(const std::vector<V3>& pts)
         else
             flat[i] = {pts[i].z, pts[i].x};
     }
-    return EarClip(flat);
+    if (!ClipEars(flat, n, idx, out))
+        out.clear();
 }
 
 std::vector<float> TriangulatePolygon3D(int n, const float* xyz)
@@ -516,48 +639,8 @@ std::vector<std::array<int, 3>> EarClip(const std::vector<Pt>& poly)
     if (n < 3)
         return out;
     std::vector<int> idx(n);
-    for (int i = 0; i < n; ++i)
-        idx[i] = i;
-    double area = 0;
-    for (int i = 0; i < n; ++i)
-        area += poly[i].x * poly[(i + 1) % n].y - poly[(i + 1) % n].x * poly[i].y;
-    if (area < 0)
-        std::reverse(idx.begin(), idx.end());
-    auto Same = [](Pt p, Pt q) { return p.x == q.x && p.y == q.y; };
-    auto inside = [&](Pt p, Pt a, Pt b, Pt c) {
-        return Cross2(a, b, p) >= 0 && Cross2(b, c, p) >= 0 && Cross2(c, a, p) >= 0;
-    };
-    int guard = 0;
-    while (idx.size() > 3 && guard < n * n) {
-        ++guard;
-        bool clipped = false;
-        const int m = static_cast<int>(idx.size());
-        for (int i = 0; i < m; ++i) {
-            const int ia = idx[(i + m - 1) % m], ib = idx[i], ic = idx[(i + 1) % m];
-            const Pt a = poly[ia], b = poly[ib], c = poly[ic];
-            if (Cross2(a, b, c) <= 0)
-                continue;
-            bool ear = true;
-            for (int k = 0; k < m && ear; ++k) {
-                const int j = idx[k];
-                // A polygon with a hole joined through a slit repeats the slit's corners; a copy of a
-                // corner of the ear does not stop it.
-                if (j != ia && j != ib && j != ic && !Same(poly[j], a) && !Same(poly[j], b) &&
-                    !Same(poly[j], c) && inside(poly[j], a, b, c))
-                    ear = false;
-            }
-            if (!ear)
-                continue;
-            out.push_back({ia, ib, ic});
-            idx.erase(idx.begin() + i);
-            clipped = true;
-            break;
-        }
-        if (!clipped)
-            return {};
-    }
-    if (idx.size() == 3)
-        out.push_back({idx[0], idx[1], idx[2]});
+    if (!ClipEars(poly.data(), n, idx.data(), out))
+        out.clear();
     return out;
 }
 

@@ -149,6 +149,8 @@ public:
     // The shown scene projected into a w x h window: faces and lines back to front, texts last. The order
     // is only approximate (one key per face); the depths per point make a depth-buffered picture exact.
     std::vector<DrawItem> Project(int w, int h) const;
+    // The same into items, whose entries (and their lists' memory) are reused.
+    void Project(int w, int h, std::vector<DrawItem>& items) const;
 
 private:
     bool Arrow(V3 tail, V3 tip, double head, V3 side);
@@ -170,6 +172,8 @@ std::vector<float> TriangulatePolygon3D(int n, const float* xyz);
 // Triangles (corner indices) covering a planar polygon in space, by ear clipping in its own plane; empty
 // for fewer than three corners or no area.
 std::vector<std::array<int, 3>> TriangulateFace(const std::vector<V3>& pts);
+// The same into out (emptied first), which keeps its memory.
+void TriangulateFace(const std::vector<V3>& pts, std::vector<std::array<int, 3>>& out);
 
 // Triangles (corner indices) covering a simple polygon, by ear clipping; empty when it has fewer than
 // three corners or no ear can be found (self-intersecting input).

@@ -175,6 +175,29 @@ TEST(GraphRender, LargeFaceHidesTheSmallBodiesBehindIt)
     }
 }
 
+TEST(GraphRender, ARepaintShowsOnlyTheNewPicture)
+{
+    // A picture of the same size reuses the samples of the last one and clears only what that one
+    // drew: after a wide scene with lines out to its corners, a small box must look exactly as it
+    // does on samples never drawn on (after a picture of another size).
+    Scene3D wide, box;
+    wide.SetOptions(false, true, true);
+    box.SetOptions(false, true, true);
+    AddBox(wide, {-4, 0, -4}, {4, 1, 4}, 0x0000A0, 0x00A000);
+    const float diagonal[] = {-9, -3, -9, 9, 5, 9};
+    wide.SetAttributes(0x000000, false, "", 0, 0);
+    ASSERT_TRUE(wide.DrawPolyline(2, diagonal));
+    AddBox(box, {0, 0, 0}, {1, 2, 1}, 0x0000A0, 0xFF0000);
+    wide.Clear(), box.Clear();
+    const QSize size(240, 160);
+    Image3D(wide, size);
+    const QImage repainted = Image3D(box, size);
+    Image3D(wide, QSize(100, 90));
+    const QImage fresh = Image3D(box, size);
+    EXPECT_TRUE(repainted == fresh);
+    EXPECT_GT(CountColour(fresh, qRgb(255, 255, 255)), size.width() * size.height() / 2);
+}
+
 TEST(GraphRender, TranslucentFacesAndLinesAgainstTheDepthBuffer)
 {
     // Seen along -x: an opaque white wall at x = 0 with its edges, a translucent load behind it (hidden)

@@ -160,6 +160,49 @@ TEST(GraphScene3D, ProjectionSortsBackToFrontAndTextsLast)
     EXPECT_LT(items[1].pts[2].x, items[1].pts[1].x);
 }
 
+TEST(GraphScene3D, ProjectionIntoAReusedListEqualsAFreshOne)
+{
+    // The list of a larger scene (a body, lines, texts) reused for a smaller one: nothing of the
+    // first stays, and items of one depth keep the order they were made in, as a fresh list has them.
+    Scene3D big, small;
+    for (Scene3D* s : {&big, &small}) {
+        s->SetAttributes(0x0000FF, true, "", 0, 0);
+        const float square[] = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1};
+        const float twin[] = {-1, 0, 1, 1, 0, 1, 1, 0, 3, -1, 0, 3}; // beside it: the same depths below
+        ASSERT_TRUE(s->DrawPolygonPtr(4, square, true));
+        ASSERT_TRUE(s->DrawPolygonPtr(4, twin, true));
+        const float at[] = {0, 1, 0};
+        ASSERT_TRUE(s->DrawText3D(at, "T"));
+    }
+    const float line[] = {0, 0, 0, 0, 2, 0, 2, 2, 0};
+    ASSERT_TRUE(big.DrawPolyline(3, line));
+    const float hexagon[] = {0, 0, 0, 1, 0, 0, 2, 1, 0, 1, 2, 0, 0, 2, 0, -1, 1, 0};
+    ASSERT_TRUE(big.DrawPolygonPtr(6, hexagon, true));
+    big.Clear(), small.Clear();
+    small.View() = Camera{0, 30, 1, 0, 0, false}; // looking along -x, from above
+    std::vector<DrawItem> items;
+    big.Project(300, 200, items);
+    small.Project(300, 200, items);
+    const std::vector<DrawItem> fresh = small.Project(300, 200);
+    ASSERT_EQ(items.size(), fresh.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].kind, fresh[i].kind) << i;
+        EXPECT_EQ(items[i].pts.size(), fresh[i].pts.size()) << i;
+        for (std::size_t k = 0; k < std::min(items[i].pts.size(), fresh[i].pts.size()); ++k)
+            EXPECT_TRUE(items[i].pts[k].x == fresh[i].pts[k].x && items[i].pts[k].y == fresh[i].pts[k].y) << i;
+        EXPECT_EQ(items[i].z, fresh[i].z) << i;
+        EXPECT_EQ(items[i].tris, fresh[i].tris) << i;
+        EXPECT_EQ(items[i].depth, fresh[i].depth) << i;
+        EXPECT_TRUE(items[i].fill == fresh[i].fill) << i;
+        EXPECT_EQ(items[i].edges, fresh[i].edges) << i;
+        EXPECT_EQ(items[i].text, fresh[i].text) << i;
+    }
+    ASSERT_EQ(fresh.size(), 3u);
+    EXPECT_EQ(fresh[0].depth, fresh[1].depth);
+    EXPECT_EQ(fresh[0].pts[0].y, fresh[1].pts[0].y); // the square first, then its twin
+    EXPECT_GT(fresh[0].pts[0].x, fresh[1].pts[0].x); // +z is to the left in this view
+}
+
 TEST(GraphScene3D, LoadsAndDimensionBoxes)
 {
     Scene3D s;
