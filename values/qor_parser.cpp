@@ -263,6 +263,21 @@ std::string_view AfterLastBackslash(std::string_view name)
     return p == std::string_view::npos ? name : name.substr(p + 1);
 }
 
+// Equal texts; short ones compared here rather than through a library call, since a change of a
+// value compares three of them.
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    if (n > 16)
+        return std::memcmp(a.data(), b.data(), n) == 0;
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // A new variable, made in spare (a record no one else holds) when there is one.
 VarPtr MakeVariable(VarPtr spare, std::string_view fullName, std::string_view description, std::string_view unit,
                     double value)
@@ -272,13 +287,21 @@ VarPtr MakeVariable(VarPtr spare, std::string_view fullName, std::string_view de
     const std::string_view shortName = AfterLastBackslash(fullName);
     // The record of the spare's own name, when the new variable is found by the same name.
     CVariableName* const former = v->m_name && !v->m_listed && v->shortName == shortName ? v->m_name : nullptr;
-    v->shortName = shortName;
-    v->fullName = fullName;
-    v->description = description;
-    v->unit = unit;
+    // A spare made over for the same texts (as a recalculation sets them) is only read: a line of
+    // memory left unwritten need not be written back.
+    const auto assign = [](std::string& field, std::string_view text) {
+        if (!SameText(field, text))
+            field = text;
+    };
+    assign(v->shortName, shortName);
+    assign(v->fullName, fullName);
+    assign(v->description, description);
+    assign(v->unit, unit);
     v->value = value;
-    v->m_key.clear();
-    v->m_listed.reset();
+    if (!v->m_key.empty())
+        v->m_key.clear();
+    if (v->m_listed)
+        v->m_listed.reset();
     if (description.find('|') != std::string_view::npos || unit.find('|') != std::string_view::npos) {
         // Split the key back from the right at '|': value, unit, description, and the rest as the
         // name. (The value text reads back as exactly this value: 17 significant digits.)
@@ -295,21 +318,6 @@ VarPtr MakeVariable(VarPtr spare, std::string_view fullName, std::string_view de
     }
     v->m_name = former && !v->m_listed ? former : NameRecord(v->ListedShortName());
     return made;
-}
-
-// Equal texts; short ones compared here rather than through a library call, since a change of a
-// value compares three of them.
-[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b)
-{
-    const size_t n = a.size();
-    if (n != b.size())
-        return false;
-    if (n > 16)
-        return std::memcmp(a.data(), b.data(), n) == 0;
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
 }
 
 std::string MenuEntry(const std::string& label, const std::string& name, double value, const std::string& unit)
@@ -359,6 +367,7 @@ std::pair<CQORParser::VarPtr*, bool> CQORParser::VariableMap::TryEmplace(const V
     const size_t place = m_count;
     if (m_entries.empty() && place < kFew) {
         m_few[place] = {hash, static_cast<std::uint32_t>(place + 1)};
+        m_fewNames[place] = var->m_name;
     } else {
         if ((place + 1) * 4 > m_entries.size() * 3)
             Grow();
@@ -393,21 +402,31 @@ void CQORParser::VariableMap::Grow()
     }
 }
 
+void CQORParser::VariableMap::Replace(VarPtr* entry, const VarPtr& var)
+{
+    const size_t place = static_cast<size_t>(entry - m_vars.data());
+    if (m_entries.empty())
+        m_fewNames[place] = var->m_name;
+    *entry = var;
+}
+
 void CQORParser::VariableMap::Clear()
 {
     if (!m_count)
         return;
     m_vars.resize(m_count);  // the spares not taken since the last emptying go
-    for (VarPtr& var : m_vars)
-        if (var.use_count() != 1)
-            var.reset();  // held elsewhere too (a copied table): not to be made over
     m_count = 0;
     std::fill(m_entries.begin(), m_entries.end(), Entry{});
 }
 
 CQORParser::VarPtr CQORParser::VariableMap::TakeSpare()
 {
-    return m_count < m_vars.size() ? std::move(m_vars[m_count]) : nullptr;
+    if (m_count >= m_vars.size())
+        return nullptr;
+    VarPtr& spare = m_vars[m_count];
+    if (spare.use_count() != 1)
+        spare.reset();  // held elsewhere too (a copied table): not to be made over
+    return std::move(spare);
 }
 
 const std::string& CQORParser::CVariable::Key() const
@@ -427,8 +446,7 @@ CQORParser::CQORParser(const CQORParser& other) : CQORParser() { *this = other; 
 
 CQORParser::~CQORParser()
 {
-    // The definitions go; the records themselves go with the table (no spares kept).
-    m_variables.ForEach([this](const VarPtr& var) { RemoveOwn(var); });
+    RemoveAllOwn();  // the records themselves go with the table
     Detach();
     // Children lose their parent rather than keep a dangling one.
     while (m_pFirstChild) {
@@ -550,11 +568,15 @@ void CQORParser::AddOwn(const VarPtr& var)
     BindingMoved(name);
 }
 
-void CQORParser::RemoveOwn(const VarPtr& var)
+void CQORParser::RemoveOwn(const CVariable* var, CVariableName* name)
 {
-    CVariableName* name = var->m_name;
-    name->Remove(this, var.get());
+    name->Remove(this, var);
     BindingMoved(name);
+}
+
+void CQORParser::RemoveAllOwn()
+{
+    m_variables.ForEachNamed([this](const CVariable* var, CVariableName* name) { RemoveOwn(var, name); });
 }
 
 // Puts var into the table under its short name, replacing the record there.
@@ -563,7 +585,7 @@ void CQORParser::SetOwn(const VarPtr& var)
     auto [entry, added] = m_variables.TryEmplace(var);
     if (!added) {
         RemoveOwn(*entry);
-        *entry = var;
+        m_variables.Replace(entry, var);
     }
     AddOwn(var);
 }
@@ -574,7 +596,7 @@ void CQORParser::SetOwn(const VarPtr& var)
 
 void CQORParser::RemoveAllVariables()
 {
-    m_variables.ForEach([this](const VarPtr& var) { RemoveOwn(var); });
+    RemoveAllOwn();
     m_variables.Clear();
 }
 

@@ -127,7 +127,10 @@ private:
     void RefreshPlace();
     bool IsAncestorOrSelf(CQORParser* other);  // whether this table's variables are visible in other
     void AddOwn(const VarPtr& var);
-    void RemoveOwn(const VarPtr& var);
+    void RemoveOwn(const VarPtr& var) { RemoveOwn(var.get(), var->m_name); }
+    void RemoveOwn(const CVariable* var, CVariableName* name);
+    // Removes every definition of the table (the records stay with it).
+    void RemoveAllOwn();
     void SetOwn(const VarPtr& var);
 
     CQORParser* m_pParent = nullptr;
@@ -148,14 +151,24 @@ private:
         VarPtr* Find(std::string_view shortName);
         // The entry of var's short name and whether it was added (with var) rather than found.
         std::pair<VarPtr*, bool> TryEmplace(const VarPtr& var);
+        // Puts var in the place of a variable Find or TryEmplace answered (of the same short name).
+        void Replace(VarPtr* entry, const VarPtr& var);
         void Clear();
-        // The next record kept by Clear, or null; the next variable added takes its place.
+        // The next record kept by Clear that no one else holds, or null; the next variable added
+        // takes its place.
         VarPtr TakeSpare();
         template <class F>
         void ForEach(F&& f) const
         {
             for (size_t i = 0; i < m_count; ++i)
                 f(m_vars[i]);
+        }
+        // f(variable, its name record); in a table of a few, without reading the variables.
+        template <class F>
+        void ForEachNamed(F&& f) const
+        {
+            for (size_t i = 0; i < m_count; ++i)
+                f(m_vars[i].get(), m_entries.empty() ? m_fewNames[i] : m_vars[i]->m_name);
         }
 
     private:
@@ -169,6 +182,7 @@ private:
         void Grow();
         size_t m_count = 0;            // the variables are m_vars[0, m_count); the spares follow
         Entry m_few[kFew];             // while m_entries is empty: the hashes of the variables
+        CVariableName* m_fewNames[kFew] = {};  // ... and their name records
         std::vector<Entry> m_entries;  // empty or a power of two long, at most three quarters used
         std::vector<VarPtr> m_vars;
     };
