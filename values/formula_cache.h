@@ -61,17 +61,18 @@ struct CFormulaCache
     std::uint64_t treeEpoch = 0;         // ... and the shape of the tables' tree then
     std::uint64_t bindEpoch = 0;         // every slot's binding was confirmed at this epoch
     std::uint64_t valueEpoch = 0;        // ... and `values` copied from the variables at this one
-    // Per slot, the start value of the program's name (whether it is known: `defined`).
+    // Per slot, the start value of the program's name (whether it is known: `defined`), and
+    // where the bound variable's value is kept (in its name record; null for none).
     CSmallArray<double, 4> values;
+    CSmallArray<const double*, 4> sources;
+    formula::Program program;  // translation of the front end's text
     struct Slot
     {
         CVariableName* name;   // the record of the program's name; null while no table defines it
         std::uint64_t seen;    // the record's counter (without a record: the count of records)
         std::uint64_t bound;   // the record's binding counter when the slot was bound
-        const double* value;   // where the bound variable's value is kept (in its name record); null for none
     };
     CSmallArray<Slot, 4> slots;
-    formula::Program program;            // translation of the front end's text
     CSmallArray<std::uint8_t, 4> defined;
     bool compiled = false;
     bool allDefined = false;

@@ -696,7 +696,7 @@ void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
     const double* v = slot.name ? Resolve(*slot.name) : nullptr;
     slot.seen = slot.name ? slot.name->counter : g_namesCreated;
     slot.bound = slot.name ? slot.name->bindCounter : 0;
-    slot.value = v;
+    cache->sources[index] = v;
     double& value = cache->values[index];
     value = 0;
     if (v) {
@@ -740,8 +740,9 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
     const size_t n = cache->program.slotNames.size();
     bool rebound = false;
     if (cache->parser != this || cache->treeEpoch != g_treeEpoch || cache->slots.size() != n) {
-        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0, 0, nullptr});
+        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0, 0});
         cache->values.assign(n, 0.0);
+        cache->sources.assign(n, nullptr);
         cache->defined.assign(n, 0);
         for (size_t i = 0; i < n; ++i)
             ResolveSlot(cache, i);
@@ -758,8 +759,8 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
                 if (slot.bound == slot.name->bindCounter) {
                     // Only a value changed, in place: the slot still means the same variable.
                     slot.seen = slot.name->counter;
-                    if (slot.value)
-                        cache->values[i] = *slot.value;
+                    if (const double* value = cache->sources[i])
+                        cache->values[i] = *value;
                     continue;
                 }
             } else if (slot.seen == g_namesCreated) {
