@@ -39,39 +39,43 @@ public:
     T* end() { return data() + m_size; }
 
 private:
-    T m_small[N];
-    std::unique_ptr<T[]> m_large;
-    std::uint32_t m_largeSize = 0;
+    // The size before the values: a read of the first few touches one place.
     std::uint32_t m_size = 0;
+    std::uint32_t m_largeSize = 0;
+    std::unique_ptr<T[]> m_large;
+    T m_small[N];
 };
 
+// The members a read of an unchanged binding uses (formula::RunCached) come first, so that such a
+// read touches few cache lines of the record: in a large table of formulas, every line of it that
+// a read reaches is a wait for memory.
 struct CFormulaCache
 {
-    bool compiled = false;
-    formula::Program program;            // translation of the front end's text
+    bool pure = false;  // the program may run through formula::RunCached
+    // The outcome of the last run with this binding.
+    bool haveOutcome = false;
+    bool ok = false;
+    unsigned angleGeneration = 0;
+    double result = 0;
     const CQORParser* parser = nullptr;  // the table the binding below was made for
     std::uint64_t treeEpoch = 0;         // ... and the shape of the tables' tree then
     std::uint64_t bindEpoch = 0;         // every slot's binding was confirmed at this epoch
     std::uint64_t valueEpoch = 0;        // ... and `values` copied from the variables at this one
+    // Per slot, the start value of the program's name (whether it is known: `defined`), and
+    // where the bound variable's value is kept (in its name record; null for none).
+    CSmallArray<double, 4> values;
+    CSmallArray<const double*, 4> sources;
+    formula::Program program;  // translation of the front end's text
     struct Slot
     {
         CVariableName* name;   // the record of the program's name; null while no table defines it
         std::uint64_t seen;    // the record's counter (without a record: the count of records)
         std::uint64_t bound;   // the record's binding counter when the slot was bound
-        const double* value;   // the bound variable's value itself; null for none
     };
     CSmallArray<Slot, 4> slots;
-    // Per slot, the start value of the program's name and whether it is known.
-    CSmallArray<double, 4> values;
     CSmallArray<std::uint8_t, 4> defined;
+    bool compiled = false;
     bool allDefined = false;
-    bool pure = false;  // the program may run through formula::RunCached
-
-    // The outcome of the last run with this binding.
-    bool haveOutcome = false;
-    unsigned angleGeneration = 0;
-    bool ok = false;
-    double result = 0;
     std::vector<FormulaMessage> messages;
 };
 

@@ -1119,9 +1119,9 @@ bool RunCached(CFormulaCache* cache, const CQORParser* parser, double* result)
     if (cache->valueEpoch != g_valueEpoch) {
         // A slot's own counter is left as it was: EvaluateBound then counts the slot as changed and
         // runs again, which gives the same outcome.
-        const size_t n = cache->slots.size();
+        const size_t n = cache->sources.size();
         for (size_t i = 0; i < n; ++i)
-            if (const double* value = cache->slots[i].value)
+            if (const double* value = cache->sources[i])
                 cache->values[i] = *value;
         cache->valueEpoch = g_valueEpoch;
         cache->haveOutcome = false;  // an outcome of the values before

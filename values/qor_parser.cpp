@@ -56,9 +56,15 @@ struct CVariableName
     {
         CQORParser* table = nullptr;
         const CQORParser::CVariable* var = nullptr;
+        // The variable's value, kept with it: formulas read their variables' values here. The
+        // records lie close together, the variables amid everything else made with them; in a large
+        // table of formulas a read here rather than in the variable is one wait for memory less.
+        double value = 0;
     };
     // The tables that define the name: nearly always one, kept in the record itself (a lookup in a
-    // large table then reads one place less), the others beside it.
+    // large table then reads one place less), the others beside it. A formula's binding holds the
+    // place of a definition's value; every change that moves or drops a definition moves
+    // bindCounter, which makes formulas bind again before they read.
     Definition first;
     std::vector<Definition> more;
 
@@ -69,6 +75,20 @@ struct CVariableName
             first = d;
         else
             more.push_back(d);
+    }
+    // The value of a definition changed in place (neither moved nor dropped).
+    void SetValue(const CQORParser* table, const CQORParser::CVariable* var, double value)
+    {
+        if (first.table == table && first.var == var) {
+            first.value = value;
+            return;
+        }
+        for (Definition& d : more) {
+            if (d.table == table && d.var == var) {
+                d.value = value;
+                return;
+            }
+        }
     }
     void Remove(const CQORParser* table, const CQORParser::CVariable* var)
     {
@@ -243,14 +263,45 @@ std::string_view AfterLastBackslash(std::string_view name)
     return p == std::string_view::npos ? name : name.substr(p + 1);
 }
 
-VarPtr MakeVariable(std::string_view fullName, std::string_view description, std::string_view unit, double value)
+// Equal texts; short ones compared here rather than through a library call, since a change of a
+// value compares three of them.
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b)
 {
-    auto v = std::make_shared<Var>();
-    v->shortName = AfterLastBackslash(fullName);
-    v->fullName = fullName;
-    v->description = description;
-    v->unit = unit;
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    if (n > 16)
+        return std::memcmp(a.data(), b.data(), n) == 0;
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// A new variable, made in spare (a record no one else holds) when there is one.
+VarPtr MakeVariable(VarPtr spare, std::string_view fullName, std::string_view description, std::string_view unit,
+                    double value)
+{
+    VarPtr made = spare ? std::move(spare) : std::make_shared<Var>();
+    Var* v = const_cast<Var*>(made.get());
+    const std::string_view shortName = AfterLastBackslash(fullName);
+    // The record of the spare's own name, when the new variable is found by the same name.
+    CVariableName* const former = v->m_name && !v->m_listed && v->shortName == shortName ? v->m_name : nullptr;
+    // A spare made over for the same texts (as a recalculation sets them) is only read: a line of
+    // memory left unwritten need not be written back.
+    const auto assign = [](std::string& field, std::string_view text) {
+        if (!SameText(field, text))
+            field = text;
+    };
+    assign(v->shortName, shortName);
+    assign(v->fullName, fullName);
+    assign(v->description, description);
+    assign(v->unit, unit);
     v->value = value;
+    if (!v->m_key.empty())
+        v->m_key.clear();
+    if (v->m_listed)
+        v->m_listed.reset();
     if (description.find('|') != std::string_view::npos || unit.find('|') != std::string_view::npos) {
         // Split the key back from the right at '|': value, unit, description, and the rest as the
         // name. (The value text reads back as exactly this value: 17 significant digits.)
@@ -265,23 +316,8 @@ VarPtr MakeVariable(std::string_view fullName, std::string_view description, std
         listed->shortName = AfterLastBackslash(listed->name);
         v->m_listed = std::move(listed);
     }
-    v->m_name = NameRecord(v->ListedShortName());
-    return v;
-}
-
-// Equal texts; short ones compared here rather than through a library call, since a change of a
-// value compares three of them.
-[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b)
-{
-    const size_t n = a.size();
-    if (n != b.size())
-        return false;
-    if (n > 16)
-        return std::memcmp(a.data(), b.data(), n) == 0;
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    v->m_name = former && !v->m_listed ? former : NameRecord(v->ListedShortName());
+    return made;
 }
 
 std::string MenuEntry(const std::string& label, const std::string& name, double value, const std::string& unit)
@@ -299,10 +335,18 @@ bool Contains(const StringArray& list, const std::string& s)
 
 CQORParser::VarPtr* CQORParser::VariableMap::Find(std::string_view shortName)
 {
-    if (m_entries.empty())
+    return m_count ? Find(shortName, HashText(shortName)) : nullptr;
+}
+
+CQORParser::VarPtr* CQORParser::VariableMap::Find(std::string_view shortName, size_t hash)
+{
+    if (m_entries.empty()) {
+        for (size_t i = 0; i < m_count; ++i)
+            if (m_few[i].hash == hash && SameText(m_vars[i]->shortName, shortName))
+                return &m_vars[i];
         return nullptr;
+    }
     const size_t mask = m_entries.size() - 1;
-    const size_t hash = HashText(shortName);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Entry& e = m_entries[i];
         if (!e.place)
@@ -317,24 +361,36 @@ CQORParser::VarPtr* CQORParser::VariableMap::Find(std::string_view shortName)
 
 std::pair<CQORParser::VarPtr*, bool> CQORParser::VariableMap::TryEmplace(const VarPtr& var)
 {
-    if (VarPtr* found = Find(var->shortName))
-        return {found, false};
-    if ((m_vars.size() + 1) * 4 > m_entries.size() * 3)
-        Grow();
-    const size_t mask = m_entries.size() - 1;
     const size_t hash = HashText(var->shortName);
-    size_t i = hash & mask;
-    while (m_entries[i].place)
-        i = (i + 1) & mask;
-    m_vars.push_back(var);
-    m_entries[i] = {hash, static_cast<std::uint32_t>(m_vars.size())};
-    return {&m_vars.back(), true};
+    if (VarPtr* found = Find(var->shortName, hash))
+        return {found, false};
+    const size_t place = m_count;
+    if (m_entries.empty() && place < kFew) {
+        m_few[place] = {hash, static_cast<std::uint32_t>(place + 1)};
+        m_fewNames[place] = var->m_name;
+    } else {
+        if ((place + 1) * 4 > m_entries.size() * 3)
+            Grow();
+        const size_t mask = m_entries.size() - 1;
+        size_t i = hash & mask;
+        while (m_entries[i].place)
+            i = (i + 1) & mask;
+        m_entries[i] = {hash, static_cast<std::uint32_t>(place + 1)};
+    }
+    if (place < m_vars.size())
+        m_vars[place] = var;
+    else
+        m_vars.push_back(var);
+    ++m_count;
+    return {&m_vars[place], true};
 }
 
 void CQORParser::VariableMap::Grow()
 {
     std::vector<Entry> old(std::max<size_t>(8, m_entries.size() * 2));
     old.swap(m_entries);
+    if (old.empty())
+        old.assign(m_few, m_few + m_count);  // the few become the first of the index
     const size_t mask = m_entries.size() - 1;
     for (const Entry& e : old) {
         if (!e.place)
@@ -346,12 +402,31 @@ void CQORParser::VariableMap::Grow()
     }
 }
 
+void CQORParser::VariableMap::Replace(VarPtr* entry, const VarPtr& var)
+{
+    const size_t place = static_cast<size_t>(entry - m_vars.data());
+    if (m_entries.empty())
+        m_fewNames[place] = var->m_name;
+    *entry = var;
+}
+
 void CQORParser::VariableMap::Clear()
 {
-    if (m_vars.empty())
+    if (!m_count)
         return;
-    m_vars.clear();
+    m_vars.resize(m_count);  // the spares not taken since the last emptying go
+    m_count = 0;
     std::fill(m_entries.begin(), m_entries.end(), Entry{});
+}
+
+CQORParser::VarPtr CQORParser::VariableMap::TakeSpare()
+{
+    if (m_count >= m_vars.size())
+        return nullptr;
+    VarPtr& spare = m_vars[m_count];
+    if (spare.use_count() != 1)
+        spare.reset();  // held elsewhere too (a copied table): not to be made over
+    return std::move(spare);
 }
 
 const std::string& CQORParser::CVariable::Key() const
@@ -371,7 +446,7 @@ CQORParser::CQORParser(const CQORParser& other) : CQORParser() { *this = other; 
 
 CQORParser::~CQORParser()
 {
-    RemoveAllVariables();
+    RemoveAllOwn();  // the records themselves go with the table
     Detach();
     // Children lose their parent rather than keep a dangling one.
     while (m_pFirstChild) {
@@ -489,15 +564,19 @@ bool CQORParser::IsAncestorOrSelf(CQORParser* other)
 void CQORParser::AddOwn(const VarPtr& var)
 {
     CVariableName* name = var->m_name;
-    name->Add({this, var.get()});
+    name->Add({this, var.get(), var->value});
     BindingMoved(name);
 }
 
-void CQORParser::RemoveOwn(const VarPtr& var)
+void CQORParser::RemoveOwn(const CVariable* var, CVariableName* name)
 {
-    CVariableName* name = var->m_name;
-    name->Remove(this, var.get());
+    name->Remove(this, var);
     BindingMoved(name);
+}
+
+void CQORParser::RemoveAllOwn()
+{
+    m_variables.ForEachNamed([this](const CVariable* var, CVariableName* name) { RemoveOwn(var, name); });
 }
 
 // Puts var into the table under its short name, replacing the record there.
@@ -506,7 +585,7 @@ void CQORParser::SetOwn(const VarPtr& var)
     auto [entry, added] = m_variables.TryEmplace(var);
     if (!added) {
         RemoveOwn(*entry);
-        *entry = var;
+        m_variables.Replace(entry, var);
     }
     AddOwn(var);
 }
@@ -517,7 +596,7 @@ void CQORParser::SetOwn(const VarPtr& var)
 
 void CQORParser::RemoveAllVariables()
 {
-    m_variables.ForEach([this](const VarPtr& var) { RemoveOwn(var); });
+    RemoveAllOwn();
     m_variables.Clear();
 }
 
@@ -536,6 +615,7 @@ void CQORParser::SetVariable(std::string_view fullName, std::string_view descrip
             Var& var = const_cast<Var&>(old);
             var.value = value;
             var.m_key.clear();
+            var.m_name->SetValue(this, &var, value);
             if (var.m_name->DefinitionCount() > 1)
                 BindingMoved(var.m_name);
             else
@@ -543,7 +623,7 @@ void CQORParser::SetVariable(std::string_view fullName, std::string_view descrip
             return;
         }
     }
-    SetOwn(MakeVariable(fullName, description, unit, value));
+    SetOwn(MakeVariable(m_variables.TakeSpare(), fullName, description, unit, value));
 }
 
 const std::vector<CQORParser::CParserWarning>& CQORParser::GetWarnings() const
@@ -593,18 +673,18 @@ int CQORParser::Evaluate(const std::string& text, double* result)
     return EvaluateCached(text, &cache, result);
 }
 
-const CQORParser::CVariable* CQORParser::Resolve(const CVariableName& name)
+const double* CQORParser::Resolve(const CVariableName& name)
 {
-    const CVariable* best = nullptr;
+    const CVariableName::Definition* best = nullptr;
     const auto consider = [&](const CVariableName::Definition& d) {
-        if (d.table->IsAncestorOrSelf(this) && (!best || d.var->Key() > best->Key()))
-            best = d.var;
+        if (d.table->IsAncestorOrSelf(this) && (!best || d.var->Key() > best->var->Key()))
+            best = &d;
     };
     if (name.first.table)
         consider(name.first);
     for (const auto& d : name.more)
         consider(d);
-    return best;
+    return best ? &best->value : nullptr;
 }
 
 void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
@@ -613,14 +693,14 @@ void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
     const std::string& text = cache->program.slotNames[index];
     if (!slot.name)
         slot.name = FindName(text);
-    const CVariable* v = slot.name ? Resolve(*slot.name) : nullptr;
+    const double* v = slot.name ? Resolve(*slot.name) : nullptr;
     slot.seen = slot.name ? slot.name->counter : g_namesCreated;
     slot.bound = slot.name ? slot.name->bindCounter : 0;
-    slot.value = v ? &v->value : nullptr;
+    cache->sources[index] = v;
     double& value = cache->values[index];
     value = 0;
     if (v) {
-        value = v->value;
+        value = *v;
         cache->defined[index] = 1;
     } else {
         cache->defined[index] = formula::BuiltinConstant(text, &value);
@@ -660,8 +740,9 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
     const size_t n = cache->program.slotNames.size();
     bool rebound = false;
     if (cache->parser != this || cache->treeEpoch != g_treeEpoch || cache->slots.size() != n) {
-        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0, 0, nullptr});
+        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0, 0});
         cache->values.assign(n, 0.0);
+        cache->sources.assign(n, nullptr);
         cache->defined.assign(n, 0);
         for (size_t i = 0; i < n; ++i)
             ResolveSlot(cache, i);
@@ -678,8 +759,8 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
                 if (slot.bound == slot.name->bindCounter) {
                     // Only a value changed, in place: the slot still means the same variable.
                     slot.seen = slot.name->counter;
-                    if (slot.value)
-                        cache->values[i] = *slot.value;
+                    if (const double* value = cache->sources[i])
+                        cache->values[i] = *value;
                     continue;
                 }
             } else if (slot.seen == g_namesCreated) {

@@ -111,8 +111,9 @@ private:
         m_pendingOverwrites.clear();
         m_warnings.clear();
     }
-    // The variable that a name means here (null for none) among the definitions of its record.
-    const CVariable* Resolve(const CVariableName& name);
+    // The value of the variable that a name means here (null for none) among the definitions of
+    // its record, where the record keeps it.
+    const double* Resolve(const CVariableName& name);
     void ResolveSlot(CFormulaCache* cache, size_t index);
 
     void CollectVariables(std::vector<const CVariable*>* out) const;
@@ -126,26 +127,48 @@ private:
     void RefreshPlace();
     bool IsAncestorOrSelf(CQORParser* other);  // whether this table's variables are visible in other
     void AddOwn(const VarPtr& var);
-    void RemoveOwn(const VarPtr& var);
+    void RemoveOwn(const VarPtr& var) { RemoveOwn(var.get(), var->m_name); }
+    void RemoveOwn(const CVariable* var, CVariableName* name);
+    // Removes every definition of the table (the records stay with it).
+    void RemoveAllOwn();
     void SetOwn(const VarPtr& var);
 
     CQORParser* m_pParent = nullptr;
     // The table's variables by short name, in the order they were added, with an index by open
     // addressing over a power-of-two array (a table only gains variables or is emptied whole), so
     // that a lookup is a hash and a compare or two, and going through all of them (as emptying the
-    // table does) reads them in the order they were made.
+    // table does) reads them in the order they were made. A table of a few variables (as each
+    // variable definition's own table) keeps their hashes in itself instead of an index.
+    //
+    // Emptying keeps the records no one else holds, in their order, and the table's next new
+    // variables are made in them: a table emptied and filled again, as variable definitions do on
+    // every recalculation, neither frees nor allocates, its variables stay where they were in
+    // memory, and a variable set again under its former name keeps its name record without a
+    // lookup. The spares not taken go at the next emptying.
     class VariableMap
     {
     public:
         VarPtr* Find(std::string_view shortName);
         // The entry of var's short name and whether it was added (with var) rather than found.
         std::pair<VarPtr*, bool> TryEmplace(const VarPtr& var);
+        // Puts var in the place of a variable Find or TryEmplace answered (of the same short name).
+        void Replace(VarPtr* entry, const VarPtr& var);
         void Clear();
+        // The next record kept by Clear that no one else holds, or null; the next variable added
+        // takes its place.
+        VarPtr TakeSpare();
         template <class F>
         void ForEach(F&& f) const
         {
-            for (const VarPtr& var : m_vars)
-                f(var);
+            for (size_t i = 0; i < m_count; ++i)
+                f(m_vars[i]);
+        }
+        // f(variable, its name record); in a table of a few, without reading the variables.
+        template <class F>
+        void ForEachNamed(F&& f) const
+        {
+            for (size_t i = 0; i < m_count; ++i)
+                f(m_vars[i].get(), m_entries.empty() ? m_fewNames[i] : m_vars[i]->m_name);
         }
 
     private:
@@ -154,7 +177,12 @@ private:
             size_t hash = 0;
             std::uint32_t place = 0;  // 1 + the variable's place in m_vars; 0: free
         };
+        static constexpr size_t kFew = 4;
+        VarPtr* Find(std::string_view shortName, size_t hash);
         void Grow();
+        size_t m_count = 0;            // the variables are m_vars[0, m_count); the spares follow
+        Entry m_few[kFew];             // while m_entries is empty: the hashes of the variables
+        CVariableName* m_fewNames[kFew] = {};  // ... and their name records
         std::vector<Entry> m_entries;  // empty or a power of two long, at most three quarters used
         std::vector<VarPtr> m_vars;
     };

@@ -458,7 +458,8 @@ bool IsDocumentTree(const pugi::xml_document& xml)
 
 // Reads a regular file into a buffer that the tree takes over and parses in place, as pugixml's
 // own load_file does; anything but a regular file (a folder, a pipe, a device) is refused first.
-bool LoadFile(pugi::xml_document& xml, const char* path)
+// *text: where the parsed text lay (the check of the nesting walks less with it).
+bool LoadFile(pugi::xml_document& xml, const char* path, qvdom::ParsedText* text)
 {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -487,6 +488,7 @@ bool LoadFile(pugi::xml_document& xml, const char* path)
     ::close(fd);
     // The tree owns the buffer from here on, whatever the parse answers.
     const pugi::xml_parse_result parsed = xml.load_buffer_inplace_own(buffer, got, kParseOptions, pugi::encoding_auto);
+    *text = {buffer, buffer + got};
     return complete && parsed;
 }
 
@@ -525,9 +527,10 @@ extern "C" QVDOM_HDOC QVDOM_OpenDoc(const char* path)
         if (!path || !*path)
             return 0;
         auto doc = std::make_unique<Document>();
-        if (!LoadFile(doc->xml, path) || !IsDocumentTree(doc->xml))
+        qvdom::ParsedText text;
+        if (!LoadFile(doc->xml, path, &text) || !IsDocumentTree(doc->xml))
             return 0;
-        if (!qvdom::NestsWithin(RootOf(doc.get()), qvdom::kMaxNesting)) {
+        if (!qvdom::NestsWithin(RootOf(doc.get()), qvdom::kMaxNesting, qvdom::Walk::Direct, text)) {
             TheStore().lastError = qvdom::NestingMessage();
             return 0;
         }

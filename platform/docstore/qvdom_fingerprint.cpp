@@ -210,13 +210,47 @@ private:
 
 // Whether no element below top (level 1) lies deeper than `levels`. Only elements have children,
 // so every node on the way down is an element but the last.
+//
+// With the text the tree was parsed from in place, most of the walk is spared. There every
+// element's name lies where it stands in the text, in document order, and the names of two elements
+// lie at least three bytes apart ("<a><b"). Everything below an element starts after its name and
+// before the name of its next element sibling (or, for the last one, before the end of its parent's
+// span, and for top before the end of the text); a span of b bytes therefore holds fewer than b / 3
+// elements, nested or not, and a subtree whose span cannot hold enough of them to pass the limit is
+// not entered. Only elements with large spans are entered: in a file of many small groups, the
+// groups' siblings are walked and not their contents.
 template <class Access>
-bool DepthWithin(typename Access::Node top, int levels)
+bool DepthWithin(typename Access::Node top, int levels, ParsedText text)
 {
+    using Node = typename Access::Node;
+    const auto in = [&](const char* p) {
+        const auto a = reinterpret_cast<uintptr_t>(p);
+        return a >= reinterpret_cast<uintptr_t>(text.begin) && a < reinterpret_cast<uintptr_t>(text.end);
+    };
+    // A tree not parsed from this text in place (converted from another encoding, or built by
+    // hand) holds its names elsewhere: then every node is visited.
+    const bool spans = text.begin && in(Access::Name(top));
+    std::vector<const char*> ends;  // per level entered: where the span of its last child ends
+    const char* end = text.end;     // ... of the current node's parent; for top the text's end
     int depth = 1;
-    typename Access::Node n = top;
+    Node n = top;
     for (;;) {
-        if (typename Access::Node c = Access::FirstChild(n)) {
+        Node c = Access::FirstChild(n);
+        if (c && spans) {
+            Node s = n == top ? Node{} : Access::NextSibling(n);
+            while (s && !Access::IsElement(s))
+                s = Access::NextSibling(s);
+            const char* start = Access::Name(n);
+            const char* stop = s && in(Access::Name(s)) ? Access::Name(s) : end;
+            if (in(start) && reinterpret_cast<uintptr_t>(stop) > reinterpret_cast<uintptr_t>(start) &&
+                depth < levels && static_cast<size_t>(stop - start) / 3 < static_cast<size_t>(levels - depth)) {
+                c = Node{};  // nothing below n can lie deep enough
+            } else {
+                ends.push_back(end);
+                end = stop;
+            }
+        }
+        if (c) {
             n = c;
             if (++depth > levels && Access::IsElement(n))
                 return false;
@@ -225,7 +259,7 @@ bool DepthWithin(typename Access::Node top, int levels)
         for (;;) {
             if (n == top)
                 return true;
-            if (typename Access::Node s = Access::NextSibling(n)) {
+            if (Node s = Access::NextSibling(n)) {
                 n = s;
                 if (depth > levels && Access::IsElement(n))
                     return false;
@@ -233,6 +267,10 @@ bool DepthWithin(typename Access::Node top, int levels)
             }
             n = Access::Parent(n);
             --depth;
+            if (spans) {
+                end = ends.back();
+                ends.pop_back();
+            }
         }
     }
 }
@@ -259,11 +297,11 @@ void FingerPrintOf(pugi::xml_node element, unsigned char out[16])
     FingerPrintOf(element, out, Walk::Direct);
 }
 
-bool NestsWithin(pugi::xml_node top, int levels, Walk walk)
+bool NestsWithin(pugi::xml_node top, int levels, Walk walk, ParsedText text)
 {
     if (walk == Walk::Direct && DirectWalkPossible())
-        return DepthWithin<DirectAccess>(DirectAccess::From(top), levels);
-    return DepthWithin<LibraryAccess>(LibraryAccess::From(top), levels);
+        return DepthWithin<DirectAccess>(DirectAccess::From(top), levels, text);
+    return DepthWithin<LibraryAccess>(LibraryAccess::From(top), levels, text);
 }
 
 bool FingerPrintOfFile(const char* path, unsigned char out[16])

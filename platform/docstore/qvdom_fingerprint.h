@@ -16,9 +16,18 @@ enum class Walk { Direct, Library };
 bool DirectWalkPossible();
 void FingerPrintOf(pugi::xml_node element, unsigned char out[16], Walk walk);
 
+// The text a tree was just parsed from in place (pugixml's load_buffer_inplace): its elements'
+// names still lie in it, in document order. Empty when unknown.
+struct ParsedText {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+};
+
 // Whether no element below `top` (counted as level 1) lies deeper than `levels`: the store's check
-// of the nesting of every file it opens, walked the same two ways.
-bool NestsWithin(pugi::xml_node top, int levels, Walk walk = Walk::Direct);
+// of the nesting of every file it opens, walked the same two ways. Given the text the tree was
+// parsed from, and the tree unchanged since, subtrees whose text is too short to nest that deep are
+// not walked; the answer is the same.
+bool NestsWithin(pugi::xml_node top, int levels, Walk walk = Walk::Direct, ParsedText text = {});
 
 // XXH3-128 of the file's bytes; false (and nothing written) when it cannot be read.
 bool FingerPrintOfFile(const char* path, unsigned char out[16]);
