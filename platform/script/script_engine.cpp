@@ -248,9 +248,39 @@ struct Interp
     {
         if (x->kind == ExprKind::Const)
             return &x->value;
-        if (x->kind == ExprKind::Ident && !x->hasArgs && x->slot >= 0 && f.proc)
-            return f.refs[static_cast<size_t>(x->slot)];
+        if (x->kind == ExprKind::Ident && x->slot >= 0 && f.proc)
+            return x->hasArgs ? PeekItem(x, f) : f.refs[static_cast<size_t>(x->slot)];
         return nullptr;
+    }
+
+    // An item of the procedure's one-dimensional array read where it stands, when its subscript is a
+    // whole number read in place and in range: no copy of the item, and nothing to raise. Null for
+    // anything else (the function's own name, which calls it; a subscript that needs converting or
+    // is out of range, whose error the full evaluation raises).
+    static const Value* PeekItem(const Expr* x, Frame& f)
+    {
+        if (x->args.size() != 1 || (f.proc->isFunction && x->slot == 0))
+            return nullptr;
+        const Value* v = f.refs[static_cast<size_t>(x->slot)];
+        if (v->type != VType::Array || !v->arr || v->arr->upper.size() != 1)
+            return nullptr;
+        const Expr* a = x->args[0].get();
+        if (a->kind != ExprKind::Const && (a->kind != ExprKind::Ident || a->hasArgs || a->slot < 0))
+            return nullptr;
+        const Value* sub = Peek(a, f);
+        if (sub->type != VType::Integer && sub->type != VType::Long)
+            return nullptr;
+        if (sub->i < 0 || sub->i > v->arr->upper[0])
+            return nullptr;
+        return &v->arr->items[static_cast<size_t>(sub->i)];
+    }
+
+    // A subscript as a whole number, read in place where it can be.
+    int64_t Subscript(const Expr* a, Frame& f)
+    {
+        if (const Value* v = Peek(a, f))
+            return ToLong(*v);
+        return ToLong(Eval(a, f));
     }
 
     // An operand of FastDouble: a Double, Integer or Long read in place, or an arithmetic that
@@ -367,7 +397,7 @@ struct Interp
             if (Value* v = Lookup(x, f, false)) {
                 if (v->type == VType::Array) {
                     if (x->args.size() == 1) {
-                        const int64_t sub = ToLong(Eval(x->args[0].get(), f));
+                        const int64_t sub = Subscript(x->args[0].get(), f);
                         return ItemAt(*Lookup(x, f, false), sub, x);  // the subscript may have changed it
                     }
                     const std::vector<int64_t> subs = Subscripts(x->args, f);
@@ -566,7 +596,7 @@ struct Interp
         if (!v)
             Raise(13, target->display);
         if (target->args.size() == 1) {
-            const int64_t sub = ToLong(Eval(target->args[0].get(), f));
+            const int64_t sub = Subscript(target->args[0].get(), f);
             v = Lookup(target, f, false);
             Value& item = ItemAt(*v, sub, target);
             v->arr->Store(static_cast<size_t>(&item - v->arr->items.data()), Own(std::move(value)));

@@ -171,6 +171,20 @@ const Case kCases[] = {
     {"left-operand-read-before-the-right-runs", "Function G(t)\n t = 100\n G = 1\nEnd Function\n"
                                                 "Function F()\n Dim a\n a = 5\n F = a - G(a)\nEnd Function\nr = F()",
      "4"},
+    // Items of a procedure's own array in arithmetic: read where they stand, with the same types,
+    // conversions, errors and order of reading as a copied item.
+    {"local-array-items", "Function F()\n Dim a(3), i, t, x\n For i = 0 To 3\n  a(i) = i * 0.5\n Next\n a(3) = \"7\"\n"
+                          " i = 1.6\n t = a(i) + a(1) * 2 + a(i + 0)\n x = 2\n F = t & \"/\" & (a(x) - a(0)) & \"/\" & "
+                          "VarType(a(0) + a(3)) & \"/\" & (a(3) + a(1))\nEnd Function\nr = F()",
+     "3/1/5/7.5"},
+    {"local-array-item-before-the-right-runs", "Function G(t)\n t(0) = 100\n G = 1\nEnd Function\n"
+                                               "Function F()\n Dim a(0)\n a(0) = 5\n F = a(0) - G(a)\nEnd Function\nr = F()",
+     "4"},
+    {"local-array-item-out-of-range", "Function F()\n Dim a(1), i\n i = 2\n F = 1 + a(i)\nEnd Function\nr = F()",
+     "error 9 at 4:10 Index außerhalb des gültigen Bereichs: a"},
+    {"own-name-with-argument-calls", "Function F(n)\n If n = 0 Then\n  F = 0\n Else\n  F = 1.5 + F(n - 1)\n End If\n"
+                                     "End Function\nr = F(2)",
+     "3"},
     {"arithmetic-keeps-its-types", "Function F()\n Dim a, b\n a = 32767\n b = 2.0\n"
                                    " F = VarType(a + 1) & \"/\" & VarType(a * b) & \"/\" & VarType(a - a) & \"/\" & (a * b)"
                                    "\nEnd Function\nr = F()",
