@@ -6,7 +6,8 @@
 // SetExpr and Eval; the variable tables linear up to 100,000 formulas (the time per formula at
 // 100,000 at most 1.5 times that at 10,000; for one table, that of ten tables of 10,000 filled side
 // by side, which use as much memory) in building, in a change that recomputes a chain, and in
-// releasing.
+// releasing. Each size of a chain is measured in fresh processes of this program, so that both
+// sizes of a ratio start from the same heap.
 #include <malloc.h>
 
 #include <algorithm>
