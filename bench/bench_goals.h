@@ -5,8 +5,11 @@
 // Each benchmark runs several times (--benchmark_repetitions, default 5 here), the repetitions of all
 // benchmarks interleaved; the figures are the medians of the repetitions' real time per iteration,
 // so a run next to a busy build is less likely to be carried by one unlucky repetition.
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -25,6 +28,53 @@ inline std::string Fixed(double value, int decimals)
     return std::string(text, end);
 }
 
+// A run's real time per iteration in seconds, whatever unit it is reported in.
+inline double SecondsPerIteration(const benchmark::BenchmarkReporter::Run& r)
+{
+    double scale = 1.0;
+    switch (r.time_unit) {
+    case benchmark::kNanosecond: scale = 1e-9; break;
+    case benchmark::kMicrosecond: scale = 1e-6; break;
+    case benchmark::kMillisecond: scale = 1e-3; break;
+    default: break;
+    }
+    return r.GetAdjustedRealTime() * scale;
+}
+
+// Runs a program (argv ends with nullptr) and answers what it wrote to its standard output; empty
+// when it could not be started or did not end with status 0.
+inline std::string RunCapturingStdout(const char* path, char* const argv[])
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, path, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    if (rc == 0) {
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(out[0], buffer, sizeof(buffer))) != 0;) {
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            text.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (rc != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return text;
+}
+
 // Prints as usual and keeps the median real time of each benchmark, in seconds per iteration.
 class Reporter : public benchmark::ConsoleReporter
 {
@@ -38,7 +88,7 @@ public:
         for (const Run& r : runs) {
             if (r.error_occurred)
                 continue;
-            const double seconds = r.GetAdjustedRealTime() * Scale(r.time_unit);
+            const double seconds = SecondsPerIteration(r);
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
                 m_median[r.run_name.str()] = seconds;
             else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
@@ -54,15 +104,6 @@ public:
     }
 
 private:
-    static double Scale(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond: return 1e-9;
-        case benchmark::kMicrosecond: return 1e-6;
-        case benchmark::kMillisecond: return 1e-3;
-        default: return 1.0;
-        }
-    }
     std::map<std::string, double> m_median;
 };
 

@@ -6,11 +6,19 @@
 // SetExpr and Eval; the variable tables linear up to 100,000 formulas (the time per formula at
 // 100,000 at most 1.5 times that at 10,000; for one table, that of ten tables of 10,000 filled side
 // by side, which use as much memory) in building, in a change that recomputes a chain, and in
-// releasing.
+// releasing. Each size of a chain is measured in fresh processes of this program, so that both
+// sizes of a ratio start from the same heap.
 #include <malloc.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -300,9 +308,110 @@ void BM_VariableTable_ChainRelease(benchmark::State& state)
 #define TABLE_SIZES Arg(kSmall)->Arg(kMiddle)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_VariableTable_OneTable)->TABLE_SIZES;
 BENCHMARK(BM_VariableTable_TenTables)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_VariableTable_ChainBuild)->TABLE_SIZES;
-BENCHMARK(BM_VariableTable_ChainRecalc)->TABLE_SIZES;
-BENCHMARK(BM_VariableTable_ChainRelease)->TABLE_SIZES;
+
+// ---- the chains, each size in a process of its own ----------------------------------------------
+// Where a chain's tables and formulas land depends on what the process freed before: after other
+// benchmarks of this program the same chain ran up to 2.6 times as fast or as slow per formula, so
+// the ratio of two sizes told the history of the heap, not the cost of the size. Every measurement
+// of a chain therefore runs in a fresh process of this program, which has allocated nothing else;
+// the sizes and the three chains take turns, so that a neighbour's load falls on all of them alike.
+
+constexpr const char* kChainOption = "--chain-child=";
+const char* const kChains[] = {"ChainBuild", "ChainRecalc", "ChainRelease"};
+constexpr int kChainSizes[] = {kSmall, kMiddle, kLarge};
+
+// Records the real time per iteration of the one benchmark the child runs.
+class SecondsOnly : public benchmark::BenchmarkReporter
+{
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (!r.error_occurred)
+                seconds = bench_goals::SecondsPerIteration(r);
+    }
+    double seconds = 0;
+};
+
+// The child: runs one chain at one size (for the library's usual minimum time) and prints its
+// seconds per iteration.
+int RunChainChild(const std::string& what)
+{
+    const auto slash = what.find('/');
+    const std::string chain = what.substr(0, slash);
+    const int n = slash == std::string::npos ? 0 : std::atoi(what.c_str() + slash + 1);
+    void (*fn)(benchmark::State&) = chain == "ChainBuild"    ? BM_VariableTable_ChainBuild
+                                    : chain == "ChainRecalc" ? BM_VariableTable_ChainRecalc
+                                    : chain == "ChainRelease" ? BM_VariableTable_ChainRelease
+                                                              : nullptr;
+    if (!fn || n <= 0) {
+        std::fprintf(stderr, "unknown chain %s\n", what.c_str());
+        return 2;
+    }
+    // One chain of the size built and released first, untimed: its memory is then the process's,
+    // as it is for every round after the first, and no round pays the system's first touch of
+    // each page (a cost that varies tenfold with the machine's load).
+    {
+        Chain warm(n);
+        benchmark::DoNotOptimize(warm.Sum());
+    }
+    benchmark::RegisterBenchmark(("BM_VariableTable_" + chain).c_str(), fn)->Arg(n)->UseRealTime();
+    SecondsOnly reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.seconds <= 0)
+        return 1;
+    std::printf("%s\n", bench_goals::Fixed(reporter.seconds, 12).c_str());
+    return 0;
+}
+
+// Runs a child for one chain and size; its seconds per iteration, 0 when it failed.
+double ChainInChild(const std::string& what)
+{
+    const std::string option = kChainOption + what;
+    char* argv[] = {const_cast<char*>("bench_values"), const_cast<char*>(option.c_str()), nullptr};
+    const std::string out = bench_goals::RunCapturingStdout("/proc/self/exe", argv);
+    double seconds = 0;
+    std::from_chars(out.data(), out.data() + out.size(), seconds);
+    return seconds;
+}
+
+// Every chain at every size in fresh processes, `repetitions` times; the medians by the names
+// the in-process benchmarks had ("BM_VariableTable_ChainRecalc/100000/real_time"). The table it
+// prints has the same columns as the library's.
+std::map<std::string, double> MeasureChains(int repetitions)
+{
+    std::vector<std::string> order;
+    for (int r = 0; r < repetitions; ++r)
+        for (int n : kChainSizes)
+            for (const char* chain : kChains)
+                order.push_back(std::string(chain) + "/" + std::to_string(n));
+    std::shuffle(order.begin(), order.end(), std::mt19937(std::random_device{}()));
+    std::map<std::string, std::vector<double>> runs;
+    for (const std::string& what : order) {
+        const double s = ChainInChild(what);
+        if (s > 0)
+            runs[what].push_back(s);
+        else
+            std::printf("chain %s failed in its process\n", what.c_str());
+    }
+    std::map<std::string, double> median;
+    std::printf("chains, each size in fresh processes (%d each, median):\n", repetitions);
+    for (const char* chain : kChains)
+        for (int n : kChainSizes) {
+            const std::string what = std::string(chain) + "/" + std::to_string(n);
+            auto& v = runs[what];
+            if (v.empty())
+                continue;
+            std::sort(v.begin(), v.end());
+            const double m = v[v.size() / 2];
+            median["BM_VariableTable_" + what + "/real_time"] = m;
+            std::printf("BM_VariableTable_%-22s %10s ms %10s ns per formula (%zu runs)\n", what.c_str(),
+                        bench_goals::Fixed(m * 1e3, 3).c_str(), bench_goals::Fixed(m * 1e9 / n, 1).c_str(), v.size());
+        }
+    std::printf("\n");
+    return median;
+}
 
 }  // namespace
 
@@ -315,9 +424,31 @@ int main(int argc, char** argv)
     // and one that varies tenfold with the machine's load.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    if (argc == 2 && std::string(argv[1]).rfind(kChainOption, 0) == 0) {
+        // Only the chain asked for: the others of this program are registered too.
+        std::string filter = "--benchmark_filter=^BM_VariableTable_Chain";
+        char* args[] = {argv[0], filter.data(), nullptr};
+        int n = 2;
+        benchmark::Initialize(&n, args);
+        return RunChainChild(argv[1] + std::strlen(kChainOption));
+    }
+    // The chains run unless a filter leaves them out; as many times as the others.
+    bool chains = true;
+    int repetitions = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--benchmark_filter=", 0) == 0)
+            chains = arg.find("Chain") != std::string::npos;
+        if (arg.rfind("--benchmark_repetitions=", 0) == 0)
+            repetitions = std::max(1, std::atoi(arg.c_str() + std::strlen("--benchmark_repetitions=")));
+    }
     bench_goals::Reporter reporter;
     bench_goals::Run(&argc, argv, &reporter);
-    const auto sec = [&](const char* name) { return reporter.Seconds(name); };
+    const std::map<std::string, double> chainSeconds = chains ? MeasureChains(repetitions) : std::map<std::string, double>{};
+    const auto sec = [&](const char* name) {
+        const auto it = chainSeconds.find(name);
+        return it != chainSeconds.end() ? it->second : reporter.Seconds(name);
+    };
     bench_goals::Goal("prepared-eval", sec("BM_ReadAfterChange_Qor"), sec("BM_ReadAfterChange_MuParser"), 1.5,
                       "muparser Eval (6 expressions read after a change)");
     // The share of the reads: the changes alone taken off (they include one remembered read).
