@@ -1,20 +1,23 @@
-// Redrawing the load sketches after a value change against reading the position into the dialog.
+// Redrawing the load sketch after a value change against reading the position into the dialog.
 // Both work on every position of the sample project, each calculated once, opened in the input
-// dialog with its preview as a host opens it:
+// dialog with its preview as a host opens it (the preview's graph controls at the size they open
+// with):
 // - SetData: the document read into the dialog's load document and every page filled from it (the
 //   two handles of the same file given in turn, so that every call reads and fills anew);
-// - redraw: the building height changed (two values in turn, as an edit changes it), then the 2D and
-//   the 3D sketch drawn on the preview's graph controls (the work of the sketch update);
-// - redraw and paint: the same, and each view then rendered into an image of its window's size, as
-//   the window shows it at its next paint: what the user waits for after an edit.
+// - redraw: the building height changed (two values in turn, as an edit changes it), then the
+//   sketch update an edit makes: the sketch of the preview page shown (3D or 2D) drawn anew;
+// - redraw and paint: the same, and the page's view then rendered into an image of its window's
+//   size, as the window shows it at its next paint: what the user waits for after an edit. The
+//   pages not shown are not painted (a hidden window is not), so each page is measured on its own.
 //
-// Goal: for every sample, a redraw of both sketches with their paint at most 0.5 times SetData (the
-// redraw without the paint is printed beside it).
+// Goal: for every sample and each of the two sketch pages, a redraw with its paint at most 0.5
+// times SetData (the redraw without the paint is printed beside it).
 #include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -38,29 +41,29 @@ namespace {
 
 bench_position::Environment g_env;
 
-void RedrawOf(benchmark::State& state, const std::string& path, bool paint)
+void RedrawOf(benchmark::State& state, const std::string& path, int tab, bool paint)
 {
     const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
     bench_dialog::OpenDialog open;
     open.commands.SetData(open.main, doc);
     CLastData& data = open.Dialog().Data();
     CLastPreviewDlg* preview = open.Dialog().Preview();
-    graph::GraphWidget2D* view2D = preview->Page2D()->Graph();
-    graph::GraphWidget3D* view3D = preview->Page3D()->Graph();
-    view2D->resize(900, 500);
-    view3D->resize(800, 600);
+    preview->SelectPreviewTab(tab, false);
+    QWidget* view = tab == CLastPreviewDlg::kTab3D ? static_cast<QWidget*>(preview->Page3D()->Graph())
+                                                   : static_cast<QWidget*>(preview->Page2D()->Graph());
+    if (preview->CurrentTab() != tab) {
+        state.SkipWithError("the preview did not show the page");
+        QVDOM_CloseDoc(doc);
+        return;
+    }
     const double heights[2] = {data.m_wind.system.windBauH.GetValue(), data.m_wind.system.windBauH.GetValue() + 0.5};
     int turn = 0;
     for (auto _ : state) {
         data.m_wind.system.windBauH = heights[turn];
         turn = 1 - turn;
-        data.LoadSketchColors();
-        DrawLoadSketchPage(data, 1);
-        DrawLoadSketchPage(data, 0);
-        if (paint) {
-            benchmark::DoNotOptimize(view2D->grab());
-            benchmark::DoNotOptimize(view3D->grab());
-        }
+        data.UpdateSketch(0);
+        if (paint)
+            benchmark::DoNotOptimize(view->grab());
     }
     QVDOM_CloseDoc(doc);
 }
@@ -99,22 +102,30 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("BM_SetData/" + name).c_str(), [path](benchmark::State& state) {
             bench_dialog::SetDataInTurn(state, path);
         })->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_Redraw/" + name).c_str(), [path](benchmark::State& state) {
-            RedrawOf(state, path, false);
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_RedrawAndPaint/" + name).c_str(), [path](benchmark::State& state) {
-            RedrawOf(state, path, true);
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        for (const auto& [page, tab] : {std::pair{"3D", int(CLastPreviewDlg::kTab3D)}, std::pair{"2D", int(CLastPreviewDlg::kTab2D)}}) {
+            const std::string at = std::string(page) + "/" + name;
+            benchmark::RegisterBenchmark(("BM_Redraw/" + at).c_str(), [path, tab = tab](benchmark::State& state) {
+                RedrawOf(state, path, tab, false);
+            })->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_RedrawAndPaint/" + at).c_str(), [path, tab = tab](benchmark::State& state) {
+                RedrawOf(state, path, tab, true);
+            })->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
     }
     ModuleContext::Get();
     InstallLoadDialogs();
     bench_goals::Reporter reporter;
     bench_goals::Run(&argc, argv, &reporter);
     for (const std::string& name : names) {
-        const auto sec = [&](const char* what) { return reporter.Seconds(std::string(what) + "/" + name + "/real_time"); };
-        bench_goals::Goal(("sketch-redraw-and-paint " + name).c_str(), sec("BM_RedrawAndPaint"), sec("BM_SetData"), 0.5,
-                          "SetData");
-        bench_goals::Figure(("sketch-redraw " + name).c_str(), sec("BM_Redraw"), sec("BM_SetData"), "SetData");
+        const auto sec = [&](const std::string& what) { return reporter.Seconds(what + "/real_time"); };
+        const double setData = sec("BM_SetData/" + name);
+        for (const char* page : {"3D", "2D"}) {
+            const std::string at = std::string(page) + "/" + name;
+            bench_goals::Goal(("sketch-redraw-and-paint " + std::string(page) + " " + name).c_str(),
+                              sec("BM_RedrawAndPaint/" + at), setData, 0.5, "SetData");
+            bench_goals::Figure(("sketch-redraw " + std::string(page) + " " + name).c_str(), sec("BM_Redraw/" + at),
+                                setData, "SetData");
+        }
     }
     benchmark::Shutdown();
     bench_position::TearDown(g_env);
