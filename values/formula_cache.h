@@ -88,6 +88,7 @@ struct CFormulaCache
     bool compiled = false;
     bool allDefined = false;
     unsigned angleGeneration = 0;
+    std::uint32_t references = 1;  // the values that share the record (CFormulaCacheRef)
     double result = 0;
     const CQORParser* parser = nullptr;  // the table the binding below was made for
     std::uint64_t bindEpoch = 0;         // every slot's binding was confirmed at this epoch
@@ -95,7 +96,8 @@ struct CFormulaCache
     CSlotBindings bindings;
     std::uint64_t treeEpoch = 0;  // the shape of the tables' tree when the binding was made
     formula::Program program;     // translation of the front end's text
-    std::vector<FormulaMessage> messages;
+    // The messages of that outcome; made only when it had any.
+    std::unique_ptr<std::vector<FormulaMessage>> messages;
 };
 
 namespace formula {

@@ -1270,7 +1270,7 @@ End:
     cache->angleGeneration = angleGeneration;
     cache->ok = true;
     cache->result = top;
-    cache->messages.clear();
+    cache->messages.reset();
     *result = top;
     return true;
 Impure:

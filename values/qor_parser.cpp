@@ -298,8 +298,8 @@ VarPtr MakeVariable(VarPtr spare, std::string_view fullName, std::string_view de
     assign(v->description, description);
     assign(v->unit, unit);
     v->value = value;
-    if (!v->m_key.empty())
-        v->m_key.clear();
+    if (v->m_key && !v->m_key->empty())
+        v->m_key->clear();
     if (v->m_listed)
         v->m_listed.reset();
     if (description.find('|') != std::string_view::npos || unit.find('|') != std::string_view::npos) {
@@ -432,9 +432,11 @@ CQORParser::VarPtr CQORParser::VariableMap::TakeSpare()
 
 const std::string& CQORParser::CVariable::Key() const
 {
-    if (m_key.empty())
-        m_key = fullName + '|' + description + '|' + unit + '|' + KeyValueText(value);
-    return m_key;
+    if (!m_key)
+        m_key = std::make_unique<std::string>();
+    if (m_key->empty())
+        *m_key = fullName + '|' + description + '|' + unit + '|' + KeyValueText(value);
+    return *m_key;
 }
 
 // ================================================================================================
@@ -615,7 +617,8 @@ void CQORParser::SetVariable(std::string_view fullName, std::string_view descrip
             SameText(old.description, description) && SameText(old.unit, unit)) {
             Var& var = const_cast<Var&>(old);
             var.value = value;
-            var.m_key.clear();
+            if (var.m_key)
+                var.m_key->clear();
             var.m_name->SetValue(this, &var, value);
             if (var.m_name->DefinitionCount() > 1)
                 BindingMoved(var.m_name);
@@ -793,7 +796,7 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
     if (m_messages)
         m_messages->pending.clear();
     if (!changed && cache->haveOutcome && cache->angleGeneration == formula::AngleUnitGeneration()) {
-        SetWarnings(cache->messages);
+        SetWarnings(cache->messages ? *cache->messages : std::vector<CParserWarning>());
         if (cache->ok)
             *result = cache->result;
         return cache->ok ? 1 : 0;
@@ -809,9 +812,9 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
         cache->result = value;
         const bool warned = m_messages && !m_messages->warnings.empty();
         if (warned)
-            cache->messages = m_messages->warnings;
+            cache->messages = std::make_unique<std::vector<FormulaMessage>>(m_messages->warnings);
         else
-            cache->messages.clear();
+            cache->messages.reset();
     }
     return ok;
 }

@@ -53,7 +53,7 @@ public:
         {
             std::string name, description, unit, shortName;
         };
-        mutable std::string m_key;               // made at the first Key()
+        mutable std::unique_ptr<std::string> m_key;  // made at the first Key(): few variables are ever sorted
         std::unique_ptr<const Listed> m_listed;  // only when the split differs from the fields
         CVariableName* m_name = nullptr;         // the record of ListedShortName
     };
