@@ -232,9 +232,9 @@ void BM_VariableTable_TenTables(benchmark::State& state)
 
 // Chains as variable definitions build them: every variable has a table of its own, chained to
 // the table of the one above, and each formula is bound to the table above it. Several chains are
-// built and worked side by side, one step of each in turn; each has names of its own ("v7" in the
-// first, "c2v7" in the third), so that a name is defined once, as in a single chain, and a
-// formula's work does not depend on how many chains there are.
+// built and worked side by side, one step of each in turn; each has names of its own, made the
+// same way ("v7" in the first, "w7" in the second), so that a name is defined once, as in a single
+// chain, and a formula's work does not depend on how many chains there are.
 struct Chain
 {
     int length;
@@ -244,7 +244,7 @@ struct Chain
     std::vector<std::unique_ptr<CQORParser>> tables;
     std::vector<CDouble> values;
 
-    static std::string NameIn(int c, int i) { return c == 0 ? Name(i) : "c" + std::to_string(c) + Name(i); }
+    static std::string NameIn(int c, int i) { return "vwxyzabcdf"[c % 10] + std::to_string(i); }
     static std::string FormulaIn(int c, int i)
     {
         return i == 0 ? std::string("1,5") : NameIn(c, i - 1) + "*1,001+" + NameIn(c, i / 2) + "/2";
@@ -342,8 +342,8 @@ BENCHMARK(BM_VariableTable_TenTables)->Arg(kLarge)->Unit(benchmark::kMillisecond
 // the sizes and the three chains take turns, so that a neighbour's load falls on all of them alike.
 //
 // The baseline of a chain of 100,000 is ten chains of 10,000 worked side by side, as for the one
-// table: the same formulas, the same work per formula and the same memory (about 1.1 KB a formula,
-// 110 MB in all), in use in the same way. A chain of 10,000 alone fits in the processor's last
+// table: formulas of the same form, the same work per formula and the same memory (about 1 KB a
+// formula, 100 MB in all), in use in the same way. A chain of 10,000 alone fits in the processor's last
 // cache, one of 100,000 does not; compared with each other, the two swung between 0.9 and 2.5
 // times from run to run on a shared machine, with the library unchanged: what that ratio showed
 // was how much of the cache the neighbours left, not the chain's growth. The step from a chain of
@@ -353,6 +353,7 @@ constexpr const char* kChainOption = "--chain-child=";
 const char* const kChains[] = {"ChainBuild", "ChainRecalc", "ChainRelease"};
 // Length and count of the chains of each measurement: "ChainBuild/100000", "ChainBuild/10000x10".
 constexpr int kSideBySide = 10;
+static_assert(kSideBySide <= 10, "Chain::NameIn has a first letter for ten chains");
 struct ChainShape
 {
     int length;
