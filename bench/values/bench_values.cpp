@@ -343,11 +343,12 @@ BENCHMARK(BM_VariableTable_TenTables)->Arg(kLarge)->Unit(benchmark::kMillisecond
 //
 // The baseline of a chain of 100,000 is ten chains of 10,000 worked side by side, as for the one
 // table: formulas of the same form, the same work per formula and the same memory (about 1 KB a
-// formula, 100 MB in all), in use in the same way. A chain of 10,000 alone fits in the processor's last
-// cache, one of 100,000 does not; compared with each other, the two swung between 0.9 and 2.5
-// times from run to run on a shared machine, with the library unchanged: what that ratio showed
-// was how much of the cache the neighbours left, not the chain's growth. The step from a chain of
-// 10,000 alone is still printed, as a figure.
+// formula, 100 MB in all), in use in the same way. A chain of 10,000 alone fits in the processor's
+// last cache, one of 100,000 does not; compared with each other, the two swung between 0.9 and
+// 2.5 times from run to run on a shared machine, and still between 1.4 and 1.9 times once the
+// formulas took a quarter less memory: what that ratio showed was how much of the cache the
+// neighbours left, not how the chain grows. The step from a chain of 10,000 alone is still
+// printed, as a figure.
 
 constexpr const char* kChainOption = "--chain-child=";
 const char* const kChains[] = {"ChainBuild", "ChainRecalc", "ChainRelease"};
