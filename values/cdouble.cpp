@@ -48,6 +48,24 @@ bool LeadingNumber(const std::string& text, double* out)
 
 }  // namespace
 
+void CFormulaCacheRef::MakeNew()
+{
+    Release();
+    m_cache = new CFormulaCache;
+}
+
+void CFormulaCacheRef::Retain()
+{
+    if (m_cache)
+        ++m_cache->references;
+}
+
+void CFormulaCacheRef::Release()
+{
+    if (m_cache && --m_cache->references == 0)
+        delete m_cache;
+}
+
 CDouble::CDouble() : m_pParser(&DefaultParser()) {}
 
 CDouble::CDouble(double value) : m_value(value), m_pParser(&DefaultParser()) {}
@@ -113,7 +131,7 @@ double CDouble::GetValue() const
         return m_value;
     }
     if (!m_cache)
-        m_cache = std::make_shared<CFormulaCache>();
+        m_cache.MakeNew();
     m_pParser->EvaluateCached(m_expression, m_cache.get(), &m_value);
     return m_value;
 }

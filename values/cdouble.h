@@ -8,9 +8,42 @@
 // of a child element of the same name.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/docstore/qvdom.h"
 #include "values/qor_parser.h"
+
+// A counted reference to a formula's translation and binding; the count is kept in the record
+// itself, so that a formula pays neither for a separate count nor for a second pointer.
+class CFormulaCacheRef
+{
+public:
+    CFormulaCacheRef() = default;
+    CFormulaCacheRef(const CFormulaCacheRef& other) : m_cache(other.m_cache) { Retain(); }
+    CFormulaCacheRef& operator=(const CFormulaCacheRef& other)
+    {
+        if (m_cache != other.m_cache) {
+            CFormulaCacheRef copy(other);
+            std::swap(m_cache, copy.m_cache);
+        }
+        return *this;
+    }
+    ~CFormulaCacheRef() { Release(); }
+    CFormulaCache* get() const { return m_cache; }
+    explicit operator bool() const { return m_cache != nullptr; }
+    void reset()
+    {
+        Release();
+        m_cache = nullptr;
+    }
+    // A new, empty record in place of the one referred to.
+    void MakeNew();
+
+private:
+    void Retain();
+    void Release();
+    CFormulaCache* m_cache = nullptr;
+};
 
 class CDouble
 {
@@ -99,7 +132,7 @@ private:
     mutable double m_value = 0;
     CQORParser* m_pParser;
     // The formula's translation and binding, shared by copies (they hold the same text).
-    mutable std::shared_ptr<CFormulaCache> m_cache;
+    mutable CFormulaCacheRef m_cache;
 };
 
 CDouble GetCDouble(QVDOM_HELEM elem, const char* name);

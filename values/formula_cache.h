@@ -14,36 +14,66 @@
 class CQORParser;
 struct CVariableName;
 
-// An array of trivial values kept inline up to N of them: a formula names few variables, and a
-// table of many formulas should not pay an allocation for each of its small arrays.
-template <class T, size_t N>
-class CSmallArray
+// Per slot of a formula's program: its start value, where the bound variable's value is kept,
+// the binding itself and whether the name is known. A formula names few variables: up to kInline
+// slots live in the record itself, more in one block of their own, so that neither a table of many
+// formulas pays allocations for small arrays nor a read follows a pointer to reach its values.
+class CSlotBindings
 {
 public:
-    CSmallArray() = default;
-    CSmallArray(const CSmallArray&) = delete;
-    CSmallArray& operator=(const CSmallArray&) = delete;
-    void assign(size_t n, const T& value)
+    struct Slot
     {
-        if (n > N && n != m_largeSize) {
-            m_large = std::make_unique<T[]>(n);
-            m_largeSize = n;
+        CVariableName* name;   // the record of the program's name; null while no table defines it
+        std::uint64_t seen;    // the record's counter (without a record: the count of records)
+        std::uint64_t bound;   // the record's binding counter when the slot was bound
+    };
+    static constexpr size_t kInline = 3;
+
+    CSlotBindings() = default;
+    CSlotBindings(const CSlotBindings&) = delete;
+    CSlotBindings& operator=(const CSlotBindings&) = delete;
+
+    // n slots, each unbound: value 0, no source, not known.
+    void assign(size_t n)
+    {
+        if (n > kInline && n != m_blockSize) {
+            m_block = std::make_unique<std::byte[]>(n * kBytesPerSlot);
+            m_blockSize = static_cast<std::uint32_t>(n);
         }
-        m_size = n;
-        std::fill(data(), data() + n, value);
+        m_size = static_cast<std::uint32_t>(n);
+        std::fill(values(), values() + n, 0.0);
+        std::fill(sources(), sources() + n, nullptr);
+        std::fill(slots(), slots() + n, Slot{nullptr, 0, 0});
+        std::fill(defined(), defined() + n, std::uint8_t{0});
     }
     size_t size() const { return m_size; }
-    T* data() { return m_size > N ? m_large.get() : m_small; }
-    T& operator[](size_t i) { return data()[i]; }
-    T* begin() { return data(); }
-    T* end() { return data() + m_size; }
+    // The block holds the values, the sources, the slots and the flags in turn (each n long).
+    double* values() { return m_size > kInline ? reinterpret_cast<double*>(m_block.get()) : m_values; }
+    const double** sources()
+    {
+        return m_size > kInline ? reinterpret_cast<const double**>(m_block.get() + m_size * sizeof(double)) : m_sources;
+    }
+    Slot* slots()
+    {
+        return m_size > kInline ? reinterpret_cast<Slot*>(m_block.get() + m_size * 2 * sizeof(double)) : m_slots;
+    }
+    std::uint8_t* defined()
+    {
+        return m_size > kInline ? reinterpret_cast<std::uint8_t*>(m_block.get()) + m_size * (2 * sizeof(double) + sizeof(Slot))
+                                : m_defined;
+    }
 
 private:
-    // The size before the values: a read of the first few touches one place.
+    static constexpr size_t kBytesPerSlot = 2 * sizeof(double) + sizeof(Slot) + 1;
+    static_assert(sizeof(double) == sizeof(const double*) && alignof(Slot) <= alignof(double));
     std::uint32_t m_size = 0;
-    std::uint32_t m_largeSize = 0;
-    std::unique_ptr<T[]> m_large;
-    T m_small[N];
+    std::uint32_t m_blockSize = 0;
+    std::unique_ptr<std::byte[]> m_block;
+    // The values and their sources first: a read of an unchanged binding uses only these.
+    double m_values[kInline];
+    const double* m_sources[kInline];
+    Slot m_slots[kInline];
+    std::uint8_t m_defined[kInline];
 };
 
 // The members a read of an unchanged binding uses (formula::RunCached) come first, so that such a
@@ -55,28 +85,19 @@ struct CFormulaCache
     // The outcome of the last run with this binding.
     bool haveOutcome = false;
     bool ok = false;
-    unsigned angleGeneration = 0;
-    double result = 0;
-    const CQORParser* parser = nullptr;  // the table the binding below was made for
-    std::uint64_t treeEpoch = 0;         // ... and the shape of the tables' tree then
-    std::uint64_t bindEpoch = 0;         // every slot's binding was confirmed at this epoch
-    std::uint64_t valueEpoch = 0;        // ... and `values` copied from the variables at this one
-    // Per slot, the start value of the program's name (whether it is known: `defined`), and
-    // where the bound variable's value is kept (in its name record; null for none).
-    CSmallArray<double, 4> values;
-    CSmallArray<const double*, 4> sources;
-    formula::Program program;  // translation of the front end's text
-    struct Slot
-    {
-        CVariableName* name;   // the record of the program's name; null while no table defines it
-        std::uint64_t seen;    // the record's counter (without a record: the count of records)
-        std::uint64_t bound;   // the record's binding counter when the slot was bound
-    };
-    CSmallArray<Slot, 4> slots;
-    CSmallArray<std::uint8_t, 4> defined;
     bool compiled = false;
     bool allDefined = false;
-    std::vector<FormulaMessage> messages;
+    unsigned angleGeneration = 0;
+    std::uint32_t references = 1;  // the values that share the record (CFormulaCacheRef)
+    double result = 0;
+    const CQORParser* parser = nullptr;  // the table the binding below was made for
+    std::uint64_t bindEpoch = 0;         // every slot's binding was confirmed at this epoch
+    std::uint64_t valueEpoch = 0;        // ... and the values copied from the variables at this one
+    CSlotBindings bindings;
+    std::uint64_t treeEpoch = 0;  // the shape of the tables' tree when the binding was made
+    formula::Program program;     // translation of the front end's text
+    // The messages of that outcome; made only when it had any.
+    std::unique_ptr<std::vector<FormulaMessage>> messages;
 };
 
 namespace formula {

@@ -889,6 +889,9 @@ void Compile(std::string_view text, Program* program)
     Compiler(text, program).Run();
     program->code.emplace_back();
     program->code.back().op = Op::End;
+    // Kept as long as the formula: no room to spare in a table of many of them.
+    program->code.shrink_to_fit();
+    program->slotNames.shrink_to_fit();
 }
 
 namespace {
@@ -1119,10 +1122,13 @@ bool RunCached(CFormulaCache* cache, const CQORParser* parser, double* result)
     if (cache->valueEpoch != g_valueEpoch) {
         // A slot's own counter is left as it was: EvaluateBound then counts the slot as changed and
         // runs again, which gives the same outcome.
-        const size_t n = cache->sources.size();
+        CSlotBindings& b = cache->bindings;
+        const size_t n = b.size();
+        const double** const sources = b.sources();
+        double* const values = b.values();
         for (size_t i = 0; i < n; ++i)
-            if (const double* value = cache->sources[i])
-                cache->values[i] = *value;
+            if (const double* value = sources[i])
+                values[i] = *value;
         cache->valueEpoch = g_valueEpoch;
         cache->haveOutcome = false;  // an outcome of the values before
     } else if (cache->haveOutcome && cache->angleGeneration == angleGeneration) {
@@ -1133,7 +1139,7 @@ bool RunCached(CFormulaCache* cache, const CQORParser* parser, double* result)
         return true;
     }
     const Program& p = cache->program;
-    const double* const slots = cache->values.data();
+    const double* const slots = cache->bindings.values();
     static const void* const kSteps[] = {
         &&Const, &&Load,  &&Load,  &&Impure, &&Impure, &&Impure, &&Impure, &&Impure, &&Impure,
         &&Add,   &&Sub,   &&Mul,   &&Div,    &&Pow,    &&Square, &&AddC,   &&SubC,   &&MulC,
@@ -1264,7 +1270,7 @@ End:
     cache->angleGeneration = angleGeneration;
     cache->ok = true;
     cache->result = top;
-    cache->messages.clear();
+    cache->messages.reset();
     *result = top;
     return true;
 Impure:

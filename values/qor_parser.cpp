@@ -298,8 +298,8 @@ VarPtr MakeVariable(VarPtr spare, std::string_view fullName, std::string_view de
     assign(v->description, description);
     assign(v->unit, unit);
     v->value = value;
-    if (!v->m_key.empty())
-        v->m_key.clear();
+    if (v->m_key && !v->m_key->empty())
+        v->m_key->clear();
     if (v->m_listed)
         v->m_listed.reset();
     if (description.find('|') != std::string_view::npos || unit.find('|') != std::string_view::npos) {
@@ -342,7 +342,7 @@ CQORParser::VarPtr* CQORParser::VariableMap::Find(std::string_view shortName, si
 {
     if (m_entries.empty()) {
         for (size_t i = 0; i < m_count; ++i)
-            if (m_few[i].hash == hash && SameText(m_vars[i]->shortName, shortName))
+            if (m_few[i] == hash && SameText(m_vars[i]->shortName, shortName))
                 return &m_vars[i];
         return nullptr;
     }
@@ -366,7 +366,7 @@ std::pair<CQORParser::VarPtr*, bool> CQORParser::VariableMap::TryEmplace(const V
         return {found, false};
     const size_t place = m_count;
     if (m_entries.empty() && place < kFew) {
-        m_few[place] = {hash, static_cast<std::uint32_t>(place + 1)};
+        m_few[place] = hash;
         m_fewNames[place] = var->m_name;
     } else {
         if ((place + 1) * 4 > m_entries.size() * 3)
@@ -389,8 +389,9 @@ void CQORParser::VariableMap::Grow()
 {
     std::vector<Entry> old(std::max<size_t>(8, m_entries.size() * 2));
     old.swap(m_entries);
-    if (old.empty())
-        old.assign(m_few, m_few + m_count);  // the few become the first of the index
+    if (old.empty())  // the few become the first of the index
+        for (size_t i = 0; i < m_count; ++i)
+            old.push_back({m_few[i], static_cast<std::uint32_t>(i + 1)});
     const size_t mask = m_entries.size() - 1;
     for (const Entry& e : old) {
         if (!e.place)
@@ -431,9 +432,11 @@ CQORParser::VarPtr CQORParser::VariableMap::TakeSpare()
 
 const std::string& CQORParser::CVariable::Key() const
 {
-    if (m_key.empty())
-        m_key = fullName + '|' + description + '|' + unit + '|' + KeyValueText(value);
-    return m_key;
+    if (!m_key)
+        m_key = std::make_unique<std::string>();
+    if (m_key->empty())
+        *m_key = fullName + '|' + description + '|' + unit + '|' + KeyValueText(value);
+    return *m_key;
 }
 
 // ================================================================================================
@@ -607,14 +610,15 @@ void CQORParser::SetVariable(std::string_view fullName, std::string_view descrip
     if (VarPtr* found = m_variables.Find(shortName)) {
         const Var& old = **found;
         if (std::fabs(old.value - value) > 1e-8)
-            m_pendingOverwrites.push_back(
+            MadeMessages().pending.push_back(
                 {old.m_listed ? &NameRecord(old.shortName)->name : &old.m_name->name, value});
         // The same variable with a new value, held by this table alone: changed where it stands.
         if (found->use_count() == 1 && !old.m_listed && SameText(old.fullName, fullName) &&
             SameText(old.description, description) && SameText(old.unit, unit)) {
             Var& var = const_cast<Var&>(old);
             var.value = value;
-            var.m_key.clear();
+            if (var.m_key)
+                var.m_key->clear();
             var.m_name->SetValue(this, &var, value);
             if (var.m_name->DefinitionCount() > 1)
                 BindingMoved(var.m_name);
@@ -628,10 +632,19 @@ void CQORParser::SetVariable(std::string_view fullName, std::string_view descrip
 
 const std::vector<CQORParser::CParserWarning>& CQORParser::GetWarnings() const
 {
-    for (const PendingOverwrite& w : m_pendingOverwrites)
-        m_warnings.push_back({1, *w.shortName + parser_texts::kOverwritten + FormatDouble(w.value, 2)});
-    m_pendingOverwrites.clear();
-    return m_warnings;
+    Messages& m = MadeMessages();
+    for (const PendingOverwrite& w : m.pending)
+        m.warnings.push_back({1, *w.shortName + parser_texts::kOverwritten + FormatDouble(w.value, 2)});
+    m.pending.clear();
+    return m.warnings;
+}
+
+void CQORParser::SetWarnings(std::vector<CParserWarning> warnings)
+{
+    if (!warnings.empty())
+        MadeMessages().warnings = std::move(warnings);
+    else if (m_messages)
+        m_messages->warnings.clear();
 }
 
 void CQORParser::CollectVariables(std::vector<const CVariable*>* out) const
@@ -689,21 +702,22 @@ const double* CQORParser::Resolve(const CVariableName& name)
 
 void CQORParser::ResolveSlot(CFormulaCache* cache, size_t index)
 {
-    auto& slot = cache->slots[index];
+    CSlotBindings& b = cache->bindings;
+    auto& slot = b.slots()[index];
     const std::string& text = cache->program.slotNames[index];
     if (!slot.name)
         slot.name = FindName(text);
     const double* v = slot.name ? Resolve(*slot.name) : nullptr;
     slot.seen = slot.name ? slot.name->counter : g_namesCreated;
     slot.bound = slot.name ? slot.name->bindCounter : 0;
-    cache->sources[index] = v;
-    double& value = cache->values[index];
+    b.sources()[index] = v;
+    double& value = b.values()[index];
     value = 0;
     if (v) {
         value = *v;
-        cache->defined[index] = 1;
+        b.defined()[index] = 1;
     } else {
-        cache->defined[index] = formula::BuiltinConstant(text, &value);
+        b.defined()[index] = formula::BuiltinConstant(text, &value);
     }
 }
 
@@ -716,9 +730,10 @@ int CQORParser::EvaluateCached(const std::string& text, CFormulaCache* cache, do
     // Some definition changed somewhere since the binding was last confirmed: a look at the
     // formula's own names tells whether it still stands.
     if (cache->pure && cache->parser == this && cache->treeEpoch == g_treeEpoch && cache->bindEpoch != g_bindEpoch) {
-        const size_t n = cache->slots.size();
+        const size_t n = cache->bindings.size();
+        const CSlotBindings::Slot* slots = cache->bindings.slots();
         for (size_t i = 0; i < n; ++i) {
-            const auto& slot = cache->slots[i];
+            const auto& slot = slots[i];
             if (slot.name ? slot.bound != slot.name->bindCounter : slot.seen != g_namesCreated)
                 return EvaluateBound(text, cache, result, false);
         }
@@ -739,11 +754,9 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
     }
     const size_t n = cache->program.slotNames.size();
     bool rebound = false;
-    if (cache->parser != this || cache->treeEpoch != g_treeEpoch || cache->slots.size() != n) {
-        cache->slots.assign(n, CFormulaCache::Slot{nullptr, 0, 0});
-        cache->values.assign(n, 0.0);
-        cache->sources.assign(n, nullptr);
-        cache->defined.assign(n, 0);
+    CSlotBindings& b = cache->bindings;
+    if (cache->parser != this || cache->treeEpoch != g_treeEpoch || b.size() != n) {
+        b.assign(n);
         for (size_t i = 0; i < n; ++i)
             ResolveSlot(cache, i);
         cache->parser = this;
@@ -751,7 +764,7 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
         changed = rebound = true;
     } else {
         for (size_t i = 0; i < n; ++i) {
-            auto& slot = cache->slots[i];
+            auto& slot = b.slots()[i];
             if (slot.name) {
                 if (slot.seen == slot.name->counter)
                     continue;
@@ -759,8 +772,8 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
                 if (slot.bound == slot.name->bindCounter) {
                     // Only a value changed, in place: the slot still means the same variable.
                     slot.seen = slot.name->counter;
-                    if (const double* value = cache->sources[i])
-                        cache->values[i] = *value;
+                    if (const double* value = b.sources()[i])
+                        b.values()[i] = *value;
                     continue;
                 }
             } else if (slot.seen == g_namesCreated) {
@@ -775,14 +788,15 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
     cache->valueEpoch = g_valueEpoch;
     if (rebound) {
         cache->allDefined = true;
-        for (std::uint8_t d : cache->defined)
-            cache->allDefined = cache->allDefined && d;
+        for (size_t i = 0; i < n; ++i)
+            cache->allDefined = cache->allDefined && b.defined()[i];
         cache->pure = cache->allDefined && !cache->program.assigns && !cache->program.usesRandom &&
                       cache->program.maxStack <= formula::kPureStack;
     }
-    m_pendingOverwrites.clear();
+    if (m_messages)
+        m_messages->pending.clear();
     if (!changed && cache->haveOutcome && cache->angleGeneration == formula::AngleUnitGeneration()) {
-        m_warnings = cache->messages;
+        SetWarnings(cache->messages ? *cache->messages : std::vector<CParserWarning>());
         if (cache->ok)
             *result = cache->result;
         return cache->ok ? 1 : 0;
@@ -796,33 +810,37 @@ int CQORParser::EvaluateBound(const std::string& text, CFormulaCache* cache, dou
         cache->angleGeneration = formula::AngleUnitGeneration();
         cache->ok = ok != 0;
         cache->result = value;
-        if (!cache->messages.empty() || !m_warnings.empty())
-            cache->messages = m_warnings;
+        const bool warned = m_messages && !m_messages->warnings.empty();
+        if (warned)
+            cache->messages = std::make_unique<std::vector<FormulaMessage>>(m_messages->warnings);
+        else
+            cache->messages.reset();
     }
     return ok;
 }
 
 int CQORParser::RunBound(CFormulaCache* cache, double* result)
 {
-    m_warnings.clear();
+    std::vector<CParserWarning> warnings;
     double value = 0;
     std::string failText;
     bool ok;
+    CSlotBindings& b = cache->bindings;
     if (!cache->program.assigns && cache->allDefined) {
         // Nothing in the run writes a slot: it runs on the bound values themselves.
-        ok = formula::Run(cache->program, cache->values.data(), cache->defined.data(), &m_warnings, &value, &failText);
+        ok = formula::Run(cache->program, b.values(), b.defined(), &warnings, &value, &failText);
     } else {
-        std::vector<double> slots(cache->values.begin(), cache->values.end());
-        std::vector<std::uint8_t> defined(cache->defined.begin(), cache->defined.end());
-        ok = formula::Run(cache->program, slots.data(), defined.data(), &m_warnings, &value, &failText);
+        std::vector<double> slots(b.values(), b.values() + b.size());
+        std::vector<std::uint8_t> defined(b.defined(), b.defined() + b.size());
+        ok = formula::Run(cache->program, slots.data(), defined.data(), &warnings, &value, &failText);
     }
-    if (ok) {
-        *result = value;
-        return 1;
-    }
-    if (m_warnings.empty())
-        m_warnings.push_back({4, failText});
-    return 0;
+    if (!ok && warnings.empty())
+        warnings.push_back({4, failText});
+    SetWarnings(std::move(warnings));
+    if (!ok)
+        return 0;
+    *result = value;
+    return 1;
 }
 
 // ================================================================================================

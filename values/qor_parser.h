@@ -53,7 +53,7 @@ public:
         {
             std::string name, description, unit, shortName;
         };
-        mutable std::string m_key;               // made at the first Key()
+        mutable std::unique_ptr<std::string> m_key;  // made at the first Key(): few variables are ever sorted
         std::unique_ptr<const Listed> m_listed;  // only when the split differs from the fields
         CVariableName* m_name = nullptr;         // the record of ListedShortName
     };
@@ -108,9 +108,13 @@ private:
     // What a successful evaluation does to the messages: none remain.
     void ReadSucceeded()
     {
-        m_pendingOverwrites.clear();
-        m_warnings.clear();
+        if (m_messages) {
+            m_messages->pending.clear();
+            m_messages->warnings.clear();
+        }
     }
+    // The warnings of an evaluation become the table's (none: the table has none).
+    void SetWarnings(std::vector<CParserWarning> warnings);
     // The value of the variable that a name means here (null for none) among the definitions of
     // its record, where the record keeps it.
     const double* Resolve(const CVariableName& name);
@@ -181,13 +185,12 @@ private:
         VarPtr* Find(std::string_view shortName, size_t hash);
         void Grow();
         size_t m_count = 0;            // the variables are m_vars[0, m_count); the spares follow
-        Entry m_few[kFew];             // while m_entries is empty: the hashes of the variables
+        size_t m_few[kFew] = {};       // while m_entries is empty: the hashes of the variables, in order
         CVariableName* m_fewNames[kFew] = {};  // ... and their name records
         std::vector<Entry> m_entries;  // empty or a power of two long, at most three quarters used
         std::vector<VarPtr> m_vars;
     };
     VariableMap m_variables;
-    mutable std::vector<CParserWarning> m_warnings;
     // "overwritten" warnings of SetVariable not yet written out: the text is made only when the
     // warnings are read before the next evaluation clears them.
     struct PendingOverwrite
@@ -195,7 +198,19 @@ private:
         const std::string* shortName;  // the name of a process-wide name record: it outlives the variable
         double value;
     };
-    mutable std::vector<PendingOverwrite> m_pendingOverwrites;
+    struct Messages
+    {
+        std::vector<CParserWarning> warnings;
+        std::vector<PendingOverwrite> pending;
+    };
+    // Made at the first message: most tables (every variable definition has one) never have any.
+    mutable std::unique_ptr<Messages> m_messages;
+    Messages& MadeMessages() const
+    {
+        if (!m_messages)
+            m_messages = std::make_unique<Messages>();
+        return *m_messages;
+    }
 
     // Children registered by SetParent, so that a change here reaches them.
     CQORParser* m_pFirstChild = nullptr;

@@ -146,6 +146,43 @@ TEST(CDouble, ConstructionAndAssignmentKeepOrCopyTheParser)
     EXPECT_EQ(t.GetParser(), &DefaultParser());
 }
 
+// Copies share one translation (counted in it); each copy still reads with its own table, and
+// what one copy does leaves the others' reads alone. Five names: more than a formula keeps in its
+// record, the rest in a block of their own.
+TEST(CDouble, CopiesShareATranslationAndReadTheirOwnTables)
+{
+    CQORParser p, q;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        p.SetVariable(name, "", "", 2);
+        q.SetVariable(name, "", "", 3);
+    }
+    CDouble f(0.0, &p);
+    f = "a+b*c-d/e+a";
+    EXPECT_EQ(f.GetValue(), 7);
+    CDouble g(f);
+    g.SetParser(&q);
+    EXPECT_EQ(g.GetValue(), 14);
+    EXPECT_EQ(f.GetValue(), 7);
+    {
+        CDouble h(f);
+        h = g;
+        h = h;
+        EXPECT_EQ(h.GetValue(), 14);
+    }
+    f = 1.0;
+    q.SetVariable("e", "", "", 1);
+    EXPECT_EQ(g.GetValue(), 12);
+    // The message of an unknown name comes again with every read of the unchanged formula.
+    CDouble u(0.0, &p);
+    u = "zz+a";
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_EQ(u.GetValue(), 2);
+        ASSERT_EQ(p.GetWarnings().size(), 1u);
+        EXPECT_EQ(p.GetWarnings()[0].code, 32);
+    }
+    EXPECT_EQ(f.GetValue(), 1);
+}
+
 TEST(CDouble, TextOfAPlainValue)
 {
     // Formatted with a point also under the German locale of the tests.
