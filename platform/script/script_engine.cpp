@@ -358,12 +358,16 @@ struct Interp
         if (tail.type == VType::Null)
             return true;  // a text & Null is the text
         try {
+            // The frame's texts are charged with what the text grows by, as an assignment of the
+            // longer text would charge them.
             if (tail.type == VType::String) {
                 CheckStringSize(text->s.size() + tail.s.size());
+                f.texts.Set(f.texts.Bytes() + static_cast<int64_t>(tail.s.size()));
                 text->s += tail.s;
             } else {
                 const std::string t = ToStr(tail);
                 CheckStringSize(text->s.size() + t.size());
+                f.texts.Set(f.texts.Bytes() + static_cast<int64_t>(t.size()));
                 text->s += t;
             }
         } catch (ScriptError& err) {
@@ -963,6 +967,23 @@ struct Interp
         if (op == Op::Add && a.type == VType::String && b.type == VType::String) {
             CheckStringSize(a.s.size() + b.s.size());
             return Value::Str(a.s + b.s);
+        }
+        const bool whole = (a.type == VType::Integer || a.type == VType::Long) &&
+                           (b.type == VType::Integer || b.type == VType::Long);
+        if (whole && op != Op::Div && op != Op::Pow) {
+            // Two whole numbers answer what the general path below answers for them, without its
+            // copies of the operands: a counter's arithmetic in a loop is most of the loop.
+            switch (op) {
+            case Op::Add: return IntResult(a.i + b.i, a, b);
+            case Op::Sub: return IntResult(a.i - b.i, a, b);
+            case Op::Mul: return IntResult(a.i * b.i, a, b);
+            case Op::IntDiv:
+            case Op::Mod:
+                if (b.i == 0)
+                    Raise(11);
+                return IntResult(op == Op::IntDiv ? a.i / b.i : a.i % b.i, a, b);
+            default: break;
+            }
         }
         const Value x = Numeric(a), y = Numeric(b);
         const bool integral = x.IsIntegral() && y.IsIntegral();

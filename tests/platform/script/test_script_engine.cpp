@@ -369,6 +369,10 @@ TEST(ScriptLimitsTest, TheSessionsValuesShareOneMemoryBudget)
         // Long texts in the variables of nested calls.
         {"Function F(n)\n Dim s\n s = String(4000000, \"x\")\n If n > 0 Then F = F(n - 1) + 1\nEnd Function\nx = F(200)",
          kSmall},
+        // Long texts built by appending to themselves, in the variables of nested calls.
+        {"Function F(n)\n Dim s\n s = \"xxxx\"\n For k = 1 To 20\n  s = s & s\n Next\n"
+         " If n > 0 Then F = F(n - 1) + 1\nEnd Function\nx = F(40)",
+         kSmall},
     };
     for (const auto& c : cases) {
         ScriptEngine e;
