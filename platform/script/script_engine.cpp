@@ -585,6 +585,8 @@ struct Interp
             Raise(501, target->display);
         if (!target->hasArgs) {
             Value* slot = Lookup(target, f, true);
+            if (PutPlain(slot, value))
+                return;
             // The old array goes before the new one is copied, so that assigning a large array
             // anew needs its room once (an array assigned to itself stays as it is).
             if (slot->arr && slot->arr != value.arr)
@@ -610,6 +612,19 @@ struct Interp
         v = Lookup(target, f, false);
         Value& item = Item(*v, subs, target);
         v->arr->Store(static_cast<size_t>(&item - v->arr->items.data()), Own(std::move(value)));
+    }
+
+    // A value without text or array put where none stood: its fields copied, with nothing to
+    // charge or give back (what a counter or a sum in a loop does on every turn). False, with
+    // nothing done, for anything else.
+    static bool PutPlain(Value* slot, const Value& v)
+    {
+        if (slot->arr || !slot->s.empty() || v.arr || !v.s.empty())
+            return false;
+        slot->type = v.type;
+        slot->i = v.i;
+        slot->d = v.d;
+        return true;
     }
 
     void Dimension(Value* v, const DimItem& item, Frame& f, bool preserve)
@@ -794,10 +809,11 @@ struct Interp
     {
         for (;;) {
             // The variable holds the first value beyond the limit when the loop ends.
-            if constexpr (std::is_same_v<N, int64_t>)
-                *Lookup(s.target.get(), f, true) = Value::Int(x);
-            else
-                *Lookup(s.target.get(), f, true) = Value::Dbl(x);
+            const Value next = std::is_same_v<N, int64_t> ? Value::Int(static_cast<int64_t>(x))
+                                                          : Value::Dbl(static_cast<double>(x));
+            Value* variable = Lookup(s.target.get(), f, true);
+            if (!PutPlain(variable, next))
+                *variable = next;
             if ((by >= 0 && x > to) || (by < 0 && x < to))
                 return Flow::Normal;
             Tick();
