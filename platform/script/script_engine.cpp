@@ -19,6 +19,9 @@ namespace {
 // limit of nested calls says, so that no script can overflow the host's stack.
 constexpr ptrdiff_t kMaxStackBytes = 2 << 20;
 constexpr int kErrStepBudget = 1900;
+// The largest room a session keeps for texts between calls (ScriptEngine::m_spareText): beyond
+// it, building the text costs far more than paging its room in.
+constexpr size_t kMaxSpareText = size_t{1} << 20;
 constexpr int kErrTimeLimit = 1901;
 
 class QorMessageBoxService : public ScriptMessageBox
@@ -363,11 +366,13 @@ struct Interp
             if (tail.type == VType::String) {
                 CheckStringSize(text->s.size() + tail.s.size());
                 f.texts.Set(f.texts.Bytes() + static_cast<int64_t>(tail.s.size()));
+                GrowInSpare(text->s, tail.s.size());
                 text->s += tail.s;
             } else {
                 const std::string t = ToStr(tail);
                 CheckStringSize(text->s.size() + t.size());
                 f.texts.Set(f.texts.Bytes() + static_cast<int64_t>(t.size()));
+                GrowInSpare(text->s, t.size());
                 text->s += t;
             }
         } catch (ScriptError& err) {
@@ -540,7 +545,34 @@ struct Interp
                 err.source = p.source;
             throw;
         }
-        return p.isFunction ? std::move(nf.locals[0]) : Value();
+        Value result = p.isFunction ? std::move(nf.locals[0]) : Value();
+        KeepRoom(nf);
+        return result;
+    }
+
+    // The largest room of the frame's texts becomes the session's spare when it is larger (and not
+    // too large to keep): the frame is done with them.
+    void KeepRoom(Frame& f)
+    {
+        for (Value& v : f.locals) {
+            const size_t room = v.s.capacity();
+            if (room > e.m_spareText.capacity() && room <= kMaxSpareText) {
+                e.m_spareText.swap(v.s);
+                e.m_spareText.clear();
+            }
+        }
+    }
+
+    // Grows a text for `more` bytes in the spare room when it would have to move anyway and the
+    // spare holds it.
+    void GrowInSpare(std::string& text, size_t more)
+    {
+        const size_t need = text.size() + more;
+        if (need <= text.capacity() || need > e.m_spareText.capacity())
+            return;
+        e.m_spareText.assign(text);
+        text.swap(e.m_spareText);
+        std::string().swap(e.m_spareText);  // the text's former room, too small to keep
     }
 
     // ---- statements ----
@@ -1078,6 +1110,7 @@ void ScriptEngine::Clear()
         m_globals.clear();
         m_globalTexts.Set(0);
     }
+    std::string().swap(m_spareText);
     m_errNumber = 0;
     m_errDescription.clear();
     m_errSource.clear();

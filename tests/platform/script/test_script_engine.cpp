@@ -275,6 +275,23 @@ TEST(ScriptEngineTest, LaterDefinitionOverridesEarlier)
     EXPECT_EQ(e.LastError().number, 35);
 }
 
+// A text built in a call takes the room a former call's text left: what it holds, what the call
+// answers and what the budget is charged are the text's own, whatever was there before.
+TEST(ScriptEngineTest, TextsBuiltCallAfterCallHoldTheirOwnCharacters)
+{
+    ScriptEngine e;
+    ASSERT_TRUE(e.AddCode("Function Build(c, n)\n Dim s, t\n s = \"\"\n For i = 1 To n\n  s = s & c\n Next\n"
+                          " t = s\n Build = Len(t) & \":\" & Left(s, 6) & \":\" & Right(t, 3)\nEnd Function"));
+    Value v;
+    ASSERT_TRUE(e.Eval("Build(\"x\", 200000)", &v));
+    EXPECT_EQ(v.s, "200000:xxxxxx:xxx");
+    ASSERT_TRUE(e.Eval("Build(\"ab\", 20)", &v));
+    EXPECT_EQ(v.s, "40:ababab:bab");
+    ASSERT_TRUE(e.Eval("Build(\"\u00e4\", 100000)", &v));
+    EXPECT_EQ(v.s, "100000:\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4:\u00e4\u00e4\u00e4");
+    EXPECT_EQ(e.MemoryUsed(), 0);  // the calls' texts went with them
+}
+
 TEST(ScriptEngineTest, GlobalsLiveAcrossEntriesOfOneSession)
 {
     ScriptEngine e;
