@@ -536,9 +536,16 @@ private:
         }
         if (op == Op::Pow) {
             if (right.op == Op::Const && right.number == 2) {
+                m_stack -= 1;
+                Instr& base = code[code.size() - 2];
+                if (base.op == Op::Load || base.op == Op::LoadFirst) {
+                    base.arity = base.op == Op::LoadFirst ? 1 : 0;
+                    base.op = Op::LoadSquare;
+                    code.pop_back();
+                    return;
+                }
                 right.op = Op::Square;
                 right.number = 0;
-                m_stack -= 1;
                 return;
             }
             Emit(op, -1);
@@ -550,9 +557,18 @@ private:
             return;
         }
         if (right.op == Op::Load || right.op == Op::LoadFirst) {
-            right.arity = right.op == Op::LoadFirst ? 1 : 0;
-            right.op = op == Op::Add ? Op::AddV : op == Op::Sub ? Op::SubV : op == Op::Mul ? Op::MulV : Op::DivV;
+            const std::uint8_t first = right.op == Op::LoadFirst ? 1 : 0;
             m_stack -= 1;
+            Instr& left = code[code.size() - 2];
+            if (op == Op::Mul && left.op == Op::Const) {
+                left.op = Op::MulCV;
+                left.arity = first;
+                left.index = right.index;
+                code.pop_back();
+                return;
+            }
+            right.arity = first;
+            right.op = op == Op::Add ? Op::AddV : op == Op::Sub ? Op::SubV : op == Op::Mul ? Op::MulV : Op::DivV;
             return;
         }
         Emit(op, -1);
@@ -837,8 +853,15 @@ private:
             Expect(')');
             Scan(true);
             if (f.arity == 1) {
-                Emit(Op::Call1, 0);
-                m_prog->code.back().fn1 = f.fn1;
+                Instr& last = m_prog->code.back();
+                if (last.op == Op::Load || last.op == Op::LoadFirst) {
+                    last.arity = last.op == Op::LoadFirst ? 1 : 0;
+                    last.op = Op::LoadCall1;
+                    last.fn1 = f.fn1;
+                } else {
+                    Emit(Op::Call1, 0);
+                    m_prog->code.back().fn1 = f.fn1;
+                }
             } else {
                 Emit(Op::Call, 1 - f.arity);
                 m_prog->code.back().arity = static_cast<std::uint8_t>(f.arity);
@@ -1091,6 +1114,28 @@ bool Run(const Program& p, double* slots, std::uint8_t* defined, std::vector<For
             sp[-1] = v;
             break;
         }
+        case Op::MulCV:
+            if (in.arity)
+                CheckDefined(p, in.index, slots, defined, messages);
+            *sp++ = in.number * slots[in.index];
+            break;
+        case Op::LoadSquare:
+            if (in.arity)
+                CheckDefined(p, in.index, slots, defined, messages);
+            *sp++ = slots[in.index] * slots[in.index];
+            break;
+        case Op::LoadCall1: {
+            if (in.arity)
+                CheckDefined(p, in.index, slots, defined, messages);
+            const char* fail = nullptr;
+            const double v = in.fn1(slots[in.index], &fail);
+            if (fail) {
+                *failText = fail;
+                return false;
+            }
+            *sp++ = v;
+            break;
+        }
         case Op::Pop:
             --sp;
             break;
@@ -1145,7 +1190,7 @@ bool RunCached(CFormulaCache* cache, const CQORParser* parser, double* result)
         &&Add,   &&Sub,   &&Mul,   &&Div,    &&Pow,    &&Square, &&AddC,   &&SubC,   &&MulC,
         &&DivC,  &&AddV,  &&SubV,  &&MulV,   &&DivV,   &&Neg,    &&Not,    &&Lt,     &&Gt,
         &&Le,    &&Ge,    &&Eq,    &&Ne,     &&And,    &&Or,     &&Call,   &&Call1,  &&Pop,    &&Impure,
-        &&End,
+        &&MulCV, &&LoadSquare, &&LoadCall1, &&End,
     };
     static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == static_cast<size_t>(Op::End) + 1);
     double stack[kPureStack + 1];
@@ -1263,6 +1308,22 @@ Call1: {
 Pop:
     top = *--sp;
     QOR_NEXT;
+MulCV:
+    *sp++ = top;
+    top = in->number * slots[in->index];
+    QOR_NEXT;
+LoadSquare:
+    *sp++ = top;
+    top = slots[in->index] * slots[in->index];
+    QOR_NEXT;
+LoadCall1: {
+    *sp++ = top;
+    const char* fail = nullptr;
+    top = in->fn1(slots[in->index], &fail);
+    if (fail)
+        return false;
+    QOR_NEXT;
+}
 #undef QOR_NEXT
 End:
     // A successful run of such a program records no message.

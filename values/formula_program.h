@@ -59,6 +59,11 @@ enum class Op : std::uint8_t {
     Call1,  // top = fn1(top)
     Pop,    // drop the value of a finished statement
     Raise,  // fail with the error `index`
+    // Two instructions in one, where the first pushes a variable or constant: a read runs fewer
+    // steps. Each computes exactly what its pair computes; arity 1 marks a first use (as LoadFirst).
+    MulCV,       // push number * slot (Const; MulV)
+    LoadSquare,  // push slot * slot (Load; Square)
+    LoadCall1,   // push fn1(slot) (Load; Call1)
     End,    // the last instruction of every program
 };
 

@@ -15,6 +15,23 @@ namespace {
 using Args = std::vector<Value>;
 
 // ---- characters ----
+// The number of characters Chars makes of a text, without making them: a text of ASCII only
+// (the common case) is its length.
+size_t CharCount(const std::string& s)
+{
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+        ++i;
+    size_t count = i;
+    while (i < s.size()) {
+        uint32_t cp = 0;
+        if (!qor::DecodeUtf8(s, i, &cp))
+            ++i;  // a stray byte counts as one letter
+        ++count;
+    }
+    return count;
+}
+
 std::u32string Chars(const std::string& s)
 {
     std::u32string out;
@@ -215,7 +232,9 @@ Value FnLen(ScriptEngine&, Args& a)
 {
     if (IsNull(a[0]))
         return a[0];
-    return Value::Int(static_cast<int64_t>(Chars(Text(a[0])).size()));
+    // A text is counted where it stands: Len of a long text in a loop must not copy it each time.
+    const size_t n = a[0].type == VType::String ? CharCount(a[0].s) : CharCount(Text(a[0]));
+    return Value::Int(static_cast<int64_t>(n));
 }
 Value FnLeft(ScriptEngine&, Args& a)
 {

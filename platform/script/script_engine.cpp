@@ -19,6 +19,9 @@ namespace {
 // limit of nested calls says, so that no script can overflow the host's stack.
 constexpr ptrdiff_t kMaxStackBytes = 2 << 20;
 constexpr int kErrStepBudget = 1900;
+// The largest room a session keeps for texts between calls (ScriptEngine::m_spareText): beyond
+// it, building the text costs far more than paging its room in.
+constexpr size_t kMaxSpareText = size_t{1} << 20;
 constexpr int kErrTimeLimit = 1901;
 
 class QorMessageBoxService : public ScriptMessageBox
@@ -358,12 +361,18 @@ struct Interp
         if (tail.type == VType::Null)
             return true;  // a text & Null is the text
         try {
+            // The frame's texts are charged with what the text grows by, as an assignment of the
+            // longer text would charge them.
             if (tail.type == VType::String) {
                 CheckStringSize(text->s.size() + tail.s.size());
+                f.texts.Set(f.texts.Bytes() + static_cast<int64_t>(tail.s.size()));
+                GrowInSpare(text->s, tail.s.size());
                 text->s += tail.s;
             } else {
                 const std::string t = ToStr(tail);
                 CheckStringSize(text->s.size() + t.size());
+                f.texts.Set(f.texts.Bytes() + static_cast<int64_t>(t.size()));
+                GrowInSpare(text->s, t.size());
                 text->s += t;
             }
         } catch (ScriptError& err) {
@@ -536,7 +545,34 @@ struct Interp
                 err.source = p.source;
             throw;
         }
-        return p.isFunction ? std::move(nf.locals[0]) : Value();
+        Value result = p.isFunction ? std::move(nf.locals[0]) : Value();
+        KeepRoom(nf);
+        return result;
+    }
+
+    // The largest room of the frame's texts becomes the session's spare when it is larger (and not
+    // too large to keep): the frame is done with them.
+    void KeepRoom(Frame& f)
+    {
+        for (Value& v : f.locals) {
+            const size_t room = v.s.capacity();
+            if (room > e.m_spareText.capacity() && room <= kMaxSpareText) {
+                e.m_spareText.swap(v.s);
+                e.m_spareText.clear();
+            }
+        }
+    }
+
+    // Grows a text for `more` bytes in the spare room when it would have to move anyway and the
+    // spare holds it.
+    void GrowInSpare(std::string& text, size_t more)
+    {
+        const size_t need = text.size() + more;
+        if (need <= text.capacity() || need > e.m_spareText.capacity())
+            return;
+        e.m_spareText.assign(text);
+        text.swap(e.m_spareText);
+        std::string().swap(e.m_spareText);  // the text's former room, too small to keep
     }
 
     // ---- statements ----
@@ -581,6 +617,8 @@ struct Interp
             Raise(501, target->display);
         if (!target->hasArgs) {
             Value* slot = Lookup(target, f, true);
+            if (PutPlain(slot, value))
+                return;
             // The old array goes before the new one is copied, so that assigning a large array
             // anew needs its room once (an array assigned to itself stays as it is).
             if (slot->arr && slot->arr != value.arr)
@@ -606,6 +644,19 @@ struct Interp
         v = Lookup(target, f, false);
         Value& item = Item(*v, subs, target);
         v->arr->Store(static_cast<size_t>(&item - v->arr->items.data()), Own(std::move(value)));
+    }
+
+    // A value without text or array put where none stood: its fields copied, with nothing to
+    // charge or give back (what a counter or a sum in a loop does on every turn). False, with
+    // nothing done, for anything else.
+    static bool PutPlain(Value* slot, const Value& v)
+    {
+        if (slot->arr || !slot->s.empty() || v.arr || !v.s.empty())
+            return false;
+        slot->type = v.type;
+        slot->i = v.i;
+        slot->d = v.d;
+        return true;
     }
 
     void Dimension(Value* v, const DimItem& item, Frame& f, bool preserve)
@@ -790,10 +841,11 @@ struct Interp
     {
         for (;;) {
             // The variable holds the first value beyond the limit when the loop ends.
-            if constexpr (std::is_same_v<N, int64_t>)
-                *Lookup(s.target.get(), f, true) = Value::Int(x);
-            else
-                *Lookup(s.target.get(), f, true) = Value::Dbl(x);
+            const Value next = std::is_same_v<N, int64_t> ? Value::Int(static_cast<int64_t>(x))
+                                                          : Value::Dbl(static_cast<double>(x));
+            Value* variable = Lookup(s.target.get(), f, true);
+            if (!PutPlain(variable, next))
+                *variable = next;
             if ((by >= 0 && x > to) || (by < 0 && x < to))
                 return Flow::Normal;
             Tick();
@@ -964,6 +1016,23 @@ struct Interp
             CheckStringSize(a.s.size() + b.s.size());
             return Value::Str(a.s + b.s);
         }
+        const bool whole = (a.type == VType::Integer || a.type == VType::Long) &&
+                           (b.type == VType::Integer || b.type == VType::Long);
+        if (whole && op != Op::Div && op != Op::Pow) {
+            // Two whole numbers answer what the general path below answers for them, without its
+            // copies of the operands: a counter's arithmetic in a loop is most of the loop.
+            switch (op) {
+            case Op::Add: return IntResult(a.i + b.i, a, b);
+            case Op::Sub: return IntResult(a.i - b.i, a, b);
+            case Op::Mul: return IntResult(a.i * b.i, a, b);
+            case Op::IntDiv:
+            case Op::Mod:
+                if (b.i == 0)
+                    Raise(11);
+                return IntResult(op == Op::IntDiv ? a.i / b.i : a.i % b.i, a, b);
+            default: break;
+            }
+        }
         const Value x = Numeric(a), y = Numeric(b);
         const bool integral = x.IsIntegral() && y.IsIntegral();
         switch (op) {
@@ -1041,6 +1110,7 @@ void ScriptEngine::Clear()
         m_globals.clear();
         m_globalTexts.Set(0);
     }
+    std::string().swap(m_spareText);
     m_errNumber = 0;
     m_errDescription.clear();
     m_errSource.clear();

@@ -117,6 +117,10 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Procedure>> m_procedures;
     std::unordered_map<std::string, Value> m_globals;
     MemoryCharge m_globalTexts;
+    // The room of the longest text a finished call built (up to kMaxSpareText bytes), kept for the
+    // next text that grows: building a text in a procedure called again and again then takes its
+    // room from here, not from the system (which would page it in anew each time).
+    std::string m_spareText;
 
     // Err
     int m_errNumber = 0;

@@ -263,6 +263,9 @@ TEST(FormulaEvaluator, JoinedAndPrecomputedOperationsKeepResultsAndMessages)
         {"x/4/2", 1, {{"x", 8}}},
         {"10-x*y", -2, {{"x", 3}, {"y", 4}}},
         {"(x=2)+3*x", 8, {}},
+        {"1.5*x+0.5*y^2", 12.5, {{"x", 3}, {"y", -4}}},
+        {"y^2/sqrt(x)-abs(y)", 4, {{"x", 4}, {"y", -4}}},
+        {"(x=4)+sqrt(x)", 6, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Eval(c.formula, c.symbols), c.expected) << c.formula;
@@ -271,6 +274,15 @@ TEST(FormulaEvaluator, JoinedAndPrecomputedOperationsKeepResultsAndMessages)
     EXPECT_EQ(undefined.Evaluate(), 0);
     EXPECT_EQ(undefined.GetMessages(),
               (std::vector<std::string>{"'u' nicht definiert", "'w' nicht definiert", "'v' nicht definiert"}));
+    // A variable's first use inside a joined operation is told where the plain order tells it.
+    CFormulaEvaluator firstUse("2*u+w^2-abs(v)+u*w");
+    EXPECT_EQ(firstUse.Evaluate(), 0);
+    EXPECT_EQ(firstUse.GetMessages(),
+              (std::vector<std::string>{"'u' nicht definiert", "'w' nicht definiert", "'v' nicht definiert"}));
+    CFormulaEvaluator failing("x^2+sqrt(x)");
+    failing.SetSymbol("x", -4);
+    EXPECT_THROW(failing.Evaluate(), CFormulaException);
+    EXPECT_TRUE(failing.GetCodes().empty());
     for (const char* text : {"1/(2-2)", "x/y", "x/(y*1)", "2/z"}) {
         CFormulaEvaluator ev(text);
         ev.SetSymbol("x", 1);

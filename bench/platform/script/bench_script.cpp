@@ -8,9 +8,14 @@
 // nothing: each iteration sends it the name of a loop over a pipe and waits for the answer, timed by
 // the benchmark's clock on both sides (the pipe's round trip is some microseconds of loops that
 // take milliseconds). Both sides answer the same result, checked before the figures count.
+// Both processes run on the one processor the benchmark started on: they take turns (each waits
+// while the other runs its loop), so on one processor they meet the same neighbours; on two, a
+// busy neighbour of only one of them (on a shared machine, the other thread of its core) would
+// count as that side's slowness.
 //
 // Goal: each loop at most 1.5x python3. The old comparison with the formula evaluator's prepared
 // form on the arithmetic loop is printed as a figure.
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -220,6 +225,14 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
     signal(SIGPIPE, SIG_IGN);  // a python that went away is a failed run, not a killed benchmark
+    // Before python starts, which inherits the processor.
+    if (const int cpu = sched_getcpu(); cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0)
+            std::printf("the benchmark could not keep to one processor: python3 may run on another\n");
+    }
     Python python;
     g_python = &python;
     double probe = 0;

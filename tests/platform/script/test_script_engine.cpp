@@ -275,6 +275,23 @@ TEST(ScriptEngineTest, LaterDefinitionOverridesEarlier)
     EXPECT_EQ(e.LastError().number, 35);
 }
 
+// A text built in a call takes the room a former call's text left: what it holds, what the call
+// answers and what the budget is charged are the text's own, whatever was there before.
+TEST(ScriptEngineTest, TextsBuiltCallAfterCallHoldTheirOwnCharacters)
+{
+    ScriptEngine e;
+    ASSERT_TRUE(e.AddCode("Function Build(c, n)\n Dim s, t\n s = \"\"\n For i = 1 To n\n  s = s & c\n Next\n"
+                          " t = s\n Build = Len(t) & \":\" & Left(s, 6) & \":\" & Right(t, 3)\nEnd Function"));
+    Value v;
+    ASSERT_TRUE(e.Eval("Build(\"x\", 200000)", &v));
+    EXPECT_EQ(v.s, "200000:xxxxxx:xxx");
+    ASSERT_TRUE(e.Eval("Build(\"ab\", 20)", &v));
+    EXPECT_EQ(v.s, "40:ababab:bab");
+    ASSERT_TRUE(e.Eval("Build(\"\u00e4\", 100000)", &v));
+    EXPECT_EQ(v.s, "100000:\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4:\u00e4\u00e4\u00e4");
+    EXPECT_EQ(e.MemoryUsed(), 0);  // the calls' texts went with them
+}
+
 TEST(ScriptEngineTest, GlobalsLiveAcrossEntriesOfOneSession)
 {
     ScriptEngine e;
@@ -368,6 +385,10 @@ TEST(ScriptLimitsTest, TheSessionsValuesShareOneMemoryBudget)
         {"Dim g(199)\nFor i = 0 To 199\n g(i) = String(4000000, \"x\")\nNext", kSmall},
         // Long texts in the variables of nested calls.
         {"Function F(n)\n Dim s\n s = String(4000000, \"x\")\n If n > 0 Then F = F(n - 1) + 1\nEnd Function\nx = F(200)",
+         kSmall},
+        // Long texts built by appending to themselves, in the variables of nested calls.
+        {"Function F(n)\n Dim s\n s = \"xxxx\"\n For k = 1 To 20\n  s = s & s\n Next\n"
+         " If n > 0 Then F = F(n - 1) + 1\nEnd Function\nx = F(40)",
          kSmall},
     };
     for (const auto& c : cases) {
