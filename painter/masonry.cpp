@@ -76,8 +76,9 @@ void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, XY a, XY b, double z1, double
     start.Copy(fresh.cur_);
     fresh.cur_.colour = jointColour;
     fresh.Send3D(c);
-    fresh.DrawPrismOutline3D(c, Quad(XY(a.x + gx, a.y + gy), XY(a.x + gx, b.y - gy), XY(b.x - gx, b.y - gy), XY(b.x - gx, a.y + gy)),
-                      z1 - gz, z2 + gz);
+    fresh.DrawPrismOutline3D(
+        c, Quad(XY(a.x + gx, a.y + gy), XY(a.x + gx, b.y - gy), XY(b.x - gx, b.y - gy), XY(b.x - gx, a.y + gy)),
+        z1 - gz, z2 + gz);
 
     const Face face = FaceOf(plane);
     XY u1 = a, u2 = b; // the layout's rectangle in its own (u, v) coordinates
