@@ -18,7 +18,6 @@
 //   SetViewParams ignores an array of another length, another marker or non-finite values.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <span>
 #include <string>
 #include <vector>
