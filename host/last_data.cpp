@@ -5,6 +5,7 @@
 
 #include "host/last_data_walk.h"
 #include "host/snow_wind_bridge.h"
+#include "platform/registry/qor_registry.h"
 
 namespace {
 
@@ -156,6 +157,9 @@ void CLastData::UpdateSketch(int)
 {
     if (!m_pPreviewDlg)
         return;
+    // The colours, the menu's and labels' texts and the options are many settings: one look at the
+    // registry's and the catalogues' files serves them all, and the sketch shows one state of them.
+    QorRegOneLook look;
     LoadSketchColors();
     const int page = m_pPreviewDlg->GetCurrentPage();
     if (Hooks().drawPage)
@@ -168,6 +172,7 @@ void CLastData::ExportSketchesForOutput(const std::string& outputFile)
 {
     if (m_pPreviewDlg || !Hooks().exportPictures)
         return;
+    QorRegOneLook look;
     LoadSketchColors();
     Hooks().exportPictures(*this, outputFile);
 }

@@ -1,5 +1,6 @@
 // The brickwork of the building views: a brick bond in 2D and wall panels of bricks in 3D.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "painter/sketch_painter.h"
@@ -46,7 +47,7 @@ Face FaceOf(const XYZ& s)
     return Face::None;
 }
 
-XYVector Quad(XY a, XY b, XY c, XY d) { return {a, b, c, d}; }
+std::array<XY, 4> Quad(XY a, XY b, XY c, XY d) { return {a, b, c, d}; }
 
 } // namespace
 
@@ -75,8 +76,9 @@ void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, XY a, XY b, double z1, double
     start.Copy(fresh.cur_);
     fresh.cur_.colour = jointColour;
     fresh.Send3D(c);
-    fresh.DrawPrism3D(c, Quad(XY(a.x + gx, a.y + gy), XY(a.x + gx, b.y - gy), XY(b.x - gx, b.y - gy), XY(b.x - gx, a.y + gy)),
-                      z1 - gz, z2 + gz);
+    fresh.DrawPrismOutline3D(
+        c, Quad(XY(a.x + gx, a.y + gy), XY(a.x + gx, b.y - gy), XY(b.x - gx, b.y - gy), XY(b.x - gx, a.y + gy)),
+        z1 - gz, z2 + gz);
 
     const Face face = FaceOf(plane);
     XY u1 = a, u2 = b; // the layout's rectangle in its own (u, v) coordinates
@@ -92,22 +94,22 @@ void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, XY a, XY b, double z1, double
     fresh.cur_.colour = brickColour;
     fresh.Send3D(c);
     if (bricks.size() > kMaxWallBricks) {
-        fresh.DrawPrism3D(c, Quad(XY(a.x, a.y), XY(a.x, b.y), XY(b.x, b.y), XY(b.x, a.y)), z1, z2);
+        fresh.DrawPrismOutline3D(c, Quad(XY(a.x, a.y), XY(a.x, b.y), XY(b.x, b.y), XY(b.x, a.y)), z1, z2);
     } else {
         for (const auto& [lo, hi] : bricks) {
             const double uA = lo.x, vA = lo.y, uB = hi.x, vB = hi.y;
             switch (face) {
             case Face::XY:
-                fresh.DrawPrism3D(c, Quad(XY(uA, vA), XY(uA, vB), XY(uB, vB), XY(uB, vA)), z1, z2);
+                fresh.DrawPrismOutline3D(c, Quad(XY(uA, vA), XY(uA, vB), XY(uB, vB), XY(uB, vA)), z1, z2);
                 break;
             case Face::XZ:
-                fresh.DrawPrism3D(c, Quad(XY(uA, a.y), XY(uA, b.y), XY(uB, b.y), XY(uB, a.y)), vA, vB);
+                fresh.DrawPrismOutline3D(c, Quad(XY(uA, a.y), XY(uA, b.y), XY(uB, b.y), XY(uB, a.y)), vA, vB);
                 break;
             case Face::YZ:
                 if (rotate)
-                    fresh.DrawPrism3D(c, Quad(XY(a.x, vA), XY(b.x, vA), XY(b.x, vB), XY(a.x, vB)), -uA, -uB);
+                    fresh.DrawPrismOutline3D(c, Quad(XY(a.x, vA), XY(b.x, vA), XY(b.x, vB), XY(a.x, vB)), -uA, -uB);
                 else
-                    fresh.DrawPrism3D(c, Quad(XY(a.x, uA), XY(b.x, uA), XY(b.x, uB), XY(a.x, uB)), vA, vB);
+                    fresh.DrawPrismOutline3D(c, Quad(XY(a.x, uA), XY(b.x, uA), XY(b.x, uB), XY(a.x, uB)), vA, vB);
                 break;
             case Face::None:
                 break;

@@ -462,17 +462,29 @@ void CSketchPainter::DrawDirectionSymbol(CPlotvia2D* c, XY at, int kind, double 
 
 void CSketchPainter::DrawPrism3D(CPlotvia3D* c, XYVector outline, double z1, double z2)
 {
+    DrawPrismOutline3D(c, outline, z1, z2);
+}
+
+void CSketchPainter::DrawPrismOutline3D(CPlotvia3D* c, std::span<const XY> outline, double z1, double z2)
+{
     if (!c || outline.empty())
         return;
     if (outline.back().x == outline.front().x && outline.back().y == outline.front().y)
-        outline.pop_back();
+        outline = outline.first(outline.size() - 1);
     if (outline.empty())
         return;
-    std::vector<float> pairs;
-    pairs.reserve(2 * outline.size());
-    for (const XY& p : outline)
-        pairs.push_back(static_cast<float>(-p.x)), pairs.push_back(static_cast<float>(p.y));
-    int h = c->CreateObject(static_cast<int>(outline.size()), pairs.data());
+    // A wall draws a prism per brick: the few corners of one stand on the stack.
+    constexpr std::size_t kOnStack = 8;
+    float small[2 * kOnStack];
+    std::vector<float> large;
+    float* pairs = small;
+    if (outline.size() > kOnStack) {
+        large.resize(2 * outline.size());
+        pairs = large.data();
+    }
+    for (std::size_t i = 0; i < outline.size(); ++i)
+        pairs[2 * i] = static_cast<float>(-outline[i].x), pairs[2 * i + 1] = static_cast<float>(outline[i].y);
+    int h = c->CreateObject(static_cast<int>(outline.size()), pairs);
     if (h == 0)
         return; // the control refused the outline: there is no section to sweep
     if (cur_.sectionSign == 0)
@@ -996,6 +1008,9 @@ std::vector<std::pair<XY, XY>> BuildBrickLayout(double x1, double y1, double x2,
     // A layout that could not advance along a row or up the wall would never end.
     if (!(h > 0) || !(L + j > 0) || !(h + j > 0) || !std::isfinite(W) || !std::isfinite(ymax - ymin))
         return bricks;
+    // Room for the rows and bricks a row that the layout will make at most (a wall has thousands).
+    const double rows = (ymax - ymin) / (h + j) + 2, perRow = W / (L + j) + 3;
+    bricks.reserve(static_cast<std::size_t>(std::min(rows * perRow, static_cast<double>(kMaxBricks))));
     const double n = std::trunc(W / L), r = W - n * L;
     double startA = xmin + r / 2, startB = startA + L / 2;
     if (f > W)

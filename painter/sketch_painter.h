@@ -12,6 +12,7 @@
 // values (2D), or CPlotvia3D::SetAttributes(colour, 3D flag, font name, font size, text height) (3D).
 // Coordinates are drawing units, y up. Colours are 0x00BBGGRR; values above 0xFFFFFF carry a flag byte
 // for the controls and pass through unchanged.
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,6 +174,8 @@ public:
     void DrawDirectionSymbol(CPlotvia2D* c, XY at, int kind, double angleDeg, const std::string& text);
     // A body swept from z1 to z2 over the outline (x mirrored); nothing when the control refuses it.
     void DrawPrism3D(CPlotvia3D* c, XYVector outline, double z1, double z2);
+    // The same over an outline held elsewhere (a brick's corners on the stack).
+    void DrawPrismOutline3D(CPlotvia3D* c, std::span<const XY> outline, double z1, double z2);
 
     // ---- load primitives ----------------------------------------------------------------------------
     // A load band of height S over p1-p2: the diagram from 0.2 S to 0.4 S plus the ordinate (|q| / ref of

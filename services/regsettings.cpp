@@ -1,5 +1,6 @@
 #include "services/regsettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -10,6 +11,7 @@
 #include "platform/docstore/qvdom.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
+#include "platform/registry/qor_registry.h"
 #include "platform/rtfout/rtf_settings.h"
 #include "services/filesystem.h"
 #include "services/folders.h"
@@ -238,23 +240,36 @@ std::string CRegSettings::KeyFor(const std::string& subkey, const char* baseKey)
     return subkey.empty() ? base : base + "\\" + subkey;
 }
 
+namespace {
+
+// A setting's text as CRegistry reads a string value (REG_SZ or REG_EXPAND_SZ, up to its first zero
+// byte), in one look-up of the store: a sketch reads many settings on every redraw, and opening the key
+// first (with its statistics and the computer's name) would cost more than the value.
+bool ReadSettingText(const std::string& key, const std::string& name, std::string* text)
+{
+    RegValue value;
+    if (QorRegQueryValue(HKEY_CURRENT_USER, key, name, &value) != QOR_ERROR_SUCCESS ||
+        (value.type != REG_SZ && value.type != REG_EXPAND_SZ))
+        return false;
+    text->assign(value.data.begin(), std::find(value.data.begin(), value.data.end(), 0));
+    return true;
+}
+
+}  // namespace
+
 void CRegSettings::GetInt(const std::string& subkey, const std::string& name, int* out, int defaultValue)
 {
     *out = defaultValue;
-    CRegistry reg;
     std::string text;
-    if (reg.Connect(HKEY_CURRENT_USER) && reg.Open(KeyFor(subkey, nullptr).c_str(), KEY_ALL_ACCESS) &&
-        reg.GetStringValue(name.c_str(), &text))
+    if (ReadSettingText(KeyFor(subkey, nullptr), name, &text))
         ParseLeadingInt(text, out);
 }
 
 void CRegSettings::GetDouble(const std::string& subkey, const std::string& name, double* out, double defaultValue)
 {
     *out = defaultValue;
-    CRegistry reg;
     std::string text;
-    if (reg.Connect(HKEY_CURRENT_USER) && reg.Open(KeyFor(subkey, nullptr).c_str(), KEY_ALL_ACCESS) &&
-        reg.GetStringValue(name.c_str(), &text))
+    if (ReadSettingText(KeyFor(subkey, nullptr), name, &text))
         ParseLeadingDouble(text, out);
 }
 
@@ -262,10 +277,8 @@ void CRegSettings::GetString(const std::string& subkey, const std::string& name,
                              const std::string& defaultValue, const char* baseKey)
 {
     *out = defaultValue;
-    CRegistry reg;
     std::string text;
-    if (reg.Connect(HKEY_CURRENT_USER) && reg.Open(KeyFor(subkey, baseKey).c_str(), KEY_ALL_ACCESS) &&
-        reg.GetStringValue(name.c_str(), &text))
+    if (ReadSettingText(KeyFor(subkey, baseKey), name, &text))
         *out = text;
 }
 

@@ -138,6 +138,12 @@ Mapping2D MapShown(const Scene2D& scene, int w, int h)
     return m;
 }
 
+namespace {
+
+constexpr std::size_t kRememberedWidths = 4096;
+
+} // namespace
+
 Scene2D::Scene2D() : width_(ApproximateTextWidth) {}
 
 void Scene2D::StartPicture()
@@ -290,7 +296,14 @@ double Scene2D::GetTextWidth(double height, const std::string& text) const
 {
     if (!std::isfinite(height))
         return 0.0;
-    return width_(text) * height;
+    if (const auto known = widths_.find(text); known != widths_.end())
+        return known->second * height;
+    // Every edit can bring new numbers: the memo starts afresh before it grows large.
+    if (widths_.size() >= kRememberedWidths)
+        widths_.clear();
+    const double width = width_(text);
+    widths_.emplace(text, width);
+    return width * height;
 }
 
 void Scene2D::SetViewExtents(double x1, double y1, double x2, double y2)

@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graph/graph_colour.h"
@@ -111,7 +112,11 @@ class Scene2D
 public:
     Scene2D();
 
-    void SetTextMetrics(TextWidthFn fn) { width_ = std::move(fn); }
+    void SetTextMetrics(TextWidthFn fn)
+    {
+        width_ = std::move(fn);
+        widths_.clear();
+    }
     void SetRepaintHook(std::function<void()> fn) { repaint_ = std::move(fn); }
 
     void BeginDrawing();
@@ -174,6 +179,9 @@ private:
     void AddArrow(Pt from, Pt to, double head);
 
     TextWidthFn width_;
+    // Widths of texts measured with width_ (at em height 1): a sketch drawn again after an edit
+    // measures mostly the same labels, and shaping a text costs more than the rest of drawing it.
+    mutable std::unordered_map<std::string, double> widths_;
     std::function<void()> repaint_;
     std::vector<Object2D> current_, shown_;
     Caption caption_, shownCaption_;

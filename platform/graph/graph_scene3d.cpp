@@ -53,12 +53,52 @@ double Cross2(Pt o, Pt a, Pt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y)
 void Scene3D::Clear()
 {
     std::swap(shown_, pending_);
-    // The lists keep their room for the next scene, which is mostly the same again after an edit.
+    // The lists keep their room for the next scene, which is mostly the same again after an edit, and
+    // so do the faces' point lists.
+    for (Face3D& face : pending_.faces) {
+        face.pts.clear();
+        sparePoints_.push_back(std::move(face.pts));
+    }
     pending_.faces.clear();
     pending_.lines.clear();
     pending_.texts.clear();
-    sections_.clear();
+    sectionCount_ = 0;
     dirty_ = false;
+}
+
+std::vector<V3> Scene3D::SparePoints()
+{
+    if (sparePoints_.empty())
+        return {};
+    std::vector<V3> pts = std::move(sparePoints_.back());
+    sparePoints_.pop_back();
+    return pts;
+}
+
+Face3D& Scene3D::AddFace(std::int32_t colour, bool reflective, bool edges, V3 outward)
+{
+    Face3D& face = pending_.faces.emplace_back();
+    face.pts = SparePoints();
+    face.colour = colour;
+    face.reflective = reflective;
+    face.edges = edges;
+    face.outward = outward;
+    return face;
+}
+
+const Scene3D::Section* Scene3D::FindSection(int handle) const
+{
+    // Handles are given out in turn, so the section is found by its distance from the first one;
+    // only after the handles wrapped round would it have to be looked for.
+    if (sectionCount_ == 0)
+        return nullptr;
+    const long long at = static_cast<long long>(handle) - sections_[0].handle;
+    if (at >= 0 && at < static_cast<long long>(sectionCount_) && sections_[at].handle == handle)
+        return &sections_[at];
+    for (std::size_t i = 0; i < sectionCount_; ++i)
+        if (sections_[i].handle == handle)
+            return &sections_[i];
+    return nullptr;
 }
 
 void Scene3D::PublishPending()
@@ -99,7 +139,7 @@ bool Scene3D::DrawPolyline(int n, const float* xyz)
 
 bool Scene3D::DrawPolygonPtr(int n, const float* xyz, bool filled)
 {
-    std::vector<V3> pts;
+    std::vector<V3>& pts = scratch_;
     if (!ReadPoints(n, xyz, 3, pts))
         return false;
     if (!filled) {
@@ -116,7 +156,7 @@ bool Scene3D::DrawPolygonPtr(int n, const float* xyz, bool filled)
         }
         if (nx == 0 && ny == 0 && nz == 0)
             return true;
-        pending_.faces.push_back({std::move(pts), attr_.colour, attr_.reflective, true, {}});
+        AddFace(attr_.colour, attr_.reflective, true, {}).pts.assign(pts.begin(), pts.end());
     }
     dirty_ = true;
     return true;
@@ -126,16 +166,19 @@ int Scene3D::CreateObject(int n, const float* xy)
 {
     if (n < 3 || n > kMaxPoints || !xy)
         return 0;
-    std::vector<Pt> outline(n);
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(xy[2 * i]) || !std::isfinite(xy[2 * i + 1]))
+    for (int i = 0; i < 2 * n; ++i)
+        if (!std::isfinite(xy[i]))
             return 0;
-        outline[i] = {xy[2 * i], xy[2 * i + 1]};
-    }
     const int h = nextHandle_++;
     if (nextHandle_ <= 0)
         nextHandle_ = 1;
-    sections_[h] = std::move(outline);
+    if (sectionCount_ == sections_.size())
+        sections_.emplace_back();
+    Section& section = sections_[sectionCount_++];
+    section.handle = h;
+    section.outline.resize(n);
+    for (int i = 0; i < n; ++i)
+        section.outline[i] = {xy[2 * i], xy[2 * i + 1]};
     return h;
 }
 
@@ -144,9 +187,9 @@ bool Scene3D::SweepSection(const float* fromP, const float* toP, int h1, int h2,
     V3 from, to;
     if (!ReadV3(fromP, from) || !ReadV3(toP, to) || h1 == 0 || h2 == 0 || h1 == INT32_MIN || h2 == INT32_MIN)
         return false;
-    const auto s1 = sections_.find(std::abs(h1));
-    const auto s2 = sections_.find(std::abs(h2));
-    if (s1 == sections_.end() || s2 == sections_.end() || s1->second.size() != s2->second.size())
+    const Section* s1 = FindSection(std::abs(h1));
+    const Section* s2 = FindSection(std::abs(h2));
+    if (!s1 || !s2 || s1->outline.size() != s2->outline.size())
         return false;
     CGXVektor w(to.x - from.x, to.y - from.y, to.z - from.z);
     const double len = w.Length();
@@ -166,8 +209,8 @@ bool Scene3D::SweepSection(const float* fromP, const float* toP, int h1, int h2,
     auto place = [&](V3 origin, Pt p) { return Add(origin, Add(Mul(U, p.x), Mul(Vv, p.y))); };
 
     const bool smooth = h1 < 0 || h2 < 0;
-    const auto& atTo = s1->second;
-    const auto& atFrom = s2->second;
+    const auto& atTo = s1->outline;
+    const auto& atFrom = s2->outline;
     const size_t n = atTo.size();
     // The outline's turning sense decides which side of each edge is outside (both sections share it
     // in every use: the same outline, or a scaled copy).
@@ -176,23 +219,28 @@ bool Scene3D::SweepSection(const float* fromP, const float* toP, int h1, int h2,
         area += atFrom[i].x * atFrom[(i + 1) % n].y - atFrom[(i + 1) % n].x * atFrom[i].y;
     const double sense = area >= 0 ? 1.0 : -1.0;
     const V3 W = ToV3(w);
-    Face3D capFrom{{}, attr_.colour, attr_.reflective, true, Mul(W, -1)};
-    Face3D capTo{{}, attr_.colour, attr_.reflective, true, W};
-    capFrom.pts.reserve(n);
-    capTo.pts.reserve(n);
+    // The side faces first, then the end faces at `from` and at `to`: the faces are made first and
+    // filled after, as adding a face may move those before it.
+    const size_t first = pending_.faces.size();
+    for (size_t i = 0; i < n; ++i)
+        AddFace(attr_.colour, attr_.reflective, !smooth, {});
+    AddFace(attr_.colour, attr_.reflective, true, Mul(W, -1));
+    AddFace(attr_.colour, attr_.reflective, true, W);
+    std::vector<V3>& capFrom = pending_.faces[first + n].pts;
+    std::vector<V3>& capTo = pending_.faces[first + n + 1].pts;
+    capFrom.reserve(n);
+    capTo.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        capFrom.pts.push_back(place(from, atFrom[i]));
-        capTo.pts.push_back(place(to, atTo[i]));
+        capFrom.push_back(place(from, atFrom[i]));
+        capTo.push_back(place(to, atTo[i]));
     }
     for (size_t i = 0; i < n; ++i) {
         const size_t j = (i + 1) % n;
         const double dx = atFrom[j].x - atFrom[i].x, dy = atFrom[j].y - atFrom[i].y;
-        const V3 out = Mul(Add(Mul(U, dy), Mul(Vv, -dx)), sense);
-        pending_.faces.push_back({{capFrom.pts[i], capFrom.pts[j], capTo.pts[j], capTo.pts[i]}, attr_.colour,
-                                  attr_.reflective, !smooth, out});
+        Face3D& side = pending_.faces[first + i];
+        side.outward = Mul(Add(Mul(U, dy), Mul(Vv, -dx)), sense);
+        side.pts.assign({capFrom[i], capFrom[j], capTo[j], capTo[i]});
     }
-    pending_.faces.push_back(std::move(capFrom));
-    pending_.faces.push_back(std::move(capTo));
     dirty_ = true;
     return true;
 }
@@ -219,7 +267,7 @@ bool Scene3D::DrawLineLoad(const float* p1, const float* p2, const float* direct
     const V3 d = Unit(dir);
     // The load acts along d: its arrows end on the loaded line, their tails stand back by the ordinates.
     const V3 ta = Sub(a, Mul(d, o1)), tb = Sub(b, Mul(d, o2));
-    pending_.faces.push_back({{a, b, tb, ta}, attr_.colour | 0x01000000, false, true, {}});
+    AddFace(attr_.colour | 0x01000000, false, true, {}).pts.assign({a, b, tb, ta});
     const V3 side = Sub(b, a);
     const int arrows = std::clamp(static_cast<int>(Len(side) / std::max(1e-9, std::fabs(arrow) * 2.0)), 1, 50);
     for (int i = 0; i <= arrows; ++i) {
@@ -254,7 +302,7 @@ bool Scene3D::DrawPolyLoad(int n, const float* xyz, const float* direction, floa
             top = i;
     }
     for (int i = 0; i + 1 < n; ++i) {
-        pending_.faces.push_back({{pts[i], pts[i + 1], tails[i + 1], tails[i]}, attr_.colour | 0x01000000, false, true, {}});
+        AddFace(attr_.colour | 0x01000000, false, true, {}).pts.assign({pts[i], pts[i + 1], tails[i + 1], tails[i]});
         pending_.lines.push_back({tails[i], tails[i + 1], attr_.colour});
     }
     for (int i = 0; i < n; ++i)

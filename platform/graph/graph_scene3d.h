@@ -18,7 +18,6 @@
 //   SetViewParams ignores an array of another length, another marker or non-finite values.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -153,11 +152,27 @@ public:
     void Project(int w, int h, std::vector<DrawItem>& items) const;
 
 private:
+    struct Section
+    {
+        int handle = 0;
+        std::vector<Pt> outline;
+    };
+
     bool Arrow(V3 tail, V3 tip, double head, V3 side);
+    // A face added to the pending scene; its (empty) point list reuses the room of a face of a scene
+    // gone, so that a scene drawn again after an edit does not allocate a list per face.
+    Face3D& AddFace(std::int32_t colour, bool reflective, bool edges, V3 outward);
+    std::vector<V3> SparePoints();
+    const Section* FindSection(int handle) const;
 
     SceneData3D pending_, shown_;
     bool dirty_ = false;
-    std::map<int, std::vector<Pt>> sections_;
+    // The sections of the scene being built, in the order made (sectionCount_ of them are in use; the
+    // rest keep their room for the next scene).
+    std::vector<Section> sections_;
+    std::size_t sectionCount_ = 0;
+    std::vector<std::vector<V3>> sparePoints_;
+    std::vector<V3> scratch_;
     int nextHandle_ = 1;
     Attributes3D attr_;
     std::int32_t back_ = 0xFFFFFF;

@@ -15,6 +15,7 @@ namespace {
 
 struct CachedCatalogue
 {
+    bool exists = false;
     int64_t mtime = 0;
     int64_t mtimeNs = 0;
     int64_t size = -1;
@@ -22,9 +23,16 @@ struct CachedCatalogue
 };
 
 std::mutex g_mutex;
+// Kept by path, a missing file too (as missing), so that an answer remembered for a look stays valid.
 std::map<std::string, CachedCatalogue> g_catalogues;
 std::array<std::string, 16> g_answers;
 size_t g_nextAnswer = 0;
+
+// What one look of the registry (QorRegOneLook) has found so far: its language and, by file name,
+// the catalogue checked in it (null: no usable catalogue).
+uint64_t g_look = 0;
+std::string g_lookLanguage;
+std::map<std::string, const CachedCatalogue*, std::less<>> g_lookFiles;
 
 // A name that can stand as one component of a path and nothing more.
 bool IsPlainName(const std::string& name)
@@ -52,29 +60,50 @@ std::string CurrentLanguage()
     return "deutsch";
 }
 
-// The catalogue of a file as it stands on disk now (with g_mutex held); null when there is none.
-const LingCatalogue* CatalogueFor(const std::string& file)
+// The catalogue of a file of the language as it stands on disk now (with g_mutex held); null when
+// there is none.
+const CachedCatalogue* CheckCatalogue(const std::string& language, const std::string& file)
 {
-    const std::string language = CurrentLanguage();
     if (!IsPlainName(language) || !IsPlainName(file))
         return nullptr;
     const std::string path = QorSuiteBaseDir() + "/lang/" + language + "/" + file + ".ini";
+    CachedCatalogue& cached = g_catalogues[path];
     struct stat st{};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        g_catalogues.erase(path);
+        cached = CachedCatalogue();
         return nullptr;
     }
-    CachedCatalogue& cached = g_catalogues[path];
-    if (cached.size != static_cast<int64_t>(st.st_size) || cached.mtime != st.st_mtim.tv_sec ||
+    if (!cached.exists || cached.size != static_cast<int64_t>(st.st_size) || cached.mtime != st.st_mtim.tv_sec ||
         cached.mtimeNs != st.st_mtim.tv_nsec) {
         std::ifstream in(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         cached.catalogue = LingParseCatalogue(bytes);
+        cached.exists = true;
         cached.size = static_cast<int64_t>(st.st_size);
         cached.mtime = st.st_mtim.tv_sec;
         cached.mtimeNs = st.st_mtim.tv_nsec;
     }
-    return &cached.catalogue;
+    return &cached;
+}
+
+// The catalogue of a file (with g_mutex held): within a look of the registry the language and each
+// file are checked once, as the registry's own files are; outside one, at every call.
+const LingCatalogue* CatalogueFor(const std::string& file)
+{
+    const uint64_t look = QorRegCurrentLook();
+    if (!look) {
+        const CachedCatalogue* cached = CheckCatalogue(CurrentLanguage(), file);
+        return cached ? &cached->catalogue : nullptr;
+    }
+    if (look != g_look) {
+        g_lookFiles.clear();
+        g_lookLanguage = CurrentLanguage();
+        g_look = look;
+    }
+    auto memo = g_lookFiles.find(file);
+    if (memo == g_lookFiles.end())
+        memo = g_lookFiles.emplace(file, CheckCatalogue(g_lookLanguage, file)).first;
+    return memo->second ? &memo->second->catalogue : nullptr;
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 // Lines starting with ';' or '#' are comments. Section names ignore case; source texts do not.
 // A language or file name that is not a plain name (a '/', a '\', a leading '.') is never used as
 // part of a path: the source text is the answer then.
+// The language and each catalogue are taken as they stand at every call; within one look of the
+// registry (QorRegOneLook) once, at the first call that needs them.
 #include <string>
 
 class QWidget;

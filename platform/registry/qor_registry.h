@@ -79,6 +79,27 @@ struct RegKeyInfo
     std::int64_t lastWriteTime = 0;  // seconds since 1970 (UTC) of the last change of the store's file
 };
 
+// One look at the store files for a whole operation of the calling thread. While an object of this
+// class lives, the first call of the thread that reads a store checks its file (size, times, inode)
+// and reads it when it changed; later reads of the same store take it as it stood then, so an
+// operation that asks for many settings at once (a sketch drawn anew) checks each file once and sees
+// one consistent state. A change made by another process meanwhile is seen by the first read after
+// the scope. A write always locks the store and reads the file afresh, scope or not. Scopes nest (the
+// outermost one counts) and belong to the thread that made them.
+class QorRegOneLook
+{
+public:
+    QorRegOneLook();
+    ~QorRegOneLook();
+    QorRegOneLook(const QorRegOneLook&) = delete;
+    QorRegOneLook& operator=(const QorRegOneLook&) = delete;
+};
+// The calling thread's current look (0 outside any), unique within the process: a layer that keeps
+// files of its own beside the registry (the localisation's catalogues) checks them once per look too.
+std::uint64_t QorRegCurrentLook();
+// How many times this process has checked or read a store file: for tests and diagnostics.
+std::uint64_t QorRegStoreChecks();
+
 // The files behind the roots; empty when there is no usable path (no home folder).
 std::string QorRegUserStorePath();
 std::string QorRegMachineStorePath();

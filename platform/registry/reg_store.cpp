@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -186,16 +187,28 @@ struct CachedStore
     FileIdentity identity;
     int64_t mtime = 0;
     long error = 0;  // QOR_ERROR_REGISTRY_CORRUPT for a file that is not a store
+    uint64_t look = 0;  // the look in which the file was last checked (0: none)
 };
 
 std::mutex g_mutex;
 std::map<std::string, CachedStore> g_cache;
 
+std::atomic<uint64_t> g_nextLook{1};
+std::atomic<uint64_t> g_checks{0};
+thread_local uint64_t t_look = 0;
+thread_local int t_lookDepth = 0;
+
 // The current state of a store file (with g_mutex held, and the store's lock where the caller
-// changes it). A missing file is an empty store.
-long LoadStore(const std::string& path, const CachedStore** out)
+// changes it). A missing file is an empty store. Within a look a file already checked in it is taken
+// as it stood then, unless `fresh` asks for the file as it stands now (a change under the lock).
+long LoadStore(const std::string& path, const CachedStore** out, bool fresh = false)
 {
     auto it = g_cache.find(path);
+    if (!fresh && t_look && it != g_cache.end() && it->second.look == t_look) {
+        *out = &it->second;
+        return it->second.error;
+    }
+    g_checks.fetch_add(1, std::memory_order_relaxed);
     if (it != g_cache.end()) {
         FileIdentity now;
         if (const int err = IdentityOf(path, &now)) {
@@ -203,6 +216,7 @@ long LoadStore(const std::string& path, const CachedStore** out)
             return ErrnoToCode(err);
         }
         if (now == it->second.identity) {
+            it->second.look = t_look;
             *out = &it->second;
             return it->second.error;
         }
@@ -223,6 +237,7 @@ long LoadStore(const std::string& path, const CachedStore** out)
     }
     it->second.identity = identity;
     it->second.mtime = identity.exists ? static_cast<int64_t>(identity.modified.tv_sec) : 0;
+    it->second.look = t_look;
     *out = &it->second;
     return it->second.error;
 }
@@ -327,14 +342,14 @@ long ChangeRoot(HKEY root, const std::function<long(RegKey&, bool* changed)>& fn
         return ErrnoToCode(lock.Error());
 
     const CachedStore* store = nullptr;
-    const long loadErr = LoadStore(path, &store);
+    const long loadErr = LoadStore(path, &store, true);
     if (loadErr == QOR_ERROR_REGISTRY_CORRUPT) {
         // A file that is not a store is put aside, never overwritten: whoever damaged it may want it.
         const std::string aside = path + ".damaged";
         if (rename(path.c_str(), aside.c_str()) != 0)
             return QOR_ERROR_REGISTRY_CORRUPT;
         g_cache.erase(path);
-        if (const long err = LoadStore(path, &store))
+        if (const long err = LoadStore(path, &store, true))
             return err;
     } else if (loadErr) {
         return loadErr;
@@ -383,6 +398,28 @@ RegKey* FindKey(RegKey& root, const std::string& path)
 }
 
 }  // namespace
+
+QorRegOneLook::QorRegOneLook()
+{
+    if (t_lookDepth++ == 0)
+        t_look = g_nextLook.fetch_add(1, std::memory_order_relaxed);
+}
+
+QorRegOneLook::~QorRegOneLook()
+{
+    if (--t_lookDepth == 0)
+        t_look = 0;
+}
+
+uint64_t QorRegCurrentLook()
+{
+    return t_look;
+}
+
+uint64_t QorRegStoreChecks()
+{
+    return g_checks.load(std::memory_order_relaxed);
+}
 
 std::string QorRegUserStorePath()
 {

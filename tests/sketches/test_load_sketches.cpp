@@ -1,9 +1,16 @@
 // The flat-roof sketch: its record, its outline points, the dispatch by preview page and the 2D and
 // 3D drawings against the recording fakes, checked by object id and by the calls that matter.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "painter/sketch_colors.h"
+#include "platform/registry/qor_registry.h"
+#include "services/regsettings.h"
+#include "services/scratch.h"
 #include "sketch_support.h"
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_outlines.h"
@@ -193,6 +200,59 @@ TEST(LoadSketchDispatch, PagesKindsAndSystems)
     k.Wire(d);
     d.UpdateSketch(0);
     EXPECT_TRUE(k.plot2D.calls.empty());
+    SetLastSketchHooks({});
+}
+
+// An update reads many settings (colours, menu and label texts): one look at the registry's file
+// serves them all, not one per setting, and a change of that file or of a catalogue made by someone
+// else between two updates shows in the next one.
+TEST(LoadSketchDispatch, AnUpdateChecksTheSettingsOnceAndSeesChangesMadeBetweenUpdates)
+{
+    ScratchEnv env;
+    InstallLoadSketchHooks();
+    ASSERT_TRUE(TheRegSettings().SetInt("", "rgb4", 0x111111));
+    CLastData d;
+    FlatRoof(d, 1);
+    Controls k;
+    k.Wire(d);
+    FakePreview preview;
+    preview.page = 1;
+    d.SetPreviewDlg(&preview);
+    const auto menu = [&] {
+        std::vector<std::string> texts;
+        for (const graph::PlotCall& call : k.plot2D.calls)
+            if (call.name == "AddMenuItem")
+                texts.push_back(call.texts[0]);
+        return texts;
+    };
+    const auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+
+    std::uint64_t checks = QorRegStoreChecks();
+    d.UpdateSketch(0);
+    EXPECT_LE(QorRegStoreChecks() - checks, 2u) << "at most the user's file and the machine's";
+    EXPECT_EQ(g_rgbSketch[10], 0x111111);
+    EXPECT_TRUE(has(menu(), "Bemaßung zeichnen"));
+
+    // Another program puts a changed registry file in place and installs a catalogue.
+    const std::string store = QorRegUserStorePath();
+    std::string text = ReadFileText(store);
+    const std::string was = "\"" + std::to_string(0x111111) + "\"";
+    const size_t at = text.find(was);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, was.size(), "\"" + std::to_string(0x222222) + "\"");
+    WriteFileText(store + ".new", text);
+    ASSERT_EQ(std::rename((store + ".new").c_str(), store.c_str()), 0);
+    std::filesystem::create_directories(env.Path("suite/lang/deutsch"));
+    WriteFileText(env.Path("suite/lang/deutsch/tektra_i_common.ini"), "[BaseData]\nBemaßung zeichnen=Maße zeichnen\n");
+
+    k.plot2D.calls.clear();
+    checks = QorRegStoreChecks();
+    d.UpdateSketch(0);
+    EXPECT_LE(QorRegStoreChecks() - checks, 2u);
+    EXPECT_EQ(g_rgbSketch[10], 0x222222);
+    EXPECT_TRUE(has(menu(), "Maße zeichnen"));
     SetLastSketchHooks({});
 }
 

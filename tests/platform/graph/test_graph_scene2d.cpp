@@ -78,6 +78,23 @@ TEST(GraphScene2D, ExtentsCoverInvisibleObjectsAndTextBoxes)
     EXPECT_FALSE(empty.GetExtents(x1, y1, x2, y2));
 }
 
+// A text is measured once however often a sketch asks for its width, at any height; other metrics
+// set measure anew.
+TEST(GraphScene2D, EachTextIsMeasuredOnce)
+{
+    Scene2D s;
+    int measured = 0;
+    s.SetTextMetrics([&](const std::string& t) { return ++measured, 0.5 * static_cast<double>(t.size()); });
+    for (double height : {1.0, 2.0, 1.0}) {
+        EXPECT_DOUBLE_EQ(s.GetTextWidth(height, "abcd"), 2.0 * height);
+        EXPECT_DOUBLE_EQ(s.GetTextWidth(height, "ab"), height);
+    }
+    EXPECT_EQ(measured, 2);
+    s.SetTextMetrics([&](const std::string& t) { return ++measured, 1.0 * static_cast<double>(t.size()); });
+    EXPECT_DOUBLE_EQ(s.GetTextWidth(1, "abcd"), 4.0);
+    EXPECT_EQ(measured, 3);
+}
+
 TEST(GraphScene2D, ViewBox)
 {
     Scene2D s = MakeScene();

@@ -107,6 +107,54 @@ TEST(GraphScene3D, SweepHandlesAndRefusals)
     EXPECT_FALSE(s.DrawPolyline(1, pts));
 }
 
+// A scene drawn again takes the room of the scenes before (their faces' point lists and sections):
+// it equals the same scene drawn by a fresh control, and a section of a scene gone is not known.
+TEST(GraphScene3D, ASceneDrawnAgainEqualsAFreshOne)
+{
+    const auto draw = [](Scene3D& s, float size) {
+        const float from[] = {0, 0, 0}, to[] = {0, 0, size}, down[] = {0, -1, 0};
+        const float tri[] = {0, 0, size, 0, 0, size};
+        const int a = Square(s, size), b = s.CreateObject(3, tri);
+        s.SetAttributes(0x123456, true, "", 0, 0);
+        EXPECT_TRUE(s.SweepSection(from, to, a, a, 0));
+        s.SetAttributes(0x654321, false, "", 0, 0);
+        EXPECT_TRUE(s.SweepSection(from, to, -b, -b, 0));
+        const float poly[] = {0, 0, 0, size, 0, 0, size, size, 0, 0, size, 0, 0, size * 2, 0};
+        EXPECT_TRUE(s.DrawPolygonPtr(5, poly, true));
+        const float p1[] = {0, size, 0}, p2[] = {size, size, 0};
+        EXPECT_TRUE(s.DrawLineLoad(p1, p2, down, 0.2f, 0.5f, 1.0f, 0, "q", ""));
+        const float ords[] = {0.5f, 1.0f, 0.25f};
+        EXPECT_TRUE(s.DrawPolyLoad(3, poly, down, 0.2f, ords, "p"));
+    };
+    Scene3D reused;
+    draw(reused, 3);
+    draw(reused, 2);
+    reused.Clear();
+    const int gone = Square(reused, 1);
+    reused.Clear();
+    const float from[] = {0, 0, 0}, to[] = {0, 0, 1};
+    EXPECT_FALSE(reused.SweepSection(from, to, gone, gone, 0));
+    draw(reused, 1);
+    reused.Clear();
+    Scene3D fresh;
+    draw(fresh, 1);
+    fresh.Clear();
+
+    const auto& got = reused.Shown().faces;
+    const auto& want = fresh.Shown().faces;
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].pts, want[i].pts);
+        EXPECT_EQ(got[i].colour, want[i].colour);
+        EXPECT_EQ(got[i].reflective, want[i].reflective);
+        EXPECT_EQ(got[i].edges, want[i].edges);
+        EXPECT_EQ(got[i].outward, want[i].outward);
+    }
+    EXPECT_EQ(reused.Shown().lines.size(), fresh.Shown().lines.size());
+    EXPECT_EQ(reused.Shown().texts.size(), fresh.Shown().texts.size());
+}
+
 TEST(GraphScene3D, ViewParamsRoundTripExactly)
 {
     Scene3D s;
