@@ -23,7 +23,7 @@ set(QOR_UNITY_ALONE
   tests/suite/tektra/test_calc_pictures.cpp
   host/prog_db.cpp
   host/site_values.cpp
-  ui_framework/import_val_dlg.cpp
+  position_ui/import_val_dlg.cpp
   ui_framework/progress_dlg.cpp
   ui_framework/qor_grid_form.cpp
   load_dialogs/output_control_dlg.cpp

@@ -35,11 +35,11 @@
 #include "platform/docstore/qvdom.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
+#include "position_ui/import_val_dlg.h"
 #include "services/folders.h"
 #include "services/programs.h"
 #include "services/regsettings.h"
 #include "ui_framework/help_page.h"
-#include "ui_framework/import_val_dlg.h"
 #include "ui_framework/menu_creator.h"
 #include "ui_framework/progress_dlg.h"
 

@@ -16,9 +16,9 @@
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/rtfout/rtf_text.h"
+#include "position_ui/import_val_dlg.h"
 #include "services/folders.h"
 #include "services/regsettings.h"
-#include "ui_framework/import_val_dlg.h"
 #include "ui_framework/menu_creator.h"
 #include "values/qor_parser.h"
 

@@ -9,7 +9,7 @@
 
 #include <QRect>
 
-#include "ui_framework/dlg_base.h"
+#include "position_ui/dlg_base.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -14,9 +14,9 @@
 #include "platform/graph/graph_widgets.h"
 #include "platform/os/os_handles.h"
 #include "platform/os/os_message.h"
+#include "position_ui/import_val_dlg.h"
 #include "sketches/load_sketches.h"
 #include "ui_framework/browse_for_folder.h"
-#include "ui_framework/import_val_dlg.h"
 #include "ui_framework/output_view_dlg.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 #include "platform/os/os_message.h"
-#include "ui_framework/dlg_allg.h"
+#include "position_ui/dlg_allg.h"
 
 namespace {
 

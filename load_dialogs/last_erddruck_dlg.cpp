@@ -9,8 +9,8 @@
 #include "load_dialogs/last_dlg.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
+#include "position_ui/import_val_dlg.h"
 #include "suite/pevacalc/core/earth.h"
-#include "ui_framework/import_val_dlg.h"
 #include "ui_framework/main_dlg_base.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "load_dialogs/last_page.h"
-#include "ui_framework/dlg_base.h"
+#include "position_ui/dlg_base.h"
 #include "values/choice_list.h"
 
 // One soil kind of the built-in table: unit weight and unit weight under buoyancy in kN/m³,

@@ -24,11 +24,11 @@
 #include "platform/os/os_process.h"
 #include "platform/richedit/rich_text_ctrl.h"
 #include "platform/richedit/rtf_reader.h"
+#include "position_ui/sketch_commands.h"
 #include "services/output_view.h"
+#include "sketches/load_sketches.h"
 #include "ui_framework/progress_dlg.h"
 #include "ui_framework/qor_tab_ctrl.h"
-#include "sketches/load_sketches.h"
-#include "ui_framework/sketch_commands.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/last_data.h"
-#include "ui_framework/dlg_base.h"
+#include "position_ui/dlg_base.h"
 
 class CQORTabCtrl;
 class CRichTextCtrl;

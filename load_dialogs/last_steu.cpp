@@ -13,7 +13,7 @@
 #include "load_dialogs/last_ausg_dlgs.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
-#include "ui_framework/dlg_allg.h"
+#include "position_ui/dlg_allg.h"
 #include "ui_framework/simple_grid.h"
 
 namespace {

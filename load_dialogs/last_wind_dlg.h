@@ -13,8 +13,8 @@
 #include "host/input_limits.h"
 #include "host/site_values.h"
 #include "load_dialogs/last_page.h"
-#include "ui_framework/dlg_base.h"
-#include "ui_framework/qor_grid_ctrl_last.h"
+#include "position_ui/dlg_base.h"
+#include "position_ui/qor_grid_ctrl_last.h"
 
 class CLastData;
 class QPushButton;

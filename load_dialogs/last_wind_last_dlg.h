@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui_framework/dlg_base.h"
-#include "ui_framework/qor_grid_ctrl_last.h"
+#include "position_ui/dlg_base.h"
+#include "position_ui/qor_grid_ctrl_last.h"
 #include "values/choice_list.h"
 
 class QComboBox;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui_framework/dlg_base.h"
+#include "position_ui/dlg_base.h"
 #include "values/choice_list.h"
 
 class QComboBox;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui_framework/dlg_base.h"
+#include "position_ui/dlg_base.h"
 
 class QComboBox;
 class COutputControlDlg;

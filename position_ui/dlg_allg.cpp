@@ -1,4 +1,4 @@
-#include "ui_framework/dlg_allg.h"
+#include "position_ui/dlg_allg.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "ui_framework/dlg_base.h"
+#include "position_ui/dlg_base.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <QToolTip>
 
+#include "position_ui/sketch_commands.h"
 #include "resources/dialog_builder.h"
-#include "ui_framework/sketch_commands.h"
 
 CDlgBase::CDlgBase(QWidget* parent) : CQorDialog(parent) {}
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "host/last_data.h"
+#include "position_ui/qor_grid_ctrl_last.h"
 #include "ui_framework/qor_dialog.h"
 #include "ui_framework/qor_grid_ctrl.h"
-#include "ui_framework/qor_grid_ctrl_last.h"
 #include "ui_framework/resize_ctrl.h"
 
 class CDlgBase : public CQorDialog

@@ -1,4 +1,4 @@
-#include "ui_framework/import_val_dlg.h"
+#include "position_ui/import_val_dlg.h"
 
 #include <filesystem>
 
@@ -15,6 +15,7 @@
 #include "host/prog_db.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
+#include "resources/dialog_builder.h"
 #include "services/filesystem.h"
 #include "services/folders.h"
 #include "ui_framework/help_page.h"
@@ -65,6 +66,16 @@ void SetBold(QStandardItem* item, bool bold)
 }  // namespace
 
 // ---- the grid of values taken over -----------------------------------------------------------------
+
+void RegisterImportValGrid()
+{
+    static const bool registered = [] {
+        RegisterDlgControlKind("CImportValGrid",
+                               [](const DlgControl&, QWidget* parent) { return new CImportValGrid(parent); });
+        return true;
+    }();
+    (void)registered;
+}
 
 CImportValGrid::CImportValGrid(QWidget* parent) : CQORGridCtrl(parent) {}
 
@@ -452,6 +463,7 @@ void CDlgSimpleImportVal::StoreInVarDef(CBaseData* document)
 
 CDlgImportVal::CDlgImportVal(QWidget* parent) : CImportValDlgBase(parent)
 {
+    RegisterImportValGrid();
     LoadTemplate(kTemplate);
     m_grid = ItemAs<CImportValGrid>(kGrid);
     if (auto* help = ItemAs<QPushButton>(kHelp))

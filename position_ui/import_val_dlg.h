@@ -22,6 +22,10 @@ class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
 
+// Makes the grid known to the dialog templates as control kind `CImportValGrid`; the dialog that
+// shows it does so before it builds its template.
+void RegisterImportValGrid();
+
 // The values a position takes over, one row each: where it comes from, the variable name (the only
 // cell the user edits) and its value with unit.
 class CImportValGrid : public CQORGridCtrl

@@ -1,4 +1,4 @@
-#include "ui_framework/qor_grid_ctrl_last.h"
+#include "position_ui/qor_grid_ctrl_last.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui_framework/sketch_commands.h"
+#include "position_ui/sketch_commands.h"
 
 #include <iterator>
 

@@ -4,7 +4,6 @@
 
 #include "platform/richedit/rich_text_ctrl.h"
 #include "resources/dialog_builder.h"
-#include "ui_framework/import_val_dlg.h"
 #include "ui_framework/qor_grid_ctrl.h"
 #include "ui_framework/qor_tab_ctrl.h"
 
@@ -15,8 +14,6 @@ void RegisterUiFrameworkControls()
                                [](const DlgControl&, QWidget* parent) { return new CQORTabCtrl(parent); });
         RegisterDlgControlKind("CQORGridCtrl",
                                [](const DlgControl&, QWidget* parent) { return new CQORGridCtrl(parent); });
-        RegisterDlgControlKind("CImportValGrid",
-                               [](const DlgControl&, QWidget* parent) { return new CImportValGrid(parent); });
         RegisterDlgControlKind("CRichTextCtrl",
                                [](const DlgControl&, QWidget* parent) { return new CRichTextCtrl(parent); });
         return true;

@@ -12,7 +12,7 @@
 #include "suite/pevacalc/core/beam.h"
 #include "suite/pevacalc/core/calc_common.h"
 #include "suite/pevacalc/core/wind.h"
-#include "suite/pevacalc/position_input.h"
+#include "suite/pevacalc/input/position_input.h"
 
 namespace pevacalc {
 

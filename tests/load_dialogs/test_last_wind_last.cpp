@@ -20,10 +20,10 @@
 #include "load_dialogs/last_wind_last_popups.h"
 #include "load_dialogs/snow_wind_map_dlgs.h"
 #include "platform/os/os_message.h"
+#include "position_ui/import_val_dlg.h"
 #include "services/folders.h"
 #include "suite/quanto/terrain_categories.h"
 #include "support/screens.h"
-#include "ui_framework/import_val_dlg.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "load_dialogs/last_ausg_dlgs.h"
 #include "platform/os/os_message.h"
+#include "position_ui/dlg_allg.h"
 #include "support/screens.h"
-#include "ui_framework/dlg_allg.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry/qor_registry.h"
+#include "position_ui/dlg_base.h"
 #include "services/folders.h"
 #include "services/scratch.h"
 #include "support/screens.h"
-#include "ui_framework/dlg_base.h"
 #include "ui_framework/main_dlg_base.h"
 #include "ui_framework/qor_tab_ctrl.h"
 

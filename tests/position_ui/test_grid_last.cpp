@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "ui_framework/dlg_base.h"
-#include "ui_framework/qor_grid_ctrl_last.h"
+#include "position_ui/dlg_base.h"
+#include "position_ui/qor_grid_ctrl_last.h"
 
 namespace {
 

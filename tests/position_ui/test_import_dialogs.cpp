@@ -12,9 +12,9 @@
 #include "host/last_data.h"
 #include "host/prog_db.h"
 #include "platform/os/os_message.h"
+#include "position_ui/import_val_dlg.h"
 #include "services/scratch.h"
 #include "support/screens.h"
-#include "ui_framework/import_val_dlg.h"
 #include "ui_framework/tree_path.h"
 #include "values/var_def.h"
 

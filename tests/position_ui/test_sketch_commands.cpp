@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui_framework/sketch_commands.h"
+#include "position_ui/sketch_commands.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The layer check on the tree itself, and on small trees of its own: one whose includes run downward
-# passes, one with an upward include planted fails and names the include, one without a layers
-# block cannot be judged.
+# The layer check on the tree itself, and on small trees of its own: one whose includes and links run
+# downward passes; an upward include, an include between two folders of one line and a link to a
+# higher layer, each planted, fail and are named; one without a layers block cannot be judged.
 set -u
 check=$1
 repo=$2
@@ -19,16 +19,16 @@ expect() {  # expect <exit status> <text in the output or ""> <what> -- <command
     fi
 }
 
-expect 0 "every include runs downward" "the tree as it stands" -- python3 "$check" --root "$repo"
+expect 0 "every include and link runs downward" "the tree as it stands" -- python3 "$check" --root "$repo"
 
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/low" "$tree/mid/sub" "$tree/high" "$tree/tests"
+mkdir -p "$tree/low" "$tree/mid/sub" "$tree/side" "$tree/high" "$tree/tests"
 cat > "$tree/ARCHITECTURE.md" <<'MD'
 # Layers
 ```layers
 low
-mid high/iface
+mid side high/iface
 high
 ```
 MD
@@ -37,7 +37,7 @@ printf '#include "low/a.h"\n#include <vector>\n' > "$tree/mid/sub/b.h"
 printf '#pragma once\n' > "$tree/high/iface.h"
 printf '#include "mid/sub/b.h"\n#include "high/iface.h"\n' > "$tree/high/c.cpp"
 printf '#include "high/c.cpp"\n' > "$tree/tests/t.cpp"
-expect 0 "every include runs downward" "downward includes and an interface in a lower layer" -- \
+expect 0 "every include and link runs downward" "downward includes and an interface in a lower layer" -- \
     python3 "$check" --root "$tree"
 
 printf '#include "high/iface.h"\n' > "$tree/mid/d.cpp"
@@ -53,6 +53,38 @@ expect 1 "low/angle.h:1: includes mid/sub/b.h" "an upward include in angle brack
     python3 "$check" --root "$tree"
 rm "$tree/low/angle.h"
 
+printf '#include "mid/sub/b.h"\n' > "$tree/side/beside.cpp"
+expect 1 "side/beside.cpp:1: includes mid/sub/b.h, layer 2 (mid), from the same line (side)" \
+    "an include between two folders of one line" -- python3 "$check" --root "$tree"
+rm "$tree/side/beside.cpp"
+
+# Targets stand in the layer of the sources they name, else of their folder; a link is judged
+# wherever it is written, and names that are no target of the tree pass.
+printf 'add_library(low_lib STATIC a.cpp)\n' > "$tree/low/CMakeLists.txt"
+printf 'add_library(iface_lib INTERFACE iface.h)\n' > "$tree/high/iface.cmake"
+cat > "$tree/high/CMakeLists.txt" <<'CM'
+add_library(high_lib SHARED c.cpp)
+# target_link_libraries(low_lib PRIVATE high_lib) in a comment is no link
+target_link_libraries(high_lib
+  PUBLIC low_lib $<BUILD_INTERFACE:iface_lib> Qt6::Widgets
+  PRIVATE ${CMAKE_DL_LIBS})
+CM
+printf 'add_library(mid_lib STATIC sub/b.h)\ntarget_link_libraries(mid_lib PUBLIC iface_lib low_lib)\n' \
+    > "$tree/mid/CMakeLists.txt"
+expect 0 "every include and link runs downward" "links downward and to an interface in a lower layer" -- \
+    python3 "$check" --root "$tree"
+
+printf 'target_link_libraries(low_lib PRIVATE m high_lib)\n' >> "$tree/high/CMakeLists.txt"
+expect 1 "high/CMakeLists.txt:6: links low_lib to high_lib, layer 3 (high), from layer 1 (low)" \
+    "a link to a higher layer planted in the higher folder" -- python3 "$check" --root "$tree"
+sed -i '$d' "$tree/high/CMakeLists.txt"
+
+printf 'add_library(side_lib STATIC x.cpp)\ntarget_link_libraries(side_lib PUBLIC mid_lib)\n' \
+    > "$tree/side/CMakeLists.txt"
+expect 1 "side/CMakeLists.txt:2: links side_lib to mid_lib, layer 2 (mid), from the same line (side)" \
+    "a link between two folders of one line" -- python3 "$check" --root "$tree"
+rm "$tree/side/CMakeLists.txt"
+
 printf '# Layers\n' > "$tree/ARCHITECTURE.md"
 expect 2 "no \`\`\`layers block" "no layer order" -- python3 "$check" --root "$tree"
 
@@ -67,6 +99,14 @@ expect 1 "geometry/planted.h:1: includes load_dialogs/dlg_last.h" "an upward inc
 mkdir -p "$copy/base"
 printf '#include "services/folders.h"\n' > "$copy/base/planted.h"
 expect 1 "base/planted.h:1: includes services/folders.h" "the helpers below the platform reaching the services over it" -- \
+    python3 "$check" --root "$copy"
+
+# The module library declared beside the document and linked from the dialogs above it.
+mkdir -p "$copy/host" "$copy/load_dialogs"
+cp "$repo/load_dialogs/CMakeLists.txt" "$copy/load_dialogs/"
+printf 'add_library(PevaPlanted SHARED module_entry.cpp)\n' > "$copy/host/CMakeLists.txt"
+printf 'target_link_libraries(PevaPlanted PRIVATE qor_load_dialogs)\n' >> "$copy/load_dialogs/CMakeLists.txt"
+expect 1 "links PevaPlanted to qor_load_dialogs" "a host target linked to the dialogs" -- \
     python3 "$check" --root "$copy"
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "position_ui/dlg_base.h"
 #include "support/screens.h"
-#include "ui_framework/dlg_base.h"
 #include "ui_framework/menu_creator.h"
 #include "ui_framework/qor_grid_ctrl.h"
 #include "values/qor_parser.h"

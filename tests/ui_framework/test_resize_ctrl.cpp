@@ -4,7 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "ui_framework/dlg_base.h"
+#include "ui_framework/qor_dialog.h"
 #include "ui_framework/resize_ctrl.h"
 
 namespace {
@@ -53,22 +53,23 @@ TEST(ResizeCtrl, LayoutValuesAndRepeatedOrDeletedRegistrations)
 }
 
 // A resizable page that lays out its controls from its resize handler.
-class ResizingPage : public CDlgBase
+class ResizingPage : public CQorDialog
 {
 public:
     ResizingPage()
     {
         edit = new QLineEdit(this);
         ok = new QPushButton("OK", this);
-        Layout().Add(edit, 0, 0, 100, 0, 10, 10, -10, 34);
-        Layout().Add(ok, 100, 100, 100, 100, -90, -34, -10, -10);
+        layout.Add(edit, 0, 0, 100, 0, 10, 10, -10, 34);
+        layout.Add(ok, 100, 100, 100, 100, -90, -34, -10, -10);
         resize(300, 200);
     }
     QLineEdit* edit;
     QPushButton* ok;
+    CResizeCtrl layout;
 
 protected:
-    void resizeEvent(QResizeEvent*) override { Layout().Resize(rect()); }
+    void resizeEvent(QResizeEvent*) override { layout.Resize(rect()); }
 };
 
 TEST(ResizeCtrl, ADialogKeepsItsProportionsWhenTheUserResizesIt)

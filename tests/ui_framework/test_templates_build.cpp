@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/lingo/lingo.h"
+#include "position_ui/import_val_dlg.h"
 #include "resources/dialog_builder.h"
 #include "resources/spin_button.h"
 #include "ui_framework/qor_dialog.h"
@@ -55,6 +56,7 @@ bool TextFits(const QWidget* w, std::string* why)
 
 TEST(DialogTemplatesBuilt, EveryTemplateBuildsWithTextsThatFit)
 {
+    RegisterImportValGrid();
     ASSERT_FALSE(BuiltInDialogTemplates().empty());
     for (const DlgTemplate& t : BuiltInDialogTemplates()) {
         CQorDialog dlg;

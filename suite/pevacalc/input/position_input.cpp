@@ -1,4 +1,4 @@
-#include "suite/pevacalc/position_input.h"
+#include "suite/pevacalc/input/position_input.h"
 
 #include <charconv>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "platform/docstore/qvdom.h"
 #include "suite/pevacalc/core/earth.h"
 #include "suite/pevacalc/core/snow.h"
-#include "suite/pevacalc/transferred_loads.h"
+#include "suite/pevacalc/input/transferred_loads.h"
 
 namespace pevacalc {
 

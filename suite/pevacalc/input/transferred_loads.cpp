@@ -1,4 +1,4 @@
-#include "suite/pevacalc/transferred_loads.h"
+#include "suite/pevacalc/input/transferred_loads.h"
 
 #include <algorithm>
 #include <cmath>
