@@ -57,7 +57,14 @@ Outcome Compute(CQORParser* parser, const std::string& text)
     const bool evaluated = parser->Evaluate(text, &o.value) != 0;
     const auto& warnings = parser->GetWarnings();
     if (!evaluated) {
-        // The message recorded just before the failure says what stopped it.
+        // A name that is not defined counts as 0, so a failure after it (a division by it) is its
+        // consequence: the name is the cause to show. Else the message recorded just before the
+        // failure says what stopped it.
+        for (const auto& w : warnings)
+            if (w.code == 32) {
+                o.warning = w;
+                return o;
+            }
         o.warning = warnings.empty() ? CQORParser::CParserWarning{4, Translated("Formel nicht auswertbar")}
                                      : warnings.back();
         return o;

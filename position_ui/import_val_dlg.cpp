@@ -1,5 +1,6 @@
 #include "position_ui/import_val_dlg.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QApplication>
@@ -325,9 +326,30 @@ void CImportValDlgBase::FillExportTree(const std::string& fileName)
     if (path.empty())
         return;
     m_tree->setUpdatesEnabled(false);
+    // A message stands in place of the values, a line an item, each with the whole message as its
+    // tip, so that a narrow tree shows it all.
+    auto addMessage = [this](const std::string& text, const std::string& file) {
+        const std::string message = ReplaceInString(Tr(m_section, text), "%s", file);
+        size_t begin = 0;
+        while (begin < message.size()) {
+            const size_t end = std::min(message.find('\n', begin), message.size());
+            auto* item = new QStandardItem(Q(message.substr(begin, end - begin)));
+            item->setEditable(false);
+            item->setToolTip(Q(ReplaceInString(message, "\n", " ")));
+            m_treeModel->appendRow(item);
+            begin = end + 1;
+        }
+    };
     if (const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str())) {
         if (const QVDOM_HELEM root = QVDOM_GetRootElement(doc)) {
-            if (const QVDOM_HELEM exports = QVDOM_FindFirstChild(root, "exports")) {
+            const QVDOM_HELEM exports = QVDOM_FindFirstChild(root, "exports");
+            if (exports && InputChangedSinceCalculation(doc)) {
+                // What a position exports before it is calculated, or after its input changed, is
+                // no result of its input: no number of it is offered.
+                addMessage("Position '%s':\nkeine aktuellen Ergebnisse (nicht berechnet\noder seit der Berechnung "
+                           "geändert).\nBitte berechnen Sie die Position zuerst.",
+                           name);
+            } else if (exports) {
                 CollectExports(exports, name);
                 CProgDB& db = m_progDB ? *m_progDB : ModuleContext::Get().ProgDB();
                 const int icon = db.GetIconIndex(kValueIcon);
@@ -340,11 +362,7 @@ void CImportValDlgBase::FillExportTree(const std::string& fileName)
                         m_treeMap[m_posValues[i].varPath] = item;
                 }
             } else {
-                const std::string message = ReplaceInString(
-                    Tr(m_section, "Die Datei '%s' exportiert keine Ergebnisse!"), "%s", path);
-                auto* item = new QStandardItem(Q(message));
-                item->setEditable(false);
-                m_treeModel->appendRow(item);
+                addMessage("Die Datei '%s' exportiert keine Ergebnisse!", path);
             }
         }
         QVDOM_CloseDoc(doc);
@@ -391,6 +409,12 @@ QStandardItem* CImportValDlgBase::SelectedTreeItem() const
 
 std::string CImportValDlgBase::MadeName(const CImportData::ImpVal& value) const
 {
+    // A value exported without a variable name (a support force) is named by its place in the
+    // position's tree, so that the name is whole and tells the values apart.
+    if (value.varName.empty()) {
+        const size_t below = value.varPath.find('\\');
+        return MakeImportVariableName(m_filePath, below == std::string::npos ? value.desc : value.varPath.substr(below + 1));
+    }
     return MakeImportVariableName(m_filePath, value.varName);
 }
 

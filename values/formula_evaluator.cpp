@@ -802,7 +802,7 @@ private:
     void ParseOperand()
     {
         if (m_depth >= kMaxNesting)
-            Raise(128, pt::kUnexpectedToken + Quoted(m_tokText), pt::kUnexpectedTokenFail + Quoted(m_tokText));
+            RaiseUnexpectedToken();
         ++m_depth;
         switch (m_kind) {
         case TNumber:
@@ -829,11 +829,16 @@ private:
             EmitNegate();
             break;
         default:
-            // The user reads German: an operand missing at the end is not named by the English token.
-            Raise(128, m_kind == TEnd ? std::string(pt::kUnexpectedEnd) : pt::kUnexpectedToken + Quoted(m_tokText),
-                  pt::kUnexpectedTokenFail + Quoted(m_tokText));
+            RaiseUnexpectedToken();
         }
         --m_depth;
+    }
+
+    [[noreturn]] void RaiseUnexpectedToken()
+    {
+        // The user reads German: the end of the text is not named by the English token.
+        Raise(128, m_kind == TEnd ? std::string(pt::kUnexpectedEnd) : pt::kUnexpectedToken + Quoted(m_tokText),
+              pt::kUnexpectedTokenFail + Quoted(m_tokText));
     }
 
     void ParseName()

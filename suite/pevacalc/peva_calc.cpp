@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/docstore/qvdom.h"
+#include "suite/pevacalc/load_exports.h"
 #include "suite/pevacalc/load_position.h"
 #include "suite/pevacalc/result_check.h"
 #include "suite/pevacalc/support_forces.h"
@@ -36,8 +37,10 @@ void ReplaceResult(QVDOM_HDOC doc, pevacalc::ResultRecord& result)
 extern "C" __attribute__((visibility("default"))) void PEVA_Calc(QVDOM_HDOC doc, int flag)
 {
     pevacalc::ResultRecord result;
+    pevacalc::PositionInput input;
     try {
-        result = pevacalc::CalculatePosition(pevacalc::ReadPositionInput(doc));
+        input = pevacalc::ReadPositionInput(doc);
+        result = pevacalc::CalculatePosition(input);
     } catch (...) {
         // Out of memory or the like: the position gets a stopped result, the host keeps running.
         result = pevacalc::StoppedResult("Die Berechnung wurde wegen eines internen Fehlers abgebrochen.");
@@ -46,6 +49,7 @@ extern "C" __attribute__((visibility("default"))) void PEVA_Calc(QVDOM_HDOC doc,
         ReplaceResult(doc, result);
         pevacalc::WriteSupportExports(result.auflager ? *result.auflager : std::vector<pevacalc::AuflagerRecord>{},
                                       QVDOM_GetRootElement(doc));
+        pevacalc::WriteLoadExports(input, result.abbruch == 0, QVDOM_GetRootElement(doc));
         if (flag == 1)
             pevaout::WriteOutputFile(doc);
     } catch (...) {

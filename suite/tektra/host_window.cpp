@@ -415,11 +415,16 @@ void HostWindow::SetPreviewBelow(bool below)
 
 void HostWindow::UpdateTitle()
 {
+    // The mark of unsaved changes stands after the position's name; without a position at its
+    // end. Qt shows "[*]" as nothing until the window is marked, and warns about a title without it
+    // whenever the window is marked.
     std::string title = "Tektra";
     if (!folder_.empty())
         title += " – " + folder_;
     if (!path_.empty())
         title = path_.substr(path_.rfind('/') + 1) + "[*] – " + title;
+    else
+        title += "[*]";
     setWindowTitle(Q(title));
 }
 
@@ -446,7 +451,8 @@ void HostWindow::UpdateModifiedMark()
             }
         }
     const std::string print = Fingerprint();
-    setWindowModified(doc_ && print != baseline_);
+    // A position still being read has no baseline yet: nothing of it has been changed.
+    setWindowModified(doc_ && !baseline_.empty() && print != baseline_);
     ShowOutputAge(print);
 }
 
@@ -629,6 +635,7 @@ bool HostWindow::OpenPosition(const std::string& fileName)
     CloseDocument();
     doc_ = doc;
     path_ = path;
+    UpdateTitle();
     const std::vector<std::string> storedTakeovers = TakeoverPrints(doc_);
     const bool changedOnDisk = InputChangedSinceCalculation(doc_);
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});

@@ -156,7 +156,9 @@ TEST(FormulaPass, FailedLinesHaveNoValueAndTheirDependentsSayWhy)
                        {"m = @Kaputt(1) =", true},
                        {"k = m + 1 =", true},
                        {"s = SUMME(2) =", true},
-                       {"ok = @Nachweis(Md) =", true}}));
+                       {"ok = @Nachweis(Md) =", true},
+                       {"v = 5/q =", true},
+                       {"v = 10/(2*r)/Md =", true}}));
     // An earlier run's verdict beside the call.
     std::string text = page.Text();
     const size_t call = text.find("@Nachweis(eta) = 0");
@@ -181,6 +183,9 @@ TEST(FormulaPass, FailedLinesHaveNoValueAndTheirDependentsSayWhy)
         {"k = m + 1 = ", "hängt von m ab, das nicht berechnet wurde"},
         {"s = SUMME(2) = ", "Summe über eine Zeile, die nicht berechnet wurde"},
         {"ok = @Nachweis(Md) = 1,00 ", ""},
+        // An undefined name the division then fails on is the cause, not the division.
+        {"v = 5/q = ", "'q' nicht definiert"},
+        {"v = 10/(2*r)/Md = ", "'r' nicht definiert"},
     };
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);

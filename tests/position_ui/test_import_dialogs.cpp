@@ -27,13 +27,23 @@ struct Export
     double val;
 };
 
-void WritePosition(const std::string& path, const std::string& progname, const std::vector<Export>* exports)
+// A position with these exports, calculated (its input's fingerprint stored) unless `calculated` is
+// false.
+void WritePosition(const std::string& path, const std::string& progname, const std::vector<Export>* exports,
+                   bool calculated = true)
 {
     const QVDOM_HDOC doc = QVDOM_CreateDoc(path.c_str());
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
     QVDOM_SetString(root, "progname", progname.c_str());
     QVDOM_SetString(root, "modulename", "L1");
     QVDOM_SetString(root, "version", "1.0");
+    const QVDOM_HELEM input = QVDOM_AddChildElement(root, "input");
+    QVDOM_SetInt(input, "nPage", 1);
+    if (calculated) {
+        unsigned char fp[16];
+        QVDOM_GetFingerPrint(input, fp);
+        QVDOM_SetBinData(QVDOM_AddChildElement(root, "info"), "input_fingerprint", 16, fp, 1);
+    }
     if (exports) {
         const QVDOM_HELEM ex = QVDOM_AddChildElement(root, "exports");
         for (const Export& e : *exports) {
@@ -225,6 +235,52 @@ TEST_F(ImportDialogTest, SimpleDialogListsKnownPositionsAndChoosesOneValue)
     EXPECT_EQ(again.SelectedPositions(), StringArray{"1 OG"});
     const QModelIndex current = again.ExportTree()->currentIndex();
     EXPECT_EQ(current.data().toString().toStdString(), "Nutzlast [kN/m2] =   2.50");
+}
+
+// A position whose exports are no results of its input (never calculated, or changed since) offers
+// no number, and says why; a value exported without a variable name is named whole by its place.
+TEST_F(ImportDialogTest, PositionsWithoutResultsSaySoAndUnnamedValuesGetWholeNames)
+{
+    const std::vector<Export> inputOnly = {{"", "Gebäudehöhe", "h", "m", 0}};
+    WritePosition(project + "/Neu.qvx", "PEVA", &inputOnly, false);
+    WritePosition(project + "/Geaendert.qvx", "PEVA", &inputOnly);
+    const QVDOM_HDOC changed = QVDOM_OpenDoc((project + "/Geaendert.qvx").c_str());
+    QVDOM_SetInt(QVDOM_FindFirstChild(QVDOM_GetRootElement(changed), "input"), "nPage", 2);
+    ASSERT_EQ(QVDOM_SaveDoc(changed), 1);
+    QVDOM_CloseDoc(changed);
+    const std::vector<Export> supports = {{"A\\z-z\\1: Schnee", "max Av", "", "kN/m", 3.4},
+                                          {"", "Schneelast auf dem Boden s_k", "s_k", "kN/m²", 0.85}};
+    WritePosition(project + "/Pos09_Halle.qvx", "PEVA", &supports);
+
+    CDlgSimpleImportVal dlg;
+    Prepare(dlg);
+    for (const char* name : {"Neu", "Geaendert"}) {
+        SCOPED_TRACE(name);
+        dlg.SelectPosition(name);
+        ASSERT_EQ(Texts(Model(dlg.ExportTree())),
+                  (std::vector<std::string>{"Position '" + std::string(name) + "':",
+                                            "keine aktuellen Ergebnisse (nicht berechnet",
+                                            "oder seit der Berechnung geändert).",
+                                            "Bitte berechnen Sie die Position zuerst."}));
+        Select(dlg.ExportTree(), Model(dlg.ExportTree())->item(0));
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), 0);
+    }
+    dlg.show();
+    EXPECT_FALSE(SaveScreen(&dlg, "DlgSimpleImportVal_noResults").empty());
+
+    dlg.SelectPosition("Pos09_Halle");
+    const std::pair<const char*, const char*> cases[] = {
+        {"A\\z-z\\1: Schnee\\max Av [kN/m] =   3.40", "Pos09_Halle_A_z_z_1__Schnee_max_Av"},
+        {"Schneelast auf dem Boden s_k [kN/m²] =   0.85", "Pos09_Halle_s_k"},
+    };
+    for (const auto& [item, made] : cases) {
+        Select(dlg.ExportTree(), Find(dlg.ExportTree(), item));
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted) << item;
+        EXPECT_EQ(dlg.m_value.varName, made);
+        dlg.setResult(0);
+    }
 }
 
 TEST_F(ImportDialogTest, OnlyNamesOfTheFolderListingAreOpened)

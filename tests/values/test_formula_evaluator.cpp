@@ -319,6 +319,12 @@ TEST(FormulaEvaluator, DeepNestingFailsWithTheSyntaxMessage)
     CFormulaEvaluator ev(nested(kMaxNesting + 1));
     EXPECT_THROW(ev.Evaluate(), CFormulaException);
     EXPECT_EQ(ev.GetMessages().back(), "Unerwartetes Symbol: (");
+    // Reaching the limit just where the text ends says so in German, not with the English token.
+    for (const std::string& text : {std::string(kMaxNesting, '('), std::string(kMaxNesting, '-')}) {
+        CFormulaEvaluator end(text);
+        EXPECT_THROW(end.Evaluate(), CFormulaException);
+        EXPECT_EQ(end.GetMessages().back(), "Unerwartetes Ende der Formel") << text;
+    }
 }
 
 TEST(FormulaEvaluator, TruncationIsDefinedEverywhere)

@@ -1402,6 +1402,48 @@ TEST_F(PevaCalcEntry, SupportForcesOfTheResultBalanceTheLoadsAndAreExported)
     }
 }
 
+// The characteristic loads stand under `exports` for other positions to take over by name: s_k and
+// the undrifted roof load for roofs, q_p for every building; a second calculation replaces them, a
+// stopped one leaves none.
+TEST_F(PevaCalcEntry, CharacteristicLoadsAreExportedByName)
+{
+    using Values = std::map<std::string, double>;
+    struct Case {
+        const char* name;
+        QVDOM_HDOC doc;
+        Values expected;  // varName -> value in kN/m²
+    } cases[] = {
+        {"flat roof: s = 0.8 s_k", L1(1, kFlat, {{"sk", 0.85}, {"q", 0.65}}),
+         {{"s_k", 0.85}, {"s", 0.68}, {"q_p", 0.65}}},
+        {"duo-pitch 35° / 25°",
+         L1(6, {{"windHausL", 20}, {"windBauH", 9}, {"stuetzweiteL", 6}, {"stuetzweiteR", 5}, {"dachneigungL", 35},
+                {"dachneigungR", 25}},
+            {{"sk", 0.85}, {"q", 0.65}}),
+         {{"s_k", 0.85}, {"s_L", 0.8 * 25.0 / 30.0 * 0.85}, {"s_R", 0.68}, {"q_p", 0.65}}},
+        {"wall: no snow",
+         L1(0, {{"wandBreite", 10}, {"windBauH", 10}, {"windHausRechteckig", 1}, {"windHausT", 10}}, {{"q", 0.8}}),
+         {{"q_p", 0.8}}},
+        {"stopped", L1(99, kFlat, {{"sk", 0.85}, {"q", 0.65}}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calc_(c.doc, 0);
+        calc_(c.doc, 0);
+        const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(c.doc), "exports");
+        Values found;
+        for (QVDOM_HELEM v = exports ? QVDOM_FindFirstChild(exports, "value") : 0; v != 0;
+             v = QVDOM_FindNextChild(v, "value")) {
+            EXPECT_STREQ(QVDOM_GetString(v, "unit"), "kN/m²");
+            EXPECT_NE(std::string(QVDOM_GetString(v, "desc")).find(QVDOM_GetString(v, "varName")), std::string::npos);
+            EXPECT_EQ(found.count(QVDOM_GetString(v, "varName")), 0u) << "written twice";
+            found[QVDOM_GetString(v, "varName")] = QVDOM_GetDouble(v, "val");
+        }
+        ASSERT_EQ(found.size(), c.expected.size());
+        for (const auto& [name, value] : c.expected)
+            EXPECT_NEAR(found[name], value, 1e-9) << name;
+    }
+}
+
 TEST_F(PevaCalcEntry, SimpleSpanCurvesAgreeWithClosedForm)
 {
     // Flat roof, span 5 m, no overhangs, dead load 1 kN/m: M = q l²/8, V = ±q l/2, EI·w = 5 q l⁴/384.

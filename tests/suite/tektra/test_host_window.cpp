@@ -38,6 +38,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTest>
+#include <QWindow>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -608,6 +609,55 @@ TEST_F(HostWindowTest, EscapeAndEnterLeaveTheInputAndThePreviewShown)
     }
     EXPECT_TRUE(preview->isVisible());
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+// The title carries the mark of unsaved changes only while a position is open, and Qt is never
+// asked for the mark where the title has no place for it.
+TEST_F(HostWindowTest, TheTitleMarksChangesOnlyWhileAPositionIsOpen)
+{
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type != QtDebugMsg)
+                warnings.push_back(text.toStdString());
+        });
+    QorScriptedMessages messages;
+    {
+        HostWindow window(*s_module);
+        window.show();
+        // The title as the window system shows it.
+        const auto shown = [&window] { return window.windowHandle()->title().toStdString(); };
+        EXPECT_EQ(shown(), "Tektra");
+        window.OpenProject(project);
+        const std::string projectTitle = "Tektra – " + project;
+        EXPECT_EQ(shown(), projectTitle);
+        ASSERT_TRUE(window.OpenPosition("Pos02_Satteldach.qvx"));
+        EXPECT_EQ(shown(), "Pos02_Satteldach.qvx – " + projectTitle);
+        SelectTab(window.InputDialog(), "Einzelbauteil");
+        auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastEinzelBtlGrid");
+        ASSERT_NE(grid, nullptr);
+        TypeIntoCell(grid, 3, 1, "0.75");
+        QTest::qWait(600);
+        EXPECT_TRUE(window.isWindowModified());
+        EXPECT_EQ(shown(), "Pos02_Satteldach.qvx* – " + projectTitle);
+
+        // Opening the project again closes the changed position unsaved: no mark is left, and
+        // marking the window (as a check still under way when a position closes does) asks for no
+        // placeholder the title lacks.
+        messages.Answer(IDNO);
+        window.OpenProject(project);
+        EXPECT_EQ(window.Document(), 0u);
+        EXPECT_FALSE(window.isWindowModified());
+        EXPECT_EQ(shown(), projectTitle);
+        window.setWindowModified(true);
+        window.setWindowModified(false);
+        EXPECT_EQ(shown(), projectTitle);
+        window.close();
+    }
+    qInstallMessageHandler(previous);
+    for (const std::string& w : warnings)
+        EXPECT_EQ(w.find("[*]"), std::string::npos) << w;
 }
 
 // Closing the window with unsaved changes asks as switching positions does; the title marks them.
