@@ -6,6 +6,7 @@
 
 #include "load_transfer/transfer_common.h"
 #include "values/project_position.h"
+#include "values/stored_takeovers.h"
 
 namespace lutransfer {
 
@@ -14,22 +15,6 @@ std::string RealPathOf(const std::string& path)
     char buf[PATH_MAX];
     return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
 }
-
-namespace {
-
-std::vector<std::string> TransferSources(QVDOM_HDOC doc)
-{
-    std::vector<std::string> names;
-    const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
-    const QVDOM_HELEM list = input ? QVDOM_FindFirstChild(input, "lastUebernahme") : 0;
-    for (QVDOM_HELEM lu = list ? QVDOM_FindFirstChild(list, "lu") : 0; lu; lu = QVDOM_FindNextChild(lu, "lu"))
-        if (QVDOM_GetInt(lu, "aktiv") != 0)
-            if (std::string p = Str(lu, "position"); !p.empty())
-                names.push_back(p);
-    return names;
-}
-
-}  // namespace
 
 std::vector<std::string> FindTransferCycle(const std::string& folder, const std::string& ownReal,
                                            const std::string& firstName, QVDOM_HDOC first)
@@ -56,7 +41,7 @@ std::vector<std::string> FindTransferCycle(const std::string& folder, const std:
         }
         if (!doc)
             continue;
-        for (const std::string& next : TransferSources(doc)) {
+        for (const std::string& next : ActiveTakeoverSources(QVDOM_GetRootElement(doc))) {
             const std::string path = FindProjectPosition(folder, next + ".qvx");
             if (!path.empty() && RealPathOf(path) == ownReal) {
                 std::vector<std::string> chain{next};
