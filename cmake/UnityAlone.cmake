@@ -12,7 +12,6 @@ set(QOR_UNITY_ALONE
   platform/richedit/rtf_writer.cpp
   platform/script/script_engine.cpp
   platform/sections/kvw_db.cpp
-  load_transfer/load_transfer.cpp
   formula_doc/ipra_output.cpp
   host/last_data_layout.cpp
   tests/host/test_lastdata.cpp

@@ -6,9 +6,12 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "load_transfer/transfer_common.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/rtfout/rtf_files.h"
+
+using lutransfer::Str;
 
 namespace {
 
@@ -39,12 +42,6 @@ std::string ReplaceFirstD(const std::string& text, int value)
 QVDOM_HELEM Child(QVDOM_HELEM parent, const char* name)
 {
     return parent ? QVDOM_FindFirstChild(parent, name) : 0;
-}
-
-std::string Str(QVDOM_HELEM elem, const char* name)
-{
-    const char* text = QVDOM_GetString(elem, name);
-    return text ? text : "";
 }
 
 // Texts already shown: a norm whose data are missing would otherwise repeat its message on every

@@ -218,8 +218,13 @@ std::string SystemName(int system)
     return system >= 0 && system < 7 ? names[system] : "";
 }
 
-// The common frame of a result picture: fit, room for one text height above, automatic extents and
-// the text-size menu. Answers the text height.
+}  // namespace
+
+std::string ResultSketchText(const char* source)
+{
+    return LingTranslate("QOR Eingabe", "tektra_i_last", "LastDraftResu", source);
+}
+
 double BeginResultPicture(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)
 {
     double t = 0.0;
@@ -229,13 +234,6 @@ double BeginResultPicture(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, 
     c->SetAutoExtent(true);
     AddResultSketchMenuItems(c, textFactor);
     return t;
-}
-
-}  // namespace
-
-std::string ResultSketchText(const char* source)
-{
-    return LingTranslate("QOR Eingabe", "tektra_i_last", "LastDraftResu", source);
 }
 
 void ClearResultPicture(CPlotvia2D* c)

@@ -148,6 +148,9 @@ std::string WindZoneCpLabel(double cp);
 void ClearResultPicture(CPlotvia2D* c);
 // The text-size entries of a result picture's context menu, the factor shown in percent.
 void AddResultSketchMenuItems(CPlotvia2D* c, double textFactor);
+// The common frame of a result picture: fit, room for one text height above, automatic extents and
+// the text-size menu. Answers the text height.
+double BeginResultPicture(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor);
 // A text of the result pictures in the user's language.
 std::string ResultSketchText(const char* source);
 

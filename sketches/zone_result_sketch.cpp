@@ -281,12 +281,7 @@ bool DrawWindZonePicture(CPlotvia2D* c, double textFactor, const std::vector<Win
 
     CSketchPainter p;
     const XY lower(minX - margin, minY - margin), upper(maxX + margin, maxY + margin);
-    double t = 0.0;
-    p.DrawFrameAndFit(c, lower, upper, textFactor * 4.0, &t, false, true);
-    p.SetTextHeight(c, static_cast<float>(t), 16);
-    p.DrawColorLine(c, lower, XY(upper.x, upper.y + t), 0xFFFFFF);
-    c->SetAutoExtent(true);
-    AddResultSketchMenuItems(c, textFactor);
+    const double t = BeginResultPicture(p, c, lower, upper, textFactor);
     // All fills before all labels: no fill covers a label.
     for (WindZoneResult& z : zones) {
         if (z.zone.empty())
@@ -341,12 +336,7 @@ void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFra
     if (!c)
         return;
     CSketchPainter p;
-    double t = 0.0;
-    p.DrawFrameAndFit(c, lower, upper, textFactor * 4.0, &t, false, true);
-    p.SetTextHeight(c, static_cast<float>(t), 16);
-    p.DrawColorLine(c, lower, XY(upper.x, upper.y + t), 0xFFFFFF);
-    c->SetAutoExtent(true);
-    AddResultSketchMenuItems(c, textFactor);
+    const double t = BeginResultPicture(p, c, lower, upper, textFactor);
     auto polygon = [&](std::initializer_list<int> points) {
         XYVector v;
         for (int k : points)

@@ -7,6 +7,7 @@
 #include "platform/lingo/lingo.h"
 #include "services/regsettings.h"
 #include "values/project_position.h"
+#include "values/stored_takeovers.h"
 #include "values/var_def.h"
 
 namespace {
@@ -98,12 +99,8 @@ void CVarDef::CImpValPosListFinder::FindStaleSources(const std::string& position
     }
     // The loads a position takes over from other positions' supports rest on those positions'
     // exports just as its taken-over values do.
-    const QVDOM_HELEM takeovers = QVDOM_FindFirstChild(input, "lastUebernahme");
-    for (QVDOM_HELEM lu = QVDOM_FindFirstChild(takeovers, "lu"); lu; lu = QVDOM_FindNextChild(lu, "lu")) {
-        const char* source = QVDOM_GetString(lu, "position");
-        if (QVDOM_GetInt(lu, "aktiv") != 0 && source && *source)
-            AddSource(folder, std::string(source) + ".qvx", sources, flags);
-    }
+    for (const std::string& source : ActiveTakeoverSources(QVDOM_GetRootElement(position)))
+        AddSource(folder, source + ".qvx", sources, flags);
 }
 
 void CVarDef::CImpValPosListFinder::AddSource(const std::string& folder, const std::string& name, StringArray* sources,

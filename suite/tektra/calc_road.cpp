@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "values/stored_takeovers.h"
+
 namespace {
 
 std::string Attr(QVDOM_HELEM elem, const char* name)
@@ -17,11 +19,9 @@ std::string Attr(QVDOM_HELEM elem, const char* name)
 static std::vector<std::string> FailedTransferSources(QVDOM_HELEM root)
 {
     std::vector<std::string> names;
-    const QVDOM_HELEM input = QVDOM_FindFirstChild(root, "input");
-    const QVDOM_HELEM list = input ? QVDOM_FindFirstChild(input, "lastUebernahme") : 0;
-    for (QVDOM_HELEM lu = list ? QVDOM_FindFirstChild(list, "lu") : 0; lu; lu = QVDOM_FindNextChild(lu, "lu"))
-        if (QVDOM_GetInt(lu, "aktiv") != 0 && !Attr(lu, "fehler").empty())
-            names.push_back(Attr(lu, "position"));
+    for (const StoredTakeover& lu : ReadStoredTakeovers(root))
+        if (lu.active && !lu.failure.empty())
+            names.push_back(lu.position);
     return names;
 }
 

@@ -44,6 +44,7 @@
 #include "suite/tektra/module_client.h"
 #include "suite/tektra/position_head.h"
 #include "suite/tektra/stale_sources.h"
+#include "values/stored_takeovers.h"
 #include "values/var_def.h"
 #include "platform/richedit/rich_text_ctrl.h"
 
@@ -159,11 +160,6 @@ void RestoreDocument(QVDOM_HDOC doc, QVDOM_HDOC from)
         QVDOM_CloneElementTree(child, root);
 }
 
-QVDOM_HELEM InputOf(QVDOM_HDOC doc)
-{
-    return QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
-}
-
 bool HasResults(QVDOM_HDOC doc)
 {
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
@@ -174,25 +170,19 @@ bool HasResults(QVDOM_HDOC doc)
 std::vector<std::string> TakeoverPrints(QVDOM_HDOC doc)
 {
     std::vector<std::string> prints;
-    const QVDOM_HELEM list = QVDOM_FindFirstChild(InputOf(doc), "lastUebernahme");
-    for (QVDOM_HELEM lu = QVDOM_FindFirstChild(list, "lu"); lu; lu = QVDOM_FindNextChild(lu, "lu")) {
+    for (const StoredTakeover& lu : ReadStoredTakeovers(QVDOM_GetRootElement(doc))) {
         unsigned char digest[16] = {};
-        if (QVDOM_GetInt(lu, "aktiv") != 0)
-            QVDOM_GetFingerPrint(lu, digest);
-        prints.push_back(QVDOM_GetInt(lu, "aktiv") != 0 ? std::string(reinterpret_cast<const char*>(digest), 16)
-                                                        : std::string());
+        if (lu.active)
+            QVDOM_GetFingerPrint(lu.elem, digest);
+        prints.push_back(lu.active ? std::string(reinterpret_cast<const char*>(digest), 16) : std::string());
     }
     return prints;
 }
 
 std::string TakeoverSource(QVDOM_HDOC doc, size_t index)
 {
-    const QVDOM_HELEM list = QVDOM_FindFirstChild(InputOf(doc), "lastUebernahme");
-    QVDOM_HELEM lu = QVDOM_FindFirstChild(list, "lu");
-    for (size_t i = 0; lu && i < index; ++i)
-        lu = QVDOM_FindNextChild(lu, "lu");
-    const char* name = lu ? QVDOM_GetString(lu, "position") : "";
-    return name ? name : "";
+    const std::vector<StoredTakeover> takeovers = ReadStoredTakeovers(QVDOM_GetRootElement(doc));
+    return index < takeovers.size() ? takeovers[index].position : std::string();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/numtext.h"
 #include "load_transfer/load_combination.h"
+#include "values/stored_takeovers.h"
 
 namespace pevacalc {
 
@@ -61,16 +62,13 @@ std::string TransferredAction::KindName() const
 std::vector<TransferredLoad> ReadTransferredLoads(QVDOM_HDOC doc)
 {
     std::vector<TransferredLoad> loads;
-    const QVDOM_HELEM input = doc ? QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input") : 0;
-    const QVDOM_HELEM list = input ? QVDOM_FindFirstChild(input, "lastUebernahme") : 0;
-    for (QVDOM_HELEM lu = list ? QVDOM_FindFirstChild(list, "lu") : 0; lu; lu = QVDOM_FindNextChild(lu, "lu")) {
-        if (QVDOM_GetInt(lu, "aktiv") == 0)
+    for (const StoredTakeover& lu : ReadStoredTakeovers(doc ? QVDOM_GetRootElement(doc) : 0)) {
+        if (!lu.active)
             continue;
-        for (QVDOM_HELEM l = QVDOM_FindFirstChild(lu, "load"); l && loads.size() < kMaxTransferredLoads;
-             l = QVDOM_FindNextChild(l, "load")) {
+        for (QVDOM_HELEM l = lu.FirstLoad(); l && loads.size() < kMaxTransferredLoads; l = StoredTakeover::NextLoad(l)) {
             TransferredLoad t;
-            t.position = Str(lu, "position");
-            t.auflager = Str(lu, "auflager");
+            t.position = lu.position;
+            t.auflager = lu.auflager;
             t.einw = QVDOM_GetInt(l, "lc");
             t.desc = Str(l, "desc");
             t.direction = QVDOM_GetInt(l, "direction");
@@ -86,14 +84,11 @@ std::vector<TransferredLoad> ReadTransferredLoads(QVDOM_HDOC doc)
 
 std::string InvalidTransferredValue(QVDOM_HDOC doc, double bound)
 {
-    const QVDOM_HELEM input = doc ? QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input") : 0;
-    const QVDOM_HELEM list = input ? QVDOM_FindFirstChild(input, "lastUebernahme") : 0;
     size_t count = 0;
-    for (QVDOM_HELEM lu = list ? QVDOM_FindFirstChild(list, "lu") : 0; lu; lu = QVDOM_FindNextChild(lu, "lu")) {
-        if (QVDOM_GetInt(lu, "aktiv") == 0)
+    for (const StoredTakeover& lu : ReadStoredTakeovers(doc ? QVDOM_GetRootElement(doc) : 0)) {
+        if (!lu.active)
             continue;
-        for (QVDOM_HELEM l = QVDOM_FindFirstChild(lu, "load"); l && count < kMaxTransferredLoads;
-             l = QVDOM_FindNextChild(l, "load"), ++count) {
+        for (QVDOM_HELEM l = lu.FirstLoad(); l && count < kMaxTransferredLoads; l = StoredTakeover::NextLoad(l), ++count) {
             for (const char* name : {"offset", "val0", "val1", "val2", "val3", "val4", "val5"}) {
                 const char* text = QVDOM_GetString(l, name);
                 if (!text || !*text)
@@ -102,7 +97,7 @@ std::string InvalidTransferredValue(QVDOM_HDOC doc, double bound)
                 if (std::isfinite(v) && std::abs(v) <= bound)
                     continue;
                 const std::string desc = Str(l, "desc");
-                return "Eine von Pos. " + OneLineExcerpt(Str(lu, "position"), 80) + " übernommene Last" +
+                return "Eine von Pos. " + OneLineExcerpt(lu.position, 80) + " übernommene Last" +
                        (desc.empty() ? std::string() : " („" + OneLineExcerpt(desc, 80) + "“)") + " hat den Wert " +
                        name + " = " + OneLineExcerpt(text, 24) + "; gerechnet wird nur mit Zahlen mit einem Betrag bis "
                        "10 000.";
@@ -115,14 +110,12 @@ std::string InvalidTransferredValue(QVDOM_HDOC doc, double bound)
 std::vector<std::string> ReadTransferFailures(QVDOM_HDOC doc)
 {
     std::vector<std::string> lines;
-    const QVDOM_HELEM input = doc ? QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input") : 0;
-    const QVDOM_HELEM list = input ? QVDOM_FindFirstChild(input, "lastUebernahme") : 0;
-    for (QVDOM_HELEM lu = list ? QVDOM_FindFirstChild(list, "lu") : 0; lu; lu = QVDOM_FindNextChild(lu, "lu")) {
-        const std::string why = Str(lu, "fehler");
-        if (QVDOM_GetInt(lu, "aktiv") == 0 || why.empty())
+    for (const StoredTakeover& lu : ReadStoredTakeovers(doc ? QVDOM_GetRootElement(doc) : 0)) {
+        const std::string& why = lu.failure;
+        if (!lu.active || why.empty())
             continue;
-        std::string line = "Lastübernahme von Pos. " + Str(lu, "position") + " nicht möglich: " + why;
-        if (QVDOM_FindFirstChild(lu, "load"))
+        std::string line = "Lastübernahme von Pos. " + lu.position + " nicht möglich: " + why;
+        if (lu.FirstLoad())
             line += " Es gelten die Lasten der letzten gelungenen Übernahme.";
         lines.push_back(line);
     }
