@@ -728,13 +728,29 @@ bool CiPRASubDlg::ExchangeData(bool toData)
 {
     if (!m_pSubData || !m_edit)
         return false;
+    // The page handed over and read back again (the position calculated) is shown where the user
+    // left it; another position's page starts at its top.
+    const std::string file = Owner() ? Owner()->IpraFileName() : std::string();
     if (toData) {
+        // Not while the page is read again: its own calculation hands it over on the way.
+        if (!m_reading) {
+            m_keptView = {m_pSubData, file, m_edit->verticalScrollBar()->value(), 0, 0};
+            m_edit->GetSelRange(m_keptView.selStart, m_keptView.selEnd);
+        }
         // Only the final paragraph mark: the document holds no text.
         m_pSubData->isEmpty = m_edit->document()->characterCount() <= 1 ? 1 : 0;
         m_pSubData->rtfText.SetText(m_edit->StreamOutRtf().toStdString());
         TheRegSettings().SetInt(kSubkey, "iZoom", m_cbZoom->currentIndex());
         return true;
     }
+    const KeptView kept = m_keptView;
+    const bool same = kept.data == m_pSubData && kept.file == file;
+    m_reading = true;
+    struct Reading
+    {
+        bool& flag;
+        ~Reading() { flag = false; }
+    } reading{m_reading};
     const std::string text = m_pSubData->rtfText.GetSize() == 1 ? m_pSubData->rtfText.Text() : std::string();
     m_edit->StreamInRtf(QByteArray::fromStdString(text));
     if (m_pSubData->newFromVarDef) {
@@ -746,11 +762,25 @@ bool CiPRASubDlg::ExchangeData(bool toData)
         m_pSubData->newFromVarDef = 0;
     }
     m_pSubData->RefreshImportValues();
+    if (same) {
+        const int last = m_edit->document()->characterCount() - 1;
+        m_edit->SelectRange(std::min(kept.selStart, last), std::min(kept.selEnd, last));
+    }
     CalculateDocument();
     ApplyZoom();
+    if (same)
+        ScrollTo(kept.scroll);
     m_edit->viewport()->update();
     UpdateToolbarState();
     return true;
+}
+
+void CiPRASubDlg::ScrollTo(int value)
+{
+    // The whole text laid out first: the range of the scroll bar grows with the layout.
+    m_edit->document()->documentLayout()->documentSize();
+    m_edit->document()->pageCount();
+    m_edit->verticalScrollBar()->setValue(value);
 }
 
 void CiPRASubDlg::CalculateDocument()
@@ -796,7 +826,7 @@ void CiPRASubDlg::CalculateDocument()
     const int last = m_edit->document()->characterCount() - 1;
     m_edit->SelectRange(std::min(selStart, last), std::min(selEnd, last));
     ApplyZoom();
-    m_edit->verticalScrollBar()->setValue(scrolled);
+    ScrollTo(scrolled);
     if (!complete) {
         m_edit->viewport()->update();
         return;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -132,6 +133,42 @@ TEST_F(EditorWindow, F9CalculatesAndLinesWithoutAValueSayWhy)
     SaveScreen(w.get(), "iPRASubDlg_Fehler");
     Key(*w, Qt::Key_F9);
     EXPECT_EQ(Plain(*w), text);
+}
+
+// A calculation, by F9 or by the position's (the page stored and read back), leaves the page where
+// the user reads it, the caret where it was; a long line with its message wraps in the window.
+TEST_F(EditorWindow, ACalculationKeepsTheViewAndLongLinesWrap)
+{
+    auto w = Open();
+    w->resize(500, 400);
+    Key(*w, Qt::Key_F8);
+    for (int i = 0; i < 80; ++i) {
+        Type(*w, QString("a%1 = %1 =").arg(i));
+        Key(*w, Qt::Key_Return);
+    }
+    Type(*w, "lang = nichtDefiniert + nochEinName + undNochEinLangerName + einLetzterName =");
+    Key(*w, Qt::Key_F9);
+    QTextEdit& e = w->Edit();
+    const QTextBlock last = e.document()->lastBlock();
+    EXPECT_TRUE(last.text().contains("nicht definiert")) << last.text().toStdString();
+    EXPECT_GT(last.layout()->lineCount(), 1) << "the message wraps";
+    EXPECT_EQ(e.horizontalScrollBar()->maximum(), 0);
+
+    QTextCursor at(e.document()->findBlockByNumber(40));
+    at.movePosition(QTextCursor::EndOfBlock);
+    e.setTextCursor(at);
+    e.verticalScrollBar()->setValue(e.verticalScrollBar()->maximum() / 2);
+    const int scrolled = e.verticalScrollBar()->value(), caret = e.textCursor().position();
+    ASSERT_GT(scrolled, 0);
+    Key(*w, Qt::Key_F9);
+    EXPECT_EQ(e.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(e.textCursor().position(), caret);
+    // The position's calculation: its page given back and read again.
+    w->ExchangeData(true);
+    w->ExchangeData(false);
+    EXPECT_EQ(e.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(e.textCursor().position(), caret);
+    SaveScreen(w.get(), "iPRASubDlg_lange_Zeile");
 }
 
 TEST_F(EditorWindow, KeysFormatButNeverCloseTheWindow)

@@ -1195,3 +1195,43 @@ TEST_F(RealDisplay, EveryTabOfTheWindowOnASmallScreen)
 }
 
 }  // namespace
+
+// At 1366 × 768 the splitter below the input moves down until the formula page has most of the
+// window's height (the preview below scrolls); the position's calculation leaves the caret where
+// it was.
+TEST_F(HostWindowTest, TheFormulaPageTakesTheHeightGivenAndKeepsItsPlaceThroughACalculation)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    TheRegSettings().SetInt("", "biPRA", 1);
+    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    window.SetPreviewBelow(true);
+    ASSERT_TRUE(OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"));
+    SelectTab(window.InputDialog(), "iPRA Vortext");
+    auto* edit = Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
+    ASSERT_NE(edit, nullptr);
+    const int before = edit->height();
+    QSplitter* work = nullptr;
+    for (QSplitter* s : window.findChildren<QSplitter*>())
+        if (s->orientation() == Qt::Vertical && s->count() == 2 && qobject_cast<QSplitter*>(s->widget(0)))
+            work = s;
+    ASSERT_NE(work, nullptr);
+    const int total = work->sizes()[0] + work->sizes()[1];
+    work->setSizes({total - 80, 80});
+    QApplication::processEvents();
+    EXPECT_GE(work->sizes()[0], total * 4 / 5) << "the splitter moves down";
+    EXPECT_GE(edit->height(), before * 5 / 2) << "the page grows with its row";
+
+    edit->setFocus();
+    QTextCursor caret = edit->textCursor();
+    const int at = edit->document()->findBlockByNumber(2).position() + 3;
+    caret.setPosition(at);
+    edit->setTextCursor(caret);
+    ASSERT_TRUE(window.Calculate());
+    QApplication::processEvents();
+    EXPECT_EQ(edit->textCursor().position(), at) << "the caret stays";
+    EXPECT_TRUE(window.rect().contains(QRect(edit->mapTo(&window, QPoint(0, 0)), edit->size())));
+    SaveScreen(&window, "Tektra_1366_iPRA_Seite");
+}
