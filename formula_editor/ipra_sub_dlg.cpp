@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QAbstractScrollArea>
 #include <QCursor>
 #include <QFileDialog>
 #include <QHideEvent>
@@ -330,6 +331,8 @@ void CiPRASubDlg::CreateAccelerators()
 
 bool CiPRASubDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_placeView && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, [this] { FitLinesToView(); }, Qt::QueuedConnection);
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -360,6 +363,7 @@ void CiPRASubDlg::LayoutControls()
         m_btnHost->setGeometry(client.width() - 20, 0, 20, 20);
     if (m_cbZoom && m_cbZoom->currentIndex() == 0)
         ApplyZoom();
+    FitLinesToView();
 }
 
 void CiPRASubDlg::resizeEvent(QResizeEvent* event)
@@ -368,9 +372,39 @@ void CiPRASubDlg::resizeEvent(QResizeEvent* event)
     LayoutControls();
 }
 
+void CiPRASubDlg::FitLinesToView()
+{
+    if (!m_edit || !m_edit->isVisible())
+        return;
+    // A place narrower than the page (the input row scrolls sideways) would hide the ends of long
+    // lines: they wrap where the place ends.
+    QWidget* port = m_edit->viewport();
+    const QRect seen = port->visibleRegion().boundingRect();
+    const int right = seen.isEmpty() ? port->width() : seen.right() + 1;
+    if (right >= port->width()) {
+        if (m_edit->lineWrapMode() != QTextEdit::WidgetWidth)
+            m_edit->setLineWrapMode(QTextEdit::WidgetWidth);
+        return;
+    }
+    const int width = std::max(100, right - 2 * static_cast<int>(m_edit->document()->documentMargin()));
+    if (m_edit->lineWrapMode() != QTextEdit::FixedPixelWidth || m_edit->lineWrapColumnOrWidth() != width) {
+        m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        m_edit->setLineWrapColumnOrWidth(width);
+    }
+}
+
 void CiPRASubDlg::showEvent(QShowEvent* event)
 {
     CQorDialog::showEvent(event);
+    // The place that shows the page may be smaller than the page: its size changes are followed.
+    if (!m_placeView)
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) {
+                m_placeView = area->viewport();
+                m_placeView->installEventFilter(this);
+                break;
+            }
+    QMetaObject::invokeMethod(this, [this] { FitLinesToView(); }, Qt::QueuedConnection);
     if (m_bSymbolDlgVisible)
         ShowSymbolDialog();
 }

@@ -121,6 +121,7 @@ private:
                                   qsizetype newRowsAt);
     void ReplaceSelectionRtf(const QByteArray& rtf);
     void ScrollTo(int value);
+    void FitLinesToView();
 
     QPushButton* m_btnHost = nullptr;
     CiPRAEditCtrl* m_edit = nullptr;
@@ -140,6 +141,7 @@ private:
         int scroll = 0, selStart = 0, selEnd = 0;
     } m_keptView;
     bool m_reading = false; // the page is being read from its document
+    QPointer<QWidget> m_placeView; // the view of the scroll area the window is shown in
     bool m_laidOut = false;
     bool m_updating = false; // the toolbar follows the selection: its signals change nothing
 };

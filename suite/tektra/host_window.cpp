@@ -417,6 +417,8 @@ void HostWindow::SetPreviewBelow(bool below)
     // the row may scroll sideways, so the scroll bar's height is added).
     const int bar = below ? 0 : inputScroll_->horizontalScrollBar()->sizeHint().height();
     inputScroll_->setMinimumHeight(inputArea_->minimumHeight() + bar);
+    // Beside the input the preview keeps its height; below it, its row may be made lower (it scrolls).
+    previewScroll_->setMinimumHeight(below ? 0 : previewArea_->minimumHeight());
 }
 
 void HostWindow::UpdateTitle()
