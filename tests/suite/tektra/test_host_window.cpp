@@ -221,6 +221,18 @@ protected:
         return false;
     }
 
+    // The formula page of Pos09 in the window at 1366 × 768 (less the task bar), the preview below
+    // the input or beside it; its rich edit, or null.
+    QTextEdit* OpenFormulaPageAt1366(HostWindow& window, bool previewBelow)
+    {
+        window.resize(1366, 768 - 30);
+        window.SetPreviewBelow(previewBelow);
+        if (!OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"))
+            return nullptr;
+        SelectTab(window.InputDialog(), "iPRA Vortext");
+        return Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
+    }
+
     // The single-component grid of Pos02 opened in the window.
     CQORGridCtrl* OpenPos02Component(HostWindow& window)
     {
@@ -1207,11 +1219,7 @@ TEST_F(HostWindowTest, TheFormulaPageTakesTheHeightGivenAndKeepsItsPlaceThroughA
     TheRegSettings().SetInt("", "biPRA", 1);
     struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
     HostWindow window(*s_module);
-    window.resize(1366, 768 - 30);
-    window.SetPreviewBelow(true);
-    ASSERT_TRUE(OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"));
-    SelectTab(window.InputDialog(), "iPRA Vortext");
-    auto* edit = Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
+    QTextEdit* edit = OpenFormulaPageAt1366(window, true);
     ASSERT_NE(edit, nullptr);
     const int before = edit->height();
     QSplitter* work = nullptr;
@@ -1245,11 +1253,7 @@ TEST_F(HostWindowTest, LongLinesOfTheFormulaPageWrapWhereTheirPlaceEnds)
     TheRegSettings().SetInt("", "biPRA", 1);
     struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
     HostWindow window(*s_module);
-    window.resize(1366, 768 - 30);
-    window.SetPreviewBelow(false);
-    ASSERT_TRUE(OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"));
-    SelectTab(window.InputDialog(), "iPRA Vortext");
-    auto* edit = Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
+    QTextEdit* edit = OpenFormulaPageAt1366(window, false);
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     edit->moveCursor(QTextCursor::End);
