@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QAbstractScrollArea>
 #include <QCursor>
 #include <QFileDialog>
 #include <QHideEvent>
@@ -330,6 +331,8 @@ void CiPRASubDlg::CreateAccelerators()
 
 bool CiPRASubDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_placeView && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, [this] { FitLinesToView(); }, Qt::QueuedConnection);
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -360,6 +363,7 @@ void CiPRASubDlg::LayoutControls()
         m_btnHost->setGeometry(client.width() - 20, 0, 20, 20);
     if (m_cbZoom && m_cbZoom->currentIndex() == 0)
         ApplyZoom();
+    FitLinesToView();
 }
 
 void CiPRASubDlg::resizeEvent(QResizeEvent* event)
@@ -368,9 +372,39 @@ void CiPRASubDlg::resizeEvent(QResizeEvent* event)
     LayoutControls();
 }
 
+void CiPRASubDlg::FitLinesToView()
+{
+    if (!m_edit || !m_edit->isVisible())
+        return;
+    // A place narrower than the page (the input row scrolls sideways) would hide the ends of long
+    // lines: they wrap where the place ends.
+    QWidget* port = m_edit->viewport();
+    const QRect seen = port->visibleRegion().boundingRect();
+    const int right = seen.isEmpty() ? port->width() : seen.right() + 1;
+    if (right >= port->width()) {
+        if (m_edit->lineWrapMode() != QTextEdit::WidgetWidth)
+            m_edit->setLineWrapMode(QTextEdit::WidgetWidth);
+        return;
+    }
+    const int width = std::max(100, right - 2 * static_cast<int>(m_edit->document()->documentMargin()));
+    if (m_edit->lineWrapMode() != QTextEdit::FixedPixelWidth || m_edit->lineWrapColumnOrWidth() != width) {
+        m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        m_edit->setLineWrapColumnOrWidth(width);
+    }
+}
+
 void CiPRASubDlg::showEvent(QShowEvent* event)
 {
     CQorDialog::showEvent(event);
+    // The place that shows the page may be smaller than the page: its size changes are followed.
+    if (!m_placeView)
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) {
+                m_placeView = area->viewport();
+                m_placeView->installEventFilter(this);
+                break;
+            }
+    QMetaObject::invokeMethod(this, [this] { FitLinesToView(); }, Qt::QueuedConnection);
     if (m_bSymbolDlgVisible)
         ShowSymbolDialog();
 }
@@ -728,13 +762,29 @@ bool CiPRASubDlg::ExchangeData(bool toData)
 {
     if (!m_pSubData || !m_edit)
         return false;
+    // The page handed over and read back again (the position calculated) is shown where the user
+    // left it; another position's page starts at its top.
+    const std::string file = Owner() ? Owner()->IpraFileName() : std::string();
     if (toData) {
+        // Not while the page is read again: its own calculation hands it over on the way.
+        if (!m_reading) {
+            m_keptView = {m_pSubData, file, m_edit->verticalScrollBar()->value(), 0, 0};
+            m_edit->GetSelRange(m_keptView.selStart, m_keptView.selEnd);
+        }
         // Only the final paragraph mark: the document holds no text.
         m_pSubData->isEmpty = m_edit->document()->characterCount() <= 1 ? 1 : 0;
         m_pSubData->rtfText.SetText(m_edit->StreamOutRtf().toStdString());
         TheRegSettings().SetInt(kSubkey, "iZoom", m_cbZoom->currentIndex());
         return true;
     }
+    const KeptView kept = m_keptView;
+    const bool same = kept.data == m_pSubData && kept.file == file;
+    m_reading = true;
+    struct Reading
+    {
+        bool& flag;
+        ~Reading() { flag = false; }
+    } reading{m_reading};
     const std::string text = m_pSubData->rtfText.GetSize() == 1 ? m_pSubData->rtfText.Text() : std::string();
     m_edit->StreamInRtf(QByteArray::fromStdString(text));
     if (m_pSubData->newFromVarDef) {
@@ -746,11 +796,25 @@ bool CiPRASubDlg::ExchangeData(bool toData)
         m_pSubData->newFromVarDef = 0;
     }
     m_pSubData->RefreshImportValues();
+    if (same) {
+        const int last = m_edit->document()->characterCount() - 1;
+        m_edit->SelectRange(std::min(kept.selStart, last), std::min(kept.selEnd, last));
+    }
     CalculateDocument();
     ApplyZoom();
+    if (same)
+        ScrollTo(kept.scroll);
     m_edit->viewport()->update();
     UpdateToolbarState();
     return true;
+}
+
+void CiPRASubDlg::ScrollTo(int value)
+{
+    // The whole text laid out first: the range of the scroll bar grows with the layout.
+    m_edit->document()->documentLayout()->documentSize();
+    m_edit->document()->pageCount();
+    m_edit->verticalScrollBar()->setValue(value);
 }
 
 void CiPRASubDlg::CalculateDocument()
@@ -796,7 +860,7 @@ void CiPRASubDlg::CalculateDocument()
     const int last = m_edit->document()->characterCount() - 1;
     m_edit->SelectRange(std::min(selStart, last), std::min(selEnd, last));
     ApplyZoom();
-    m_edit->verticalScrollBar()->setValue(scrolled);
+    ScrollTo(scrolled);
     if (!complete) {
         m_edit->viewport()->update();
         return;

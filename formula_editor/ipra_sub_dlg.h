@@ -120,6 +120,8 @@ private:
     static QByteArray RewriteRows(QByteArray rtf, const std::vector<COleRichEditCtrl::CRtfTableRow>& rows,
                                   qsizetype newRowsAt);
     void ReplaceSelectionRtf(const QByteArray& rtf);
+    void ScrollTo(int value);
+    void FitLinesToView();
 
     QPushButton* m_btnHost = nullptr;
     CiPRAEditCtrl* m_edit = nullptr;
@@ -131,6 +133,15 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, int> m_accel; // key combination -> command
     std::unique_ptr<CiPRADlgSymbol> m_dlgSymbol;
+    // Where the page was when it was last handed to its document.
+    struct KeptView
+    {
+        const CiPRASubData* data = nullptr;
+        std::string file;
+        int scroll = 0, selStart = 0, selEnd = 0;
+    } m_keptView;
+    bool m_reading = false; // the page is being read from its document
+    QPointer<QWidget> m_placeView; // the view of the scroll area the window is shown in
     bool m_laidOut = false;
     bool m_updating = false; // the toolbar follows the selection: its signals change nothing
 };

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QTextCursor>
+#include <QTextTable>
 
 #include "base/numtext.h"
 #include "formula_doc/ipra_sub_data.h"
@@ -333,7 +334,8 @@ void CiPRASubDlg::InsertNewTable()
     CiPRASubData::CTableProp& prop = m_pSubData->tableProp;
     std::vector<int> widths = prop.colWidth;
     widths.resize(static_cast<size_t>(std::max(prop.nCol, 0)), widths.empty() ? 1134 : widths.back());
-    const QByteArray rtf = COleRichEditCtrl::BuildRtfTable(prop.nRow, prop.nCol, widths.data(), {});
+    // Framed, so that the new table can be seen, on the page and in the output.
+    const QByteArray rtf = COleRichEditCtrl::BuildRtfTable(prop.nRow, prop.nCol, widths.data(), {}, true);
     std::vector<COleRichEditCtrl::CRtfTableRow> tableRows;
     COleRichEditCtrl::ParseRtfTables(rtf, tableRows);
     if (EditorSeams().tableDialog(this, tableRows) != IDOK)
@@ -349,7 +351,20 @@ void CiPRASubDlg::InsertNewTable()
     }
     // Positions stay those of the built text: new rows go before its closing "\par}", which
     // follows every parsed row.
+    const int at = m_edit->textCursor().selectionStart();
     ReplaceSelectionRtf(RewriteRows(rtf, tableRows, rtf.lastIndexOf("\\par}")));
+    // The entries are typed into the table: the caret goes into its first cell.
+    QTextTable* inserted = nullptr;
+    QList<QTextFrame*> frames = m_edit->document()->rootFrame()->childFrames();
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeFirst();
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (table && table->firstPosition() >= at && (!inserted || table->firstPosition() < inserted->firstPosition()))
+            inserted = table;
+        frames << frame->childFrames();
+    }
+    if (inserted)
+        m_edit->setTextCursor(inserted->cellAt(0, 0).firstCursorPosition());
 }
 
 void CiPRASubDlg::EditMarkedTable()

@@ -68,6 +68,50 @@ int ColumnWidth(const CiPRAGridDlg::Row& row, int s)
     return s <= 1 ? row.cellRight[0] : row.cellRight[static_cast<size_t>(s - 1)] - row.cellRight[static_cast<size_t>(s - 2)];
 }
 
+// A cell's border, text and definition go in and out together; a new cell takes the definition
+// (its frame) of cell `like`.
+void InsertCell(CiPRAGridDlg::Row& row, size_t at, int right, const QByteArray& text, size_t like)
+{
+    row.cellProps.resize(row.cellRight.size());
+    const QByteArray props = like < row.cellProps.size() ? row.cellProps[like] : QByteArray();
+    row.cellRight.insert(row.cellRight.begin() + static_cast<long>(at), right);
+    row.cellText.insert(row.cellText.begin() + static_cast<long>(at), text);
+    row.cellProps.insert(row.cellProps.begin() + static_cast<long>(at), props);
+    ++row.nCells;
+}
+
+void EraseCell(CiPRAGridDlg::Row& row, size_t at)
+{
+    row.cellProps.resize(row.cellRight.size());
+    row.cellRight.erase(row.cellRight.begin() + static_cast<long>(at));
+    row.cellText.erase(row.cellText.begin() + static_cast<long>(at));
+    row.cellProps.erase(row.cellProps.begin() + static_cast<long>(at));
+    --row.nCells;
+}
+
+// Cuts the row to `count` cells or adds cells behind its last, each as wide as `width(j)` says for
+// the j-th new one (from 1) and framed as the last.
+template <class Width>
+void SetCellCount(CiPRAGridDlg::Row& row, size_t count, Width width)
+{
+    const size_t own = row.cellRight.size();
+    row.cellText.resize(own);
+    row.cellProps.resize(own);
+    if (count <= own) {
+        row.cellRight.resize(count);
+        row.cellText.resize(count);
+        row.cellProps.resize(count);
+    } else {
+        const int last = own ? row.cellRight.back() : 0;
+        const QByteArray props = own ? row.cellProps.back() : QByteArray();
+        for (size_t j = own; j < count; ++j) {
+            row.cellRight.push_back(last + width(j - own + 1));
+            row.cellText.push_back(" ");
+            row.cellProps.push_back(props);
+        }
+    }
+}
+
 }  // namespace
 
 CiPRAGridDlg::CiPRAGridDlg(QWidget* parent) : CQorDialog(parent)
@@ -82,9 +126,13 @@ CiPRAGridDlg::CiPRAGridDlg(QWidget* parent) : CQorDialog(parent)
         graph_->onObjectDragged = [this](int, double dx, double dy) { OnObjectMoved(dx, dy); };
         graph_->onMenuCommand = [this](int id) { OnMenuCommand(id); };
     }
-    if (auto* mode = ItemAs<QComboBox>(kWidthMode))
+    if (auto* mode = ItemAs<QComboBox>(kWidthMode)) {
         for (const char* text : {"Alle gleichmäßig", "Erste Spalte ändern", "Letzte Spalte ändern"})
             mode->addItem(QString::fromStdString(Tr(text)));
+        connect(mode, &QComboBox::activated, this, [this] { widthPending_ = true; });
+    }
+    if (auto* width = ItemAs<QLineEdit>(kNewWidth))
+        connect(width, &QLineEdit::textEdited, this, [this] { widthPending_ = true; });
     const std::pair<int, void (CiPRAGridDlg::*)()> commands[] = {{kApplyWidth, &CiPRAGridDlg::OnApplyTotalWidth},
                                                                   {kApplyCounts, &CiPRAGridDlg::OnApplyCounts},
                                                                   {kSaveTemplate, &CiPRAGridDlg::OnSaveTemplate},
@@ -309,18 +357,12 @@ void CiPRAGridDlg::OnMenuCommand(int id)
         const size_t at = static_cast<size_t>(s - 1);
         const int w = ColumnWidth(row, s);
         if (action == 1) {
-            row.cellRight.erase(row.cellRight.begin() + static_cast<long>(at));
-            row.cellText.erase(row.cellText.begin() + static_cast<long>(at));
-            --row.nCells;
+            EraseCell(row, at);
         } else if (action == 2) {
-            row.cellRight.insert(row.cellRight.begin() + static_cast<long>(at), row.cellRight[at] - w / 2);
-            row.cellText.insert(row.cellText.begin() + static_cast<long>(at), QByteArray(" "));
-            ++row.nCells;
+            InsertCell(row, at, row.cellRight[at] - w / 2, " ", at);
         } else {
-            row.cellRight.insert(row.cellRight.begin() + static_cast<long>(at) + 1, row.cellRight[at]);
+            InsertCell(row, at + 1, row.cellRight[at], QByteArray(), at);
             row.cellRight[at] -= w / 2;
-            row.cellText.insert(row.cellText.begin() + static_cast<long>(at) + 1, QByteArray());
-            ++row.nCells;
         }
     }
     if (action == 1)
@@ -330,8 +372,13 @@ void CiPRAGridDlg::OnMenuCommand(int id)
 
 void CiPRAGridDlg::OnApplyCounts()
 {
+    ApplyCounts();
+}
+
+bool CiPRAGridDlg::ApplyCounts()
+{
     if (!UpdateData(true))
-        return;
+        return false;
     if (m_nRows < 0 || m_nRows > kMaxRows || m_nCols < 0 || m_nCols > kMaxColumns) {
         const bool rows = m_nRows < 0 || m_nRows > kMaxRows;
         const std::string text = rows ? ReplaceInString(Tr("Die Anzahl der Zeilen muss zwischen 1 und %d liegen."),
@@ -341,7 +388,7 @@ void CiPRAGridDlg::OnApplyCounts()
         QorMessageBox(text, "", MB_OK | MB_ICONEXCLAMATION);
         if (QWidget* field = Item(rows ? kRows : kColumns))
             field->setFocus();
-        return;
+        return false;
     }
     if (m_nRows != 0 && !m_rows.empty()) {
         while (static_cast<int>(m_rows.size()) < m_nRows) {
@@ -357,34 +404,32 @@ void CiPRAGridDlg::OnApplyCounts()
     const int d = m_rows.empty() ? 0 : static_cast<int>(m_rows[0].cellRight.size());
     if (m_nCols != 0 && m_nCols != d) {
         for (Row& row : m_rows) {
-            const size_t own = row.cellRight.size();
             row.nCells = m_nCols;
-            row.cellText.resize(own);
-            if (static_cast<size_t>(m_nCols) <= own) {
-                row.cellRight.resize(static_cast<size_t>(m_nCols));
-                row.cellText.resize(static_cast<size_t>(m_nCols));
-                continue;
-            }
-            const int last = own ? row.cellRight.back() : 0;
-            for (size_t j = own; j < static_cast<size_t>(m_nCols); ++j) {
-                row.cellRight.push_back(last + CmToTwips(static_cast<double>(j - own + 1)));
-                row.cellText.push_back(" ");
-            }
+            SetCellCount(row, static_cast<size_t>(m_nCols), [](size_t j) { return CmToTwips(static_cast<double>(j)); });
         }
     }
     DrawTable();
+    return true;
 }
 
 void CiPRAGridDlg::OnApplyTotalWidth()
 {
-    if (!UpdateData(true) || m_rows.empty())
-        return;
+    ApplyTotalWidth();
+}
+
+bool CiPRAGridDlg::ApplyTotalWidth()
+{
+    if (!UpdateData(true))
+        return false;
+    widthPending_ = false;
+    if (m_rows.empty())
+        return true;
     const int T = CmToTwips(m_dNewWidth);
     const int L = m_rows[0].cellRight.empty() ? 0 : m_rows[0].cellRight.back();
     // The width asked for counts, not its rounding to twips (0.1 cm are 57 twips, 0.1005 cm).
     if (m_dNewWidth <= 0.1 || TwipsToCm(T) <= 0.1 || L <= 0) {
         DrawTable();
-        return;
+        return true;
     }
     const int D = T - L;
     // Every row is checked before any changes, so a refusal leaves the whole table as it was.
@@ -393,21 +438,25 @@ void CiPRAGridDlg::OnApplyTotalWidth()
             continue;
         if (m_nWidthMode == 1 && row.cellRight[0] + D < 50) {
             QorMessageBox(Tr("Die erste Spalte ist zu schmal für die gewünschte Änderung"), "", MB_OK);
-            return;
+            widthPending_ = true;
+            return false;
         }
         const size_t last = row.cellRight.size() - 1;
         const int before = last ? row.cellRight[last - 1] : 0;
         if (m_nWidthMode == 2 && row.cellRight[last] + D < before + 50) {
             QorMessageBox(Tr("Die letzte Spalte ist zu schmal für die gewünschte Änderung"), "", MB_OK);
-            return;
+            widthPending_ = true;
+            return false;
         }
     }
     for (Row& row : m_rows) {
         if (row.cellRight.empty())
             continue;
+        // "Alle gleichmäßig": the columns share the width equally, the last ends exactly at it.
+        const auto n = static_cast<long long>(row.cellRight.size());
         if (m_nWidthMode == 0)
-            for (int& border : row.cellRight)
-                border = static_cast<int>(border * (static_cast<double>(T) / L));
+            for (long long i = 0; i < n; ++i)
+                row.cellRight[static_cast<size_t>(i)] = static_cast<int>(T * (i + 1) / n);
         else if (m_nWidthMode == 1)
             for (int& border : row.cellRight)
                 border += D;
@@ -415,6 +464,7 @@ void CiPRAGridDlg::OnApplyTotalWidth()
             row.cellRight.back() += D;
     }
     DrawTable();
+    return true;
 }
 
 void CiPRAGridDlg::OnSaveTemplate()
@@ -459,8 +509,7 @@ void CiPRAGridDlg::OnLoadTemplate()
         return;
     }
     for (Row& row : m_rows) {
-        row.cellRight.resize(prop.colWidth.size());
-        row.cellText.resize(prop.colWidth.size());
+        SetCellCount(row, prop.colWidth.size(), [](size_t) { return 0; });
         row.nCells = prop.nCol;
         int sum = 0;
         for (size_t i = 0; i < prop.colWidth.size(); ++i) {
@@ -513,6 +562,15 @@ bool CiPRAGridDlg::eventFilter(QObject* watched, QEvent* event)
 void CiPRAGridDlg::accept()
 {
     if (!UpdateData(true))
+        return;
+    // What the fields say and was not applied yet is inserted too: the counts first, then the
+    // width typed or the way of sharing it chosen. A refusal keeps the dialog open.
+    int rows = 0;
+    while (rows < static_cast<int>(m_rows.size()) && !m_rows[static_cast<size_t>(rows)].bDeleted)
+        ++rows;
+    if (((m_nCols != 0 && m_nCols != ColumnCount()) || (m_nRows != 0 && m_nRows != rows)) && !ApplyCounts())
+        return;
+    if (widthPending_ && !ApplyTotalWidth())
         return;
     CQorDialog::accept();
 }

@@ -2,7 +2,8 @@
 // The table dialog of the formula editor: the rows of a table (parsed from the text by the editor)
 // drawn as a sketch whose inner borders are dragged and whose columns are deleted or split from
 // their menu; total width, row and column counts, and table templates. The dialog changes its own
-// copy of the rows; the editor writes them into the text after "Einfügen".
+// copy of the rows; the editor writes them into the text after "Einfügen", which first applies
+// counts and a width typed but not yet applied.
 #include <string>
 #include <vector>
 
@@ -61,10 +62,15 @@ private:
     // and, when `report`, says so and takes the focus.
     bool UpdateData(bool save, bool report = true);
     int ColumnCount() const;
+    // The two "jetzt ändern" buttons; false when refused with a message.
+    bool ApplyCounts();
+    bool ApplyTotalWidth();
     // Left and right keys walk columns and inner borders in their order across the table.
     void StepSelection(int step);
 
     graph::GraphWidget2D* graph_ = nullptr;
+    // A width typed or a way of sharing it chosen that "Gesamtbreite jetzt ändern" has not applied.
+    bool widthPending_ = false;
 };
 
 // Runs the table dialog on `rows` (the editor's parsed table, or the rows of a new one). On

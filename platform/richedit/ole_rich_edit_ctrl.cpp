@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
@@ -163,8 +164,12 @@ void COleRichEditCtrl::ReplaceSelection(const QString& text)
     textCursor().insertText(text);
 }
 
-QByteArray COleRichEditCtrl::BuildRtfTable(int rows, int cols, const int* colWidths, const QStringList& cellTexts)
+QByteArray COleRichEditCtrl::BuildRtfTable(int rows, int cols, const int* colWidths, const QStringList& cellTexts,
+                                           bool framed)
 {
+    // A single line of 0.75 pt, one pixel on the screen: thinner lines fade out when drawn.
+    static const QByteArray kFrame = "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15"
+                                     "\\clbrdrb\\brdrs\\brdrw15\\clbrdrr\\brdrs\\brdrw15";
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252{\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}"
                      "{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Times New Roman;}{\\f1\\fswiss\\fcharset0 Arial;}}"
                      "\\viewkind4\\uc1\\f1\\fs20";
@@ -173,6 +178,8 @@ QByteArray COleRichEditCtrl::BuildRtfTable(int rows, int cols, const int* colWid
         long right = 0;
         for (int c = 0; c < cols; ++c) {
             right += colWidths ? colWidths[c] : 0;
+            if (framed)
+                out += kFrame;
             out += "\\cellx" + QByteArray::number(static_cast<qlonglong>(right));
         }
         out += "\\pard\\intbl";
@@ -222,12 +229,17 @@ int COleRichEditCtrl::ParseRtfTables(const QByteArray& rtf, std::vector<CRtfTabl
         const qsizetype firstBorder = rtf.indexOf("\\cellx", start);
         if (firstBorder < 0)
             break;
-        row.rowProps = rtf.mid(start + 6, firstBorder - start - 6);
+        // The row's own words, then the first cell's definition: its words all begin with "\\cl".
+        qsizetype firstDef = rtf.indexOf("\\cl", start + 6);
+        if (firstDef < 0 || firstDef > firstBorder)
+            firstDef = firstBorder;
+        row.rowProps = rtf.mid(start + 6, firstDef - start - 6);
         const qsizetype intbl = rtf.indexOf("\\intbl", firstBorder);
         if (intbl < 0)
             break;
-        qsizetype after = firstBorder;
+        qsizetype after = firstDef;
         for (qsizetype b = firstBorder; b >= 0 && b < intbl; b = rtf.indexOf("\\cellx", b + 6)) {
+            row.cellProps.push_back(rtf.mid(after, b - after));
             qsizetype e = b + 6;
             while (e < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[e])) || (e == b + 6 && rtf[e] == '-')))
                 ++e;
@@ -263,8 +275,8 @@ int COleRichEditCtrl::ParseRtfTables(const QByteArray& rtf, std::vector<CRtfTabl
 QByteArray COleRichEditCtrl::CRtfTableRow::GetRtf() const
 {
     QByteArray out = "\\trowd" + rowProps;
-    for (const int right : cellRight)
-        out += "\\cellx" + QByteArray::number(right);
+    for (size_t i = 0; i < cellRight.size(); ++i)
+        out += (i < cellProps.size() ? cellProps[i] : QByteArray()) + "\\cellx" + QByteArray::number(cellRight[i]);
     out += "\\pard\\intbl";
     for (const QByteArray& text : cellText)
         out += text + "\\cell";
@@ -418,10 +430,47 @@ void COleRichEditCtrl::SetAlignment(int alignment)
     setFocus();
 }
 
+bool COleRichEditCtrl::StepTableCell(bool forward)
+{
+    QTextCursor c = textCursor();
+    QTextTable* table = c.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(c);
+    int row = cell.row(), column = cell.column() + (forward ? cell.columnSpan() : -1);
+    if (column >= table->columns()) {
+        column = 0;
+        ++row;
+    } else if (column < 0) {
+        column = table->columns() - 1;
+        --row;
+    }
+    if (row < 0)
+        return true;
+    if (row >= table->rows()) {
+        // The entries go on in a new row of the same look, not as text behind the table.
+        const int last = table->rows() - 1;
+        table->appendRows(1);
+        for (int k = 0; k < table->columns(); ++k)
+            table->cellAt(row, k).setFormat(table->cellAt(last, k).format());
+    }
+    const QTextTableCell next = table->cellAt(row, column);
+    // The cell's text is selected, so that typing replaces it.
+    c.setPosition(next.firstCursorPosition().position());
+    c.setPosition(next.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    return true;
+}
+
 void COleRichEditCtrl::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (event->key() == Qt::Key_Tab && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool tab = event->key() == Qt::Key_Tab && !mods;
+    const bool backTab = event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
+    if ((tab || backTab) && StepTableCell(tab))
+        return;
+    if (tab) {
         textCursor().insertText(QStringLiteral("\t"));
         return;
     }

@@ -5,7 +5,9 @@
 // the picture they carry. Symbol-font text is read as the Unicode characters it shows and written
 // back in the Symbol font. Besides editing: the blank document, character and paragraph formats of
 // the selection, RTF tables (built from widths and cell texts, parsed into rows and written back),
-// search and replace, Ctrl+F/K/U for bold, italic and underline, and Tab as a character.
+// search and replace, Ctrl+F/K/U for bold, italic and underline, and Tab as a character outside
+// tables; in a table Tab and Shift+Tab go to the next and the previous cell, Tab in the last cell
+// adds a row.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -23,7 +25,10 @@ public:
         int nCells = 0;
         std::vector<int> cellRight;      // right border of every cell in twips ("\cellx")
         std::vector<QByteArray> cellText; // RTF of every cell up to its "\cell", without "\pard\intbl"
-        QByteArray rowProps;              // between "\trowd" and the first "\cellx"
+        QByteArray rowProps;              // between "\trowd" and the first cell's definition
+        // The definition of every cell in front of its "\cellx" (borders, shading: the "\cl"
+        // words); may be shorter than cellRight, a missing one is empty.
+        std::vector<QByteArray> cellProps;
         int nStart = -1;                  // position of "\trowd"; -1 for an added row
         int nEnd = -1;                    // position just behind "\row"
 
@@ -55,7 +60,9 @@ public:
     // Plain text or a whole RTF text (beginning "{\rtf") replaces the selection.
     void ReplaceSelection(const QString& text);
 
-    static QByteArray BuildRtfTable(int rows, int cols, const int* colWidths, const QStringList& cellTexts);
+    // `framed`: every cell gets a thin border on all four sides.
+    static QByteArray BuildRtfTable(int rows, int cols, const int* colWidths, const QStringList& cellTexts,
+                                    bool framed = false);
     void InsertRtfTable(int rows, int cols, const int* colWidths, const QStringList& cellTexts);
     // The rows of every table of the text; -1 for a text with nested tables ("\nestcell").
     static int ParseRtfTables(const QByteArray& rtf, std::vector<CRtfTableRow>& rows);
@@ -85,6 +92,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Tab and Shift+Tab in a table; false outside one.
+    bool StepTableCell(bool forward);
     // A new document is laid out at the zoom too.
     void KeepZoom();
 

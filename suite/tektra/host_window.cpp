@@ -275,9 +275,15 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     new QHBoxLayout(inputArea_);
     inputArea_->layout()->setContentsMargins(0, 0, 0, 0);
     inputScroll_->setWidget(inputArea_);
-    previewArea_ = new QWidget(upper_);
+    // The preview scrolls too when its row is made lower than it is: the splitter between the input
+    // and the row below then gives a page of the input (the formula page) most of the height.
+    previewScroll_ = new QScrollArea(upper_);
+    previewScroll_->setWidgetResizable(true);
+    previewScroll_->setFrameShape(QFrame::NoFrame);
+    previewArea_ = new QWidget;
     new QHBoxLayout(previewArea_);
     previewArea_->layout()->setContentsMargins(0, 0, 0, 0);
+    previewScroll_->setWidget(previewArea_);
     auto* outputBox = new QWidget(lower_);
     auto* outputLayout = new QVBoxLayout(outputBox);
     outputLayout->setContentsMargins(0, 0, 0, 0);
@@ -388,9 +394,9 @@ void HostWindow::SetPreviewBelow(bool below)
     }
     previewBelow_ = below;
     if (below)
-        lower_->insertWidget(0, previewArea_);
+        lower_->insertWidget(0, previewScroll_);
     else
-        upper_->insertWidget(1, previewArea_);
+        upper_->insertWidget(1, previewScroll_);
     upper_->setStretchFactor(0, 3);
     upper_->setStretchFactor(1, 2);
     lower_->setStretchFactor(0, 1);
@@ -401,6 +407,8 @@ void HostWindow::SetPreviewBelow(bool below)
     // the row may scroll sideways, so the scroll bar's height is added).
     const int bar = below ? 0 : inputScroll_->horizontalScrollBar()->sizeHint().height();
     inputScroll_->setMinimumHeight(inputArea_->minimumHeight() + bar);
+    // Beside the input the preview keeps its height; below it, its row may be made lower (it scrolls).
+    previewScroll_->setMinimumHeight(below ? 0 : previewArea_->minimumHeight());
 }
 
 void HostWindow::UpdateTitle()
@@ -490,7 +498,7 @@ void HostWindow::BuildDialogs()
     previewDlg_ = static_cast<QWidget*>(QorLookupObject(static_cast<QorHandle>(previewDlgId_), "CWnd*"));
     // The input dialog is as large as its template at least (its pages do not shrink; its place
     // scrolls when smaller); the preview lays its pages out for any width down to a third less, but
-    // keeps its height: lower, its sketches have no room for their labels.
+    // keeps its height (lower, its sketches have no room for their labels): a lower row scrolls it.
     if (inputDlg_) {
         inputArea_->layout()->addWidget(inputDlg_);
         inputArea_->setMinimumSize(inputDlg_->size());
@@ -503,6 +511,8 @@ void HostWindow::BuildDialogs()
         for (const QTabBar* bar : previewDlg_->findChildren<QTabBar*>())
             tabs = std::max(tabs, bar->sizeHint().width() + 12);
         previewArea_->setMinimumSize(std::max(full.width() * 2 / 3, tabs), full.height());
+        // Only its height may be cut short: narrower, it would scroll sideways under the splitters' sharing.
+        previewScroll_->setMinimumWidth(previewArea_->minimumWidth());
     }
     if (!inputDlg_)
         status_->setText("Das Lastmodul hat keinen Eingabedialog geliefert.");

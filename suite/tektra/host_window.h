@@ -100,6 +100,7 @@ private:
     QListWidget* positions_ = nullptr;
     QWidget* inputArea_ = nullptr;
     QWidget* previewArea_ = nullptr;
+    QScrollArea* previewScroll_ = nullptr;
     QWidget* inputDlg_ = nullptr;
     QWidget* previewDlg_ = nullptr;
     CRichTextCtrl* tips_ = nullptr;

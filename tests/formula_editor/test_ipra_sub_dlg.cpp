@@ -4,8 +4,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -15,6 +17,7 @@
 
 #include "formula_doc/ipra_formulas.h"
 #include "formula_editor/symbol_dlg.h"
+#include "formula_editor/table_dlg.h"
 #include "services/folders.h"
 #include "ui_framework/progress_dlg.h"
 #include "support/screens.h"
@@ -65,6 +68,9 @@ TEST_F(EditorWindow, PageTypedCalculatedStoredAndReadBackKeepsItsFormulas)
     TypePage(*w);
     QTest::keyClick(&w->Edit(), Qt::Key_F5);
     w->OnCommand(11541);
+    // Below the table, which takes the caret first.
+    QTest::keyClick(&w->Edit(), Qt::Key_Down);
+    QTest::keyClick(&w->Edit(), Qt::Key_Down);
     QTest::keyClicks(&w->Edit(), "Ende");
     ASSERT_TRUE(w->ExchangeData(true));
     const std::string stored = doc.m_iPRA.rtfText.Text();
@@ -127,6 +133,42 @@ TEST_F(EditorWindow, F9CalculatesAndLinesWithoutAValueSayWhy)
     SaveScreen(w.get(), "iPRASubDlg_Fehler");
     Key(*w, Qt::Key_F9);
     EXPECT_EQ(Plain(*w), text);
+}
+
+// A calculation, by F9 or by the position's (the page stored and read back), leaves the page where
+// the user reads it, the caret where it was; a long line with its message wraps in the window.
+TEST_F(EditorWindow, ACalculationKeepsTheViewAndLongLinesWrap)
+{
+    auto w = Open();
+    w->resize(500, 400);
+    Key(*w, Qt::Key_F8);
+    for (int i = 0; i < 80; ++i) {
+        Type(*w, QString("a%1 = %1 =").arg(i));
+        Key(*w, Qt::Key_Return);
+    }
+    Type(*w, "lang = nichtDefiniert + nochEinName + undNochEinLangerName + einLetzterName =");
+    Key(*w, Qt::Key_F9);
+    QTextEdit& e = w->Edit();
+    const QTextBlock last = e.document()->lastBlock();
+    EXPECT_TRUE(last.text().contains("nicht definiert")) << last.text().toStdString();
+    EXPECT_GT(last.layout()->lineCount(), 1) << "the message wraps";
+    EXPECT_EQ(e.horizontalScrollBar()->maximum(), 0);
+
+    QTextCursor at(e.document()->findBlockByNumber(40));
+    at.movePosition(QTextCursor::EndOfBlock);
+    e.setTextCursor(at);
+    e.verticalScrollBar()->setValue(e.verticalScrollBar()->maximum() / 2);
+    const int scrolled = e.verticalScrollBar()->value(), caret = e.textCursor().position();
+    ASSERT_GT(scrolled, 0);
+    Key(*w, Qt::Key_F9);
+    EXPECT_EQ(e.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(e.textCursor().position(), caret);
+    // The position's calculation: its page given back and read again.
+    w->ExchangeData(true);
+    w->ExchangeData(false);
+    EXPECT_EQ(e.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(e.textCursor().position(), caret);
+    SaveScreen(w.get(), "iPRASubDlg_lange_Zeile");
 }
 
 TEST_F(EditorWindow, KeysFormatButNeverCloseTheWindow)
@@ -477,6 +519,58 @@ TEST_F(EditorWindow, TablesNewAndMarked)
     w->OnCommand(11542);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "Bitte zunächst die zu ändernde Tabelle markieren.");
+}
+
+// Through the table dialog: 7 columns made 3 at 16 cm give three equal columns; the table is
+// framed, the caret stands in its first cell, Tab goes on to the next; the entries stay in their
+// cells through the calculation and a store and read back.
+TEST_F(EditorWindow, ANewTableIsFramedTypedIntoAndStaysATable)
+{
+    messages.AnswerDialog([](QDialog* d) {
+        auto* grid = static_cast<CiPRAGridDlg*>(d);
+        grid->InitDialog();
+        grid->show();
+        grid->ItemAs<QLineEdit>(CiPRAGridDlg::kColumns)->setText("3");
+        grid->ItemAs<QLineEdit>(CiPRAGridDlg::kNewWidth)->selectAll();
+        QTest::keyClicks(grid->ItemAs<QLineEdit>(CiPRAGridDlg::kNewWidth), "16");
+        grid->ItemAs<QPushButton>(IDOK)->click();
+        return grid->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    });
+    auto w = Open();
+    Type(*w, "Kopf");
+    Key(*w, Qt::Key_Return);
+    w->OnCommand(11541);
+    const auto table = [&w]() -> QTextTable* {
+        for (QTextBlock b = w->Edit().document()->begin(); b.isValid(); b = b.next())
+            if (QTextTable* t = QTextCursor(b).currentTable())
+                return t;
+        return nullptr;
+    };
+    ASSERT_NE(table(), nullptr);
+    EXPECT_EQ(table()->rows(), 2);
+    ASSERT_EQ(table()->columns(), 3);
+    const QList<QTextLength> widths = table()->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    EXPECT_NEAR(widths[0].rawValue(), widths[2].rawValue(), 0.1);
+    EXPECT_EQ(doc.m_iPRA.tableProp.colWidth, (std::vector<int>{3023, 3024, 3024}));
+    EXPECT_GE(table()->cellAt(1, 2).format().toTableCellFormat().bottomBorder(), 1.0) << "the table is framed";
+    ASSERT_EQ(w->Edit().textCursor().currentTable(), table()) << "the caret is in the table";
+    EXPECT_EQ(table()->cellAt(w->Edit().textCursor()).column(), 0);
+
+    Type(*w, "Last");
+    Key(*w, Qt::Key_Tab);
+    Key(*w, Qt::Key_F8);
+    Type(*w, "q = 2*3 =");
+    SaveScreen(w.get(), "iPRASubDlg_Tabelle");
+    w->CalculateDocument();
+    ASSERT_TRUE(w->ExchangeData(true));
+    w.reset();
+    w = Open();
+    ASSERT_NE(table(), nullptr) << Plain(*w).toStdString();
+    EXPECT_EQ(table()->cellAt(0, 0).firstCursorPosition().block().text(), "Last");
+    EXPECT_EQ(table()->cellAt(0, 1).firstCursorPosition().block().text(), "q = 2*3 = 6,00");
+    EXPECT_GE(table()->cellAt(0, 1).format().toTableCellFormat().leftBorder(), 1.0);
+    EXPECT_FALSE(Plain(*w).contains('\t'));
 }
 
 TEST_F(EditorWindow, SaveAsBlockNeedsASelectionAndWritesThePresetDocument)

@@ -67,7 +67,7 @@ protected:
     std::vector<EditorFileRequest> requests;
 };
 
-TEST_F(TableDlg, DefaultTableShowsItsWidthAndScalesEveryRowEvenly)
+TEST_F(TableDlg, DefaultTableShowsItsWidthAndAllEvenlySharesTheWidthEqually)
 {
     Open({MakeRow(kDefault), MakeRow(kDefault)});
     EXPECT_EQ(dlg.ItemAs<QLabel>(CiPRAGridDlg::kCurrentWidth)->text(), "Aktuell: 15.9 cm ändern auf:");
@@ -78,9 +78,8 @@ TEST_F(TableDlg, DefaultTableShowsItsWidthAndScalesEveryRowEvenly)
 
     SetField(CiPRAGridDlg::kNewWidth, "20");
     Press(CiPRAGridDlg::kApplyWidth);
-    Borders scaled;
-    for (int b : kDefault)
-        scaled.push_back(static_cast<int>(b * (11339.0 / 9014)));
+    // 20 cm are 11339 twips: seven equal columns, the last ending at the width.
+    const Borders scaled{1619, 3239, 4859, 6479, 8099, 9719, 11339};
     EXPECT_EQ(First(), scaled);
     EXPECT_EQ(dlg.m_rows[1].cellRight, scaled);
     EXPECT_EQ(dlg.ItemAs<QLabel>(CiPRAGridDlg::kCurrentWidth)->text(), "Aktuell: 20.0 cm ändern auf:");
@@ -94,6 +93,49 @@ TEST_F(TableDlg, DefaultTableShowsItsWidthAndScalesEveryRowEvenly)
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "Bitte geben Sie eine Zahl ein.");
     EXPECT_EQ(First(), scaled);
+}
+
+// The fields typed and not applied by their buttons are what "Einfügen" inserts: 7 columns made
+// 3 at 16 cm give three equal columns 16 cm wide; a refused width keeps the dialog open.
+TEST_F(TableDlg, EinfuegenAppliesTheCountsAndTheWidthTypedAndKeepsEveryCellsFrame)
+{
+    Row framed = MakeRow(kDefault);
+    framed.cellProps.assign(kDefault.size(), "\\clbrdrt\\brdrs");
+    Open({framed, framed});
+    dlg.OnObjectPicked(2);
+    dlg.OnMenuCommand(2002);  // a column in front of the second: framed as it is
+    EXPECT_EQ(dlg.m_rows[0].cellProps, std::vector<QByteArray>(8, "\\clbrdrt\\brdrs"));
+    dlg.OnObjectPicked(1);
+    dlg.OnMenuCommand(1001);
+    SetField(CiPRAGridDlg::kColumns, "3");
+    dlg.ItemAs<QLineEdit>(CiPRAGridDlg::kNewWidth)->selectAll();
+    QTest::keyClicks(dlg.ItemAs<QLineEdit>(CiPRAGridDlg::kNewWidth), "16");
+    Press(IDOK);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    for (const Row& row : dlg.m_rows) {
+        EXPECT_EQ(row.cellRight, (Borders{3023, 6047, 9071}));
+        EXPECT_EQ(row.nCells, 3);
+        EXPECT_EQ(row.cellProps, std::vector<QByteArray>(3, "\\clbrdrt\\brdrs"));
+    }
+    EXPECT_EQ(dlg.ItemAs<QLabel>(CiPRAGridDlg::kCurrentWidth)->text(), "Aktuell: 16.0 cm ändern auf:");
+
+    // Columns made more without a width typed: the new ones 1 cm wide, framed as the last.
+    dlg.show();
+    SetField(CiPRAGridDlg::kColumns, "4");
+    Press(IDOK);
+    EXPECT_EQ(First(), (Borders{3023, 6047, 9071, 9638}));
+    EXPECT_EQ(dlg.m_rows[1].cellProps.back(), "\\clbrdrt\\brdrs");
+
+    // A width the first column cannot give: the message, and the dialog stays.
+    dlg.show();
+    dlg.setResult(QDialog::Rejected);
+    dlg.ItemAs<QComboBox>(CiPRAGridDlg::kWidthMode)->setCurrentIndex(1);
+    dlg.ItemAs<QLineEdit>(CiPRAGridDlg::kNewWidth)->selectAll();
+    QTest::keyClicks(dlg.ItemAs<QLineEdit>(CiPRAGridDlg::kNewWidth), "5");
+    Press(IDOK);
+    EXPECT_EQ(messages.Messages().back().text, "Die erste Spalte ist zu schmal für die gewünschte Änderung");
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(First(), (Borders{3023, 6047, 9071, 9638}));
 }
 
 TEST_F(TableDlg, FirstAndLastColumnModesRefuseTooNarrowColumnsAndChangeNothing)

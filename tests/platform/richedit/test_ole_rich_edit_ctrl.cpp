@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include "platform/os/os_message.h"
 #include "platform/richedit/ole_rich_edit_ctrl.h"
@@ -13,6 +16,14 @@
 #include "services/scratch.h"
 
 namespace {
+
+QTextTable* FirstTable(QTextDocument* doc)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (QTextTable* table = QTextCursor(b).currentTable())
+            return table;
+    return nullptr;
+}
 
 class Ctrl : public COleRichEditCtrl
 {
@@ -110,6 +121,66 @@ TEST(OleRichEditCtrl, BuildsParsesAndRewritesTables)
     Ctrl ctrl;
     ctrl.InsertRtfTable(2, 3, widths, {QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_TRUE(ctrl.toPlainText().contains(QStringLiteral("a\nb")));
+}
+
+// Every cell's frame is part of its row: a framed table shows its lines, and a row parsed and
+// written back keeps the frame of every cell, as built here and as the control writes it.
+TEST(OleRichEditCtrl, TableRowsKeepEveryCellsFrame)
+{
+    const int widths[] = {1000, 2000};
+    const QByteArray framed = COleRichEditCtrl::BuildRtfTable(1, 2, widths, {QStringLiteral("a")}, true);
+    Ctrl ctrl;
+    ctrl.StreamInRtf(framed);
+    const QTextTable* table = FirstTable(ctrl.document());
+    ASSERT_NE(table, nullptr) << framed.constData();
+    for (int c = 0; c < 2; ++c) {
+        const QTextTableCellFormat f = table->cellAt(0, c).format().toTableCellFormat();
+        EXPECT_GE(f.leftBorder(), 1.0) << c;
+        EXPECT_EQ(f.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid) << c;
+    }
+    const QByteArray written = ctrl.StreamOutRtf();
+    for (const QByteArray& text : {framed, written}) {
+        std::vector<COleRichEditCtrl::CRtfTableRow> rows;
+        ASSERT_EQ(COleRichEditCtrl::ParseRtfTables(text, rows), 1) << text.constData();
+        ASSERT_EQ(rows[0].cellProps.size(), 2u);
+        EXPECT_TRUE(rows[0].cellProps[1].startsWith("\\clbrdrt")) << text.constData();
+        EXPECT_FALSE(rows[0].rowProps.contains("brdr"));
+        EXPECT_EQ(rows[0].GetRtf().count("\\clbrdr"), 8) << rows[0].GetRtf().constData();
+    }
+    std::vector<COleRichEditCtrl::CRtfTableRow> rows;
+    COleRichEditCtrl::ParseRtfTables(framed, rows);
+    EXPECT_EQ(framed.mid(rows[0].nStart, rows[0].nEnd - rows[0].nStart), rows[0].GetRtf());
+}
+
+// In a table Tab and Shift+Tab go from cell to cell, and Tab in the last cell adds a row framed
+// as the one above; outside a table Tab is a character.
+TEST(OleRichEditCtrl, TabWalksTheCellsOfATable)
+{
+    const int widths[] = {1000, 1000};
+    Ctrl ctrl;
+    ctrl.StreamInRtf(COleRichEditCtrl::BuildRtfTable(1, 2, widths, {}, true));
+    QTextTable* table = FirstTable(ctrl.document());
+    ASSERT_NE(table, nullptr);
+    ctrl.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    const auto key = [&ctrl](int k, Qt::KeyboardModifiers mods, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        ctrl.keyPressEvent(&press);
+    };
+    key(Qt::Key_A, Qt::NoModifier, "a");
+    key(Qt::Key_Tab, Qt::NoModifier);
+    key(Qt::Key_B, Qt::NoModifier, "b");
+    key(Qt::Key_Tab, Qt::NoModifier);
+    key(Qt::Key_C, Qt::NoModifier, "c");
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    key(Qt::Key_D, Qt::NoModifier, "d");  // replaces the cell's text
+    ASSERT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().block().text(), "a");
+    EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().block().text(), "d");
+    EXPECT_EQ(table->cellAt(1, 0).firstCursorPosition().block().text(), "c");
+    EXPECT_GE(table->cellAt(1, 1).format().toTableCellFormat().rightBorder(), 1.0);
+    ctrl.moveCursor(QTextCursor::End);
+    key(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_TRUE(ctrl.toPlainText().endsWith('\t'));
 }
 
 TEST(OleRichEditCtrl, SearchAndReplaceWithTheirMessages)

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextFrame>
@@ -219,6 +220,18 @@ protected:
                 return true;
             }
         return false;
+    }
+
+    // The formula page of Pos09 in the window at 1366 × 768 (less the task bar), the preview below
+    // the input or beside it; its rich edit, or null.
+    QTextEdit* OpenFormulaPageAt1366(HostWindow& window, bool previewBelow)
+    {
+        window.resize(1366, 768 - 30);
+        window.SetPreviewBelow(previewBelow);
+        if (!OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"))
+            return nullptr;
+        SelectTab(window.InputDialog(), "iPRA Vortext");
+        return Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
     }
 
     // The single-component grid of Pos02 opened in the window.
@@ -1245,3 +1258,68 @@ TEST_F(RealDisplay, EveryTabOfTheWindowOnASmallScreen)
 }
 
 }  // namespace
+
+// At 1366 × 768 the splitter below the input moves down until the formula page has most of the
+// window's height (the preview below scrolls); the position's calculation leaves the caret where
+// it was.
+TEST_F(HostWindowTest, TheFormulaPageTakesTheHeightGivenAndKeepsItsPlaceThroughACalculation)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    TheRegSettings().SetInt("", "biPRA", 1);
+    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    HostWindow window(*s_module);
+    QTextEdit* edit = OpenFormulaPageAt1366(window, true);
+    ASSERT_NE(edit, nullptr);
+    const int before = edit->height();
+    QSplitter* work = nullptr;
+    for (QSplitter* s : window.findChildren<QSplitter*>())
+        if (s->orientation() == Qt::Vertical && s->count() == 2 && qobject_cast<QSplitter*>(s->widget(0)))
+            work = s;
+    ASSERT_NE(work, nullptr);
+    const int total = work->sizes()[0] + work->sizes()[1];
+    work->setSizes({total - 80, 80});
+    QApplication::processEvents();
+    EXPECT_GE(work->sizes()[0], total * 4 / 5) << "the splitter moves down";
+    EXPECT_GE(edit->height(), before * 5 / 2) << "the page grows with its row";
+
+    edit->setFocus();
+    QTextCursor caret = edit->textCursor();
+    const int at = edit->document()->findBlockByNumber(2).position() + 3;
+    caret.setPosition(at);
+    edit->setTextCursor(caret);
+    ASSERT_TRUE(window.Calculate());
+    QApplication::processEvents();
+    EXPECT_EQ(edit->textCursor().position(), at) << "the caret stays";
+    EXPECT_TRUE(window.rect().contains(QRect(edit->mapTo(&window, QPoint(0, 0)), edit->size())));
+    SaveScreen(&window, "Tektra_1366_iPRA_Seite");
+}
+
+// Beside the preview the input row scrolls sideways at 1366 × 768: a long line of the formula page
+// wraps where the place ends instead of running off under the preview; below, at the page's width.
+TEST_F(HostWindowTest, LongLinesOfTheFormulaPageWrapWhereTheirPlaceEnds)
+{
+    QorScriptedMessages messages;
+    TheRegSettings().SetInt("", "biPRA", 1);
+    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    HostWindow window(*s_module);
+    QTextEdit* edit = OpenFormulaPageAt1366(window, false);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "Ein langer Satz unter den Formeln, der weit ueber den sichtbaren Teil der Seite hinaus "
+                           "reichen wuerde, wenn er nicht umbrochen wird, und noch ein paar Worte mehr");
+    QApplication::processEvents();
+    const QTextBlock last = edit->document()->lastBlock();
+    const int seen = edit->viewport()->visibleRegion().boundingRect().right() + 1;
+    ASSERT_LT(seen, edit->viewport()->width()) << "the row scrolls sideways";
+    EXPECT_GT(last.layout()->lineCount(), 1);
+    EXPECT_LE(last.layout()->boundingRect().right(), seen);
+    SaveScreen(&window, "Tektra_1366_iPRA_neben_Vorschau");
+
+    window.SetPreviewBelow(true);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(edit->lineWrapMode(), QTextEdit::WidgetWidth) << "the whole page is seen";
+}
