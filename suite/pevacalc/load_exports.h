@@ -3,7 +3,7 @@
 // the project takes them over as single values: the snow load on the ground, the snow load on the
 // roof, the peak velocity pressure.
 #include "platform/docstore/qvdom.h"
-#include "suite/pevacalc/position_input.h"
+#include "suite/pevacalc/input/position_input.h"
 
 namespace pevacalc {
 
