@@ -56,3 +56,61 @@ function(qor_add_fuzzer name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   set_property(GLOBAL APPEND PROPERTY QOR_FUZZERS ${name})
 endfunction()
+
+# qor_shared_layers(TARGET ROOTS lib...): a shared library of the suite that holds every static
+# library under the given ones, each object whole, so that every library of the suite linking it
+# shares the one copy of their state (the position document, the settings, the parser, the caches).
+# A library that links it first takes each of these symbols from it and no archive member of its own.
+# Libraries built with hidden symbols stay in their users: they export nothing to share. The archives
+# are collected once the whole tree is configured, so a folder configured later is not missed.
+function(qor_shared_layers target)
+  cmake_parse_arguments(S "" "" "ROOTS" ${ARGN})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The layers come whole from their archives.\n")
+  add_library(${target} SHARED ${source})
+  # Users see the roots' headers but link none of their archives: a symbol that the library defines
+  # would still be taken from an archive later on the link line, a copy of its own.
+  target_link_libraries(${target} PRIVATE ${S_ROOTS})
+  foreach(root IN LISTS S_ROOTS)
+    target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${root},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${root},COMPILE_DEFINITIONS>)
+  endforeach()
+  qor_suite_library(${target})
+  # A deferred call reads its variables when it runs: the names are written into it now.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _qor_shared_layers_link ${target} ${S_ROOTS})")
+endfunction()
+
+function(_qor_shared_layers_link target)
+  set(pending ${ARGN})
+  set(seen)
+  set(archives)
+  while(pending)
+    list(POP_FRONT pending lib)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+    if(NOT TARGET ${lib} OR lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(imported ${lib} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type ${lib} TYPE)
+    get_target_property(visibility ${lib} CXX_VISIBILITY_PRESET)
+    if(type STREQUAL "STATIC_LIBRARY" AND NOT visibility STREQUAL "hidden")
+      list(APPEND archives $<TARGET_FILE:${lib}>)
+    endif()
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${lib} LINK_LIBRARIES)
+      if(links)
+        list(APPEND pending ${links})
+      endif()
+    endif()
+    get_target_property(interface_links ${lib} INTERFACE_LINK_LIBRARIES)
+    if(interface_links)
+      list(APPEND pending ${interface_links})
+    endif()
+  endwhile()
+  target_link_options(${target} PRIVATE -Wl,--whole-archive ${archives} -Wl,--no-whole-archive)
+endfunction()
