@@ -60,7 +60,6 @@ endfunction()
 # qor_shared_layers(TARGET ROOTS lib...): a shared library of the suite that holds every static
 # library under the given ones, each object whole, so that every library of the suite linking it
 # shares the one copy of their state (the position document, the settings, the parser, the caches).
-# A library that links it first takes each of these symbols from it and no archive member of its own.
 # Libraries built with hidden symbols stay in their users: they export nothing to share. The archives
 # are collected once the whole tree is configured, so a folder configured later is not missed.
 function(qor_shared_layers target)
@@ -68,8 +67,9 @@ function(qor_shared_layers target)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "// The layers come whole from their archives.\n")
   add_library(${target} SHARED ${source})
-  # Users see the roots' headers but link none of their archives: a symbol that the library defines
-  # would still be taken from an archive later on the link line, a copy of its own.
+  # Users see the roots' headers but link none of their archives: GNU ld can still take a member of an
+  # archive later on the link line for a symbol the library defines, a copy of the user's own. Users
+  # link it in place of the roots.
   target_link_libraries(${target} PRIVATE ${S_ROOTS})
   foreach(root IN LISTS S_ROOTS)
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${root},INCLUDE_DIRECTORIES>)
