@@ -1,6 +1,6 @@
 #pragma once
-// The module-wide objects, built once when the library is loaded, in a fixed order, and torn down
-// in the reverse order when it is unloaded. Nothing else runs until the host's first call.
+// The module-wide objects, built once as the module starts (before it answers the host's first
+// call), in a fixed order, and torn down in the reverse order when the library is unloaded.
 #include <memory>
 
 class CPosConverter;
@@ -20,7 +20,7 @@ public:
 class ModuleContext
 {
 public:
-    // Built on first use; the module library calls it while it is loaded.
+    // Built on first use; the module's start-up calls it first of all.
     static ModuleContext& Get();
     // Tears the context down in reverse start-up order; the next Get builds a fresh one, with its
     // own settings object and default parser (a test starting from a clean module).

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "formula_editor/macro_dlg.h"
+#include "host/module_context.h"
 #include "load_dialogs/common_results_dlg.h"
 #include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_dlg.h"
@@ -131,4 +132,14 @@ void InstallLoadDialogs()
         *lines = dialog.m_lines;
         return true;
     });
+}
+
+void StartModule()
+{
+    static const bool started = [] {
+        ModuleContext::Get();
+        InstallLoadDialogs();
+        return true;
+    }();
+    (void)started;
 }

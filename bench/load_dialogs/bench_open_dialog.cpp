@@ -18,7 +18,6 @@
 #include "bench/bench_dialog.h"
 #include "bench/bench_position.h"
 #include "host/last_data.h"
-#include "host/module_context.h"
 #include "load_dialogs/dialog_commands.h"
 #include "load_dialogs/last_dlg.h"
 #include "platform/os/os_handles.h"
@@ -55,8 +54,7 @@ int main(int argc, char** argv)
     g_env = bench_position::SetUp(QOR_SAMPLES_DIR, bench_position::CalculateInProcess);
     g_path = bench_position::FreshCopy(g_env);
     bench_position::CalculateInProcess(g_path);
-    ModuleContext::Get();
-    InstallLoadDialogs();
+    StartModule();
     bench_goals::Reporter reporter;
     bench_goals::Run(&argc, argv, &reporter);
     bench_goals::Goal("open-in-dialog", reporter.Seconds("BM_OpenInDialog/real_time"),

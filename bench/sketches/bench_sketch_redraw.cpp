@@ -29,7 +29,6 @@
 #include "bench/bench_goals.h"
 #include "bench/bench_position.h"
 #include "host/last_data.h"
-#include "host/module_context.h"
 #include "load_dialogs/dialog_commands.h"
 #include "load_dialogs/last_dlg.h"
 #include "load_dialogs/last_preview_dlg.h"
@@ -112,8 +111,7 @@ int main(int argc, char** argv)
             })->Unit(benchmark::kMillisecond)->UseRealTime();
         }
     }
-    ModuleContext::Get();
-    InstallLoadDialogs();
+    StartModule();
     bench_goals::Reporter reporter;
     bench_goals::Run(&argc, argv, &reporter);
     for (const std::string& name : names) {

@@ -9,7 +9,6 @@
 
 #include "dialogs_support.h"
 #include "host/host_commands.h"
-#include "host/module_context.h"
 #include "load_dialogs/dialog_commands.h"
 #include "platform/os/os_handles.h"
 #include "ui_framework/qor_tab_ctrl.h"
@@ -46,8 +45,7 @@ public:
         setenv("QOR_REGISTRY_MACHINE", (ScratchDir() + "/machine.xml").c_str(), 1);
         for (const char* var : {"XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
             setenv(var, (ScratchDir() + "/" + var).c_str(), 1);
-        ModuleContext::Get();
-        InstallLoadDialogs();
+        StartModule();
         ExecRegisterShowRtfTip(&RecordTip);
     }
     void TearDown() override { fs::remove_all(ScratchDir()); }
