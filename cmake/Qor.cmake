@@ -90,6 +90,8 @@ function(qor_layer_folders out architecture)
     endif()
   endforeach()
   set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
 # qor_shared_layers(TARGET ROOTS lib...): a shared library of the suite that holds every static
 # library under the given ones, each object whole, so that every library of the suite linking it
 # shares the one copy of their state (the position document, the settings, the parser, the caches).
