@@ -588,8 +588,14 @@ TEST_F(PevaOutTest, EmbedsProtocolsAndSketches)
 
     const std::string rtf = Run(doc, dir_ / "Halle.rtf");
     ASSERT_TRUE(WellFormedRtf(rtf));
-    EXPECT_NE(rtf.find("VARDEFMARKE = 12"), std::string::npos);
-    EXPECT_NE(rtf.find("KOMBIREGELN"), std::string::npos);
+    // The pre-text before the input and the results that use its values; the protocols after them.
+    const size_t pretext = rtf.find("VARDEFMARKE = 12"), input = rtf.find("{Eingabe}\\par"),
+                 results = rtf.find("{Ergebnisse}\\par"), protocol = rtf.find("KOMBIREGELN");
+    ASSERT_NE(input, std::string::npos);
+    ASSERT_NE(results, std::string::npos);
+    EXPECT_LT(pretext, input);
+    EXPECT_NE(protocol, std::string::npos);
+    EXPECT_GT(protocol, results);
     EXPECT_EQ(rtf.find("Kopf der Regeln"), std::string::npos);
     EXPECT_EQ(rtf.find("pgnrestart"), rtf.rfind("pgnrestart")) << "the output's own numbering only";
     EXPECT_EQ(rtf.find("Arial;}}\\pard"), std::string::npos) << "the fragment's header tables stay out";
