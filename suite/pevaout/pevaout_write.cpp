@@ -1581,9 +1581,11 @@ void PrintRtfFiles(Printer& p, QVDOM_HELEM root, const std::vector<std::pair<con
 // results that use its values; a page break the table asks for ends it.
 void PrintPreText(Printer& p, QVDOM_HELEM root)
 {
-    // With a formula page, `vardef` holds the page and `vardefTabelle` the variable table it reads.
+    // With a formula page, `vardef` holds the page (the run says so) and `vardefTabelle` the variable
+    // table it reads, when the position has one.
     const QVDOM_HELEM files = Find(root, "rtfFiles");
-    const bool formulaPage = files && QVDOM_GetBinDataLength(files, "vardefTabelle") > 0;
+    const bool formulaPage = files && (Int(files, "vardefFormelblatt") == 1 ||
+                                       QVDOM_GetBinDataLength(files, "vardefTabelle") > 0);
     PrintRtfFiles(p, root, {{"vardefTabelle", "Variablen"}, {"vardef", formulaPage ? "Formelblatt" : "Variablen"}});
 }
 

@@ -604,6 +604,30 @@ TEST_F(PevaOutTest, EmbedsProtocolsAndSketches)
     QVDOM_CloseDoc(doc);
 }
 
+// A formula page is headed as one, with the position's variable table before it or without one.
+TEST_F(PevaOutTest, AFormulaPageIsHeadedAsOne)
+{
+    for (const bool withTable : {false, true}) {
+        SCOPED_TRACE(withTable ? "with a variable table" : "without a variable table");
+        const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Nachweis.qvx");
+        AddResult(doc);
+        const QVDOM_HELEM files = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "rtfFiles");
+        const std::string page = "{\\rtf1\\ansi\\pard Nachweis FORMELMARKE\\par}";
+        const std::string table = "{\\rtf1\\ansi\\pard Variable TABELLENMARKE\\par}";
+        QVDOM_SetBinData(files, "vardef", static_cast<int>(page.size()), page.data(), 1);
+        QVDOM_SetInt(files, "vardefFormelblatt", 1);
+        if (withTable)
+            QVDOM_SetBinData(files, "vardefTabelle", static_cast<int>(table.size()), table.data(), 1);
+        const std::string rtf = Run(doc, dir_ / "Nachweis.rtf");
+        QVDOM_CloseDoc(doc);
+        const size_t heading = rtf.find("{Formelblatt}\\par");
+        ASSERT_NE(heading, std::string::npos);
+        EXPECT_LT(heading, rtf.find("FORMELMARKE"));
+        EXPECT_LT(rtf.find("FORMELMARKE"), rtf.find("{Eingabe}\\par"));
+        EXPECT_EQ(rtf.find("{Variablen}\\par") != std::string::npos, withTable);
+    }
+}
+
 // A sketch the user turned off stays out of the output although an earlier run's picture still lies
 // beside it; the file itself is left alone (it may not be ours). The other sketch is still embedded.
 // A picture the run did not write for this output (`rtfFiles` names none) is never embedded: it may
