@@ -106,6 +106,9 @@ public:
     // in place whole, else the text `outputError` with the reason when it knows one.
     static constexpr const char* kOutputWritten = "outputWritten";
     static constexpr const char* kOutputError = "outputError";
+    // Set in `rtfFiles` when `vardef` holds the formula page (not the variable table), so that the
+    // output heads it as such also where the position has no variable table beside it.
+    static constexpr const char* kPreTextIsFormulaPage = "vardefFormelblatt";
     // Whether the last calculation run left the position current: not refused or cancelled, and its
     // output, when it made one, written whole.
     bool LastRunUpToDate() const { return m_lastRunUpToDate; }

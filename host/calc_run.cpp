@@ -192,6 +192,8 @@ void CBaseData::WriteVarDefOutput()
         m_varDef.WriteRtf(temp, 0);
     }
     QVDOM_StoreFileInAttr(rtfFiles, "vardef", temp.c_str(), 1);
+    if (formulaDoc)
+        QVDOM_SetInt(rtfFiles, kPreTextIsFormulaPage, 1);
 }
 
 // The writer of the output (the output library, or the calculation library writing it itself)

@@ -324,8 +324,10 @@ void CLastDlg::ExecSetData(QVDOM_HDOC doc)
             }
             results_->UpdateData(false);
             results_->RefreshResults();
-            if (CLastPreviewDlg* preview = Preview())
+            if (CLastPreviewDlg* preview = Preview()) {
                 preview->ExchangeData(false);
+                preview->RefreshOutputPage();
+            }
             const std::string& kind = data_->m_moduleName;
             const int first = data_->HasPreText() ? kTabVarDef
                               : kind == "L2"      ? kTabErddruck

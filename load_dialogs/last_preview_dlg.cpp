@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <fstream>
 
+#include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,9 +43,6 @@ std::string Tr(const char* text)
 {
     return LingTranslate(kApp, kFile, kSection, text);
 }
-
-// Set while one preview prepares its output page: the nested tab changes then prepare nothing.
-bool g_preparingOutput = false;
 
 bool IsFile(const std::string& path)
 {
@@ -142,6 +142,47 @@ CLastPreviewDlgRTF::CLastPreviewDlgRTF(QWidget* parent) : CLastPreviewPage(7015,
         text_->setReadOnly(true);
         text_->setPlainText(QString());
     }
+    age_ = new QWidget(this);
+    age_->setObjectName(QStringLiteral("outputAge"));
+    age_->setAutoFillBackground(true);
+    age_->setStyleSheet(QStringLiteral("#outputAge { background: #fff3c4; } QLabel { color: #5c4400; }"));
+    auto* row = new QHBoxLayout(age_);
+    row->setContentsMargins(4, 3, 4, 3);
+    ageNote_ = new QLabel(age_);
+    ageNote_->setWordWrap(true);
+    calculate_ = new QPushButton(QString::fromStdString(Tr("Neu berechnen")), age_);
+    row->addWidget(ageNote_, 1);
+    row->addWidget(calculate_, 0, Qt::AlignVCenter);
+    age_->hide();
+}
+
+void CLastPreviewDlgRTF::ShowAge(const std::string& note, bool offerCalculation)
+{
+    ageNote_->setText(QString::fromStdString(note));
+    calculate_->setVisible(offerCalculation);
+    age_->setVisible(!note.empty());
+    LayoutAgeNote();
+}
+
+void CLastPreviewDlgRTF::resizeEvent(QResizeEvent* event)
+{
+    CLastPreviewPage::resizeEvent(event);
+    LayoutAgeNote();
+}
+
+void CLastPreviewDlgRTF::LayoutAgeNote()
+{
+    // The note stands above the document, which gives up the note's height.
+    if (!text_)
+        return;
+    const QRect page = rect().adjusted(2, 2, -2, -2);
+    int top = page.top();
+    if (age_->isVisibleTo(this)) {
+        const int height = age_->hasHeightForWidth() ? age_->heightForWidth(page.width()) : age_->sizeHint().height();
+        age_->setGeometry(page.left(), top, page.width(), height);
+        top += height + 2;
+    }
+    text_->setGeometry(page.left(), top, page.width(), std::max(0, page.bottom() + 1 - top));
 }
 
 void CLastPreviewDlgRTF::ShowRtf(const std::string& rtf, const std::string& note)
@@ -168,6 +209,10 @@ CLastPreviewDlg::CLastPreviewDlg(QWidget* parent) : CDlgBaseLast(parent)
     page2D_ = new CLastPreviewDlg2D(7008, 24006, false, this);
     pageRtf_ = new CLastPreviewDlgRTF(this);
     pageResults_ = new CLastPreviewDlg2D(7017, 13375, true, this);
+    connect(pageRtf_->CalculateButton(), &QPushButton::clicked, this, [this] {
+        if (QAction* calculation = WindowCalculation())
+            calculation->trigger();
+    });
     for (CLastPreviewPage* page : {static_cast<CLastPreviewPage*>(page3D_), static_cast<CLastPreviewPage*>(page2D_),
                                    static_cast<CLastPreviewPage*>(pageRtf_), static_cast<CLastPreviewPage*>(pageResults_)})
         page->hide();
@@ -313,26 +358,8 @@ void CLastPreviewDlg::OnPreviewTabChanged(bool fromUser)
 
     CLastData* data = GetData();
     CLastDlg* mainDlg = data ? dynamic_cast<CLastDlg*>(data->GetMainDlg()) : nullptr;
-    if (tab == kTabRtf && !g_preparingOutput && data) {
-        g_preparingOutput = true;
-        data->m_steu.skizze2d_datei.clear();
-        if (data->m_steu.skizze2d) {
-            SelectPreviewTab(kTab2D, false);
-            data->UpdateSketch(0);
-            data->m_steu.skizze2d_datei = ExportSketch2D();
-        }
-        data->m_steu.skizze3d_datei.clear();
-        if (data->m_steu.skizze3d) {
-            SelectPreviewTab(kTab3D, false);
-            data->UpdateSketch(0);
-            data->m_steu.skizze3d_datei = ExportSketch3D();
-        }
-        SelectPreviewTab(kTabRtf, false);
-        g_preparingOutput = false;
-        if (mainDlg)
-            mainDlg->UpdateAllPages(true);
-        ShowOutput();
-    }
+    if (tab == kTabRtf && data)
+        ShowOutput(true);
     if (tab == kTabResults && mainDlg) {
         mainDlg->UpdateAllPages(true);
         if (fromUser)
@@ -347,14 +374,36 @@ void CLastPreviewDlg::OnPreviewTabChanged(bool fromUser)
         data->UpdateSketch(0);
 }
 
-void CLastPreviewDlg::ShowOutput()
+void CLastPreviewDlg::RefreshOutputPage()
+{
+    if (CurrentTab() == kTabRtf)
+        ShowOutput(false);
+}
+
+QAction* CLastPreviewDlg::WindowCalculation() const
+{
+    for (QAction* action : window()->findChildren<QAction*>())
+        if (action->shortcut() == QKeySequence(Qt::Key_F9) && action->isEnabled())
+            return action;
+    return nullptr;
+}
+
+// Looking at the output changes nothing: the page shows the file the last calculation wrote and
+// says when it is older than the input. Only a calculation the user asks for writes it anew (and
+// the window saves the position with it), so the file never holds input that is not saved.
+void CLastPreviewDlg::ShowOutput(bool storePages)
 {
     CLastData* data = GetData();
     if (!data || !pageRtf_->Text())
         return;
     pageRtf_->Text()->setStyleSheet(QString());
-    data->Calculate(true, true);
-    const std::string output = data->GetOutputFileName();
+    const QVDOM_HDOC doc = data->GetDocHandle();
+    if (storePages && doc) {
+        if (auto* mainDlg = dynamic_cast<CLastDlg*>(data->GetMainDlg()))
+            mainDlg->UpdateAllPages(true);
+        data->WriteDocument(doc);
+    }
+    const std::string output = doc ? data->GetOutputFileName() : std::string();
     std::string rtf;
     if (IsFile(output)) {
         std::ifstream in(output, std::ios::binary);
@@ -363,6 +412,13 @@ void CLastPreviewDlg::ShowOutput()
         rtf.resize(static_cast<size_t>(in.gcount()));
     }
     pageRtf_->ShowRtf(rtf, LingTranslate(kApp, "tektra_i_common", "BaseData", "Keine Ausgabedatei vorhanden."));
+    std::string age;
+    if (doc && rtf.empty())
+        age = Tr("Die Position hat noch keine Ausgabe. „Berechnen“ (F9) rechnet sie und schreibt ihre Ausgabe.");
+    else if (doc && (data->IsRecalcNeeded() || data->IsOutputStale()))
+        age = Tr("Die Ausgabe ist älter als die Eingabe: die Position wurde seit der Berechnung geändert. "
+                 "„Berechnen“ (F9) rechnet sie neu.");
+    pageRtf_->ShowAge(age, WindowCalculation() != nullptr);
     pageRtf_->Text()->setFocus();
 }
 

@@ -10,6 +10,9 @@
 
 class CQORTabCtrl;
 class CRichTextCtrl;
+class QAction;
+class QLabel;
+class QPushButton;
 class QTimer;
 namespace graph {
 class GraphWidget2D;
@@ -72,9 +75,22 @@ public:
     CRichTextCtrl* Text() const { return text_; }
     // Shows an RTF document, or the note when there is none.
     void ShowRtf(const std::string& rtf, const std::string& note);
+    // The line above the document that says how old it is; "" hides it. The button, which asks the
+    // window for a calculation, is offered when the window has one.
+    void ShowAge(const std::string& note, bool offerCalculation);
+    QLabel* AgeNote() const { return ageNote_; }
+    QPushButton* CalculateButton() const { return calculate_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void LayoutAgeNote();
+
     CRichTextCtrl* text_ = nullptr;
+    QWidget* age_ = nullptr;
+    QLabel* ageNote_ = nullptr;
+    QPushButton* calculate_ = nullptr;
 };
 
 class CLastPreviewDlg : public CDlgBaseLast, public CLastPreviewDlgInterface
@@ -123,6 +139,8 @@ public:
     void OnPrintOutput();
     // Draws the sketch of the tab shown again for the preview's present size.
     void RefitSketch();
+    // Shows the output of the document now read, when the output tab is shown.
+    void RefreshOutputPage();
 
     // ---- CLastPreviewDlgInterface ----
     int GetCurrentPage() override { return CurrentTab(); }
@@ -134,7 +152,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void ShowOutput();
+    // storePages: the main dialog's pages are stored first, so that an edit not yet handed to the
+    // document counts when the output's age is judged.
+    void ShowOutput(bool storePages);
+    // The window's calculation (its command on F9), when it has one.
+    QAction* WindowCalculation() const;
     std::string SketchFileName(const char* ending) const;
 
     CLastPreviewDlg3D* page3D_ = nullptr;

@@ -34,8 +34,10 @@ ComponentRows RowsOfComponent(const CLastData::CEinzelBtl& e)
 
 // The single component in the plan from lo to hi: the component, its dashed influence band, both cut
 // at the plan's edges, and the dimension lines of its distances and widths (always drawn), each on a
-// row of its own: right of the plan beyond the length's row, above it, `step` apart.
-void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, XY lo, XY hi, double step)
+// row of its own: right of the plan beyond the length's row, above `aboveY` (the plan's top or higher), `step`
+// apart.
+void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, XY lo, XY hi, double step,
+                         double aboveY)
 {
     const double dist1 = 100 * e.Dist1.GetValue(), dist2 = 100 * e.Dist2.GetValue();
     const double e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
@@ -53,7 +55,7 @@ void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
         DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), SketchMetres(metres), id, XY(1, 0));
     };
     auto above = [&](int k, double x1, double x2, double metres, int id) {
-        const double y = hi.y + k * step;
+        const double y = aboveY + k * step;
         DrawDimensionBeside(p, c, XY(x1, y), XY(x2, y), SketchMetres(metres), id, XY(0, 1));
     };
     if (e.Dir == 0) {
@@ -107,9 +109,23 @@ struct FlatRoofRows
 {
     double step = 0;
     int left = 0, right = 0, above = 0;  // rows left of the front view, right of and above the top view
+    double aboveY = 0;                   // the rows above the top view count from there
     bool below = false;                  // the width's row below the front view
-    double radiusY = 0;                  // the rounded eaves' radius row above the slab
 };
+
+// How far the front view's loads are lifted clear of the labels of the rounded eaves' radius.
+double LoadLift(const CLastData& data, const FlatRoofSketchData& d, const XY* P, double tRows, double t)
+{
+    return data.m_steu.bemassung2d && d.isRounded ? std::max(0.0, P[28].y + DimensionLabelRoom(tRows) + 0.25 * t - P[32].y)
+                                                  : 0.0;
+}
+
+// The top of the front view's loads with their labels.
+double LoadsTop(const FlatRoofSketchData& d, const XY* P, double lift, double t)
+{
+    const double room = LoadLabelRoom(t);
+    return (d.showDrift ? P[34].y + room : P[32].y) + lift + d.loadSize + room;
+}
 
 FlatRoofRows RowsOfFlatRoof(const CLastData& data, const FlatRoofSketchData& d, const XY* P, double t)
 {
@@ -121,7 +137,11 @@ FlatRoofRows RowsOfFlatRoof(const CLastData& data, const FlatRoofSketchData& d, 
     const ComponentRows component = d.showTopView ? RowsOfComponent(data.m_einzelBtl) : ComponentRows{};
     r.right = d.showTopView ? std::max(dims ? 1 : 0, component.right ? 1 + component.right : 0) : 0;
     r.above = component.above;
-    r.radiusY = P[28].y;
+    // The snow's label runs from the left eaves and may reach past the front view towards the plan:
+    // the component's rows above the plan begin over it, never through it.
+    r.aboveY = P[38].y;
+    if (r.above && data.m_steu.lasten2d)
+        r.aboveY = std::max(r.aboveY, LoadsTop(d, P, LoadLift(data, d, P, t, t), t));
     return r;
 }
 
@@ -136,7 +156,7 @@ void WidenForRows(const FlatRoofRows& r, const XY* P, double t, XY& lower, XY& u
     if (r.right)
         upper.x = std::max(upper.x, P[38].x + r.right * r.step + room);
     if (r.above)
-        upper.y = std::max(upper.y, P[38].y + r.above * r.step + room);
+        upper.y = std::max(upper.y, r.aboveY + r.above * r.step + room);
 }
 
 void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutline& o, CPlotvia2D* c, CSketchPainter& p)
@@ -153,16 +173,14 @@ void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
     // A load's label may stand over its band: the drift keeps a row free above the snow, the captions
     // one above the loads. The loads stand clear of the labels of the rounded eaves' radius.
     const double room = steu.lasten2d ? LoadLabelRoom(t) : 0.0;
-    const double lift = steu.bemassung2d && d.isRounded
-                            ? std::max(0.0, rows.radiusY + DimensionLabelRoom(tRows) + 0.25 * t - P[32].y)
-                            : 0.0;
+    const double lift = LoadLift(data, d, P, tRows, t);
     const XY snow1(P[32].x, P[32].y + lift), snow2(P[33].x, P[33].y + lift);
     const XY drift1(P[34].x, P[34].y + room + lift), drift2(P[35].x, P[35].y + room + lift);
     double captionY = P[45].y + lift;
     if (steu.lasten2d)
-        captionY = std::max(captionY, (d.showDrift ? drift1.y : snow1.y) + d.loadSize + room + 0.25 * t);
+        captionY = std::max(captionY, LoadsTop(d, P, lift, t) + 0.25 * t);
     if (rows.above)
-        captionY = std::max(captionY, P[38].y + rows.above * rows.step + DimensionLabelRoom(tRows) + 0.25 * t);
+        captionY = std::max(captionY, rows.aboveY + rows.above * rows.step + DimensionLabelRoom(tRows) + 0.25 * t);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     p.SetAttributes(c, 0x000000, 0, d.lineColour1, 0);
@@ -204,7 +222,7 @@ void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
         if (d.isParapet || d.isRounded || d.isChamfered)
             p.DrawRect(c, P[39], P[40]);
         if (data.m_einzelBtl.Calc)
-            DrawSingleComponent(p, c, data.m_einzelBtl, P[37], P[38], rows.step);
+            DrawSingleComponent(p, c, data.m_einzelBtl, P[37], P[38], rows.step, rows.aboveY);
         if (steu.bemassung2d) {
             const double x = P[38].x + rows.step;
             DrawDimensionBeside(p, c, XY(x, P[37].y), XY(x, P[38].y), d.lblLength, kIdLength, XY(1, 0));

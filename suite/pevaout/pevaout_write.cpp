@@ -1557,20 +1557,13 @@ void PrintDrift(Printer& p, QVDOM_HDOC doc, const CLastResults& results, const S
              {"Länge der Verwehung l_s", Number(h.ls, 2), "m", standard.Drift()}});
 }
 
-// The protocols of the run, handed over as RTF files.
-void PrintRtfFiles(Printer& p, QVDOM_HELEM root)
+// Embeds the RTF files of the run that `rtfFiles` names, each under its heading.
+void PrintRtfFiles(Printer& p, QVDOM_HELEM root, const std::vector<std::pair<const char*, const char*>>& names)
 {
     const QVDOM_HELEM files = Find(root, "rtfFiles");
     if (!files)
         return;
-    // With a formula page, `vardef` holds the page and `vardefTabelle` the variable table it reads.
-    const bool formulaPage = QVDOM_GetBinDataLength(files, "vardefTabelle") > 0;
-    const std::pair<const char*, const char*> kFiles[] = {
-        {"lastueberlagerung_gammaPsi", "Teilsicherheits- und Kombinationsbeiwerte"},
-        {"lastueberlagerung_kombRegeln", "Kombinationsregeln"},
-        {"vardefTabelle", "Variablen"},
-        {"vardef", formulaPage ? "Formelblatt" : "Variablen"}};
-    for (const auto& [name, title] : kFiles) {
+    for (const auto& [name, title] : names) {
         const int length = QVDOM_GetBinDataLength(files, name);
         if (length <= 0 || length > kMaxEmbeddedRtf)
             continue;
@@ -1582,6 +1575,25 @@ void PrintRtfFiles(Printer& p, QVDOM_HELEM root)
         p.Heading(rtfout::Heading2, title);
         p.m_out.AppendRtf(bytes);
     }
+}
+
+// The position's pre-text (its variable table or its formula page) stands before the input and the
+// results that use its values; a page break the table asks for ends it.
+void PrintPreText(Printer& p, QVDOM_HELEM root)
+{
+    // With a formula page, `vardef` holds the page (the run says so) and `vardefTabelle` the variable
+    // table it reads, when the position has one.
+    const QVDOM_HELEM files = Find(root, "rtfFiles");
+    const bool formulaPage = files && (Int(files, "vardefFormelblatt") == 1 ||
+                                       QVDOM_GetBinDataLength(files, "vardefTabelle") > 0);
+    PrintRtfFiles(p, root, {{"vardefTabelle", "Variablen"}, {"vardef", formulaPage ? "Formelblatt" : "Variablen"}});
+}
+
+// The combination protocols of the run, after the results.
+void PrintProtocols(Printer& p, QVDOM_HELEM root)
+{
+    PrintRtfFiles(p, root, {{"lastueberlagerung_gammaPsi", "Teilsicherheits- und Kombinationsbeiwerte"},
+                            {"lastueberlagerung_kombRegeln", "Kombinationsregeln"}});
 }
 
 // The sketches the run wrote beside the output file for this output, as `rtfFiles` names them. A
@@ -1696,6 +1708,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
 
     Printer p(out);
     PrintHead(p, input, path, earth);
+    PrintPreText(p, root);
     // The earth-pressure output keeps its own parts whole.
     const OutputParts parts = earth ? OutputParts{} : OutputPartsOf(input);
     if (!input)
@@ -1747,7 +1760,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
             PrintSupportForces(p, result, system);
         }
     }
-    PrintRtfFiles(p, root);
+    PrintProtocols(p, root);
     PrintSketches(p, root, input, path);
     return out.EndDocument();
 }

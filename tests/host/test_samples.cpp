@@ -339,6 +339,7 @@ TEST(SampleProject, TheFormulaPageIsPrintedWithItsResults)
     QVDOM_GetBinData(files, "vardef", rtf.data(), length);
     const int tableLength = QVDOM_GetBinDataLength(files, "vardefTabelle");
     ASSERT_GT(tableLength, 0) << "the variable table is printed beside the formula page";
+    EXPECT_EQ(QVDOM_GetIntWithDefault(files, CBaseData::kPreTextIsFormulaPage, 0, 0), 1);
     std::string table(static_cast<size_t>(tableLength), '\0');
     QVDOM_GetBinData(files, "vardefTabelle", table.data(), tableLength);
     QVDOM_CloseDoc(doc);

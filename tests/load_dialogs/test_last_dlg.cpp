@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLayout>
 #include <QTabBar>
 #include <QLineEdit>
@@ -570,21 +571,36 @@ TEST(LastPreview, RightClickOnASketchOffersItsMenuAndRunsTheChoice)
     }
 }
 
-TEST(LastPreview, TheOutputTabPassesThroughTheSketchTabsAndShowsTheOutput)
+// The output tab shows the output file as it is and writes nothing: a position without an output
+// says so with the key that calculates it; calculated and read again, its output is shown.
+TEST(LastPreview, TheOutputTabShowsTheOutputFileAsItIs)
 {
     QorScriptedMessages messages;
     messages.AnswerDialog([](QDialog*) { return 3; });
     WiredDialogs w;
     w.host->show();
-    w.Open("Pos01_Flachdach_Attika.qvx");
+    const QVDOM_HDOC doc = w.Open("Pos01_Flachdach_Attika.qvx");
+    CLastData& data = w.main->Data();
+    const std::string sketchBefore = data.m_steu.skizze2d_datei;
     Tips().clear();
     w.preview->Tabs()->SelectTabById(CLastPreviewDlg::kTabRtf);
-    EXPECT_EQ(Tips(), (std::vector<std::string>{"LastPrevRtf.rtf", "LastPrev2D.rtf", "LastPrev3D.rtf",
-                                                "LastPrevRtf.rtf"}));
+    EXPECT_EQ(Tips(), (std::vector<std::string>{"LastPrevRtf.rtf"}));
     EXPECT_EQ(w.preview->CurrentTab(), CLastPreviewDlg::kTabRtf);
     EXPECT_FALSE(w.preview->Item(CLastPreviewDlg::kEditButton)->isHidden());
-    EXPECT_FALSE(w.main->Data().m_steu.skizze2d_datei.empty());
-    EXPECT_FALSE(w.main->Data().m_steu.skizze3d_datei.empty());
+    EXPECT_FALSE(std::filesystem::exists(data.GetOutputFileName())) << "looking wrote the output";
+    EXPECT_EQ(data.m_steu.skizze2d_datei, sketchBefore);
+    CLastPreviewDlgRTF* page = w.preview->PageRtf();
+    EXPECT_TRUE(page->AgeNote()->isVisible());
+    EXPECT_TRUE(page->AgeNote()->text().contains("(F9)")) << page->AgeNote()->text().toStdString();
+    EXPECT_FALSE(page->CalculateButton()->isVisible()) << "no window here that calculates";
+    EXPECT_GE(page->Text()->y(), page->AgeNote()->parentWidget()->geometry().bottom()) << "the note covers the page";
+
+    ASSERT_EQ(data.Calculate(true, true).bResultsOk, 1);
+    CLastDialogCommands().SetData(w.main, 0);
+    CLastDialogCommands().SetData(w.main, doc);
+    EXPECT_TRUE(std::filesystem::exists(data.GetOutputFileName()));
+    EXPECT_FALSE(page->AgeNote()->isVisible());
+    EXPECT_TRUE(page->Text()->toPlainText().contains("Flachdach")) << page->Text()->toPlainText().left(300).toStdString();
     SaveScreen(w.preview, "LastPreview_Ausgabe");
 }
 

@@ -155,3 +155,26 @@ TEST(FlatRoofScreens, EveryEavesForm)
     DrawFlatRoofSketch3D(d);
     EXPECT_GT(v.w3.Scene().Shown().faces.size(), 10u);
 }
+
+// The single component's dimension rows above the plan keep clear of the front view's snow label,
+// which runs from the left eaves past the front view towards the plan, at the size of the preview on
+// a 1366 × 768 screen.
+TEST(FlatRoofScreens, TheComponentsRowsKeepClearOfTheSnowLabel)
+{
+    for (int dir : {0, 1, 2}) {
+        SCOPED_TRACE("Ausrichtung " + std::to_string(dir));
+        CLastData d;
+        ReadSample(d, "Pos01_Flachdach_Attika.qvx");
+        CLastData::CEinzelBtl& e = d.m_einzelBtl;
+        e.Calc = 1, e.Dir = dir, e.Dist1 = 9.0, e.Dist2 = 5.0;
+        e.WidthE1 = 2.0, e.WidthE2 = 2.0, e.WidthE3 = 1.0, e.WidthE4 = 1.0;
+        Views v(d);
+        v.w2.resize(660, 355);
+        DrawFlatRoofSketch2D(d);
+        const graph::Scene2D& scene = v.w2.Scene();
+        EXPECT_EQ(TextsOverArrows(scene, SketchLabels(d)), std::vector<std::string>{});
+        EXPECT_EQ(TextsOverLines(scene), std::vector<std::string>{}) << "no label on a line or another label";
+        v.w2.show();
+        EXPECT_FALSE(SaveScreen(&v.w2, "sketch_flat_roof_component_" + std::to_string(dir) + "_2d").empty());
+    }
+}

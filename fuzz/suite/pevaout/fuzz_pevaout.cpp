@@ -33,8 +33,8 @@ const char* const kNames[] = {"posDesc", "freeText", "nPage", "systemTyp", "Norm
                               "bauteil", "art", "richtg", "xa", "xl", "qa", "Px", "desc", "zone", "cp", "w",
                               "sa", "ls", "message", "vardef", "lastueberlagerung_kombRegeln", "modulename",
                               "Calc", "Dir", "Pos", "Dist1", "Dist2", "WidthE1", "WidthE3", "unterseite",
-                              "unterseiteZone", "unterseiteCpe", "vardefTabelle", "windHausRechteckig", "windHausT",
-                              "indexErddruck", "faktorErddruck"};
+                              "unterseiteZone", "unterseiteCpe", "vardefTabelle", "vardefFormelblatt",
+                              "windHausRechteckig", "windHausT", "indexErddruck", "faktorErddruck"};
 constexpr size_t kElementCount = sizeof(kElements) / sizeof(kElements[0]);
 constexpr size_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 

@@ -588,14 +588,44 @@ TEST_F(PevaOutTest, EmbedsProtocolsAndSketches)
 
     const std::string rtf = Run(doc, dir_ / "Halle.rtf");
     ASSERT_TRUE(WellFormedRtf(rtf));
-    EXPECT_NE(rtf.find("VARDEFMARKE = 12"), std::string::npos);
-    EXPECT_NE(rtf.find("KOMBIREGELN"), std::string::npos);
+    // The pre-text before the input and the results that use its values; the protocols after them.
+    const size_t pretext = rtf.find("VARDEFMARKE = 12"), input = rtf.find("{Eingabe}\\par"),
+                 results = rtf.find("{Ergebnisse}\\par"), protocol = rtf.find("KOMBIREGELN");
+    ASSERT_NE(input, std::string::npos);
+    ASSERT_NE(results, std::string::npos);
+    EXPECT_LT(pretext, input);
+    EXPECT_NE(protocol, std::string::npos);
+    EXPECT_GT(protocol, results);
     EXPECT_EQ(rtf.find("Kopf der Regeln"), std::string::npos);
     EXPECT_EQ(rtf.find("pgnrestart"), rtf.rfind("pgnrestart")) << "the output's own numbering only";
     EXPECT_EQ(rtf.find("Arial;}}\\pard"), std::string::npos) << "the fragment's header tables stay out";
     EXPECT_NE(rtf.find("\\pict"), std::string::npos);
     EXPECT_NE(rtf.find("Die Skizze konnte nicht gelesen werden."), std::string::npos);
     QVDOM_CloseDoc(doc);
+}
+
+// A formula page is headed as one, with the position's variable table before it or without one.
+TEST_F(PevaOutTest, AFormulaPageIsHeadedAsOne)
+{
+    for (const bool withTable : {false, true}) {
+        SCOPED_TRACE(withTable ? "with a variable table" : "without a variable table");
+        const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Nachweis.qvx");
+        AddResult(doc);
+        const QVDOM_HELEM files = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "rtfFiles");
+        const std::string page = "{\\rtf1\\ansi\\pard Nachweis FORMELMARKE\\par}";
+        const std::string table = "{\\rtf1\\ansi\\pard Variable TABELLENMARKE\\par}";
+        QVDOM_SetBinData(files, "vardef", static_cast<int>(page.size()), page.data(), 1);
+        QVDOM_SetInt(files, "vardefFormelblatt", 1);
+        if (withTable)
+            QVDOM_SetBinData(files, "vardefTabelle", static_cast<int>(table.size()), table.data(), 1);
+        const std::string rtf = Run(doc, dir_ / "Nachweis.rtf");
+        QVDOM_CloseDoc(doc);
+        const size_t heading = rtf.find("{Formelblatt}\\par");
+        ASSERT_NE(heading, std::string::npos);
+        EXPECT_LT(heading, rtf.find("FORMELMARKE"));
+        EXPECT_LT(rtf.find("FORMELMARKE"), rtf.find("{Eingabe}\\par"));
+        EXPECT_EQ(rtf.find("{Variablen}\\par") != std::string::npos, withTable);
+    }
 }
 
 // A sketch the user turned off stays out of the output although an earlier run's picture still lies

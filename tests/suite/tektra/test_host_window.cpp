@@ -132,6 +132,22 @@ protected:
                 return r;
         return -1;
     }
+    // The check's warnings, that many times, answered with "Berechnung starten".
+    static void CalculateDespiteWarnings(QorScriptedMessages& messages, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            messages.AnswerDialog([](QDialog*) { return 3; });
+    }
+    // Types a value into the row of the snow and wind page's grid whose label reads so.
+    static void TypeIntoWindGrid(HostWindow& window, const std::string& label, const QString& text)
+    {
+        SelectTab(window.InputDialog(), "Schnee- & Windlasten");
+        auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
+        ASSERT_NE(grid, nullptr);
+        const int row = RowOf(grid, label);
+        ASSERT_GE(row, 0) << label;
+        TypeIntoCell(grid, row, 2, text);
+    }
     static double DocDouble(QVDOM_HDOC doc, const char* path, const char* name)
     {
         return QVDOM_GetDoubleByPath(doc, path, name, -1);
@@ -846,8 +862,7 @@ TEST_F(HostWindowTest, LookingAtEveryTabLeavesThePositionUnchanged)
 TEST_F(HostWindowTest, ACalculatedPositionHoldsNoAbsolutePath)
 {
     QorScriptedMessages messages;
-    for (int i = 0; i < 4; ++i)
-        messages.AnswerDialog([](QDialog*) { return 3; });
+    CalculateDespiteWarnings(messages, 4);
     HostWindow window(*s_module);
     ASSERT_TRUE(OpenShown(window, "Pos01_Flachdach_Attika.qvx"));
     VisitEveryTab(window);
@@ -876,12 +891,7 @@ TEST_F(HostWindowTest, CancelInThePlausibilityWindowLeavesEverythingAsItWas)
     ASSERT_FALSE(outputBefore.empty());
     const QString shownBefore = window.OutputPanel()->toPlainText();
 
-    SelectTab(window.InputDialog(), "Schnee- & Windlasten");
-    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
-    ASSERT_NE(grid, nullptr);
-    const int length = RowOf(grid, "Gebäudelänge");
-    ASSERT_GE(length, 0);
-    TypeIntoCell(grid, length, 2, "31");
+    TypeIntoWindGrid(window, "Gebäudelänge", "31");
     bool shown = false;
     messages.AnswerDialog([&](QDialog* dialog) {
         dialog->show();
@@ -896,6 +906,58 @@ TEST_F(HostWindowTest, CancelInThePlausibilityWindowLeavesEverythingAsItWas)
     EXPECT_EQ(window.OutputPanel()->toPlainText(), shownBefore);
     EXPECT_DOUBLE_EQ(DocDouble(window.Document(), "input\\wind\\system", "windHausL"), 31);
     EXPECT_TRUE(window.IsModified()) << "the typed value stays, unsaved";
+}
+
+// Looking at the output after an edit writes nothing: the preview shows the output of the last
+// calculation, says that it is older than the input and offers the calculation. Taken, the position
+// is calculated and saved, and the preview shows the new output without the note.
+TEST_F(HostWindowTest, ThePreviewShowsTheOutputAsItIsAndOffersTheCalculation)
+{
+    QorScriptedMessages messages;
+    CalculateDespiteWarnings(messages, 4);
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, "Pos01_Flachdach_Attika.qvx"));
+    ASSERT_TRUE(window.Calculate());
+    const std::string qvx = project + "/Pos01_Flachdach_Attika.qvx", rtf = project + "/Pos01_Flachdach_Attika.rtf";
+    const std::string fileBefore = FileBytes(qvx), outputBefore = FileBytes(rtf);
+    QWidget* preview = window.PreviewDialog();
+    const auto ageNote = [preview]() -> QLabel* {
+        for (QLabel* label : preview->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains("älter als die Eingabe"))
+                return label;
+        return nullptr;
+    };
+    const auto shownOutput = [preview] {
+        for (auto* text : preview->findChildren<CRichTextCtrl*>())
+            if (text->isVisible())
+                return text->toPlainText();
+        return QString();
+    };
+    SelectTab(preview, "Vorschau Ausgabe");
+    EXPECT_EQ(ageNote(), nullptr) << "the output is that of the input";
+    const QString shownBefore = shownOutput();
+    ASSERT_FALSE(shownBefore.isEmpty());
+
+    TypeIntoWindGrid(window, "Gebäudelänge", "31");
+    SelectTab(preview, "2D - Ansicht");
+    const size_t asked = messages.Messages().size() + messages.Dialogs().size();
+    SelectTab(preview, "Vorschau Ausgabe");
+    EXPECT_EQ(messages.Messages().size() + messages.Dialogs().size(), asked) << "looking asks nothing";
+    EXPECT_EQ(FileBytes(rtf), outputBefore);
+    EXPECT_EQ(FileBytes(qvx), fileBefore);
+    EXPECT_EQ(shownOutput(), shownBefore);
+    ASSERT_NE(ageNote(), nullptr) << "the old output is not marked";
+    SaveScreen(&window, "Tektra_Vorschau_Ausgabe_aelter");
+
+    ASSERT_TRUE(ClickButton(preview, "Neu berechnen"));
+    QApplication::processEvents();
+    EXPECT_NE(FileBytes(rtf), outputBefore);
+    EXPECT_NE(shownOutput(), shownBefore);
+    EXPECT_EQ(ageNote(), nullptr);
+    EXPECT_FALSE(window.IsModified()) << "calculated and saved";
+    const QVDOM_HDOC saved = QVDOM_OpenDoc(qvx.c_str());
+    EXPECT_DOUBLE_EQ(DocDouble(saved, "input\\wind\\system", "windHausL"), 31);
+    QVDOM_CloseDoc(saved);
 }
 
 // The warning of a combination norm from another family offers the norm of the load standard's
