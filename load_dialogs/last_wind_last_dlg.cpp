@@ -53,7 +53,7 @@ const RowInfo kRowInfo[G::kRows] = {
     {"", "Nationales Dokument", "", kCombo, ""},
     {"Schnee", "Zone", "", kCombo, ""},
     {"", "Geländehöhe", "", kNumber, "%.2lf m"},
-    {"", "Charakteristische Schneelast", "sk", kNumber, "%.2lf kN/m²"},
+    {"", "Charakteristische Schneelast", "s\\sub   k", kNumber, "%.2lf kN/m²"},
     {"", "Umgebungskoeffizient Ce", "", kNumber, "%.2lf"},
     {"", "Temperaturkoeffizient Ct", "", kNumber, "%.2lf"},
     {"", "Abminderungsfaktor während Bauausführung", "", kNumber, "%.2lf"},
@@ -206,7 +206,10 @@ void CLastWindLastGrid01::BuildGrid()
         const RowInfo& info = kRowInfo[r];
         SetCellText(r, 0, *info.group ? Tr(info.group) : "");
         SetCellText(r, 1, Tr(LabelOf(r, d->m_wind.systemTyp)));
-        SetCellText(r, 2, info.symbol);
+        if (std::string(info.symbol).find('\\') != std::string::npos)
+            SetCellRichText(r, 2, info.symbol);
+        else
+            SetCellText(r, 2, info.symbol);
     }
     LayoutGrid();
 }
