@@ -673,15 +673,6 @@ void CLastWindLastDlg::keyPressEvent(QKeyEvent* event)
         OnHelpInfo();
         return;
     }
-    // Escape is pressed by mistake more easily than "Abbrechen" is clicked: what was entered here
-    // goes only when the user says so.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (!HasChanges() ||
-            QorMessageBox(Tr("Die Änderungen in diesem Dialog verwerfen?"), Tr("Schnee- & Windlast"),
-                          MB_YESNO | MB_ICONQUESTION) == IDYES)
-            reject();
-        return;
-    }
     CDlgBaseLast::keyPressEvent(event);
 }
 
