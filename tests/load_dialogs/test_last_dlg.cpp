@@ -332,6 +332,52 @@ TEST(LastDlg, TheChosenRaftersCurvesAreDrawnOnTheResultPage)
     }
 }
 
+// The curves fill the result page they are shown on: in a wide pane and in a tall one the drawing takes
+// most of the room below the caption, and it follows the pane when it is resized.
+TEST(LastDlg, TheRaftersCurvesFillTheResultPane)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    WiredDialogs w;
+    w.host->layout()->removeWidget(w.preview);
+    w.host->show();
+    w.Open("Pos02_Satteldach.qvx");
+    w.main->Data().m_steu.skizze2d = 0;
+    w.main->Data().m_steu.skizze3d = 0;
+    w.main->SelectTab(CLastDlg::kTabResults);
+    QTreeWidget* tree = w.main->ResultsPage()->Tree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const int item = (*it)->data(0, Qt::UserRole).toInt();
+        if ((item >> 24) == 1 && (item & 0x100000) && (item & 0x400) && (item & 0x30000) == 1 << 16) {
+            tree->setCurrentItem(*it);
+            break;
+        }
+    }
+    graph::GraphWidget2D* graph = w.preview->PageResults()->Graph();
+    w.preview->SelectPreviewTab(CLastPreviewDlg::kTabResults, false);
+    for (const QSize size : {QSize(1000, 420), QSize(560, 700), QSize(1300, 360)}) {
+        w.preview->setGeometry(QRect(QPoint(0, 0), size));
+        QApplication::processEvents();
+        // As the pane's resize does it after its pause.
+        w.main->Data().m_resultSketchDrawn = -1;
+        w.main->Data().UpdateSketch(0);
+        const graph::Scene2D& scene = graph->Scene();
+        ASSERT_FALSE(scene.Shown().empty());
+        std::vector<graph::Object2D> drawn;
+        for (const graph::Object2D& o : scene.Shown())
+            if (!o.attr.Invisible())
+                drawn.push_back(o);
+        const graph::Box box = scene.ExtentsOf(drawn);
+        const graph::Mapping2D m = graph::MapShown(scene, graph->width(), graph->height());
+        const double wide = (box.xmax - box.xmin) * m.scale, high = (box.ymax - box.ymin) * m.scale;
+        const double room = graph->height() - graph::CaptionBand(scene.ShownCaption());
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        EXPECT_GT(wide, 0.8 * graph->width()) << at;
+        EXPECT_GT(high, 0.6 * room) << at;
+        SaveScreen(w.preview, "LastPreview_Zustandslinien_gross_" + at);
+    }
+}
+
 class PageEvents : public QObject
 {
 public:
