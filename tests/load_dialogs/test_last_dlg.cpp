@@ -809,7 +809,7 @@ void ExpectApart(const TextBoxes& texts, const std::string& where)
 }
 
 // Every sample in the preview at the smallest size the window gives it and at a large one: no two
-// texts of the 2D or the 3D sketch over each other.
+// texts of the 2D or the 3D sketch over each other, and the 2D labels near the dialog font's size.
 TEST(LastDlg, SketchTextsStayApartAtEverySizeOfThePreview)
 {
     const char* const samples[] = {"Pos01_Flachdach_Attika.qvx", "Pos02_Satteldach.qvx",   "Pos03_Pultdach.qvx",
@@ -838,6 +838,11 @@ TEST(LastDlg, SketchTextsStayApartAtEverySizeOfThePreview)
             w.preview->SelectPreviewTab(CLastPreviewDlg::kTab2D, false);
             w.main->Data().UpdateSketch(0);
             ExpectApart(TextBoxes2D(w.preview->Page2D()->Graph()), shortName + " 2D " + at);
+            // Set apart, the labels can be drawn about as large as the dialog's font.
+            graph::GraphWidget2D* g2 = w.preview->Page2D()->Graph();
+            EXPECT_GE(graph::SmallestTextPixels(g2->Scene(), g2->width(), g2->height()),
+                      0.85 * graph::DialogFontPixels(*g2))
+                << shortName << " 2D " << at;
             SaveScreen(w.preview, "LastPreview_2D_" + shortName + "_" + at);
             w.preview->SelectPreviewTab(CLastPreviewDlg::kTab3D, false);
             w.main->Data().UpdateSketch(0);
