@@ -529,6 +529,7 @@ void CLastPreviewDlg::DrawNote(const std::string& note)
     CPlotvia2D* plot = graph->Plot();
     plot->BeginDrawing();
     plot->SetAutoExtent(true);
+    plot->SetViewExtents(0, 0, 0, 0);
     if (!note.empty())
         plot->DrawTextAt(0.0, 0.0, 0.0, 0.5, note);
     plot->EndDrawing();

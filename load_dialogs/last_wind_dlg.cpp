@@ -99,21 +99,21 @@ std::vector<Row> RowsOf(Kind kind)
                 Num("Gebäudehöhe", "h", &Sys::windBauH, "%.2lf m", 11, q),
                 Num("Gebäudelänge", "l", &Sys::windHausL, "%.2lf m", 12),
                 Num("Gebäudebreite", "b", &Sys::windHausB, "%.2lf m", 10),
-                Num("Attikahöhe", "ha", &Sys::attikahoehe, "%.2lf m", 13),
+                Rich(Num("Attikahöhe", "h\\sub   a", &Sys::attikahoehe, "%.2lf m", 13)),
                 Num("Ausrundungsradius", "r", &Sys::ausrundungsradius, "%.2lf m", 14),
                 Rich(Num("Abschrägungswinkel", "\\symbol a", &Sys::abschraegungswinkel, "%.2lf °"))};
     case Kind::MonoPitch:
         return {Rich(Num("Höhe des Geländes", "H\\sub   s", &Sys::schneeGelaendeH, "%.2lf m", 0, site)),
-                Num("Gebäudehöhe", "hw", &Sys::windBauH, "%.2lf m", 0, q),
+                Rich(Num("Gebäudehöhe", "h\\sub   w", &Sys::windBauH, "%.2lf m", 0, q)),
                 Num("Gebäudelänge", "d", &Sys::windHausL),
                 Num("Stützweite", "l", &Sys::stuetzweite, "%.2lf m", 15),
-                Num("Kragarm unten", "lku", &Sys::kragarm_unten, "%.2lf m", 16),
-                Num("Kragarm oben", "lko", &Sys::kragarm_oben, "%.2lf m", 17),
+                Rich(Num("Kragarm unten", "lk\\sub   u", &Sys::kragarm_unten, "%.2lf m", 16)),
+                Rich(Num("Kragarm oben", "lk\\sub   o", &Sys::kragarm_oben, "%.2lf m", 17)),
                 Num("Dachhöhe", "h", &Sys::dachHoehe, "%.2lf m", 18),
                 Rich(Num("Dachneigung", "\\symbol a", &Sys::dachneigung, "%.2lf °", 19))};
     case Kind::Gable:
         return {Rich(Num("Höhe des Geländes", "H\\sub   s", &Sys::schneeGelaendeH, "%.2lf m", 0, site)),
-                Num("Gebäudehöhe", "hw", &Sys::windBauH, "%.2lf m", 0, q),
+                Rich(Num("Gebäudehöhe", "h\\sub   w", &Sys::windBauH, "%.2lf m", 0, q)),
                 Num("Gebäudelänge", "d", &Sys::windHausL)};
     case Kind::GableHalves: {
         const auto pair = [](const char* label, const char* symbol, CDouble Sys::*l, CDouble Sys::*r,

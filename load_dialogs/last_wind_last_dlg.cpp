@@ -53,7 +53,7 @@ const RowInfo kRowInfo[G::kRows] = {
     {"", "Nationales Dokument", "", kCombo, ""},
     {"Schnee", "Zone", "", kCombo, ""},
     {"", "Geländehöhe", "", kNumber, "%.2lf m"},
-    {"", "Charakteristische Schneelast", "sk", kNumber, "%.2lf kN/m²"},
+    {"", "Charakteristische Schneelast", "s\\sub   k", kNumber, "%.2lf kN/m²"},
     {"", "Umgebungskoeffizient Ce", "", kNumber, "%.2lf"},
     {"", "Temperaturkoeffizient Ct", "", kNumber, "%.2lf"},
     {"", "Abminderungsfaktor während Bauausführung", "", kNumber, "%.2lf"},
@@ -206,7 +206,10 @@ void CLastWindLastGrid01::BuildGrid()
         const RowInfo& info = kRowInfo[r];
         SetCellText(r, 0, *info.group ? Tr(info.group) : "");
         SetCellText(r, 1, Tr(LabelOf(r, d->m_wind.systemTyp)));
-        SetCellText(r, 2, info.symbol);
+        if (std::string(info.symbol).find('\\') != std::string::npos)
+            SetCellRichText(r, 2, info.symbol);
+        else
+            SetCellText(r, 2, info.symbol);
     }
     LayoutGrid();
 }
@@ -668,15 +671,6 @@ void CLastWindLastDlg::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
         OnHelpInfo();
-        return;
-    }
-    // Escape is pressed by mistake more easily than "Abbrechen" is clicked: what was entered here
-    // goes only when the user says so.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (!HasChanges() ||
-            QorMessageBox(Tr("Die Änderungen in diesem Dialog verwerfen?"), Tr("Schnee- & Windlast"),
-                          MB_YESNO | MB_ICONQUESTION) == IDYES)
-            reject();
         return;
     }
     CDlgBaseLast::keyPressEvent(event);

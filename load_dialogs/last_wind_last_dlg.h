@@ -103,8 +103,9 @@ public:
     static std::string HelpTopic(int systemTyp);
 
     void accept() override;
-    // Whether OK would change the caller's document (the grid stored into the working copy first).
-    bool HasChanges();
+    // Whether OK would change the caller's document (the grid stored into the working copy first):
+    // a pop-up's choice counts as much as a typed value.
+    bool HasChanges() override;
     // The entered site values the user chose to keep below the standard's: not asked again.
     std::vector<double>& Declined() { return declined_; }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The bases of the module's tab pages and sub-dialogs. CDlgBase keeps a table of tool-tip texts by
 // control id, the proportional layout of its controls and the sketch-menu commands; CDlgBaseLast
-// binds a page to its load document. Enter and Escape close a sub-dialog as in any dialog.
+// binds a page to its load document. Enter and Escape close a sub-dialog as in any dialog; one with
+// changes asks first (CQorDialog::reject).
 #include <initializer_list>
 #include <string>
 #include <vector>

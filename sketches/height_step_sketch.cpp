@@ -51,6 +51,7 @@ void Arrows(CSketchPainter& p, CPlotvia2D* c, double x, double y, double left, d
 struct HeightStepRows
 {
     double step = 0, room = 0, shift = 0;
+    double stepX = 0;  // the x of the step's height, right of the lower building and of the drift's labels
     int front = 0, side = 0;  // rows below the front view and below the side view
     bool widthsApart = false;
 };
@@ -73,7 +74,21 @@ HeightStepRows RowsOfHeightStep(CPlotvia2D* c, const CLastData& data, const Heig
         r.front += 3;
     if (e.Calc != 0 && (e.Dir == 0 || e.Dir == 2))
         r.side = 2;
-    r.shift = std::max(0.0, P[28].x + r.room + 0.5 * t - P[12].x);
+    // The drift's labels may stand out beyond the lower building (a label wider than the drift): the
+    // step's height keeps clear of them rather than write its label over theirs.
+    r.stepX = P[28].x;
+    if (data.m_steu.lasten2d && c) {
+        const double gap = 0.25 * t, from = P[32].x, to = P[33].x;
+        const double wa = d.sa != 0 ? c->GetTextWidth(t, d.lblSa) : 0.0;
+        const double we = d.se != 0 ? c->GetTextWidth(t, d.lblSe) : 0.0;
+        double right = -HUGE_VAL;
+        if (d.sa != 0)
+            right = from + gap + wa;
+        if (d.se != 0)
+            right = std::max(right, std::max(to - we, from + gap) + we);
+        r.stepX = std::max(r.stepX, right + 0.5 * t);
+    }
+    r.shift = std::max(0.0, r.stepX + r.room + 0.5 * t - P[12].x);
     return r;
 }
 
@@ -203,7 +218,8 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
         };
         dim(1, P[25].x, P[26].x, d.lblWidth1, kIdWidth1);
         dim(rows.widthsApart ? 2 : 1, P[26].x, P[27].x, d.lblWidth2, kIdWidth2);
-        DrawDimensionBeside(p, c, P[28], P[29], d.lblStepHeight, kIdStepHeight, XY(1, 0));
+        DrawDimensionBeside(p, c, XY(rows.stepX, P[28].y), XY(rows.stepX, P[29].y), d.lblStepHeight, kIdStepHeight,
+                            XY(1, 0));
         if (e.Calc != 0) {
             if (e.Dir == 0) {
                 dim(1, mid - e1, mid, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1);

@@ -287,34 +287,80 @@ bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member, doub
     if (bands.empty() || !c)
         return !bands.empty();
     // Each band gets a box of its own, one under the other; its title stands above its left end.
-    constexpr double kWidth = 100.0, kBand = 24.0, kGap = 16.0;
-    CSketchPainter p;
-    double t = 0.0;
-    p.DrawFrameAndFit(c, XY(-12, -6), XY(kWidth + 12, bands.size() * (kBand + kGap)), 3.0 * textFactor, &t, false,
-                      true);
-    p.SetTextHeight(c, static_cast<float>(t), 16);
-    c->SetAutoExtent(true);
-    // Between two bands: the lower labels of the one above (a text and its distance from the cross),
-    // the title and the upper labels of the next, each a text height and a half.
-    const double gap = std::max(kGap, 5.0 * t);
-    const double height = bands.size() * (kBand + gap);
-    for (size_t i = 0; i < bands.size(); ++i) {
-        const double top = height - i * (kBand + gap);
-        const XY p1(0, top - gap - kBand), p2(kWidth, top - gap);
-        fXZZVector envelope;
-        for (const ResultCurvePoint& pt : bands[i].curve->points)
-            envelope.push_back({pt.x, pt.zmin, pt.zmax});
-        p.DrawEnvelopeBand(c, p1, p2, 0.0, envelope, 0, 0xFFDAB5);
-        const std::string& unit = bands[i].group->unit;
-        std::string title = bands[i].group->title.empty() ? bands[i].curve->title : bands[i].group->title;
-        if (!unit.empty() && unit != "-")
-            title += " [" + unit + "]";
-        p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
-        p.DrawText(c, XY(0, p2.y + 1.9 * t), 0, title, 0);
+    constexpr double kBand = 24.0, kGap = 16.0;
+    const auto draw = [&](double width) {
+        CSketchPainter p;
+        double t = 0.0;
+        p.DrawFrameAndFit(c, XY(-12, -6), XY(width + 12, bands.size() * (kBand + kGap)), 3.0 * textFactor, &t,
+                          false, true);
+        p.SetTextHeight(c, static_cast<float>(t), 16);
+        c->SetAutoExtent(true);
+        // Between two bands: the lower labels of the one above (a text and its distance from the cross),
+        // the title and the upper labels of the next, each a text height and a half.
+        const double gap = std::max(kGap, 5.0 * t);
+        const double height = bands.size() * (kBand + gap);
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const double top = height - i * (kBand + gap);
+            const XY p1(0, top - gap - kBand), p2(width, top - gap);
+            fXZZVector envelope;
+            for (const ResultCurvePoint& pt : bands[i].curve->points)
+                envelope.push_back({pt.x, pt.zmin, pt.zmax});
+            p.DrawEnvelopeBand(c, p1, p2, 0.0, envelope, 0, 0xFFDAB5);
+            const std::string& unit = bands[i].group->unit;
+            std::string title = bands[i].group->title.empty() ? bands[i].curve->title : bands[i].group->title;
+            if (!unit.empty() && unit != "-")
+                title += " [" + unit + "]";
+            p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
+            p.DrawText(c, XY(0, p2.y + 1.9 * t), 0, title, 0);
+        }
+        if (!caption.empty())
+            p.DrawCaption(c, caption, 36, false, 25);
+        p.Finish(c);
+    };
+    // Printed, the bands keep the paper's proportion. In a window they run across its width, so that a
+    // wide pane shows them large instead of a narrow column in its middle (the member's length has no
+    // scale to keep against the values'): drawn once more as wide as the window's shape asks, and the
+    // view set to the drawing in the room below the caption.
+    constexpr double kWidth = 100.0;
+    draw(kWidth);
+    const graph::Scene2D* scene = c->Scene();
+    if (c->LeastTextPixels() <= 0 || c->Width() <= 0 || c->Height() <= 0 || !scene)
+        return true;
+    const auto drawnBox = [&] {
+        std::vector<graph::Object2D> drawn;
+        for (const graph::Object2D& o : scene->Shown())
+            if (!o.attr.Invisible())
+                drawn.push_back(o);
+        return scene->ExtentsOf(drawn);
+    };
+    const double room = c->Height() - graph::CaptionBand(scene->ShownCaption());
+    graph::Box box = drawnBox();
+    if (box.empty || room <= 0 || !(box.ymax > box.ymin))
+        return true;
+    const double aspect = c->Width() / room;
+    // The texts grow with the frame, and the gaps between the bands with the texts: a few rounds.
+    double width = kWidth;
+    for (int round = 0; round < 4 && !box.empty; ++round) {
+        const double next =
+            std::clamp(width + aspect * (box.ymax - box.ymin) - (box.xmax - box.xmin), kWidth, 20.0 * kWidth);
+        if (std::fabs(next - width) < 0.01 * width)
+            break;
+        width = next;
+        draw(width);
+        box = drawnBox();
     }
-    if (!caption.empty())
-        p.DrawCaption(c, caption, 36, false, 25);
-    p.Finish(c);
+    if (box.empty)
+        return true;
+    // The drawing widened to the room's shape, with a small margin all round.
+    double x1 = box.xmin, x2 = box.xmax, y1 = box.ymin, y2 = box.ymax;
+    const double w = x2 - x1, h = y2 - y1;
+    if (w < aspect * h)
+        x1 -= (aspect * h - w) / 2, x2 += (aspect * h - w) / 2;
+    else
+        y1 -= (w / aspect - h) / 2, y2 += (w / aspect - h) / 2;
+    const double margin = 0.03 * (x2 - x1);
+    c->SetViewExtents(x1 - margin, y1 - margin * room / c->Width(), x2 + margin, y2 + margin * room / c->Width());
+    c->Redraw();
     return true;
 }
 

@@ -242,6 +242,8 @@ void ClearResultPicture(CPlotvia2D* c)
         return;
     c->BeginDrawing();
     c->EndDrawing();
+    // A view a picture set would frame nothing now.
+    c->SetViewExtents(0, 0, 0, 0);
     c->Redraw();
 }
 

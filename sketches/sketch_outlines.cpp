@@ -118,7 +118,8 @@ void BuildWallOutline(WallOutline& o, WallSketchData d)
     P[8] = XY(-dim, h);
     P[9] = XY(-2 * dim, h);
     P[10] = XY(-2 * dim, 0);
-    const double x0 = d.wallThickness + d.viewGap;
+    // The plan beside the front view of the whole wall.
+    const double x0 = w + d.viewGap;
     P[13] = XY(x0, 0);
     P[14] = XY(x0 + w, d.houseDepth);
     P[15] = XY(P[14].x + dim, 0);

@@ -1,4 +1,5 @@
-// The wall under gust pressure: in 2D its masonry section with the gust pressure ("Frontansicht") and,
+// The wall under gust pressure: in 2D its masonry front view with width, height and the gust pressure
+// ("Frontansicht") and,
 // for a rectangular house, the plan with the single component ("Draufsicht"); in 3D the brick walls of
 // the house with the gust pressure on the front wall.
 #include <algorithm>
@@ -68,14 +69,16 @@ WallRows RowsOfWall(const CLastData& data, const WallSketchData& d, double t)
 // The x of the height's row left of the section and of the gust pressure's line beyond it.
 double SectionHeightX(const WallRows& r, const XY* P) { return P[1].x - r.step; }
 double SectionGustX(const WallRows& r, const XY* P) { return P[1].x - 2 * r.step; }
+// The y of the width's row below the front view.
+double SectionWidthY(const WallRows& r, const XY* P) { return P[1].y - r.step; }
 // The y of the gust pressure's line below the plan, beyond the rows and their labels there.
 double PlanGustY(const WallRows& r, const XY* P, double t)
 {
     return r.planBelow ? P[13].y - r.planBelow * r.step - r.room - 0.25 * t : P[13].y - r.step;
 }
 
-// A beam along the wall, seen in the section at its height Dist1, with its influence widths: its
-// distance and widths each on a row of its own right of the section.
+// A beam along the wall, seen in the front view at its height Dist1 across the wall, with its influence
+// widths: its distance and widths each on a row of its own right of the wall.
 void DrawComponentInSection(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, const WallRows& rows,
                             const XY* P)
 {
@@ -84,8 +87,8 @@ void DrawComponentInSection(CSketchPainter& p, CPlotvia2D* c, const CLastData::C
     const double y = P[1].y + dist1;
     auto inWall = [&](double v) { return std::clamp(v, P[1].y, P[3].y); };
     p.SetAttributes(c, 0, 0, 0, 0);
-    p.DrawRect(c, XY(P[1].x, inWall(y - b / 2)), XY(P[1].x + t, inWall(y + b / 2)));
-    const double xa = P[1].x + 1.5 * t;
+    p.DrawRect(c, XY(P[1].x, inWall(y - b / 2)), XY(P[2].x, inWall(y + b / 2)));
+    const double xa = P[2].x + 1.5 * t;
     if (e1 > 0)
         p.DrawArrow(c, XY(xa, y), XY(xa, y - e1), t, 0);
     if (e2 > 0)
@@ -106,10 +109,12 @@ void WallFrame(const CLastData& data, const WallSketchData& d, const WallRows& r
 {
     lower = P[23], upper = P[24];
     lower.x = std::min(lower.x, SectionHeightX(rows, P) - rows.room);
+    if (data.m_steu.bemassung2d)
+        lower.y = std::min(lower.y, SectionWidthY(rows, P) - rows.room - d.margin);
     if (data.m_steu.lasten2d)
         lower.x = std::min(lower.x, SectionGustX(rows, P) - d.loadSize - d.margin);
     if (rows.sectionRight)
-        upper.x = std::max(upper.x, P[3].x + 2 * (P[3].x - P[1].x) + rows.sectionRight * rows.step + rows.room);
+        upper.x = std::max(upper.x, P[2].x + 2 * (P[3].x - P[1].x) + rows.sectionRight * rows.step + rows.room);
     if (!d.rectangularHouse)
         return;
     upper.x = std::max(upper.x, P[14].x + rows.step + rows.room);
@@ -226,10 +231,11 @@ void DrawWall2D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotv
     const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
-    p.DrawMasonryRect(c, P[1], P[3], d.tableColour3, d.fillColour1, 0, d.brickHeight, -1);
+    p.DrawMasonryRect(c, P[1], P[2], d.tableColour3, d.fillColour1, 0, d.brickHeight, -1);
     if (steu.bemassung2d) {
-        const double x = SectionHeightX(rows, P);
+        const double x = SectionHeightX(rows, P), y = SectionWidthY(rows, P);
         DrawDimensionBeside(p, c, XY(x, P[1].y), XY(x, P[3].y), d.lblWallHeight, kIdWallHeight, XY(-1, 0));
+        DrawDimensionBeside(p, c, XY(P[1].x, y), XY(P[2].x, y), d.lblWallWidth, kIdWallWidth, XY(0, -1));
     }
     if (steu.lasten2d) {
         const double x = SectionGustX(rows, P);

@@ -2,6 +2,16 @@
 
 #include <cstdio>
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "platform/gridkit/grid_cells.h"
+#include "platform/gridkit/grid_ctrl.h"
+#include "platform/os/os_message.h"
 #include "platform/richedit/rich_text_ctrl.h"
 #include "resources/dialog_builder.h"
 #include "ui_framework/qor_grid_ctrl.h"
@@ -87,10 +97,77 @@ void CQorDialog::InitDialog()
         return;
     initialised_ = true;
     OnInitDialog();
+    filled_ = ControlStates();
 }
 
 void CQorDialog::showEvent(QShowEvent* event)
 {
     InitDialog();
     QDialog::showEvent(event);
+    // Some dialogs are filled by their caller between their initialisation and their first showing:
+    // what the user first sees is what counts as unchanged.
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        filled_ = ControlStates();
+    }
+}
+
+std::vector<std::string> CQorDialog::ControlStates() const
+{
+    std::vector<std::string> states;
+    const auto inGrid = [](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<const CGridCtrl*>(p))
+                return true;
+        return false;
+    };
+    for (const QWidget* w : findChildren<QWidget*>()) {
+        // A grid's in-place editor comes and goes with the editing; the grid's cells count.
+        if (inGrid(w))
+            continue;
+        if (const auto* grid = qobject_cast<const CGridCtrl*>(w)) {
+            std::string cells;
+            for (int r = 0; r < grid->GetRowCount(); ++r)
+                for (int c = 0; c < grid->GetColumnCount(); ++c) {
+                    cells += grid->GetItemText(r, c);
+                    if (const auto* check = dynamic_cast<const CGridCellCheck*>(grid->GetCell(r, c)))
+                        cells += check->GetCheck() ? "\x01" : "\x02";
+                    cells += '\x1f';
+                }
+            states.push_back(std::move(cells));
+        } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+            if (!qobject_cast<const QComboBox*>(edit->parentWidget()) &&
+                !qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()))
+                states.push_back(edit->text().toStdString());
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            states.push_back(std::to_string(combo->currentIndex()) + ":" + combo->currentText().toStdString());
+        } else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+            states.push_back(spin->text().toStdString());
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            if (button->isCheckable())
+                states.push_back(button->isChecked() ? "1" : "0");
+        } else if (const auto* text = qobject_cast<const QTextEdit*>(w)) {
+            if (!text->isReadOnly())
+                states.push_back(text->toPlainText().toStdString());
+        } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
+            if (!plain->isReadOnly())
+                states.push_back(plain->toPlainText().toStdString());
+        }
+    }
+    return states;
+}
+
+bool CQorDialog::HasChanges()
+{
+    return initialised_ && ControlStates() != filled_;
+}
+
+void CQorDialog::reject()
+{
+    const bool okAndCancel = qobject_cast<QAbstractButton*>(Item(IDOK)) && qobject_cast<QAbstractButton*>(Item(IDCANCEL));
+    if (isWindow() && okAndCancel && HasChanges() &&
+        QorMessageBox("Die Änderungen in diesem Dialog verwerfen?", windowTitle().toStdString(),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    QDialog::reject();
 }

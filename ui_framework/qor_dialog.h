@@ -3,6 +3,7 @@
 // template of resources/ and are found by id, and its initialisation runs once, before it is
 // first shown (or when a test or a caller asks for it earlier).
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -38,6 +39,12 @@ public:
     // part of that window: Enter and Escape, which QDialog turns into accept() and reject(), would
     // hide it and leave a hole with the keyboard focus in it. Only a dialog of its own ends.
     void done(int result) override;
+    // A dialog of its own with "OK" and "Abbrechen" asks before Escape, "Abbrechen" or its close
+    // button drop what was changed in it; unchanged, it closes at once. "Nein" keeps it open.
+    void reject() override;
+    // Whether the dialog's controls differ from what they showed when it was filled: texts, ticks,
+    // choices, grid cells. A dialog that works on a copy of its data may answer from the copy.
+    virtual bool HasChanges();
 
 protected:
     // Fills the controls; the show event calls it before the dialog appears.
@@ -46,7 +53,10 @@ protected:
 
 private:
     QWidget* ReplaceItemWidget(int id, QWidget* control);
+    std::vector<std::string> ControlStates() const;
     bool initialised_ = false;
+    bool shownOnce_ = false;
+    std::vector<std::string> filled_;  // the controls' states once filled
 };
 
 // Registers the control kinds of this layer with the template builder (once per process).

@@ -83,6 +83,10 @@ TEST_F(SettingsDlg, CancelWritesNothingAndABadStartPageKeepsTheDialogOpen)
         dlg.reject();
         EXPECT_EQ(Stored("ltCmd"), -1);
     }
+    // The changed dialog asked before it dropped the change.
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Die Änderungen in diesem Dialog verwerfen?");
+    messages.Clear();
     CiPRADlgSettings dlg;
     dlg.m_nStartPage = 3;
     dlg.show();

@@ -333,6 +333,52 @@ TEST(LastDlg, TheChosenRaftersCurvesAreDrawnOnTheResultPage)
     }
 }
 
+// The curves fill the result page they are shown on: in a wide pane and in a tall one the drawing takes
+// most of the room below the caption, and it follows the pane when it is resized.
+TEST(LastDlg, TheRaftersCurvesFillTheResultPane)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    WiredDialogs w;
+    w.host->layout()->removeWidget(w.preview);
+    w.host->show();
+    w.Open("Pos02_Satteldach.qvx");
+    w.main->Data().m_steu.skizze2d = 0;
+    w.main->Data().m_steu.skizze3d = 0;
+    w.main->SelectTab(CLastDlg::kTabResults);
+    QTreeWidget* tree = w.main->ResultsPage()->Tree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const int item = (*it)->data(0, Qt::UserRole).toInt();
+        if ((item >> 24) == 1 && (item & 0x100000) && (item & 0x400) && (item & 0x30000) == 1 << 16) {
+            tree->setCurrentItem(*it);
+            break;
+        }
+    }
+    graph::GraphWidget2D* graph = w.preview->PageResults()->Graph();
+    w.preview->SelectPreviewTab(CLastPreviewDlg::kTabResults, false);
+    for (const QSize size : {QSize(1000, 420), QSize(560, 700), QSize(1300, 360)}) {
+        w.preview->setGeometry(QRect(QPoint(0, 0), size));
+        QApplication::processEvents();
+        // As the pane's resize does it after its pause.
+        w.main->Data().m_resultSketchDrawn = -1;
+        w.main->Data().UpdateSketch(0);
+        const graph::Scene2D& scene = graph->Scene();
+        ASSERT_FALSE(scene.Shown().empty());
+        std::vector<graph::Object2D> drawn;
+        for (const graph::Object2D& o : scene.Shown())
+            if (!o.attr.Invisible())
+                drawn.push_back(o);
+        const graph::Box box = scene.ExtentsOf(drawn);
+        const graph::Mapping2D m = graph::MapShown(scene, graph->width(), graph->height());
+        const double wide = (box.xmax - box.xmin) * m.scale, high = (box.ymax - box.ymin) * m.scale;
+        const double room = graph->height() - graph::CaptionBand(scene.ShownCaption());
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        EXPECT_GT(wide, 0.8 * graph->width()) << at;
+        EXPECT_GT(high, 0.6 * room) << at;
+        SaveScreen(w.preview, "LastPreview_Zustandslinien_gross_" + at);
+    }
+}
+
 class PageEvents : public QObject
 {
 public:
@@ -779,7 +825,7 @@ void ExpectApart(const TextBoxes& texts, const std::string& where)
 }
 
 // Every sample in the preview at the smallest size the window gives it and at a large one: no two
-// texts of the 2D or the 3D sketch over each other.
+// texts of the 2D or the 3D sketch over each other, and the 2D labels near the dialog font's size.
 TEST(LastDlg, SketchTextsStayApartAtEverySizeOfThePreview)
 {
     const char* const samples[] = {"Pos01_Flachdach_Attika.qvx", "Pos02_Satteldach.qvx",   "Pos03_Pultdach.qvx",
@@ -808,6 +854,11 @@ TEST(LastDlg, SketchTextsStayApartAtEverySizeOfThePreview)
             w.preview->SelectPreviewTab(CLastPreviewDlg::kTab2D, false);
             w.main->Data().UpdateSketch(0);
             ExpectApart(TextBoxes2D(w.preview->Page2D()->Graph()), shortName + " 2D " + at);
+            // Set apart, the labels can be drawn about as large as the dialog's font.
+            graph::GraphWidget2D* g2 = w.preview->Page2D()->Graph();
+            EXPECT_GE(graph::SmallestTextPixels(g2->Scene(), g2->width(), g2->height()),
+                      0.85 * graph::DialogFontPixels(*g2))
+                << shortName << " 2D " << at;
             SaveScreen(w.preview, "LastPreview_2D_" + shortName + "_" + at);
             w.preview->SelectPreviewTab(CLastPreviewDlg::kTab3D, false);
             w.main->Data().UpdateSketch(0);

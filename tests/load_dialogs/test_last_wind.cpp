@@ -99,21 +99,27 @@ TEST(LastWindPage, EachSystemShowsItsGridsAndButtons)
     }
 }
 
-// The site's altitude and the height step are two different heights and carry two symbols.
-TEST(LastWindPage, SiteAltitudeAndHeightStepAreNamedApart)
+// The site's altitude and the height step are two different heights and carry two symbols; every
+// symbol with an index shows it subscripted, as the grids' other symbols do.
+TEST(LastWindPage, SiteAltitudeAndHeightStepAreNamedApartAndIndicesAreSubscripted)
 {
     using K = CLastWindGrid::Kind;
-    const struct { int system; K kind; const char* label; const char* symbol; } cases[] = {
-        {1, K::FlatRoof, "Höhe des Geländes", "H\\sub   s"},
-        {5, K::MonoPitch, "Höhe des Geländes", "H\\sub   s"},
-        {6, K::Gable, "Höhe des Geländes", "H\\sub   s"},
-        {7, K::HeightStep, "Höhensprung", "h\\sub   s"}};
+    const struct { int system; K kind; int row; const char* label; const char* symbol; } cases[] = {
+        {1, K::FlatRoof, 1, "Höhe des Geländes", "H\\sub   s"},
+        {5, K::MonoPitch, 1, "Höhe des Geländes", "H\\sub   s"},
+        {6, K::Gable, 1, "Höhe des Geländes", "H\\sub   s"},
+        {7, K::HeightStep, 1, "Höhensprung", "h\\sub   s"},
+        {1, K::FlatRoof, 5, "Attikahöhe", "h\\sub   a"},
+        {5, K::MonoPitch, 2, "Gebäudehöhe", "h\\sub   w"},
+        {5, K::MonoPitch, 5, "Kragarm unten", "lk\\sub   u"},
+        {5, K::MonoPitch, 6, "Kragarm oben", "lk\\sub   o"},
+        {6, K::Gable, 2, "Gebäudehöhe", "h\\sub   w"}};
     for (const auto& c : cases) {
         WindPage w(c.system);
         CLastWindGrid* grid = w.Grid(c.kind);
         ASSERT_NE(grid, nullptr) << c.system;
-        EXPECT_EQ(grid->GetItemText(1, 0), c.label) << c.system;
-        EXPECT_EQ(grid->GetItemText(1, 1), c.symbol) << c.system;
+        EXPECT_EQ(grid->GetItemText(c.row, 0), c.label) << c.system;
+        EXPECT_EQ(grid->GetItemText(c.row, 1), c.symbol) << c.system;
     }
 }
 

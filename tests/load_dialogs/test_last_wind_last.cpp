@@ -195,7 +195,7 @@ TEST(LastWindLastDlg, EachSystemAndStandardShowsItsRowsAndButtonsBesideThem)
     EXPECT_EQ(gable.grid()->GetCellText(G::kBuildUpL, 1), "Höhe des Aufbaus bei Schneesack links");
     EXPECT_EQ(gable.grid()->GetCellText(G::kGuardL, 1), "Schneefanggitter links (Abstand xC)");
     EXPECT_EQ(gable.grid()->GetCellText(G::kUnderLU, 1), "links unten (xA)");
-    EXPECT_EQ(gable.grid()->GetCellText(G::kSk, 2), "sk");
+    EXPECT_EQ(gable.grid()->GetItemText(G::kSk, 2), "s\\sub   k");
     // Numbers in the user's notation.
     EXPECT_EQ(gable.grid()->GetItemText(G::kSk, G::kValue), "0,85 kN/m²");
     // The build-up sides of flat roofs are left and right, elsewhere eaves and ridge.

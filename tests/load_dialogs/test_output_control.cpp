@@ -258,3 +258,53 @@ TEST(EarthOutputControl, TickGoesToTheUserSetAndGeneralSettingsSurviveCancel)
 }
 
 }  // namespace
+
+// Every sub-dialog with "OK" and "Abbrechen" drops a change only when the user says so, whether by
+// Escape or by "Abbrechen"; unchanged it closes at once, and "Nein" keeps it open with the change.
+TEST(SubDialogs, EscapeAndCancelAskBeforeTheyDropChanges)
+{
+    struct Case
+    {
+        const char* name;
+        bool byEscape;
+        bool change;
+    };
+    for (const Case c : {Case{"unchanged, Escape", true, false}, Case{"unchanged, Abbrechen", false, false},
+                         Case{"ticked, Escape", true, true}, Case{"ticked, Abbrechen", false, true}}) {
+        SCOPED_TRACE(c.name);
+        CLastData position;
+        position.m_wind.ausg.protSyst = 0;
+        QorScriptedMessages messages;
+        CLastWindAusgDlg dlg;
+        dlg.SetData(&position);
+        Open(dlg);
+        const std::vector<int> before = Ticks(dlg.TextGrid());
+        if (c.change)
+            QTest::mouseClick(dlg.TextGrid()->viewport(), Qt::LeftButton, {}, dlg.TextGrid()->GetCellRect(1, 1).center());
+        const std::vector<int> ticked = Ticks(dlg.TextGrid());
+        EXPECT_EQ(ticked != before, c.change);
+        const auto cancel = [&] {
+            if (c.byEscape)
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            else
+                QTest::mouseClick(static_cast<QAbstractButton*>(dlg.Item(IDCANCEL)), Qt::LeftButton);
+        };
+        messages.Answer(IDNO);
+        cancel();
+        if (!c.change) {
+            EXPECT_TRUE(messages.Messages().empty());
+            EXPECT_FALSE(dlg.isVisible());
+            continue;
+        }
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "Die Änderungen in diesem Dialog verwerfen?");
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(Ticks(dlg.TextGrid()), ticked);
+        messages.Answer(IDYES);
+        cancel();
+        EXPECT_EQ(messages.Messages().size(), 2u);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_EQ(position.m_wind.ausg.protSyst, 0);
+    }
+}

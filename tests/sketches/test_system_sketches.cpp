@@ -124,10 +124,11 @@ TEST(WallSketch2D, ElementsByHouseComponentAndOptions)
         int calc, dir, pos;
         std::vector<int> ids;
     } cases[] = {
-        {"rectangular house", 1, 1, 1, 0, 0, 0, {2, 4096, 3, 1}},
-        {"single wall", 0, 1, 1, 0, 0, 0, {2, 4096}},
-        {"beam: in the section and along the plan", 1, 1, 1, 1, 1, 0, {2, 4096, 4, 6, 7, 3, 1}},
-        {"column at the wall, no loads", 1, 1, 0, 1, 0, 0, {2, 3, 1, 4, 6, 7}},
+        // The front view shows the wall's height and width, the plan its width and depth.
+        {"rectangular house", 1, 1, 1, 0, 0, 0, {2, 1, 4096, 3}},
+        {"single wall", 0, 1, 1, 0, 0, 0, {2, 1, 4096}},
+        {"beam: in the front view and along the plan", 1, 1, 1, 1, 1, 0, {2, 1, 4096, 4, 6, 7, 3}},
+        {"column at the wall, no loads", 1, 1, 0, 1, 0, 0, {2, 1, 3, 4, 6, 7}},
         {"column at the left wall, no dimensions", 1, 0, 0, 1, 0, 2, {4, 6, 7}},
     };
     for (const Case& c : cases) {

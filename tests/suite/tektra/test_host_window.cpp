@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTextBlock>
@@ -1225,6 +1226,34 @@ TEST_F(HostWindowTest, HelpFromAModalDialogIsInFrontAndUsable)
     QApplication::processEvents();
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_FALSE(top->isVisible()) << "left open: " << top->windowTitle().toStdString();
+}
+
+// At 1366 × 768 the 2D sketches of the samples whose labels crowd each other most, the height step
+// and the walls, still write them about as large as the dialog's font.
+TEST_F(HostWindowTest, TheCrowdedSketchesAreReadableOnASmallScreen)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    HostWindow window(*s_module);
+    window.SetPreviewBelow(true);
+    window.resize(1366, 768 - 30);
+    window.show();
+    window.OpenProject(project);
+    for (const char* sample : {"Pos04_Hoehensprung.qvx", "Pos05_Giebelwand.qvx", "Pos08_Giebelwand_Auflagerlast.qvx"}) {
+        SCOPED_TRACE(sample);
+        ASSERT_TRUE(window.OpenPosition(sample));
+        SelectTab(window.PreviewDialog(), "2D - Ansicht");
+        QApplication::processEvents();
+        graph::GraphWidget2D* sketch = nullptr;
+        for (auto* graph : window.PreviewDialog()->findChildren<graph::GraphWidget2D*>())
+            if (graph->isVisible())
+                sketch = graph;
+        ASSERT_NE(sketch, nullptr);
+        EXPECT_GE(graph::SmallestTextPixels(sketch->Scene(), sketch->width(), sketch->height()),
+                  0.9 * QFontInfo(sketch->font()).pixelSize());
+        const std::string name(sample);
+        SaveScreen(&window, "Tektra_1366_2D_" + name.substr(0, name.size() - 4));
+    }
 }
 
 // Every control of every tab lies inside the window at 1366 × 768, with the preview below the input;
