@@ -21,6 +21,7 @@
 #include "services/folders.h"
 #include "services/programs.h"
 #include "ui_framework/help_page.h"
+#include "ui_framework/shown_number.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ QString NumberText(double value)
         if (text.back() == '.')
             text.pop_back();
     }
-    return QString::fromStdString(text);
+    return QString::fromStdString(WithUsersDecimalPoint(text));
 }
 
 // The number of a field; a German decimal comma is read as a point.
@@ -290,7 +291,7 @@ void CiPRAGridDlg::DrawTable()
                             0.1 * w, "", 2, false, 0);
     plot->DrawDimension(x[0], -w - 0.5, xn, -w - 0.5, 0.0, -1.0, 0.2 * w, 0.1 * w, "", 2, false, 0);
 
-    m_strCurrentWidth = ReplaceInString(Tr("Aktuell: %.1lf cm ändern auf:"), "%.1lf", FormatDouble(xn - x[0], 1));
+    m_strCurrentWidth = ReplaceInString(Tr("Aktuell: %.1lf cm ändern auf:"), "%.1lf", WithUsersDecimalPoint(FormatDouble(xn - x[0], 1)));
     m_nRows = r;
     m_nCols = n;
     UpdateData(false);

@@ -70,7 +70,7 @@ protected:
 TEST_F(TableDlg, DefaultTableShowsItsWidthAndAllEvenlySharesTheWidthEqually)
 {
     Open({MakeRow(kDefault), MakeRow(kDefault)});
-    EXPECT_EQ(dlg.ItemAs<QLabel>(CiPRAGridDlg::kCurrentWidth)->text(), "Aktuell: 15.9 cm ändern auf:");
+    EXPECT_EQ(dlg.ItemAs<QLabel>(CiPRAGridDlg::kCurrentWidth)->text(), "Aktuell: 15,9 cm ändern auf:");
     EXPECT_EQ(dlg.ItemAs<QLineEdit>(CiPRAGridDlg::kRows)->text(), "2");
     EXPECT_EQ(dlg.ItemAs<QLineEdit>(CiPRAGridDlg::kColumns)->text(), "7");
     EXPECT_EQ(dlg.ItemAs<QLineEdit>(CiPRAGridDlg::kNewWidth)->text(), "16");
@@ -82,7 +82,7 @@ TEST_F(TableDlg, DefaultTableShowsItsWidthAndAllEvenlySharesTheWidthEqually)
     const Borders scaled{1619, 3239, 4859, 6479, 8099, 9719, 11339};
     EXPECT_EQ(First(), scaled);
     EXPECT_EQ(dlg.m_rows[1].cellRight, scaled);
-    EXPECT_EQ(dlg.ItemAs<QLabel>(CiPRAGridDlg::kCurrentWidth)->text(), "Aktuell: 20.0 cm ändern auf:");
+    EXPECT_EQ(dlg.ItemAs<QLabel>(CiPRAGridDlg::kCurrentWidth)->text(), "Aktuell: 20,0 cm ändern auf:");
 
     // 0.1 cm or less only redraws; a German decimal comma is read.
     SetField(CiPRAGridDlg::kNewWidth, "0,1");
@@ -117,7 +117,7 @@ TEST_F(TableDlg, EinfuegenAppliesTheCountsAndTheWidthTypedAndKeepsEveryCellsFram
         EXPECT_EQ(row.nCells, 3);
         EXPECT_EQ(row.cellProps, std::vector<QByteArray>(3, "\\clbrdrt\\brdrs"));
     }
-    EXPECT_EQ(dlg.ItemAs<QLabel>(CiPRAGridDlg::kCurrentWidth)->text(), "Aktuell: 16.0 cm ändern auf:");
+    EXPECT_EQ(dlg.ItemAs<QLabel>(CiPRAGridDlg::kCurrentWidth)->text(), "Aktuell: 16,0 cm ändern auf:");
 
     // Columns made more without a width typed: the new ones 1 cm wide, framed as the last.
     dlg.show();

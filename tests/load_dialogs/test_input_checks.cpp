@@ -431,8 +431,9 @@ TEST(InputChecks, EveryRecomputedCellSaysSo)
         typeAndReturn(s.row, s.col, s.typed);
         const std::string note = halves->FollowNote(s.recomputed, s.col);
         EXPECT_NE(note.find(s.note), std::string::npos) << note;
-        if (s.row == 1)
+        if (s.row == 1) {
             EXPECT_NE(halves->GetEditWnd(), nullptr) << "Enter went on to the next cell's editor";
+        }
         EXPECT_EQ(tipShown(), note);
         EXPECT_TRUE(italic(s.recomputed, s.col));
         EXPECT_FALSE(italic(s.row, s.col));

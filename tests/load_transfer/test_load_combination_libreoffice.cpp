@@ -101,8 +101,9 @@ TEST(LoadCombinationLibreOffice, ProtocolsOfASamplePositionOpenWithTheirTables)
         EXPECT_NE(text.find(n.title), std::string::npos) << stem;
         // Nothing marked unchecked goes to print, and the factors take the output's decimal comma.
         EXPECT_EQ(text.find("nicht am Normtext"), std::string::npos) << stem;
-        if (i % 2 == 0)
+        if (i % 2 == 0) {
             EXPECT_NE(text.find("1,50"), std::string::npos) << stem;
+        }
         EXPECT_EQ(text.find("1.50"), std::string::npos) << stem;
         if (i % 2 == 0) {
             for (const char* part : {"Einwirkung und Nachweis", "günstig", "ungünstig", "Quelle", n.factorRow})

@@ -329,8 +329,9 @@ TEST_F(PevaOutTest, TerrainCategoryIsNamedByTheListOfItsStandard)
             const std::string expected = t ? t->label : "unbekannt (Code " + std::to_string(code) + ")";
             EXPECT_NE(rtf.find(cell(expected)), std::string::npos) << expected;
             for (const quanto::TerrainCode& other : codes)
-                if (other.code != code)
+                if (other.code != code) {
                     EXPECT_EQ(rtf.find(cell(other.label)), std::string::npos) << other.label;
+                }
             fs::remove(dir_ / "Dach.rtf");
         }
     }

@@ -1348,8 +1348,6 @@ TEST_F(RealDisplay, EveryTabOfTheWindowOnASmallScreen)
     }
 }
 
-}  // namespace
-
 // At 1366 × 768 the splitter below the input moves down until the formula page has most of the
 // window's height (the preview below scrolls); the position's calculation leaves the caret where
 // it was.
@@ -1414,3 +1412,5 @@ TEST_F(HostWindowTest, LongLinesOfTheFormulaPageWrapWhereTheirPlaceEnds)
     QApplication::processEvents();
     EXPECT_EQ(edit->lineWrapMode(), QTextEdit::WidgetWidth) << "the whole page is seen";
 }
+
+}  // namespace
