@@ -1,6 +1,7 @@
 # Entry points: `make run` (the main job on the bundled sample project) and `make check` (all tests).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+NOUNITY_BUILD ?= build-nounity
 FUZZ_BUILD ?= build-fuzz
 PREFIX     ?= /opt/qor
 JOBS       ?= $(shell nproc)
@@ -13,7 +14,7 @@ TEST_ENV = LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen QOR_HEADLESS=1
 GCC_LINES   = -g1
 CLANG_LINES = -gline-tables-only
 
-.PHONY: all deps configure build run check check-asan bench fuzz fuzz-run install clean
+.PHONY: all deps configure build run check check-asan build-nounity bench fuzz fuzz-run install clean
 
 all: build
 
@@ -35,15 +36,24 @@ run: build
 check: build
 	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
-# The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-# A test that fails is run once more: the leak checker's own tracer can still crash at a process's
-# exit after every test passed (a failure of the checker, not of the test); a real fault fails twice.
+# The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, each run once: a test
+# that fails only sometimes is a fault to mend, not to run again.
 check-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="$(GCC_LINES)" -DCMAKE_C_FLAGS_DEBUG="$(GCC_LINES)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	  ctest --output-on-failure -j $(JOBS)
+
+# The product once more, compiled file by file and without optimisation (the tests are left out, for
+# time): a missing include or a clash of file-local names that the unity batches hide fails here, and
+# so does any compiler warning.
+build-nounity: deps
+	cmake -S . -B $(NOUNITY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_UNITY=OFF -DQOR_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DCMAKE_C_FLAGS_DEBUG="-O0"
+	@cmake --build $(NOUNITY_BUILD) -j $(JOBS) > $(NOUNITY_BUILD)/build.log 2>&1; status=$$?; \
+	  cat $(NOUNITY_BUILD)/build.log; [ $$status -eq 0 ] || exit $$status; \
+	  if grep -q 'warning:' $(NOUNITY_BUILD)/build.log; then echo "build-nounity: compiler warnings"; exit 1; fi
 
 # Every benchmark program, then the goal and figure lines of all of them together. Each program
 # repeats its benchmarks and judges its goals by the medians (see bench/bench_goals.h).
@@ -71,4 +81,4 @@ install: build
 	cp -a $(BUILD)/suite/. $(PREFIX)/
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(NOUNITY_BUILD)

@@ -451,69 +451,6 @@ double GetDirectionAngle(double x1, double y1, double x2, double y2)
     return DegToRad(baseDeg) + part;
 }
 
-void MakeXY(XY* out, float x, float y) { *out = XY(x, y); }
-
-int FloatPairsToPoints(const std::vector<float>* in, XYVector* out)
-{
-    out->clear();
-    for (size_t i = 0; i + 1 < in->size(); i += 2)
-        out->emplace_back((*in)[i], (*in)[i + 1]);
-    return static_cast<int>(out->size());
-}
-
-int XYZFloatsToPoints(const std::vector<float>* in, XYZVector* out)
-{
-    out->clear();
-    for (size_t i = 0; i + 2 < in->size(); i += 3)
-        out->emplace_back((*in)[i], (*in)[i + 1], (*in)[i + 2]);
-    return static_cast<int>(out->size());
-}
-
-int XYPointsToFloatArray(XYVector points, std::vector<float>* out)
-{
-    std::vector<float>().swap(*out);
-    out->reserve(points.size() * 2);
-    for (const XY& p : points) {
-        out->push_back(static_cast<float>(p.x));
-        out->push_back(static_cast<float>(p.y));
-    }
-    return static_cast<int>(points.size());
-}
-
-int XYZPointsToFloatArray(XYZVector points, std::vector<float>* out)
-{
-    std::vector<float>().swap(*out);
-    out->reserve(points.size() * 3);
-    for (const XYZ& p : points) {
-        out->push_back(static_cast<float>(p.x));
-        out->push_back(static_cast<float>(p.y));
-        out->push_back(static_cast<float>(p.z));
-    }
-    return static_cast<int>(points.size());
-}
-
-int XYZPointToFloatArray(XYZ point, std::vector<float>* out)
-{
-    return XYZPointsToFloatArray(XYZVector{point}, out);
-}
-
-void GetMidPoint(XY* out, double x1, double y1, double x2, double y2)
-{
-    *out = XY(GetMiddle(x1, x2), GetMiddle(y1, y2));
-}
-
-void GetMaxCorner(XY* out, double x1, double y1, double x2, double y2)
-{
-    *out = XY(std::max(x1, x2), std::max(y1, y2));
-}
-
-void GetMinCorner(XY* out, double x1, double y1, double x2, double y2)
-{
-    *out = XY(std::min(x1, x2), std::min(y1, y2));
-}
-
-void DiffXY(XY* out, XY p1, XY p2) { *out = XY(p2.x - p1.x, p2.y - p1.y); }
-
 void AddValues(std::vector<double>* array, double a) { array->push_back(a); }
 void AddValues(std::vector<double>* array, double a, double b) { array->insert(array->end(), {a, b}); }
 void AddValues(std::vector<double>* array, double a, double b, double c) { array->insert(array->end(), {a, b, c}); }

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/point_records.h"
-
 using StringArray = std::vector<std::string>;
 
 // ---- numbers to text and back ------------------------------------------------------------------
@@ -120,18 +118,6 @@ double RadToDeg(double x);
 double Distance2D(double x1, double y1, double x2, double y2);
 double Distance3D(double x1, double y1, double z1, double x2, double y2, double z2);
 double GetDirectionAngle(double x1, double y1, double x2, double y2);
-
-// ---- point records and float arrays ---------------------------------------------------------------
-void MakeXY(XY* out, float x, float y);
-int FloatPairsToPoints(const std::vector<float>* in, XYVector* out);
-int XYZFloatsToPoints(const std::vector<float>* in, XYZVector* out);
-int XYPointsToFloatArray(XYVector points, std::vector<float>* out);
-int XYZPointsToFloatArray(XYZVector points, std::vector<float>* out);
-int XYZPointToFloatArray(XYZ point, std::vector<float>* out);
-void GetMidPoint(XY* out, double x1, double y1, double x2, double y2);
-void GetMaxCorner(XY* out, double x1, double y1, double x2, double y2);
-void GetMinCorner(XY* out, double x1, double y1, double x2, double y2);
-void DiffXY(XY* out, XY p1, XY p2);
 
 // ---- containers -----------------------------------------------------------------------------------
 void AddValues(std::vector<double>* array, double a);

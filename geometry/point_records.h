@@ -157,6 +157,18 @@ XYZVector MakeXYZVector5(XYZ a, XYZ b, XYZ c, XYZ d, XYZ e);
 XYZVector MakeXYZVector6(XYZ a, XYZ b, XYZ c, XYZ d, XYZ e, XYZ f);
 XYZVector XYVectorToXYZVector(const XYVector& v, double z);
 
+// ---- point records and float arrays ---------------------------------------------------------------
+void MakeXY(XY* out, float x, float y);
+int FloatPairsToPoints(const std::vector<float>* in, XYVector* out);
+int XYZFloatsToPoints(const std::vector<float>* in, XYZVector* out);
+int XYPointsToFloatArray(XYVector points, std::vector<float>* out);
+int XYZPointsToFloatArray(XYZVector points, std::vector<float>* out);
+int XYZPointToFloatArray(XYZ point, std::vector<float>* out);
+void GetMidPoint(XY* out, double x1, double y1, double x2, double y2);
+void GetMaxCorner(XY* out, double x1, double y1, double x2, double y2);
+void GetMinCorner(XY* out, double x1, double y1, double x2, double y2);
+void DiffXY(XY* out, XY p1, XY p2);
+
 // ---- whole-sequence transforms (in place; the array forms take n contiguous records, n <= 0 does
 // nothing) --------------------------------------------------------------------------------------------
 void TranslateXYVector(XYVector& v, double dx, double dy);

@@ -32,6 +32,33 @@ TEST(PointRecords, ConstructorsAndConversions)
     EXPECT_EQ(z[1].z, 2.5);
 }
 
+TEST(PointRecords, FloatArraysAndCorners)
+{
+    std::vector<float> floats{1, 2, 3, 4, 5};
+    XYVector xy;
+    EXPECT_EQ(FloatPairsToPoints(&floats, &xy), 2);
+    EXPECT_EQ(xy[1].x, 3);
+    XYZVector xyz{XYZ(9, 9, 9)};
+    EXPECT_EQ(XYZFloatsToPoints(&floats, &xyz), 1);
+    EXPECT_EQ(xyz[0].z, 3);
+    EXPECT_EQ(xyz[0].tolerance, 0.0001);
+    std::vector<float> back{7};
+    EXPECT_EQ(XYPointsToFloatArray(xy, &back), 2);
+    EXPECT_EQ(back, (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(XYZPointToFloatArray(XYZ(1, 2, 3), &back), 1);
+    EXPECT_EQ(back, (std::vector<float>{1, 2, 3}));
+    XY p;
+    GetMidPoint(&p, 0, 0, 2, 4);
+    EXPECT_EQ(p.x, 1);
+    EXPECT_EQ(p.y, 2);
+    GetMaxCorner(&p, 0, 5, 2, 4);
+    EXPECT_EQ(p.x, 2);
+    EXPECT_EQ(p.y, 5);
+    DiffXY(&p, XY(1, 1), XY(4, 0));
+    EXPECT_EQ(p.x, 3);
+    EXPECT_EQ(p.y, -1);
+}
+
 TEST(PointRecords, SlopeAngle)
 {
     EXPECT_EQ(SlopeAngle(1e-11, 1), 1.5707963093416042);  // rounds to 0 at 10 decimals: vertical

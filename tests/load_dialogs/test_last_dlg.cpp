@@ -886,9 +886,9 @@ TEST(LastDlg, TheSketchIsDrawnAgainAfterThePreviewChangedItsSize)
     auto smallestText = [&] { return graph::SmallestTextPixels(graph->Scene(), graph->width(), graph->height()); };
     const double least = graph::DialogFontPixels(*graph);
     EXPECT_LT(smallestText(), 0.9 * least) << "the old picture squeezed";
-    QTest::qWait(400);
     // Drawn again, the picture has its own scale, and its labels the dialog font's size again.
-    EXPECT_GT(std::fabs(scale() / stretched - 1.0), 0.05) << "the sketch fits the new size";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs(scale() / stretched - 1.0) > 0.05; }, 5000))
+        << "the sketch fits the new size";
     EXPECT_GE(smallestText(), 0.9 * least) << "labels as large as the dialog font";
 }
 

@@ -24,8 +24,9 @@ namespace {
 // converter writes "<name of its last argument>.pdf" into its folder unless FAKE_NO_OUTPUT is set.
 const char* kFakeProgram = R"SH(#!/bin/sh
 log="$FAKE_LOG_DIR/$(basename "$0").log"
-pwd > "$log"
-for a in "$@"; do printf '%s\n' "$a" >> "$log"; last="$a"; done
+pwd > "$log.tmp"
+for a in "$@"; do printf '%s\n' "$a" >> "$log.tmp"; last="$a"; done
+mv "$log.tmp" "$log"
 case "$(basename "$0")" in
   fakeconv)
     [ -n "$FAKE_NO_OUTPUT" ] && exit "${FAKE_EXIT:-0}"
@@ -67,13 +68,13 @@ protected:
         InstallRegSettings(nullptr);
     }
 
-    // The log of a fake program: its folder, then its arguments; waits for a detached one.
+    // The log of a fake program: its folder, then its arguments; waits for a detached one (the log
+    // appears whole, once the program has written all of it).
     StringArray Log(const std::string& program, bool wait = false)
     {
         const std::string path = env.Path(program + ".log");
-        for (int i = 0; wait && i < 200 && !fs::exists(path); ++i)
+        for (int i = 0; wait && i < 500 && !fs::exists(path); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(wait ? 50 : 0));
         StringArray lines;
         SplitString(ReadFileText(path), '\n', &lines);
         if (!lines.empty() && lines.back().empty())

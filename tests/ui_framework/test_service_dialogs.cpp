@@ -349,7 +349,8 @@ TEST_F(FolderBrowser, AProjectBrowserOffersOnlyItsStartFolderAndBelow)
         browser.SetStatusText("Projektordner: Halle 1");
         auto* tree = browser.Dialog()->ItemAs<QTreeView>(CBrowseForFolder::kTree);
         tree->expand(tree->currentIndex());
-        QTest::qWait(200);  // the file system model reads the folders in the background
+        // The file system model reads the folders in the background: the picture shows them once read.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->currentIndex()) > 0; }, 5000));
         EXPECT_FALSE(SaveScreen(d, "BrowseForFolder_project").empty());
         return IDOK;
     });

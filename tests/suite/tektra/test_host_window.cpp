@@ -704,8 +704,8 @@ TEST_F(HostWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow)
     auto* grid = Find<CQORGridCtrl>(window->InputDialog(), "CLastEinzelBtlGrid");
     ASSERT_NE(grid, nullptr);
     TypeIntoCell(grid, 3, 1, "0.75");
-    QTest::qWait(600);  // the mark follows once the user has stopped
-    EXPECT_TRUE(window->isWindowModified());
+    // The mark follows once the user has stopped typing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isWindowModified(); }, 5000));
 
     messages.Answer(IDCANCEL);
     EXPECT_FALSE(window->close());
