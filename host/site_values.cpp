@@ -190,7 +190,9 @@ std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, std::opt
     if (SiteCarriesWind(in)) {
         // The simplified pressure of the German annex is the standard's value as well.
         const double factor = WindAltitudeFactor(in.normEC, in.normNAD, in.altitude);
-        const std::optional<double> q = qLibrary ? std::optional<double>(*qLibrary * factor) : std::nullopt;
+        std::optional<double> q;
+        if (qLibrary)
+            q = *qLibrary * factor;
         quanto::SimplifiedPressure simplified;
         const bool simplifiedAllowed = IsGermanProcedure(in.normEC, in.normNAD) &&
                                        quanto::SimplifiedPressureGermany(in.iWindZone, in.windGelKat, in.height, &simplified);

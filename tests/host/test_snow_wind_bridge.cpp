@@ -230,18 +230,21 @@ TEST_F(BridgeTest, SiteAltitudeRaisesTheVelocityPressureAndHighOrIslandSitesWarn
         site.altitude = c.altitude;
         site.q = c.q;
         EXPECT_DOUBLE_EQ(WindAltitudeFactor(c.normEC, c.normNAD, c.altitude), c.factor);
-        if (c.normNAD == 1 || c.normEC == 0)
+        if (c.normNAD == 1 || c.normEC == 0) {
             EXPECT_NEAR(*StandardGustPressure(site), at300 * c.factor, 1e-9);
+        }
         const std::vector<SiteValueDifference> d = CompareSiteValues(site);
         EXPECT_EQ(d.size(), c.refused ? 1u : 0u);
-        if (c.refused && c.factor != 1.0)
+        if (c.refused && c.factor != 1.0) {
             EXPECT_NE(SiteValueMessage(d[0]).find("Faktor 0,2 + H_s/1000 = " + FormatReportNumber(c.factor, 3)),
                       std::string::npos)
                 << SiteValueMessage(d[0]);
+        }
         const std::vector<std::string> w = SiteWarnings(site);
         ASSERT_EQ(w.size(), static_cast<size_t>(c.warnings));
-        if (c.warnings)
+        if (c.warnings) {
             EXPECT_NE(w[0].find("höher als 1100 m"), std::string::npos) << w[0];
+        }
     }
 
     // The North Sea islands by municipality (the district with or without "Landkreis"); a Baltic island
