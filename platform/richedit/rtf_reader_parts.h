@@ -1,0 +1,265 @@
+#pragma once
+// Internal to platform/richedit/: the reader of RTF, shared by the files it is cut into:
+// rtf_reader.cpp (the parse, text, paragraphs, lists, pictures, groups and control words),
+// rtf_read_tables.cpp (tables and their nesting) and rtf_code_pages.cpp (the code pages).
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFormat>
+#include <QTextList>
+#include <QTextOption>
+#include <QTextTable>
+
+#include "platform/richedit/rtf_reader.h"
+
+namespace richedit::rtfread {
+
+// Lengths in RTF are twips; the document lays out in pixels of a 96 dpi screen.
+constexpr double kTwipsPerPx = 15.0;
+constexpr int kMaxPicturePx = 4000;  // shown size, either side
+constexpr int kMaxDrawnPx = 1600;    // a metafile is drawn at most this large, either side
+constexpr int kMaxPlaceholderPx = 400;
+constexpr long long kPixelBudget = 64LL << 20; // pixels decoded or drawn per document
+constexpr int kMaxColumns = 64;
+// Tables nested deeper than this are read into the innermost table allowed.
+constexpr int kMaxTableDepth = 8;
+// Lists and overrides read from a document's list tables; more are ignored.
+constexpr size_t kMaxWordLists = 1000;
+
+inline double Px(long twips) { return static_cast<double>(twips) / kTwipsPerPx; }
+// A length of the page (indents, spacing, tab stops): no more than a metre either way.
+inline double PagePx(long twips) { return std::clamp(Px(twips), -3780.0, 3780.0); }
+
+// The code page of a font's \fcharset; 0 for "the document's", -1 for Symbol.
+int CodePageOfCharset(int charset);
+
+// Converters by code page, opened once per read.
+class Decoders
+{
+public:
+    ~Decoders();
+    QString Decode(const std::string& bytes, int codePage);
+
+private:
+    iconv_t Open(int codePage);
+
+    std::map<int, iconv_t> open_;
+};
+
+enum class Dest { Text, Skip, FontTable, ColorTable, Picture, StyleSheet, ListKind, ListSuffix, ListTable, ListOverrides };
+
+struct CharProps
+{
+    int font = -1; // -1: the default font
+    int halfPoints = 24;
+    bool bold = false, italic = false, underline = false, strike = false;
+    int vAlign = 0; // 1 super, -1 sub
+    int color = 0, background = 0;
+    bool hidden = false;
+};
+
+struct ParaProps
+{
+    int align = 0; // 0 left, 1 centre, 2 right, 3 justified
+    long left = 0, right = 0, first = 0, before = 0, after = 0;
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType nextTabType = QTextOption::LeftTab;
+    bool inTable = false;
+    int itap = 1;         // \\itap: the table depth of a paragraph in a table
+    long lineSpacing = 0; // \\sl: 0 single
+    bool lineMultiple = false;
+    int style = 0;        // \\s
+    int list = 0;         // QTextListFormat::Style of the paragraph's \\pn, 0 none
+    QString listSuffix;
+    int listLevel = 1;    // 1 to 9: \\ilvl (counted from 0) or \\pnlvl
+    int listStart = 1;    // \\pnstart
+    long ls = 0;          // \\ls: a list of the word processor's list table, 0 none
+};
+
+struct State
+{
+    Dest dest = Dest::Text;
+    CharProps chr;
+    ParaProps par;
+    int uc = 1;
+    size_t open = 0;     // position of the group's '{' in the input
+    bool object = false; // the group is an embedded object (\object)
+};
+
+struct Border
+{
+    bool on = false;
+    double widthPx = 0.67;
+};
+
+struct CellDef
+{
+    long right = 0;
+    Border borders[4]; // top, left, bottom, right
+};
+
+// A level of a list of the word processor's list table.
+struct WordListLevel
+{
+    int style = QTextListFormat::ListDecimal;
+    int start = 1;
+};
+
+struct WordList
+{
+    long id = 0;
+    std::vector<WordListLevel> levels;
+};
+
+// A table around the one being read, as it stood when its cell received the inner table.
+struct TableLevel
+{
+    QTextTable* table = nullptr;
+    int row = 0, col = 0, cellRow = -1, cellCol = -1;
+    bool widthsSet = false;
+    std::vector<CellDef> rowDef;
+    long rowLeft = 0, rowGap = 0;
+};
+
+struct Font
+{
+    QString name;
+    int codePage = 0; // 0: the document's
+};
+
+struct PictProps
+{
+    enum Kind { Unknown, Png, Jpeg, Emf, Wmf, Bitmap } kind = Unknown;
+    long picw = 0, pich = 0, goalW = 0, goalH = 0, scaleX = 100, scaleY = 100;
+    std::string data;
+    int nibble = -1;
+};
+
+class Reader
+{
+public:
+    Reader(const QByteArray& rtf, QTextDocument* doc, const RtfReadOptions& options);
+    RtfReadResult Run();
+
+private:
+    State& Top() { return stack_.back(); }
+    bool Skipping() const { return overflow_ > 0 || stack_.empty() || stack_.back().dest == Dest::Skip; }
+
+    void Parse();
+    size_t ControlAt(const char* p, size_t n, size_t i);
+
+    // ------------------------------------------------------------------ text
+
+    void Byte(unsigned char b, bool escaped = false);
+    void Unicode(long value);
+    void Text(const QString& t);
+    void DecodeBytes();
+    void FlushText();
+    int CodePage(int font) const;
+    QTextCharFormat CharFormat() const;
+    QTextBlockFormat BlockFormat() const;
+    void ApplyParagraph();
+    void ListTableWord(const std::string& w, bool hasParam, long param);
+    static int StyleOfNumberFormat(long nfc);
+    void FromListTable(ParaProps* p) const;
+
+    // ------------------------------------------ structure (rtf_read_tables.cpp)
+
+    void PrepareBlock();
+    void GoToDepth(int depth);
+    void PopTable();
+    void EnterCell();
+    void LeaveTable();
+    QList<QTextLength> Widths() const;
+    void EndParagraph(bool newBlock);
+    void EndCell(int level);
+    void EndRow(int level);
+
+    // ------------------------------------------------------------- pictures
+
+    void EndPicture();
+    bool Spend(QSize size);
+    static QImage Placeholder(PictProps::Kind kind, double w, double h);
+
+    // ---------------------------------------------------------------- groups
+
+    void EndGroup();
+    void EndObject(size_t open);
+    void CommitStyle();
+    void CommitFont();
+    bool Destination(const std::string& w);
+    void Symbol(char c);
+    void Word(const std::string& w, bool hasParam, long param);
+
+    QByteArray in_;
+    QTextDocument* doc_;
+    RtfReadOptions options_;
+    QTextCursor cur_;
+    RtfReadResult result_;
+    std::vector<State> stack_;
+    int overflow_ = 0;
+    bool groupStart_ = false;
+    size_t groupEnd_ = 0;        // position behind the '}' of the group being closed
+    int objectPictures_ = -1;    // pictures placed before the open \object group; -1 outside one
+    int objectPicture_ = -1;     // document position of the first picture of the open \object group
+    bool starred_ = false;
+    int ucSkip_ = 0;
+    ParaProps lastPara_;
+
+    Decoders decoders_;
+    std::string bytes_;
+    int bytesCodePage_ = 1252;
+    QString text_;
+    int docCodePage_ = 1252;
+    int defaultFont_ = 0;
+
+    std::map<int, Font> fonts_;
+    std::string fontName_;
+    int fontNumber_ = 0;
+    int fontCodePage_ = 0;
+
+    std::vector<QColor> colors_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorSet_ = false;
+
+    PictProps pict_;
+    long long pixelsSpent_ = 0;
+
+    std::map<int, int> headings_; // paragraph style number -> heading level
+    int styleNumber_ = 0;
+    std::string styleName_;
+    QString listSuffix_;
+    // The list of the last paragraph read; merged table cells may take it away with their blocks.
+    std::array<QPointer<QTextList>, 9> lists_;  // the list going on at each level
+    std::vector<WordList> wordLists_;                 // the word processor's list table
+    std::vector<std::pair<long, long>> listOverrides_; // (\\listid, \\ls) of its override table
+    bool breakBefore_ = false;
+
+    QTextTable* table_ = nullptr;
+    int depth_ = 0;                 // the depth of table_: 0 outside tables, 1 the outermost
+    std::vector<TableLevel> outer_; // the tables around table_, outermost first
+    int row_ = 0, col_ = 0, cellRow_ = -1, cellCol_ = -1;
+    bool widthsSet_ = false;
+    std::vector<CellDef> rowDef_;
+    CellDef pendingCell_;
+    Border* border_ = nullptr;
+    long rowLeft_ = 0, rowGap_ = 0;
+};
+
+} // namespace richedit::rtfread

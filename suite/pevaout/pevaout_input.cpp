@@ -1,0 +1,686 @@
+// The output's input part: the head of a position, what was entered and the values the standards
+// give for it, each with its origin.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/numtext.h"
+#include "host/combination_norm_family.h"
+#include "host/input_limits.h"
+#include "host/roof_pitch_check.h"
+#include "host/site_values.h"
+#include "sketches/output_pictures.h"
+#include "suite/pevacalc/core/snow.h"
+#include "suite/pevacalc/core/wind.h"
+#include "suite/pevacalc/input/position_input.h"
+#include "suite/pevaout/pevaout_print.h"
+#include "suite/quanto/quanto.h"
+#include "suite/quanto/quanto_loads.h"
+#include "suite/quanto/terrain_categories.h"
+
+namespace pevaout {
+
+namespace {
+
+struct Named
+{
+    const char* name;
+    const char* label;
+    const char* unit;
+    int decimals;
+};
+
+// Rows of the numbers of `e` that are set (not 0); a position shows only the dimensions of its system.
+std::vector<std::vector<std::string>> SetValues(QVDOM_HELEM e, const std::vector<Named>& names)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const Named& n : names) {
+        const double v = Num(e, n.name);
+        if (v != 0.0)
+            rows.push_back({n.label, Number(v, n.decimals), n.unit});
+    }
+    return rows;
+}
+
+std::string SystemText(int system)
+{
+    static const char* const texts[] = {"Wand",
+                                        "Flachdach mit scharfkantigem Traufbereich",
+                                        "Flachdach mit Attika",
+                                        "Flachdach mit abgerundetem Traufbereich",
+                                        "Flachdach mit abgeschrägtem Traufbereich",
+                                        "Pultdach",
+                                        "Satteldach",
+                                        "Höhensprung zwischen Dächern"};
+    if (system >= 0 && system < 8)
+        return texts[system];
+    return "unbekannt (" + std::to_string(system) + ")";
+}
+
+// The terrain code names a category of the list of the position's standard and annex.
+std::string TerrainText(int normEC, int normNAD, int code)
+{
+    const quanto::TerrainCode* t = quanto::FindTerrainCode(quanto::TerrainFamilyOf(normEC, normNAD), code);
+    return t ? t->label : "unbekannt (Code " + std::to_string(code) + ")";
+}
+
+// A code of the German list (DIN 1055, or DIN EN 1991 with the German annex).
+std::string TerrainText(int code) { return TerrainText(0, 0, code); }
+
+}  // namespace
+
+void PrintHead(Printer& p, QVDOM_HELEM input, const std::string& path, bool earth)
+{
+    std::string title = Str(input, "posDesc");
+    if (title.empty())
+        title = "Position " + std::filesystem::path(path).stem().string();
+    p.Heading(rtfout::Heading1, title);
+    p.Text(earth ? "Lastermittlung: Erddruck" : "Lastermittlung: Schnee- und Windlasten", kBold);
+
+    // One text attribute per annotation; the empty ones print nothing.
+    const QVDOM_HELEM annotations = Find(input, "annotations");
+    std::vector<std::string> notes;
+    for (QVDOM_HATTR a = annotations ? QVDOM_GetFirstAttrHandle(annotations) : 0; a; a = QVDOM_GetNextAttrHandle(a)) {
+        const char* s = QVDOM_GetStringByHandle(a);
+        if (s && *s)
+            notes.emplace_back(s);
+    }
+    if (!notes.empty()) {
+        p.Heading(rtfout::Heading2, "Anmerkungen");
+        for (const std::string& n : notes)
+            p.Text(n);
+    }
+}
+
+namespace {
+
+// The dimensions each building system is entered with; a position shows only those of its system.
+std::vector<Named> GeometryOf(int system)
+{
+    switch (system) {
+    case 0:
+        return {{"wandBreite", "Wandbreite b", "m", 2}, {"windBauH", "Gebäudehöhe h", "m", 2},
+                {"windHausT", "Gebäudetiefe d", "m", 2}};
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return {{"windBauH", "Gebäudehöhe h", "m", 2},        {"windHausL", "Gebäudelänge", "m", 2},
+                {"windHausB", "Gebäudebreite", "m", 2},       {"attikahoehe", "Attikahöhe h_p", "m", 2},
+                {"ausrundungsradius", "Ausrundungsradius r", "m", 2},
+                {"abschraegungswinkel", "Abschrägungswinkel α", "°", 1},
+                {"stuetzweite", "Stützweite", "m", 2},        {"kragarm_unten", "Kragarm unten", "m", 2},
+                {"kragarm_oben", "Kragarm oben", "m", 2}};
+    case 5:
+        return {{"windBauH", "Gebäudehöhe h_w (obere Traufe)", "m", 2}, {"windHausL", "Gebäudelänge", "m", 2},
+                {"stuetzweite", "Stützweite", "m", 2},
+                {"kragarm_unten", "Kragarm unten", "m", 2}, {"kragarm_oben", "Kragarm oben", "m", 2},
+                {"dachHoehe", "Dachhöhe", "m", 2},       {"dachneigung", "Dachneigung α", "°", 1}};
+    case 6:
+        // Named as the input names it, so the printed page and the dialog read alike.
+        return {{"windBauH", "Gebäudehöhe h_w (First)", "m", 2}, {"windHausL", "Gebäudelänge", "m", 2},
+                {"stuetzweiteL", "Stützweite links", "m", 2},
+                {"stuetzweiteR", "Stützweite rechts", "m", 2}, {"kragarmL", "Kragarm links", "m", 2},
+                {"kragarmR", "Kragarm rechts", "m", 2},        {"dachHoeheL", "Dachhöhe links", "m", 2},
+                {"dachHoeheR", "Dachhöhe rechts", "m", 2},     {"dachneigungL", "Dachneigung links α_L", "°", 1},
+                {"dachneigungR", "Dachneigung rechts α_R", "°", 1}};
+    case 7:
+        return {{"windBauH", "Gebäudehöhe", "m", 2},          {"hoehe", "Höhe des Sprungs h", "m", 2},
+                {"breite1", "Breite oberes Dach b_1", "m", 2}, {"breite2", "Breite unteres Dach b_2", "m", 2},
+                {"al1", "Dachneigung oberes Dach α_1", "°", 1}, {"al2", "Dachneigung unteres Dach α_2", "°", 1}};
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionInput& in, const Standard& standard,
+                        int system, int lknorm)
+{
+    const QVDOM_HELEM wind = Find(input, "wind");
+    const QVDOM_HELEM geometry = Find(wind, "system");
+    const QVDOM_HELEM last = Find(wind, "last");
+
+    p.Heading(rtfout::Heading2, "Eingabe");
+    p.Heading(rtfout::Heading3, "Norm und System");
+    p.Table({6.0, 9.5}, {"Angabe", "Wahl"},
+            {{"Norm", standard.Name()},
+             {"Norm der Lastüberlagerung", CombinationNormName(lknorm)},
+             {"Bauwerk", SystemText(system)},
+             {"Haupttragwerk", Int(Find(wind, "norm"), "windHaupttragwerk") ? "ja" : "nein"}});
+    if (const auto mismatch = CombinationNormMismatch(lknorm, standard.eurocode ? 1 : 0, standard.germanAnnex ? 1 : 0))
+        p.Text("Warnung: " + *mismatch, kBold);
+
+    p.Heading(rtfout::Heading3, "Geometrie");
+    auto rows = SetValues(geometry, GeometryOf(system));
+    // A pitched roof's building is as wide as its rafters reach: the width its wind is taken with.
+    if (const double width = pevacalc::PitchedRoofWidth(in); width > 0.0)
+        rows.insert(rows.begin() + std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(rows.size())),
+                    {system == 5 ? "Gebäudebreite b = l_ku + l + l_ko" : "Gebäudebreite b = l_kL + l_L + l_R + l_kR",
+                     Number(width, 2), "m"});
+    if (rows.empty())
+        p.Text("Keine Abmessungen eingegeben.");
+    p.Values(rows);
+    // The height of a pitched roof the wind is reckoned with, since a roof has more than one.
+    if (system == 5)
+        p.Line("Gebäudehöhe h_w: Höhe des höchsten Punktes des Pultdaches (obere Traufe) über Gelände; Bezugshöhe "
+               "z_e = h_w für q_p und die Windbereiche (" +
+               std::string(standard.eurocode ? "EN 1991-1-4, 7.2.4, Bild 7.7" : "DIN 1055-4:2005") + ").");
+    else if (system == 6)
+        p.Line("Gebäudehöhe h_w: Höhe des Firstes über Gelände; Bezugshöhe z_e = h_w für q_p und die Windbereiche (" +
+               std::string(standard.eurocode ? "EN 1991-1-4, 7.2.5, Bild 7.8" : "DIN 1055-4:2005") + ").");
+    for (const std::string& mismatch : RoofPitchMismatches(ReadRoofPitchInput(input)))
+        p.Text("Warnung: " + mismatch, kBold);
+
+    p.Heading(rtfout::Heading3, "Standort");
+    std::vector<std::vector<std::string>> site;
+    for (const auto& [name, label] : {std::pair{"txtbundesland", "Bundesland"}, std::pair{"txtlandkreis", "Landkreis"},
+                                      std::pair{"txtgemeinde", "Gemeinde"}}) {
+        const std::string s = Str(last, name);
+        if (!s.empty())
+            site.push_back({label, s, ""});
+    }
+    site.push_back({"Geländehöhe über NN A", Number(Num(geometry, "schneeGelaendeH"), 1), "m"});
+    p.Values(site);
+
+    p.Heading(rtfout::Heading3, "Zonen");
+    p.Table({6.0, 9.5}, {"Angabe", "Wahl"},
+            {{"Schneelastzone", SnowZoneText(Int(last, "schneeZone"))},
+             {"Windzone", WindZoneText(Int(last, "iWindZone"))},
+             {"Geländekategorie", TerrainText(Int(last, "NormEC"), Int(last, "NormNAD"), Int(last, "windGelKat"))}});
+
+    const auto loads = SetValues(last, {{"g_l", system == 6 ? "Eigenlast links" : "Eigenlast", "kN/m²", 2},
+                                        {"g_r", "Eigenlast rechts", "kN/m²", 2},
+                                        {"g_K1", "Eigenlast Kragarm 1", "kN/m²", 2},
+                                        {"g_K2", "Eigenlast Kragarm 2", "kN/m²", 2},
+                                        {"q_K1", "Nutzlast Kragarm 1", "kN/m²", 2},
+                                        {"q_K2", "Nutzlast Kragarm 2", "kN/m²", 2}});
+    if (!loads.empty()) {
+        p.Heading(rtfout::Heading3, "Ständige und weitere Lasten");
+        p.Values(loads);
+        p.Line("Eigenlast je m² Dachfläche (in Dachneigung gemessen).");
+    }
+}
+
+namespace {
+
+// A clause of the Eurocodes as a position under DIN 1055 cites it: the part of DIN 1055 that holds
+// the same rule (DIN 1055-5 snow, DIN 1055-4 wind), whose clause numbers differ.
+void CiteFor(const Standard& standard, std::vector<std::vector<std::string>>* rows)
+{
+    if (standard.eurocode)
+        return;
+    for (auto& row : *rows) {
+        if (row.size() < 4)
+            continue;
+        if (row[3].rfind("EN 1991-1-3", 0) == 0)
+            row[3] = "DIN 1055-5:2005";
+        else if (row[3].rfind("EN 1991-1-4", 0) == 0)
+            row[3] = "DIN 1055-4:2005";
+    }
+}
+
+// How s_k follows from the zone and the altitude: the standard's formula beside the value it gives;
+// a stored value the formula does not give is printed as entered, with the standard's value beside it.
+std::vector<std::vector<std::string>> GroundSnowRows(const pevacalc::PositionInput& in, const SiteInput& site,
+                                                     const Standard& standard)
+{
+    constexpr double kSame = 0.0005;  // kN/m²: what does not show with three decimals
+    const int zone = site.schneeZone;
+    std::string formula = "s_k";
+    quanto::GermanSnowTerms t;
+    if (standard.germanAnnex || !standard.eurocode) {
+        if (quanto::GermanSnowTermsOf(zone, &t)) {
+            formula = "s_k = " + std::string(t.increase != 1.0 ? Number(t.increase, 2) + " · " : "") + "max(" +
+                      Number(t.constant, 2) + " + " + Number(t.factor, 2) + " · ((A + 140) / 760)²; " +
+                      Number(t.minimum, 2) + ") mit A = " + Number(std::max(in.schneeGelaendeH, 0.0), 0) + " m";
+        }
+    }
+    const std::string basis = standard.GroundSnow() + ", " + SnowZoneText(zone);
+    double value = 0.0;
+    const bool known = quanto::GroundSnowLoad(site.schneeZone, site.altitude, site.normEC, site.normNAD,
+                                              site.schneeKlima, &value) == QUANTO_OK;
+    const std::optional<double> norm = known ? std::optional<double>(value) : std::nullopt;
+    if (norm && std::abs(in.sk - *norm) <= kSame)
+        return {{formula, Number(in.sk, 3), "kN/m²", basis}};
+    return {{"s_k eingegeben", Number(in.sk, 3), "kN/m²", "Eingabe"},
+            {"nach Norm: " + formula, norm ? Number(*norm, 3) : "-", "kN/m²", basis}};
+}
+
+// The shape coefficient μ_1 of a slope with its pitch.
+std::vector<std::string> Mu1Row(const std::string& which, double alpha, bool retained)
+{
+    const auto mu = pevacalc::ShapeMu1(alpha, retained);
+    std::string text = "μ_1" + which + " (α = " + Number(alpha, 1) + "°)";
+    if (mu.ok() && !retained && alpha > 30.0 && alpha < 60.0)
+        text += " = 0,8 · (60° − α) / 30°";
+    return {text, mu.ok() ? Number(mu.value(), 3) : "-", "-", "EN 1991-1-3, 5.3.2, Tab. 5.2"};
+}
+
+// How the drift at a height step is formed, so that each value can be followed: the sliding share
+// of the upper roof's load spread over l_s, the wind drift by the widths and its bound, and the limit
+// of μ_2 where it governs.
+void HeightStepRows(const pevacalc::PositionInput& in, const pevacalc::HeightStepSnow& d, const Standard& standard,
+                    double unitLoad, std::vector<std::vector<std::string>>* rows)
+{
+    using Limit = pevacalc::HeightStepSnow::Limit;
+    const std::string clause = standard.Drift();
+    const bool annex = standard.eurocode ? standard.germanAnnex : true;
+    rows->push_back({"l_s = 2h = 2 · " + Number(in.hoehe, 2) + " m, 5 m ≤ l_s ≤ 15 m", Number(d.ls, 2), "m",
+                     clause + ", Gl. (5.9)"});
+    if (d.muS == 0.0) {
+        rows->push_back({in.anschluss != 0 ? "μ_s = 0 (unteres Dach an einer Giebelwand: kein Abrutschen)"
+                                           : "μ_s = 0 (α_1 = " + Number(in.al1, 1) + "° ≤ 15°: kein Abrutschen)",
+                         Number(0.0, 3), "-", clause});
+    } else {
+        const auto mu1 = pevacalc::ShapeMu1(in.al1);
+        const double upper = mu1.ok() ? mu1.value() : 0.0;
+        rows->push_back({"μ_1(α_1 = " + Number(in.al1, 1) + "°) des oberen Daches", Number(upper, 3), "-",
+                         "EN 1991-1-3, 5.3.2, Tab. 5.2"});
+        rows->push_back({"oberes Dach als Satteldach, First in der Mitte: zur Stufe geneigte Dachfläche b_s = "
+                         "b_1 / 2 = " + Number(in.breite1, 2) + " / 2",
+                         Number(d.slidingWidth, 2), "m", clause});
+        rows->push_back({"μ_s: 50 % der Last der zur Stufe geneigten Dachfläche, 0,5 · μ_1(α_1) · s · b_s, als Dreieck "
+                         "über l_s (½ · μ_s · s · l_s): μ_s = μ_1(α_1) · b_s / l_s = " +
+                             Number(upper, 3) + " · " + Number(d.slidingWidth, 2) + " / " + Number(d.ls, 2),
+                         Number(d.muS, 3), "-", clause + ", Bild 5.7"});
+    }
+    const std::string depth = annex ? "γ · h / s_k − μ_s" : "γ · h / s_k";
+    rows->push_back({"μ_w aus den Breiten = (b_1 + b_2) / (2h) = (" + Number(in.breite1, 2) + " + " +
+                         Number(in.breite2, 2) + ") / (2 · " + Number(in.hoehe, 2) + ")",
+                     Number(d.muWByWidths, 3), "-", clause + ", Gl. (5.8)"});
+    rows->push_back({"Grenze aus der Schneehöhe: μ_w ≤ " + depth + " (γ = 2 kN/m³)", Number(d.muWByDepth, 3), "-",
+                     clause + ", Gl. (5.8)"});
+    std::string muW = "μ_w angesetzt";
+    std::string mu2 = annex ? "μ_2 = μ_s + μ_w, 0,8 ≤ μ_2 ≤ 2,4" : "μ_2 = μ_s + μ_w, 0,8 ≤ μ_w ≤ 4,0";
+    switch (d.limit) {
+    case Limit::Upper:
+        if (annex) {
+            muW += " = 2,4 − μ_s; Obergrenze von μ_2 maßgebend";
+            mu2 = "μ_2 = μ_s + μ_w = 2,4 (Obergrenze maßgebend; μ_s + μ_w aus den Breiten = " +
+                  Number(d.muS + std::min(d.muWByWidths, d.muWByDepth), 3) + ")";
+        } else {
+            muW += " = 4,0; Obergrenze maßgebend";
+        }
+        break;
+    case Limit::Lower:
+        if (annex) {
+            muW += " = 0,8 − μ_s; Untergrenze von μ_2 maßgebend";
+            mu2 = "μ_2 = μ_s + μ_w = 0,8 (Untergrenze maßgebend)";
+        } else {
+            muW += " = 0,8; Untergrenze maßgebend";
+        }
+        break;
+    case Limit::Depth: muW += " = " + depth + "; Grenze aus der Schneehöhe maßgebend"; break;
+    case Limit::NoDrift: muW += " = 0 (Höhensprung ≤ 0,5 m: keine Verwehung)"; break;
+    case Limit::Undrifted: mu2 = "μ_2 = μ_1 des unteren Daches (größer als μ_s + μ_w, maßgebend)"; break;
+    case Limit::None: muW += " = (b_1 + b_2) / (2h)"; break;
+    }
+    rows->push_back({muW, Number(d.muW, 3), "-", clause + ", Gl. (5.8)"});
+    rows->push_back({mu2, Number(d.mu2, 3), "-", annex ? "DIN EN 1991-1-3/NA, NDP zu 5.3.6(1)" : clause});
+    const double ce = in.schneeCe > 0 ? in.schneeCe : 1.0, ct = in.schneeCt > 0 ? in.schneeCt : 1.0;
+    const std::string factors = standard.eurocode ? " · C_e · C_t" : "";
+    const std::string values = standard.eurocode ? " · " + Number(ce, 2) + " · " + Number(ct, 2) : "";
+    rows->push_back({"berechnet: s_a = μ_2" + factors + " · s_k = " + Number(d.mu2, 3) + values + " · " + Number(in.sk, 3),
+                     Number(d.mu2 * unitLoad, 3), "kN/m²", clause});
+}
+
+void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, const SiteInput& site, const Standard& standard,
+                     int system)
+{
+    const pevacalc::Standard calcStandard = pevacalc::StandardFromFlags(in.NormEC, in.NormNAD);
+    const pevacalc::SnowClimate climate = pevacalc::SnowClimateOf(in);
+    const auto unit = pevacalc::SnowLoadForUnitShape(calcStandard, climate);
+    const double ce = in.schneeCe > 0 ? in.schneeCe : 1.0, ct = in.schneeCt > 0 ? in.schneeCt : 1.0;
+    std::vector<std::vector<std::string>> rows = GroundSnowRows(in, site, standard);
+    if (standard.eurocode) {
+        rows.push_back({"Umgebungskoeffizient C_e", Number(ce, 2), "-", "EN 1991-1-3, 5.2(7)"});
+        rows.push_back({"Temperaturkoeffizient C_t", Number(ct, 2), "-", "EN 1991-1-3, 5.2(8)"});
+    }
+    // The accidental situation only where the site asks for it; then its factor and its load.
+    if (in.schneeZusatzBetrachtung != 0) {
+        const double cesl = in.schneeCest > 0 ? in.schneeCest : 2.3;
+        rows.push_back({"Außergewöhnliche Schneelast C_esl", Number(cesl, 2), "-", standard.AccidentalSnow()});
+        rows.push_back({"s_Ad = C_esl · s_k", Number(pevacalc::AccidentalGroundSnow(in.sk, in.schneeCest), 3), "kN/m²",
+                        standard.AccidentalSnow() + ", Gl. (4.1)"});
+    }
+    const auto roofLoad = [&](const std::string& which, double mu) {
+        const std::string factors = standard.eurocode ? " · C_e · C_t" : "";
+        rows.push_back({"s" + which + " = μ_1" + factors + " · s_k", unit.ok() ? Number(mu * unit.value(), 3) : "-", "kN/m²",
+                        standard.eurocode ? "EN 1991-1-3, 5.2(3), Gl. (5.1)" : "DIN 1055-5, 4.1"});
+    };
+    const auto mu = [](double alpha, bool retained) {
+        const auto m = pevacalc::ShapeMu1(alpha, retained);
+        return m.ok() ? m.value() : 0.0;
+    };
+    if (system >= 1 && system <= 4) {
+        rows.push_back(Mu1Row("", 0.0, false));
+        roofLoad("", mu(0.0, false));
+    } else if (system == 5) {
+        rows.push_back(Mu1Row("", in.dachneigung, in.schneeGitterL > 0.0));
+        roofLoad("", mu(in.dachneigung, in.schneeGitterL > 0.0));
+    } else if (system == 6) {
+        rows.push_back(Mu1Row(",L", in.dachneigungL, in.schneeGitterL > 0.0));
+        rows.push_back(Mu1Row(",R", in.dachneigungR, in.schneeGitterR > 0.0));
+        roofLoad("_L", mu(in.dachneigungL, in.schneeGitterL > 0.0));
+        roofLoad("_R", mu(in.dachneigungR, in.schneeGitterR > 0.0));
+        rows.push_back({"Fälle (ii) und (iii): 0,5 · μ_1 auf einer Dachseite", "", "", "EN 1991-1-3, 5.3.3, Bild 5.3"});
+    } else if (system == 7) {
+        const auto d = pevacalc::HeightStepSnowLoad(calcStandard, climate, pevacalc::HeightStepGeometryOf(in));
+        rows.push_back(Mu1Row(" unteres Dach", in.al2, false));
+        roofLoad("", mu(in.al2, false));
+        if (d.ok())
+            HeightStepRows(in, d.value(), standard, unit.ok() ? unit.value() : 0.0, &rows);
+    }
+    // Drift at a parapet, like at a build-up.
+    if (system == 2 && in.attikahoehe > 0.0) {
+        const auto d = pevacalc::ObstructionDriftLoad(calcStandard, climate, in.attikahoehe, mu(0.0, false));
+        if (d.ok() && d->present) {
+            rows.push_back({"Attika: μ_2 = γ · h_p / s_k, 0,8 ≤ μ_2 ≤ 2,0", Number(d->mu2, 3), "-", "EN 1991-1-3, 6.2, Gl. (6.1)"});
+            rows.push_back({"Attika: l_s = 2 h_p, 5 m ≤ l_s ≤ 15 m", Number(d->ls, 2), "m", "EN 1991-1-3, 6.2, Gl. (6.2)"});
+        }
+    }
+    for (const auto& [h, which] : {std::pair{in.schneeAnsammHL, std::string(system == 6 ? " links" : "")},
+                                   std::pair{in.schneeAnsammHR, std::string(" rechts")}}) {
+        if (!(h > 0.0) || system == 7 || system == 0)
+            continue;
+        const auto d = pevacalc::ObstructionDriftLoad(calcStandard, climate, h, mu(0.0, false));
+        if (d.ok() && d->present)
+            rows.push_back({"Aufbau" + which + " (h = " + Number(h, 2) + " m): μ_2 = γ · h / s_k; l_s = " + Number(d->ls, 2) + " m",
+                            Number(d->mu2, 3), "-", "EN 1991-1-3, 6.2"});
+    }
+    if (in.schneeAbminderung > 0.0 && in.schneeAbminderung != 1.0)
+        rows.push_back({"Abminderungsfaktor der Schneelast", Number(in.schneeAbminderung, 2), "-", "Eingabe"});
+    CiteFor(standard, &rows);
+    p.Heading(rtfout::Heading3, "Schnee");
+    p.Sources(rows);
+}
+
+// The peak velocity pressure as the calculation used it, with its basis: the annex's simplified
+// table (its row) where the stored value is that table's; the height profile's formula where the
+// stored value is its result; otherwise the entered value, with the profile's value beside it. A
+// site above 800 m raises both by the altitude factor, printed with its clause.
+std::vector<std::vector<std::string>> VelocityPressureRows(const pevacalc::PositionInput& in, const SiteInput& site,
+                                                           QVDOM_HELEM last, const Standard& standard)
+{
+    constexpr double kSame = 0.0005;  // kN/m²: what does not show with three decimals
+    const int zone = Int(last, "iWindZone"), terrain = Int(last, "windGelKat");
+    const double z = in.windBauH, co = Num(last, "windCo") > 0.0 ? Num(last, "windCo") : 1.0;
+    const std::string origin = standard.VelocityPressure();
+    const std::string height = "h = " + Number(z, 2) + " m";
+    const bool german = standard.germanAnnex || !standard.eurocode;
+    quanto::GermanProfileBand band;
+    if (!german || !quanto::GermanProfileBandOf(zone, terrain, z, &band))
+        return {{"q_p eingegeben, " + height, Number(in.q, 3), "kN/m²", "Eingabe"}};
+
+    const double factor = quanto::AltitudeFactorGermany(site.altitude);
+    const std::string raised = factor != 1.0 ? " · (0,2 + H_s/1000)" : "";
+    const auto withFactor = [&](std::vector<std::vector<std::string>> rows) {
+        if (factor != 1.0)
+            rows.push_back({"Höhenlage H_s = " + Number(site.altitude, 0) + " m über NN > 800 m: Faktor 0,2 + H_s/1000",
+                            Number(factor, 3), "-", standard.AltitudeRule()});
+        return rows;
+    };
+    quanto::SimplifiedPressure simplified;
+    if (quanto::SimplifiedPressureGermany(zone, terrain, z, &simplified) &&
+        std::abs(in.q - simplified.qp * factor) <= kSame) {
+        const std::string range = (simplified.from > 0.0 ? Number(simplified.from, 0) + " m < h ≤ " : "h ≤ ") +
+                                  Number(simplified.upTo, 0) + " m";
+        const std::string table = standard.eurocode ? "DIN EN 1991-1-4/NA, Tab. NA.B.3" : "DIN 1055-4:2005, Tabelle 2";
+        const std::string value = factor != 1.0 ? " = " + Number(simplified.qp, 2) + " kN/m²" + raised : "";
+        return withFactor({{"q_p vereinfacht (" + height + "): " + WindZoneText(zone) + ", " +
+                                (simplified.coast ? "Küste und Inseln der Ostsee" : "Binnenland") + ", " + range + value,
+                            Number(in.q, 3), "kN/m²", table}});
+    }
+
+    std::string range = band.from > 0.0 ? Number(band.from, 0) + " m < z" : "z";
+    range += band.upTo < 1e299 ? " ≤ " + Number(band.upTo, 0) + " m" : "";
+    if (band.from == 0.0 && band.upTo > 1e299)
+        range = band.zMin > 0.0 ? "z ≥ z_min = " + Number(band.zMin, 0) + " m" : "alle z";
+    const std::string formula = "q_p, z = h = " + Number(z, 2) + " m (" + range + "): q_p = " + Number(band.factor, 1) +
+                                " · q_b,0" + (band.exponent != 0.0 ? " · (z/10)^" + Number(band.exponent, 2) : "") +
+                                (co != 1.0 ? " · c_o²" : "") + raised + ", q_b,0 = " + Number(band.qb0, 2) + " kN/m²";
+    const std::string basis = origin + ", " + WindZoneText(zone) + ", " + TerrainText(terrain);
+    double profile = 0.0;
+    const bool known = quanto::PeakPressureGermany(zone, terrain, z, co, &profile) == QUANTO_OK;
+    profile *= factor;
+    if (known && std::abs(in.q - profile) <= kSame)
+        return withFactor({{formula, Number(profile, 3), "kN/m²", basis}});
+    return withFactor({{"q_p eingegeben, " + height, Number(in.q, 3), "kN/m²", "Eingabe"},
+                       {"nach Norm: " + formula, known ? Number(profile, 3) : "-", "kN/m²", basis}});
+}
+
+// Which rows of Tab. 7.2 a flat roof's eaves ratio is read from: between two rows interpolated,
+// beyond the last row that row itself, below the first between sharp eaves and it (the table's rows
+// for sharp eaves stand for a ratio of 0).
+std::string TableRowsUsed(double ratio, const std::string& name, const std::vector<double>& rows, int decimals)
+{
+    const auto text = [&](double v) {
+        std::string s = Number(v, decimals);
+        while (s.size() > 3 && s.back() == '0' && s[s.size() - 2] != ',')
+            s.pop_back();
+        return s;
+    };
+    constexpr double kSame = 1e-9;
+    if (ratio >= rows.back() - kSame)
+        return ratio > rows.back() + kSame ? name + " über " + text(rows.back()) + ": Zeile " + text(rows.back()) + " verwendet"
+                                           : "Zeile " + text(rows.back());
+    if (ratio <= kSame)
+        return "Zeile scharfkantiger Traufbereich";
+    double below = 0.0;
+    for (const double r : rows) {
+        if (std::abs(ratio - r) <= kSame)
+            return "Zeile " + text(r);
+        if (ratio < r)
+            return below == 0.0 ? "zwischen scharfkantigem Traufbereich und Zeile " + text(r) + " interpoliert"
+                                : "zwischen den Zeilen " + text(below) + " und " + text(r) + " interpoliert";
+        below = r;
+    }
+    return {};
+}
+
+void PrintWindValues(Printer& p, const pevacalc::PositionInput& in, const SiteInput& site, QVDOM_HELEM last,
+                     const Standard& standard)
+{
+    std::vector<std::vector<std::string>> rows = VelocityPressureRows(in, site, last, standard);
+    rows.push_back({"Orographiebeiwert c_o", Number(Num(last, "windCo"), 2), "-", standard.VelocityPressure()});
+    const bool main = in.windHaupttragwerk != 0;
+    rows.push_back({main ? "c_pe,10: Lasteinzugsfläche ≥ 10 m² (Haupttragwerk)" : "c_pe,1: Lasteinzugsfläche ≤ 1 m² (Bauteil)",
+                    "", "", "EN 1991-1-4, 7.2.1, Bild 7.2"});
+    // The eaves parameter the flat-roof coefficients are read with, and the rows of the table it takes.
+    if (in.systemTyp == 2 && in.windBauH > 0.0) {
+        const double ratio = in.attikahoehe / in.windBauH;
+        rows.push_back({"Attika: h_p / h = " + Number(in.attikahoehe, 2) + " / " + Number(in.windBauH, 2) + " (" +
+                            TableRowsUsed(ratio, "h_p / h", {0.025, 0.05, 0.1}, 3) + ")",
+                        Number(ratio, 3), "-", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
+    }
+    if (in.systemTyp == 3 && in.windBauH > 0.0) {
+        const double ratio = in.ausrundungsradius / in.windBauH;
+        rows.push_back({"Ausrundung: r / h = " + Number(in.ausrundungsradius, 2) + " / " + Number(in.windBauH, 2) + " (" +
+                            TableRowsUsed(ratio, "r / h", {0.05, 0.1, 0.2}, 2) + ")",
+                        Number(ratio, 3), "-", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
+    }
+    if (in.systemTyp == 4)
+        rows.push_back({"Abschrägung α", Number(in.abschraegungswinkel, 1), "°", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
+    if (in.windAbminderung > 0.0 && in.windAbminderung != 1.0)
+        rows.push_back({"Abminderungsfaktor der Windlast", Number(in.windAbminderung, 2), "-", "Eingabe"});
+    CiteFor(standard, &rows);
+    p.Heading(rtfout::Heading3, "Wind");
+    p.Sources(rows);
+}
+
+}  // namespace
+
+void PrintSnowWindValues(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const Standard& standard, int system)
+{
+    const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
+    const QVDOM_HELEM last = Find(input, "wind\\last");
+    const SiteInput site = ReadSiteInput(input);
+    p.Heading(rtfout::Heading2, "Charakteristische Werte");
+    if (system != 0)
+        PrintSnowValues(p, in, site, standard, system);
+    PrintWindValues(p, in, site, last, standard);
+}
+
+void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm)
+{
+    const QVDOM_HELEM earth = Find(input, "erddruck");
+    const EarthPressureValues v = ReadEarthPressureValues(input);
+    p.Heading(rtfout::Heading2, "Eingabe");
+    p.Heading(rtfout::Heading3, "Boden");
+    // The soil as the calculation takes it: the kind from the table, or with values typed by hand
+    // the designation typed with them.
+    const std::string soil = SoilNameOf(v);
+    std::vector<std::vector<std::string>> rows;
+    if (!soil.empty())
+        rows.push_back({"Boden", soil, ""});
+    const std::vector<std::vector<std::string>> values = {
+        {"Wichte des Bodens γ", Number(Num(earth, "gammaE"), 2), "kN/m³"},
+        {"Wichte unter Auftrieb γ'", Number(Num(earth, "gammaA"), 2), "kN/m³"},
+        {"Reibungswinkel φ", Number(Num(earth, "phi"), 1), "°"},
+        {"Kohäsion c", Number(Num(earth, "c"), 2), "kN/m²"},
+        {"Wandneigung α", Number(Num(earth, "alpha"), 1), "°"},
+        {"Geländeneigung β", Number(Num(earth, "beta"), 1), "°"},
+        {"Wandreibungswinkel δ", Number(Num(earth, "delta"), 1), "°"},
+        {"Höhe des Erdreichs h_E", Number(Num(earth, "hE"), 2), "m"},
+        {"Höhe des Grundwassers h_W", Number(Num(earth, "hW"), 2), "m"},
+        {"Ständige Auflast g", Number(Num(earth, "gv"), 2), "kN/m²"},
+        {"Veränderliche Auflast q", Number(Num(earth, "qv"), 2), "kN/m²"}};
+    rows.insert(rows.end(), values.begin(), values.end());
+    // The increase factor counts only for the raised earth pressure; the values below print it there.
+    if (v.kind == 3)
+        rows.push_back({"Erhöhungsfaktor f", Number(v.factor > 0.0 ? v.factor : 50.0, 0), "%"});
+    rows.push_back({"Norm der Lastüberlagerung", CombinationNormName(lknorm), ""});
+    p.Values(rows);
+    // What the input check says about these inputs, as it said it before the calculation.
+    for (const InputFinding& f : CheckEarthPressureInput(v))
+        p.Text((f.error ? "Fehler: " : "Warnung: ") + f.text, kBold);
+    p.Text("Erddruck nach DIN 4085.");
+}
+
+// The coefficients and resultants behind the ordinates, recomputed from the input with the same
+// library the calculation uses, so the printed values can never disagree with the loads. The
+// ordinates are given at the points where their course changes (top, water table, foot); between
+// them they run linearly.
+void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
+{
+    const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
+    const int kind = in.indexErddruck;
+    static const char* const kinds[] = {"keine Erddruckermittlung", "aktiver Erddruck", "Erdruhedruck",
+                                        "erhöhter aktiver Erddruck"};
+    static const char* const why[] = {"", "sich die Wand so weit vom Boden weg verformen darf, dass der Grenzzustand eintritt",
+                                      "die Wand unnachgiebig gestützt ist und sich nicht verformt",
+                                      "sich die Wand nur eingeschränkt verformt"};
+    if (kind < 1 || kind > 3)
+        return;
+    p.Heading(rtfout::Heading2, "Charakteristische Werte");
+    const std::vector<InputFinding> findings = CheckEarthPressureInput(ReadEarthPressureValues(Find(QVDOM_GetRootElement(doc), "input")));
+    if (std::any_of(findings.begin(), findings.end(), [](const InputFinding& f) { return f.error; })) {
+        p.Text("Nicht ermittelt: die Eingabe enthält die oben genannten Fehler.");
+        return;
+    }
+    const auto r = pevacalc::EarthPressure(pevacalc::EarthPressureInputOf(in));
+    if (!r.ok()) {
+        p.Text(r.message());
+        return;
+    }
+    const pevacalc::EarthPressureResult& v = r.value();
+    p.Line(std::string("Gewählt: ") + kinds[kind] + ", weil " + why[kind] + " (Eingabe; DIN 4085).");
+    std::vector<std::vector<std::string>> rows = {
+        {"Wandreibungswinkel δ", Number(in.delta, 2), "°", "Eingabe, DIN 4085"},
+        {"Erddruckbeiwert K_a (Coulomb)", Number(v.Ka, 4), "-", "DIN 4085, Coulomb"},
+        {"horizontal K_ah = K_a · cos(α + δ)", Number(v.Kah, 4), "-", "DIN 4085"},
+        {"Kohäsionsbeiwert K_ach = 2 · cos(α − β) · cos φ · cos(α + δ) / ((1 + sin(φ + α + δ − β)) · cos α)",
+         Number(v.Kach, 4), "-", "DIN 4085"},
+        {"Auflastbeiwert K_aph", Number(v.Kaph, 4), "-", "DIN 4085"},
+        {"Erdruhedruckbeiwert K_0 = 1 − sin φ", Number(v.K0, 4), "-", "DIN 4085, Jáky"},
+        {"angesetzter Beiwert K", Number(v.K, 4), "-", "DIN 4085"}};
+    if (kind == 3)
+        rows.push_back({"Erhöhungsfaktor f: E = E_a + f · (E_0 − E_a)", Number(in.faktorErddruck > 0 ? in.faktorErddruck : 50.0, 0),
+                        "%", "DIN 4085"});
+    if (v.KahMin > 0.0)
+        rows.push_back({"Mindesterddruck: K_ah,min für φ = " + Number(pevacalc::kMinimumEarthPressurePhi, 0) + "°, c = 0",
+                        Number(v.KahMin, 4), "-", "DIN 4085, EAB"});
+    p.Sources(rows);
+
+    // Resultants: horizontal from the ordinates, vertical from the wall friction, and the height of
+    // their line of action above the foot.
+    const double tanAD = std::tan((in.alpha + in.delta) * M_PI / 180.0);
+    double eah = 0, moment = 0, water = 0, waterMoment = 0;
+    for (size_t i = 0; i + 1 < v.ordinates.size(); ++i) {
+        const auto& a = v.ordinates[i];
+        const auto& b = v.ordinates[i + 1];
+        const double dz = b.z - a.z;
+        const double ea = a.soil + a.permanent + a.variable, eb = b.soil + b.permanent + b.variable;
+        const double f = 0.5 * (ea + eb) * dz;
+        // Centroid of a trapezoid below its top.
+        const double c = ea + eb != 0.0 ? dz * (ea + 2 * eb) / (3 * (ea + eb)) : 0.5 * dz;
+        eah += f;
+        moment += f * (in.hE - (a.z + c));
+        const double fw = 0.5 * (a.water + b.water) * dz;
+        const double cw = a.water + b.water != 0.0 ? dz * (a.water + 2 * b.water) / (3 * (a.water + b.water)) : 0.5 * dz;
+        water += fw;
+        waterMoment += fw * (in.hE - (a.z + cw));
+    }
+    std::vector<std::vector<std::string>> forces = {
+        {"E_ah aus Boden und Auflasten", Number(eah, 2), "kN/m", "Summe der Ordinaten"},
+        {"davon aus Boden", Number(v.Esoil, 2), "kN/m", ""},
+        {"davon aus ständiger Auflast", Number(v.Epermanent, 2), "kN/m", ""},
+        {"davon aus veränderlicher Auflast", Number(v.Evariable, 2), "kN/m", ""},
+        {"E_av = E_ah · tan(α + δ)", Number(eah * tanAD, 2), "kN/m", "DIN 4085"},
+        {"Hebelarm von E_ah über dem Wandfuß z_E", eah != 0.0 ? Number(moment / eah, 2) : "-", "m", ""}};
+    if (water != 0.0) {
+        forces.push_back({"Wasserdruckkraft W (γ_w = 10 kN/m³)", Number(water, 2), "kN/m", ""});
+        forces.push_back({"Hebelarm von W über dem Wandfuß", Number(waterMoment / water, 2), "m", ""});
+    }
+    if (v.KahMin > 0.0) {
+        forces.push_back({"aktiver Erddruck mit Kohäsion (Boden, ständige Auflast)", Number(v.Ecohesive, 2), "kN/m", "DIN 4085"});
+        forces.push_back({"Mindesterddruck (φ = " + Number(pevacalc::kMinimumEarthPressurePhi, 0) +
+                              "°, c = 0; Boden, ständige Auflast)",
+                          Number(v.Eminimum, 2), "kN/m", "DIN 4085, EAB"});
+    }
+    p.Heading(rtfout::Heading3, "Resultierende je Meter Wand");
+    p.Sources(forces);
+    if (v.KahMin > 0.0) {
+        static const char* const governs[] = {
+            "Maßgebend ist der aktive Erddruck mit Kohäsion: er ist in jeder Tiefe größer als der Mindesterddruck.",
+            "Maßgebend ist der Mindesterddruck: er ist in jeder Tiefe größer als der aktive Erddruck mit Kohäsion.",
+            "Maßgebend ist in jeder Tiefe der größere von aktivem Erddruck mit Kohäsion und Mindesterddruck."};
+        p.Line(governs[static_cast<int>(v.governs)]);
+    }
+
+    // Ordinates at the key points; the calculation's finer pieces lie on the lines between them.
+    std::vector<std::pair<double, std::string>> keys = {{0.0, "Geländeoberkante"}};
+    if (in.hW > 0.0 && in.hW < in.hE)
+        keys.push_back({in.hE - in.hW, "Grundwasserspiegel"});
+    keys.push_back({in.hE, "Wandfuß"});
+    std::vector<std::vector<std::string>> ords;
+    std::vector<outputpictures::EarthPressureKey> figure;
+    for (const auto& [z, name] : keys) {
+        const pevacalc::EarthPressureOrdinate* o = nullptr;
+        for (const auto& candidate : v.ordinates)
+            if (std::abs(candidate.z - z) < 1e-6)
+                o = &candidate;
+        if (!o)
+            continue;
+        figure.push_back({z, o->total});
+        // A cause the input does not have gets no column.
+        ords.push_back({name, Number(z, 2), Number(o->soil, 2), in.gv != 0.0 ? Number(o->permanent, 2) : "",
+                        in.qv != 0.0 ? Number(o->variable, 2) : "", in.hW > 0.0 ? Number(o->water, 2) : "",
+                        Number(o->total, 2)});
+    }
+    p.Heading(rtfout::Heading3, "Erddruckordinaten (horizontal)");
+    p.Intro("z von der Geländeoberkante abwärts; zwischen den Punkten verlaufen die Ordinaten linear. "
+           "Die Auflasten wirken auf der ganzen Geländeoberfläche.");
+    p.Table({3.6, 1.6, 2.2, 2.2, 2.2, 2.0, 2.2},
+            {"Punkt", "z [m]", "e_Boden [kN/m²]", "e_g [kN/m²]", "e_q [kN/m²]", "w [kN/m²]", "Summe [kN/m²]"}, ords);
+    p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+        outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, {figure}, textFactor);
+    }));
+}
+
+}  // namespace pevaout

@@ -1,0 +1,194 @@
+#pragma once
+// Internal to suite/pevaout/: the printer the output's parts write through, the document helpers
+// they share and the parts pevaout_write.cpp puts together. pevaout_input.cpp prints the input
+// and the values it leads to, pevaout_results.cpp the actions, loads and result tables.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/combination_norm_family.h"
+#include "host/last_results.h"
+#include "platform/docstore/qvdom.h"
+#include "platform/rtfout/rtf_output.h"
+#include "sketches/output_pictures.h"
+#include "suite/pevacalc/input/position_input.h"
+#include "suite/pevacalc/input/transferred_loads.h"
+
+namespace pevaout {
+
+using rtfout::Align;
+using rtfout::CharFormat;
+using rtfout::FormattedText;
+using rtfout::RtfOutput;
+constexpr double kSketchWidthCm = 16.0;
+// The result pictures drawn for the output: narrower than the sketches, they stand beside tables.
+constexpr double kResultPictureWidthCm = outputpictures::kPictureWidthCm;
+// Tables up to this many rows are never split over two pages.
+constexpr size_t kRowsKeptTogether = 30;
+const CharFormat kBold{true};
+
+std::string Str(QVDOM_HELEM e, const char* name);
+double Num(QVDOM_HELEM e, const char* name);
+int Int(QVDOM_HELEM e, const char* name);
+// The element at a backslash path below `from`; 0 when a level is missing.
+QVDOM_HELEM Find(QVDOM_HELEM from, std::string_view path);
+std::string Number(double value, int decimals);
+// A text of this library's own with symbols written the plain way, "s_k", "c_pe,10", "x_a [m]",
+// "(z/10)^0,37": what follows an underscore (a caret) up to the next blank, bracket, slash, equals
+// sign, semicolon, colon or comma not followed by a digit is set as a subscript (superscript).
+// Only the library's own labels go through here, never what a user typed.
+FormattedText Rich(const std::string& text, CharFormat format = {});
+
+class Printer
+{
+public:
+    explicit Printer(RtfOutput& out) : m_out(out) {}
+
+    void Heading(int style, const std::string& text) { m_out.AddParagraph(style, FormattedText(text)); }
+    void Text(const std::string& text, CharFormat format = {}) { m_out.AddParagraph(rtfout::Normal, FormattedText(text, format)); }
+    // A line of this library's own, symbols with subscripts.
+    void Line(const std::string& text) { m_out.AddParagraph(rtfout::Normal, Rich(text)); }
+    // The same, kept on one page with what follows (the table it introduces).
+    void Intro(const std::string& text)
+    {
+        FormattedText t = Rich(text);
+        t.keepWithNext = true;
+        m_out.AddParagraph(rtfout::Normal, t);
+    }
+    // A bold label that stays with the table after it.
+    void Label(const std::string& text)
+    {
+        FormattedText t(text, kBold);
+        t.keepWithNext = true;
+        m_out.AddParagraph(rtfout::Normal, t);
+    }
+
+    // A picture the output drew itself, in a paragraph of its own; nothing when it drew nothing.
+    void Picture(const std::string& emf, double widthCm = kResultPictureWidthCm)
+    {
+        if (!emf.empty())
+            m_out.InsertPictureData(emf, widthCm, 0.0);
+    }
+
+    // A framed table with a bold head row, repeated on every page the table runs onto. A column
+    // without a value in any row is left out; its width goes to the first column. The head and the
+    // first column are this library's own texts.
+    // `grow`: the column that takes the width of the columns left out; `keepWithNext`: the table stays
+    // on one page with what follows it (the next member's table of the same action).
+    void Table(std::vector<double> widths, std::vector<std::string> head, std::vector<std::vector<std::string>> rows,
+               size_t grow = 0, bool keepWithNext = false)
+    {
+        if (rows.empty())
+            return;
+        for (size_t c = widths.size(); c-- > 1;) {
+            bool used = false;
+            for (const auto& row : rows)
+                used = used || (c < row.size() && !row[c].empty());
+            if (used)
+                continue;
+            widths[grow < c ? grow : 0] += widths[c];
+            widths.erase(widths.begin() + static_cast<long>(c));
+            if (c < head.size())
+                head.erase(head.begin() + static_cast<long>(c));
+            for (auto& row : rows)
+                if (c < row.size())
+                    row.erase(row.begin() + static_cast<long>(c));
+        }
+        m_out.BeginTable(widths);
+        m_out.SetTableBorders(1);
+        m_out.SetTableHeadRows(1);
+        for (size_t i = 0; i < widths.size(); ++i)
+            m_out.AddCell(Rich(i < head.size() ? head[i] : std::string(), kBold));
+        // A table that fits on a page is kept on one (every row but the last stays with the next);
+        // a longer one breaks between rows, its head repeated.
+        const bool together = rows.size() <= kRowsKeptTogether;
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t i = 0; i < widths.size(); ++i) {
+                const std::string cell = i < rows[r].size() ? rows[r][i] : std::string();
+                FormattedText text = i == 0 ? Rich(cell) : FormattedText(cell, {}, Align::Default);
+                text.keepWithNext = together && (r + 1 < rows.size() || keepWithNext);
+                m_out.AddCell(text);
+            }
+        m_out.EndTable();
+    }
+
+    // Label / value / unit rows.
+    void Values(const std::vector<std::vector<std::string>>& rows)
+    {
+        Table({7.5, 5.0, 3.0}, {"Größe", "Wert", "Einheit"}, rows);
+    }
+
+    // Quantity / value / unit / origin rows: the traceable values.
+    void Sources(const std::vector<std::vector<std::string>>& rows)
+    {
+        Table({7.0, 2.3, 1.7, 5.0}, {"Größe", "Wert", "Einheit", "Grundlage"}, rows);
+    }
+
+    RtfOutput& m_out;
+};
+
+// The standards a position is calculated after.
+struct Standard
+{
+    bool eurocode = false;  // DIN EN 1991 instead of DIN 1055
+    bool germanAnnex = false;
+
+    std::string Name() const { return LoadStandardName(eurocode ? 1 : 0, germanAnnex ? 1 : 0); }
+    std::string GroundSnow() const
+    {
+        if (!eurocode)
+            return "DIN 1055-5:2005, Abschnitt 4";
+        return germanAnnex ? "DIN EN 1991-1-3/NA, NA.1" : "EN 1991-1-3, Anhang C, Tabelle C.1";
+    }
+    std::string RoofSnow() const { return eurocode ? "EN 1991-1-3, 5.2" : "DIN 1055-5:2005"; }
+    std::string AccidentalSnow() const { return eurocode ? "EN 1991-1-3, 4.3" : "DIN 1055-5:2005"; }
+    std::string Drift() const { return eurocode ? "EN 1991-1-3, 5.3.6" : "DIN 1055-5:2005"; }
+    std::string VelocityPressure() const
+    {
+        if (!eurocode)
+            return "DIN 1055-4:2005, Tabelle 2";
+        return germanAnnex ? "DIN EN 1991-1-4/NA, Anhang NA.B" : "EN 1991-1-4, 4.5";
+    }
+    // The German rule for sites above 800 m (the simplified pressures and the profiles alike).
+    std::string AltitudeRule() const { return eurocode ? "DIN EN 1991-1-4/NA, NA.B.3.1" : "DIN 1055-4:2005, 10.1"; }
+    std::string PressureCoefficients() const { return eurocode ? "EN 1991-1-4, Abschnitt 7" : "DIN 1055-4:2005"; }
+};
+
+// What the position's output control asks to be printed (`input\wind\ausg`). A position that never
+// stored it wants everything, as the output always held.
+struct OutputParts
+{
+    bool system = true;        // the input and the static system
+    bool loads = true;         // the loads: values, actions, loads per action, curves, support forces
+    bool generated = true;     // where the loaded members lie and which zones generated their loads
+    bool zones = true;         // the wind zone tables
+    bool loadPictures = true;  // a picture of the loads of each action
+    bool zonePictures = true;  // the wind zone plans
+};
+
+// pevaout_input.cpp
+void PrintHead(Printer& p, QVDOM_HELEM input, const std::string& path, bool earth);
+void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionInput& in, const Standard& standard,
+                        int system, int lknorm);
+void PrintSnowWindValues(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const Standard& standard, int system);
+void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm);
+void PrintEarthValues(Printer& p, QVDOM_HDOC doc);
+
+// pevaout_results.cpp
+void PrintActionClasses(Printer& p, const CLastResults& results, const std::vector<pevacalc::TransferredAction>& transferred,
+                        double altitude, int lknorm);
+void PrintLoads(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM root, const CLastResults& results,
+                const pevacalc::PositionInput& in, int system, bool earth, const OutputParts& parts);
+void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results);
+void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, int system);
+void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& results, int system);
+void PrintMemberPlacement(Printer& p, QVDOM_HELEM result);
+void PrintSupportForces(Printer& p, QVDOM_HELEM result, int system);
+void PrintSiteValueCheck(Printer& p, QVDOM_HELEM input);
+void PrintCurveExtremes(Printer& p, const CLastResults& results, int system);
+void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const Standard& standard, int system,
+               const OutputParts& parts);
+void PrintDrift(Printer& p, QVDOM_HDOC doc, const CLastResults& results, const Standard& standard, int system);
+
+}  // namespace pevaout

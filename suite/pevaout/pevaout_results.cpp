@@ -1,0 +1,689 @@
+// The output's results part: the actions and their classes, the loads per action and member, the
+// transferred loads, the support forces, the extremes of the internal forces, wind zones and drift.
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/numtext.h"
+#include "host/combination_norm_family.h"
+#include "host/last_results.h"
+#include "host/site_values.h"
+#include "load_transfer/load_combination.h"
+#include "sketches/output_pictures.h"
+#include "suite/pevacalc/input/position_input.h"
+#include "suite/pevacalc/input/transferred_loads.h"
+#include "suite/pevaout/pevaout_print.h"
+
+namespace pevaout {
+
+namespace {
+
+constexpr double kDriftPictureWidthCm = 9.0;
+
+const char* DirectionText(int code)
+{
+    static const char* const texts[] = {"",
+                                        "vertikal (SGZ)",
+                                        "horizontal (SGX)",
+                                        "senkr. auf Lastfläche (SLZ)",
+                                        "globale Einzellast (FGS)",
+                                        "Einzellast senkr. auf Lastfläche (FLS)",
+                                        "Projektion (SPZ)"};
+    return code >= 0 && code < 7 ? texts[code] : "";
+}
+
+// The name of a member, the same in every table: `member` 1 or 2 as the result numbers them.
+std::string MemberName(int system, int member, bool earth)
+{
+    if (earth || system == 0)
+        return "Wand";
+    if (system == 6)
+        return member == 1 ? "Sparren links" : "Sparren rechts";
+    if (system == 5)
+        return "Sparren";
+    if (system == 7)
+        return "Unteres Dach";
+    return "Dachträger";
+}
+
+// The wind on the underside of an overhang, as the calculation marked it (`unterseite`): the load,
+// and the wall zone below the eaves with the c_pe it takes from it.
+struct Underside
+{
+    ResultLoad load;
+    std::string zone;
+    double cp = 0;
+};
+
+// A line of the load tables; the wind on the underside of an overhang is named as such.
+std::vector<std::vector<std::string>> LoadRows(const std::vector<ResultLoad>& loads,
+                                               const std::vector<Underside>& undersides = {})
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const ResultLoad& l : loads) {
+        bool below = false;
+        for (const Underside& under : undersides) {
+            const ResultLoad& u = under.load;
+            below = below || (u.kind == l.kind && u.direction == l.direction && u.xa == l.xa && u.xl == l.xl &&
+                              u.qa == l.qa && u.qe == l.qe);
+        }
+        const char* kind = below ? "Unterseite Kragarm" : l.kind == 1 ? "Linienlast" : l.kind == 2 ? "Einzellast" : "-";
+        // A line load has no point values and a point load no length or ordinates.
+        const bool line = l.kind != 2, point = l.kind != 1;
+        rows.push_back({kind, DirectionText(l.direction), Number(l.xa, 2), line ? Number(l.xl, 2) : "",
+                        line ? Number(l.qa, 3) : "", line ? Number(l.qe, 3) : "", point ? Number(l.Px, 3) : "",
+                        point ? Number(l.Pz, 3) : ""});
+    }
+    return rows;
+}
+
+// The loads the calculation marked as wind on the underside of an overhang, of one action and
+// member (0: both).
+std::vector<Underside> Undersides(QVDOM_HELEM root, const CLastResults& results, int action, int member)
+{
+    std::vector<Underside> out;
+    QVDOM_HELEM e = QVDOM_FindFirstChild(Find(root, "result\\lasten"), "last");
+    for (size_t i = 0; e && i < results.m_loads.size(); ++i, e = QVDOM_FindNextChild(e, "last"))
+        if (Int(e, "unterseite") == 1 && results.m_loads[i].action == action &&
+            (member == 0 || results.m_loads[i].load.component == member))
+            out.push_back({results.m_loads[i].load, Str(e, "unterseiteZone"), Num(e, "unterseiteCpe")});
+    return out;
+}
+
+// Where the wind on the overhangs' undersides of one action comes from: the wall zone below each
+// eaves and its c_pe, from the wall table of the position's standard.
+void PrintUndersideBasis(Printer& p, const std::vector<Underside>& undersides, const pevacalc::PositionInput& in,
+                         int system)
+{
+    if (undersides.empty())
+        return;
+    const bool eurocode = in.NormEC != 0;
+    const std::string rule = eurocode ? "EN 1991-1-4, 7.2.1(3), Bild 7.3" : "DIN 1055-4:2005";
+    const std::string table = !eurocode ? "Tabelle der Wände" : in.NormNAD == 1 ? "DIN EN 1991-1-4/NA, Tab. NA.1"
+                                                                              : "EN 1991-1-4, Tab. 7.1";
+    const bool reduced = in.windAbminderung > 0.0 && in.windAbminderung != 1.0;
+    std::vector<std::vector<std::string>> rows;
+    for (const Underside& u : undersides)
+        rows.push_back({MemberName(system, u.load.component, false), Number(u.load.xa, 2), Number(u.load.xl, 2),
+                        u.zone.empty() ? "-" : u.zone, Number(u.cp, 2), Number(u.load.qa, 3)});
+    p.Intro("Unterseite Kragarm: c_pe des Wandbereichs unter der Traufe (" + rule + "; " + table +
+            "); q = −c_pe · q_p" + (reduced ? " · Abminderungsfaktor" : "") + ", senkrecht zur Lastfläche, nach oben:");
+    p.Table({3.2, 1.6, 1.6, 3.0, 1.8, 2.4}, {"Bauteil", "x_a [m]", "l [m]", "Wandbereich", "c_pe", "q [kN/m]"}, rows);
+}
+
+const std::vector<double> kLoadWidths = {3.6, 2.8, 1.4, 1.4, 1.8, 1.8, 1.6, 1.6};
+
+// The head of the load tables; the text before each table names where x is measured from.
+const std::vector<std::string> kLoadHead = {"Art", "Richtung", "x_a [m]", "l [m]", "q_a [kN/m]", "q_e [kN/m]", "P_x [kN]",
+                                            "P_z [kN]"};
+
+bool SameLoads(const std::vector<ResultLoad>& a, const std::vector<ResultLoad>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const ResultLoad& x = a[i];
+        const ResultLoad& y = b[i];
+        if (x.kind != y.kind || x.direction != y.direction || x.xa != y.xa || x.xl != y.xl || x.qa != y.qa ||
+            x.qe != y.qe || x.Px != y.Px || x.Pz != y.Pz)
+            return false;
+    }
+    return true;
+}
+
+// The earlier action whose loads on the members are the same as those of action `index`; 0 for none.
+// (The single component's loads are printed in a section of their own.)
+int SameAsEarlier(const CLastResults& results, size_t index)
+{
+    const ResultLoadGroup& g = results.m_actionGroups[index];
+    if (g.loads1.empty() && g.loads2.empty())
+        return 0;
+    for (size_t k = 0; k < index; ++k) {
+        const ResultLoadGroup& e = results.m_actionGroups[k];
+        if (SameLoads(e.loads1, g.loads1) && SameLoads(e.loads2, g.loads2))
+            return e.action;
+    }
+    return 0;
+}
+
+std::string ActionTitle(int action, const std::string& text)
+{
+    return "Einwirkung " + std::to_string(action) + (text.empty() ? "" : ": " + text);
+}
+
+// Whether an action is permanent, variable or accidental, and its load-duration class, which the
+// design of timber members needs with every action.
+struct ActionClass
+{
+    std::string kind;  // "ständig", "veränderlich", "außergewöhnlich"
+    std::string kled;  // "ständig", "lang", "mittel", "kurz", "sehr kurz"
+    std::string why;   // what the class follows from
+    std::string rows;  // its rows in the ψ and γ tables of the combination protocol
+};
+
+// The class of an action the calculation forms, by its text; a transferred action carries the kind
+// and class of the combination-data action it stands for.
+ActionClass ClassOfAction(const std::string& text, const std::vector<pevacalc::TransferredAction>& transferred,
+                          double altitude)
+{
+    std::vector<std::string> kled;
+    CLKData::GetKLEDNames(kled);
+    for (const pevacalc::TransferredAction& a : transferred)
+        if (a.Desc() == text && a.defined)
+            return {a.KindName(), a.kled >= 0 && a.kled < static_cast<int>(kled.size()) ? kled[a.kled] : "-",
+                    "Lastüberlagerung", "wie die Einwirkung " + std::to_string(a.einw) + " der Lastüberlagerung"};
+    const auto starts = [&](const char* prefix) { return text.rfind(prefix, 0) == 0; };
+    const std::string permanent = "γ: Ständige Einwirkungen", variable = "; γ: Veränderliche Einwirkungen";
+    if (starts("Eigengewicht") || starts("Erddruck aus Boden") || starts("Erddruck aus ständiger Auflast"))
+        return {"ständig", "ständig", "", permanent};
+    if (starts("Schnee außergewöhnlich"))
+        return {"außergewöhnlich", "sehr kurz", "", "γ: Außergewöhnliche Einwirkung"};
+    if (starts("Schnee"))
+        return {"veränderlich", altitude > 1000.0 ? "mittel" : "kurz",
+                altitude > 1000.0 ? "Geländehöhe über 1000 m" : "Geländehöhe bis 1000 m",
+                std::string("ψ: Schnee- und Eislasten, Orte ") + (altitude > 1000.0 ? "über" : "bis") + " NN +1000 m" +
+                    variable};
+    if (starts("Wind"))
+        return {"veränderlich", "kurz", "", "ψ: Windlasten" + variable};
+    // The surcharge's use is not entered, nor is the water a load of a listed category: both take
+    // the row of the other actions.
+    if (starts("Erddruck aus veränderlicher Auflast"))
+        return {"veränderlich", "mittel", "Verkehrslast auf dem Gelände",
+                "ψ: Sonstige Einwirkungen (Nutzung der Auflast nicht eingegeben)" + variable};
+    if (starts("Wasserdruck"))
+        return {"veränderlich", "lang", "Grundwasserstand", "ψ: Sonstige Einwirkungen" + variable};
+    return {"-", "-", "", ""};
+}
+
+std::string ClassSuffix(const ActionClass& c)
+{
+    return c.kind == "-" ? std::string() : " (" + c.kind + ", KLED " + c.kled + ")";
+}
+
+}  // namespace
+
+// Every action of the position with its class, its own and the transferred ones.
+void PrintActionClasses(Printer& p, const CLastResults& results, const std::vector<pevacalc::TransferredAction>& transferred,
+                        double altitude, int lknorm)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const ResultLoadGroup& g : results.m_actionGroups) {
+        if (g.loads1.empty() && g.loads2.empty())
+            continue;
+        const ActionClass c = ClassOfAction(g.actionText, transferred, altitude);
+        rows.push_back({std::to_string(g.action), g.actionText, c.kind, c.kled,
+                        CLKData::PsiCategoryOfAction(lknorm, g.actionText, altitude), c.why, c.rows});
+    }
+    if (rows.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Einwirkungen");
+    p.Intro("Art, Klasse der Lasteinwirkungsdauer (KLED) und Kategorie der Kombinationsbeiwerte ψ (" +
+            CombinationNormName(lknorm) + ") jeder Einwirkung, mit ihren Zeilen in den Tabellen der "
+            "Teilsicherheits- und Kombinationsbeiwerte (ψ, γ) am Ende:");
+    p.Table({1.1, 3.7, 2.0, 1.4, 2.8, 2.2, 2.8}, {"Einw.", "Einwirkung", "Art", "KLED", "ψ-Kategorie", "Grundlage", "Zeile ψ / γ"},
+            rows, 1);
+}
+
+namespace {
+
+// The static system and the width the loads are given for.
+void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system)
+{
+    std::string text;
+    if (system == 0)
+        text = "Wand: senkrechter Streifen in Wandmitte über die Höhe h = " + Number(in.windBauH, 2) + " m.";
+    else if (system >= 1 && system <= 5) {
+        const bool mono = system == 5;
+        text = std::string(mono ? "Sparren" : "Dachträger") + " als Einfeldträger, Stützweite l = " + Number(in.stuetzweite, 2) + " m";
+        if (in.kragarm_unten > 0.0)
+            text += std::string(mono ? ", Kragarm an der unteren Traufe " : ", Kragarm am Anfang ") + Number(in.kragarm_unten, 2) + " m";
+        if (in.kragarm_oben > 0.0)
+            text += std::string(mono ? ", Kragarm an der oberen Traufe " : ", Kragarm am Ende ") + Number(in.kragarm_oben, 2) + " m";
+        text += std::string("; festes Lager ") + (mono ? "unten, verschiebliches oben." : "am Anfang, verschiebliches am Ende.");
+    }
+    else if (system == 6)
+        text = "Sparren links und rechts je als Einfeldträger mit Kragarm an der Traufe: l_L = " +
+               Number(in.stuetzweiteL, 2) + " m, l_R = " + Number(in.stuetzweiteR, 2) + " m, Kragarme " +
+               Number(in.kragarmL, 2) + " m und " + Number(in.kragarmR, 2) + " m; Auflager an Traufe und First.";
+    else if (system == 7)
+        text = "Unteres Dach als Einfeldträger von der Stufe (x = 0) bis zur Traufe, l = b_2 = " +
+               Number(in.breite2, 2) + " m.";
+    if (text.empty())
+        return;
+    p.Intro("Statisches System: " + text);
+    p.Intro(std::string("Lasten je Meter Lasteinzugsbreite (Lasteinzugsbreite 1,00 m; ein Achsabstand ist nicht "
+                        "eingegeben): kN/m entspricht kN/m² · 1 m. ") +
+            (system == 0 ? "x vom Wandfuß aufwärts." : "x in der Horizontalprojektion vom Anfang des Bauteils."));
+    p.Intro("Lastrichtungen: SGZ lotrecht (globale z-Richtung), je Meter Bauteillänge; SGX waagerecht (globale "
+            "x-Richtung); SLZ senkrecht zur Lastfläche, je Meter Bauteillänge; SPZ lotrecht, je Meter der "
+            "Horizontalprojektion; FGS Einzellast in globaler Richtung; FLS Einzellast senkrecht zur Lastfläche.");
+}
+
+}  // namespace
+
+void PrintLoads(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM root, const CLastResults& results,
+                const pevacalc::PositionInput& in, int system, bool earth, const OutputParts& parts)
+{
+    if (!parts.loads && !parts.loadPictures)
+        return;
+    const ResultSketchSystem sketchSystem = outputpictures::SystemOfDocument(doc);
+    if (results.m_actionGroups.empty())
+        return;
+    const std::vector<pevacalc::TransferredAction> transferred = pevacalc::ReadTransferredActions(doc);
+    p.Heading(rtfout::Heading2, "Lasten je Einwirkung");
+    if (parts.loads)
+        PrintStaticSystem(p, in, system);
+    for (size_t i = 0; i < results.m_actionGroups.size(); ++i) {
+        const ResultLoadGroup& g = results.m_actionGroups[i];
+        if (g.loads1.empty() && g.loads2.empty())
+            continue;
+        p.Heading(rtfout::Heading3, ActionTitle(g.action, g.actionText) + ClassSuffix(ClassOfAction(g.actionText, transferred, in.schneeGelaendeH)));
+        if (const int same = SameAsEarlier(results, i)) {
+            p.Text("Lasten wie Einwirkung " + std::to_string(same) + ".");
+            continue;
+        }
+        // The loads of the action on the system, both members, as the result page shows them. A wall
+        // is tall and narrow: its picture takes half the width, so that several actions share a page.
+        if (parts.loadPictures) {
+            const bool wall = system == 0;
+            const double widthCm = wall ? kResultPictureWidthCm / 2 : kResultPictureWidthCm;
+            p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+                          ResultSketchSystem scaled = sketchSystem;
+                          scaled.textFactor *= textFactor;
+                          DrawLoadResultPicture(c, scaled, results.m_actionGroups,
+                                                kResultIdLoads | static_cast<int>((i + 1) << 8));
+                      },
+                                                wall ? outputpictures::kPictureWidth / 2 : outputpictures::kPictureWidth,
+                                                wall ? outputpictures::kPictureHeight * 7 / 10 : outputpictures::kPictureHeight,
+                                                widthCm),
+                      widthCm);
+        }
+        if (!parts.loads)
+            continue;
+        if (!g.loads1.empty()) {
+            p.Label(MemberName(system, 1, earth));
+            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads1, Undersides(root, results, g.action, 1)), 1,
+                    !g.loads2.empty());
+        }
+        if (!g.loads2.empty()) {
+            p.Label(MemberName(system, 2, earth));
+            p.Table(kLoadWidths, kLoadHead, LoadRows(g.loads2, Undersides(root, results, g.action, 2)), 1);
+        }
+        PrintUndersideBasis(p, Undersides(root, results, g.action, 0), in, system);
+    }
+}
+
+// Each earth-pressure action on the wall: its many short pieces drawn as one outline, labelled at the
+// key points.
+void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results)
+{
+    if (results.m_actionGroups.empty())
+        return;
+    const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
+    p.Intro("Einwirkungen als horizontale Linienlasten auf die Wand nach den Ordinaten oben, z von der "
+            "Geländeoberkante abwärts:");
+    for (const ResultLoadGroup& g : results.m_actionGroups) {
+        if (g.loads1.empty())
+            continue;
+        p.Label(ActionTitle(g.action, g.actionText) + ClassSuffix(ClassOfAction(g.actionText, {}, 0.0)));
+        const std::vector<outputpictures::EarthPressureStretch> stretches = outputpictures::MergeEarthPressureLoads(g.loads1);
+        p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+            outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, stretches,
+                                                    textFactor);
+        }));
+    }
+}
+
+// The loads taken over from other positions' support reactions, each with its source. They are
+// calculated as actions of their own after the position's own ones, one per action of the
+// combination data that they were mapped to; the first table tells which is which.
+void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, int system)
+{
+    const std::vector<pevacalc::TransferredAction> actions = pevacalc::ReadTransferredActions(doc);
+    const std::vector<std::string> failures = pevacalc::ReadTransferFailures(doc);
+    if (actions.empty() && failures.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Übernommene Auflagerlasten");
+    for (const std::string& line : failures)
+        p.Text(line);
+    if (actions.empty())
+        return;
+    std::vector<std::string> kled;
+    CLKData::GetKLEDNames(kled);
+    std::vector<std::vector<std::string>> actionRows;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<std::string>> uncalculated;
+    for (const pevacalc::TransferredAction& a : actions) {
+        // The calculated action is found by its text, which names the combination-data action.
+        std::string number = "–";
+        for (const ResultLoadGroup& g : results.m_actionGroups)
+            if (g.actionText == a.Desc())
+                number = std::to_string(g.action);
+        std::string title = a.title.empty() ? "nicht definiert" : a.title;
+        actionRows.push_back({number, std::to_string(a.einw), title, a.defined ? a.KindName() : "",
+                              a.defined && a.kled >= 0 && a.kled < static_cast<int>(kled.size()) ? kled[a.kled] : ""});
+        // The first column takes symbols; the position and support names are the user's, so they stand later.
+        for (const pevacalc::TransferredLoad& t : a.loads) {
+            rows.push_back({number, "Pos. " + t.position, t.auflager, t.desc, Number(t.xa, 2), Number(t.val[0], 3),
+                            Number(t.val[1], 3), Number(t.val[2], 3)});
+            if (t.HasUncalculatedValues())
+                uncalculated.push_back({number, "Pos. " + t.position, t.auflager, Number(t.val[1], 3),
+                                        Number(t.val[3], 3), Number(t.val[4], 3), Number(t.val[5], 3)});
+        }
+    }
+    p.Intro("Je Einwirkung der Lastüberlagerung, in die Lasten übernommen wurden, eine eigene Einwirkung der "
+            "Berechnung nach ihren eigenen Einwirkungen:");
+    p.Table({1.3, 2.2, 7.2, 3.2, 2.3}, {"Einw.", "Lastüb. Einw.", "Titel", "Art", "KLED"}, actionRows);
+    p.Label(std::string("Lasten je Quelle, Einzellasten an der Stelle x ") +
+            (system == 0 ? "vom Wandfuß aufwärts" : "vom Anfang des Bauteils"));
+    p.Table({1.3, 2.8, 2.0, 3.9, 1.4, 1.6, 1.6, 1.6},
+            {"Einw.", "Quelle", "Auflager", "Beschreibung", "x_a [m]", "P_x [kN]", "P_y [kN]", "P_z [kN]"}, rows);
+    if (!uncalculated.empty()) {
+        p.Text("Nicht berücksichtigt: P_y und die Momente der übernommenen Lasten. Das ebene Stabmodell der "
+               "Berechnung nimmt nur P_x und P_z als Einzellasten auf.");
+        p.Table({1.3, 2.8, 2.0, 2.0, 2.0, 2.0, 2.0},
+                {"Einw.", "Quelle", "Auflager", "P_y [kN]", "M_x [kNm]", "M_y [kNm]", "M_z [kNm]"}, uncalculated);
+    }
+}
+
+// The single component (`bauteil` 3): where it lies and its loads per action. The module's reader
+// keeps its records in the list of every load but groups only the rafters'.
+void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& results, int system)
+{
+    std::vector<const ResultLoadRecord*> records;
+    for (const ResultLoadRecord& r : results.m_loads)
+        if (r.load.component == 3)
+            records.push_back(&r);
+    if (records.empty())
+        return;
+    const QVDOM_HELEM btl = Find(input, "einzelBtl");
+    const int dir = Int(btl, "Dir"), pos = Int(btl, "Pos");
+    const bool wall = system == 0, flat = system >= 1 && system <= 4, pitched = system == 5 || system == 6;
+    const bool column = (flat || system == 7) && dir == 2;
+    std::string orientation;
+    if (wall)
+        orientation = dir == 0 ? "Stütze" : "Riegel";
+    else if (flat)
+        orientation = dir == 0 ? "senkrecht zur Gebäudelänge" : dir == 1 ? "parallel zur Gebäudelänge" : "Einzelstütze";
+    else if (pitched)
+        orientation = "Pfette";
+    else if (system == 7)
+        orientation = dir == 0 ? "parallel zur Dachbreite" : dir == 1 ? "senkrecht zur Dachbreite" : "Einzelstütze";
+
+    p.Heading(rtfout::Heading2, "Einzelbauteil");
+    std::vector<std::vector<std::string>> rows = {{"Ausrichtung", orientation, ""}};
+    if (wall)
+        rows.push_back({"Lage in Wand", pos == 0 ? "Luvseite" : pos == 1 ? "Leeseite" : "Seitenwand", ""});
+    if (!(system == 7 && dir == 0))
+        rows.push_back({"Lage des Einzelbauteils a1", Number(Num(btl, "Dist1"), 2), "m"});
+    if (flat && dir == 2)
+        rows.push_back({"Lage des Einzelbauteils a2", Number(Num(btl, "Dist2"), 2), "m"});
+    const bool upDown = wall && dir != 0, frontBack = flat && dir == 0;
+    rows.push_back({upDown ? "Einflussbreite unten e1" : frontBack ? "Einflussbreite vorne e1" : "Einflussbreite links e1",
+                    Number(Num(btl, "WidthE1"), 2), "m"});
+    rows.push_back({upDown ? "Einflussbreite oben e2" : frontBack ? "Einflussbreite hinten e2" : "Einflussbreite rechts e2",
+                    Number(Num(btl, "WidthE2"), 2), "m"});
+    if (column) {
+        rows.push_back({"Einflussbreite vorne e3", Number(Num(btl, "WidthE3"), 2), "m"});
+        rows.push_back({"Einflussbreite hinten e4", Number(Num(btl, "WidthE4"), 2), "m"});
+    }
+    p.Values(rows);
+    p.Line("Lasten aus den Flächenlasten über die Einflussbreiten; x_a vom Anfang des Bauteils.");
+    if (system == 7 && dir == 1)
+        p.Text("Die Länge des Bauteils ist nicht bekannt: die Linienlast gilt je Meter.");
+
+    for (size_t i = 0; i < records.size();) {
+        const ResultLoadRecord& first = *records[i];
+        std::vector<ResultLoad> loads;
+        for (; i < records.size() && records[i]->action == first.action; ++i)
+            loads.push_back(records[i]->load);
+        p.Heading(rtfout::Heading3, ActionTitle(first.action, first.actionText));
+        p.Table(kLoadWidths, kLoadHead, LoadRows(loads), 1);
+    }
+}
+
+// Where each region's loaded members lie and the wind zones they meet (`result\bauteilLage`).
+void PrintMemberPlacement(Printer& p, QVDOM_HELEM result)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(Find(result, "bauteilLage"), "lage"); e; e = QVDOM_FindNextChild(e, "lage")) {
+        const bool edge = Str(e, "bereich") == "Randbereich";
+        rows.push_back({Str(e, "desc"), Str(e, "achse") + " = " + Number(Num(e, "pos"), 2) + " m",
+                        edge ? "mit dem Zusatz (Randbereich)" : "ohne Zusatz", Str(e, "zonen")});
+    }
+    if (rows.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Lage der belasteten Bauteile");
+    p.Intro("Die Windlasten je Einwirkung gelten für das Bauteil an der angegebenen Stelle; es erhält den Druck "
+            "der Windbereiche, in denen es liegt.");
+    p.Table({4.4, 2.4, 3.2, 5.5}, {"Bauteil", "Lage", "Einwirkungen", "Windbereiche"}, rows);
+}
+
+// The rafters' supports and their forces per action (`result\auflager`).
+void PrintSupportForces(Printer& p, QVDOM_HELEM result, int system)
+{
+    struct Row {
+        int action;
+        std::string actionText, support;
+        int rafter;
+        double x, av, ah;
+    };
+    std::vector<Row> forces;
+    for (QVDOM_HELEM e = QVDOM_FindFirstChild(Find(result, "auflager"), "auflagerkraft"); e;
+         e = QVDOM_FindNextChild(e, "auflagerkraft"))
+        forces.push_back({Int(e, "einw"), Str(e, "einwDesc"), Str(e, "lager"), Int(e, "bauteil"), Num(e, "x"),
+                          Num(e, "Av"), Num(e, "Ah")});
+    if (forces.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Auflagerkräfte je Einwirkung");
+    const std::string member = system == 6 ? "Sparren" : MemberName(system, 1, false);
+    p.Intro("Kräfte der Bauteile (" + member + ") auf ihre Auflager je Meter Gebäudelänge: A_v lotrecht, nach unten "
+            "positiv; A_h waagerecht in Richtung des Bauteils von seinem Anfang (der Traufe) zum Ende. Sie stehen unter "
+            "dem Namen des Auflagers zur Lastübernahme bereit.");
+    std::vector<std::vector<std::string>> supports;
+    for (const Row& r : forces)
+        if (r.action == forces.front().action)
+            supports.push_back({r.support, MemberName(system, system == 6 ? r.rafter : 1, false), Number(r.x, 2)});
+    p.Table({2.5, 4.0, 3.0}, {"Auflager", "Bauteil", "x [m]"}, supports);
+    std::vector<std::vector<std::string>> rows;
+    int action = 0;
+    for (const Row& r : forces) {
+        rows.push_back({r.action != action ? ActionTitle(r.action, r.actionText) : std::string(), r.support,
+                        Number(r.av, 3), Number(r.ah, 3)});
+        action = r.action;
+    }
+    p.Table({8.5, 2.0, 2.5, 2.5}, {"Einwirkung", "Auflager", "A_v [kN/m]", "A_h [kN/m]"}, rows);
+}
+
+// The stored `sk` and `q` below the standard's values for the stored site (the check refuses to
+// calculate them), and sites the standard's values do not cover.
+void PrintSiteValueCheck(Printer& p, QVDOM_HELEM input)
+{
+    const SiteInput site = ReadSiteInput(input);
+    const std::vector<SiteValueDifference> differences = CompareSiteValues(site);
+    const std::vector<std::string> warnings = SiteWarnings(site);
+    if (differences.empty() && warnings.empty())
+        return;
+    p.Heading(rtfout::Heading3, "Standortwerte");
+    if (!differences.empty()) {
+        std::vector<std::vector<std::string>> rows;
+        for (const SiteValueDifference& d : differences)
+            rows.push_back({d.label, Number(d.entered, 3), Number(d.standard, 3), "kN/m²", d.basis});
+        p.Intro("Die eingegebenen Werte liegen unter denen der Norm für den Standort, auf der unsicheren Seite: mit "
+                "ihnen wird die Position nicht gerechnet.");
+        p.Table({4.2, 2.6, 2.4, 1.6, 4.7}, {"Größe", "eingegeben", "nach Norm", "Einheit", "Standort"}, rows);
+    }
+    for (const std::string& w : warnings)
+        p.Line("Warnung: " + w);
+}
+
+// The extremes of each internal force on each member over all actions, with where they lie and
+// the action that gives them: characteristic values of single actions, not of combinations.
+void PrintCurveExtremes(Printer& p, const CLastResults& results, int system)
+{
+    struct Extreme {
+        double value = 0;
+        double x = 0;
+        int action = 0;
+        bool found = false;
+    };
+    // Without the curves of single actions, the envelope alone (no governing action known).
+    std::vector<const ResultCurveSet*> sets;
+    for (const ResultCurveSet& set : results.m_actionCurves)
+        sets.push_back(&set);
+    const bool envelope = sets.empty();
+    if (envelope)
+        sets.push_back(&results.m_extremals);
+    std::vector<std::vector<std::string>> rows;
+    for (int q = kNormalForce; q <= kDeformation; ++q) {
+        for (int member = 1; member <= 2; ++member) {
+            Extreme lo, hi;
+            std::string title, unit;
+            for (size_t a = 0; a < sets.size(); ++a) {
+                const ResultQuantityGroup& g = sets[a]->groups[static_cast<size_t>(q)];
+                const ResultCurve& c = member == 1 ? g.left : g.right;
+                if (!g.present || !c.present)
+                    continue;
+                title = g.title;
+                unit = g.unit;
+                for (const ResultCurvePoint& pt : c.points)
+                    for (const float v : {pt.zmin, pt.zmax}) {
+                        if (!lo.found || v < lo.value)
+                            lo = {v, pt.x, static_cast<int>(a) + 1, true};
+                        if (!hi.found || v > hi.value)
+                            hi = {v, pt.x, static_cast<int>(a) + 1, true};
+                    }
+            }
+            if (!lo.found)
+                continue;
+            // A value that prints as zero has no place or action that governs it.
+            const auto place = [&](const Extreme& x) {
+                return std::abs(x.value) < 5e-4 ? std::pair<std::string, std::string>{"-", "-"}
+                                                : std::pair{Number(x.x, 2), envelope ? std::string("-") : std::to_string(x.action)};
+            };
+            const auto [loX, loAction] = place(lo);
+            const auto [hiX, hiAction] = place(hi);
+            rows.push_back({title, MemberName(system, member, false), Number(lo.value, 3), loX, loAction,
+                            Number(hi.value, 3), hiX, hiAction,
+                            unit.empty() || unit == "-" ? "-" : unit});
+        }
+    }
+    if (rows.empty())
+        return;
+    p.Heading(rtfout::Heading2, "Extremalwerte der Schnittgrößen (charakteristisch)");
+    p.Intro("Je Größe der kleinste und der größte Wert über alle Einwirkungen, mit der Stelle x [m] und der "
+           "maßgebenden Einwirkung; Werte einzelner Einwirkungen ohne Teilsicherheits- und Kombinationsbeiwerte.");
+    p.Table({2.8, 2.6, 1.6, 1.2, 1.2, 1.6, 1.2, 1.2, 1.6},
+            {"Größe", "Bauteil", "min", "x [m]", "Einw.", "max", "x [m]", "Einw.", "Einheit"}, rows);
+    p.Line("Verformung als EI · w in kNm³: die Durchbiegung w [m] ist dieser Wert geteilt durch die "
+           "Biegesteifigkeit EI [kNm²] des Bauteils.");
+    // The curves of each member, the envelope over all actions, extremes labelled.
+    const ResultCurveSet& curves = results.m_extremals.present || results.m_actionCurves.empty()
+                                       ? results.m_extremals
+                                       : results.m_actionCurves.front();
+    for (int member = 1; member <= 2; ++member) {
+        if (!outputpictures::DrawMemberCurves(nullptr, curves, member))
+            continue;
+        p.Label("Schnittgrößen " + MemberName(system, member, false) +
+                (curves.present ? " (Umhüllende aller Einwirkungen)" : ""));
+        p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+                      outputpictures::DrawMemberCurves(c, curves, member, textFactor);
+                  },
+                                            outputpictures::kPictureWidth, 2 * outputpictures::kPictureHeight,
+                                            kSketchWidthCm),
+                  kSketchWidthCm);
+    }
+}
+
+void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const Standard& standard, int system,
+               const OutputParts& parts)
+{
+    if (results.m_windDirections.empty() || (!parts.zones && !parts.zonePictures))
+        return;
+    p.Heading(rtfout::Heading2, "Windbereiche je Windrichtung");
+    static const char* const tables[] = {"Tab. 7.1 (NA: Tab. NA.1)", "Tab. 7.2", "Tab. 7.2", "Tab. 7.2", "Tab. 7.2",
+                                         "Tab. 7.3a/b", "Tab. 7.4a/b"};
+    const bool eurocode = standard.eurocode;
+    p.Intro("Außendruckbeiwerte c_pe nach " + standard.PressureCoefficients() +
+            (eurocode && system >= 0 && system < 7 ? ", " + std::string(tables[system]) : std::string()) +
+            "; w = c_pe · q_p" + (eurocode ? " (EN 1991-1-4, 5.2, Gl. (5.1))." : "."));
+    // The coefficients are the outside pressures only; whether the building is closed the input does
+    // not say, so the internal pressure is named as left to the engineer.
+    const std::string internalClause = eurocode ? "EN 1991-1-4, 7.2.9" : "DIN 1055-4:2005";
+    p.Line("Innendruck nicht enthalten: die Lasten gelten für ein geschlossenes Gebäude. Wo es nicht geschlossen "
+           "ist (Öffnungen, Tore), ist der Innendruck c_pi nach " + internalClause + " zusätzlich anzusetzen.");
+    // A wall without the building's depth: with the wind along the wall the depth stands across the
+    // wind, and e = 2h is assumed for it (the greatest e, when b ≥ 2h).
+    const QVDOM_HELEM geometry = Find(root, "input\\wind\\system");
+    const bool depthUnknown =
+        system == 0 && !(Int(geometry, "windHausRechteckig") != 0 && Num(geometry, "windHausT") > 0.0);
+    QVDOM_HELEM stored = QVDOM_FindFirstChild(Find(root, "result\\windBereiche"), "windRichtung");
+    for (size_t di = 0; di < results.m_windDirections.size(); ++di) {
+        const WindDirectionResult& d = results.m_windDirections[di];
+        p.Heading(rtfout::Heading3, d.desc.empty() ? "Windrichtung" : d.desc);
+        // The dimensions the zones were laid out with, as the calculation stored them.
+        const double b = Num(stored, "b"), depth = Num(stored, "d"), h = Num(stored, "h"), e = Num(stored, "e");
+        const bool assumedWidth = depthUnknown && d.desc.find(" 90°") != std::string::npos;
+        if (b > 0.0 && assumedWidth) {
+            p.Intro("Annahme: die Gebäudetiefe quer zum Wind ist nicht angegeben; angesetzt b ≥ 2h, also e = 2h = 2 · " +
+                    Number(h, 2) + " m = " + Number(e, 2) + " m (der größte Wert von e). d = " + Number(depth, 2) +
+                    " m (Wandbreite in Windrichtung), h/d = " + Number(h / depth, 2) +
+                    (eurocode ? " (EN 1991-1-4, 7.2.2, Bild 7.5)." : "."));
+        } else if (b > 0.0) {
+            std::string line = "b = " + Number(b, 2) + " m (quer zum Wind), h = " + Number(h, 2) + " m, e = min(b; 2h) = " +
+                               Number(e, 2) + " m";
+            if (depth > 0.0)
+                line += ", d = " + Number(depth, 2) + " m, h/d = " + Number(h / depth, 2);
+            else
+                line += "; Gebäudetiefe d nicht angegeben: ungünstigste Werte über alle h/d";
+            p.Intro(line + (eurocode ? " (EN 1991-1-4, 7.2)." : "."));
+        }
+        stored = stored ? QVDOM_FindNextChild(stored, "windRichtung") : 0;
+        // The zone plan of each case with c_pe and w of every zone, and the e of the direction.
+        WindZoneExtras extras;
+        extras.showW = true, extras.caption = false;
+        if (e > 0.0)
+            extras.captionTail = "e = " + Number(e, 2) + " m", extras.e = e;
+        extras.depth = depth;
+        for (size_t ci = 0; ci < d.pressureCases.size(); ++ci) {
+            const WindPressureCaseResult& c = d.pressureCases[ci];
+            if (!c.desc.empty())
+                p.Label(c.desc);
+            if (parts.zonePictures)
+                p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* control, double textFactor) {
+                    DrawWindZonePicture(control, textFactor, results.m_windDirections, di, ci, extras);
+                }));
+            if (!parts.zones)
+                continue;
+            std::vector<std::vector<std::string>> rows;
+            for (const WindZoneResult& z : c.areas)
+                rows.push_back({z.zone, Number(z.xa, 2), Number(z.ya, 2), Number(z.xe, 2), Number(z.ye, 2),
+                                Number(z.cp, 2), Number(z.w, 3)});
+            p.Table({2.0, 2.0, 2.0, 2.0, 2.0, 2.5, 3.0},
+                    {"Bereich", "x_a [m]", "y_a [m]", "x_e [m]", "y_e [m]", "c_pe", "w [kN/m²]"}, rows);
+        }
+    }
+}
+
+void PrintDrift(Printer& p, QVDOM_HDOC doc, const CLastResults& results, const Standard& standard, int system)
+{
+    const HeightStepResult& h = results.m_heightStep;
+    if (system != 7 && h.sa == 0.0 && h.se == 0.0 && h.ls == 0.0)
+        return;
+    p.Heading(rtfout::Heading2, "Schneeverwehung am Höhensprung");
+    // The two buildings with the drift on the lower roof, under its heading as the load pictures are;
+    // narrower than they are, since the buildings stand about as high as they are wide.
+    const SnowResultFrame frame = outputpictures::HeightStepFrameOfDocument(doc, h);
+    p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+                  DrawSnowResultPicture(c, textFactor, frame, h, false);
+              },
+                                        outputpictures::kPictureWidth, outputpictures::kPictureHeight, kDriftPictureWidthCm),
+              kDriftPictureWidthCm);
+    p.Sources(
+            {{"Schneelast am Höhensprung s_a = μ_2 · s (berechnet)", Number(h.sa, 3), "kN/m²", standard.Drift()},
+             {"am Ende der Verwehung s_e", Number(h.se, 3), "kN/m²", standard.Drift()},
+             {"Länge der Verwehung l_s", Number(h.ls, 2), "m", standard.Drift()}});
+}
+
+}  // namespace pevaout
