@@ -244,11 +244,10 @@ std::vector<std::vector<std::string>> GroundSnowRows(const pevacalc::PositionInp
     double value = 0.0;
     const bool known = quanto::GroundSnowLoad(site.schneeZone, site.altitude, site.normEC, site.normNAD,
                                               site.schneeKlima, &value) == QUANTO_OK;
-    const std::optional<double> norm = known ? std::optional<double>(value) : std::nullopt;
-    if (norm && std::abs(in.sk - *norm) <= kSame)
+    if (known && std::abs(in.sk - value) <= kSame)
         return {{formula, Number(in.sk, 3), "kN/m²", basis}};
     return {{"s_k eingegeben", Number(in.sk, 3), "kN/m²", "Eingabe"},
-            {"nach Norm: " + formula, norm ? Number(*norm, 3) : "-", "kN/m²", basis}};
+            {"nach Norm: " + formula, known ? Number(value, 3) : "-", "kN/m²", basis}};
 }
 
 // The shape coefficient μ_1 of a slope with its pitch.
