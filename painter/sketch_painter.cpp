@@ -337,12 +337,16 @@ void CSketchPainter::DrawDimensionLine(CPlotvia2D* c, double x1, double y1, doub
 {
     const double ox = IsEqualRounded(y1, y2, 4) ? 0.0 : -0.0001;
     const double oy = IsEqualRounded(x1, x2, 4) ? 0.0 : -0.0001;
-    DrawDimensionOffset(c, x1, y1, x2, y2, ox, oy, text, id, size, side);
+    DrawDimensionOffset(c, {.from = XY(x1, y1), .to = XY(x2, y2), .offset = XY(ox, oy), .text = text, .id = id,
+                            .size = size, .side = side});
 }
 
-void CSketchPainter::DrawDimensionOffset(CPlotvia2D* c, double x1, double y1, double x2, double y2, double ox,
-                                         double oy, const std::string& text, int id, double size, int side)
+void CSketchPainter::DrawDimensionOffset(CPlotvia2D* c, const DimensionRecord& dim)
 {
+    double x1 = dim.from.x, y1 = dim.from.y, x2 = dim.to.x, y2 = dim.to.y, ox = dim.offset.x, size = dim.size;
+    const double oy = dim.offset.y;
+    const std::string& text = dim.text;
+    const int id = dim.id, side = dim.side;
     if (!c || (x1 == x2 && y1 == y2))
         return;
     if (size <= 0)
@@ -360,10 +364,13 @@ void CSketchPainter::DrawDimensionOffset(CPlotvia2D* c, double x1, double y1, do
     RestoreAttributes(c);
 }
 
-std::pair<XY, XY> CSketchPainter::DrawAngleMark(CPlotvia2D* c, double xa, double ya, double xb, double yb,
-                                                double angle, const std::string& text, int id, bool labelOutside,
-                                                const XY* labelAt)
+std::pair<XY, XY> CSketchPainter::DrawAngleMark(CPlotvia2D* c, const AngleMarkRecord& mark)
 {
+    const double xa = mark.corner.x, ya = mark.corner.y, xb = mark.leg.x, yb = mark.leg.y, angle = mark.angle;
+    const std::string& text = mark.text;
+    const int id = mark.id;
+    const bool labelOutside = mark.labelOutside;
+    const std::optional<XY>& labelAt = mark.labelAt;
     if (!c)
         return {XY(xa, ya), XY(xa, ya)};
     const double d = angle * 57.29577951308232;
@@ -544,10 +551,14 @@ void CSketchPainter::PlaceBesideBand(XY L0, XY L2, XY L3, XY L5, double arrow, d
     t2 = XY(L5.x - w2 / 2, row(meet ? 1 : 0));
 }
 
-void CSketchPainter::DrawLineLoad(CPlotvia2D* c, XY p1, XY p2, double ref, double S, double q1, double q2,
-                                  double angle, int id, const std::string& text1, const std::string& text2, double p,
-                                  LoadLabels labels)
+void CSketchPainter::DrawLineLoad(CPlotvia2D* c, const LineLoadRecord& load)
 {
+    XY p1 = load.from, p2 = load.to;
+    double ref = load.reference, q1 = load.q1, q2 = load.q2;
+    const double S = load.size, angle = load.angle, p = load.percent;
+    const int id = load.id;
+    const std::string &text1 = load.text1, &text2 = load.text2;
+    const LoadLabels labels = load.labels;
     if (!c || (p1.x == p2.x && p1.y == p2.y) || (q1 == 0 && q2 == 0))
         return;
     const double A = ArrowSize(S, p, 35);
@@ -663,9 +674,11 @@ void CSketchPainter::DrawPointLoad(CPlotvia2D* c, XY at, double ref, double S, d
     RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawLineLoad3D(CPlotvia3D* c, XYZ a, XYZ b, double ref, double S, double q1, double q2,
-                                    XYZ direction, const std::string& text1, const std::string& text2, double p)
+void CSketchPainter::DrawLineLoad3D(CPlotvia3D* c, const LineLoad3DRecord& load)
 {
+    XYZ a = load.from, b = load.to, direction = load.direction;
+    double ref = load.reference, S = load.size, q1 = load.q1, q2 = load.q2, p = load.percent;
+    const std::string &text1 = load.text1, &text2 = load.text2;
     if (!c || (q1 == 0 && q2 == 0) || (IsEqualRounded(a.x, b.x, 4) && IsEqualRounded(a.y, b.y, 4)))
         return;
     const double A = ArrowSize(S, p, 20);
@@ -857,10 +870,12 @@ void DrawMessageSketch(CPlotvia2D* c, const std::string& text)
     c->SetViewExtents(0, 0, 0, 0);
 }
 
-void CSketchPainter::DrawLineLoadByControl(CPlotvia2D* c, XY p1, XY p2, double ref, double S, double q1, double q2,
-                                           double angle, int id, const std::string& text1, const std::string& text2,
-                                           double p)
+void CSketchPainter::DrawLineLoadByControl(CPlotvia2D* c, const LineLoadRecord& load)
 {
+    XY p1 = load.from, p2 = load.to;
+    double ref = load.reference, S = load.size, q1 = load.q1, q2 = load.q2, angle = load.angle, p = load.percent;
+    const int id = load.id;
+    const std::string &text1 = load.text1, &text2 = load.text2;
     if (!c)
         return;
     q1 = std::max(q1, 0.0), q2 = std::max(q2, 0.0);
