@@ -519,9 +519,11 @@ double LoadLabelRoom(double textHeight, int rows) { return rows * (1 + kLabelGap
 // The labels' anchors (left end of the base line) in the band's own frame: the member along x from L0 to
 // L3, the ordinates on the side of L2 and L5. The texts run along x and rise by the text height from
 // their anchors.
-void CSketchPainter::PlaceBesideBand(XY L0, XY L2, XY L3, XY L5, double arrow, double w1, double w2, double w,
-                                     bool both, bool fromStart, XY& t1, XY& t2, XY& t3) const
+void CSketchPainter::PlaceBesideBand(const BandLabelLayout& band, XY& t1, XY& t2, XY& t3) const
 {
+    const XY L0 = band.L0, L2 = band.L2, L3 = band.L3, L5 = band.L5;
+    const double arrow = band.arrow, w1 = band.w1, w2 = band.w2, w = band.w;
+    const bool both = band.both, fromStart = band.fromStart;
     const double th = cur_.textHeight, gap = kLabelGap * th;
     // +1: the ordinates stand on the positive side of the member.
     const double side = L2.y + L5.y >= 0 ? 1.0 : -1.0;
@@ -593,7 +595,8 @@ void CSketchPainter::DrawLineLoad(CPlotvia2D* c, const LineLoadRecord& load)
     pt[T2] = keepWithin(XY(pt[L5].x - w2 / 2, pt[L5].y - 0.1 * S));
     pt[T3] = keepWithin(XY((pt[L2].x + pt[L5].x) / 2 - w / 2, (pt[L2].y + pt[L5].y) / 2 - 0.1 * S));
     if (labels != LoadLabels::AtOrdinates)
-        PlaceBesideBand(pt[L0], pt[L2], pt[L3], pt[L5], A, w1, w2, w, both, labels == LoadLabels::BesideFromStart,
+        PlaceBesideBand({.L0 = pt[L0], .L2 = pt[L2], .L3 = pt[L3], .L5 = pt[L5], .arrow = A, .w1 = w1, .w2 = w2,
+                         .w = w, .both = both, .fromStart = labels == LoadLabels::BesideFromStart},
                         pt[T1], pt[T2], pt[T3]);
     const double dir = DirectionAngle(p1.x, p1.y, p2.x, p2.y);
     RotateTranslateXYArray(pt, Count, dir, p1.x, p1.y);

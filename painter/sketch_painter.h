@@ -392,8 +392,16 @@ private:
     void BoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& part, bool first, double inset);
     XYZ AxisSymbol(CPlotvia3D* c, XYZ at, XYZ direction, double size);
     void Send2D(CPlotvia2D* c);
-    void PlaceBesideBand(XY L0, XY L2, XY L3, XY L5, double arrow, double w1, double w2, double w, bool both,
-                         bool fromStart, XY& t1, XY& t2, XY& t3) const;
+    // A load band in its own frame, as PlaceBesideBand lays its labels out: the member from L0 to L3, the
+    // ordinates' tops L2 and L5, the arrow heads' length, the label widths (w1, w2 at the ordinates, w the
+    // single label), whether both values are labelled, and whether a single label starts at the band's start.
+    struct BandLabelLayout
+    {
+        XY L0, L2, L3, L5;
+        double arrow = 0, w1 = 0, w2 = 0, w = 0;
+        bool both = false, fromStart = false;
+    };
+    void PlaceBesideBand(const BandLabelLayout& band, XY& t1, XY& t2, XY& t3) const;
     // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
     // thousands per sketch, and a vector per figure would cost more than the drawing).
     void DrawPolygonPoints(CPlotvia2D* c, const XY* points, size_t n);
