@@ -170,7 +170,7 @@ struct EarthPressureRecord
     double w = 0;     // water height
     double alpha = 0; // inclination of the back face; 90 degrees or more either way: vertical
     double beta = 0;  // terrain angle
-    double g = 0;     // permanent surcharge, kN/m² (labelled, and drawn when not 0)
+    double g = 0;     // permanent surcharge, kN/m²
     double q = 0;     // variable surcharge, kN/m²
     double t = 0;     // crest width
 };
