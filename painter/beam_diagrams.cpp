@@ -13,9 +13,12 @@ void FillIn(CSketchPainter& p, CPlotvia2D* c, int colour) { p.SetAttributes(c, 0
 
 } // namespace
 
-void CSketchPainter::DrawBracketSection(CPlotvia2D* c, int kind, int colour, double x0, double y0, double A, double B,
-                                        double C, double D, double E, XYVector outline)
+void CSketchPainter::DrawBracketSection(CPlotvia2D* c, const BracketSectionRecord& section)
 {
+    const int kind = section.kind, colour = section.colour;
+    const double x0 = section.origin.x, y0 = section.origin.y;
+    const double A = section.A, B = section.B, C = section.C, D = section.D, E = section.E;
+    XYVector outline = section.outline;
     if (!c)
         return;
     const double sY = (kind == 1 || kind == 17) ? -1 : 1, sX = (kind & 16) ? -1 : 1;
@@ -49,9 +52,12 @@ void CSketchPainter::DrawBracketSection(CPlotvia2D* c, int kind, int colour, dou
     DrawPolygon(c, std::move(outline));
 }
 
-void CSketchPainter::DrawContinuousBeam(CPlotvia2D* c, int kind, int colour, XY at, std::vector<double> spans, double d,
-                                        double b, double e, double l, double r)
+void CSketchPainter::DrawContinuousBeam(CPlotvia2D* c, const ContinuousBeamRecord& beam)
 {
+    const int kind = beam.kind, colour = beam.colour;
+    const XY at = beam.at;
+    const std::vector<double>& spans = beam.spans;
+    const double d = beam.top, b = beam.bottom, e = beam.supportDiameter, l = beam.leftEnd, r = beam.rightEnd;
     if (!c)
         return;
     const double s = kind == 1 ? -1 : 1, k = b + 0.25 * std::fabs(d - b), yTop = at.y + d * s;
@@ -78,9 +84,11 @@ void CSketchPainter::DrawContinuousBeam(CPlotvia2D* c, int kind, int colour, XY 
     DrawRect(c, XY(at.x - std::max(l, 0.0), at.y + (d - b) * s), XY(x + std::max(r, 0.0), yTop));
 }
 
-void CSketchPainter::DrawNodeLoads(CPlotvia2D* c, XY node, double L, double A, double T, bool labels, bool hLeft,
-                                   bool pAbove, bool mFirst, bool hRight, bool pBelow, bool mSecond)
+void CSketchPainter::DrawNodeLoads(CPlotvia2D* c, XY node, const NodeLoadsRecord& loads)
 {
+    double L = loads.length, A = loads.arrowHead, T = loads.textHeight;
+    const bool labels = loads.labels, hLeft = loads.hLeft, pAbove = loads.pAbove, mFirst = loads.mFirst;
+    const bool hRight = loads.hRight, pBelow = loads.pBelow, mSecond = loads.mSecond;
     if (!c)
         return;
     if (T == -1)
@@ -159,9 +167,13 @@ void CSketchPainter::DrawTrapezoidDiagram(CPlotvia2D* c, XY p1, XY p2, double q1
     RestoreAttributes(c);
 }
 
-void DrawMomentDiagram(CPlotvia2D* c, XY p1, XY p2, double L, double xM, double maxM, bool grid, int fillColour,
-                       const std::string& leftLabel, const std::string& rightLabel, double T, bool arrows)
+void DrawMomentDiagram(CPlotvia2D* c, const MomentDiagramRecord& d)
 {
+    const XY p1 = d.p1, p2 = d.p2;
+    const double L = d.span, xM = d.xM, maxM = d.maxM, T = d.textHeight;
+    const bool grid = d.grid, arrows = d.arrows;
+    const int fillColour = d.fillColour;
+    const std::string &leftLabel = d.leftLabel, &rightLabel = d.rightLabel;
     const double W = p2.x - p1.x;
     if (!c || !(L != 0) || !(W != 0) || !std::isfinite(L) || !std::isfinite(W))
         return;
@@ -213,7 +225,8 @@ void DrawMomentDiagram(CPlotvia2D* c, XY p1, XY p2, double L, double xM, double 
     centred(C.x, up ? C.y - 1.3 * T : C.y + 0.3 * T, maxText);
     const double yD = up ? yB + 0.5 * T : yB - 1.3 * T;
     // The text on the dimension's far side from the curve: above it when the curve hangs below, else below.
-    p.DrawDimensionOffset(c, p1.x, yD, C.x, yD, 0, -0.001, xText, 0, 0, up ? 1 : -1);
+    p.DrawDimensionOffset(c, {.from = XY(p1.x, yD), .to = XY(C.x, yD), .offset = XY(0, -0.001), .text = xText,
+                              .side = up ? 1 : -1});
     if (arrows) {
         p.DrawArrow(c, XY(p1.x - T, yB), XY(p1.x - 4 * T, yB), T, 0);
         p.DrawArrow(c, XY(p2.x + T, yB), XY(p2.x + 4 * T, yB), T, 0);

@@ -16,10 +16,13 @@ double Ratio(double a, double b)
 
 } // namespace
 
-void CSketchPainter::DrawBarChart(CPlotvia2D* c, XY p1, XY p2, double T, double limit1, double limit2,
-                                  std::vector<BarRecord> bars, const std::string& label1, const std::string& label2,
-                                  double barWidth, double gap)
+void CSketchPainter::DrawBarChart(CPlotvia2D* c, const BarChartRecord& chart)
 {
+    const XY p1 = chart.p1, p2 = chart.p2;
+    const double T = chart.textHeight, limit1 = chart.limit1, limit2 = chart.limit2, barWidth = chart.barWidth;
+    double gap = chart.gap;
+    const std::vector<BarRecord>& bars = chart.bars;
+    const std::string &label1 = chart.label1, &label2 = chart.label2;
     if (!c || bars.empty())
         return;
     const double W = std::fabs(p1.x - p2.x), H = std::fabs(p1.y - p2.y);
@@ -248,61 +251,61 @@ double Scaled(double v) { return std::isfinite(v) ? v : 0.0; }
 
 } // namespace
 
-void CSketchPainter::DrawBoxDiagram(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f,
-                                    double g, double h, double l, double m, double o, double r, bool t, bool u)
+void CSketchPainter::DrawBoxDiagram(CPlotvia2D* c, const BoxDiagramRecord& d)
 {
-    DrawBoxDiagramParts(c, x1, y1, x2, y2, e, f, g, h, l, m, o, r, t, u, nullptr);
+    DrawBoxDiagramParts(c, d, nullptr);
 }
 
-void CSketchPainter::DrawBoxDiagramInset(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e,
-                                         double f, double g, double h, double l, double m, double o, double r, bool t,
-                                         bool u, double inset)
+void CSketchPainter::DrawBoxDiagramInset(CPlotvia2D* c, const BoxDiagramRecord& d, double inset)
 {
-    DrawBoxDiagramParts(c, x1, y1, x2, y2, e, f, g, h, l, m, o, r, t, u, &inset);
+    DrawBoxDiagramParts(c, d, &inset);
 }
 
-void CSketchPainter::DrawBoxDiagramParts(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e,
-                                         double f, double g, double h, double l, double m, double o, double r, bool t,
-                                         bool u, const double* inset)
+void CSketchPainter::DrawBoxDiagramParts(CPlotvia2D* c, const BoxDiagramRecord& box, const double* inset)
 {
     if (!c)
         return;
+    const double x1 = box.p1.x, y1 = box.p1.y, x2 = box.p2.x, y2 = box.p2.y;
+    const double e = box.e, f = box.f, g = box.g, h = box.h, l = box.l, m = box.m, o = box.o, r = box.r;
+    const bool t = box.t, u = box.u;
     const double W = std::fabs(x1 - x2), H = std::fabs(y1 - y2);
     const double a1 = Scaled(e * H / o), b1 = Scaled(std::fabs(o - g) * H / o);
     const double a2 = Scaled(f * H / o), b2 = Scaled(std::fabs(o - h) * H / o);
     const double lm = std::max(l, m);
     const double c1 = Scaled(l / lm * W * 0.05), c2 = Scaled(m / lm * W * 0.05);
     const double d = t ? 0.75 * r : 0.0, ee = u ? 0.5 * r : -r;
+    const BoxDiagramPartRecord first{XY(x1, y1), XY(x1 + W / 2, y2), a1, b1, c1, d, ee};
+    const BoxDiagramPartRecord second{XY(x1 + 0.75 * W, y1), XY(x2, y2), a2, b2, c2, d, ee};
     if (inset) {
-        BoxDiagramPart(c, XY(x1, y1), XY(x1 + W / 2, y2), a1, b1, c1, d, ee, true, 0.0);
-        BoxDiagramPart(c, XY(x1 + 0.75 * W, y1), XY(x2, y2), a2, b2, c2, d, ee, true, *inset);
+        BoxDiagramPart(c, first, true, 0.0);
+        BoxDiagramPart(c, second, true, *inset);
     } else {
-        DrawBoxDiagramPart(c, XY(x1, y1), XY(x1 + W / 2, y2), a1, b1, c1, d, ee, 1);
-        DrawBoxDiagramPart(c, XY(x1 + 0.75 * W, y1), XY(x2, y2), a2, b2, c2, d, ee, 0);
+        DrawBoxDiagramPart(c, first, 1);
+        DrawBoxDiagramPart(c, second, 0);
     }
 }
 
-void CSketchPainter::DrawBoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d,
-                                        double e, int first)
+void CSketchPainter::DrawBoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& part, int first)
 {
-    BoxDiagramPart(c, p1, p2, a, b, cc, d, e, first != 0, first != 0 ? 0.05 * std::fabs(p1.x - p2.x) : 0.0);
+    BoxDiagramPart(c, part, first != 0, first != 0 ? 0.05 * std::fabs(part.p1.x - part.p2.x) : 0.0);
 }
 
-void CSketchPainter::DrawBoxDiagramPartInset(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d,
-                                             double e, double inset)
+void CSketchPainter::DrawBoxDiagramPartInset(CPlotvia2D* c, const BoxDiagramPartRecord& part, double inset)
 {
-    BoxDiagramPart(c, p1, p2, a, b, cc, d, e, true, inset);
+    BoxDiagramPart(c, part, true, inset);
 }
 
 // The part stands in its box: a bottom zone a high, a top zone b high and the middle between them. The
 // outline (in from the left by the inset) and the zone borders in blue, the middle's guides in pink, the
 // axes in green dashes, the stress curves at the zone borders in black, and rows of arrows: three in each
 // outer zone when d > 0, six in the middle when e > 0.
-void CSketchPainter::BoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e,
-                                    bool first, double inset)
+void CSketchPainter::BoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& part, bool first, double inset)
 {
     if (!c)
         return;
+    const XY p1 = part.p1, p2 = part.p2;
+    double a = part.a, b = part.b, cc = part.c;
+    const double d = part.d, e = part.e;
     const double W = std::fabs(p1.x - p2.x), H = std::fabs(p1.y - p2.y);
     if (cc == 0)
         cc = 0.001;

@@ -47,9 +47,10 @@ double DialogTextHeight(CPlotvia2D* c, XY a, XY b, double textHeight)
 
 } // namespace
 
-void BuildEarthPressureGeometry(XY O[11], XY D[6], XY L[4], double H, double h, double w, double alpha, double beta,
-                                double t, double* arrow)
+void BuildEarthPressureGeometry(XY O[11], XY D[6], XY L[4], const EarthPressureRecord& wall, double* arrow)
 {
+    const double H = wall.H, h = wall.h, w = wall.w, beta = wall.beta, t = wall.t;
+    double alpha = wall.alpha;
     if (alpha >= kHalfPi || alpha <= -kHalfPi)
         alpha = 0;
     const double ta = std::tan(alpha);
@@ -82,15 +83,15 @@ void BuildEarthPressureGeometry(XY O[11], XY D[6], XY L[4], double H, double h, 
         *arrow = 0.08 * H;
 }
 
-void CSketchPainter::DrawEarthPressure(CPlotvia2D* c, double H, double h, double w, double alpha, double beta,
-                                       double g, double q, double t, const int ids[6], bool dimensions, bool loads,
-                                       double fontScale)
+void CSketchPainter::DrawEarthPressure(CPlotvia2D* c, const EarthPressureRecord& wall, const int ids[6],
+                                       bool dimensions, bool loads, double fontScale)
 {
     if (!c)
         return;
+    const double h = wall.h, w = wall.w, beta = wall.beta, g = wall.g, q = wall.q;
     XY O[11], D[6], L[4];
     double s = 0;
-    BuildEarthPressureGeometry(O, D, L, H, h, w, alpha, beta, t, &s);
+    BuildEarthPressureGeometry(O, D, L, wall, &s);
     const XY A = D[2], B(O[4].x, L[3].y + s);
     const double T = DrawFrameAndFit(c, A, B, 4 * fontScale, nullptr, true, true);
     c->BeginDrawing();
@@ -118,27 +119,29 @@ void CSketchPainter::DrawEarthPressure(CPlotvia2D* c, double H, double h, double
         const double left = D[4].x - gap - width;
         const XY at(left, D[4].y + std::max(0.0, std::tan(beta)) * (D[4].x - left) + gap);
         cur_.textHeight = static_cast<float>(size);
-        DrawAngleMark(c, D[4].x, D[4].y, D[5].x, D[5].y, -beta, label, ids[3], false, &at);
+        DrawAngleMark(c, {.corner = D[4], .leg = D[5], .angle = -beta, .text = label, .id = ids[3], .labelAt = at});
         cur_.textHeight = shared;
     }
     if (loads) {
         const double r = std::max(g, q);
-        DrawLineLoad(c, L[0], L[1], r, s, g, g, 0, ids[4], Surcharge(g), "", -1, LoadLabels::BesideBand);
-        DrawLineLoad(c, L[2], L[3], r, s, q, q, 0, ids[5], Surcharge(q), "", -1, LoadLabels::BesideBand);
+        DrawLineLoad(c, {.from = L[0], .to = L[1], .reference = r, .size = s, .q1 = g, .q2 = g, .id = ids[4],
+                         .text1 = Surcharge(g), .labels = LoadLabels::BesideBand});
+        DrawLineLoad(c, {.from = L[2], .to = L[3], .reference = r, .size = s, .q1 = q, .q2 = q, .id = ids[5],
+                         .text1 = Surcharge(q), .labels = LoadLabels::BesideBand});
     }
     c->EndDrawing();
 }
 
-void CSketchPainter::DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, double H, double h, double w, double alpha,
-                                         double beta, double g, double q, double t, bool dimensions, bool loads,
-                                         double fontScale)
+void CSketchPainter::DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, const EarthPressureRecord& wall,
+                                         bool dimensions, bool loads, double fontScale)
 {
     if (!c)
         return;
+    const double H = wall.H, h = wall.h, w = wall.w, g = wall.g, q = wall.q;
     CSketchPainter p;
     XY O[11], D[6], L[4];
     double s = 0;
-    BuildEarthPressureGeometry(O, D, L, H, h, w, alpha, beta, t, &s);
+    BuildEarthPressureGeometry(O, D, L, wall, &s);
     const double T = FittedTextSize(c2, D[2], XY(O[4].x, L[3].y + s), 4 * fontScale);
     p.SetTextSize3D(c, static_cast<float>(T), 16);
     p.Set3DOptions(c, false, true, true);

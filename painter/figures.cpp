@@ -69,14 +69,16 @@ void Face3D(CPlotvia3D* c, std::initializer_list<XYZ> pts)
 
 void CSketchPainter::DrawRotatedRect(CPlotvia2D* c, XY centre, double angle, double width, double height)
 {
-    DrawRotatedRectDimensioned(c, centre, angle, width, height, false, 0, "", 0, "", 0, "", 0);
+    DrawRotatedRectDimensioned(c, centre, angle, width, height, {});
 }
 
 void CSketchPainter::DrawRotatedRectDimensioned(CPlotvia2D* c, XY centre, double angle, double width, double height,
-                                                bool dimensions, double offset, const std::string& widthText,
-                                                int widthId, const std::string& heightText, int heightId,
-                                                const std::string& angleText, int angleId)
+                                                const RectDimensionsRecord& dims)
 {
+    const bool dimensions = dims.on;
+    const double offset = dims.offset;
+    const std::string &widthText = dims.widthText, &heightText = dims.heightText, &angleText = dims.angleText;
+    const int widthId = dims.widthId, heightId = dims.heightId, angleId = dims.angleId;
     if (!c)
         return;
     const double w = width / 2, h = height / 2;
@@ -88,14 +90,17 @@ void CSketchPainter::DrawRotatedRectDimensioned(CPlotvia2D* c, XY centre, double
         return;
     if (widthId > 0 && !widthText.empty()) { // below the bottom side, set off across it
         const XY o = Turn(XY(0, -offset), angle);
-        DrawDimensionOffset(c, p0.x + o.x, p0.y + o.y, p1.x + o.x, p1.y + o.y, 0, -0.001, widthText, widthId, 0, 0);
+        DrawDimensionOffset(c, {.from = XY(p0.x + o.x, p0.y + o.y), .to = XY(p1.x + o.x, p1.y + o.y),
+                                .offset = XY(0, -0.001), .text = widthText, .id = widthId});
     }
     if (heightId > 0 && !heightText.empty()) { // left of the left side
         const XY o = Turn(XY(-offset, 0), angle);
-        DrawDimensionOffset(c, p0.x + o.x, p0.y + o.y, p3.x + o.x, p3.y + o.y, -0.001, 0, heightText, heightId, 0, 0);
+        DrawDimensionOffset(c, {.from = XY(p0.x + o.x, p0.y + o.y), .to = XY(p3.x + o.x, p3.y + o.y),
+                                .offset = XY(-0.001, 0), .text = heightText, .id = heightId});
     }
     if (angleId > 0 && !angleText.empty())
-        DrawAngleMark(c, p0.x, p0.y, p0.x + 0.75 * width, p0.y, angle, angleText, angleId);
+        DrawAngleMark(c, {.corner = p0, .leg = XY(p0.x + 0.75 * width, p0.y), .angle = angle,
+                          .text = angleText, .id = angleId});
 }
 
 void CSketchPainter::DrawSteppedShaft(CPlotvia2D* c, XY p1, XY p2, double d, double e)
@@ -144,11 +149,14 @@ void CSketchPainter::DrawMomentArrow(CPlotvia2D* c, XY centre, XY start, double 
     RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawRatioBars(CPlotvia2D* c, XY p1, XY p2, double textHeight, double reference,
-                                   std::vector<RatioEntry> entries, const std::string& caption1,
-                                   const std::string& caption2, double barWidth, double gap, bool unitLine,
-                                   bool unitLabels)
+void CSketchPainter::DrawRatioBars(CPlotvia2D* c, const RatioBarsRecord& chart)
 {
+    const XY p1 = chart.p1, p2 = chart.p2;
+    const double textHeight = chart.textHeight, reference = chart.reference, gap = chart.gap;
+    double barWidth = chart.barWidth;
+    const std::vector<RatioEntry>& entries = chart.entries;
+    const std::string &caption1 = chart.caption1, &caption2 = chart.caption2;
+    const bool unitLine = chart.unitLine, unitLabels = chart.unitLabels;
     if (!c || entries.empty() || !(reference > 0))
         return;
     XY lo, hi;
@@ -329,10 +337,12 @@ void CSketchPainter::DrawBoltedPlate(CPlotvia2D* c, double x1, double y1, double
     RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawBoltedJoint(CPlotvia2D* c, XY p1, XY p2, double flangeWidth, double flangeHeight,
-                                     double webWidth, double webHeight, int boltKind, int boltColumns, int boltRows,
-                                     double f, double g, double h)
+void CSketchPainter::DrawBoltedJoint(CPlotvia2D* c, XY p1, XY p2, const BoltedJointRecord& joint)
 {
+    const double flangeWidth = joint.flangeWidth, flangeHeight = joint.flangeHeight;
+    const double webWidth = joint.webWidth, webHeight = joint.webHeight;
+    const int boltKind = joint.boltKind, boltColumns = joint.boltColumns, boltRows = joint.boltRows;
+    const double f = joint.f, g = joint.g, h = joint.h;
     if (!c)
         return;
     const double sw = std::max(flangeWidth, webWidth), sh = flangeHeight + webHeight;

@@ -131,9 +131,11 @@ void CSketchPainter::DrawHatching3D(CPlotvia3D* c, XYZ p1, XYZ p2, int orientati
     RestoreAttributes3D(c);
 }
 
-void CSketchPainter::DrawSlopeTriangle(CPlotvia2D* c, XY a, XY b, double l1, double l2, double l3, double l4,
-                                       const std::string& t1, const std::string& t2, double textHeight)
+void CSketchPainter::DrawSlopeTriangle(CPlotvia2D* c, const SlopeTriangleRecord& slope)
 {
+    const XY a = slope.a, b = slope.b;
+    const double l1 = slope.l1, l2 = slope.l2, l3 = slope.l3, l4 = slope.l4, textHeight = slope.textHeight;
+    const std::string &t1 = slope.t1, &t2 = slope.t2;
     if (!c)
         return;
     const XY corner(b.x, a.y);
@@ -145,11 +147,13 @@ void CSketchPainter::DrawSlopeTriangle(CPlotvia2D* c, XY a, XY b, double l1, dou
     SetAttributes(c, 0, 0, 0xC0C0C0, 0);
     DrawPolygon(c, {a, XY(a.x + 0.3 * (corner.x - a.x), a.y), XY(a.x + 0.3 * (b.x - a.x), a.y + 0.3 * (b.y - a.y))});
     // The legs carry the texts; the lengths l3 and l4 set the dimension lines off the legs.
-    DrawDimensionOffset(c, a.x, a.y, corner.x, corner.y, 0, -std::fabs(l3), t1, 0, 0, 0);
-    DrawDimensionOffset(c, corner.x, corner.y, b.x, b.y, std::fabs(l4), 0, t2, 0, 0, 0);
+    DrawDimensionOffset(c, {.from = a, .to = corner, .offset = XY(0, -std::fabs(l3)), .text = t1});
+    DrawDimensionOffset(c, {.from = corner, .to = b, .offset = XY(std::fabs(l4), 0), .text = t2});
     if (a.x < b.x) {
-        DrawDimensionOffset(c, a.x, a.y, corner.x, corner.y, 0, -2 * std::fabs(l3), FormatDouble(l1, 2) + " m", 0, 0, 0);
-        DrawDimensionOffset(c, corner.x, corner.y, b.x, b.y, 2 * std::fabs(l4), 0, FormatDouble(l2, 2) + " m", 0, 0, 0);
+        DrawDimensionOffset(c, {.from = a, .to = corner, .offset = XY(0, -2 * std::fabs(l3)),
+                                .text = FormatDouble(l1, 2) + " m"});
+        DrawDimensionOffset(c, {.from = corner, .to = b, .offset = XY(2 * std::fabs(l4), 0),
+                                .text = FormatDouble(l2, 2) + " m"});
     }
     RestoreAttributes(c);
 }

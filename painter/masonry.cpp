@@ -51,9 +51,14 @@ std::array<XY, 4> Quad(XY a, XY b, XY c, XY d) { return {a, b, c, d}; }
 
 } // namespace
 
-void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, XY a, XY b, double z1, double z2, int brickColour,
-                                    int jointColour, double h, XYZ plane, double L, double j, double g, bool rotate)
+void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, const WallPanelRecord& panel)
 {
+    const XY a = panel.a, b = panel.b;
+    const double z1 = panel.z1, z2 = panel.z2, h = panel.brickHeight;
+    const int brickColour = panel.brickColour, jointColour = panel.jointColour;
+    const XYZ plane = panel.plane;
+    double L = panel.brickLength, j = panel.jointWidth, g = panel.coreInset;
+    const bool rotate = panel.rotate;
     if (!c)
         return;
     if (L == -1.0)

@@ -337,12 +337,16 @@ void CSketchPainter::DrawDimensionLine(CPlotvia2D* c, double x1, double y1, doub
 {
     const double ox = IsEqualRounded(y1, y2, 4) ? 0.0 : -0.0001;
     const double oy = IsEqualRounded(x1, x2, 4) ? 0.0 : -0.0001;
-    DrawDimensionOffset(c, x1, y1, x2, y2, ox, oy, text, id, size, side);
+    DrawDimensionOffset(c, {.from = XY(x1, y1), .to = XY(x2, y2), .offset = XY(ox, oy), .text = text, .id = id,
+                            .size = size, .side = side});
 }
 
-void CSketchPainter::DrawDimensionOffset(CPlotvia2D* c, double x1, double y1, double x2, double y2, double ox,
-                                         double oy, const std::string& text, int id, double size, int side)
+void CSketchPainter::DrawDimensionOffset(CPlotvia2D* c, const DimensionRecord& dim)
 {
+    double x1 = dim.from.x, y1 = dim.from.y, x2 = dim.to.x, y2 = dim.to.y, ox = dim.offset.x, size = dim.size;
+    const double oy = dim.offset.y;
+    const std::string& text = dim.text;
+    const int id = dim.id, side = dim.side;
     if (!c || (x1 == x2 && y1 == y2))
         return;
     if (size <= 0)
@@ -360,10 +364,13 @@ void CSketchPainter::DrawDimensionOffset(CPlotvia2D* c, double x1, double y1, do
     RestoreAttributes(c);
 }
 
-std::pair<XY, XY> CSketchPainter::DrawAngleMark(CPlotvia2D* c, double xa, double ya, double xb, double yb,
-                                                double angle, const std::string& text, int id, bool labelOutside,
-                                                const XY* labelAt)
+std::pair<XY, XY> CSketchPainter::DrawAngleMark(CPlotvia2D* c, const AngleMarkRecord& mark)
 {
+    const double xa = mark.corner.x, ya = mark.corner.y, xb = mark.leg.x, yb = mark.leg.y, angle = mark.angle;
+    const std::string& text = mark.text;
+    const int id = mark.id;
+    const bool labelOutside = mark.labelOutside;
+    const std::optional<XY>& labelAt = mark.labelAt;
     if (!c)
         return {XY(xa, ya), XY(xa, ya)};
     const double d = angle * 57.29577951308232;
@@ -512,9 +519,11 @@ double LoadLabelRoom(double textHeight, int rows) { return rows * (1 + kLabelGap
 // The labels' anchors (left end of the base line) in the band's own frame: the member along x from L0 to
 // L3, the ordinates on the side of L2 and L5. The texts run along x and rise by the text height from
 // their anchors.
-void CSketchPainter::PlaceBesideBand(XY L0, XY L2, XY L3, XY L5, double arrow, double w1, double w2, double w,
-                                     bool both, bool fromStart, XY& t1, XY& t2, XY& t3) const
+void CSketchPainter::PlaceBesideBand(const BandLabelLayout& band, XY& t1, XY& t2, XY& t3) const
 {
+    const XY L0 = band.L0, L2 = band.L2, L3 = band.L3, L5 = band.L5;
+    const double arrow = band.arrow, w1 = band.w1, w2 = band.w2, w = band.w;
+    const bool both = band.both, fromStart = band.fromStart;
     const double th = cur_.textHeight, gap = kLabelGap * th;
     // +1: the ordinates stand on the positive side of the member.
     const double side = L2.y + L5.y >= 0 ? 1.0 : -1.0;
@@ -544,10 +553,14 @@ void CSketchPainter::PlaceBesideBand(XY L0, XY L2, XY L3, XY L5, double arrow, d
     t2 = XY(L5.x - w2 / 2, row(meet ? 1 : 0));
 }
 
-void CSketchPainter::DrawLineLoad(CPlotvia2D* c, XY p1, XY p2, double ref, double S, double q1, double q2,
-                                  double angle, int id, const std::string& text1, const std::string& text2, double p,
-                                  LoadLabels labels)
+void CSketchPainter::DrawLineLoad(CPlotvia2D* c, const LineLoadRecord& load)
 {
+    XY p1 = load.from, p2 = load.to;
+    double ref = load.reference, q1 = load.q1, q2 = load.q2;
+    const double S = load.size, angle = load.angle, p = load.percent;
+    const int id = load.id;
+    const std::string &text1 = load.text1, &text2 = load.text2;
+    const LoadLabels labels = load.labels;
     if (!c || (p1.x == p2.x && p1.y == p2.y) || (q1 == 0 && q2 == 0))
         return;
     const double A = ArrowSize(S, p, 35);
@@ -582,7 +595,8 @@ void CSketchPainter::DrawLineLoad(CPlotvia2D* c, XY p1, XY p2, double ref, doubl
     pt[T2] = keepWithin(XY(pt[L5].x - w2 / 2, pt[L5].y - 0.1 * S));
     pt[T3] = keepWithin(XY((pt[L2].x + pt[L5].x) / 2 - w / 2, (pt[L2].y + pt[L5].y) / 2 - 0.1 * S));
     if (labels != LoadLabels::AtOrdinates)
-        PlaceBesideBand(pt[L0], pt[L2], pt[L3], pt[L5], A, w1, w2, w, both, labels == LoadLabels::BesideFromStart,
+        PlaceBesideBand({.L0 = pt[L0], .L2 = pt[L2], .L3 = pt[L3], .L5 = pt[L5], .arrow = A, .w1 = w1, .w2 = w2,
+                         .w = w, .both = both, .fromStart = labels == LoadLabels::BesideFromStart},
                         pt[T1], pt[T2], pt[T3]);
     const double dir = DirectionAngle(p1.x, p1.y, p2.x, p2.y);
     RotateTranslateXYArray(pt, Count, dir, p1.x, p1.y);
@@ -663,9 +677,11 @@ void CSketchPainter::DrawPointLoad(CPlotvia2D* c, XY at, double ref, double S, d
     RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawLineLoad3D(CPlotvia3D* c, XYZ a, XYZ b, double ref, double S, double q1, double q2,
-                                    XYZ direction, const std::string& text1, const std::string& text2, double p)
+void CSketchPainter::DrawLineLoad3D(CPlotvia3D* c, const LineLoad3DRecord& load)
 {
+    XYZ a = load.from, b = load.to, direction = load.direction;
+    double ref = load.reference, S = load.size, q1 = load.q1, q2 = load.q2, p = load.percent;
+    const std::string &text1 = load.text1, &text2 = load.text2;
     if (!c || (q1 == 0 && q2 == 0) || (IsEqualRounded(a.x, b.x, 4) && IsEqualRounded(a.y, b.y, 4)))
         return;
     const double A = ArrowSize(S, p, 20);
@@ -857,10 +873,12 @@ void DrawMessageSketch(CPlotvia2D* c, const std::string& text)
     c->SetViewExtents(0, 0, 0, 0);
 }
 
-void CSketchPainter::DrawLineLoadByControl(CPlotvia2D* c, XY p1, XY p2, double ref, double S, double q1, double q2,
-                                           double angle, int id, const std::string& text1, const std::string& text2,
-                                           double p)
+void CSketchPainter::DrawLineLoadByControl(CPlotvia2D* c, const LineLoadRecord& load)
 {
+    XY p1 = load.from, p2 = load.to;
+    double ref = load.reference, S = load.size, q1 = load.q1, q2 = load.q2, angle = load.angle, p = load.percent;
+    const int id = load.id;
+    const std::string &text1 = load.text1, &text2 = load.text2;
     if (!c)
         return;
     q1 = std::max(q1, 0.0), q2 = std::max(q2, 0.0);

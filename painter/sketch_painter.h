@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry/point_records.h"
+#include "painter/draw_records.h"
 #include "painter/point_vectors.h"
 #include "platform/graph/graph_plot.h"
 
@@ -61,53 +62,6 @@ inline void ToFloats(XYZ p, float* out)
 {
     out[0] = static_cast<float>(p.x), out[1] = static_cast<float>(p.y), out[2] = static_cast<float>(p.z);
 }
-
-// One bar of CSketchPainter::DrawBarChart.
-struct BarRecord
-{
-    int lowColour = 0;    // below the first limit
-    int middleColour = 0; // between the limits
-    int highColour = 0;   // above the second limit
-    std::string baseLabel;
-    double value = 0;
-    std::string endLabel;
-};
-
-// One column of CSketchPainter::DrawProfileChart; group 0 carries the heights.
-struct ProfileRecord
-{
-    int group = 0;
-    std::string label;
-    std::vector<double> values;
-    double offset = 0;    // negative: moves the outline right by its magnitude (normalised) in bar widths
-    double reference = 0; // fallback maximum of the group; for group 0 the scale of the level lines
-    double maximum = 0;
-    double widthFactor = 1;
-};
-
-// One column of CSketchPainter::DrawRatioBars: its value (1 is the reference level), the text below its
-// foot and the text above its top.
-struct RatioEntry
-{
-    double value = 0;
-    std::string label;
-    std::string valueText;
-};
-
-// One marked value of CSketchPainter::DrawSideScale: a dashed line across the rectangle in its colour.
-struct ScaleEntry
-{
-    int colour = 0;
-    std::string text;
-    double value = 0;
-};
-
-// One labelled dimension of CSketchPainter::DrawRotatedColumn3D; a number of 0 leaves it out.
-struct ColumnDimension
-{
-    double number = 0;
-    std::string text;
-};
 
 class CSketchPainter
 {
@@ -162,16 +116,13 @@ public:
     void DrawCaption(CPlotvia2D* c, const std::string& text, int format, bool refresh, int size);
     void DrawDimensionLine(CPlotvia2D* c, double x1, double y1, double x2, double y2, const std::string& text, int id,
                            double size, int side);
-    void DrawDimensionOffset(CPlotvia2D* c, double x1, double y1, double x2, double y2, double ox, double oy,
-                             const std::string& text, int id, double size, int side);
+    void DrawDimensionOffset(CPlotvia2D* c, const DimensionRecord& dim);
     // angle in radians, signed; an empty text labels the mark with the angle in degrees. labelOutside puts
-    // the label beyond the corner, away from the leg a-b and below it, where a roof's eaves keep the loads
-    // and supports that would lie under a label beside the arc. Returns that label's lower left and upper
-    // right corners (both the corner point without labelOutside or when nothing is drawn).
+    // the label beyond the corner, away from the leg corner-leg and below it, where a roof's eaves keep the
+    // loads and supports that would lie under a label beside the arc. Returns that label's lower left and
+    // upper right corners (both the corner point without labelOutside or when nothing is drawn).
     // With labelAt, the label's lower left corner stands there instead: the caller has found it room.
-    std::pair<XY, XY> DrawAngleMark(CPlotvia2D* c, double xa, double ya, double xb, double yb, double angle,
-                       const std::string& text = std::string(), int id = 0, bool labelOutside = false,
-                       const XY* labelAt = nullptr);
+    std::pair<XY, XY> DrawAngleMark(CPlotvia2D* c, const AngleMarkRecord& mark);
     void DrawArrow(CPlotvia2D* c, XY tail, XY tip, double head, int id);
     void DrawDirectionSymbol(CPlotvia2D* c, XY at, int kind, double angleDeg, const std::string& text);
     // A body swept from z1 to z2 over the outline (x mirrored); nothing when the control refuses it.
@@ -186,10 +137,8 @@ public:
     // diagram when it fits between the arrows and under the top line, else beyond the top line, as
     // LoadLabelRoom says; BesideFromStart puts a single label beyond the top line from the band's start
     // (of the smaller x) rather than centred, for a band with something beside its start.
-    enum class LoadLabels { AtOrdinates, BesideBand, BesideFromStart };
-    void DrawLineLoad(CPlotvia2D* c, XY p1, XY p2, double ref, double S, double q1, double q2, double angle, int id,
-                      const std::string& text1, const std::string& text2, double p,
-                      LoadLabels labels = LoadLabels::AtOrdinates);
+    using LoadLabels = ::LoadLabels;
+    void DrawLineLoad(CPlotvia2D* c, const LineLoadRecord& load);
     void DrawPointLoad(CPlotvia2D* c, XY at, double ref, double S, double q, double angle, int id,
                        const std::string& text, double p);
     // What a load band or arrow stands for and how high its ordinates are drawn, as handed on to the
@@ -204,8 +153,7 @@ public:
     // Every load band and arrow drawn from now on is appended to `log` (none when null), so that a
     // picture can be checked for ordinates to scale.
     void RecordLoads(std::vector<DrawnLoad>* log) { loadLog_ = log; }
-    void DrawLineLoad3D(CPlotvia3D* c, XYZ a, XYZ b, double ref, double S, double q1, double q2, XYZ direction,
-                        const std::string& text1, const std::string& text2, double p);
+    void DrawLineLoad3D(CPlotvia3D* c, const LineLoad3DRecord& load);
     void DrawPolyLoad3D(CPlotvia3D* c, std::vector<XYZValue> points, double ref, double S, XYZ direction,
                         const std::string& text, double p);
     void DrawBox3D(CPlotvia3D* c, XYZ a, XYZ b, const std::string& text);
@@ -249,8 +197,7 @@ public:
     // ---- further drawing operations -----------------------------------------------------------------------
     void BeginDrawing(CPlotvia2D* c);
     // A line load through the control's own figure; angle in degrees, -1 the line's inclination.
-    void DrawLineLoadByControl(CPlotvia2D* c, XY p1, XY p2, double ref, double S, double q1, double q2, double angle,
-                               int id, const std::string& text1, const std::string& text2, double p);
+    void DrawLineLoadByControl(CPlotvia2D* c, const LineLoadRecord& load);
     // A single load through the control's own figure; angle in degrees (0, 90, 180, 270), -1 for 0.
     void DrawPointLoadByControl(CPlotvia2D* c, XY at, double ref, double S, double q, double angle,
                                 const std::string& text, double p);
@@ -277,20 +224,16 @@ public:
     // the brick colour, the face in the plane the selector masks ((1, 1, 0), (1, 0, 1) or (0, 1, 1)).
     // L, j and g of -1 stand for 2 h, 0.1 h and 0.15 h. Works on a fresh painter state of its own. A panel
     // of more than kMaxWallBricks bricks gets one plain body in the brick colour in place of the bricks.
-    void DrawBuilding3D(CPlotvia3D* c, XY a, XY b, double z1, double z2, int brickColour, int jointColour, double h,
-                        XYZ plane, double L, double j, double g, bool rotate);
+    void DrawBuilding3D(CPlotvia3D* c, const WallPanelRecord& panel);
 
     // ---- beam and load diagrams ---------------------------------------------------------------------
     // kind 0/16 the closed stepped bracket, 1/17 the open one (16, 17 mirrored in x); other kinds draw
     // only the edge P2-P3 and the outline moved to P6.
-    void DrawBracketSection(CPlotvia2D* c, int kind, int colour, double x0, double y0, double A, double B, double C,
-                            double D, double E, XYVector outline);
+    void DrawBracketSection(CPlotvia2D* c, const BracketSectionRecord& section);
     // A beam over hinged supports at the running sums of the spans; kind 1 hangs it below the point.
-    void DrawContinuousBeam(CPlotvia2D* c, int kind, int colour, XY at, std::vector<double> spans, double d,
-                            double b, double e, double l, double r);
+    void DrawContinuousBeam(CPlotvia2D* c, const ContinuousBeamRecord& beam);
     // L, A, T of -1 take 2 T, 0.75 T and the current text height.
-    void DrawNodeLoads(CPlotvia2D* c, XY node, double L, double A, double T, bool labels, bool hLeft, bool pAbove,
-                       bool mFirst, bool hRight, bool pBelow, bool mSecond);
+    void DrawNodeLoads(CPlotvia2D* c, XY node, const NodeLoadsRecord& loads);
     // The start and n further points of the parabola through the three points, as lines; n is capped at
     // kMaxPolygonPoints.
     void DrawParabola(CPlotvia2D* c, XY start, XY p1, XY p2, int n);
@@ -300,18 +243,17 @@ public:
     // The cross-section of a retaining wall (see BuildEarthPressureGeometry) into an open drawing; ids in
     // the order terrain height, water height, wall inclination, terrain angle, permanent and variable
     // surcharge.
-    void DrawEarthPressure(CPlotvia2D* c, double H, double h, double w, double alpha, double beta, double g, double q,
-                           double t, const int ids[6], bool dimensions, bool loads, double fontScale);
+    void DrawEarthPressure(CPlotvia2D* c, const EarthPressureRecord& wall, const int ids[6], bool dimensions,
+                           bool loads, double fontScale);
     // The same section as three bodies swept to z = -H, on a painter state of its own; the 2D control,
     // when given, only yields the text height (its picture is left as it is).
-    void DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, double H, double h, double w, double alpha, double beta,
-                             double g, double q, double t, bool dimensions, bool loads, double fontScale);
+    void DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, const EarthPressureRecord& wall, bool dimensions,
+                             bool loads, double fontScale);
 
     // ---- charts ---------------------------------------------------------------------------------------
     // Bars between two limit lines; bar width -1 and gap 0 are computed. Nothing without bars or for a
     // largest value of 0 or less (the bars would have no scale).
-    void DrawBarChart(CPlotvia2D* c, XY p1, XY p2, double T, double limit1, double limit2, std::vector<BarRecord> bars,
-                      const std::string& label1, const std::string& label2, double barWidth, double gap);
+    void DrawBarChart(CPlotvia2D* c, const BarChartRecord& chart);
     // The band between the lower and upper envelope along an axis turned by `angle` (radians) about the
     // box's left edge at mid-height, labelled at its ends and extremes; mode 2 mirrors it along x.
     void DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle, fXZZVector envelope, int mode, int fillColour);
@@ -322,15 +264,12 @@ public:
     // A diagram of two parts side by side (the first half and the last quarter of the box): the zones of
     // heights e and |o - g| (first) and f and |o - h| (second) scaled by H / o, stroke sizes from l and m,
     // arrows of 0.75 r (t) in the outer zones and 0.5 r (u) in the middle.
-    void DrawBoxDiagram(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f, double g,
-                        double h, double l, double m, double o, double r, bool t, bool u);
+    void DrawBoxDiagram(CPlotvia2D* c, const BoxDiagramRecord& box);
     // The same with the second part set in by `inset` from its left edge.
-    void DrawBoxDiagramInset(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f, double g,
-                             double h, double l, double m, double o, double r, bool t, bool u, double inset);
-    // One part: bottom zone a, top zone b, stroke size c, arrow heads d (outer zones) and e (middle).
-    void DrawBoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e, int first);
-    void DrawBoxDiagramPartInset(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e,
-                                 double inset);
+    void DrawBoxDiagramInset(CPlotvia2D* c, const BoxDiagramRecord& box, double inset);
+    // One part; the first (first != 0) draws its zone borders and is set in by 0.05 of its width.
+    void DrawBoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& part, int first);
+    void DrawBoxDiagramPartInset(CPlotvia2D* c, const BoxDiagramPartRecord& part, double inset);
 
     // ---- triangles and cylinders ------------------------------------------------------------------------
     // A filled triangle: its apex, and a base of width b at the distance l back along the angle (degrees).
@@ -374,8 +313,7 @@ public:
     void DrawHatching3D(CPlotvia3D* c, XYZ p1, XYZ p2, int orientation, int lines);
     // A slope mark between the points: two grey triangles, the texts on the legs and, for a first point
     // left of the second, the lengths l1 and l2 in metres; l3 and l4 set the dimension lines off.
-    void DrawSlopeTriangle(CPlotvia2D* c, XY a, XY b, double l1, double l2, double l3, double l4,
-                           const std::string& t1, const std::string& t2, double textHeight);
+    void DrawSlopeTriangle(CPlotvia2D* c, const SlopeTriangleRecord& slope);
 
     // ---- small figures of structural drawings --------------------------------------------------------------
     // A rectangle turned by `angle` (radians) about its centre, filled in the current attributes.
@@ -383,9 +321,7 @@ public:
     // The same with dimension lines set off by `offset` (width below, height left) and an angle mark at the
     // first corner; each only when its id is above 0 and its text is given.
     void DrawRotatedRectDimensioned(CPlotvia2D* c, XY centre, double angle, double width, double height,
-                                    bool dimensions, double offset, const std::string& widthText, int widthId,
-                                    const std::string& heightText, int heightId, const std::string& angleText,
-                                    int angleId);
+                                    const RectDimensionsRecord& dims);
     // A shaft of width d on p1-p2, topped at p2 by layers 1.7 d, 1.4 d and d wide and 0.2 e, 0.5 e and
     // 0.3 e high; nothing for d <= 0.
     void DrawSteppedShaft(CPlotvia2D* c, XY p1, XY p2, double d, double e);
@@ -395,9 +331,7 @@ public:
     // Columns of the entries' values against the reference level 1; bar width <= 0 is computed from the
     // gap. With both switches a grey line at 1 and the axis labels "0" and "1". Nothing for a reference
     // of 0 or less.
-    void DrawRatioBars(CPlotvia2D* c, XY p1, XY p2, double textHeight, double reference,
-                       std::vector<RatioEntry> entries, const std::string& caption1, const std::string& caption2,
-                       double barWidth, double gap, bool unitLine, bool unitLabels);
+    void DrawRatioBars(CPlotvia2D* c, const RatioBarsRecord& chart);
     // A scale of `value` along side 1 (below), 2 (above), 3 (left) or 4 (right) of the rectangle with
     // dashed lines across it at the entries' values. Nothing for a value of 0 or less.
     void DrawSideScale(CPlotvia2D* c, XY p1, XY p2, int side, double textHeight, double value,
@@ -412,8 +346,7 @@ public:
     void DrawBoltedPlate(CPlotvia2D* c, double x1, double y1, double x2, double y2, double widthRatio,
                          double heightRatio, int flags, int rows);
     // A T section (flange over web) fitted into the rectangle, bolt groups on its web.
-    void DrawBoltedJoint(CPlotvia2D* c, XY p1, XY p2, double flangeWidth, double flangeHeight, double webWidth,
-                         double webHeight, int boltKind, int boltColumns, int boltRows, double f, double g, double h);
+    void DrawBoltedJoint(CPlotvia2D* c, XY p1, XY p2, const BoltedJointRecord& joint);
     // Black bolt dots: kind 1 one, 2 to 8 that many at offsets x and 1.5 x, others a three by three grid.
     void DrawBoltGroup(CPlotvia2D* c, XY centre, int kind, double spacing);
     // A box standing along y between a and b, its section width × depth about (b.x, b.z) turned by the
@@ -455,14 +388,20 @@ public:
 
 private:
     std::vector<DrawnLoad>* loadLog_ = nullptr;
-    void DrawBoxDiagramParts(CPlotvia2D* c, double x1, double y1, double x2, double y2, double e, double f, double g,
-                             double h, double l, double m, double o, double r, bool t, bool u, const double* inset);
-    void BoxDiagramPart(CPlotvia2D* c, XY p1, XY p2, double a, double b, double cc, double d, double e, bool first,
-                        double inset);
+    void DrawBoxDiagramParts(CPlotvia2D* c, const BoxDiagramRecord& box, const double* inset);
+    void BoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& part, bool first, double inset);
     XYZ AxisSymbol(CPlotvia3D* c, XYZ at, XYZ direction, double size);
     void Send2D(CPlotvia2D* c);
-    void PlaceBesideBand(XY L0, XY L2, XY L3, XY L5, double arrow, double w1, double w2, double w, bool both,
-                         bool fromStart, XY& t1, XY& t2, XY& t3) const;
+    // A load band in its own frame, as PlaceBesideBand lays its labels out: the member from L0 to L3, the
+    // ordinates' tops L2 and L5, the arrow heads' length, the label widths (w1, w2 at the ordinates, w the
+    // single label), whether both values are labelled, and whether a single label starts at the band's start.
+    struct BandLabelLayout
+    {
+        XY L0, L2, L3, L5;
+        double arrow = 0, w1 = 0, w2 = 0, w = 0;
+        bool both = false, fromStart = false;
+    };
+    void PlaceBesideBand(const BandLabelLayout& band, XY& t1, XY& t2, XY& t3) const;
     // The polygon of DrawPolygon from points the caller keeps (arrow heads and load diagrams draw
     // thousands per sketch, and a vector per figure would cost more than the drawing).
     void DrawPolygonPoints(CPlotvia2D* c, const XY* points, size_t n);
@@ -483,15 +422,14 @@ private:
 
 // The moment diagram of one span in the box p1-p2, with a painter state of its own. Nothing for a span
 // or a box width of zero (the scale would be infinite).
-void DrawMomentDiagram(CPlotvia2D* c, XY p1, XY p2, double L, double xM, double maxM, bool grid, int fillColour,
-                       const std::string& leftLabel, const std::string& rightLabel, double T, bool arrows);
+void DrawMomentDiagram(CPlotvia2D* c, const MomentDiagramRecord& d);
 // The points of the earth-pressure sketch, origin at the foot of the wall's back face, y up: the outline
 // (back foot, back crest, front crest, front foot, toe top, toe bottom, far soil foot, far water point,
 // far terrain point, terrain and water at the wall), the dimension points (water height, terrain height,
 // angle corner and leg end) and the surcharge lines; the arrow size is 0.08 H. An inclination of the back
 // face of 90 degrees or more either way counts as a vertical wall.
-void BuildEarthPressureGeometry(XY outline[11], XY dims[6], XY loads[4], double H, double h, double w, double alpha,
-                                double beta, double t, double* arrow);
+void BuildEarthPressureGeometry(XY outline[11], XY dims[6], XY loads[4], const EarthPressureRecord& wall,
+                                double* arrow);
 void EndSketchDrawing(CPlotvia2D* c);
 // A face of seven coloured circles of size c about (x, y), drawn with a painter state of its own; begin
 // opens a drawing pass, finish redraws and resets the view.

@@ -45,8 +45,9 @@ void DrawEarthPressureSketch2D(CLastData& data)
     const CLastData::CSteu& steu = data.m_steu;
     CSketchPainter p;
     // The wall stands a tenth higher than the backfill.
-    p.DrawEarthPressure(c, 1.1 * v.hE, v.hE, v.hW, v.alpha, v.beta, v.gv, v.qv, kCrestWidth, kEarthPressureIds,
-                        steu.bemassung2d != 0, steu.lasten2d != 0, steu.schriftgrad2d);
+    const EarthPressureRecord wall{.H = 1.1 * v.hE, .h = v.hE, .w = v.hW, .alpha = v.alpha, .beta = v.beta, .g = v.gv,
+                                   .q = v.qv, .t = kCrestWidth};
+    p.DrawEarthPressure(c, wall, kEarthPressureIds, steu.bemassung2d != 0, steu.lasten2d != 0, steu.schriftgrad2d);
     AddSketchMenuItems2D(c, steu, kEarthPressureSketchMenu);
     FinishSketch2D(p, c, SketchText("Erddrücke"));
 }
@@ -56,7 +57,9 @@ void DrawEarthPressureSketch3D(CLastData& data)
     const EarthPressureValues v = ReadEarthPressure(data);
     const CLastData::CSteu& steu = data.m_steu;
     CSketchPainter p;
-    p.DrawEarthPressure3D(data.m_p3DGraph, data.m_p2DGraph, 1.1 * v.hE, v.hE, v.hW, v.alpha, v.beta, v.gv, v.qv,
-                          kCrestWidth, steu.bemassung3d != 0, steu.lasten3d != 0, steu.schriftgrad3d);
+    const EarthPressureRecord wall{.H = 1.1 * v.hE, .h = v.hE, .w = v.hW, .alpha = v.alpha, .beta = v.beta, .g = v.gv,
+                                   .q = v.qv, .t = kCrestWidth};
+    p.DrawEarthPressure3D(data.m_p3DGraph, data.m_p2DGraph, wall, steu.bemassung3d != 0, steu.lasten3d != 0,
+                          steu.schriftgrad3d);
     AddSketchMenuItems3D(data.m_p3DGraph, steu, kEarthPressureSketchMenu);
 }

@@ -206,11 +206,13 @@ void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
     if (steu.lasten2d) {
         // From the left eaves: centred, a label wider than the roof would reach over the dimensions at the
         // left.
-        p.DrawLineLoad(c, snow1, snow2, d.maxLoad, d.loadSize, d.sk, d.sk, 2 * M_PI, kIdSnow, d.lblSnow, "", -1,
-                       CSketchPainter::LoadLabels::BesideFromStart);
+        p.DrawLineLoad(c, {.from = snow1, .to = snow2, .reference = d.maxLoad, .size = d.loadSize, .q1 = d.sk,
+                           .q2 = d.sk, .angle = 2 * M_PI, .id = kIdSnow, .text1 = d.lblSnow,
+                           .labels = CSketchPainter::LoadLabels::BesideFromStart});
         if (d.showDrift)
-            p.DrawLineLoad(c, drift1, drift2, 1.0, d.loadSize, d.driftAtLeft ? 1.0 : 0.0, d.driftAtLeft ? 0.0 : 1.0, 0,
-                           kIdDrift, d.lblDrift, "", -1, kBeside);
+            p.DrawLineLoad(c, {.from = drift1, .to = drift2, .reference = 1.0, .size = d.loadSize,
+                               .q1 = d.driftAtLeft ? 1.0 : 0.0, .q2 = d.driftAtLeft ? 0.0 : 1.0, .id = kIdDrift,
+                               .text1 = d.lblDrift, .labels = kBeside});
     }
     if (d.showTopView) {
         p.SetAttributes(c, 0x000000, 0, 0xC0C0C0, 0);
@@ -228,8 +230,8 @@ void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
             DrawDimensionBeside(p, c, XY(x, P[37].y), XY(x, P[38].y), d.lblLength, kIdLength, XY(1, 0));
         }
         if (steu.lasten2d)
-            p.DrawLineLoad(c, P[43], P[44], d.maxLoad, d.loadSize, d.q, d.q, M_PI, kIdGust, d.lblGust, "", -1,
-                           kBeside);
+            p.DrawLineLoad(c, {.from = P[43], .to = P[44], .reference = d.maxLoad, .size = d.loadSize, .q1 = d.q,
+                               .q2 = d.q, .angle = M_PI, .id = kIdGust, .text1 = d.lblGust, .labels = kBeside});
         DrawViewCaptions(p, c, XY(P[45].x, captionY), "Frontansicht", XY(P[46].x, captionY), "Draufsicht");
     }
     FinishSketch2D(p, c, FlatRoofCaption(d));

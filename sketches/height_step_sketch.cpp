@@ -207,8 +207,10 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
     }
 
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, P[30], P[31], 1.0, d.size015, 1.0, 1.0, 0, kIdSnow, d.lblSnow, "", -1, kBeside);
-        p.DrawLineLoad(c, P[32], P[33], std::max(d.sa, d.se), d.size015, d.sa, d.se, 0, 0, "", "", -1, kBeside);
+        p.DrawLineLoad(c, {.from = P[30], .to = P[31], .reference = 1.0, .size = d.size015, .q1 = 1.0, .q2 = 1.0,
+                           .id = kIdSnow, .text1 = d.lblSnow, .labels = kBeside});
+        p.DrawLineLoad(c, {.from = P[32], .to = P[33], .reference = std::max(d.sa, d.se), .size = d.size015,
+                           .q1 = d.sa, .q2 = d.se, .labels = kBeside});
         DrawDriftLabels(p, c, d, P[32], P[33], t);
     }
     if (steu.bemassung2d) {

@@ -417,7 +417,8 @@ void DrawEarthPressureDiagram(CSketchPainter& p, CPlotvia2D* c, double x, double
             // A piece of no length or no pressure draws nothing, so its start gets no label.
             if (a.z == b.z || (a.e == 0.0 && b.e == 0.0))
                 continue;
-            p.DrawLineLoad(c, at(a.z), at(b.z), reference, S, a.e, b.e, 0.0, 0, "", "", -1);
+            p.DrawLineLoad(c, {.from = at(a.z), .to = at(b.z), .reference = reference, .size = S, .q1 = a.e,
+                               .q2 = b.e});
             labelled.push_back(a);
             if (i + 2 == s.size())
                 labelled.push_back(b);
@@ -451,8 +452,9 @@ void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDe
     const double H = 100 * hE, alpha = alphaDeg * std::numbers::pi / 180, beta = betaDeg * std::numbers::pi / 180;
     CSketchPainter p;
     const int ids[6] = {0, 0, 0, 0, 0, 0};
-    p.DrawEarthPressure(c, H, H, 100 * std::clamp(hW, 0.0, hE), alpha, beta, gv, qv, 0.12 * H, ids, true,
-                        gv != 0.0 || qv != 0.0, textFactor);
+    const EarthPressureRecord wall{.H = H, .h = H, .w = 100 * std::clamp(hW, 0.0, hE), .alpha = alpha, .beta = beta,
+                                   .g = gv, .q = qv, .t = 0.12 * H};
+    p.DrawEarthPressure(c, wall, ids, true, gv != 0.0 || qv != 0.0, textFactor);
     c->BeginDrawing();
     // The diagram beside the section, on a vertical axis of the wall's height.
     const double ta = std::fabs(alpha) < std::numbers::pi / 2 ? std::tan(alpha) : 0.0;

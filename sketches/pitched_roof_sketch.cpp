@@ -215,7 +215,8 @@ void DrawDrift2D(CSketchPainter& p, CPlotvia2D* c, const PitchedRoof& r, const R
     double qa = h.peakAtA ? 1.0 : 0.0, qb = h.peakAtA ? 0.0 : 1.0;
     if (a.x > b.x)
         std::swap(a, b), std::swap(qa, qb);
-    p.DrawLineLoad(c, a, b, 1.0, r.size6, qa, qb, 0, h.driftId, h.driftLabel, "", -1, kBeside);
+    p.DrawLineLoad(c, {.from = a, .to = b, .reference = 1.0, .size = r.size6, .q1 = qa, .q2 = qb, .id = h.driftId,
+                       .text1 = h.driftLabel, .labels = kBeside});
 }
 
 void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
@@ -245,16 +246,19 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
         p.DrawPolygon(c, SlabOf(r, h));
     }
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, XY(gustX, P[14].y), XY(gustX, P[15].y), r.maxLoad, r.size6, r.q, r.q, 2 * kPi, kIdGust,
-                       r.lblGust, "", -1, kBeside);
+        p.DrawLineLoad(c, {.from = XY(gustX, P[14].y), .to = XY(gustX, P[15].y), .reference = r.maxLoad,
+                           .size = r.size6, .q1 = r.q, .q2 = r.q, .angle = 2 * kPi, .id = kIdGust, .text1 = r.lblGust,
+                           .labels = kBeside});
         // Snow at unit height: the label carries its value.
-        p.DrawLineLoad(c, P[16], P[17], 1.0, r.size6, 1.0, 1.0, 0, kIdSnow, r.lblSnow, "", -1, kBeside);
+        p.DrawLineLoad(c, {.from = P[16], .to = P[17], .reference = 1.0, .size = r.size6, .q1 = 1.0, .q2 = 1.0,
+                           .id = kIdSnow, .text1 = r.lblSnow, .labels = kBeside});
         for (const RoofHalf& h : r.halves) {
             // The underwind acts with the gust pressure, below the overhang.
             for (const Underwind& u : h.underwinds)
                 if (u.length != 0)
-                    p.DrawLineLoad(c, P[u.a], P[u.b], r.maxLoad, r.size6, r.q, r.q, -kPi, u.id, u.label, "", -1,
-                                   kBeside);
+                    p.DrawLineLoad(c, {.from = P[u.a], .to = P[u.b], .reference = r.maxLoad, .size = r.size6,
+                                       .q1 = r.q, .q2 = r.q, .angle = -kPi, .id = u.id, .text1 = u.label,
+                                       .labels = kBeside});
             if (h.showDrift)
                 DrawDrift2D(p, c, r, h, room);
         }
@@ -285,8 +289,9 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
         // The rows below the eaves start under the pitch labels.
         double yFirst = r.yBase;
         for (const RoofHalf& h : r.halves) {
-            const auto [low, high] = p.DrawAngleMark(c, P[h.angleCorner].x, P[h.angleCorner].y, P[h.angleLeg].x,
-                                                     P[h.angleLeg].y, h.angle, h.angleLabel, h.angleId, true);
+            const auto [low, high] = p.DrawAngleMark(c, {.corner = P[h.angleCorner],
+                                                         .leg = P[h.angleLeg], .angle = h.angle,
+                                                         .text = h.angleLabel, .id = h.angleId, .labelOutside = true});
             roomLeft = std::min(roomLeft, low.x), roomRight = std::max(roomRight, high.x);
             if (low.x != high.x || low.y != high.y)
                 yFirst = std::min(yFirst, low.y - 0.5 * t);
@@ -359,8 +364,9 @@ void DrawPitchedRoof3D(CLastData& data, const PitchedRoof& r)
                             dim.label);
     if (steu.lasten3d) {
         auto load = [&](int a, int b, double ref, double q1, double q2, double deg, const std::string& label) {
-            p.DrawLineLoad3D(c3, XYZ::XYZFromXY(P[a], 0), XYZ::XYZFromXY(P[b], 0), ref, r.size4, q1, q2,
-                             UnitNormalXYZ(deg), label, "", -1.0);
+            p.DrawLineLoad3D(c3, {.from = XYZ::XYZFromXY(P[a], 0), .to = XYZ::XYZFromXY(P[b], 0), .reference = ref,
+                                  .size = r.size4, .q1 = q1, .q2 = q2, .direction = UnitNormalXYZ(deg),
+                                  .text1 = label});
         };
         load(14, 15, r.maxLoad, r.q, r.q, 90.0, r.lblGust);
         load(16, 17, 1.0, 1.0, 1.0, 0.0, r.lblSnow);

@@ -550,7 +550,7 @@ void DrawLabelledLineLoad(CSketchPainter& p, CPlotvia2D* c, XY from, XY to, doub
 {
     if (!c)
         return;
-    p.DrawLineLoad(c, from, to, ref, S, q1, q2, 0.0, 0, "", "", -1);
+    p.DrawLineLoad(c, {.from = from, .to = to, .reference = ref, .size = S, .q1 = q1, .q2 = q2});
     PlacedResultLoad l;
     l.kind = 1, l.start = from, l.end = to, l.v1 = q1, l.v2 = q2, l.label1 = label1, l.label2 = label2;
     const double length = std::hypot(to.x - from.x, to.y - from.y);
@@ -621,10 +621,11 @@ bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std
     }
     for (const PlacedResultLoad& l : layout.loads) {
         if (l.kind == 1 && l.labelPlace == 0 && !(t > 0)) {
-            p.DrawLineLoad(c, l.start, l.end, layout.reference, layout.size, l.v1, l.v2, l.angle1, 0, l.label1,
-                           l.label2, -1);
+            p.DrawLineLoad(c, {.from = l.start, .to = l.end, .reference = layout.reference, .size = layout.size,
+                               .q1 = l.v1, .q2 = l.v2, .angle = l.angle1, .text1 = l.label1, .text2 = l.label2});
         } else if (l.kind == 1) {
-            p.DrawLineLoad(c, l.start, l.end, layout.reference, layout.size, l.v1, l.v2, l.angle1, 0, "", "", -1);
+            p.DrawLineLoad(c, {.from = l.start, .to = l.end, .reference = layout.reference, .size = layout.size,
+                               .q1 = l.v1, .q2 = l.v2, .angle = l.angle1});
             DrawLineLoadLabels(p, c, l, layout.reference, layout.size, t);
         } else if (l.kind == 2 && t > 0) {
             p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v1, l.angle1, 0, "", -1);

@@ -135,8 +135,8 @@ void DrawPlanWall3D(CSketchPainter& p, CPlotvia3D* c, XY a, XY b, double z1, dou
     const XYZ selector(face.x != 0, face.y != 0, face.z != 0);
     // Walls across x lie in the view's y-z plane: their bricks are turned so their rows still run up.
     const bool across = selector.x == 0;
-    p.DrawBuilding3D(c, XY(A.x, A.y), XY(B.x, B.y), A.z, B.z, brickColour, jointColour, brickHeight, selector, -1.0,
-                     -1.0, -1.0, across);
+    p.DrawBuilding3D(c, {.a = XY(A.x, A.y), .b = XY(B.x, B.y), .z1 = A.z, .z2 = B.z, .brickColour = brickColour,
+                         .jointColour = jointColour, .brickHeight = brickHeight, .plane = selector, .rotate = across});
 }
 
 void DrawViewCaptions(CSketchPainter& p, CPlotvia2D* c, XY left, const char* leftView, XY right,

@@ -22,7 +22,8 @@ void FillWall(const CLastData& data, WallSketchData& d, WallOutline& o)
 
 void DrawGust(CSketchPainter& p, CPlotvia2D* c, const WallSketchData& d, XY a, XY b)
 {
-    p.DrawLineLoad(c, a, b, d.q2, d.loadSize, d.q, d.q, M_PI, kIdGust, d.lblGust, "", -1, kBeside);
+    p.DrawLineLoad(c, {.from = a, .to = b, .reference = d.q2, .size = d.loadSize, .q1 = d.q, .q2 = d.q, .angle = M_PI,
+                       .id = kIdGust, .text1 = d.lblGust, .labels = kBeside});
 }
 
 // Where the wall's dimensions stand for a text size: each on a row of its own, `step` apart, the first a
@@ -280,8 +281,9 @@ void DrawWall3D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotv
     // x along the wall, y up, z from the wall's face into the house (negative).
     const double t = d.wallThickness, depth = d.houseDepth;
     auto wall = [&](XY a, XY b, double z1, double z2, XYZ axes, bool rotate) {
-        p.DrawBuilding3D(c3, a, b, z1, z2, d.tableColour3, d.fillColour1, d.brickHeight, axes, -1.0, -1.0, -1.0,
-                         rotate);
+        p.DrawBuilding3D(c3, {.a = a, .b = b, .z1 = z1, .z2 = z2, .brickColour = d.tableColour3,
+                              .jointColour = d.fillColour1, .brickHeight = d.brickHeight, .plane = axes,
+                              .rotate = rotate});
     };
     wall(P[1], P[2], 0, -t, XYZ(1, 1, 0), false);
     // Walls of a depth nobody entered would show a house that is not there: without the depth only

@@ -38,16 +38,24 @@ void DrawLoadSketch(CPlotvia2D* c)
     p.DrawDimensionLine(c, 11.5, 0, 11.5, 7, "7.00", 3, 0, 1);
     p.DrawDimensionLine(c, 0, 8.5, 5, 8.5, "5.00", 4, 0, 1);
     p.DrawDimensionLine(c, 5, 8.5, 10, 8.5, "5.00", 5, 0, 1);
-    p.DrawAngleMark(c, 0, 4, 2, 4, std::atan(0.6), "", 6);
+    p.DrawAngleMark(c, {.corner = XY(0, 4), .leg = XY(2, 4), .angle = std::atan(0.6), .id = 6});
     // Snow on both roof planes (two zones each), wind on both walls.
-    p.DrawLineLoad(c, XY(0, 4), XY(2.5, 5.5), 1.0, 1.2, 0.68, 0.68, 0, 10, "0.68", "", 35);
-    p.DrawLineLoad(c, XY(2.5, 5.5), XY(5, 7), 1.0, 1.2, 0.68, 1.1, 0, 11, "", "1.10", 35);
-    p.DrawLineLoad(c, XY(5, 7), XY(7.5, 5.5), 1.0, 1.2, 0.68, 0.68, 0, 12, "0.68", "", 35);
-    p.DrawLineLoad(c, XY(7.5, 5.5), XY(10, 4), 1.0, 1.2, 0.34, 0.34, 0, 13, "0.34", "", 35);
-    p.DrawLineLoad(c, XY(0, 0), XY(0, 2), 1.0, 1.2, 0.52, 0.52, -gx::kPi, 14, "0.52", "", 35);
-    p.DrawLineLoad(c, XY(0, 2), XY(0, 4), 1.0, 1.2, 0.52, 0.61, -gx::kPi, 15, "0.52", "0.61", 35);
-    p.DrawLineLoad(c, XY(10, 0), XY(10, 4), 1.0, 1.2, 0.3, 0.3, 0, 16, "-0.30", "", 35);
-    p.DrawLineLoad(c, XY(0, 7), XY(10, 7), 1.0, 1.2, 0.2, 0.2, 0, 17, "0.20", "", 35);
+    p.DrawLineLoad(c, {.from = XY(0, 4), .to = XY(2.5, 5.5), .reference = 1.0, .size = 1.2, .q1 = 0.68, .q2 = 0.68,
+                       .id = 10, .text1 = "0.68", .percent = 35});
+    p.DrawLineLoad(c, {.from = XY(2.5, 5.5), .to = XY(5, 7), .reference = 1.0, .size = 1.2, .q1 = 0.68, .q2 = 1.1,
+                       .id = 11, .text2 = "1.10", .percent = 35});
+    p.DrawLineLoad(c, {.from = XY(5, 7), .to = XY(7.5, 5.5), .reference = 1.0, .size = 1.2, .q1 = 0.68, .q2 = 0.68,
+                       .id = 12, .text1 = "0.68", .percent = 35});
+    p.DrawLineLoad(c, {.from = XY(7.5, 5.5), .to = XY(10, 4), .reference = 1.0, .size = 1.2, .q1 = 0.34, .q2 = 0.34,
+                       .id = 13, .text1 = "0.34", .percent = 35});
+    p.DrawLineLoad(c, {.from = XY(0, 0), .to = XY(0, 2), .reference = 1.0, .size = 1.2, .q1 = 0.52, .q2 = 0.52,
+                       .angle = -gx::kPi, .id = 14, .text1 = "0.52", .percent = 35});
+    p.DrawLineLoad(c, {.from = XY(0, 2), .to = XY(0, 4), .reference = 1.0, .size = 1.2, .q1 = 0.52, .q2 = 0.61,
+                       .angle = -gx::kPi, .id = 15, .text1 = "0.52", .text2 = "0.61", .percent = 35});
+    p.DrawLineLoad(c, {.from = XY(10, 0), .to = XY(10, 4), .reference = 1.0, .size = 1.2, .q1 = 0.3, .q2 = 0.3,
+                       .id = 16, .text1 = "-0.30", .percent = 35});
+    p.DrawLineLoad(c, {.from = XY(0, 7), .to = XY(10, 7), .reference = 1.0, .size = 1.2, .q1 = 0.2, .q2 = 0.2,
+                       .id = 17, .text1 = "0.20", .percent = 35});
     for (int i = 0; i < 4; ++i)
         p.DrawPointLoad(c, XY(1 + 2.5 * i, 4.6 + (i < 2 ? 1.5 * i : 1.5 * (3 - i))), 2.0, 1.2, 1.5, 0, 20 + i, "1.5 kN", 35);
     p.DrawDirectionSymbol(c, XY(12.5, 9), 1, 90, "N");
@@ -165,8 +173,9 @@ void DrawWall(CPlotvia3D* plot)
 {
     CSketchPainter p;
     p.Set3DOptions(plot, false, true, true);
-    p.DrawBuilding3D(plot, XY(0, 0), XY(kWallW, kWallH), 0, -0.3, 0x3A5AA0, 0xC0C0C0, 0.25, XYZ(1, 1, 0), 0.5, 0.025,
-                     -1, false);
+    p.DrawBuilding3D(plot, {.a = XY(0, 0), .b = XY(kWallW, kWallH), .z1 = 0, .z2 = -0.3, .brickColour = 0x3A5AA0,
+                            .jointColour = 0xC0C0C0, .brickHeight = 0.25, .plane = XYZ(1, 1, 0), .brickLength = 0.5,
+                            .jointWidth = 0.025});
     p.Clear3D(plot);
 }
 

@@ -37,7 +37,8 @@ TEST(EarthPressure, Geometry)
                           Case{"no water", 0, 0, 0, XY(-88, 100), XY(0, 0), XY(0, 110)}}) {
         XY O[11], D[6], L[4];
         double s = 0;
-        BuildEarthPressureGeometry(O, D, L, 110, 100, c.w, c.alpha, c.beta, 36, &s);
+        const EarthPressureRecord wall{.H = 110, .h = 100, .w = c.w, .alpha = c.alpha, .beta = c.beta, .t = 36};
+        BuildEarthPressureGeometry(O, D, L, wall, &s);
         ExpectPoints(O, {XY(0, 0), c.wallTop, XY(36, 110), XY(36, 36), XY(58, 36), XY(58, 0), XY(-88, 0),
                          XY(-88, c.w), c.farTerrain, XY(0, 100), c.water},
                      c.name);
@@ -48,7 +49,7 @@ TEST(EarthPressure, Geometry)
     }
     // A leaning back face: the crest stands perpendicular to it, the front face is parallel.
     XY O[11], D[6], L[4];
-    BuildEarthPressureGeometry(O, D, L, 100, 100, 0, 45 * kDeg, 0, 10, nullptr);
+    BuildEarthPressureGeometry(O, D, L, {.H = 100, .h = 100, .w = 0, .alpha = 45 * kDeg, .beta = 0, .t = 10}, nullptr);
     EXPECT_NEAR(O[1].x, 100, 1e-5);
     EXPECT_NEAR(O[2].x - O[1].x, 10 / std::sqrt(2.0), 1e-9);
     EXPECT_NEAR(O[2].x - O[3].x, O[2].y - O[3].y, 1e-5);
@@ -61,7 +62,8 @@ TEST(EarthPressure, Drawing2D)
         return std::count_if(calls.begin(), calls.end(), [&](const PlotCall& c) { return c.name == name; });
     };
     CSketchPainter none;
-    none.DrawEarthPressure(nullptr, 110, 100, 40, 0, 0.2, 5, 3, 36, kIds, true, true, 1);
+    const EarthPressureRecord wall{.H = 110, .h = 100, .w = 40, .alpha = 0, .beta = 0.2, .g = 5, .q = 3, .t = 36};
+    none.DrawEarthPressure(nullptr, wall, kIds, true, true, 1);
     struct Case
     {
         bool dims, loads;
@@ -74,7 +76,9 @@ TEST(EarthPressure, Drawing2D)
                           Case{true, false, 0, 0, 1, 0, 1}}) {
         CSketchPainter p;
         graph::RecordingPlot2D plot;
-        p.DrawEarthPressure(&plot, 110, 100, k.w, 0, k.beta, 5, 3, 36, kIds, k.dims, k.loads, 1);
+        const EarthPressureRecord wall{.H = 110, .h = 100, .w = k.w, .alpha = 0, .beta = k.beta, .g = 5, .q = 3,
+                                       .t = 36};
+        p.DrawEarthPressure(&plot, wall, kIds, k.dims, k.loads, 1);
         const Calls& calls = plot.calls;
         EXPECT_EQ(calls.front().name, "BeginDrawing");
         EXPECT_EQ(calls.back().name, "EndDrawing");
@@ -102,10 +106,12 @@ TEST(EarthPressure, Drawing3D)
     CSketchPainter caller;
     caller.Current().colour = 0x123456;
     graph::RecordingPlot2D plot2;
-    caller.DrawEarthPressure3D(nullptr, &plot2, 110, 100, 40, 0, 0.2, 5, 3, 36, true, true, 1);
+    EarthPressureRecord wall{.H = 110, .h = 100, .w = 40, .alpha = 0, .beta = 0.2, .g = 5, .q = 3, .t = 36};
+    caller.DrawEarthPressure3D(nullptr, &plot2, wall, true, true, 1);
     EXPECT_TRUE(plot2.calls.empty()) << "nothing without the 3D control";
     graph::RecordingPlot3D plot;
-    caller.DrawEarthPressure3D(&plot, nullptr, 110, 100, 0, 0, 0.2, 5, 3, 36, true, true, 1);
+    wall.w = 0;
+    caller.DrawEarthPressure3D(&plot, nullptr, wall, true, true, 1);
     EXPECT_EQ(caller.Current().colour, 0x123456) << "the caller's painter stays as it was";
     ASSERT_FALSE(plot.calls.empty());
     EXPECT_EQ(plot.calls.front(), (PlotCall{"SetAttributes", {0, 1, 16, 0}, {"Arial"}})) << "text height 0";

@@ -63,7 +63,8 @@ TEST(Figures, RotatedRectangleAndItsDimensions)
     });
     // Each dimension needs its id above 0 and its text: the width only here, set off below.
     const Calls calls = Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawRotatedRectDimensioned(c, XY(0, 0), 0, 4, 2, true, 0.5, "4.00", 3, "", 4, "30", 0);
+        p.DrawRotatedRectDimensioned(c, XY(0, 0), 0, 4, 2, {.on = true, .offset = 0.5, .widthText = "4.00",
+                                                            .widthId = 3, .heightId = 4, .angleText = "30"});
     });
     const Calls dims = Only(calls, "DrawDimension");
     ASSERT_EQ(dims.size(), 1u);
@@ -72,7 +73,8 @@ TEST(Figures, RotatedRectangleAndItsDimensions)
     EXPECT_NEAR(dims[0].numbers[5], -0.001, 1e-12);
     EXPECT_TRUE(Only(calls, "DrawArc").empty());
     const Calls angle = Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawRotatedRectDimensioned(c, XY(0, 0), 0.5, 4, 2, true, 0.5, "", 3, "", 4, "a", 7);
+        p.DrawRotatedRectDimensioned(c, XY(0, 0), 0.5, 4, 2, {.on = true, .offset = 0.5, .widthId = 3, .heightId = 4,
+                                                              .angleText = "a", .angleId = 7});
     });
     ASSERT_EQ(Only(angle, "DrawArc").size(), 1u);
     EXPECT_TRUE(Only(angle, "DrawDimension").empty());
@@ -140,7 +142,9 @@ TEST(Figures, BoltGroupsPlatesAndWheels)
     }
     // The joint: the T section fitted and centred, bolt groups on the web.
     const Calls joint = Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawBoltedJoint(c, XY(0, 0), XY(10, 10), 10, 1, 2, 4, 1, 1, 2, 1, 1, 1);
+        p.DrawBoltedJoint(c, XY(0, 0), XY(10, 10), {.flangeWidth = 10, .flangeHeight = 1, .webWidth = 2,
+                                                    .webHeight = 4, .boltKind = 1, .boltColumns = 1, .boltRows = 2,
+                                                    .f = 1, .g = 1, .h = 1});
     });
     const Calls t = Only(joint, "DrawPolygon");
     ASSERT_EQ(t.size(), 1u);
@@ -165,7 +169,9 @@ TEST(Figures, BandsChartsAndScales)
     // Ratio bars 10 high: reference 2 puts 1 at 5; reference 0.5 keeps 1 at the top and halves the values.
     for (auto [reference, unit, column] : std::vector<std::array<double, 3>>{{2, 5, 7.5}, {0.5, 10, 7.5}}) {
         const Calls calls = Record2D([&](CSketchPainter& p, CPlotvia2D* c) {
-            p.DrawRatioBars(c, XY(0, 0), XY(10, 10), 1, reference, {{1.5, "A", "1.50"}}, "y", "x", 0, 1, true, true);
+            p.DrawRatioBars(c, {.p1 = XY(0, 0), .p2 = XY(10, 10), .textHeight = 1, .reference = reference,
+                                .entries = {{1.5, "A", "1.50"}}, .caption1 = "y", .caption2 = "x", .barWidth = 0,
+                                .gap = 1, .unitLine = true, .unitLabels = true});
         });
         SCOPED_TRACE(reference);
         const Calls lines = Only(calls, "DrawLine");
@@ -177,7 +183,9 @@ TEST(Figures, BandsChartsAndScales)
         EXPECT_NEAR(bars[0].numbers[3], reference == 2 ? column : 7.5, 1e-12);
     }
     EXPECT_TRUE(Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-                    p.DrawRatioBars(c, XY(0, 0), XY(10, 10), 1, 0, {{1, "A", ""}}, "", "", 0, 1, true, true);
+                    p.DrawRatioBars(c, {.p1 = XY(0, 0), .p2 = XY(10, 10), .textHeight = 1, .reference = 0,
+                                        .entries = {{1, "A", ""}}, .barWidth = 0, .gap = 1, .unitLine = true,
+                                        .unitLabels = true});
                 }).empty());
 
     // A scale of 3 below a 6 wide box: labels at a third, two thirds and the whole, an entry's line at 1.5.

@@ -31,7 +31,9 @@ TEST(PainterCharts, BarChart)
         SCOPED_TRACE(k.name);
         CSketchPainter p;
         graph::RecordingPlot2D plot;
-        p.DrawBarChart(&plot, XY(0, 0), XY(10, 5), 1, 1, 4, {BarRecord{1, 2, 3, "a", k.value, "b"}}, "", "L2", -1, 0);
+        p.DrawBarChart(&plot, {.p1 = XY(0, 0), .p2 = XY(10, 5), .textHeight = 1, .limit1 = 1, .limit2 = 4,
+                               .bars = {BarRecord{1, 2, 3, "a", k.value, "b"}}, .label2 = "L2", .barWidth = -1,
+                               .gap = 0});
         const double max = std::max(4.0, k.value);
         const auto lines = Find(plot.calls, "DrawLine");
         ASSERT_EQ(lines.size(), 2u);
@@ -52,8 +54,10 @@ TEST(PainterCharts, BarChart)
     // No bars, or nothing above 0 to scale by: nothing drawn.
     CSketchPainter p;
     graph::RecordingPlot2D plot;
-    p.DrawBarChart(&plot, XY(0, 0), XY(10, 5), 1, 1, 4, {}, "", "", -1, 0);
-    p.DrawBarChart(&plot, XY(0, 0), XY(10, 5), 1, 0, 0, {BarRecord{1, 2, 3, "a", 0, "b"}}, "", "", -1, 0);
+    p.DrawBarChart(&plot, {.p1 = XY(0, 0), .p2 = XY(10, 5), .textHeight = 1, .limit1 = 1, .limit2 = 4, .bars = {},
+                           .barWidth = -1, .gap = 0});
+    p.DrawBarChart(&plot, {.p1 = XY(0, 0), .p2 = XY(10, 5), .textHeight = 1, .limit1 = 0, .limit2 = 0,
+                           .bars = {BarRecord{1, 2, 3, "a", 0, "b"}}, .barWidth = -1, .gap = 0});
     EXPECT_TRUE(plot.calls.empty());
 }
 

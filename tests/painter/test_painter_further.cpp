@@ -22,14 +22,16 @@ TEST(PainterFurther, CallSequences)
          {{"GetTextWidth", {2}, {"ab"}}, {"GetTextWidth", {2}, {"ab"}}, {"GetTextWidth", {1}, {"ab"}}}},
         {"line load by the control: scaled, raised, the line's inclination",
          [](CSketchPainter& p, CPlotvia2D* c) {
-             p.DrawLineLoadByControl(c, XY(0, 0), XY(4, 4), 2, 1, 1, -3, -1, 5, "a", "b", -1);
+             p.DrawLineLoadByControl(c, {.from = XY(0, 0), .to = XY(4, 4), .reference = 2, .size = 1, .q1 = 1,
+                                         .q2 = -3, .angle = -1, .id = 5, .text1 = "a", .text2 = "b"});
          },
          {{"SetObjectId", {5, 2}, {}}, Attr(0xC04040, 0, 3, 1),
           {"DrawLineLoad", {0, 0, 4, 4, 0.5, 0.15, 0.1, 45}, {"a", "b"}}, {"SetObjectId", {0, 0}, {}},
           Attr(0, 0, 3, 1)}},
         {"line load by the control between points equal at 4 decimals",
          [](CSketchPainter& p, CPlotvia2D* c) {
-             p.DrawLineLoadByControl(c, XY(1, 1), XY(1.00001, 1), 1, 1, 1, 1, 0, 0, "", "", 10);
+             p.DrawLineLoadByControl(c, {.from = XY(1, 1), .to = XY(1.00001, 1), .reference = 1, .size = 1, .q1 = 1,
+                                         .q2 = 1, .percent = 10});
          },
          {}},
         {"point load by the control, label above",

@@ -43,7 +43,8 @@ TEST(PainterLoads, LineLoad2D)
         graph::RecordingPlot2D plot;
         plot.widthPerChar = 0.5;
         p.SetTextHeight(nullptr, 0.1f, 16);
-        p.DrawLineLoad(&plot, c.p1, c.p2, c.ref, c.S, c.q1, c.q2, 0, 0, c.t1, c.t2, -1);
+        p.DrawLineLoad(&plot, {.from = c.p1, .to = c.p2, .reference = c.ref, .size = c.S, .q1 = c.q1, .q2 = c.q2,
+                               .text1 = c.t1, .text2 = c.t2});
         const Calls lines = Named(plot.calls, "DrawLine");
         ASSERT_EQ(lines.size(), 4u + 4u); // two ordinates, the top, the base line; four arrow shafts
         EXPECT_NEAR(lines[0].numbers[0], c.firstX, 1e-9);
@@ -75,7 +76,8 @@ TEST(PainterLoads, LineLoad2DLabels)
     graph::RecordingPlot2D plot;
     plot.widthPerChar = 0.5;
     p.SetTextHeight(nullptr, 0.1f, 16);
-    p.DrawLineLoad(&plot, XY(0, 0), XY(4, 0), 2, 2, 1, 2, 0, 6, "", "2,0", 20);
+    p.DrawLineLoad(&plot, {.from = XY(0, 0), .to = XY(4, 0), .reference = 2, .size = 2, .q1 = 1, .q2 = 2, .id = 6,
+                           .text2 = "2,0", .percent = 20});
     const Calls texts = Named(plot.calls, "DrawTextAt");
     ASSERT_EQ(texts.size(), 1u) << "one label when a text is empty";
     EXPECT_EQ(texts[0].texts[0], "2,0");
@@ -90,8 +92,10 @@ TEST(PainterLoads, LineLoad2DLabels)
 
     CSketchPainter q;
     graph::RecordingPlot2D none;
-    q.DrawLineLoad(&none, XY(1, 1), XY(1, 1), 1, 1, 1, 1, 0, 0, "", "", 10);
-    q.DrawLineLoad(&none, XY(0, 1), XY(1, 1), 1, 1, 0, 0, 0, 0, "", "", 10);
+    q.DrawLineLoad(&none, {.from = XY(1, 1), .to = XY(1, 1), .reference = 1, .size = 1, .q1 = 1, .q2 = 1,
+                           .percent = 10});
+    q.DrawLineLoad(&none, {.from = XY(0, 1), .to = XY(1, 1), .reference = 1, .size = 1, .q1 = 0, .q2 = 0,
+                           .percent = 10});
     EXPECT_TRUE(none.calls.empty()) << "equal points or no load draw nothing";
 }
 
@@ -132,7 +136,8 @@ TEST(PainterLoads, LineLoad2DLabelsBesideTheBand)
         graph::RecordingPlot2D plot;
         plot.widthPerChar = 0.5;
         p.SetTextHeight(nullptr, c.th, 16);
-        p.DrawLineLoad(&plot, XY(0, 0), XY(c.length, 0), 1, c.S, 1, 1, c.angle, 0, c.t1, c.t2, -1, c.labels);
+        p.DrawLineLoad(&plot, {.from = XY(0, 0), .to = XY(c.length, 0), .reference = 1, .size = c.S, .q1 = 1, .q2 = 1,
+                               .angle = c.angle, .text1 = c.t1, .text2 = c.t2, .labels = c.labels});
         const Calls texts = Named(plot.calls, "DrawTextAt");
         ASSERT_EQ(texts.size(), c.anchors.size());
         for (size_t i = 0; i < texts.size(); ++i) {
@@ -149,10 +154,12 @@ TEST(PainterLoads, LeanedLineLoadTurnsAlongTheMember)
     CSketchPainter p;
     graph::RecordingPlot2D plot;
     // A vertical member: the diagram stands to its left; angle -pi puts it on the other side.
-    p.DrawLineLoad(&plot, XY(0, 0), XY(0, 2), 1, 1, 1, 1, 0, 0, "", "", 10);
+    p.DrawLineLoad(&plot, {.from = XY(0, 0), .to = XY(0, 2), .reference = 1, .size = 1, .q1 = 1, .q2 = 1,
+                           .percent = 10});
     EXPECT_NEAR(Named(plot.calls, "DrawLine")[0].numbers[2], -1.0, 1e-9);
     graph::RecordingPlot2D other;
-    p.DrawLineLoad(&other, XY(0, 0), XY(0, 2), 1, 1, 1, 1, -gx::kPi, 0, "", "", 10);
+    p.DrawLineLoad(&other, {.from = XY(0, 0), .to = XY(0, 2), .reference = 1, .size = 1, .q1 = 1, .q2 = 1,
+                            .angle = -gx::kPi, .percent = 10});
     EXPECT_NEAR(Named(other.calls, "DrawLine")[0].numbers[2], 1.0, 1e-9);
 }
 
@@ -191,12 +198,14 @@ TEST(PainterLoads, ThreeDimensionalLoadsAndBoxes)
     RunTable(std::vector<Case3D>{
         {"line load: ordinates scaled, arrow 0.2 S for p < 0",
          [](CSketchPainter& p, CPlotvia3D* c) {
-             p.DrawLineLoad3D(c, XYZ(0, 0, 0), XYZ(5, 0, 0), 2, 1, 1, 2, XYZ(0, 0, -1), "1,0", "2,0", -1);
+             p.DrawLineLoad3D(c, {.from = XYZ(0, 0, 0), .to = XYZ(5, 0, 0), .reference = 2, .size = 1, .q1 = 1,
+                                  .q2 = 2, .direction = XYZ(0, 0, -1), .text1 = "1,0", .text2 = "2,0"});
          },
          {{"DrawLineLoad", {0, 0, 0, 5, 0, 0, 0, 0, -1, 0.2, 0.5, 1.0, 2}, {"1,0", "2,0"}}}},
         {"line load along z only draws nothing",
          [](CSketchPainter& p, CPlotvia3D* c) {
-             p.DrawLineLoad3D(c, XYZ(0, 0, 0), XYZ(0, 0, 5), 1, 1, 1, 1, XYZ(0, 0, -1), "", "", 20);
+             p.DrawLineLoad3D(c, {.from = XYZ(0, 0, 0), .to = XYZ(0, 0, 5), .reference = 1, .size = 1, .q1 = 1,
+                                  .q2 = 1, .direction = XYZ(0, 0, -1), .percent = 20});
          },
          {}},
         {"poly load: small and negative values raised to 1.5 A",
@@ -224,7 +233,8 @@ TEST(PainterLoads, ArrowCountInTheRealScene)
     CSketchPainter p;
     p.SetTextHeight(&plot, 0.1f, 16);
     plot.BeginDrawing();
-    p.DrawLineLoad(&plot, XY(0, 0), XY(3, 0), 1, 1, 1, 0.5, 0, 2, "1,0", "0,5", 20);
+    p.DrawLineLoad(&plot, {.from = XY(0, 0), .to = XY(3, 0), .reference = 1, .size = 1, .q1 = 1, .q2 = 0.5, .id = 2,
+                           .text1 = "1,0", .text2 = "0,5", .percent = 20});
     // Heads are three-cornered polygons; each arrow is drawn tagged and untagged, fill and outline.
     std::vector<graph::Pt> tips;
     for (const auto& o : scene.Current())

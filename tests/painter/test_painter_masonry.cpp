@@ -85,7 +85,9 @@ TEST(PainterMasonry, WallPanels3D)
         CSketchPainter p;
         p.SetColour(nullptr, 0x123456, false);
         graph::RecordingPlot3D plot;
-        p.DrawBuilding3D(&plot, w.a, w.b, w.z1, w.z2, 0x3040A0, 0xC0C0C0, 0.1, w.plane, w.L, -1, -1, w.rotate);
+        p.DrawBuilding3D(&plot, {.a = w.a, .b = w.b, .z1 = w.z1, .z2 = w.z2, .brickColour = 0x3040A0,
+                                 .jointColour = 0xC0C0C0, .brickHeight = 0.1, .plane = w.plane, .brickLength = w.L,
+                                 .rotate = w.rotate});
         const Calls& k = plot.calls;
         ASSERT_GE(k.size(), 6u);
         EXPECT_EQ(k[0], Attr3D(0xC0C0C0, 1, 16, 1));
@@ -109,7 +111,8 @@ TEST(PainterMasonry, WallBrickBodiesAndBound)
     CSketchPainter p;
     graph::RecordingPlot3D plot;
     // x-y face, 1 x 0.3, bricks 0.2 x 0.1 with joints of 0.01: the layout's bricks, each through the wall.
-    p.DrawBuilding3D(&plot, XY(0, 0), XY(1, 0.3), 0, -0.3, 1, 2, 0.1, XYZ(1, 1, 0), -1, -1, -1, false);
+    p.DrawBuilding3D(&plot, {.a = XY(0, 0), .b = XY(1, 0.3), .z1 = 0, .z2 = -0.3, .brickColour = 1, .jointColour = 2,
+                             .brickHeight = 0.1, .plane = XYZ(1, 1, 0)});
     const auto bricks = BuildBrickLayout(0, 0, 1, 0.3, 0.1, 0.2, 0.01);
     int sweeps = 0;
     for (const auto& c : plot.calls)
@@ -120,7 +123,8 @@ TEST(PainterMasonry, WallBrickBodiesAndBound)
     EXPECT_EQ(sweeps, 1 + static_cast<int>(bricks.size()));
 
     graph::RecordingPlot3D huge;
-    p.DrawBuilding3D(&huge, XY(0, 0), XY(100, 100), 0, -0.3, 1, 2, 0.1, XYZ(1, 1, 0), -1, -1, -1, false);
+    p.DrawBuilding3D(&huge, {.a = XY(0, 0), .b = XY(100, 100), .z1 = 0, .z2 = -0.3, .brickColour = 1, .jointColour = 2,
+                             .brickHeight = 0.1, .plane = XYZ(1, 1, 0)});
     int bodies = 0;
     for (const auto& c : huge.calls)
         bodies += c.name == "CreateObject";

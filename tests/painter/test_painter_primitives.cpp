@@ -91,10 +91,11 @@ TEST(PainterPrimitives, CallSequences)
         {"dimension between equal points", [](CSketchPainter& p, CPlotvia2D* c) { p.DrawDimensionLine(c, 1, 1, 1, 1, "", 0, 0, 0); },
          {}},
         {"angle mark below half a degree", [](CSketchPainter& p, CPlotvia2D* c) {
-             p.DrawAngleMark(c, 0, 0, 1, 0, 0.4999 / 57.29577951308232);
+             p.DrawAngleMark(c, {.corner = XY(0, 0), .leg = XY(1, 0), .angle = 0.4999 / 57.29577951308232});
          }, {}},
         {"angle mark of 30 degrees",
-         [](CSketchPainter& p, CPlotvia2D* c) { p.DrawAngleMark(c, 0, 0, 1, 0, 30 / 57.29577951308232); },
+         [](CSketchPainter& p, CPlotvia2D* c) { p.DrawAngleMark(c, {.corner = XY(0, 0), .leg = XY(1, 0),
+                                                                    .angle = 30 / 57.29577951308232}); },
          {Id(0, 0), Attr(0xC04040, 0, 3, 1), Attr(0xC04040, 0, 3, 1), Attr(0xC04040, 0, 3, 0),
           {"DrawLine", {0, 0, 1, 0}, {}}, {"DrawLine", {0, 0, std::sqrt(3.0) / 2, 0.5}, {}},
           {"DrawArc", {0, 0, 1, 0, std::sqrt(3.0) / 2, 0.5}, {}}, Text(1, 0.25, 0, 1, "30.00"), Id(0, 0),
@@ -113,7 +114,8 @@ TEST(PainterPrimitives, AngleMarkDrawsAtMinusHalfADegree)
 {
     CSketchPainter p;
     graph::RecordingPlot2D plot;
-    p.DrawAngleMark(&plot, 0, 0, 1, 0, -0.5 / 57.29577951308232, "x", 3);
+    p.DrawAngleMark(&plot, {.corner = XY(0, 0), .leg = XY(1, 0), .angle = -0.5 / 57.29577951308232, .text = "x",
+                            .id = 3});
     ASSERT_FALSE(plot.calls.empty());
     EXPECT_EQ(plot.calls.front(), (PlotCall{"SetObjectId", {3, 2}, {}}));
 }

@@ -43,8 +43,10 @@ TEST(PainterScreens, MasonryWall)
     CSketchPainter q;
     q.Set3DOptions(d, false, true, true);
     q.SetBackColor3D(d, -1);
-    q.DrawBuilding3D(d, XY(0, 0), XY(4, 2.5), 0, -0.3, 0x3A5AA0, 0xC0C0C0, 0.25, XYZ(1, 1, 0), -1, -1, -1, false);
-    q.DrawBuilding3D(d, XY(4, 0), XY(4.3, 2.5), -0.3, -3, 0x3A5AA0, 0xC0C0C0, 0.25, XYZ(0, 1, 1), -1, -1, -1, true);
+    q.DrawBuilding3D(d, {.a = XY(0, 0), .b = XY(4, 2.5), .z1 = 0, .z2 = -0.3, .brickColour = 0x3A5AA0,
+                         .jointColour = 0xC0C0C0, .brickHeight = 0.25, .plane = XYZ(1, 1, 0)});
+    q.DrawBuilding3D(d, {.a = XY(4, 0), .b = XY(4.3, 2.5), .z1 = -0.3, .z2 = -3, .brickColour = 0x3A5AA0,
+                         .jointColour = 0xC0C0C0, .brickHeight = 0.25, .plane = XYZ(0, 1, 1), .rotate = true});
     q.Clear3D(d);
     w3.show();
     EXPECT_GT(w3.Scene().Shown().faces.size(), 100u);
@@ -96,9 +98,12 @@ TEST(PainterScreens, BeamDiagram)
     CPlotvia2D* c = w.Plot();
     p.DrawFrameAndFit(c, XY(-1.5, -2), XY(11.5, 10), 4, nullptr, true, true);
     // The beam on its supports, its load above and its moment curve below.
-    p.DrawContinuousBeam(c, 0, 0x35668A, XY(0, 6), {5, 5}, 0.5, 0.2, 0.4, 0.5, 0.5);
+    p.DrawContinuousBeam(c, {.kind = 0, .colour = 0x35668A, .at = XY(0, 6), .spans = {5, 5}, .top = 0.5, .bottom = 0.2,
+                             .supportDiameter = 0.4, .leftEnd = 0.5, .rightEnd = 0.5});
     p.DrawTrapezoidDiagram(c, XY(0, 7.7), XY(10, 9.5), 4, 2, 1, 2, 0.4);
-    DrawMomentDiagram(c, XY(0, 0), XY(10, 4), 10, 4.5, 31.25, true, 0xFFDAB5, "A", "B", 0.4, false);
+    DrawMomentDiagram(c, {.p1 = XY(0, 0), .p2 = XY(10, 4), .span = 10, .xM = 4.5, .maxM = 31.25, .grid = true,
+                          .fillColour = 0xFFDAB5, .leftLabel = "A", .rightLabel = "B", .textHeight = 0.4,
+                          .arrows = false});
     p.Finish(c);
     w.show();
     EXPECT_FALSE(SaveScreen(&w, "painter_beam_diagram").empty());
@@ -110,8 +115,9 @@ TEST(PainterScreens, EarthPressure)
     w.resize(640, 480);
     CSketchPainter p;
     const int ids[6] = {257, 256, 258, 259, 260, 261};
-    p.DrawEarthPressure(w.Plot(), 330, 300, 120, 5 * 3.14159265 / 180, 10 * 3.14159265 / 180, 5, 2.5, 36, ids, true,
-                        true, 1);
+    const EarthPressureRecord wall{.H = 330, .h = 300, .w = 120, .alpha = 5 * 3.14159265 / 180,
+                                   .beta = 10 * 3.14159265 / 180, .g = 5, .q = 2.5, .t = 36};
+    p.DrawEarthPressure(w.Plot(), wall, ids, true, true, 1);
     p.Finish(w.Plot());
     w.show();
     EXPECT_FALSE(SaveScreen(&w, "painter_earth_pressure").empty());
@@ -121,8 +127,7 @@ TEST(PainterScreens, EarthPressure)
     graph::GraphWidget2D fit;
     fit.resize(640, 480);
     CSketchPainter q;
-    q.DrawEarthPressure3D(w3.Plot(), fit.Plot(), 330, 300, 120, 5 * 3.14159265 / 180, 10 * 3.14159265 / 180, 5, 2.5,
-                          36, true, true, 1);
+    q.DrawEarthPressure3D(w3.Plot(), fit.Plot(), wall, true, true, 1);
     q.Clear3D(w3.Plot());
     w3.show();
     EXPECT_FALSE(SaveScreen(&w3, "painter_earth_pressure_3d").empty());
@@ -202,7 +207,9 @@ TEST(PainterScreens, SymbolSet)
     SymbolSheet s{p, c, columns};
     XY o = s.Cell("DrawRotatedRectDimensioned");
     p.SetAttributes(c, 0, 0, 0xD4D4D4, 0);
-    p.DrawRotatedRectDimensioned(c, XY(o.x + 5, o.y + 5), 0.4, 5, 3, true, 0.6, "5.00", 1, "3.00", 2, "23", 3);
+    p.DrawRotatedRectDimensioned(c, XY(o.x + 5, o.y + 5), 0.4, 5, 3, {.on = true, .offset = 0.6, .widthText = "5.00",
+                                                                      .widthId = 1, .heightText = "3.00",
+                                                                      .heightId = 2, .angleText = "23", .angleId = 3});
     o = s.Cell("DrawSteppedShaft");
     p.SetAttributes(c, 0, 0, 0xD4D4D4, 0);
     p.DrawSteppedShaft(c, XY(o.x + 5, o.y), XY(o.x + 5, o.y + 6), 1.5, 4);
@@ -211,8 +218,10 @@ TEST(PainterScreens, SymbolSet)
     p.DrawMomentArrow(c, XY(o.x + 5, o.y + 5), XY(o.x + 8.5, o.y + 5), 240, 25, -1);
     o = s.Cell("DrawRatioBars");
     p.SetAttributes(c, 0, 0, 0x5A83A2, 0);
-    p.DrawRatioBars(c, XY(o.x + 1.5, o.y + 1), XY(o.x + 10, o.y + 10), 0.7, 1.25,
-                    {{0.6, "a", "0.60"}, {1.1, "b", "1.10"}, {0.85, "c", "0.85"}}, "η", "Nachweis", 0, 0.6, true, true);
+    p.DrawRatioBars(c, {.p1 = XY(o.x + 1.5, o.y + 1), .p2 = XY(o.x + 10, o.y + 10), .textHeight = 0.7,
+                        .reference = 1.25, .entries = {{0.6, "a", "0.60"}, {1.1, "b", "1.10"}, {0.85, "c", "0.85"}},
+                        .caption1 = "η", .caption2 = "Nachweis", .barWidth = 0, .gap = 0.6, .unitLine = true,
+                        .unitLabels = true});
     o = s.Cell("DrawSideScale");
     p.SetAttributes(c, 0, 0, 0, 3);
     p.DrawRect(c, XY(o.x + 3, o.y + 1), XY(o.x + 8, o.y + 10));
@@ -225,7 +234,9 @@ TEST(PainterScreens, SymbolSet)
     p.DrawBoltedPlate(c, o.x, o.y, o.x + 10, o.y + 10, 1, 1.6, 0x30, 4);
     o = s.Cell("DrawBoltedJoint");
     p.SetAttributes(c, 0, 0, 0xD4D4D4, 0);
-    p.DrawBoltedJoint(c, XY(o.x, o.y), XY(o.x + 10, o.y + 10), 20, 2, 6, 12, 2, 1, 3, 1.5, 0.4, 0.2);
+    p.DrawBoltedJoint(c, XY(o.x, o.y), XY(o.x + 10, o.y + 10), {.flangeWidth = 20, .flangeHeight = 2, .webWidth = 6,
+                                                                .webHeight = 12, .boltKind = 2, .boltColumns = 1,
+                                                                .boltRows = 3, .f = 1.5, .g = 0.4, .h = 0.2});
     o = s.Cell("DrawBoltGroup");
     p.DrawBoltGroup(c, XY(o.x + 2.5, o.y + 5), 7, 0.8);
     p.DrawBoltGroup(c, XY(o.x + 7.5, o.y + 5), 9, 0.8);
@@ -239,7 +250,8 @@ TEST(PainterScreens, SymbolSet)
     o = s.Cell("DrawFaceSymbol");
     DrawFaceSymbol(c, o.x + 5, o.y + 5, 7, false, false);
     o = s.Cell("DrawBoxDiagram");
-    p.DrawBoxDiagram(c, o.x, o.y, o.x + 10, o.y + 10, 2, 3, 8, 7, 1, 2, 10, 0.4, true, true);
+    p.DrawBoxDiagram(c, {.p1 = o, .p2 = XY(o.x + 10, o.y + 10), .e = 2, .f = 3, .g = 8, .h = 7, .l = 1, .m = 2,
+                         .o = 10, .r = 0.4, .t = true, .u = true});
     p.Finish(c);
     w.show();
     EXPECT_FALSE(SaveScreen(&w, "painter_symbol_set").empty());

@@ -174,7 +174,8 @@ TEST(PolyFieldMore, PainterRoutines)
     for (auto [bx, dims] : std::vector<std::pair<double, size_t>>{{4, 4}, {-4, 2}}) {
         CSketchPainter p;
         graph::RecordingPlot2D plot;
-        p.DrawSlopeTriangle(&plot, XY(0, 0), XY(bx, 1), 4, 1, 0.5, 0.5, "a", "b", 0.3);
+        p.DrawSlopeTriangle(&plot, {.a = XY(0, 0), .b = XY(bx, 1), .l1 = 4, .l2 = 1, .l3 = 0.5, .l4 = 0.5, .t1 = "a",
+                                    .t2 = "b", .textHeight = 0.3});
         const Calls d = Only(plot.calls, "DrawDimension");
         ASSERT_EQ(d.size(), dims);
         if (dims == 4) {

@@ -54,7 +54,8 @@ TEST(Symbols, BoxDiagram)
     // Box 20 × 10, o = 10: the first part's bottom zone e·H/o = 2 high, its border drawn from the inset.
     const auto draw = [](bool t, bool u, double o) {
         return Record2D([=](CSketchPainter& p, CPlotvia2D* c) {
-            p.DrawBoxDiagram(c, 0, 0, 20, 10, 2, 3, 8, 7, 1, 2, o, 0.4, t, u);
+            p.DrawBoxDiagram(c, {.p1 = XY(0, 0), .p2 = XY(20, 10), .e = 2, .f = 3, .g = 8, .h = 7, .l = 1, .m = 2,
+                                 .o = o, .r = 0.4, .t = t, .u = u});
         });
     };
     const Calls off = draw(false, false, 10);
@@ -72,11 +73,12 @@ TEST(Symbols, BoxDiagram)
     EXPECT_FALSE(Only(draw(true, true, 0), "DrawLine").empty());
 
     // The inset adds its edge dashed, then solid.
-    const Calls inset = Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawBoxDiagramPartInset(c, XY(0, 0), XY(10, 10), 2, 2, 1, 0, -1, 1);
+    const BoxDiagramPartRecord kPart{.p1 = XY(0, 0), .p2 = XY(10, 10), .a = 2, .b = 2, .c = 1, .d = 0, .e = -1};
+    const Calls inset = Record2D([&](CSketchPainter& p, CPlotvia2D* c) {
+        p.DrawBoxDiagramPartInset(c, kPart, 1);
     });
-    const Calls plain = Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawBoxDiagramPartInset(c, XY(0, 0), XY(10, 10), 2, 2, 1, 0, -1, 0);
+    const Calls plain = Record2D([&](CSketchPainter& p, CPlotvia2D* c) {
+        p.DrawBoxDiagramPartInset(c, kPart, 0);
     });
     EXPECT_EQ(Only(inset, "DrawLine").size(), Only(plain, "DrawLine").size() + 2);
     EXPECT_TRUE(HasColour(inset, 0x4040C0));
