@@ -261,6 +261,8 @@ public:
     // Stored site values (`sk`, `q`) below the standard's for the stored site are errors; sites the
     // standard's values do not cover (above 1100 m, a North Sea island) are warnings.
     void AddSiteValueMessages(CPlauCtrlV2::CPlauMessageList* list) const;
+    // One warning per source whose results are older than its input and that values were taken from.
+    void AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) const;
     // The site as the check and the load dialog compare it.
     SiteInput CurrentSite() const;
     // A terrain code that the position's standard does not know: q has no basis then.

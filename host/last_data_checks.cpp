@@ -1,5 +1,7 @@
 // The input check before a calculation, and the way from an item code (a sketch object, a button
 // of the pages) to its input.
+#include <algorithm>
+
 #include "base/numtext.h"
 #include "host/combination_norm_family.h"
 #include "host/input_limits.h"
@@ -167,6 +169,7 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
     for (const std::string& e : m_iPRA.PageErrors())
         list->AddMessage(CPlauCtrlV2::kWarning, LastDataText("Formelblatt") + "\\" + LastDataText("Nicht berechnet: ") + e,
                          -1, nullptr, -1, -1);
+    AddStaleImportMessages(list);
     int number = 0;
     for (const auto& def : m_luData.m_defs) {
         ++number;
@@ -177,6 +180,33 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
                              -1, nullptr, -1, -1);
     }
     return list->CountErrors() == 0;
+}
+
+// A value taken over from a source whose input changed after its last calculation is a number of the
+// source's old results: taken all the same (the source may be meant to stay so), but never silently.
+void CLastData::AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) const
+{
+    std::vector<std::pair<std::string, std::string>> stale;  // source, its values taken over
+    for (int i = 0; i < m_varDef.GetSize(); ++i) {
+        const CVarDef::CVarDefEntry* slot = m_varDef.GetAt(i);
+        if (!slot || slot->kind != CVarDef::KindImpVal)
+            continue;
+        const CImportData::ImpVal& imp = static_cast<const CVarDef::CVarDefImpVal*>(slot)->impVal;
+        if (!imp.sourceStale)
+            continue;
+        const std::string source = imp.varPath.substr(0, imp.varPath.find('\\'));
+        auto it = std::find_if(stale.begin(), stale.end(), [&](const auto& s) { return s.first == source; });
+        if (it == stale.end())
+            stale.emplace_back(source, imp.varName);
+        else
+            it->second += ", " + imp.varName;
+    }
+    for (const auto& [source, names] : stale)
+        list->AddMessage(CPlauCtrlV2::kWarning,
+                         "Wertübernahme: Pos. " + source + " wurde nach ihrer Berechnung geändert, die übernommenen "
+                             "Werte (" + names + ") stammen aus ihren alten Ergebnissen. Erst Pos. " + source +
+                             " berechnen, dann diese Position.",
+                         -1, nullptr, -1, -1);
 }
 
 void CLastData::AddTerrainCodeError(CPlauCtrlV2::CPlauMessageList* list) const

@@ -52,3 +52,40 @@ void CKeptElement::WriteTo(QVDOM_HELEM parent, const std::string& name) const
     if (const QVDOM_HELEM kept = Element())
         QVDOM_CloneElementTree(kept, parent);
 }
+
+CKeptDocument::CKeptDocument(QVDOM_HDOC doc) : m_source(doc)
+{
+    const QVDOM_HELEM from = QVDOM_GetRootElement(doc);
+    if (!from)
+        return;
+    m_copy = QVDOM_CreateDoc("");
+    const QVDOM_HELEM root = QVDOM_GetRootElement(m_copy);
+    for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(from); a; a = QVDOM_GetNextAttrHandle(a))
+        QVDOM_SetString(root, QVDOM_GetAttrNameByHandle(a), QVDOM_GetStringByHandle(a));
+    for (QVDOM_HELEM child = QVDOM_GetFirstChild(from); child; child = QVDOM_GetNextChild(child))
+        QVDOM_CloneElementTree(child, root);
+}
+
+CKeptDocument::~CKeptDocument()
+{
+    if (m_copy)
+        QVDOM_CloseDoc(m_copy);
+}
+
+void CKeptDocument::Restore() const
+{
+    const QVDOM_HELEM root = QVDOM_GetRootElement(m_source);
+    const QVDOM_HELEM kept = QVDOM_GetRootElement(m_copy);
+    if (!root || !kept)
+        return;
+    while (const QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(root)) {
+        const std::string name = QVDOM_GetAttrNameByHandle(a);
+        QVDOM_DeleteAttr(root, name.c_str());
+    }
+    for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(kept); a; a = QVDOM_GetNextAttrHandle(a))
+        QVDOM_SetString(root, QVDOM_GetAttrNameByHandle(a), QVDOM_GetStringByHandle(a));
+    while (const QVDOM_HELEM child = QVDOM_GetFirstChild(root))
+        QVDOM_DeleteElement(child);
+    for (QVDOM_HELEM child = QVDOM_GetFirstChild(kept); child; child = QVDOM_GetNextChild(child))
+        QVDOM_CloneElementTree(child, root);
+}

@@ -25,3 +25,21 @@ public:
 private:
     QVDOM_HDOC m_doc = 0;  // its root holds the kept element as its only child
 };
+
+// Keeps a copy of a whole document (the root's attributes and every element under it) to put back
+// later: a run that may write into the document leaves it as it found it.
+class CKeptDocument
+{
+public:
+    explicit CKeptDocument(QVDOM_HDOC doc);
+    ~CKeptDocument();
+    CKeptDocument(const CKeptDocument&) = delete;
+    CKeptDocument& operator=(const CKeptDocument&) = delete;
+
+    // The document kept from holds again exactly the elements, in order, and root attributes kept.
+    void Restore() const;
+
+private:
+    QVDOM_HDOC m_source = 0;
+    QVDOM_HDOC m_copy = 0;
+};

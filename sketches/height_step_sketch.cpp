@@ -1,12 +1,13 @@
 // The height step: a lower roof against a higher building, with the snow and the drift at the step, in
-// front and side view (2D) and as solids (3D). The drift comes from the calculation, so both drawers
-// calculate the document first.
+// front and side view (2D) and as solids (3D). The drift comes from the calculation: both drawers take
+// the position's results when they are those of the input shown, and calculate otherwise.
 #include <algorithm>
 #include <cmath>
 
 #include "host/last_data.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
+#include "services/kept_element.h"
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_frame.h"
 #include "sketches/sketch_menu.h"
@@ -14,15 +15,24 @@
 
 namespace {
 
-// Calculates the document so that the drift shown is that of the input shown, then fills the record.
-// Within the document's own calculation run (a sketch drawn for its output) the results are fresh.
+// The drift of the input shown, then the record. Within the document's own calculation run (a sketch
+// drawn for its output) the results are fresh. Otherwise a look must change nothing in the position:
+// its stored results serve when they are of this input; when they are not, it is calculated and
+// everything the calculation wrote is put back, so that the position still says its results are old.
 void FillHeightStep(CLastData& data, HeightStepSketchData& d, HeightStepOutline& o)
 {
-    if (data.m_runGuard == 0) {
-        data.ClearInputFingerprint();
-        data.Calculate(false, false);
+    const QVDOM_HDOC doc = data.GetDocHandle();
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    if (data.m_runGuard == 0 && root) {
+        const CKeptDocument kept(doc);
+        data.WriteDocument(doc);
+        if (data.IsRecalcNeeded())
+            data.Calculate(false, false);
+        data.m_loadResults.ReadLoadResults(root);
+        kept.Restore();
+    } else {
+        data.m_loadResults.ReadLoadResults(root);
     }
-    data.m_loadResults.ReadLoadResults(QVDOM_GetRootElement(data.GetDocHandle()));
     GetHeightStepSketchData(data, d);
     BuildHeightStepOutline(o, d);
 }

@@ -5,6 +5,7 @@
 #include "base/textcore.h"
 #include "platform/lingo/lingo.h"
 #include "values/project_position.h"
+#include "values/var_def.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ int CImportData::ImpVal::Update(const std::string& projectFolder)
     StringArray descriptions;
     SplitSourcePath(varPath, &fileName, &descriptions);
     message.clear();
+    sourceStale = false;
     if (varPath.empty())
         return UpdateFound;
 
@@ -115,6 +117,7 @@ int CImportData::ImpVal::Update(const std::string& projectFolder)
             value = QVDOM_GetDouble(current, "val");
             unit = QVDOM_GetString(current, "unit");
             result = UpdateFound;
+            sourceStale = InputChangedSinceCalculation(doc);
         }
         QVDOM_CloseDoc(doc);
     }

@@ -40,6 +40,10 @@ public:
         // The outcome of the last refresh; empty when the value was found. Never stored, never
         // copied: it belongs to the record that looked the value up.
         std::string message;
+        // The last refresh found the value in a source whose input changed after its last
+        // calculation: the number taken is that of the source's old results. Like the message, never
+        // stored, never copied.
+        bool sourceStale = false;
 
         ImpVal() = default;
         ImpVal(const ImpVal& other);
@@ -50,8 +54,9 @@ public:
         void WriteXml(QVDOM_HELEM elem) const;
 
         // Looks the value up again in its source position in projectFolder and answers an
-        // UpdateResult. Found: value and unit become those of the source. Otherwise they stay as
-        // they were and the message says what is missing, with the old value.
+        // UpdateResult. Found: value and unit become those of the source (sourceStale says whether
+        // the source's results are older than its input). Otherwise they stay as they were and the
+        // message says what is missing, with the old value.
         int Update(const std::string& projectFolder);
 
         // The name under which the value is a variable of the table: varPath up to and including

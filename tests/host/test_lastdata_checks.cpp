@@ -207,6 +207,64 @@ TEST(LastChecks, MixedStandardsAndADisagreeingRoofAreWarnings)
     EXPECT_EQ(RiseOfPitch(0.0, 38.0, 4.70), 4.70);
 }
 
+// Values taken over from a source changed after its calculation come from its old results: taken, as
+// always, but the check warns, naming the source and the values; a current source raises nothing.
+TEST(LastChecks, ValuesTakenFromASourceChangedAfterItsCalculationAreWarned)
+{
+    const std::string folder = LastTestFolder();
+    auto writeSource = [&](const std::string& name, bool changed) {
+        const QVDOM_HDOC doc = QVDOM_CreateDoc((folder + "/" + name + ".qvx").c_str());
+        const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+        const QVDOM_HELEM input = QVDOM_AddChildElement(root, "input");
+        QVDOM_SetInt(input, "nPage", 1);
+        unsigned char fp[16];
+        QVDOM_GetFingerPrint(input, fp);
+        QVDOM_SetBinData(QVDOM_AddChildElement(root, "info"), "input_fingerprint", 16, fp, 1);
+        if (changed)
+            QVDOM_SetInt(input, "nPage", 2);
+        const QVDOM_HELEM exports = QVDOM_AddChildElement(root, "exports");
+        for (const char* desc : {"sk", "qk"}) {
+            const QVDOM_HELEM value = QVDOM_AddChildElement(exports, "value");
+            QVDOM_SetString(value, "desc", desc);
+            QVDOM_SetDouble(value, "val", 0.85);
+        }
+        ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+        QVDOM_CloseDoc(doc);
+    };
+    writeSource("Dach", true);
+    writeSource("Wand", false);
+    CLastData data;
+    data.m_varDef.projectFolder = folder;
+    for (const auto& [path, name] : {std::pair{"Dach\\sk", "sk_D"}, {"Wand\\sk", "sk_W"}, {"Dach\\qk", "qk_D"}}) {
+        CImportData::ImpVal v;
+        v.varPath = path;
+        v.varName = name;
+        AddImpValEntry(data.m_varDef, v);
+    }
+    auto staleWarnings = [&] {
+        data.m_varDef.UpdateImportValues();
+        CPlauCtrlV2::CPlauMessageList list;
+        data.CheckPlausibility(&list, 0);
+        std::vector<std::string> texts;
+        for (const CPlauCtrlV2::CPlauMessage& m : list.messages)
+            if (m.text.rfind("Wertübernahme", 0) == 0) {
+                EXPECT_EQ(m.kind, CPlauCtrlV2::kWarning);
+                texts.push_back(m.text);
+            }
+        return texts;
+    };
+    EXPECT_EQ(staleWarnings(), std::vector<std::string>{
+                                   "Wertübernahme: Pos. Dach wurde nach ihrer Berechnung geändert, die übernommenen "
+                                   "Werte (sk_D, qk_D) stammen aus ihren alten Ergebnissen. Erst Pos. Dach berechnen, "
+                                   "dann diese Position."});
+    std::vector<CImportData::ImpVal> values;
+    data.m_varDef.GetImpVals(&values);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_DOUBLE_EQ(values[0].value, 0.85) << "the value is taken all the same";
+    writeSource("Dach", false);
+    EXPECT_TRUE(staleWarnings().empty()) << "calculated again: nothing to warn";
+}
+
 TEST(LastItems, EachCodeLeadsToItsInput)
 {
     const struct

@@ -375,6 +375,17 @@ TEST_F(ImportValuesTest, SourcesWhoseInputChangedAfterTheirCalculation)
     EXPECT_EQ(sources, (StringArray{"Pos 1.qvx", "neu.qvx", "Weg.qvx", "../x.qvx", "Neu.qvx", "Pos 1.qvx"}));
     EXPECT_EQ(flags, (std::vector<int>{0, 1, 0, 0, 1, 0}));
 
+    // A value found in a stale source is taken (its old results are all there is) and says so; a
+    // refresh from a current source clears that.
+    CImportData::ImpVal v = Value("Neu\\sk");
+    EXPECT_EQ(v.Update(project), 0);
+    EXPECT_DOUBLE_EQ(v.value, 0.85);
+    EXPECT_TRUE(v.sourceStale);
+    EXPECT_FALSE(CImportData::ImpVal(v).sourceStale) << "a copy has not looked the value up";
+    v.varPath = "Pos 1\\sk";
+    EXPECT_EQ(v.Update(project), 0);
+    EXPECT_FALSE(v.sourceStale);
+
     // Only position documents are examined.
     StringArray none;
     std::vector<int> noFlags;

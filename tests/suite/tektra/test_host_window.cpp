@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <map>
+#include <algorithm>
 #include <memory>
 
 #include <QAbstractButton>
@@ -856,6 +858,52 @@ TEST_F(HostWindowTest, LookingAtEveryTabLeavesThePositionUnchanged)
     const QVDOM_HDOC saved = QVDOM_OpenDoc(path.c_str());
     EXPECT_NEAR(DocDouble(saved, "input\\steu", "schriftgrad2d"), 1.1, 1e-9) << "but it is kept";
     QVDOM_CloseDoc(saved);
+}
+
+// Every sample position, calculated by `tektra calc` as a script does, then opened in the window and
+// every tab visited: nothing is marked changed, nothing asked, no position file changes by a byte,
+// and the height step (whose sketch needs the calculated drift) still says its results are current.
+TEST_F(HostWindowTest, LookingAtEveryCalculatedSamplePositionChangesNoPositionFile)
+{
+    // The height step with a combination norm of the other family: its check warns at every
+    // calculation, which a drawing must not start.
+    SetCombinationNorm(project + "/Pos04_Hoehensprung.qvx", 0);
+    std::vector<std::string> positions;
+    std::string args;
+    for (const auto& entry : fs::directory_iterator(project))
+        if (FileBytes(entry.path().string()).rfind("<root progname=\"PEVA\"", 0) == 0) {
+            positions.push_back(entry.path().filename().string());
+            args += " '" + entry.path().string() + "'";
+        }
+    std::sort(positions.begin(), positions.end());
+    ASSERT_EQ(positions.size(), 8u);
+    const std::string host = std::string(std::getenv("QOR_SUITE_DIR")) + "/bin/tektra";
+    ASSERT_EQ(std::system(("env -u QOR_BASE_DIR QOR_HEADLESS=1 '" + host + "' calc" + args + " >/dev/null 2>&1").c_str()), 0)
+        << "every sample position calculates";
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(project))
+        if (entry.path().extension() == ".qvx")
+            before[entry.path().filename().string()] = FileBytes(entry.path().string());
+
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ShowActive(window);
+    window.OpenProject(project);
+    for (const std::string& position : positions) {
+        SCOPED_TRACE(position);
+        ASSERT_TRUE(window.OpenPosition(position));
+        VisitEveryTab(window);
+        window.UpdateModifiedMark();
+        EXPECT_FALSE(window.isWindowModified());
+        EXPECT_FALSE(window.IsModified());
+        if (position == "Pos04_Hoehensprung.qvx")
+            EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
+    }
+    window.close();
+    for (const auto& shown : messages.Messages())
+        ADD_FAILURE() << "asked: " << shown.text;
+    for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(bytes == FileBytes(project + "/" + name)) << "changed: " << name;
 }
 
 // After looking at every tab and F9 the position names its sketch pictures relative to its folder:
