@@ -161,13 +161,13 @@ public:
         int NormNAD = 0;  // with the German national annex
         int schneeKlima = 5;
         CDouble schneeCe = 1.0, schneeCt = 1.0, schneeCest = 2.3, windCo = 1.0;
-        int schneeZone = 0;  // 0 zone 1, 1 zone 1a, 2 zone 2, 3 zone 2a, 4 zone 3
+        int schneeZone = 0;  // SnowZone
         CDouble sk;          // characteristic snow load on the ground
         int schneeZusatzBetrachtung = 0;
         CDouble schneeGitterL, schneeGitterR, schneeAnsammHL, schneeAnsammHR;
         int schneeAnsammSL = 0, schneeAnsammSR = 0;
         CDouble schneeAbminderung, schneeAbminTraufe;
-        int iWindZone = 0;   // 0..3: wind zones 1..4
+        int iWindZone = 0;   // WindZone
         int windGelKat = 0;  // terrain category 0..5
         CDouble q;           // gust velocity pressure
         CDouble unterWindLU, unterWindRU, unterWindLO;
@@ -184,7 +184,7 @@ public:
     // Building system, output control, geometry and load values.
     struct CWind
     {
-        int systemTyp = 0;  // 0 wall, 1..4 flat roof, 5 mono-pitch, 6 gable, 7 height step
+        int systemTyp = 0;  // BuildingSystem
         // The built-in presets 0..3 of the output-control dialog; not stored.
         static constexpr CAusgabe vorgaben[4] = {{0, 0, 0, 0, 0, 0, 0},
                                                  {0, 0, 0, 0, 0, 0, 1},

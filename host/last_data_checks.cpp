@@ -4,6 +4,7 @@
 #include "host/combination_norm_family.h"
 #include "host/input_limits.h"
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "host/roof_pitch_check.h"
 #include "platform/lingo/lingo.h"
 #include "suite/quanto/terrain_categories.h"
@@ -145,7 +146,7 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
         const CSystem& y = m_wind.system;
         RoofPitchInput roof;
         roof.systemTyp = m_wind.systemTyp;
-        const bool duo = roof.systemTyp == 6;
+        const bool duo = roof.systemTyp == kSystemDuoPitchRoof;
         roof.span = (duo ? y.stuetzweiteL : y.stuetzweite).GetValue();
         roof.rise = (duo ? y.dachHoeheL : y.dachHoehe).GetValue();
         roof.pitch = (duo ? y.dachneigungL : y.dachneigung).GetValue();
@@ -181,7 +182,7 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
 
 void CLastData::AddTerrainCodeError(CPlauCtrlV2::CPlauMessageList* list) const
 {
-    const bool wind = m_wind.systemTyp >= 0 && m_wind.systemTyp <= 6;
+    const bool wind = CarriesWind(m_wind.systemTyp);
     if (!EqualsNoCase(m_moduleName, "L1") || !wind)
         return;
     const quanto::TerrainFamily family = quanto::TerrainFamilyOf(m_wind.last.NormEC, m_wind.last.NormNAD);
@@ -242,7 +243,7 @@ void CLastData::AddSiteValueMessages(CPlauCtrlV2::CPlauMessageList* list) const
     if (!EqualsNoCase(m_moduleName, "L1"))
         return;
     const SiteInput site = CurrentSite();
-    const bool heightStepL1 = m_wind.systemTyp == 7;
+    const bool heightStepL1 = m_wind.systemTyp == kSystemHeightStep;
     for (const SiteValueDifference& d : CompareSiteValues(site)) {
         ItemTarget t;
         FindItemTarget(static_cast<unsigned>(d.inputItem), heightStepL1, &t);
@@ -266,7 +267,7 @@ void CLastData::ShowInputItem(void*, unsigned itemCode)
 {
     HighlightSketchObject((itemCode & kNoSketchObjectBits) ? -1 : static_cast<int>(itemCode));
     ItemTarget target;
-    const bool heightStepL1 = m_wind.systemTyp == 7 && EqualsNoCase(m_moduleName, "L1");
+    const bool heightStepL1 = m_wind.systemTyp == kSystemHeightStep && EqualsNoCase(m_moduleName, "L1");
     if (!FindItemTarget(itemCode, heightStepL1, &target) || !m_pMainDlg)
         return;
     m_pMainDlg->SelectTab(target.page);

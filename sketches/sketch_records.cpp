@@ -6,6 +6,7 @@
 
 #include "base/numtext.h"
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "painter/sketch_colors.h"
 #include "platform/lingo/lingo.h"
 #include "values/ratio_value_list.h"
@@ -86,7 +87,8 @@ void GetFlatRoofSketchData(const CLastData& data, FlatRoofSketchData& d)
     const CLastData::CLast& last = data.m_wind.last;
     const int type = data.m_wind.systemTyp;
     d.showTopView = d.showWalls = true;
-    d.isSharp = type == 1, d.isParapet = type == 2, d.isRounded = type == 3, d.isChamfered = type == 4;
+    d.isSharp = type == kSystemFlatRoofSharpEaves, d.isParapet = type == kSystemFlatRoofParapet;
+    d.isRounded = type == kSystemFlatRoofCurvedEaves, d.isChamfered = type == kSystemFlatRoofMansardEaves;
     d.showDrift = last.schneeAnsammHL.GetValue() > 0;
     d.driftAtLeft = last.schneeAnsammSL == 0;
 

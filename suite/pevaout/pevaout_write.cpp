@@ -19,6 +19,7 @@
 #include "host/combination_norm_family.h"
 #include "host/input_limits.h"
 #include "host/last_results.h"
+#include "host/position_codes.h"
 #include "host/roof_pitch_check.h"
 #include "host/site_values.h"
 #include "load_transfer/load_combination.h"
@@ -226,7 +227,7 @@ std::string SystemText(int system)
                                         "Pultdach",
                                         "Satteldach",
                                         "Höhensprung zwischen Dächern"};
-    if (system >= 0 && system < 8)
+    if (system >= 0 && system < kBuildingSystemCount)
         return texts[system];
     return "unbekannt (" + std::to_string(system) + ")";
 }
@@ -295,25 +296,25 @@ void PrintHead(Printer& p, QVDOM_HELEM input, const std::string& path, bool eart
 std::vector<Named> GeometryOf(int system)
 {
     switch (system) {
-    case 0:
+    case kSystemWall:
         return {{"wandBreite", "Wandbreite b", "m", 2}, {"windBauH", "Gebäudehöhe h", "m", 2},
                 {"windHausT", "Gebäudetiefe d", "m", 2}};
-    case 1:
-    case 2:
-    case 3:
-    case 4:
+    case kSystemFlatRoofSharpEaves:
+    case kSystemFlatRoofParapet:
+    case kSystemFlatRoofCurvedEaves:
+    case kSystemFlatRoofMansardEaves:
         return {{"windBauH", "Gebäudehöhe h", "m", 2},        {"windHausL", "Gebäudelänge", "m", 2},
                 {"windHausB", "Gebäudebreite", "m", 2},       {"attikahoehe", "Attikahöhe h_p", "m", 2},
                 {"ausrundungsradius", "Ausrundungsradius r", "m", 2},
                 {"abschraegungswinkel", "Abschrägungswinkel α", "°", 1},
                 {"stuetzweite", "Stützweite", "m", 2},        {"kragarm_unten", "Kragarm unten", "m", 2},
                 {"kragarm_oben", "Kragarm oben", "m", 2}};
-    case 5:
+    case kSystemMonoPitchRoof:
         return {{"windBauH", "Gebäudehöhe h_w (obere Traufe)", "m", 2}, {"windHausL", "Gebäudelänge", "m", 2},
                 {"stuetzweite", "Stützweite", "m", 2},
                 {"kragarm_unten", "Kragarm unten", "m", 2}, {"kragarm_oben", "Kragarm oben", "m", 2},
                 {"dachHoehe", "Dachhöhe", "m", 2},       {"dachneigung", "Dachneigung α", "°", 1}};
-    case 6:
+    case kSystemDuoPitchRoof:
         // Named as the input names it, so the printed page and the dialog read alike.
         return {{"windBauH", "Gebäudehöhe h_w (First)", "m", 2}, {"windHausL", "Gebäudelänge", "m", 2},
                 {"stuetzweiteL", "Stützweite links", "m", 2},
@@ -321,7 +322,7 @@ std::vector<Named> GeometryOf(int system)
                 {"kragarmR", "Kragarm rechts", "m", 2},        {"dachHoeheL", "Dachhöhe links", "m", 2},
                 {"dachHoeheR", "Dachhöhe rechts", "m", 2},     {"dachneigungL", "Dachneigung links α_L", "°", 1},
                 {"dachneigungR", "Dachneigung rechts α_R", "°", 1}};
-    case 7:
+    case kSystemHeightStep:
         return {{"windBauH", "Gebäudehöhe", "m", 2},          {"hoehe", "Höhe des Sprungs h", "m", 2},
                 {"breite1", "Breite oberes Dach b_1", "m", 2}, {"breite2", "Breite unteres Dach b_2", "m", 2},
                 {"al1", "Dachneigung oberes Dach α_1", "°", 1}, {"al2", "Dachneigung unteres Dach α_2", "°", 1}};
@@ -352,17 +353,17 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionI
     // A pitched roof's building is as wide as its rafters reach: the width its wind is taken with.
     if (const double width = pevacalc::PitchedRoofWidth(in); width > 0.0)
         rows.insert(rows.begin() + std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(rows.size())),
-                    {system == 5 ? "Gebäudebreite b = l_ku + l + l_ko" : "Gebäudebreite b = l_kL + l_L + l_R + l_kR",
+                    {system == kSystemMonoPitchRoof ? "Gebäudebreite b = l_ku + l + l_ko" : "Gebäudebreite b = l_kL + l_L + l_R + l_kR",
                      Number(width, 2), "m"});
     if (rows.empty())
         p.Text("Keine Abmessungen eingegeben.");
     p.Values(rows);
     // The height of a pitched roof the wind is reckoned with, since a roof has more than one.
-    if (system == 5)
+    if (system == kSystemMonoPitchRoof)
         p.Line("Gebäudehöhe h_w: Höhe des höchsten Punktes des Pultdaches (obere Traufe) über Gelände; Bezugshöhe "
                "z_e = h_w für q_p und die Windbereiche (" +
                std::string(standard.eurocode ? "EN 1991-1-4, 7.2.4, Bild 7.7" : "DIN 1055-4:2005") + ").");
-    else if (system == 6)
+    else if (system == kSystemDuoPitchRoof)
         p.Line("Gebäudehöhe h_w: Höhe des Firstes über Gelände; Bezugshöhe z_e = h_w für q_p und die Windbereiche (" +
                std::string(standard.eurocode ? "EN 1991-1-4, 7.2.5, Bild 7.8" : "DIN 1055-4:2005") + ").");
     for (const std::string& mismatch : RoofPitchMismatches(ReadRoofPitchInput(input)))
@@ -385,7 +386,7 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionI
              {"Windzone", WindZoneText(Int(last, "iWindZone"))},
              {"Geländekategorie", TerrainText(Int(last, "NormEC"), Int(last, "NormNAD"), Int(last, "windGelKat"))}});
 
-    const auto loads = SetValues(last, {{"g_l", system == 6 ? "Eigenlast links" : "Eigenlast", "kN/m²", 2},
+    const auto loads = SetValues(last, {{"g_l", system == kSystemDuoPitchRoof ? "Eigenlast links" : "Eigenlast", "kN/m²", 2},
                                         {"g_r", "Eigenlast rechts", "kN/m²", 2},
                                         {"g_K1", "Eigenlast Kragarm 1", "kN/m²", 2},
                                         {"g_K2", "Eigenlast Kragarm 2", "kN/m²", 2},
@@ -547,19 +548,19 @@ void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, const SiteIn
         const auto m = pevacalc::ShapeMu1(alpha, retained);
         return m.ok() ? m.value() : 0.0;
     };
-    if (system >= 1 && system <= 4) {
+    if (IsFlatRoof(system)) {
         rows.push_back(Mu1Row("", 0.0, false));
         roofLoad("", mu(0.0, false));
-    } else if (system == 5) {
+    } else if (system == kSystemMonoPitchRoof) {
         rows.push_back(Mu1Row("", in.dachneigung, in.schneeGitterL > 0.0));
         roofLoad("", mu(in.dachneigung, in.schneeGitterL > 0.0));
-    } else if (system == 6) {
+    } else if (system == kSystemDuoPitchRoof) {
         rows.push_back(Mu1Row(",L", in.dachneigungL, in.schneeGitterL > 0.0));
         rows.push_back(Mu1Row(",R", in.dachneigungR, in.schneeGitterR > 0.0));
         roofLoad("_L", mu(in.dachneigungL, in.schneeGitterL > 0.0));
         roofLoad("_R", mu(in.dachneigungR, in.schneeGitterR > 0.0));
         rows.push_back({"Fälle (ii) und (iii): 0,5 · μ_1 auf einer Dachseite", "", "", "EN 1991-1-3, 5.3.3, Bild 5.3"});
-    } else if (system == 7) {
+    } else if (system == kSystemHeightStep) {
         const auto d = pevacalc::HeightStepSnowLoad(calcStandard, climate, pevacalc::HeightStepGeometryOf(in));
         rows.push_back(Mu1Row(" unteres Dach", in.al2, false));
         roofLoad("", mu(in.al2, false));
@@ -567,16 +568,16 @@ void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, const SiteIn
             HeightStepRows(in, d.value(), standard, unit.ok() ? unit.value() : 0.0, &rows);
     }
     // Drift at a parapet, like at a build-up.
-    if (system == 2 && in.attikahoehe > 0.0) {
+    if (system == kSystemFlatRoofParapet && in.attikahoehe > 0.0) {
         const auto d = pevacalc::ObstructionDriftLoad(calcStandard, climate, in.attikahoehe, mu(0.0, false));
         if (d.ok() && d->present) {
             rows.push_back({"Attika: μ_2 = γ · h_p / s_k, 0,8 ≤ μ_2 ≤ 2,0", Number(d->mu2, 3), "-", "EN 1991-1-3, 6.2, Gl. (6.1)"});
             rows.push_back({"Attika: l_s = 2 h_p, 5 m ≤ l_s ≤ 15 m", Number(d->ls, 2), "m", "EN 1991-1-3, 6.2, Gl. (6.2)"});
         }
     }
-    for (const auto& [h, which] : {std::pair{in.schneeAnsammHL, std::string(system == 6 ? " links" : "")},
+    for (const auto& [h, which] : {std::pair{in.schneeAnsammHL, std::string(system == kSystemDuoPitchRoof ? " links" : "")},
                                    std::pair{in.schneeAnsammHR, std::string(" rechts")}}) {
-        if (!(h > 0.0) || system == 7 || system == 0)
+        if (!(h > 0.0) || system == kSystemHeightStep || system == kSystemWall)
             continue;
         const auto d = pevacalc::ObstructionDriftLoad(calcStandard, climate, h, mu(0.0, false));
         if (d.ok() && d->present)
@@ -682,19 +683,19 @@ void PrintWindValues(Printer& p, const pevacalc::PositionInput& in, const SiteIn
     rows.push_back({main ? "c_pe,10: Lasteinzugsfläche ≥ 10 m² (Haupttragwerk)" : "c_pe,1: Lasteinzugsfläche ≤ 1 m² (Bauteil)",
                     "", "", "EN 1991-1-4, 7.2.1, Bild 7.2"});
     // The eaves parameter the flat-roof coefficients are read with, and the rows of the table it takes.
-    if (in.systemTyp == 2 && in.windBauH > 0.0) {
+    if (in.systemTyp == kSystemFlatRoofParapet && in.windBauH > 0.0) {
         const double ratio = in.attikahoehe / in.windBauH;
         rows.push_back({"Attika: h_p / h = " + Number(in.attikahoehe, 2) + " / " + Number(in.windBauH, 2) + " (" +
                             TableRowsUsed(ratio, "h_p / h", {0.025, 0.05, 0.1}, 3) + ")",
                         Number(ratio, 3), "-", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
     }
-    if (in.systemTyp == 3 && in.windBauH > 0.0) {
+    if (in.systemTyp == kSystemFlatRoofCurvedEaves && in.windBauH > 0.0) {
         const double ratio = in.ausrundungsradius / in.windBauH;
         rows.push_back({"Ausrundung: r / h = " + Number(in.ausrundungsradius, 2) + " / " + Number(in.windBauH, 2) + " (" +
                             TableRowsUsed(ratio, "r / h", {0.05, 0.1, 0.2}, 2) + ")",
                         Number(ratio, 3), "-", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
     }
-    if (in.systemTyp == 4)
+    if (in.systemTyp == kSystemFlatRoofMansardEaves)
         rows.push_back({"Abschrägung α", Number(in.abschraegungswinkel, 1), "°", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
     if (in.windAbminderung > 0.0 && in.windAbminderung != 1.0)
         rows.push_back({"Abminderungsfaktor der Windlast", Number(in.windAbminderung, 2), "-", "Eingabe"});
@@ -709,7 +710,7 @@ void PrintSnowWindValues(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const St
     const QVDOM_HELEM last = Find(input, "wind\\last");
     const SiteInput site = ReadSiteInput(input);
     p.Heading(rtfout::Heading2, "Charakteristische Werte");
-    if (system != 0)
+    if (system != kSystemWall)
         PrintSnowValues(p, in, site, standard, system);
     PrintWindValues(p, in, site, last, standard);
 }
@@ -886,13 +887,13 @@ const char* DirectionText(int code)
 // The name of a member, the same in every table: `member` 1 or 2 as the result numbers them.
 std::string MemberName(int system, int member, bool earth)
 {
-    if (earth || system == 0)
+    if (earth || system == kSystemWall)
         return "Wand";
-    if (system == 6)
+    if (system == kSystemDuoPitchRoof)
         return member == 1 ? "Sparren links" : "Sparren rechts";
-    if (system == 5)
+    if (system == kSystemMonoPitchRoof)
         return "Sparren";
-    if (system == 7)
+    if (system == kSystemHeightStep)
         return "Unteres Dach";
     return "Dachträger";
 }
@@ -1076,10 +1077,10 @@ void PrintActionClasses(Printer& p, const CLastResults& results, const std::vect
 void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system)
 {
     std::string text;
-    if (system == 0)
+    if (system == kSystemWall)
         text = "Wand: senkrechter Streifen in Wandmitte über die Höhe h = " + Number(in.windBauH, 2) + " m.";
-    else if (system >= 1 && system <= 5) {
-        const bool mono = system == 5;
+    else if (IsFlatRoof(system) || system == kSystemMonoPitchRoof) {
+        const bool mono = system == kSystemMonoPitchRoof;
         text = std::string(mono ? "Sparren" : "Dachträger") + " als Einfeldträger, Stützweite l = " + Number(in.stuetzweite, 2) + " m";
         if (in.kragarm_unten > 0.0)
             text += std::string(mono ? ", Kragarm an der unteren Traufe " : ", Kragarm am Anfang ") + Number(in.kragarm_unten, 2) + " m";
@@ -1087,11 +1088,11 @@ void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system
             text += std::string(mono ? ", Kragarm an der oberen Traufe " : ", Kragarm am Ende ") + Number(in.kragarm_oben, 2) + " m";
         text += std::string("; festes Lager ") + (mono ? "unten, verschiebliches oben." : "am Anfang, verschiebliches am Ende.");
     }
-    else if (system == 6)
+    else if (system == kSystemDuoPitchRoof)
         text = "Sparren links und rechts je als Einfeldträger mit Kragarm an der Traufe: l_L = " +
                Number(in.stuetzweiteL, 2) + " m, l_R = " + Number(in.stuetzweiteR, 2) + " m, Kragarme " +
                Number(in.kragarmL, 2) + " m und " + Number(in.kragarmR, 2) + " m; Auflager an Traufe und First.";
-    else if (system == 7)
+    else if (system == kSystemHeightStep)
         text = "Unteres Dach als Einfeldträger von der Stufe (x = 0) bis zur Traufe, l = b_2 = " +
                Number(in.breite2, 2) + " m.";
     if (text.empty())
@@ -1099,7 +1100,7 @@ void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system
     p.Intro("Statisches System: " + text);
     p.Intro(std::string("Lasten je Meter Lasteinzugsbreite (Lasteinzugsbreite 1,00 m; ein Achsabstand ist nicht "
                         "eingegeben): kN/m entspricht kN/m² · 1 m. ") +
-            (system == 0 ? "x vom Wandfuß aufwärts." : "x in der Horizontalprojektion vom Anfang des Bauteils."));
+            (system == kSystemWall ? "x vom Wandfuß aufwärts." : "x in der Horizontalprojektion vom Anfang des Bauteils."));
     p.Intro("Lastrichtungen: SGZ lotrecht (globale z-Richtung), je Meter Bauteillänge; SGX waagerecht (globale "
             "x-Richtung); SLZ senkrecht zur Lastfläche, je Meter Bauteillänge; SPZ lotrecht, je Meter der "
             "Horizontalprojektion; FGS Einzellast in globaler Richtung; FLS Einzellast senkrecht zur Lastfläche.");
@@ -1157,7 +1158,7 @@ void PrintLoads(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM root, const CLastResults
         // The loads of the action on the system, both members, as the result page shows them. A wall
         // is tall and narrow: its picture takes half the width, so that several actions share a page.
         if (parts.loadPictures) {
-            const bool wall = system == 0;
+            const bool wall = system == kSystemWall;
             const double widthCm = wall ? kResultPictureWidthCm / 2 : kResultPictureWidthCm;
             p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
                           ResultSketchSystem scaled = sketchSystem;
@@ -1247,7 +1248,7 @@ void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& resul
             "Berechnung nach ihren eigenen Einwirkungen:");
     p.Table({1.3, 2.2, 7.2, 3.2, 2.3}, {"Einw.", "Lastüb. Einw.", "Titel", "Art", "KLED"}, actionRows);
     p.Label(std::string("Lasten je Quelle, Einzellasten an der Stelle x ") +
-            (system == 0 ? "vom Wandfuß aufwärts" : "vom Anfang des Bauteils"));
+            (system == kSystemWall ? "vom Wandfuß aufwärts" : "vom Anfang des Bauteils"));
     p.Table({1.3, 2.8, 2.0, 3.9, 1.4, 1.6, 1.6, 1.6},
             {"Einw.", "Quelle", "Auflager", "Beschreibung", "x_a [m]", "P_x [kN]", "P_y [kN]", "P_z [kN]"}, rows);
     if (!uncalculated.empty()) {
@@ -1270,8 +1271,8 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
         return;
     const QVDOM_HELEM btl = Find(input, "einzelBtl");
     const int dir = Int(btl, "Dir"), pos = Int(btl, "Pos");
-    const bool wall = system == 0, flat = system >= 1 && system <= 4, pitched = system == 5 || system == 6;
-    const bool column = (flat || system == 7) && dir == 2;
+    const bool wall = system == kSystemWall, flat = IsFlatRoof(system), pitched = IsPitchedRoof(system);
+    const bool column = (flat || system == kSystemHeightStep) && dir == 2;
     std::string orientation;
     if (wall)
         orientation = dir == 0 ? "Stütze" : "Riegel";
@@ -1279,14 +1280,14 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
         orientation = dir == 0 ? "senkrecht zur Gebäudelänge" : dir == 1 ? "parallel zur Gebäudelänge" : "Einzelstütze";
     else if (pitched)
         orientation = "Pfette";
-    else if (system == 7)
+    else if (system == kSystemHeightStep)
         orientation = dir == 0 ? "parallel zur Dachbreite" : dir == 1 ? "senkrecht zur Dachbreite" : "Einzelstütze";
 
     p.Heading(rtfout::Heading2, "Einzelbauteil");
     std::vector<std::vector<std::string>> rows = {{"Ausrichtung", orientation, ""}};
     if (wall)
         rows.push_back({"Lage in Wand", pos == 0 ? "Luvseite" : pos == 1 ? "Leeseite" : "Seitenwand", ""});
-    if (!(system == 7 && dir == 0))
+    if (!(system == kSystemHeightStep && dir == 0))
         rows.push_back({"Lage des Einzelbauteils a1", Number(Num(btl, "Dist1"), 2), "m"});
     if (flat && dir == 2)
         rows.push_back({"Lage des Einzelbauteils a2", Number(Num(btl, "Dist2"), 2), "m"});
@@ -1301,7 +1302,7 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
     }
     p.Values(rows);
     p.Line("Lasten aus den Flächenlasten über die Einflussbreiten; x_a vom Anfang des Bauteils.");
-    if (system == 7 && dir == 1)
+    if (system == kSystemHeightStep && dir == 1)
         p.Text("Die Länge des Bauteils ist nicht bekannt: die Linienlast gilt je Meter.");
 
     for (size_t i = 0; i < records.size();) {
@@ -1348,14 +1349,14 @@ void PrintSupportForces(Printer& p, QVDOM_HELEM result, int system)
     if (forces.empty())
         return;
     p.Heading(rtfout::Heading2, "Auflagerkräfte je Einwirkung");
-    const std::string member = system == 6 ? "Sparren" : MemberName(system, 1, false);
+    const std::string member = system == kSystemDuoPitchRoof ? "Sparren" : MemberName(system, 1, false);
     p.Intro("Kräfte der Bauteile (" + member + ") auf ihre Auflager je Meter Gebäudelänge: A_v lotrecht, nach unten "
             "positiv; A_h waagerecht in Richtung des Bauteils von seinem Anfang (der Traufe) zum Ende. Sie stehen unter "
             "dem Namen des Auflagers zur Lastübernahme bereit.");
     std::vector<std::vector<std::string>> supports;
     for (const Row& r : forces)
         if (r.action == forces.front().action)
-            supports.push_back({r.support, MemberName(system, system == 6 ? r.rafter : 1, false), Number(r.x, 2)});
+            supports.push_back({r.support, MemberName(system, system == kSystemDuoPitchRoof ? r.rafter : 1, false), Number(r.x, 2)});
     p.Table({2.5, 4.0, 3.0}, {"Auflager", "Bauteil", "x [m]"}, supports);
     std::vector<std::vector<std::string>> rows;
     int action = 0;
@@ -1477,7 +1478,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
                                          "Tab. 7.3a/b", "Tab. 7.4a/b"};
     const bool eurocode = standard.eurocode;
     p.Intro("Außendruckbeiwerte c_pe nach " + standard.PressureCoefficients() +
-            (eurocode && system >= 0 && system < 7 ? ", " + std::string(tables[system]) : std::string()) +
+            (eurocode && system >= kSystemWall && system < kSystemHeightStep ? ", " + std::string(tables[system]) : std::string()) +
             "; w = c_pe · q_p" + (eurocode ? " (EN 1991-1-4, 5.2, Gl. (5.1))." : "."));
     // The coefficients are the outside pressures only; whether the building is closed the input does
     // not say, so the internal pressure is named as left to the engineer.
@@ -1488,7 +1489,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
     // wind, and e = 2h is assumed for it (the greatest e, when b ≥ 2h).
     const QVDOM_HELEM geometry = Find(root, "input\\wind\\system");
     const bool depthUnknown =
-        system == 0 && !(Int(geometry, "windHausRechteckig") != 0 && Num(geometry, "windHausT") > 0.0);
+        system == kSystemWall && !(Int(geometry, "windHausRechteckig") != 0 && Num(geometry, "windHausT") > 0.0);
     QVDOM_HELEM stored = QVDOM_FindFirstChild(Find(root, "result\\windBereiche"), "windRichtung");
     for (size_t di = 0; di < results.m_windDirections.size(); ++di) {
         const WindDirectionResult& d = results.m_windDirections[di];
@@ -1540,7 +1541,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
 void PrintDrift(Printer& p, QVDOM_HDOC doc, const CLastResults& results, const Standard& standard, int system)
 {
     const HeightStepResult& h = results.m_heightStep;
-    if (system != 7 && h.sa == 0.0 && h.se == 0.0 && h.ls == 0.0)
+    if (system != kSystemHeightStep && h.sa == 0.0 && h.se == 0.0 && h.ls == 0.0)
         return;
     p.Heading(rtfout::Heading2, "Schneeverwehung am Höhensprung");
     // The two buildings with the drift on the lower roof, under its heading as the load pictures are;
@@ -1630,22 +1631,22 @@ void PrintSketches(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const std::s
 void PrintCasesNotFormed(Printer& p, const pevacalc::PositionInput& in, int system)
 {
     std::vector<std::string> notes;
-    if (system == 7)
+    if (system == kSystemHeightStep)
         notes.push_back("Keine Windeinwirkung: diese Position ermittelt am Höhensprung nur die Schneelasten mit der "
                         "Verwehung auf dem unteren Dach. Die Windlasten der beiden Dächer kommen aus deren eigenen "
                         "Positionen (Flach-, Pult- oder Satteldach), deren Außendruckbeiwerte EN 1991-1-4, Abschnitt 7, "
                         "je Dachform gibt; am Höhensprung selbst gibt sie keine eigenen.");
-    if (system != 0 && in.g_l == 0.0 && in.g_r == 0.0)
+    if (system != kSystemWall && in.g_l == 0.0 && in.g_r == 0.0)
         notes.push_back("Kein Eigengewicht: keine Eigenlast eingegeben.");
-    if (system != 0 && in.schneeZusatzBetrachtung == 0)
+    if (system != kSystemWall && in.schneeZusatzBetrachtung == 0)
         notes.push_back("Keine außergewöhnliche Schneelast: der Standort verlangt sie nicht (kein norddeutsches Tiefland gewählt).");
-    if (system == 0)
+    if (system == kSystemWall)
         notes.push_back(in.transferred.empty()
                             ? "Kein Schnee und kein Eigengewicht: die Wand trägt nur Wind."
                             : "Kein Schnee und kein Eigengewicht aus der Wand selbst: sie trägt Wind und die "
                               "übernommenen Auflagerlasten.");
-    if (system == 5 || system == 6) {
-        const std::string near = system == 5 ? "niedrige" : "linke", far = system == 5 ? "hohe" : "rechte";
+    if (IsPitchedRoof(system)) {
+        const std::string near = system == kSystemMonoPitchRoof ? "niedrige" : "linke", far = system == kSystemMonoPitchRoof ? "hohe" : "rechte";
         const std::pair<int, std::string> leftOut[] = {
             {in.windLNicht, "Wind auf die " + near + " Traufe (0°)"},
             {in.windRNicht, "Wind auf die " + far + " Traufe (180°)"},
@@ -1689,7 +1690,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
     const bool earth = EqualsNoCase(Str(root, "modulename"), "L2");
     const QVDOM_HELEM last = Find(input, "wind\\last");
     const Standard standard{Int(last, "NormEC") != 0, Int(last, "NormNAD") == 1};
-    const int system = earth ? 0 : Int(Find(input, "wind"), "systemTyp");
+    const int system = earth ? kSystemWall : Int(Find(input, "wind"), "systemTyp");
     const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
     const int lknorm = Int(Find(root, "info"), "lknorm");
 
