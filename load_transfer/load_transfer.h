@@ -38,8 +38,8 @@ public:
     int node = 0;
     int direction = 0;
     int bHasDirection = 0;
-    CDouble offset, length, ey, ez;
-    CDouble val[6];  // forces x, y, z; moments about x, y, z
+    CDouble offset, length, ey, ez;  // m
+    CDouble val[6];  // forces x, y, z (kN, kN/m); moments about x, y, z (kNm, kNm/m)
     CNamedIntArray LCGen;
     std::string desc;
 
