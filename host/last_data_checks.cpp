@@ -16,7 +16,7 @@ std::string LastDataText(const char* source)
     return LingTranslate("QOR Eingabe", "tektra_i_last", "LastData", source);
 }
 
-// The codes of 4096 and above name inputs without a sketch object.
+// The codes of 4096 and above (InputItem) name inputs without a sketch object.
 constexpr unsigned kNoSketchObjectBits = 0xFF000u;
 // The terrain category row of the snow and wind load dialog, opened from the snow and wind page.
 constexpr int kLoadDialogPage = 2, kTerrainRow = 19, kQRow = 21, kValueColumn = 3;
@@ -60,13 +60,13 @@ bool FindItemTarget(unsigned code, bool heightStepL1, ItemTarget* t)
     case 261: return grid(4, CLastGrid::Erddruck02, 7, 2);
     // The rows of the snow and wind load dialog's grid that hold the item: q, sk, the underwind
     // lengths (low or left, right, high side) and the build-up heights (left, right).
-    case 4096: return dialog(21, 3);
-    case 4097: return heightStepL1 ? grid(2, CLastGrid::Wind08, 3, 3) : dialog(5, 3);
-    case 4098: return dialog(28, 3);
-    case 4099: return dialog(29, 3);
-    case 4100: return dialog(30, 3);
-    case 4101: return dialog(9, 3);
-    case 4102: return dialog(10, 3);
+    case kInputItemGust: return dialog(21, 3);
+    case kInputItemSnow: return heightStepL1 ? grid(2, CLastGrid::Wind08, 3, 3) : dialog(5, 3);
+    case kInputItemUnderwindLow: return dialog(28, 3);
+    case kInputItemUnderwindRight: return dialog(29, 3);
+    case kInputItemUnderwindHigh: return dialog(30, 3);
+    case kInputItemBuildUpLeft: return dialog(9, 3);
+    case kInputItemBuildUpRight: return dialog(10, 3);
     default: break;
     }
     if (c >= 4 && c <= 9)

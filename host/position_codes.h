@@ -1,7 +1,8 @@
 #pragma once
-// The codes a load position stores as ints: its building system, its snow zone and its wind zone.
-// The documents keep the ints as they always were; the code names them here and branches on the
-// names, so a member stays an int and compares with these enumerators directly.
+// The codes a load position stores as ints (its building system, its snow zone, its wind zone) and
+// the input items its checks' messages point at. The documents keep the ints as they always were;
+// the code names them here and branches on the names, so a member stays an int and compares with
+// these enumerators directly.
 
 // `input\wind\systemTyp`: the building system the position describes.
 enum BuildingSystem : int
@@ -30,6 +31,19 @@ constexpr bool IsPitchedRoof(int system) { return system == kSystemMonoPitchRoof
 constexpr bool CarriesSnow(int system) { return system >= kSystemFlatRoofSharpEaves && system <= kSystemHeightStep; }
 // Wind acts on the wall and the roofs; the height step is calculated for snow only.
 constexpr bool CarriesWind(int system) { return system >= kSystemWall && system <= kSystemDuoPitchRoof; }
+
+// The input a check's message points at, from 4096 on: inputs the sketch draws no object for (the
+// smaller codes are the sketch's object ids).
+enum InputItem : int
+{
+    kInputItemGust = 4096,            // q
+    kInputItemSnow = 4097,            // sk
+    kInputItemUnderwindLow = 4098,    // the underwind length at the low or left eaves
+    kInputItemUnderwindRight = 4099,  // at the right eaves
+    kInputItemUnderwindHigh = 4100,   // at the high eaves
+    kInputItemBuildUpLeft = 4101,     // the height of the build-up, left
+    kInputItemBuildUpRight = 4102,    // right
+};
 
 // `input\wind\last\schneeZone`: the snow load zone.
 enum SnowZone : int

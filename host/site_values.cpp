@@ -185,7 +185,7 @@ std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, std::opt
                                          ? SnowZoneText(in.schneeZone)
                                          : "Zone " + std::to_string(in.schneeZone + 1) + " der Klimaregion";
             out.push_back({"Schneelast am Boden s_k", zone + ", Geländehöhe A = " + Metres(in.altitude), in.sk, *sk,
-                           4097});
+                           kInputItemSnow});
         }
     }
     if (SiteCarriesWind(in)) {
@@ -204,7 +204,7 @@ std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, std::opt
                                 Metres(in.altitude);
             if (factor != 1.0)
                 basis += ", Faktor 0,2 + H_s/1000 = " + FormatReportNumber(factor, 3);
-            out.push_back({"Geschwindigkeitsdruck q", basis, in.q, *q, 4096});
+            out.push_back({"Geschwindigkeitsdruck q", basis, in.q, *q, kInputItemGust});
         }
     }
     return out;

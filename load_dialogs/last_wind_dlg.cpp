@@ -293,7 +293,7 @@ bool OfferStandardSiteValues(CLastData& d, std::vector<double>* declined)
         if (declined && std::find(declined->begin(), declined->end(), diff.entered) != declined->end())
             continue;
         if (QorMessageBox(SiteValueOffer(diff), Tr("Standortwerte"), MB_YESNO | MB_ICONWARNING) == IDYES) {
-            (diff.inputItem == 4097 ? d.m_wind.last.sk : d.m_wind.last.q) = diff.standard;
+            (diff.inputItem == kInputItemSnow ? d.m_wind.last.sk : d.m_wind.last.q) = diff.standard;
             changed = true;
         } else if (declined) {
             declined->push_back(diff.entered);
