@@ -5,6 +5,7 @@
 
 #include "base/numtext.h"
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "host/soil_kinds.h"
 
 namespace {
@@ -86,11 +87,11 @@ std::vector<InputLimit> FlatRoof(int system)
     std::vector<InputLimit> t = {SiteAltitude(g, 1), BuildingHeight(g, 2, "h"),
                                  Positive("Gebäudelänge", "l", &Sys::windHausL, g, 3),
                                  Positive("Gebäudebreite", "b", &Sys::windHausB, g, 4)};
-    if (system == 2)
+    if (system == kSystemFlatRoofParapet)
         t.push_back(Positive("Attikahöhe", "ha", &Sys::attikahoehe, g, 5));
-    if (system == 3)
+    if (system == kSystemFlatRoofCurvedEaves)
         t.push_back(Positive("Ausrundungsradius", "r", &Sys::ausrundungsradius, g, 6));
-    if (system == 4)
+    if (system == kSystemFlatRoofMansardEaves)
         t.push_back({"Abschrägungswinkel", "α", "°", 0.0, false, 90.0, false, g, 7, 2, Geo(&Sys::abschraegungswinkel),
                      nullptr});
     // The roof beam the loads are given for; the page has no cell for it, the position file holds it.
@@ -183,7 +184,7 @@ void CheckRelations(const CLastData& d, std::vector<InputFinding>* out)
     const Sys& s = d.m_wind.system;
     const int system = d.m_wind.systemTyp;
     const double h = s.windBauH.GetValue();
-    if (system == 2 && h > 0.0 && s.attikahoehe.GetValue() > h)
+    if (system == kSystemFlatRoofParapet && h > 0.0 && s.attikahoehe.GetValue() > h)
         AddRelation(out, true,
                     "Attikahöhe ha (" + Entered(s.attikahoehe.GetValue(), "m") + ") ist größer als die Gebäudehöhe h (" +
                         Entered(h, "m") + ").",
@@ -203,14 +204,14 @@ void CheckRelations(const CLastData& d, std::vector<InputFinding>* out)
                             Entered(span, "m") + ").",
                         grid, row, column);
     };
-    if (system == 5) {
+    if (system == kSystemMonoPitchRoof) {
         roofAboveBuilding(s.dachHoehe.GetValue(), CLastGrid::Wind03, 7, 2, "Dachhöhe h");
         overhangBeyondSpan(s.kragarm_unten.GetValue(), s.stuetzweite.GetValue(), CLastGrid::Wind03, 5, 2,
                            "Kragarm unten lku");
         overhangBeyondSpan(s.kragarm_oben.GetValue(), s.stuetzweite.GetValue(), CLastGrid::Wind03, 6, 2,
                            "Kragarm oben lko");
     }
-    if (system == 6) {
+    if (system == kSystemDuoPitchRoof) {
         roofAboveBuilding(s.dachHoeheL.GetValue(), CLastGrid::Wind05, 3, 2, "Dachhöhe links hL");
         roofAboveBuilding(s.dachHoeheR.GetValue(), CLastGrid::Wind05, 3, 3, "Dachhöhe rechts hr");
         overhangBeyondSpan(s.kragarmL.GetValue(), s.stuetzweiteL.GetValue(), CLastGrid::Wind05, 2, 2,
@@ -374,8 +375,14 @@ std::string GermanNumber(double value, int decimals)
 
 const std::vector<InputLimit>& InputLimitsOf(int systemTyp)
 {
-    static const std::vector<std::vector<InputLimit>> tables = {Wall(),      FlatRoof(1), FlatRoof(2), FlatRoof(3),
-                                                                FlatRoof(4), MonoPitch(), Gable(),     HeightStep()};
+    static const std::vector<std::vector<InputLimit>> tables = {Wall(),
+                                                                FlatRoof(kSystemFlatRoofSharpEaves),
+                                                                FlatRoof(kSystemFlatRoofParapet),
+                                                                FlatRoof(kSystemFlatRoofCurvedEaves),
+                                                                FlatRoof(kSystemFlatRoofMansardEaves),
+                                                                MonoPitch(),
+                                                                Gable(),
+                                                                HeightStep()};
     static const std::vector<InputLimit> none;
     return systemTyp >= 0 && systemTyp < static_cast<int>(tables.size()) ? tables[static_cast<size_t>(systemTyp)]
                                                                           : none;

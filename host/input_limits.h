@@ -60,7 +60,7 @@ struct InputLimit
 // roof's span).
 inline bool HasCell(const InputLimit& limit) { return limit.row >= 0; }
 
-// The inputs of a building system (`systemTyp` 0..7); empty for any other.
+// The inputs of a building system (BuildingSystem); empty for any other code.
 const std::vector<InputLimit>& InputLimitsOf(int systemTyp);
 // The entry of a grid cell for a building system; null when the cell has none.
 const InputLimit* FindInputLimit(int systemTyp, CLastGrid grid, int row, int column);

@@ -6,6 +6,7 @@
 
 #include "base/numtext.h"
 #include "host/last_data_walk.h"
+#include "host/position_codes.h"
 #include "host/snow_wind_bridge.h"
 #include "platform/registry/qor_registry.h"
 
@@ -140,7 +141,7 @@ void CLastData::ReadDocument(QVDOM_HDOC doc)
         if (m_moduleName != "L2")
             m_pMainDlg->HideTab(4);
         if (m_moduleName == "L2")
-            m_wind.systemTyp = 0;
+            m_wind.systemTyp = kSystemWall;
     }
     // The wind record written back below evaluates its formulas: bound first, they see the
     // document's variables instead of none.
@@ -272,7 +273,7 @@ std::vector<std::string> CLastData::OwnPsiCategories()
         return out;
     const double altitude = m_wind.system.schneeGelaendeH.GetValue();
     for (const char* action : {"Wind", "Schnee"}) {
-        if (m_wind.systemTyp == 0 && action[0] == 'S')
+        if (m_wind.systemTyp == kSystemWall && action[0] == 'S')
             continue;
         const std::string category = CLKData::PsiCategoryOfAction(m_lkData.lknorm, action, altitude);
         if (!category.empty())

@@ -134,13 +134,21 @@ public:
     // Geometry (`system` under `wind`).
     struct CSystem
     {
-        CDouble wandBreite, schneeGelaendeH, windBauH;
+        CDouble wandBreite;       // m
+        CDouble schneeGelaendeH;  // m above sea level
+        CDouble windBauH;         // m
         int windHausRechteckig = 0;
-        CDouble windHausT, windHausL, windHausB, attikahoehe, ausrundungsradius, abschraegungswinkel, stuetzweite,
-            kragarm_unten, kragarm_oben, dachHoehe, dachneigung, stuetzweiteL, stuetzweiteR, kragarmL, kragarmR,
-            dachHoeheL, dachHoeheR, dachneigungL, dachneigungR, hoehe, breite1, breite2, al1, al2;
+        CDouble windHausT, windHausL, windHausB, attikahoehe, ausrundungsradius;        // m
+        CDouble abschraegungswinkel;                                                   // °
+        CDouble stuetzweite, kragarm_unten, kragarm_oben, dachHoehe;                   // m
+        CDouble dachneigung;                                                           // °
+        CDouble stuetzweiteL, stuetzweiteR, kragarmL, kragarmR, dachHoeheL, dachHoeheR;  // m
+        CDouble dachneigungL, dachneigungR;                                            // °
+        CDouble hoehe, breite1, breite2;                                               // m
+        CDouble al1, al2;                                                              // °
         int vordach = 0, anschluss = 0, abschattung = 0;
-        CDouble abschattungFlaeche, abschattungAbstand;
+        CDouble abschattungFlaeche;  // m²
+        CDouble abschattungAbstand;  // m
         int abschattungAnzahl = 0;
         static const std::vector<CLastField<CSystem>>& Fields();
     };
@@ -153,26 +161,26 @@ public:
         // Copies every member but the three unstored texts.
         CLast& operator=(const CLast& other);
 
-        CDouble g_l, g_r, g_K1, g_K2, q_K1, q_K2;
+        CDouble g_l, g_r, g_K1, g_K2, q_K1, q_K2;  // kN/m² of roof area
         CDouble ga_1_l, ga_2_l, ga_3_l, ga_4_l, ga_5_l, ga_6_l, ga_7_l;
         CDouble ga_1_r, ga_2_r, ga_3_r, ga_4_r, ga_5_r, ga_6_r, ga_7_r;
         CDouble ga_krag_lu, ga_krag_lo, ga_krag_ru;
         int NormEC = 0;   // 0 DIN 1055, 1 DIN EN 1991
         int NormNAD = 0;  // with the German national annex
         int schneeKlima = 5;
-        CDouble schneeCe = 1.0, schneeCt = 1.0, schneeCest = 2.3, windCo = 1.0;
-        int schneeZone = 0;  // 0 zone 1, 1 zone 1a, 2 zone 2, 3 zone 2a, 4 zone 3
-        CDouble sk;          // characteristic snow load on the ground
+        CDouble schneeCe = 1.0, schneeCt = 1.0, schneeCest = 2.3, windCo = 1.0;  // factors
+        int schneeZone = 0;  // SnowZone
+        CDouble sk;          // kN/m²: characteristic snow load on the ground
         int schneeZusatzBetrachtung = 0;
-        CDouble schneeGitterL, schneeGitterR, schneeAnsammHL, schneeAnsammHR;
+        CDouble schneeGitterL, schneeGitterR, schneeAnsammHL, schneeAnsammHR;  // m
         int schneeAnsammSL = 0, schneeAnsammSR = 0;
-        CDouble schneeAbminderung, schneeAbminTraufe;
-        int iWindZone = 0;   // 0..3: wind zones 1..4
+        CDouble schneeAbminderung, schneeAbminTraufe;  // factors
+        int iWindZone = 0;   // WindZone
         int windGelKat = 0;  // terrain category 0..5
-        CDouble q;           // gust velocity pressure
-        CDouble unterWindLU, unterWindRU, unterWindLO;
+        CDouble q;           // kN/m²: gust velocity pressure
+        CDouble unterWindLU, unterWindRU, unterWindLO;  // m
         int windLNicht = 0, windRNicht = 0, windGNicht = 0, windRandNicht = 0, windMitteNicht = 0;
-        CDouble windAbminderung;
+        CDouble windAbminderung;  // factor
         int windAbminderungCombo = 0, schneeAbminderungCombo = 0;
         std::string txtbundesland, txtlandkreis, txtgemeinde;
         // Texts for the dialogs' own use: reset with the site texts, neither stored nor copied.
@@ -184,7 +192,7 @@ public:
     // Building system, output control, geometry and load values.
     struct CWind
     {
-        int systemTyp = 0;  // 0 wall, 1..4 flat roof, 5 mono-pitch, 6 gable, 7 height step
+        int systemTyp = 0;  // BuildingSystem
         // The built-in presets 0..3 of the output-control dialog; not stored.
         static constexpr CAusgabe vorgaben[4] = {{0, 0, 0, 0, 0, 0, 0},
                                                  {0, 0, 0, 0, 0, 0, 1},
@@ -208,7 +216,7 @@ public:
         int Calc = 0;  // 1: calculated
         int Dir = 0;   // 2: four influence widths
         int Pos = 0;
-        CDouble Dist1, Dist2, WidthE1, WidthE2, WidthE3, WidthE4;
+        CDouble Dist1, Dist2, WidthE1, WidthE2, WidthE3, WidthE4;  // m
         static const std::vector<CLastField<CEinzelBtl>>& Fields();
     };
 
@@ -216,11 +224,16 @@ public:
     struct CErddruck
     {
         int indexErddruck = 0;
-        CDouble faktorErddruck;
+        CDouble faktorErddruck;  // %
         int manuell = 0;
         std::string nameBoden, nameBodenCombo;
         int indexBoden = 0;
-        CDouble gammaE, gammaA, phi, c, alpha, beta, delta, hE, hW, gv, qv;
+        CDouble gammaE, gammaA;             // kN/m³
+        CDouble phi;                        // °
+        CDouble c;                          // kN/m²
+        CDouble alpha, beta, delta;         // °
+        CDouble hE, hW;                     // m
+        CDouble gv, qv;                     // kN/m²
         static constexpr CErddruckAusgabe vorgaben[4] = {{0, 0, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 2}, {1, 1, 1, 3}};
         CErddruckAusgabe ausg;
         CErddruckAusgabe ausgUser;

@@ -6,6 +6,7 @@
 #include "host/combination_norm_family.h"
 #include "host/input_limits.h"
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "host/roof_pitch_check.h"
 #include "platform/lingo/lingo.h"
 #include "suite/quanto/terrain_categories.h"
@@ -17,7 +18,7 @@ std::string LastDataText(const char* source)
     return LingTranslate("QOR Eingabe", "tektra_i_last", "LastData", source);
 }
 
-// The codes of 4096 and above name inputs without a sketch object.
+// The codes of 4096 and above (InputItem) name inputs without a sketch object.
 constexpr unsigned kNoSketchObjectBits = 0xFF000u;
 // The terrain category row of the snow and wind load dialog, opened from the snow and wind page.
 constexpr int kLoadDialogPage = 2, kTerrainRow = 19, kQRow = 21, kValueColumn = 3;
@@ -61,13 +62,13 @@ bool FindItemTarget(unsigned code, bool heightStepL1, ItemTarget* t)
     case 261: return grid(4, CLastGrid::Erddruck02, 7, 2);
     // The rows of the snow and wind load dialog's grid that hold the item: q, sk, the underwind
     // lengths (low or left, right, high side) and the build-up heights (left, right).
-    case 4096: return dialog(21, 3);
-    case 4097: return heightStepL1 ? grid(2, CLastGrid::Wind08, 3, 3) : dialog(5, 3);
-    case 4098: return dialog(28, 3);
-    case 4099: return dialog(29, 3);
-    case 4100: return dialog(30, 3);
-    case 4101: return dialog(9, 3);
-    case 4102: return dialog(10, 3);
+    case kInputItemGust: return dialog(21, 3);
+    case kInputItemSnow: return heightStepL1 ? grid(2, CLastGrid::Wind08, 3, 3) : dialog(5, 3);
+    case kInputItemUnderwindLow: return dialog(28, 3);
+    case kInputItemUnderwindRight: return dialog(29, 3);
+    case kInputItemUnderwindHigh: return dialog(30, 3);
+    case kInputItemBuildUpLeft: return dialog(9, 3);
+    case kInputItemBuildUpRight: return dialog(10, 3);
     default: break;
     }
     if (c >= 4 && c <= 9)
@@ -147,7 +148,7 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
         const CSystem& y = m_wind.system;
         RoofPitchInput roof;
         roof.systemTyp = m_wind.systemTyp;
-        const bool duo = roof.systemTyp == 6;
+        const bool duo = roof.systemTyp == kSystemDuoPitchRoof;
         roof.span = (duo ? y.stuetzweiteL : y.stuetzweite).GetValue();
         roof.rise = (duo ? y.dachHoeheL : y.dachHoehe).GetValue();
         roof.pitch = (duo ? y.dachneigungL : y.dachneigung).GetValue();
@@ -211,7 +212,7 @@ void CLastData::AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) cons
 
 void CLastData::AddTerrainCodeError(CPlauCtrlV2::CPlauMessageList* list) const
 {
-    const bool wind = m_wind.systemTyp >= 0 && m_wind.systemTyp <= 6;
+    const bool wind = CarriesWind(m_wind.systemTyp);
     if (!EqualsNoCase(m_moduleName, "L1") || !wind)
         return;
     const quanto::TerrainFamily family = quanto::TerrainFamilyOf(m_wind.last.NormEC, m_wind.last.NormNAD);
@@ -272,7 +273,7 @@ void CLastData::AddSiteValueMessages(CPlauCtrlV2::CPlauMessageList* list) const
     if (!EqualsNoCase(m_moduleName, "L1"))
         return;
     const SiteInput site = CurrentSite();
-    const bool heightStepL1 = m_wind.systemTyp == 7;
+    const bool heightStepL1 = m_wind.systemTyp == kSystemHeightStep;
     for (const SiteValueDifference& d : CompareSiteValues(site)) {
         ItemTarget t;
         FindItemTarget(static_cast<unsigned>(d.inputItem), heightStepL1, &t);
@@ -296,7 +297,7 @@ void CLastData::ShowInputItem(void*, unsigned itemCode)
 {
     HighlightSketchObject((itemCode & kNoSketchObjectBits) ? -1 : static_cast<int>(itemCode));
     ItemTarget target;
-    const bool heightStepL1 = m_wind.systemTyp == 7 && EqualsNoCase(m_moduleName, "L1");
+    const bool heightStepL1 = m_wind.systemTyp == kSystemHeightStep && EqualsNoCase(m_moduleName, "L1");
     if (!FindItemTarget(itemCode, heightStepL1, &target) || !m_pMainDlg)
         return;
     m_pMainDlg->SelectTab(target.page);

@@ -4,6 +4,7 @@
 
 #include "host/combination_norm_family.h"
 #include "host/last_data_walk.h"
+#include "host/position_codes.h"
 #include "host/snow_wind_bridge.h"
 
 namespace {
@@ -50,10 +51,10 @@ void CLastData::SetNewPositionDefaults()
     l.schneeAbminTraufe = 1.0;
     l.windAbminderung = 1.0;
     l.schneeAbminderung = 1.0;
-    l.schneeZone = 2;   // zone 2
-    l.iWindZone = 1;    // wind zone 2
+    l.schneeZone = kSnowZone2;
+    l.iWindZone = kWindZone2;
     l.windGelKat = 3;   // mixed profile of the inland
-    m_wind.systemTyp = 6;
+    m_wind.systemTyp = kSystemDuoPitchRoof;
     // A hall of 12 m by 10 m, 7.5 m high at the ridge, 200 m above sea level; the sizes of the other
     // building systems fit the same hall, so choosing another system shows a building too.
     const auto rise = [](double span, double pitchDeg) { return span * std::tan(pitchDeg * std::numbers::pi / 180.0); };

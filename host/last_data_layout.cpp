@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/last_data_walk.h"
+#include "host/position_codes.h"
 #include "suite/quanto/terrain_categories.h"
 
 namespace {
@@ -539,13 +540,13 @@ std::string CLastData::SchneeZoneDesc(int schneeZone)
 {
     static const char* const texts[] = {"Schneezone 1", "Schneezone 1a", "Schneezone 2", "Schneezone 2a",
                                         "Schneezone 3"};
-    return schneeZone >= 0 && schneeZone < 5 ? texts[schneeZone] : "";
+    return schneeZone >= 0 && schneeZone < kSnowZoneCount ? texts[schneeZone] : "";
 }
 
 std::string CLastData::WindZoneDesc(int iWindZone)
 {
     static const char* const texts[] = {"Windzone 1", "Windzone 2", "Windzone 3", "Windzone 4"};
-    return iWindZone >= 0 && iWindZone < 4 ? texts[iWindZone] : "";
+    return iWindZone >= 0 && iWindZone < kWindZoneCount ? texts[iWindZone] : "";
 }
 
 std::string CLastData::WindGelKatDesc(int normEC, int normNAD, int windGelKat)

@@ -8,11 +8,11 @@
 
 #include "base/numtext.h"
 #include "host/base_result.h"
+#include "host/position_codes.h"
 #include "platform/lingo/lingo.h"
 
 namespace {
 
-constexpr int kGableRoof = 6;
 constexpr int kNoBuildingSystem = -999999;
 constexpr int kBytesPerPoint = 12;
 
@@ -97,7 +97,7 @@ public:
     void HeightStep(QVDOM_HELEM step, int id, const std::string& path);
 
 private:
-    std::string LeftLabel() { return m_buildingSystem == kGableRoof ? T("Sparren links") : std::string(); }
+    std::string LeftLabel() { return m_buildingSystem == kSystemDuoPitchRoof ? T("Sparren links") : std::string(); }
     void CurveSet(QVDOM_HELEM elem, int id, const std::string& path, ResultCurveSet* set);
     void Group(QVDOM_HELEM elem, int id, const std::string& path, ResultQuantityGroup* group);
     void Curve(QVDOM_HELEM elem, int id, const std::string& path, const std::string& unit, ResultCurve* curve);

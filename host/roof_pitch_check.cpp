@@ -4,6 +4,7 @@
 
 #include "base/numtext.h"
 #include "geometry/gx_tolerance.h"
+#include "host/position_codes.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ RoofPitchInput ReadRoofPitchInput(QVDOM_HELEM input)
     const QVDOM_HELEM wind = input ? QVDOM_FindFirstChild(input, "wind") : 0;
     const QVDOM_HELEM system = wind ? QVDOM_FindFirstChild(wind, "system") : 0;
     in.systemTyp = wind ? QVDOM_GetIntWithDefault(wind, "systemTyp", 0, 1) : 0;
-    const bool duo = in.systemTyp == 6;
+    const bool duo = in.systemTyp == kSystemDuoPitchRoof;
     in.span = SystemDouble(system, duo ? "stuetzweiteL" : "stuetzweite");
     in.rise = SystemDouble(system, duo ? "dachHoeheL" : "dachHoehe");
     in.pitch = SystemDouble(system, duo ? "dachneigungL" : "dachneigung");
@@ -61,9 +62,9 @@ RoofPitchInput ReadRoofPitchInput(QVDOM_HELEM input)
 std::vector<std::string> RoofPitchMismatches(const RoofPitchInput& in)
 {
     std::vector<std::string> out;
-    if (in.systemTyp == 5)
+    if (in.systemTyp == kSystemMonoPitchRoof)
         Check("", in.span, in.rise, in.pitch, &out);
-    if (in.systemTyp == 6) {
+    if (in.systemTyp == kSystemDuoPitchRoof) {
         Check(" links", in.span, in.rise, in.pitch, &out);
         Check(" rechts", in.spanR, in.riseR, in.pitchR, &out);
     }

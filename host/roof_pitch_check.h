@@ -14,7 +14,7 @@ double RiseOfPitch(double span, double pitchDeg, double storedRise);
 
 struct RoofPitchInput
 {
-    int systemTyp = 0;  // 5 mono-pitch, 6 duo-pitch roof; other systems have no such pair
+    int systemTyp = 0;  // BuildingSystem: only the mono- and duo-pitch roofs have such a pair
     double span = 0, rise = 0, pitch = 0;      // the mono-pitch roof, or the left half
     double spanR = 0, riseR = 0, pitchR = 0;   // the right half of a duo-pitch roof
 };

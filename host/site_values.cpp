@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/numtext.h"
+#include "host/position_codes.h"
 #include "host/snow_wind_bridge.h"
 #include "suite/quanto/quanto_loads.h"
 #include "suite/quanto/terrain_categories.h"
@@ -95,19 +96,19 @@ bool SameDistrict(std::string stored, const std::string& listed)
 
 }  // namespace
 
-bool SiteCarriesSnow(const SiteInput& in) { return in.systemTyp >= 1 && in.systemTyp <= 7; }
-bool SiteCarriesWind(const SiteInput& in) { return in.systemTyp >= 0 && in.systemTyp <= 6; }
+bool SiteCarriesSnow(const SiteInput& in) { return CarriesSnow(in.systemTyp); }
+bool SiteCarriesWind(const SiteInput& in) { return CarriesWind(in.systemTyp); }
 
 std::string SnowZoneText(int zone)
 {
     static const char* const texts[] = {"Schneezone 1", "Schneezone 1a", "Schneezone 2", "Schneezone 2a", "Schneezone 3"};
-    return zone >= 0 && zone < 5 ? texts[zone] : "-";
+    return zone >= 0 && zone < kSnowZoneCount ? texts[zone] : "-";
 }
 
 std::string WindZoneText(int zone)
 {
     static const char* const texts[] = {"Windzone 1", "Windzone 2", "Windzone 3", "Windzone 4"};
-    return zone >= 0 && zone < 4 ? texts[zone] : "-";
+    return zone >= 0 && zone < kWindZoneCount ? texts[zone] : "-";
 }
 
 bool IsGermanProcedure(int normEC, int normNAD)
@@ -184,7 +185,7 @@ std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, std::opt
                                          ? SnowZoneText(in.schneeZone)
                                          : "Zone " + std::to_string(in.schneeZone + 1) + " der Klimaregion";
             out.push_back({"Schneelast am Boden s_k", zone + ", Geländehöhe A = " + Metres(in.altitude), in.sk, *sk,
-                           4097});
+                           kInputItemSnow});
         }
     }
     if (SiteCarriesWind(in)) {
@@ -205,7 +206,7 @@ std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, std::opt
                                 Metres(in.altitude);
             if (factor != 1.0)
                 basis += ", Faktor 0,2 + H_s/1000 = " + FormatReportNumber(factor, 3);
-            out.push_back({"Geschwindigkeitsdruck q", basis, in.q, *q, 4096});
+            out.push_back({"Geschwindigkeitsdruck q", basis, in.q, *q, kInputItemGust});
         }
     }
     return out;

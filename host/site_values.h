@@ -13,15 +13,15 @@
 
 struct SiteInput
 {
-    int systemTyp = 0;  // which of the two values the building system uses: snow on roofs and
-                        // height steps (1..7), wind on walls and roofs (0..6)
+    int systemTyp = 0;  // BuildingSystem, which decides the values it uses: snow on roofs and
+                        // height steps (CarriesSnow), wind on walls and roofs (CarriesWind)
     int normEC = 0, normNAD = 0;
-    int schneeZone = 0, schneeKlima = 5;
-    double altitude = 0.0;  // `schneeGelaendeH`, the site's altitude above sea level for snow and wind
-    int iWindZone = 0, windGelKat = 0;
-    double height = 0.0;  // `windBauH`
+    int schneeZone = 0, schneeKlima = 5;  // SnowZone
+    double altitude = 0.0;  // m: `schneeGelaendeH`, the site's altitude above sea level for snow and wind
+    int iWindZone = 0, windGelKat = 0;  // WindZone
+    double height = 0.0;  // m: `windBauH`
     double windCo = 1.0;
-    double sk = 0.0, q = 0.0;
+    double sk = 0.0, q = 0.0;  // kN/m²
     std::string district, municipality;  // `txtlandkreis`, `txtgemeinde`
 };
 

@@ -4,6 +4,7 @@
 
 #include "host/last_data.h"
 #include "base/numtext.h"
+#include "host/position_codes.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 
@@ -56,15 +57,15 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
     std::vector<std::string> options;
     std::string e1 = "Einflussbreite links e1 =", e2 = "Einflussbreite rechts e2 =";
     std::string e3 = "Einflussbreite vorne e3 =", e4 = "Einflussbreite hinten e4 =";
-    if (s == 0) {
+    if (s == kSystemWall) {
         options = {Tr("Stütze"), Tr("Riegel")};
         if (e.Dir == 1)
             e1 = "Einflussbreite unten e1 =", e2 = "Einflussbreite oben e2 =";
-    } else if (s >= 1 && s <= 4) {
+    } else if (IsFlatRoof(s)) {
         options = {Tr("senkrecht zur Gebäudelänge"), Tr("parallel zur Gebäudelänge"), Tr("Einzelstütze")};
         if (e.Dir == 0)
             e1 = "Einflussbreite vorne e1 =", e2 = "Einflussbreite hinten e2 =";
-    } else if (s == 5 || s == 6) {
+    } else if (IsPitchedRoof(s)) {
         options = {Tr("Pfette")};
     } else {
         options = {Tr("parallel zur Dachbreite"), Tr("senkrecht zur Dachbreite"), Tr("Einzelstütze")};
@@ -76,14 +77,14 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
     SetCellComboOptions(kDir, 1, options);
     // A pitched roof's component is always its purlin, whatever orientation the file stored (a
     // position may carry the one of another system): the combo shows what is calculated.
-    SetCellComboIndex(kDir, 1, s == 5 || s == 6 ? 0 : e.Dir);
+    SetCellComboIndex(kDir, 1, IsPitchedRoof(s) ? 0 : e.Dir);
 
     const bool calc = e.Calc != 0;
     ShowRow(kCalc, true);
     ShowRow(kDir, calc);
-    ShowRow(kPos, calc && s == 0);
-    ShowRow(kDist1, calc && !(s == 7 && e.Dir == 0));
-    ShowRow(kDist2, calc && s != 7 && e.Dir == 2);
+    ShowRow(kPos, calc && s == kSystemWall);
+    ShowRow(kDist1, calc && !(s == kSystemHeightStep && e.Dir == 0));
+    ShowRow(kDist2, calc && s != kSystemHeightStep && e.Dir == 2);
     ShowRow(kE1, calc);
     ShowRow(kE2, calc);
     ShowRow(kE3, calc && e.Dir == 2);
@@ -91,7 +92,7 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
 
     if (!toData)
         CSimpleGrid::ExchangeData(false);
-    if (s == 5 || s == 6)
+    if (IsPitchedRoof(s))
         SetCellComboIndex(kDir, 1, 0);
     RedrawGrid(true);
     data_->UpdateSketch(0);
@@ -126,24 +127,24 @@ std::string CLastEinzelBtlGrid::OutsideTheBuilding() const
     };
     const double e1 = e.WidthE1.GetValue(), e2 = e.WidthE2.GetValue(), e3 = e.WidthE3.GetValue(),
                  e4 = e.WidthE4.GetValue();
-    if (s == 0) {
+    if (s == kSystemWall) {
         if (e.Dir == 0 && e.Pos == 2)  // in the side wall e2 reaches towards the wall's end
             return across(a1, 0.0, sys.windHausT.GetValue(), "a1", e2, "e2", e1, "e1");
         const double length = (e.Dir == 0 ? sys.wandBreite : sys.windBauH).GetValue();
         return across(a1, 0.0, length, "a1", e1, "e1", e2, "e2");
     }
-    if (s >= 1 && s <= 4) {
+    if (IsFlatRoof(s)) {
         if (e.Dir == 0 || e.Dir == 1)
             return across(a1, 0.0, (e.Dir == 0 ? sys.windHausL : sys.windHausB).GetValue(), "a1", e1, "e1", e2, "e2");
         std::string m = across(a1, 0.0, sys.windHausB.GetValue(), "a1", e1, "e1", e2, "e2");
         return m.empty() ? across(a2, 0.0, sys.windHausL.GetValue(), "a2", e3, "e3", e4, "e4") : m;
     }
-    if (s == 5 || s == 6) {
-        const double length = s == 5 ? sys.stuetzweiteL.GetValue()
+    if (IsPitchedRoof(s)) {
+        const double length = s == kSystemMonoPitchRoof ? sys.stuetzweiteL.GetValue()
                                      : sys.stuetzweiteL.GetValue() + sys.stuetzweiteR.GetValue() + sys.kragarmR.GetValue();
         return across(a1, -sys.kragarmL.GetValue(), length, "a1", e1, "e1", e2, "e2");
     }
-    if (s == 7 && e.Dir != 0)
+    if (s == kSystemHeightStep && e.Dir != 0)
         return across(a1, 0.0, sys.breite2.GetValue(), "a1", e1, "e1", e2, "e2");
     return {};
 }

@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "host/position_codes.h"
 #include "load_dialogs/last_dlg.h"
 #include "platform/graph/graph_widgets.h"
 #include "platform/lingo/lingo.h"
@@ -569,7 +570,7 @@ void CLastPreviewDlg::ShowRafterField()
     CLastData* data = GetData();
     const int system = data ? data->m_wind.systemTyp : -1;
     const bool rafters =
-        CurrentTab() == kTab3D && data && data->m_moduleName == "L1" && (system == 5 || system == 6);
+        CurrentTab() == kTab3D && data && data->m_moduleName == "L1" && IsPitchedRoof(system);
     for (int id : {kRafterLabel, kRafterEdit})
         if (QWidget* w = Item(id))
             w->setVisible(rafters);

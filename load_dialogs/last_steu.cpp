@@ -9,6 +9,7 @@
 #include <QtMath>
 
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "load_dialogs/last_dlg.h"
 #include "load_dialogs/last_ausg_dlgs.h"
 #include "platform/lingo/lingo.h"
@@ -212,7 +213,7 @@ void CLastSteu::OnSystemChanged()
     if (data_)
         data_->UpdateSketch(0);
     if (QWidget* b = Item(kNormButton))
-        b->setEnabled(!data_ || data_->m_wind.systemTyp != 7);
+        b->setEnabled(!data_ || data_->m_wind.systemTyp != kSystemHeightStep);
 }
 
 void CLastSteu::OnNormButton()
@@ -246,7 +247,7 @@ void CLastSteu::OnOutputButton()
     if (!data_)
         return;
     // The dialog works on a copy of the document and copies it back at OK.
-    if (data_->m_wind.systemTyp == 7) {
+    if (data_->m_wind.systemTyp == kSystemHeightStep) {
         CLastWindAusgN2Dlg dlg(this);
         dlg.SetData(data_);
         QorRunModal(&dlg);

@@ -11,6 +11,7 @@
 #include "base/numtext.h"
 #include "host/last_data.h"
 #include "host/last_dialogs.h"
+#include "host/position_codes.h"
 #include "host/snow_wind_bridge.h"
 #include "load_dialogs/common_zonen_dlg.h"
 #include "load_dialogs/zone_table.h"
@@ -292,7 +293,7 @@ bool OfferStandardSiteValues(CLastData& d, std::vector<double>* declined)
         if (declined && std::find(declined->begin(), declined->end(), diff.entered) != declined->end())
             continue;
         if (QorMessageBox(SiteValueOffer(diff), Tr("Standortwerte"), MB_YESNO | MB_ICONWARNING) == IDYES) {
-            (diff.inputItem == 4097 ? d.m_wind.last.sk : d.m_wind.last.q) = diff.standard;
+            (diff.inputItem == kInputItemSnow ? d.m_wind.last.sk : d.m_wind.last.q) = diff.standard;
             changed = true;
         } else if (declined) {
             declined->push_back(diff.entered);
@@ -578,9 +579,9 @@ void CLastWindGrid::ShowEavesRows()
     if (kind_ != Kind::FlatRoof || !d || GetRowCount() < 8)
         return;
     const int s = d->m_wind.systemTyp;
-    ShowRow(5, s == 2);
-    ShowRow(6, s == 3);
-    ShowRow(7, s == 4);
+    ShowRow(5, s == kSystemFlatRoofParapet);
+    ShowRow(6, s == kSystemFlatRoofCurvedEaves);
+    ShowRow(7, s == kSystemFlatRoofMansardEaves);
     LayoutGrid();
 }
 
@@ -896,15 +897,15 @@ void CLastWindDlg::ShowSystemGrids()
         if (QWidget* w = Item(id))
             w->setVisible(on);
     };
-    show(kGrid01, s == 0);
-    show(kGrid02, s >= 1 && s <= 4);
-    show(kGrid03, s == 5);
-    show(kGrid04, s == 6);
-    show(kGrid05, s == 6);
-    show(kGrid07, s == 7);
-    show(kGrid08, s == 7);
-    show(kLoadInput, s >= 0 && s <= 6);
-    show(kSelectZone, s == 7);
+    show(kGrid01, s == kSystemWall);
+    show(kGrid02, IsFlatRoof(s));
+    show(kGrid03, s == kSystemMonoPitchRoof);
+    show(kGrid04, s == kSystemDuoPitchRoof);
+    show(kGrid05, s == kSystemDuoPitchRoof);
+    show(kGrid07, s == kSystemHeightStep);
+    show(kGrid08, s == kSystemHeightStep);
+    show(kLoadInput, CarriesWind(s));
+    show(kSelectZone, s == kSystemHeightStep);
     // A grid hidden before it was ever shown gets no hide event, so its title strip (a sibling on
     // the page) would stay over the shown grids.
     for (CLastWindGrid* g : grids_)

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "host/calc_dll.h"
+#include "host/position_codes.h"
 #include "load_dialogs/common_zonen_dlg.h"
 #include "load_dialogs/last_erddruck_dlg.h"
 #include "load_dialogs/last_wind_dlg.h"
@@ -84,7 +85,7 @@ const RowInfo kRowInfo[G::kRows] = {
 // The roofs with one snow and underwind side (1 to 5) name their rows without a side.
 const char* LabelOf(int row, int systemTyp)
 {
-    const bool oneSide = systemTyp >= 1 && systemTyp <= 5;
+    const bool oneSide = IsFlatRoof(systemTyp) || systemTyp == kSystemMonoPitchRoof;
     switch (row) {
     case G::kBuildUpL: return oneSide ? "Höhe des Aufbaus bei Schneesack" : "Höhe des Aufbaus bei Schneesack links";
     case G::kGuardL: return oneSide ? "Schneefanggitter (Abstand xC)" : "Schneefanggitter links (Abstand xC)";
@@ -239,19 +240,19 @@ void CLastWindLastGrid01::ShowRows()
     if (!d || GetRowCount() != kRows)
         return;
     const int s = d->m_wind.systemTyp;
-    ShowRow(kSnowZone, s != 0);
+    ShowRow(kSnowZone, s != kSystemWall);
     for (int r = kSk; r <= kCest; ++r)
-        ShowRow(r, s != 0);
+        ShowRow(r, s != kSystemWall);
     ShowRow(kAltitude, false);
-    ShowRow(kBuildUpR, s == 6);
-    ShowRow(kGuardR, s == 6);
+    ShowRow(kBuildUpR, s == kSystemDuoPitchRoof);
+    ShowRow(kGuardR, s == kSystemDuoPitchRoof);
     ShowRow(kHeight, false);
     ShowRow(kLength, false);
     ShowRow(kWindZone, true);
     for (int r = kNoWindL; r <= kUnderLU; ++r)
-        ShowRow(r, s == 5 || s == 6);
-    ShowRow(kUnderRU, s == 6);
-    ShowRow(kUnderLO, s == 5);
+        ShowRow(r, IsPitchedRoof(s));
+    ShowRow(kUnderRU, s == kSystemDuoPitchRoof);
+    ShowRow(kUnderLO, s == kSystemMonoPitchRoof);
     for (int r : {kGuardL, kBuildUpL, kUnderLU})
         SetCellText(r, 1, Tr(LabelOf(r, s)));
     // The rows of DIN EN 1991 follow the standard the grid shows, also before it is stored.
@@ -437,7 +438,7 @@ void CLastWindLastDlg::FillSideCombos()
 {
     const int s = working_->m_wind.systemTyp;
     sides_.RemoveAll();
-    if (s >= 1 && s <= 4) {
+    if (IsFlatRoof(s)) {
         sides_.AddItem(0, Tr("Aufbau links"));
         sides_.AddItem(1, Tr("Aufbau rechts"));
     } else {
@@ -504,9 +505,9 @@ void CLastWindLastDlg::LayoutButtons()
     for (int set = 0; set < 7; ++set)
         for (int f = 0; f < 5; ++f)
             // The wall has no snow: its set shows the wind buttons only.
-            place(Item(kButtons[set][f]), kButtonRows[f], set == s && (s != 0 || f >= 2));
-    place(Item(kSideL), CLastWindLastGrid01::kBuildUpL, s >= 1 && s <= 6);
-    place(Item(kSideR), CLastWindLastGrid01::kBuildUpR, s == 6);
+            place(Item(kButtons[set][f]), kButtonRows[f], set == s && (s != kSystemWall || f >= 2));
+    place(Item(kSideL), CLastWindLastGrid01::kBuildUpL, IsFlatRoof(s) || IsPitchedRoof(s));
+    place(Item(kSideR), CLastWindLastGrid01::kBuildUpR, s == kSystemDuoPitchRoof);
     if (QWidget* note = Item(kNote))
         note->hide();
     // The keyboard goes down the rows: snow buttons, build-up sides, wind buttons, then OK, Cancel.
@@ -628,14 +629,14 @@ void CLastWindLastDlg::OnBuildUpSideChanged()
 std::string CLastWindLastDlg::HelpTopic(int systemTyp)
 {
     switch (systemTyp) {
-    case 0:
-    case 1:
-    case 2: return "PEVAEinzelneSparren.htm";
-    case 3:
-    case 4: return "Sparren_und_Pfettenlast.htm";
-    case 5:
-    case 6: return "PEVAVollstaendigeDaecher.htm";
-    case 7: return "PEVAHoehensprung.htm";
+    case kSystemWall:
+    case kSystemFlatRoofSharpEaves:
+    case kSystemFlatRoofParapet: return "PEVAEinzelneSparren.htm";
+    case kSystemFlatRoofCurvedEaves:
+    case kSystemFlatRoofMansardEaves: return "Sparren_und_Pfettenlast.htm";
+    case kSystemMonoPitchRoof:
+    case kSystemDuoPitchRoof: return "PEVAVollstaendigeDaecher.htm";
+    case kSystemHeightStep: return "PEVAHoehensprung.htm";
     default: return "";
     }
 }

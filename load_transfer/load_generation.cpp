@@ -2,6 +2,7 @@
 #include <string>
 
 #include "load_transfer/load_transfer.h"
+#include "load_transfer/load_type.h"
 #include "load_transfer/transfer_common.h"
 
 using lutransfer::Above;
@@ -53,14 +54,14 @@ void CLUDataObj::SetLoadValues(CLoad& load, int type, int d, int dm, double forc
 {
     for (CDouble& v : load.val)
         v = 0.0;
-    if (type == 0) {
+    if (type == kLoadTypeUniform) {
         if (d >= 0 && d <= 2)
             load.val[d] = force;
-    } else if (type == 6) {
+    } else if (type == kLoadTypeLineMoment) {
         const int m = dm == -1 ? d : dm;
         if (m >= 0 && m <= 2)
             load.val[3 + m] = moment;
-    } else if (type == 10 || type == 13) {
+    } else if (type == kLoadTypePointWithMoment || type == kLoadTypeLineWithMoment) {
         if (d >= 0 && d <= 2)
             load.val[d] = force;
         if (dm >= 0 && dm <= 2)
@@ -72,7 +73,7 @@ void CLUDataObj::SetLoadValues(CLoad& load, int type, int d, int dm, double forc
 
 bool CLUDataObj::IsValidLoad(const CLoad& load)
 {
-    return load.direction >= 0 && load.direction <= 2 && load.ltype >= 0 && load.ltype <= 13 && load.lc > 0 &&
+    return load.direction >= 0 && load.direction <= 2 && IsKnownLoadType(load.ltype) && load.lc > 0 &&
            load.GetMaxValue() > kEps;
 }
 

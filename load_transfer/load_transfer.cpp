@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "load_transfer/load_type.h"
 #include "load_transfer/transfer_common.h"
 #include "load_transfer/transfer_cycle.h"
 #include "platform/os/os_message.h"
@@ -230,7 +231,7 @@ void CLUDataObj::MapDirection(LastDef& l)
     // Directions are remapped only for positions of other suite modules; every load of this module
     // is a single load with moment.
     m_directionTexts.clear();
-    l.iLastTyp = 10;
+    l.iLastTyp = kLoadTypePointWithMoment;
 }
 
 std::vector<std::string> CLUDataObj::GetDirectionTexts()

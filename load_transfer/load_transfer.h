@@ -34,12 +34,12 @@ public:
     virtual ~CLoad() = default;
 
     int lc = 0;  // action of this position; usable loads have 1 or more
-    int ltype = 0;
+    int ltype = 0;  // LoadType
     int node = 0;
     int direction = 0;
     int bHasDirection = 0;
-    CDouble offset, length, ey, ez;
-    CDouble val[6];  // forces x, y, z; moments about x, y, z
+    CDouble offset, length, ey, ez;  // m
+    CDouble val[6];  // forces x, y, z (kN, kN/m); moments about x, y, z (kNm, kNm/m)
     CNamedIntArray LCGen;
     std::string desc;
 
@@ -93,7 +93,7 @@ public:
         int iRichtgM = -1;
         int iEinw = 0;  // source action; 0 extremal values, -1 unusable
         CNamedIntArray index;
-        int iLastTyp = 0;
+        int iLastTyp = 0;  // LoadType of the loads made from it
         std::string desc;
         std::string EinwDesc;
         CDouble first;

@@ -5,6 +5,7 @@
 
 #include "base/numtext.h"
 #include "load_transfer/load_transfer.h"
+#include "load_transfer/load_type.h"
 #include "load_transfer/transfer_common.h"
 #include "values/project_position.h"
 
@@ -207,14 +208,14 @@ void CLUDataObj::ReadValue(QVDOM_HELEM elem)
     const std::string unit = Str(elem, "unit");
     bool moment = false;
     if (unit == "kN") {
-        m_scratch.iLastTyp = 10;
+        m_scratch.iLastTyp = kLoadTypePointWithMoment;
     } else if (unit == "kNm") {
-        m_scratch.iLastTyp = 10;
+        m_scratch.iLastTyp = kLoadTypePointWithMoment;
         moment = true;
     } else if (unit == "kN/m") {
-        m_scratch.iLastTyp = 0;
+        m_scratch.iLastTyp = kLoadTypeUniform;
     } else if (unit == "kNm/m") {
-        m_scratch.iLastTyp = 13;
+        m_scratch.iLastTyp = kLoadTypeLineWithMoment;
         moment = true;
     }
     if (m_sourceClass != 1)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "load_transfer/load_transfer.h"
+#include "load_transfer/load_type.h"
 #include "load_transfer/transfer_common.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
@@ -109,7 +110,7 @@ std::string CLoad::GetTypeName(int type)
         "Gleichlast",   "Trapezlast",    "Dreieckslast",         "Trapezlast 2", "Temperatur",
         "Zwangsverformung", "Linienmoment", "Linienmoment(Trapez)", "Einzellast",   "Einzelmoment",
         "Einzellast/Moment", "Eigengewicht", "Flächenlast",         "Linienlast/Moment"};
-    if (type < 0 || type > 13)
+    if (!IsKnownLoadType(type))
         return std::string();
     return LingTranslate("QOR Eingabe", "tektra_i_common", "Load", kNames[type]);
 }
@@ -133,19 +134,19 @@ double CLoad::GetMaxValue() const
 bool CLoad::GetRange(const std::vector<double>& nodes, double& start, double& end) const
 {
     start = end = 0.0;
-    if (node < 1 || static_cast<size_t>(node) > nodes.size() || ltype < 0 || ltype > 13)
+    if (node < 1 || static_cast<size_t>(node) > nodes.size() || !IsKnownLoadType(ltype))
         return false;
     switch (ltype) {
-    case 4:
-    case 5:
-    case 11:
-    case 12:
+    case kLoadTypeTemperature:
+    case kLoadTypeForcedDeformation:
+    case kLoadTypeSelfWeight:
+    case kLoadTypeArea:
         start = nodes.front();
         end = nodes.back();
         return true;
-    case 8:
-    case 9:
-    case 10:
+    case kLoadTypePoint:
+    case kLoadTypePointMoment:
+    case kLoadTypePointWithMoment:
         start = end = nodes[static_cast<size_t>(node) - 1] + offset.GetValue();
         return true;
     default:
@@ -158,7 +159,7 @@ bool CLoad::GetRange(const std::vector<double>& nodes, double& start, double& en
 CLoad CLoad::Split(const std::vector<double>& nodes, double from, double to) const
 {
     CLoad part = *this;
-    if (ltype >= 8 && ltype <= 12) {
+    if (ltype >= kLoadTypePoint && ltype <= kLoadTypeArea) {
         QorMessageBox("Cload::Split() Eigengewicht kann nicht aufgeteilt werden!", "", MB_OK);
         return part;
     }
@@ -178,7 +179,8 @@ CLoad CLoad::Split(const std::vector<double>& nodes, double from, double to) con
     }
     part.offset = a - origin;
     part.length = b - a;
-    const bool trapezoidal = ltype == 1 || ltype == 2 || ltype == 3 || ltype == 7;
+    const bool trapezoidal = ltype == kLoadTypeTrapezoidal || ltype == kLoadTypeTriangular ||
+                             ltype == kLoadTypeTrapezoidal2 || ltype == kLoadTypeTrapezoidalMoment;
     if (trapezoidal && end > start) {
         for (int d = 0; d < 3; ++d) {
             const double va = val[d].GetValue(), ve = val[3 + d].GetValue();
@@ -325,9 +327,9 @@ void CLUDataObj::WriteXml(QVDOM_HELEM lastUebernahme)
     const bool line = IsLineLoadTarget();
     for (CLoad& load : m_loads) {
         if (line) {
-            load.ltype = 13;
+            load.ltype = kLoadTypeLineWithMoment;
         } else {
-            load.ltype = 10;
+            load.ltype = kLoadTypePointWithMoment;
             load.length = 0.0;
         }
         load.WriteXml(QVDOM_AddChildElement(lu, "load"));

@@ -5,6 +5,7 @@
 
 #include "host/input_limits.h"
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "platform/graph/graph_plot.h"
 #include "sketches/result_sketches.h"
 #include "sketches/sketch_frame.h"
@@ -68,19 +69,19 @@ void DrawLoadSketchPage(CLastData& data, int page)
     using Drawer = void (*)(CLastData&);
     Drawer draw2D = nullptr;
     Drawer draw3D = nullptr;
-    if (l1 && type >= 1 && type <= 4) {
+    if (l1 && IsFlatRoof(type)) {
         draw2D = DrawFlatRoofSketch2D;
         draw3D = DrawFlatRoofSketch3D;
-    } else if (l1 && type == 5) {  // mono-pitch
+    } else if (l1 && type == kSystemMonoPitchRoof) {
         draw2D = DrawMonoPitchSketch2D;
         draw3D = DrawMonoPitchSketch3D;
-    } else if (l1 && type == 6) {  // duo-pitch
+    } else if (l1 && type == kSystemDuoPitchRoof) {
         draw2D = DrawDuoPitchSketch2D;
         draw3D = DrawDuoPitchSketch3D;
-    } else if (l1 && type == 0) {  // wall
+    } else if (l1 && type == kSystemWall) {
         draw2D = DrawWallSketch2D;
         draw3D = DrawWallSketch3D;
-    } else if (l1 && type == 7) {  // height step
+    } else if (l1 && type == kSystemHeightStep) {
         draw2D = DrawHeightStepSketch2D;
         draw3D = DrawHeightStepSketch3D;
     } else if (kind == "L2") {  // earth pressure, whatever the building system

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numtext.h"
+#include "base/units.h"
 #include "geometry/gx_tolerance.h"
 #include "geometry/point_records.h"
 #include "host/last_data.h"
@@ -50,15 +51,16 @@ void GetMonoPitchSketchData(const CLastData& data, MonoPitchSketchData& d)
     d.showDrift = last.schneeAnsammHL.GetValue() > 0;
     d.driftAtLeft = last.schneeAnsammSL == 0;
 
-    d.cantileverLow = 100 * sys.kragarm_unten.GetValue();
-    d.span = 100 * sys.stuetzweite.GetValue();
-    d.cantileverHigh = 100 * sys.kragarm_oben.GetValue();
-    d.roofHeight = 100 * RiseOfPitch(sys.stuetzweite.GetValue(), sys.dachneigung.GetValue(), sys.dachHoehe.GetValue());
-    d.driftHeight = 100 * last.schneeAnsammHL.GetValue();
+    d.cantileverLow = MetresToCentimetres(sys.kragarm_unten.GetValue());
+    d.span = MetresToCentimetres(sys.stuetzweite.GetValue());
+    d.cantileverHigh = MetresToCentimetres(sys.kragarm_oben.GetValue());
+    d.roofHeight = MetresToCentimetres(
+        RiseOfPitch(sys.stuetzweite.GetValue(), sys.dachneigung.GetValue(), sys.dachHoehe.GetValue()));
+    d.driftHeight = MetresToCentimetres(last.schneeAnsammHL.GetValue());
     d.sk = last.sk.GetValue();
     d.q = last.q.GetValue();
-    d.underwindLow = d.cantileverLow + 100 * last.unterWindLU.GetValue();
-    d.underwindHigh = d.cantileverHigh + 100 * last.unterWindLO.GetValue();
+    d.underwindLow = d.cantileverLow + MetresToCentimetres(last.unterWindLU.GetValue());
+    d.underwindHigh = d.cantileverHigh + MetresToCentimetres(last.unterWindLO.GetValue());
     // Loads only: the underwind lengths are lengths, and the underwind is drawn with the gust pressure.
     d.maxLoad = std::max({0.0, std::fabs(d.sk), std::fabs(d.q)});
 
@@ -91,18 +93,20 @@ void GetDuoPitchSketchData(const CLastData& data, DuoPitchSketchData& d)
     d.driftModeL = last.schneeAnsammSL == 0;
     d.driftModeR = last.schneeAnsammSR == 0;
 
-    d.cantileverL = 100 * sys.kragarmL.GetValue();
-    d.spanL = 100 * sys.stuetzweiteL.GetValue();
-    d.roofHeightL = 100 * RiseOfPitch(sys.stuetzweiteL.GetValue(), sys.dachneigungL.GetValue(), sys.dachHoeheL.GetValue());
-    d.driftHeightL = 100 * last.schneeAnsammHL.GetValue();
-    d.cantileverR = 100 * sys.kragarmR.GetValue();
-    d.spanR = 100 * sys.stuetzweiteR.GetValue();
-    d.roofHeightR = 100 * RiseOfPitch(sys.stuetzweiteR.GetValue(), sys.dachneigungR.GetValue(), sys.dachHoeheR.GetValue());
-    d.driftHeightR = 100 * last.schneeAnsammHR.GetValue();
+    d.cantileverL = MetresToCentimetres(sys.kragarmL.GetValue());
+    d.spanL = MetresToCentimetres(sys.stuetzweiteL.GetValue());
+    d.roofHeightL = MetresToCentimetres(
+        RiseOfPitch(sys.stuetzweiteL.GetValue(), sys.dachneigungL.GetValue(), sys.dachHoeheL.GetValue()));
+    d.driftHeightL = MetresToCentimetres(last.schneeAnsammHL.GetValue());
+    d.cantileverR = MetresToCentimetres(sys.kragarmR.GetValue());
+    d.spanR = MetresToCentimetres(sys.stuetzweiteR.GetValue());
+    d.roofHeightR = MetresToCentimetres(
+        RiseOfPitch(sys.stuetzweiteR.GetValue(), sys.dachneigungR.GetValue(), sys.dachHoeheR.GetValue()));
+    d.driftHeightR = MetresToCentimetres(last.schneeAnsammHR.GetValue());
     d.sk = last.sk.GetValue();
     d.q = last.q.GetValue();
-    d.underwindL = d.cantileverL + 100 * last.unterWindLU.GetValue();
-    d.underwindR = d.cantileverR + 100 * last.unterWindRU.GetValue();
+    d.underwindL = d.cantileverL + MetresToCentimetres(last.unterWindLU.GetValue());
+    d.underwindR = d.cantileverR + MetresToCentimetres(last.unterWindRU.GetValue());
     d.maxLoad = std::max({0.0, std::fabs(d.sk), std::fabs(d.q)});
 
     d.lblCantileverL = SketchDimensionLabel(d.cantileverL, "lku");

@@ -9,6 +9,7 @@
 #include "base/numtext.h"
 #include "geometry/gx_tolerance.h"
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "host/roof_pitch_check.h"
 #include "painter/sketch_painter.h"
 #include "platform/lingo/lingo.h"
@@ -45,14 +46,14 @@ struct LoadFrame
 
 bool MemberAlone(const ResultSketchSystem& s)
 {
-    return s.memberAlone && s.l1 && ((s.system >= 1 && s.system <= 4) || s.system == 7);
+    return s.memberAlone && s.l1 && (IsFlatRoof(s.system) || s.system == kSystemHeightStep);
 }
 
 // The horizontal length of the member drawn alone: the flat roof's beam with its overhangs, the lower
 // roof from the step to its eaves.
 double MemberLength(const ResultSketchSystem& s)
 {
-    return s.system == 7 ? s.lowerWidth : s.cantileverLow + s.span + s.cantileverHigh;
+    return s.system == kSystemHeightStep ? s.lowerWidth : s.cantileverLow + s.span + s.cantileverHigh;
 }
 
 LoadFrame FrameOf(const ResultSketchSystem& s)
@@ -79,7 +80,7 @@ LoadFrame FrameOf(const ResultSketchSystem& s)
         // The member from its start (x = 0: the roof's edge, or the step) along its horizontal
         // projection; a lower roof falls from the step to its eaves. The projected loads stand on
         // the level of its start, as on a pitched roof's upper end.
-        const double a = s.system == 7 ? -Rad(s.lowerPitchDeg) : 0.0, length = MemberLength(s);
+        const double a = s.system == kSystemHeightStep ? -Rad(s.lowerPitchDeg) : 0.0, length = MemberLength(s);
         f.m1 = {XY(0.0, 0.0), a};
         f.end1 = f.spzRight = length;
         f.ground = length * std::tan(a);
@@ -134,8 +135,10 @@ void DrawOutline(CSketchPainter& p, CPlotvia2D* c, const ResultSketchSystem& s, 
         // size of its loads, where the calculation has them: at the ends of the span.
         p.SetAttributes(c, 0x000000, 0, 0xFFFFFF, 3);
         p.Current().symbolSize = 0.04 * h;
-        const double length = MemberLength(s), t = s.system == 7 ? -std::tan(Rad(s.lowerPitchDeg)) : 0.0;
-        const double a = s.system == 7 ? 0.0 : s.cantileverLow, b = s.system == 7 ? length : a + s.span;
+        const double length = MemberLength(s);
+        const double t = s.system == kSystemHeightStep ? -std::tan(Rad(s.lowerPitchDeg)) : 0.0;
+        const double a = s.system == kSystemHeightStep ? 0.0 : s.cantileverLow,
+                     b = s.system == kSystemHeightStep ? length : a + s.span;
         line(XY(0, 0), XY(length, length * t));
         support(XY(a, a * t)), support(XY(b, b * t));
         return;
@@ -147,7 +150,7 @@ void DrawOutline(CSketchPainter& p, CPlotvia2D* c, const ResultSketchSystem& s, 
     if (!s.l1)
         return;
     switch (s.system) {
-    case 0: {
+    case kSystemWall: {
         line(XY(0, 0), XY(0, H));
         const double g = 0.08 * H;
         line(XY(-g, 0), XY(g, 0));
@@ -160,13 +163,13 @@ void DrawOutline(CSketchPainter& p, CPlotvia2D* c, const ResultSketchSystem& s, 
         }
         break;
     }
-    case 1: line(XY(0, 0), XY(0, H)), line(XY(0, H), XY(B, H)), line(XY(B, H), XY(B, 0)); break;
-    case 2: {
+    case kSystemFlatRoofSharpEaves: line(XY(0, 0), XY(0, H)), line(XY(0, H), XY(B, H)), line(XY(B, H), XY(B, 0)); break;
+    case kSystemFlatRoofParapet: {
         const double a = s.parapet;
         line(XY(0, 0), XY(0, H + a)), line(XY(0, H), XY(B, H)), line(XY(B, H + a), XY(B, 0));
         break;
     }
-    case 3: {
+    case kSystemFlatRoofCurvedEaves: {
         const double r = s.radius;
         XYVector pts{XY(0, 0), XY(0, H - r)};
         for (int i = 0; i < 10; ++i) {
@@ -182,13 +185,13 @@ void DrawOutline(CSketchPainter& p, CPlotvia2D* c, const ResultSketchSystem& s, 
         p.DrawPolyline(c, pts);
         break;
     }
-    case 4: {
+    case kSystemFlatRoofMansardEaves: {
         const double cw = 0.05 * B, d = cw * std::tan(Rad(s.chamferDeg));
         line(XY(0, 0), XY(0, H - d)), line(XY(0, H - d), XY(cw, H)), line(XY(cw, H), XY(B - cw, H));
         line(XY(B - cw, H), XY(B, H - d)), line(XY(B, H - d), XY(B, 0));
         break;
     }
-    case 5: {
+    case kSystemMonoPitchRoof: {
         const double a = std::atan2(s.rise, s.span), t = std::tan(a);
         const double over = s.cantileverLow + s.cantileverHigh;
         line(XY(-(s.span + over), -(s.rise + over * t)), XY(0, 0));
@@ -196,7 +199,7 @@ void DrawOutline(CSketchPainter& p, CPlotvia2D* c, const ResultSketchSystem& s, 
         support(XY(-s.cantileverHigh, -s.cantileverHigh * t));
         break;
     }
-    case 6: {
+    case kSystemDuoPitchRoof: {
         const double tL = std::tan(std::atan2(s.riseL, s.spanL)), tR = std::tan(std::atan2(s.riseR, s.spanR));
         line(XY(-(s.spanL + s.cantileverL), -(s.riseL + s.cantileverL * tL)), XY(0, 0));
         line(XY(0, 0), XY(s.spanR + s.cantileverR, -(s.riseR + s.cantileverR * tR)));
@@ -215,7 +218,7 @@ std::string SystemName(int system)
     static const char* const names[] = {"Wand", "Flachdach mit scharfkantiger Traufe", "Flachdach mit Attika",
                                         "Flachdach mit abgerundetem Traufenbereich",
                                         "Flachdach mit abgeschrägtem Traufenbereich", "Pultdach", "Satteldach"};
-    return system >= 0 && system < 7 ? names[system] : "";
+    return system >= kSystemWall && system < kSystemHeightStep ? names[system] : "";
 }
 
 }  // namespace
@@ -270,7 +273,7 @@ ResultSketchSystem GetResultSketchSystem(const CLastData& data)
     // The height step's loads lie on its lower roof, which has no building outline to draw them on:
     // that member is drawn alone, as in the printed output.
     s.lowerWidth = y.breite2.GetValue(), s.lowerPitchDeg = y.al2.GetValue();
-    s.memberAlone = s.system == 7;
+    s.memberAlone = s.system == kSystemHeightStep;
     return s;
 }
 
@@ -322,7 +325,7 @@ LoadResultLayout LayoutLoadResult(const ResultSketchSystem& s, const std::vector
     out.title = group.actionText;
     if (s.l1) {
         out.title = ResultSketchText(SystemName(s.system).c_str());
-        if (s.system == 6)
+        if (s.system == kSystemDuoPitchRoof)
             out.title += take1 ? ResultSketchText(" (linker Sparren)") : take2 ? ResultSketchText(" (rechter Sparren)") : "";
     } else if (s.l2) {
         out.title = ResultSketchText("Erddruck");
@@ -671,7 +674,7 @@ bool DrawCurveResultSketch(CLastData& data, int id)
         member = 2;
     const int system = data.m_wind.systemTyp;
     std::string caption = ResultSketchText(SystemName(system).c_str());
-    if (system == 6)
+    if (system == kSystemDuoPitchRoof)
         caption += ResultSketchText(member == 1 ? " (linker Sparren)" : " (rechter Sparren)");
     return outputpictures::DrawMemberCurves(data.m_pResultGraph, *set, member, textFactor, caption);
 }

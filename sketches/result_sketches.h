@@ -25,7 +25,7 @@ inline constexpr int ResultIdItem(int id) { return id & 0xFF; }            // lo
 struct ResultSketchSystem
 {
     bool l1 = false, l2 = false;
-    int system = 0;
+    int system = 0;  // BuildingSystem
     double H = 0, B = 0, parapet = 0, radius = 0, chamferDeg = 0;         // wall and flat roofs
     double span = 0, cantileverLow = 0, cantileverHigh = 0, rise = 0;     // mono-pitch
     double spanL = 0, spanR = 0, cantileverL = 0, cantileverR = 0, riseL = 0, riseR = 0;  // duo-pitch

@@ -5,7 +5,9 @@
 #include <numbers>
 
 #include "base/numtext.h"
+#include "base/units.h"
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "painter/sketch_colors.h"
 #include "platform/lingo/lingo.h"
 #include "values/ratio_value_list.h"
@@ -28,7 +30,7 @@ std::string SketchDimensionLabel(double centimetres, const std::string& symbol)
     (void)symbol;
     if (!(centimetres > 0.0) || !std::isfinite(centimetres))
         return kSketchNoValue;
-    return FormatReportNumber(centimetres / 100.0, 2) + " m";
+    return FormatReportNumber(CentimetresToMetres(centimetres), 2) + " m";
 }
 
 namespace {
@@ -52,7 +54,8 @@ std::string SketchGustLabel(double q)
 
 std::string SketchDriftLabel(double driftHeightCm)
 {
-    return SketchText("Schneesack (h = ") + FormatReportNumber(driftHeightCm / 100.0, 2) + SketchText(" m)");
+    return SketchText("Schneesack (h = ") + FormatReportNumber(CentimetresToMetres(driftHeightCm), 2) +
+           SketchText(" m)");
 }
 
 namespace {
@@ -86,21 +89,22 @@ void GetFlatRoofSketchData(const CLastData& data, FlatRoofSketchData& d)
     const CLastData::CLast& last = data.m_wind.last;
     const int type = data.m_wind.systemTyp;
     d.showTopView = d.showWalls = true;
-    d.isSharp = type == 1, d.isParapet = type == 2, d.isRounded = type == 3, d.isChamfered = type == 4;
+    d.isSharp = type == kSystemFlatRoofSharpEaves, d.isParapet = type == kSystemFlatRoofParapet;
+    d.isRounded = type == kSystemFlatRoofCurvedEaves, d.isChamfered = type == kSystemFlatRoofMansardEaves;
     d.showDrift = last.schneeAnsammHL.GetValue() > 0;
     d.driftAtLeft = last.schneeAnsammSL == 0;
 
-    d.width = 100 * sys.windHausB.GetValue();
-    d.height = 100 * sys.windBauH.GetValue();
-    d.length = 100 * sys.windHausL.GetValue();
-    d.parapetHeight = 100 * sys.attikahoehe.GetValue();
+    d.width = MetresToCentimetres(sys.windHausB.GetValue());
+    d.height = MetresToCentimetres(sys.windBauH.GetValue());
+    d.length = MetresToCentimetres(sys.windHausL.GetValue());
+    d.parapetHeight = MetresToCentimetres(sys.attikahoehe.GetValue());
     d.wallThicknessL = d.wallThicknessR = 10.0;
-    d.radius = 100 * sys.ausrundungsradius.GetValue();
+    d.radius = MetresToCentimetres(sys.ausrundungsradius.GetValue());
     d.slabThickness = d.isRounded ? 2 * d.radius : 18.0;
     d.chamferAngle = sys.abschraegungswinkel.GetValue() * std::numbers::pi / 180.0;
     d.sk = last.sk.GetValue();
     d.q = last.q.GetValue();
-    d.driftHeight = 100 * last.schneeAnsammHL.GetValue();
+    d.driftHeight = MetresToCentimetres(last.schneeAnsammHL.GetValue());
     // Absolute values: a suction (negative) value must not leave the loads without a positive scale.
     d.maxLoad = std::max(std::fabs(d.sk), std::fabs(d.q));
 
@@ -138,10 +142,10 @@ void GetWallSketchData(const CLastData& data, WallSketchData& d)
     d = WallSketchData();
     const CLastData::CSystem& sys = data.m_wind.system;
     d.rectangularHouse = sys.windHausRechteckig != 0;
-    d.wallWidth = 100 * sys.wandBreite.GetValue();
-    d.houseDepth = 100 * sys.windHausT.GetValue();
+    d.wallWidth = MetresToCentimetres(sys.wandBreite.GetValue());
+    d.houseDepth = MetresToCentimetres(sys.windHausT.GetValue());
     d.houseDepthKnown = d.houseDepth != 0;
-    d.wallHeight = 100 * sys.windBauH.GetValue();
+    d.wallHeight = MetresToCentimetres(sys.windBauH.GetValue());
     d.wallThickness = 10.0;
     d.q = d.q2 = data.m_wind.last.q.GetValue();
 
@@ -179,15 +183,15 @@ void FillHeightStepSketchData(const HeightStepSketchInput& in, HeightStepSketchD
     d = HeightStepSketchData();
     d.joinVariant0 = in.anschluss == 0;
     d.joinVariant1 = in.anschluss == 1;
-    d.stepHeight = 100 * in.hoehe;
-    d.width1 = 100 * in.breite1;
-    d.width2 = 100 * in.breite2;
+    d.stepHeight = MetresToCentimetres(in.hoehe);
+    d.width1 = MetresToCentimetres(in.breite1);
+    d.width2 = MetresToCentimetres(in.breite2);
     d.angle1 = in.al1 * std::numbers::pi / 180.0;
     d.angle2 = in.al2 * std::numbers::pi / 180.0;
     d.sk = d.sk2 = in.sk;
     d.sa = in.sa;
     d.se = in.se;
-    d.driftLength = 100 * in.ls;
+    d.driftLength = MetresToCentimetres(in.ls);
 
     d.lblStepHeight = SketchDimensionLabel(d.stepHeight, "hs");
     d.lblWidth1 = SketchDimensionLabel(d.width1, "b1");

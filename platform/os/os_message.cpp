@@ -14,6 +14,12 @@
 
 namespace {
 
+// The three fields of a message's type word: the button set, the icon and the default button.
+constexpr unsigned kButtonSetBits = 0xFu;
+constexpr unsigned kIconBits = 0xF0u;
+constexpr unsigned kDefaultButtonBits = 0xF00u;
+constexpr unsigned kDefaultButtonShift = 8;
+
 std::atomic<QorMessageHandler*> g_handler{nullptr};
 std::mutex g_stderrMutex;
 
@@ -95,7 +101,7 @@ public:
         QMessageBox box;
         box.setText(QString::fromStdString(text));
         box.setWindowTitle(caption.empty() ? DefaultCaption() : QString::fromStdString(caption));
-        switch (type & 0xF0u) {
+        switch (type & kIconBits) {
         case MB_ICONHAND:
             box.setIcon(QMessageBox::Critical);
             break;
@@ -116,7 +122,7 @@ public:
         std::vector<std::pair<QAbstractButton*, int>> buttons;
         for (int id : ids) {
             QAbstractButton* b = box.addButton(ToQt(id));
-            if ((type & 0xFu) == MB_CANCELTRYCONTINUE) {
+            if ((type & kButtonSetBits) == MB_CANCELTRYCONTINUE) {
                 if (id == IDTRYAGAIN)
                     b->setText(QStringLiteral("Wiederholen"));
                 else if (id == IDCONTINUE)
@@ -167,7 +173,7 @@ bool QorIsHeadless()
 
 std::vector<int> QorMessageButtons(unsigned type)
 {
-    switch (type & 0xFu) {
+    switch (type & kButtonSetBits) {
     case MB_OKCANCEL:
         return {IDOK, IDCANCEL};
     case MB_ABORTRETRYIGNORE:
@@ -188,7 +194,7 @@ std::vector<int> QorMessageButtons(unsigned type)
 int QorDefaultButton(unsigned type)
 {
     const std::vector<int> buttons = QorMessageButtons(type);
-    const size_t index = (type & 0xF00u) >> 8;
+    const size_t index = (type & kDefaultButtonBits) >> kDefaultButtonShift;
     return index < buttons.size() ? buttons[index] : buttons[0];
 }
 

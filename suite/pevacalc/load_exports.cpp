@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/position_codes.h"
 #include "suite/pevacalc/core/snow.h"
 
 namespace pevacalc {
@@ -25,20 +26,20 @@ std::vector<ExportedLoad> RoofSnow(const PositionInput& in)
     const Standard standard = StandardFromFlags(in.NormEC, in.NormNAD);
     const SnowClimate climate = SnowClimateOf(in);
     std::vector<ExportedLoad> loads;
-    if (in.systemTyp >= 1 && in.systemTyp <= 4) {
+    if (IsFlatRoof(in.systemTyp)) {
         if (const auto s = FlatRoofSnow(standard, climate); s.ok())
             loads.push_back({"Schneelast auf dem Dach s", "s", s->sLeft});
-    } else if (in.systemTyp == 5) {
+    } else if (in.systemTyp == kSystemMonoPitchRoof) {
         if (const auto s = MonoPitchSnow(standard, climate, in.dachneigung, in.schneeGitterL > 0.0); s.ok())
             loads.push_back({"Schneelast auf dem Dach s", "s", s->sLeft});
-    } else if (in.systemTyp == 6) {
+    } else if (in.systemTyp == kSystemDuoPitchRoof) {
         const auto cases = DuoPitchSnow(standard, climate, in.dachneigungL, in.dachneigungR, in.schneeGitterL > 0.0,
                                         in.schneeGitterR > 0.0);
         if (cases.ok() && !cases->empty()) {
             loads.push_back({"Schneelast auf dem Dach links s_L", "s_L", cases->front().sLeft});
             loads.push_back({"Schneelast auf dem Dach rechts s_R", "s_R", cases->front().sRight});
         }
-    } else if (in.systemTyp == 7) {
+    } else if (in.systemTyp == kSystemHeightStep) {
         if (const auto d = HeightStepSnowLoad(standard, climate, HeightStepGeometryOf(in)); d.ok())
             loads.push_back({"Schneelast auf dem unteren Dach s", "s", d->sUndrifted});
     }
@@ -61,7 +62,7 @@ void WriteLoadExports(const PositionInput& in, bool calculated, QVDOM_HELEM root
     if (!calculated || in.kind != "L1")
         return;
     std::vector<ExportedLoad> loads;
-    if (in.systemTyp != 0) {
+    if (in.systemTyp != kSystemWall) {
         loads.push_back({"Schneelast auf dem Boden s_k", "s_k", in.sk});
         for (ExportedLoad& s : RoofSnow(in))
             loads.push_back(std::move(s));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/position_codes.h"
 #include "suite/pevacalc/core/beam.h"
 #include "suite/pevacalc/core/earth.h"
 #include "suite/pevacalc/core/snow.h"
@@ -687,7 +688,7 @@ void FlatRoof(Calculation* calc, const PositionInput& in, Standard standard)
     g.width = in.windHausB;
     g.height = in.windBauH;
     const FlatEaves eaves[4] = {FlatEaves::Sharp, FlatEaves::Parapet, FlatEaves::Curved, FlatEaves::Mansard};
-    g.eaves = eaves[in.systemTyp - 1];
+    g.eaves = eaves[in.systemTyp - kSystemFlatRoofSharpEaves];
     g.parapetHeight = in.attikahoehe;
     g.eavesRadius = in.ausrundungsradius;
     g.mansardAngle = in.abschraegungswinkel;
@@ -905,13 +906,13 @@ void AddSingleComponent(Calculation* calc, const PositionInput& in, Standard sta
     std::vector<SurfaceLoad> surfaces;
     for (const Action& a : calc->actions) {
         SurfaceLoad s = a.surface;
-        if (in.systemTyp == 7)  // the lower roof's own loads, per metre of plan from the step
+        if (in.systemTyp == kSystemHeightStep)  // the lower roof's own loads, per metre of plan from the step
             s = PlanProfile(*calc, a);
         surfaces.push_back(std::move(s));
     }
     for (const Action& a : calc->componentActions)
         surfaces.push_back(a.surface);
-    const WindAction wind = in.systemTyp == 0 ? WindOf(in, standard) : WindAction{};
+    const WindAction wind = in.systemTyp == kSystemWall ? WindOf(in, standard) : WindAction{};
     SingleComponentLoads loads = Take(CalculateSingleComponent(in, wind, surfaces));
     const size_t own = calc->actions.size();
     for (size_t i = 0; i < own && i < loads.perAction.size(); ++i)
@@ -1024,14 +1025,14 @@ ResultRecord CalculatePosition(const PositionInput& in)
         } else {
             const Standard standard = StandardFromFlags(in.NormEC, in.NormNAD);
             switch (in.systemTyp) {
-            case 0: Wall(&calc, in, standard); break;
-            case 1:
-            case 2:
-            case 3:
-            case 4: FlatRoof(&calc, in, standard); break;
-            case 5: MonoPitch(&calc, in, standard); break;
-            case 6: DuoPitch(&calc, in, standard); break;
-            case 7: HeightStep(&calc, in, standard); break;
+            case kSystemWall: Wall(&calc, in, standard); break;
+            case kSystemFlatRoofSharpEaves:
+            case kSystemFlatRoofParapet:
+            case kSystemFlatRoofCurvedEaves:
+            case kSystemFlatRoofMansardEaves: FlatRoof(&calc, in, standard); break;
+            case kSystemMonoPitchRoof: MonoPitch(&calc, in, standard); break;
+            case kSystemDuoPitchRoof: DuoPitch(&calc, in, standard); break;
+            case kSystemHeightStep: HeightStep(&calc, in, standard); break;
             default: throw Stop{"Das Bausystem " + Int(in.systemTyp) + " ist unbekannt."};
             }
             if (in.einzelBtl.Calc == 1)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/position_codes.h"
+
 namespace pevacalc {
 namespace {
 
@@ -249,7 +251,7 @@ SingleComponentLoads PitchedRoofComponent(const PositionInput& in, const std::ve
     Require(RequirePositive(length, "die Gebäudelänge"));
     std::vector<Slope> slopes;
     double origin = 0;
-    if (in.systemTyp == 5) {
+    if (in.systemTyp == kSystemMonoPitchRoof) {
         origin = in.kragarm_unten;
         const double w = in.kragarm_unten + in.stuetzweite + in.kragarm_oben;
         slopes = {{0.0, w, std::tan(in.dachneigung * std::numbers::pi / 180.0)}};
@@ -385,14 +387,14 @@ Checked<SingleComponentLoads> CalculateSingleComponent(const PositionInput& in, 
 {
     try {
         switch (in.systemTyp) {
-        case 0: return WallComponent(in, wind, actions);
-        case 1:
-        case 2:
-        case 3:
-        case 4: return FlatRoofComponent(in, actions);
-        case 5:
-        case 6: return PitchedRoofComponent(in, actions);
-        case 7: return HeightStepComponent(in, actions);
+        case kSystemWall: return WallComponent(in, wind, actions);
+        case kSystemFlatRoofSharpEaves:
+        case kSystemFlatRoofParapet:
+        case kSystemFlatRoofCurvedEaves:
+        case kSystemFlatRoofMansardEaves: return FlatRoofComponent(in, actions);
+        case kSystemMonoPitchRoof:
+        case kSystemDuoPitchRoof: return PitchedRoofComponent(in, actions);
+        case kSystemHeightStep: return HeightStepComponent(in, actions);
         default: return Checked<SingleComponentLoads>::Fail("Das Bausystem " + Int(in.systemTyp) + " ist unbekannt.");
         }
     } catch (const Stop& stop) {

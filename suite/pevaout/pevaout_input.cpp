@@ -10,6 +10,7 @@
 #include "base/numtext.h"
 #include "host/combination_norm_family.h"
 #include "host/input_limits.h"
+#include "host/position_codes.h"
 #include "host/roof_pitch_check.h"
 #include "host/site_values.h"
 #include "sketches/output_pictures.h"
@@ -55,7 +56,7 @@ std::string SystemText(int system)
                                         "Pultdach",
                                         "Satteldach",
                                         "Höhensprung zwischen Dächern"};
-    if (system >= 0 && system < 8)
+    if (system >= 0 && system < kBuildingSystemCount)
         return texts[system];
     return "unbekannt (" + std::to_string(system) + ")";
 }
@@ -101,25 +102,25 @@ namespace {
 std::vector<Named> GeometryOf(int system)
 {
     switch (system) {
-    case 0:
+    case kSystemWall:
         return {{"wandBreite", "Wandbreite b", "m", 2}, {"windBauH", "Gebäudehöhe h", "m", 2},
                 {"windHausT", "Gebäudetiefe d", "m", 2}};
-    case 1:
-    case 2:
-    case 3:
-    case 4:
+    case kSystemFlatRoofSharpEaves:
+    case kSystemFlatRoofParapet:
+    case kSystemFlatRoofCurvedEaves:
+    case kSystemFlatRoofMansardEaves:
         return {{"windBauH", "Gebäudehöhe h", "m", 2},        {"windHausL", "Gebäudelänge", "m", 2},
                 {"windHausB", "Gebäudebreite", "m", 2},       {"attikahoehe", "Attikahöhe h_p", "m", 2},
                 {"ausrundungsradius", "Ausrundungsradius r", "m", 2},
                 {"abschraegungswinkel", "Abschrägungswinkel α", "°", 1},
                 {"stuetzweite", "Stützweite", "m", 2},        {"kragarm_unten", "Kragarm unten", "m", 2},
                 {"kragarm_oben", "Kragarm oben", "m", 2}};
-    case 5:
+    case kSystemMonoPitchRoof:
         return {{"windBauH", "Gebäudehöhe h_w (obere Traufe)", "m", 2}, {"windHausL", "Gebäudelänge", "m", 2},
                 {"stuetzweite", "Stützweite", "m", 2},
                 {"kragarm_unten", "Kragarm unten", "m", 2}, {"kragarm_oben", "Kragarm oben", "m", 2},
                 {"dachHoehe", "Dachhöhe", "m", 2},       {"dachneigung", "Dachneigung α", "°", 1}};
-    case 6:
+    case kSystemDuoPitchRoof:
         // Named as the input names it, so the printed page and the dialog read alike.
         return {{"windBauH", "Gebäudehöhe h_w (First)", "m", 2}, {"windHausL", "Gebäudelänge", "m", 2},
                 {"stuetzweiteL", "Stützweite links", "m", 2},
@@ -127,7 +128,7 @@ std::vector<Named> GeometryOf(int system)
                 {"kragarmR", "Kragarm rechts", "m", 2},        {"dachHoeheL", "Dachhöhe links", "m", 2},
                 {"dachHoeheR", "Dachhöhe rechts", "m", 2},     {"dachneigungL", "Dachneigung links α_L", "°", 1},
                 {"dachneigungR", "Dachneigung rechts α_R", "°", 1}};
-    case 7:
+    case kSystemHeightStep:
         return {{"windBauH", "Gebäudehöhe", "m", 2},          {"hoehe", "Höhe des Sprungs h", "m", 2},
                 {"breite1", "Breite oberes Dach b_1", "m", 2}, {"breite2", "Breite unteres Dach b_2", "m", 2},
                 {"al1", "Dachneigung oberes Dach α_1", "°", 1}, {"al2", "Dachneigung unteres Dach α_2", "°", 1}};
@@ -160,17 +161,17 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionI
     // A pitched roof's building is as wide as its rafters reach: the width its wind is taken with.
     if (const double width = pevacalc::PitchedRoofWidth(in); width > 0.0)
         rows.insert(rows.begin() + std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(rows.size())),
-                    {system == 5 ? "Gebäudebreite b = l_ku + l + l_ko" : "Gebäudebreite b = l_kL + l_L + l_R + l_kR",
+                    {system == kSystemMonoPitchRoof ? "Gebäudebreite b = l_ku + l + l_ko" : "Gebäudebreite b = l_kL + l_L + l_R + l_kR",
                      Number(width, 2), "m"});
     if (rows.empty())
         p.Text("Keine Abmessungen eingegeben.");
     p.Values(rows);
     // The height of a pitched roof the wind is reckoned with, since a roof has more than one.
-    if (system == 5)
+    if (system == kSystemMonoPitchRoof)
         p.Line("Gebäudehöhe h_w: Höhe des höchsten Punktes des Pultdaches (obere Traufe) über Gelände; Bezugshöhe "
                "z_e = h_w für q_p und die Windbereiche (" +
                std::string(standard.eurocode ? "EN 1991-1-4, 7.2.4, Bild 7.7" : "DIN 1055-4:2005") + ").");
-    else if (system == 6)
+    else if (system == kSystemDuoPitchRoof)
         p.Line("Gebäudehöhe h_w: Höhe des Firstes über Gelände; Bezugshöhe z_e = h_w für q_p und die Windbereiche (" +
                std::string(standard.eurocode ? "EN 1991-1-4, 7.2.5, Bild 7.8" : "DIN 1055-4:2005") + ").");
     for (const std::string& mismatch : RoofPitchMismatches(ReadRoofPitchInput(input)))
@@ -193,7 +194,7 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionI
              {"Windzone", WindZoneText(Int(last, "iWindZone"))},
              {"Geländekategorie", TerrainText(Int(last, "NormEC"), Int(last, "NormNAD"), Int(last, "windGelKat"))}});
 
-    const auto loads = SetValues(last, {{"g_l", system == 6 ? "Eigenlast links" : "Eigenlast", "kN/m²", 2},
+    const auto loads = SetValues(last, {{"g_l", system == kSystemDuoPitchRoof ? "Eigenlast links" : "Eigenlast", "kN/m²", 2},
                                         {"g_r", "Eigenlast rechts", "kN/m²", 2},
                                         {"g_K1", "Eigenlast Kragarm 1", "kN/m²", 2},
                                         {"g_K2", "Eigenlast Kragarm 2", "kN/m²", 2},
@@ -356,19 +357,19 @@ void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, const SiteIn
         const auto m = pevacalc::ShapeMu1(alpha, retained);
         return m.ok() ? m.value() : 0.0;
     };
-    if (system >= 1 && system <= 4) {
+    if (IsFlatRoof(system)) {
         rows.push_back(Mu1Row("", 0.0, false));
         roofLoad("", mu(0.0, false));
-    } else if (system == 5) {
+    } else if (system == kSystemMonoPitchRoof) {
         rows.push_back(Mu1Row("", in.dachneigung, in.schneeGitterL > 0.0));
         roofLoad("", mu(in.dachneigung, in.schneeGitterL > 0.0));
-    } else if (system == 6) {
+    } else if (system == kSystemDuoPitchRoof) {
         rows.push_back(Mu1Row(",L", in.dachneigungL, in.schneeGitterL > 0.0));
         rows.push_back(Mu1Row(",R", in.dachneigungR, in.schneeGitterR > 0.0));
         roofLoad("_L", mu(in.dachneigungL, in.schneeGitterL > 0.0));
         roofLoad("_R", mu(in.dachneigungR, in.schneeGitterR > 0.0));
         rows.push_back({"Fälle (ii) und (iii): 0,5 · μ_1 auf einer Dachseite", "", "", "EN 1991-1-3, 5.3.3, Bild 5.3"});
-    } else if (system == 7) {
+    } else if (system == kSystemHeightStep) {
         const auto d = pevacalc::HeightStepSnowLoad(calcStandard, climate, pevacalc::HeightStepGeometryOf(in));
         rows.push_back(Mu1Row(" unteres Dach", in.al2, false));
         roofLoad("", mu(in.al2, false));
@@ -376,16 +377,16 @@ void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, const SiteIn
             HeightStepRows(in, d.value(), standard, unit.ok() ? unit.value() : 0.0, &rows);
     }
     // Drift at a parapet, like at a build-up.
-    if (system == 2 && in.attikahoehe > 0.0) {
+    if (system == kSystemFlatRoofParapet && in.attikahoehe > 0.0) {
         const auto d = pevacalc::ObstructionDriftLoad(calcStandard, climate, in.attikahoehe, mu(0.0, false));
         if (d.ok() && d->present) {
             rows.push_back({"Attika: μ_2 = γ · h_p / s_k, 0,8 ≤ μ_2 ≤ 2,0", Number(d->mu2, 3), "-", "EN 1991-1-3, 6.2, Gl. (6.1)"});
             rows.push_back({"Attika: l_s = 2 h_p, 5 m ≤ l_s ≤ 15 m", Number(d->ls, 2), "m", "EN 1991-1-3, 6.2, Gl. (6.2)"});
         }
     }
-    for (const auto& [h, which] : {std::pair{in.schneeAnsammHL, std::string(system == 6 ? " links" : "")},
+    for (const auto& [h, which] : {std::pair{in.schneeAnsammHL, std::string(system == kSystemDuoPitchRoof ? " links" : "")},
                                    std::pair{in.schneeAnsammHR, std::string(" rechts")}}) {
-        if (!(h > 0.0) || system == 7 || system == 0)
+        if (!(h > 0.0) || system == kSystemHeightStep || system == kSystemWall)
             continue;
         const auto d = pevacalc::ObstructionDriftLoad(calcStandard, climate, h, mu(0.0, false));
         if (d.ok() && d->present)
@@ -491,19 +492,19 @@ void PrintWindValues(Printer& p, const pevacalc::PositionInput& in, const SiteIn
     rows.push_back({main ? "c_pe,10: Lasteinzugsfläche ≥ 10 m² (Haupttragwerk)" : "c_pe,1: Lasteinzugsfläche ≤ 1 m² (Bauteil)",
                     "", "", "EN 1991-1-4, 7.2.1, Bild 7.2"});
     // The eaves parameter the flat-roof coefficients are read with, and the rows of the table it takes.
-    if (in.systemTyp == 2 && in.windBauH > 0.0) {
+    if (in.systemTyp == kSystemFlatRoofParapet && in.windBauH > 0.0) {
         const double ratio = in.attikahoehe / in.windBauH;
         rows.push_back({"Attika: h_p / h = " + Number(in.attikahoehe, 2) + " / " + Number(in.windBauH, 2) + " (" +
                             TableRowsUsed(ratio, "h_p / h", {0.025, 0.05, 0.1}, 3) + ")",
                         Number(ratio, 3), "-", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
     }
-    if (in.systemTyp == 3 && in.windBauH > 0.0) {
+    if (in.systemTyp == kSystemFlatRoofCurvedEaves && in.windBauH > 0.0) {
         const double ratio = in.ausrundungsradius / in.windBauH;
         rows.push_back({"Ausrundung: r / h = " + Number(in.ausrundungsradius, 2) + " / " + Number(in.windBauH, 2) + " (" +
                             TableRowsUsed(ratio, "r / h", {0.05, 0.1, 0.2}, 2) + ")",
                         Number(ratio, 3), "-", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
     }
-    if (in.systemTyp == 4)
+    if (in.systemTyp == kSystemFlatRoofMansardEaves)
         rows.push_back({"Abschrägung α", Number(in.abschraegungswinkel, 1), "°", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
     if (in.windAbminderung > 0.0 && in.windAbminderung != 1.0)
         rows.push_back({"Abminderungsfaktor der Windlast", Number(in.windAbminderung, 2), "-", "Eingabe"});
@@ -520,7 +521,7 @@ void PrintSnowWindValues(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const St
     const QVDOM_HELEM last = Find(input, "wind\\last");
     const SiteInput site = ReadSiteInput(input);
     p.Heading(rtfout::Heading2, "Charakteristische Werte");
-    if (system != 0)
+    if (system != kSystemWall)
         PrintSnowValues(p, in, site, standard, system);
     PrintWindValues(p, in, site, last, standard);
 }

@@ -8,6 +8,7 @@
 #include "base/numtext.h"
 #include "host/combination_norm_family.h"
 #include "host/last_results.h"
+#include "host/position_codes.h"
 #include "host/site_values.h"
 #include "load_transfer/load_combination.h"
 #include "sketches/output_pictures.h"
@@ -36,13 +37,13 @@ const char* DirectionText(int code)
 // The name of a member, the same in every table: `member` 1 or 2 as the result numbers them.
 std::string MemberName(int system, int member, bool earth)
 {
-    if (earth || system == 0)
+    if (earth || system == kSystemWall)
         return "Wand";
-    if (system == 6)
+    if (system == kSystemDuoPitchRoof)
         return member == 1 ? "Sparren links" : "Sparren rechts";
-    if (system == 5)
+    if (system == kSystemMonoPitchRoof)
         return "Sparren";
-    if (system == 7)
+    if (system == kSystemHeightStep)
         return "Unteres Dach";
     return "Dachträger";
 }
@@ -231,10 +232,10 @@ namespace {
 void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system)
 {
     std::string text;
-    if (system == 0)
+    if (system == kSystemWall)
         text = "Wand: senkrechter Streifen in Wandmitte über die Höhe h = " + Number(in.windBauH, 2) + " m.";
-    else if (system >= 1 && system <= 5) {
-        const bool mono = system == 5;
+    else if (IsFlatRoof(system) || system == kSystemMonoPitchRoof) {
+        const bool mono = system == kSystemMonoPitchRoof;
         text = std::string(mono ? "Sparren" : "Dachträger") + " als Einfeldträger, Stützweite l = " + Number(in.stuetzweite, 2) + " m";
         if (in.kragarm_unten > 0.0)
             text += std::string(mono ? ", Kragarm an der unteren Traufe " : ", Kragarm am Anfang ") + Number(in.kragarm_unten, 2) + " m";
@@ -242,11 +243,11 @@ void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system
             text += std::string(mono ? ", Kragarm an der oberen Traufe " : ", Kragarm am Ende ") + Number(in.kragarm_oben, 2) + " m";
         text += std::string("; festes Lager ") + (mono ? "unten, verschiebliches oben." : "am Anfang, verschiebliches am Ende.");
     }
-    else if (system == 6)
+    else if (system == kSystemDuoPitchRoof)
         text = "Sparren links und rechts je als Einfeldträger mit Kragarm an der Traufe: l_L = " +
                Number(in.stuetzweiteL, 2) + " m, l_R = " + Number(in.stuetzweiteR, 2) + " m, Kragarme " +
                Number(in.kragarmL, 2) + " m und " + Number(in.kragarmR, 2) + " m; Auflager an Traufe und First.";
-    else if (system == 7)
+    else if (system == kSystemHeightStep)
         text = "Unteres Dach als Einfeldträger von der Stufe (x = 0) bis zur Traufe, l = b_2 = " +
                Number(in.breite2, 2) + " m.";
     if (text.empty())
@@ -254,7 +255,7 @@ void PrintStaticSystem(Printer& p, const pevacalc::PositionInput& in, int system
     p.Intro("Statisches System: " + text);
     p.Intro(std::string("Lasten je Meter Lasteinzugsbreite (Lasteinzugsbreite 1,00 m; ein Achsabstand ist nicht "
                         "eingegeben): kN/m entspricht kN/m² · 1 m. ") +
-            (system == 0 ? "x vom Wandfuß aufwärts." : "x in der Horizontalprojektion vom Anfang des Bauteils."));
+            (system == kSystemWall ? "x vom Wandfuß aufwärts." : "x in der Horizontalprojektion vom Anfang des Bauteils."));
     p.Intro("Lastrichtungen: SGZ lotrecht (globale z-Richtung), je Meter Bauteillänge; SGX waagerecht (globale "
             "x-Richtung); SLZ senkrecht zur Lastfläche, je Meter Bauteillänge; SPZ lotrecht, je Meter der "
             "Horizontalprojektion; FGS Einzellast in globaler Richtung; FLS Einzellast senkrecht zur Lastfläche.");
@@ -286,7 +287,7 @@ void PrintLoads(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM root, const CLastResults
         // The loads of the action on the system, both members, as the result page shows them. A wall
         // is tall and narrow: its picture takes half the width, so that several actions share a page.
         if (parts.loadPictures) {
-            const bool wall = system == 0;
+            const bool wall = system == kSystemWall;
             const double widthCm = wall ? kResultPictureWidthCm / 2 : kResultPictureWidthCm;
             p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
                           ResultSketchSystem scaled = sketchSystem;
@@ -376,7 +377,7 @@ void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& resul
             "Berechnung nach ihren eigenen Einwirkungen:");
     p.Table({1.3, 2.2, 7.2, 3.2, 2.3}, {"Einw.", "Lastüb. Einw.", "Titel", "Art", "KLED"}, actionRows);
     p.Label(std::string("Lasten je Quelle, Einzellasten an der Stelle x ") +
-            (system == 0 ? "vom Wandfuß aufwärts" : "vom Anfang des Bauteils"));
+            (system == kSystemWall ? "vom Wandfuß aufwärts" : "vom Anfang des Bauteils"));
     p.Table({1.3, 2.8, 2.0, 3.9, 1.4, 1.6, 1.6, 1.6},
             {"Einw.", "Quelle", "Auflager", "Beschreibung", "x_a [m]", "P_x [kN]", "P_y [kN]", "P_z [kN]"}, rows);
     if (!uncalculated.empty()) {
@@ -399,8 +400,8 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
         return;
     const QVDOM_HELEM btl = Find(input, "einzelBtl");
     const int dir = Int(btl, "Dir"), pos = Int(btl, "Pos");
-    const bool wall = system == 0, flat = system >= 1 && system <= 4, pitched = system == 5 || system == 6;
-    const bool column = (flat || system == 7) && dir == 2;
+    const bool wall = system == kSystemWall, flat = IsFlatRoof(system), pitched = IsPitchedRoof(system);
+    const bool column = (flat || system == kSystemHeightStep) && dir == 2;
     std::string orientation;
     if (wall)
         orientation = dir == 0 ? "Stütze" : "Riegel";
@@ -408,14 +409,14 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
         orientation = dir == 0 ? "senkrecht zur Gebäudelänge" : dir == 1 ? "parallel zur Gebäudelänge" : "Einzelstütze";
     else if (pitched)
         orientation = "Pfette";
-    else if (system == 7)
+    else if (system == kSystemHeightStep)
         orientation = dir == 0 ? "parallel zur Dachbreite" : dir == 1 ? "senkrecht zur Dachbreite" : "Einzelstütze";
 
     p.Heading(rtfout::Heading2, "Einzelbauteil");
     std::vector<std::vector<std::string>> rows = {{"Ausrichtung", orientation, ""}};
     if (wall)
         rows.push_back({"Lage in Wand", pos == 0 ? "Luvseite" : pos == 1 ? "Leeseite" : "Seitenwand", ""});
-    if (!(system == 7 && dir == 0))
+    if (!(system == kSystemHeightStep && dir == 0))
         rows.push_back({"Lage des Einzelbauteils a1", Number(Num(btl, "Dist1"), 2), "m"});
     if (flat && dir == 2)
         rows.push_back({"Lage des Einzelbauteils a2", Number(Num(btl, "Dist2"), 2), "m"});
@@ -430,7 +431,7 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
     }
     p.Values(rows);
     p.Line("Lasten aus den Flächenlasten über die Einflussbreiten; x_a vom Anfang des Bauteils.");
-    if (system == 7 && dir == 1)
+    if (system == kSystemHeightStep && dir == 1)
         p.Text("Die Länge des Bauteils ist nicht bekannt: die Linienlast gilt je Meter.");
 
     for (size_t i = 0; i < records.size();) {
@@ -477,14 +478,14 @@ void PrintSupportForces(Printer& p, QVDOM_HELEM result, int system)
     if (forces.empty())
         return;
     p.Heading(rtfout::Heading2, "Auflagerkräfte je Einwirkung");
-    const std::string member = system == 6 ? "Sparren" : MemberName(system, 1, false);
+    const std::string member = system == kSystemDuoPitchRoof ? "Sparren" : MemberName(system, 1, false);
     p.Intro("Kräfte der Bauteile (" + member + ") auf ihre Auflager je Meter Gebäudelänge: A_v lotrecht, nach unten "
             "positiv; A_h waagerecht in Richtung des Bauteils von seinem Anfang (der Traufe) zum Ende. Sie stehen unter "
             "dem Namen des Auflagers zur Lastübernahme bereit.");
     std::vector<std::vector<std::string>> supports;
     for (const Row& r : forces)
         if (r.action == forces.front().action)
-            supports.push_back({r.support, MemberName(system, system == 6 ? r.rafter : 1, false), Number(r.x, 2)});
+            supports.push_back({r.support, MemberName(system, system == kSystemDuoPitchRoof ? r.rafter : 1, false), Number(r.x, 2)});
     p.Table({2.5, 4.0, 3.0}, {"Auflager", "Bauteil", "x [m]"}, supports);
     std::vector<std::vector<std::string>> rows;
     int action = 0;
@@ -606,7 +607,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
                                          "Tab. 7.3a/b", "Tab. 7.4a/b"};
     const bool eurocode = standard.eurocode;
     p.Intro("Außendruckbeiwerte c_pe nach " + standard.PressureCoefficients() +
-            (eurocode && system >= 0 && system < 7 ? ", " + std::string(tables[system]) : std::string()) +
+            (eurocode && system >= kSystemWall && system < kSystemHeightStep ? ", " + std::string(tables[system]) : std::string()) +
             "; w = c_pe · q_p" + (eurocode ? " (EN 1991-1-4, 5.2, Gl. (5.1))." : "."));
     // The coefficients are the outside pressures only; whether the building is closed the input does
     // not say, so the internal pressure is named as left to the engineer.
@@ -617,7 +618,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
     // wind, and e = 2h is assumed for it (the greatest e, when b ≥ 2h).
     const QVDOM_HELEM geometry = Find(root, "input\\wind\\system");
     const bool depthUnknown =
-        system == 0 && !(Int(geometry, "windHausRechteckig") != 0 && Num(geometry, "windHausT") > 0.0);
+        system == kSystemWall && !(Int(geometry, "windHausRechteckig") != 0 && Num(geometry, "windHausT") > 0.0);
     QVDOM_HELEM stored = QVDOM_FindFirstChild(Find(root, "result\\windBereiche"), "windRichtung");
     for (size_t di = 0; di < results.m_windDirections.size(); ++di) {
         const WindDirectionResult& d = results.m_windDirections[di];
@@ -669,7 +670,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
 void PrintDrift(Printer& p, QVDOM_HDOC doc, const CLastResults& results, const Standard& standard, int system)
 {
     const HeightStepResult& h = results.m_heightStep;
-    if (system != 7 && h.sa == 0.0 && h.se == 0.0 && h.ls == 0.0)
+    if (system != kSystemHeightStep && h.sa == 0.0 && h.se == 0.0 && h.ls == 0.0)
         return;
     p.Heading(rtfout::Heading2, "Schneeverwehung am Höhensprung");
     // The two buildings with the drift on the lower roof, under its heading as the load pictures are;

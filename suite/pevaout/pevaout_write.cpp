@@ -17,6 +17,7 @@
 
 #include "base/numtext.h"
 #include "host/last_results.h"
+#include "host/position_codes.h"
 #include "platform/rtfout/rtf_output.h"
 #include "suite/pevacalc/input/position_input.h"
 #include "suite/pevacalc/input/transferred_loads.h"
@@ -174,22 +175,22 @@ void PrintSketches(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const std::s
 void PrintCasesNotFormed(Printer& p, const pevacalc::PositionInput& in, int system)
 {
     std::vector<std::string> notes;
-    if (system == 7)
+    if (system == kSystemHeightStep)
         notes.push_back("Keine Windeinwirkung: diese Position ermittelt am Höhensprung nur die Schneelasten mit der "
                         "Verwehung auf dem unteren Dach. Die Windlasten der beiden Dächer kommen aus deren eigenen "
                         "Positionen (Flach-, Pult- oder Satteldach), deren Außendruckbeiwerte EN 1991-1-4, Abschnitt 7, "
                         "je Dachform gibt; am Höhensprung selbst gibt sie keine eigenen.");
-    if (system != 0 && in.g_l == 0.0 && in.g_r == 0.0)
+    if (system != kSystemWall && in.g_l == 0.0 && in.g_r == 0.0)
         notes.push_back("Kein Eigengewicht: keine Eigenlast eingegeben.");
-    if (system != 0 && in.schneeZusatzBetrachtung == 0)
+    if (system != kSystemWall && in.schneeZusatzBetrachtung == 0)
         notes.push_back("Keine außergewöhnliche Schneelast: der Standort verlangt sie nicht (kein norddeutsches Tiefland gewählt).");
-    if (system == 0)
+    if (system == kSystemWall)
         notes.push_back(in.transferred.empty()
                             ? "Kein Schnee und kein Eigengewicht: die Wand trägt nur Wind."
                             : "Kein Schnee und kein Eigengewicht aus der Wand selbst: sie trägt Wind und die "
                               "übernommenen Auflagerlasten.");
-    if (system == 5 || system == 6) {
-        const std::string near = system == 5 ? "niedrige" : "linke", far = system == 5 ? "hohe" : "rechte";
+    if (IsPitchedRoof(system)) {
+        const std::string near = system == kSystemMonoPitchRoof ? "niedrige" : "linke", far = system == kSystemMonoPitchRoof ? "hohe" : "rechte";
         const std::pair<int, std::string> leftOut[] = {
             {in.windLNicht, "Wind auf die " + near + " Traufe (0°)"},
             {in.windRNicht, "Wind auf die " + far + " Traufe (180°)"},
@@ -233,7 +234,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
     const bool earth = EqualsNoCase(Str(root, "modulename"), "L2");
     const QVDOM_HELEM last = Find(input, "wind\\last");
     const Standard standard{Int(last, "NormEC") != 0, Int(last, "NormNAD") == 1};
-    const int system = earth ? 0 : Int(Find(input, "wind"), "systemTyp");
+    const int system = earth ? kSystemWall : Int(Find(input, "wind"), "systemTyp");
     const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
     const int lknorm = Int(Find(root, "info"), "lknorm");
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/position_codes.h"
+
 namespace pevacalc {
 namespace {
 
@@ -189,9 +191,9 @@ HeightStepGeometry HeightStepGeometryOf(const PositionInput& in)
 
 double PitchedRoofWidth(const PositionInput& in)
 {
-    if (in.systemTyp == 5)
+    if (in.systemTyp == kSystemMonoPitchRoof)
         return in.kragarm_unten + in.stuetzweite + in.kragarm_oben;
-    if (in.systemTyp == 6)
+    if (in.systemTyp == kSystemDuoPitchRoof)
         return in.kragarmL + in.stuetzweiteL + in.kragarmR + in.stuetzweiteR;
     return 0.0;
 }

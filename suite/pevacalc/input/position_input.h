@@ -25,8 +25,8 @@ struct PositionInput {
     std::string beyondBounds;
 
     // wind
-    int systemTyp = 0;  // 0 wall, 1..4 flat roof (sharp, parapet, curved, mansard eaves), 5 mono-pitch,
-                        // 6 duo-pitch, 7 height step
+    int systemTyp = 0;  // BuildingSystem: the wall, the four flat roofs (sharp, parapet, curved,
+                        // mansard eaves), the mono- and duo-pitch roofs, the height step
     int windHaupttragwerk = 0;  // 1: the main structure (c_pe,10); 0: a part of it (c_pe,1)
 
     // wind\system

@@ -1,0 +1,67 @@
+#pragma once
+// The codes a load position stores as ints (its building system, its snow zone, its wind zone) and
+// the input items its checks' messages point at. The documents keep the ints as they always were;
+// the code names them here and branches on the names, so a member stays an int and compares with
+// these enumerators directly.
+
+// `input\wind\systemTyp`: the building system the position describes.
+enum BuildingSystem : int
+{
+    kSystemWall = 0,
+    kSystemFlatRoofSharpEaves = 1,
+    kSystemFlatRoofParapet = 2,
+    kSystemFlatRoofCurvedEaves = 3,
+    kSystemFlatRoofMansardEaves = 4,
+    kSystemMonoPitchRoof = 5,
+    kSystemDuoPitchRoof = 6,
+    kSystemHeightStep = 7,
+};
+inline constexpr int kBuildingSystemCount = 8;
+
+// The four flat roofs, told apart by their eaves.
+constexpr bool IsFlatRoof(int system)
+{
+    return system >= kSystemFlatRoofSharpEaves && system <= kSystemFlatRoofMansardEaves;
+}
+
+// The mono- and duo-pitch roofs, the two with rafters.
+constexpr bool IsPitchedRoof(int system) { return system == kSystemMonoPitchRoof || system == kSystemDuoPitchRoof; }
+
+// Snow lies on the roofs and at the height step; the wall carries none.
+constexpr bool CarriesSnow(int system) { return system >= kSystemFlatRoofSharpEaves && system <= kSystemHeightStep; }
+// Wind acts on the wall and the roofs; the height step is calculated for snow only.
+constexpr bool CarriesWind(int system) { return system >= kSystemWall && system <= kSystemDuoPitchRoof; }
+
+// The input a check's message points at, from 4096 on: inputs the sketch draws no object for (the
+// smaller codes are the sketch's object ids).
+enum InputItem : int
+{
+    kInputItemGust = 4096,            // q
+    kInputItemSnow = 4097,            // sk
+    kInputItemUnderwindLow = 4098,    // the underwind length at the low or left eaves
+    kInputItemUnderwindRight = 4099,  // at the right eaves
+    kInputItemUnderwindHigh = 4100,   // at the high eaves
+    kInputItemBuildUpLeft = 4101,     // the height of the build-up, left
+    kInputItemBuildUpRight = 4102,    // right
+};
+
+// `input\wind\last\schneeZone`: the snow load zone.
+enum SnowZone : int
+{
+    kSnowZone1 = 0,
+    kSnowZone1a = 1,
+    kSnowZone2 = 2,
+    kSnowZone2a = 3,
+    kSnowZone3 = 4,
+};
+inline constexpr int kSnowZoneCount = 5;
+
+// `input\wind\last\iWindZone`: the wind zone.
+enum WindZone : int
+{
+    kWindZone1 = 0,
+    kWindZone2 = 1,
+    kWindZone3 = 2,
+    kWindZone4 = 3,
+};
+inline constexpr int kWindZoneCount = 4;
