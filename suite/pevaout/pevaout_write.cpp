@@ -49,12 +49,6 @@ constexpr double kDriftPictureWidthCm = 9.0;
 // Tables up to this many rows are never split over two pages.
 constexpr size_t kRowsKeptTogether = 30;
 
-std::string Str(QVDOM_HELEM e, const char* name)
-{
-    const char* s = e ? QVDOM_GetString(e, name) : nullptr;
-    return s ? std::string(s) : std::string();
-}
-
 double Num(QVDOM_HELEM e, const char* name) { return e ? QVDOM_GetDouble(e, name) : 0.0; }
 int Int(QVDOM_HELEM e, const char* name) { return e ? QVDOM_GetInt(e, name) : 0; }
 
@@ -270,7 +264,7 @@ struct Standard
 
 void PrintHead(Printer& p, QVDOM_HELEM input, const std::string& path, bool earth)
 {
-    std::string title = Str(input, "posDesc");
+    std::string title = QvdomText(input, "posDesc");
     if (title.empty())
         title = "Position " + std::filesystem::path(path).stem().string();
     p.Heading(rtfout::Heading1, title);
@@ -372,7 +366,7 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionI
     std::vector<std::vector<std::string>> site;
     for (const auto& [name, label] : {std::pair{"txtbundesland", "Bundesland"}, std::pair{"txtlandkreis", "Landkreis"},
                                       std::pair{"txtgemeinde", "Gemeinde"}}) {
-        const std::string s = Str(last, name);
+        const std::string s = QvdomText(last, name);
         if (!s.empty())
             site.push_back({label, s, ""});
     }
@@ -937,7 +931,7 @@ std::vector<Underside> Undersides(QVDOM_HELEM root, const CLastResults& results,
     for (size_t i = 0; e && i < results.m_loads.size(); ++i, e = QVDOM_FindNextChild(e, "last"))
         if (Int(e, "unterseite") == 1 && results.m_loads[i].action == action &&
             (member == 0 || results.m_loads[i].load.component == member))
-            out.push_back({results.m_loads[i].load, Str(e, "unterseiteZone"), Num(e, "unterseiteCpe")});
+            out.push_back({results.m_loads[i].load, QvdomText(e, "unterseiteZone"), Num(e, "unterseiteCpe")});
     return out;
 }
 
@@ -1319,9 +1313,9 @@ void PrintMemberPlacement(Printer& p, QVDOM_HELEM result)
 {
     std::vector<std::vector<std::string>> rows;
     for (QVDOM_HELEM e = QVDOM_FindFirstChild(Find(result, "bauteilLage"), "lage"); e; e = QVDOM_FindNextChild(e, "lage")) {
-        const bool edge = Str(e, "bereich") == "Randbereich";
-        rows.push_back({Str(e, "desc"), Str(e, "achse") + " = " + Number(Num(e, "pos"), 2) + " m",
-                        edge ? "mit dem Zusatz (Randbereich)" : "ohne Zusatz", Str(e, "zonen")});
+        const bool edge = QvdomText(e, "bereich") == "Randbereich";
+        rows.push_back({QvdomText(e, "desc"), QvdomText(e, "achse") + " = " + Number(Num(e, "pos"), 2) + " m",
+                        edge ? "mit dem Zusatz (Randbereich)" : "ohne Zusatz", QvdomText(e, "zonen")});
     }
     if (rows.empty())
         return;
@@ -1343,7 +1337,7 @@ void PrintSupportForces(Printer& p, QVDOM_HELEM result, int system)
     std::vector<Row> forces;
     for (QVDOM_HELEM e = QVDOM_FindFirstChild(Find(result, "auflager"), "auflagerkraft"); e;
          e = QVDOM_FindNextChild(e, "auflagerkraft"))
-        forces.push_back({Int(e, "einw"), Str(e, "einwDesc"), Str(e, "lager"), Int(e, "bauteil"), Num(e, "x"),
+        forces.push_back({Int(e, "einw"), QvdomText(e, "einwDesc"), QvdomText(e, "lager"), Int(e, "bauteil"), Num(e, "x"),
                           Num(e, "Av"), Num(e, "Ah")});
     if (forces.empty())
         return;
@@ -1612,7 +1606,7 @@ void PrintSketches(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const std::s
         if (steu && QVDOM_GetIntWithDefault(steu, option, 1, 0) == 0)
             continue;
         const std::string file = base + suffix;
-        if (Str(made, option) != file)
+        if (QvdomText(made, option) != file)
             continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec))
@@ -1686,7 +1680,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
 {
     const QVDOM_HELEM root = doc ? QVDOM_GetRootElement(doc) : 0;
     const QVDOM_HELEM input = Find(root, "input");
-    const bool earth = EqualsNoCase(Str(root, "modulename"), "L2");
+    const bool earth = EqualsNoCase(QvdomText(root, "modulename"), "L2");
     const QVDOM_HELEM last = Find(input, "wind\\last");
     const Standard standard{Int(last, "NormEC") != 0, Int(last, "NormNAD") == 1};
     const int system = earth ? 0 : Int(Find(input, "wind"), "systemTyp");
@@ -1695,14 +1689,14 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
 
     rtfout::DocumentOptions options;
     options.name = FormattedText("PEVA Lastermittlung", kBold);
-    options.title = Str(input, "posDesc");
+    options.title = QvdomText(input, "posDesc");
     options.firstPage = std::max(1, Int(input, "nPage"));
     // Every page names the project (the folder the position lies in), the position and the date.
     const std::filesystem::path file(path);
     options.pageLine = "Projekt: " + file.parent_path().filename().string() + "   Position: " + file.stem().string() +
                        "   Datum: " + Today();
     // The free text line stands in the head of every page.
-    options.headText = Str(input, "freeText");
+    options.headText = QvdomText(input, "freeText");
     if (!out.BeginDocument(path, options))
         return false;
 
