@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QComboBox>
 #include <QAbstractScrollArea>
