@@ -203,6 +203,24 @@ std::string Utf8OrCp1252(std::string_view bytes)
     return out;
 }
 
+std::string AsciiLower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string TrimBlanks(std::string_view s)
+{
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(s.substr(first, s.find_last_not_of(kBlanks) - first + 1));
+}
+
 void ReplaceAllText(std::string& s, std::string_view from, std::string_view to)
 {
     if (from.empty())

@@ -55,6 +55,13 @@ constexpr bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// `s` with its ASCII letters in lower case; every other byte, those of UTF-8 characters among them,
+// as it stands, whatever the process locale says (keywords, schemes, file extensions).
+std::string AsciiLower(std::string_view s);
+
+// `s` without the blanks of a line (space, tab, carriage return, line feed) at either end.
+std::string TrimBlanks(std::string_view s);
+
 // Every `from` in `s` replaced by `to`, left to right, in one pass over `s` (not one copy of the
 // rest of the text per replacement). An empty `from` replaces nothing.
 void ReplaceAllText(std::string& s, std::string_view from, std::string_view to);

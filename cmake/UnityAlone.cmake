@@ -10,9 +10,7 @@ set(QOR_UNITY_ALONE
   platform/rtfout/rtf_output.cpp
   platform/graph/graph_scene3d.cpp
   platform/richedit/rtf_writer.cpp
-  platform/script/script_engine.cpp
   platform/sections/kvw_db.cpp
-  formula_doc/ipra_output.cpp
   host/last_data_layout.cpp
   tests/host/test_lastdata.cpp
   tests/profiles/test_mate_handler.cpp
@@ -22,25 +20,16 @@ set(QOR_UNITY_ALONE
   tests/suite/tektra/test_calc_pictures.cpp
   host/prog_db.cpp
   host/site_values.cpp
-  position_ui/import_val_dlg.cpp
   ui_framework/progress_dlg.cpp
   ui_framework/qor_grid_form.cpp
   load_dialogs/output_control_dlg.cpp
-  load_dialogs/dlg_var_def.cpp
-  load_dialogs/last_dlg.cpp
-  load_dialogs/last_einzel_btl.cpp
-  load_dialogs/last_erddruck_dlg.cpp
-  load_dialogs/last_preview_dlg.cpp
-  load_dialogs/last_steu.cpp
   load_dialogs/last_wind_dlg.cpp
-  load_dialogs/last_wind_last_dlg.cpp
   formula_editor/ipra_sub_dlg_menu.cpp
   formula_editor/macro_dlg.cpp
   formula_editor/mat_import_dlg.cpp
   formula_editor/search_dlgs.cpp
   formula_editor/settings_dlg.cpp
   formula_editor/symbol_dlg.cpp
-  formula_editor/table_dlg.cpp
   suite/pevacalc/single_component.cpp
   suite/pevacalc/core/earth.cpp
   tests/painter/test_poly_field_more.cpp

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <locale>
 
 #include "base/numtext.h"
 #include "base/textcore.h"
@@ -35,11 +34,6 @@ double LeadingNumber(std::string text)
         ++first;
     std::from_chars(first, text.data() + text.size(), value);
     return value;
-}
-
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
-{
-    qor::ReplaceAllText(s, from, to);
 }
 
 // A value computed from a text, or why there is none: a failed evaluation, a name that is not
@@ -86,28 +80,6 @@ void Fail(CiPRARichEditCtrl::CFormula& f, const CQORParser::CParserWarning& why)
 {
     f.failed = true;
     f.warning = why;
-}
-
-// The decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG, as the C library picks
-// them), found once: the page shows its numbers as the user writes them. A point where no locale
-// is named or the named one is not installed.
-char UsersDecimalSeparator()
-{
-    static const char separator = [] {
-        for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-            const char* name = std::getenv(variable);
-            if (!name || !*name)
-                continue;
-            try {
-                // The page reads a point and a comma; any other mark is written as a point.
-                return std::use_facet<std::numpunct<char>>(std::locale(name)).decimal_point() == ',' ? ',' : '.';
-            } catch (const std::exception&) {
-                return '.';
-            }
-        }
-        return '.';
-    }();
-    return separator;
 }
 
 // A number with `decimals` digits, written with the user's separator.
@@ -454,11 +426,11 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
         rtf.erase(0, 8);
     if (rtf.size() >= 8 && rtf.compare(rtf.size() - 8, 8, "\\ulnone ") == 0)
         rtf.erase(rtf.size() - 8);
-    ReplaceAll(rtf, "\\ulwave \\", "\\");
-    ReplaceAll(rtf, "\\ulwave", "");
-    ReplaceAll(rtf, "\\ulnone \\", "\\");
-    ReplaceAll(rtf, "\\ulnone ", "");
-    ReplaceAll(rtf, "\\ulnone", "");
+    qor::ReplaceAllText(rtf, "\\ulwave \\", "\\");
+    qor::ReplaceAllText(rtf, "\\ulwave", "");
+    qor::ReplaceAllText(rtf, "\\ulnone \\", "\\");
+    qor::ReplaceAllText(rtf, "\\ulnone ", "");
+    qor::ReplaceAllText(rtf, "\\ulnone", "");
     const size_t old = rtf.find("[(");
     const size_t oldEnd = old == std::string::npos ? old : rtf.find(")]", old);
     if (oldEnd != std::string::npos) {
@@ -514,7 +486,7 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             text += ' ';
     }
     rtf.replace(marker, 10, text);
-    ReplaceAll(rtf, "$$RESULT$$", "");
+    qor::ReplaceAllText(rtf, "$$RESULT$$", "");
 }
 
 namespace {

@@ -12,11 +12,6 @@
 
 namespace {
 
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
-{
-    qor::ReplaceAllText(s, from, to);
-}
-
 template <class Table>
 void MatchTable(const std::string& templateRtf, const char* keyword, std::initializer_list<const char*> words,
                 std::string* body)
@@ -92,13 +87,13 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
     const size_t generator = body.find("{\\*\\generator Msftedit");
     if (generator != std::string::npos)
         body.erase(0, generator);
-    ReplaceAll(body, "\\viewkind4", "\\viewkind1");
-    ReplaceAll(body, LingTranslate("QOR Eingabe", "tektra_i_iPRA", "RichEditCtrl", "[Seitenumbruch]"), "\\page ");
-    ReplaceAll(body, "\\ulwave ", "");
-    ReplaceAll(body, "\\ulwave", "");
-    ReplaceAll(body, "/*", "\\v ");
-    ReplaceAll(body, "*/", "\\v0 ");
-    ReplaceAll(body, "\\trowd", "\\trowd\\trkeep");
+    qor::ReplaceAllText(body, "\\viewkind4", "\\viewkind1");
+    qor::ReplaceAllText(body, LingTranslate("QOR Eingabe", "tektra_i_iPRA", "RichEditCtrl", "[Seitenumbruch]"), "\\page ");
+    qor::ReplaceAllText(body, "\\ulwave ", "");
+    qor::ReplaceAllText(body, "\\ulwave", "");
+    qor::ReplaceAllText(body, "/*", "\\v ");
+    qor::ReplaceAllText(body, "*/", "\\v0 ");
+    qor::ReplaceAllText(body, "\\trowd", "\\trowd\\trkeep");
     const size_t last = body.rfind('}');
     if (last != std::string::npos)
         body.erase(last, 1);

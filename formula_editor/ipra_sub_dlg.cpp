@@ -47,13 +47,9 @@
 
 namespace {
 
-const char* const kApp = "QOR Eingabe";
-const char* const kFile = "tektra_i_iPRA";
-const char* const kSection = "SubDlg";
 const char* const kSubkey = "iPRA";
 
-std::string Tr(const std::string& text) { return LingTranslate(kApp, kFile, kSection, text); }
-QString QTr(const std::string& text) { return QString::fromStdString(Tr(text)); }
+QString QTr(const std::string& text) { return QString::fromStdString(CiPRASubDlg::kTexts(text)); }
 
 constexpr int kHeights[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 36};
 constexpr int kHeightCount = static_cast<int>(std::size(kHeights));
@@ -207,7 +203,7 @@ QAction* CiPRASubDlg::Button(int id) const
 
 void CiPRASubDlg::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    kTexts.TranslateDialog(this);
     m_edit = new CiPRAEditCtrl(this);
     m_edit->setObjectName(QStringLiteral("iPRAEdit"));
     m_edit->setGeometry(100, 100, 100, 100);
@@ -614,7 +610,7 @@ void CiPRASubDlg::OnCommand(int id)
     case 40051: ShowSymbolDialog(); break;
     case 40033:
         if (isVisible())
-            OpenHelpPage(GetSuiteBaseDir(), "help\\Formeldokument.html", kFile, kSection);
+            OpenHelpPage(GetSuiteBaseDir(), "help\\Formeldokument.html", kTexts.file, kTexts.section);
         break;
     case 40044: OpenOutput(); break;
     default: break;
@@ -624,9 +620,9 @@ void CiPRASubDlg::OnCommand(int id)
 void CiPRASubDlg::LineSpacingMenu()
 {
     CMenuCreator menu;
-    menu.AddEntry(Tr("1 - facher Zeilenabstand"), 1, false, m_nLineSpacing == 0);
-    menu.AddEntry(Tr("1.5 - facher Zeilenabstand"), 2, false, m_nLineSpacing == 1);
-    menu.AddEntry(Tr("2 - facher Zeilenabstand"), 3, false, m_nLineSpacing == 2);
+    menu.AddEntry(kTexts("1 - facher Zeilenabstand"), 1, false, m_nLineSpacing == 0);
+    menu.AddEntry(kTexts("1.5 - facher Zeilenabstand"), 2, false, m_nLineSpacing == 1);
+    menu.AddEntry(kTexts("2 - facher Zeilenabstand"), 3, false, m_nLineSpacing == 2);
     const QPoint at = QCursor::pos();
     const int n = menu.TrackPopup(at.x(), at.y(), this);
     if (n < 1)
@@ -641,7 +637,7 @@ void CiPRASubDlg::NumberingMenu()
     const char* const texts[] = {"Keine Numerierung",  "(1, 2, 3, 4, ...)",   "(a, b, c, d, ...)",
                                  "(A, B, C, D, ...)", "(i, ii, iii, iv, ...)", "(I, II, III, IV, ...)"};
     for (int i = 0; i < 6; ++i)
-        menu.AddEntry(Tr(texts[i]), i + 1, false, i == 0 ? m_nNumbering < 2 : m_nNumbering == i + 1);
+        menu.AddEntry(kTexts(texts[i]), i + 1, false, i == 0 ? m_nNumbering < 2 : m_nNumbering == i + 1);
     const QPoint at = QCursor::pos();
     const int n = menu.TrackPopup(at.x(), at.y(), this);
     if (n < 1)

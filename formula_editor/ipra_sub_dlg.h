@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "formula_editor/ipra_edit_ctrl.h"
+#include "platform/lingo/lingo.h"
 #include "ui_framework/qor_dialog.h"
 
 class CBaseData;
@@ -25,6 +26,8 @@ class CiPRASubDlg : public CQorDialog
     Q_OBJECT
 
 public:
+    // The catalogue section of the window's texts, its menus' among them.
+    static constexpr LingSection kTexts{"QOR Eingabe", "tektra_i_iPRA", "SubDlg"};
     static constexpr int kTemplate = 11623;
     static constexpr int kHostButton = 1000, kEdit = 4677;
     static constexpr int kStyleCombo = 11522, kHeightCombo = 11524, kZoomCombo = 11546;

@@ -25,11 +25,7 @@
 
 namespace {
 
-const char* const kSection = "SubDlg";
-
-std::string Tr(const std::string& text) { return LingTranslate("QOR Eingabe", "tektra_i_iPRA", kSection, text); }
-
-void Inform(const std::string& text) { QorMessageBox(Tr(text), "QV-iPRA", MB_OK | MB_ICONINFORMATION); }
+void Inform(const std::string& text) { QorMessageBox(CiPRASubDlg::kTexts(text), "QV-iPRA", MB_OK | MB_ICONINFORMATION); }
 
 constexpr int kHeights[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 36};
 
@@ -42,7 +38,7 @@ QString RightUnit(const std::string& unit) { return QStringLiteral("\\qr [") + R
 CiPRASubDlg::FileChooser& BlockFileChooser()
 {
     static CiPRASubDlg::FileChooser chooser = [](QWidget* parent, const std::string& folder) {
-        QFileDialog dialog(parent, QString(), QString::fromStdString(folder), QString::fromStdString(Tr("QV-TEKTRA Positionen") + " (*.qvx)"));
+        QFileDialog dialog(parent, QString(), QString::fromStdString(folder), QString::fromStdString(CiPRASubDlg::kTexts("QV-TEKTRA Positionen") + " (*.qvx)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("qvx"));
         if (QorRunModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -62,7 +58,7 @@ void CiPRASubDlg::ShowContextMenu(int x, int y)
 {
     UpdateToolbarState();
     CMenuCreator menu;
-    auto add = [&](const std::string& path, int id, bool checked = false) { menu.AddEntry(Tr(path), id, false, checked); };
+    auto add = [&](const std::string& path, int id, bool checked = false) { menu.AddEntry(kTexts(path), id, false, checked); };
     auto separator = [&](const std::string& path) { menu.AddEntry(path, 0, true); };
     add("Kopieren", 100);
     add("Einfügen", 101);
@@ -107,13 +103,13 @@ void CiPRASubDlg::ShowContextMenu(int x, int y)
         StringArray entries, names;
         m_pSubData->owner->IpraParser()->BuildVariableMenu(&entries, &names);
         if (!entries.empty())
-            menu.AddEntry(Tr("Wertübernahme") + "\\----", 0, true);
+            menu.AddEntry(kTexts("Wertübernahme") + "\\----", 0, true);
         for (size_t i = 0; i < entries.size() && i < names.size(); ++i) {
             std::string entry = entries[i];
             if (const size_t slash = entry.find('/'); slash != std::string::npos)
                 entry[slash] = '\\';
             const int id = 410 + static_cast<int>(i);
-            menu.AddEntry(Tr("Wertübernahme") + "\\" + entry, id);
+            menu.AddEntry(kTexts("Wertübernahme") + "\\" + entry, id);
             variables[id] = names[i];
         }
     }
@@ -129,7 +125,7 @@ void CiPRASubDlg::ShowContextMenu(int x, int y)
         case 103: SaveAsBlock(); break;
         case 104: m_edit->ReplaceSelection(QString()); break;
         case 105:
-            if (QorMessageBox(Tr("Soll der gesamte Text wirklich gelöscht werden?"), "QV-iPRA",
+            if (QorMessageBox(kTexts("Soll der gesamte Text wirklich gelöscht werden?"), "QV-iPRA",
                               MB_YESNO | MB_ICONQUESTION) == IDYES)
                 m_edit->LoadTemplate();
             break;
@@ -168,13 +164,13 @@ void CiPRASubDlg::ShowContextMenu(int x, int y)
 void CiPRASubDlg::InsertMenu()
 {
     CMenuCreator menu;
-    menu.AddEntry(Tr("Sonderzeichen"), 1);
-    menu.AddEntry(Tr("Datenbank"), 3);
-    menu.AddEntry(Tr("Dokument\\Aktuelles Projekt"), 330);
-    menu.AddEntry(Tr("Dokument\\Anwendervorlage"), 331);
-    menu.AddEntry(Tr("Dokument\\Bibliothek"), 332);
-    menu.AddEntry(Tr("Übernahmeprotokoll"), 5);
-    menu.AddEntry(Tr("Seitenumbruch"), 6);
+    menu.AddEntry(kTexts("Sonderzeichen"), 1);
+    menu.AddEntry(kTexts("Datenbank"), 3);
+    menu.AddEntry(kTexts("Dokument\\Aktuelles Projekt"), 330);
+    menu.AddEntry(kTexts("Dokument\\Anwendervorlage"), 331);
+    menu.AddEntry(kTexts("Dokument\\Bibliothek"), 332);
+    menu.AddEntry(kTexts("Übernahmeprotokoll"), 5);
+    menu.AddEntry(kTexts("Seitenumbruch"), 6);
     const QPoint at = QCursor::pos();
     switch (const int id = menu.TrackPopup(at.x(), at.y(), this)) {
     case 1: ShowSymbolDialog(); break;
@@ -188,7 +184,7 @@ void CiPRASubDlg::InsertMenu()
 
 // ---- insertions ----------------------------------------------------------------------------------
 
-void CiPRASubDlg::InsertPageBreak() { m_edit->ReplaceSelection(QString::fromStdString(Tr("[Seitenumbruch]"))); }
+void CiPRASubDlg::InsertPageBreak() { m_edit->ReplaceSelection(QString::fromStdString(kTexts("[Seitenumbruch]"))); }
 
 void CiPRASubDlg::InsertDocument(int folder)
 {
@@ -299,7 +295,7 @@ void CiPRASubDlg::SaveAsBlock()
     if (ipra) {
         QVDOM_SetBinData(ipra, "rtfData", static_cast<int>(rtf.size() + 1), rtf.constData(), 1);
         if (!QVDOM_SaveDocAs(doc, file.c_str()))
-            QorMessageBox(Tr("Der Baustein konnte nicht gespeichert werden.") + "\n" + file, "QV-iPRA",
+            QorMessageBox(kTexts("Der Baustein konnte nicht gespeichert werden.") + "\n" + file, "QV-iPRA",
                           MB_OK | MB_ICONEXCLAMATION);
     }
     QVDOM_CloseDoc(doc);

@@ -25,14 +25,7 @@
 
 namespace {
 
-const char* const kApp = "QOR Eingabe";
-const char* const kFile = "tektra_i_iPRA";
-const char* const kSection = "GridDlg";
-
-std::string Tr(const char* text)
-{
-    return LingTranslate(kApp, kFile, kSection, text);
-}
+constexpr LingSection kGridDlgTexts{"QOR Eingabe", "tektra_i_iPRA", "GridDlg"};
 
 double TwipsToCm(int twips)
 {
@@ -129,7 +122,7 @@ CiPRAGridDlg::CiPRAGridDlg(QWidget* parent) : CQorDialog(parent)
     }
     if (auto* mode = ItemAs<QComboBox>(kWidthMode)) {
         for (const char* text : {"Alle gleichmäßig", "Erste Spalte ändern", "Letzte Spalte ändern"})
-            mode->addItem(QString::fromStdString(Tr(text)));
+            mode->addItem(QString::fromStdString(kGridDlgTexts(text)));
         connect(mode, &QComboBox::activated, this, [this] { widthPending_ = true; });
     }
     if (auto* width = ItemAs<QLineEdit>(kNewWidth))
@@ -157,7 +150,7 @@ int CiPRAGridDlg::CmToTwips(double cm)
 
 void CiPRAGridDlg::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    kGridDlgTexts.TranslateDialog(this);
     UpdateData(false);
     m_nSelection = 0;
     if (CPlotvia2D* plot = Plot())
@@ -193,7 +186,7 @@ bool CiPRAGridDlg::UpdateData(bool save, bool report)
     if (width) {
         if (!ReadNumber(width->text(), &value)) {
             if (report) {
-                QorMessageBox(Tr("Bitte geben Sie eine Zahl ein."), "", MB_OK | MB_ICONEXCLAMATION);
+                QorMessageBox(kGridDlgTexts("Bitte geben Sie eine Zahl ein."), "", MB_OK | MB_ICONEXCLAMATION);
                 width->setFocus();
                 width->selectAll();
             }
@@ -208,7 +201,7 @@ bool CiPRAGridDlg::UpdateData(bool save, bool report)
         const int number = field->text().trimmed().toInt(&ok);
         if (!ok) {
             if (report) {
-                QorMessageBox(Tr("Bitte geben Sie eine ganze Zahl ein."), "", MB_OK | MB_ICONEXCLAMATION);
+                QorMessageBox(kGridDlgTexts("Bitte geben Sie eine ganze Zahl ein."), "", MB_OK | MB_ICONEXCLAMATION);
                 field->setFocus();
                 field->selectAll();
             }
@@ -291,7 +284,7 @@ void CiPRAGridDlg::DrawTable()
                             0.1 * w, "", 2, false, 0);
     plot->DrawDimension(x[0], -w - 0.5, xn, -w - 0.5, 0.0, -1.0, 0.2 * w, 0.1 * w, "", 2, false, 0);
 
-    m_strCurrentWidth = ReplaceInString(Tr("Aktuell: %.1lf cm ändern auf:"), "%.1lf", WithUsersDecimalPoint(FormatDouble(xn - x[0], 1)));
+    m_strCurrentWidth = ReplaceInString(kGridDlgTexts("Aktuell: %.1lf cm ändern auf:"), "%.1lf", WithUsersDecimalPoint(FormatDouble(xn - x[0], 1)));
     m_nRows = r;
     m_nCols = n;
     UpdateData(false);
@@ -305,9 +298,9 @@ void CiPRAGridDlg::HighlightSelection()
         return;
     plot->HighlightObject(m_nSelection, 0x4040C0, 1, 1);
     if (m_nSelection >= 1 && m_nSelection <= ColumnCount()) {
-        plot->AddMenuItem(Tr("Spalte löschen"), m_nSelection + 1000, true, false);
-        plot->AddMenuItem(Tr("Spalte einfügen LINKS"), m_nSelection + 2000, true, false);
-        plot->AddMenuItem(Tr("Spalte einfügen RECHTS"), m_nSelection + 3000, true, false);
+        plot->AddMenuItem(kGridDlgTexts("Spalte löschen"), m_nSelection + 1000, true, false);
+        plot->AddMenuItem(kGridDlgTexts("Spalte einfügen LINKS"), m_nSelection + 2000, true, false);
+        plot->AddMenuItem(kGridDlgTexts("Spalte einfügen RECHTS"), m_nSelection + 3000, true, false);
     }
     if (graph_)
         graph_->update();
@@ -382,9 +375,9 @@ bool CiPRAGridDlg::ApplyCounts()
         return false;
     if (m_nRows < 0 || m_nRows > kMaxRows || m_nCols < 0 || m_nCols > kMaxColumns) {
         const bool rows = m_nRows < 0 || m_nRows > kMaxRows;
-        const std::string text = rows ? ReplaceInString(Tr("Die Anzahl der Zeilen muss zwischen 1 und %d liegen."),
+        const std::string text = rows ? ReplaceInString(kGridDlgTexts("Die Anzahl der Zeilen muss zwischen 1 und %d liegen."),
                                                         "%d", std::to_string(kMaxRows))
-                                      : ReplaceInString(Tr("Die Anzahl der Spalten muss zwischen 1 und %d liegen."),
+                                      : ReplaceInString(kGridDlgTexts("Die Anzahl der Spalten muss zwischen 1 und %d liegen."),
                                                         "%d", std::to_string(kMaxColumns));
         QorMessageBox(text, "", MB_OK | MB_ICONEXCLAMATION);
         if (QWidget* field = Item(rows ? kRows : kColumns))
@@ -438,14 +431,14 @@ bool CiPRAGridDlg::ApplyTotalWidth()
         if (row.cellRight.empty())
             continue;
         if (m_nWidthMode == 1 && row.cellRight[0] + D < 50) {
-            QorMessageBox(Tr("Die erste Spalte ist zu schmal für die gewünschte Änderung"), "", MB_OK);
+            QorMessageBox(kGridDlgTexts("Die erste Spalte ist zu schmal für die gewünschte Änderung"), "", MB_OK);
             widthPending_ = true;
             return false;
         }
         const size_t last = row.cellRight.size() - 1;
         const int before = last ? row.cellRight[last - 1] : 0;
         if (m_nWidthMode == 2 && row.cellRight[last] + D < before + 50) {
-            QorMessageBox(Tr("Die letzte Spalte ist zu schmal für die gewünschte Änderung"), "", MB_OK);
+            QorMessageBox(kGridDlgTexts("Die letzte Spalte ist zu schmal für die gewünschte Änderung"), "", MB_OK);
             widthPending_ = true;
             return false;
         }
@@ -485,11 +478,11 @@ void CiPRAGridDlg::OnSaveTemplate()
     std::error_code ec;
     std::filesystem::create_directories(TableTemplateFolder(), ec);
     const std::string path =
-        ChooseEditorFile(this, {true, TableTemplateFolder(), Tr("QV-iPRA Tabellenvorlagen|*.ttp||"), "ttp"});
+        ChooseEditorFile(this, {true, TableTemplateFolder(), kGridDlgTexts("QV-iPRA Tabellenvorlagen|*.ttp||"), "ttp"});
     if (path.empty())
         return;
     if (std::filesystem::exists(path, ec) &&
-        QorMessageBox(Tr("Die angegebene Datei existiert bereits. Überschreiben?"), "",
+        QorMessageBox(kGridDlgTexts("Die angegebene Datei existiert bereits. Überschreiben?"), "",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     std::string error;
@@ -500,7 +493,7 @@ void CiPRAGridDlg::OnSaveTemplate()
 void CiPRAGridDlg::OnLoadTemplate()
 {
     const std::string path =
-        ChooseEditorFile(this, {false, TableTemplateFolder(), Tr("QV-iPRA Tabellenvorlagen|*.ttp||"), "ttp"});
+        ChooseEditorFile(this, {false, TableTemplateFolder(), kGridDlgTexts("QV-iPRA Tabellenvorlagen|*.ttp||"), "ttp"});
     if (path.empty())
         return;
     CiPRASubData::CTableProp prop;

@@ -22,11 +22,6 @@ std::string BaseDataText(const char* source)
     return LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData", source);
 }
 
-std::string Str(QVDOM_HELEM elem, const char* name)
-{
-    return QVDOM_GetString(elem, name);
-}
-
 QVDOM_HELEM FindOrAdd(QVDOM_HELEM parent, const char* name)
 {
     const QVDOM_HELEM found = QVDOM_FindFirstChild(parent, name);
@@ -207,7 +202,6 @@ void CBaseData::CopyVarDefAndFormulaDoc(QVDOM_HELEM source, QVDOM_HELEM target)
     }
 }
 
-
 QVDOM_HELEM CBaseData::WriteFolderedExportValue(QVDOM_HELEM exports, const std::string& desc,
                                                 const std::string& varName, double val, const std::string& unit)
 {
@@ -231,8 +225,8 @@ void CBaseData::ReadDocument(QVDOM_HDOC doc)
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
     if (!root)
         return;
-    m_progName = Str(root, "progname");
-    m_moduleName = Str(root, "modulename");
+    m_progName = QvdomText(root, "progname");
+    m_moduleName = QvdomText(root, "modulename");
     m_version = QVDOM_GetDouble(root, "version");
     if (m_progName == "KOLV" && m_version == 12.0)
         m_version = 7.0;
@@ -264,14 +258,14 @@ void CBaseData::ReadDocument(QVDOM_HDOC doc)
     const QVDOM_HELEM input = QVDOM_FindFirstChild(root, "input");
     if (input) {
         m_firstPage = QVDOM_GetInt(input, "nPage");
-        m_freeText = Str(input, "freeText");
-        m_posDesc = Str(input, "posDesc");
+        m_freeText = QvdomText(input, "freeText");
+        m_posDesc = QvdomText(input, "posDesc");
         m_thickLines = QVDOM_GetInt(input, "dickeLinie") != 0;
     }
-    m_comment = Str(info, "comment");
-    m_owner = Str(info, "owner");
-    m_creationDate = Str(info, "creationdate");
-    m_lastUser = Str(info, "lastuser");
+    m_comment = QvdomText(info, "comment");
+    m_owner = QvdomText(info, "owner");
+    m_creationDate = QvdomText(info, "creationdate");
+    m_lastUser = QvdomText(info, "lastuser");
     m_errors = QVDOM_GetInt(info, "errors");
     m_materialGroup = QVDOM_GetInt(info, "materialgroup");
     m_norm = QVDOM_GetInt(info, "norm");
@@ -397,7 +391,7 @@ bool CBaseData::ReadAnnotations(QVDOM_HELEM elem)
     if (!annotations || m_annotations.empty())
         return false;
     for (CAnnotation& a : m_annotations)
-        a.text = Str(annotations, a.name.c_str());
+        a.text = QvdomText(annotations, a.name.c_str());
     return true;
 }
 

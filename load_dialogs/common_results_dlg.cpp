@@ -20,14 +20,7 @@
 
 namespace {
 
-constexpr const char* kApp = "QOR Eingabe";
-constexpr const char* kFile = "tektra_i_common";
-constexpr const char* kSection = "CommonResultsDlg";
-
-std::string Tr(const char* text)
-{
-    return LingTranslate(kApp, kFile, kSection, text);
-}
+constexpr LingSection kCommonResultsTexts{"QOR Eingabe", "tektra_i_common", "CommonResultsDlg"};
 
 std::vector<std::string> SplitPath(const std::string& path)
 {
@@ -171,9 +164,9 @@ void CCommonResultsDlg::FitTreeColumn()
 
 void CCommonResultsDlg::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    kCommonResultsTexts.TranslateDialog(this);
     if (auto* b = ItemAs<QPushButton>(kMakeDocument)) {
-        b->setText(QString::fromStdString(Tr("Ergebnisdokument erzeugen")));
+        b->setText(QString::fromStdString(kCommonResultsTexts("Ergebnisdokument erzeugen")));
         connect(b, &QPushButton::clicked, this, [this] { OnMakeResultDocument(); });
     }
     if (auto* b = ItemAs<QPushButton>(kProofFiles))
@@ -261,9 +254,9 @@ void CCommonResultsDlg::ShowResult(CResultTreeItem& item)
         // A group holds no values of its own: say where they are rather than show an empty list.
         list_->clear();
         list_->setColumnCount(1);
-        list_->setHeaderLabels({QString::fromStdString(Tr("Gruppe"))});
+        list_->setHeaderLabels({QString::fromStdString(kCommonResultsTexts("Gruppe"))});
         auto* line = new QTreeWidgetItem(list_);
-        line->setText(0, QString::fromStdString(Tr("Die Werte stehen bei den Einträgen dieser Gruppe.")));
+        line->setText(0, QString::fromStdString(kCommonResultsTexts("Die Werte stehen bei den Einträgen dieser Gruppe.")));
         line->setFlags(Qt::ItemIsEnabled);
         list_->setColumnWidth(0, 320);
     } else if (list_) {
@@ -271,8 +264,8 @@ void CCommonResultsDlg::ShowResult(CResultTreeItem& item)
         const size_t n = item.rows.empty() ? 0 : item.rows.front().size();
         QStringList headers;
         for (size_t i = 0; i < n; ++i)
-            headers << (i == 0 ? QString::fromStdString(Tr("Größe"))
-                        : i == 1 ? QString::fromStdString(Tr("Wert"))
+            headers << (i == 0 ? QString::fromStdString(kCommonResultsTexts("Größe"))
+                        : i == 1 ? QString::fromStdString(kCommonResultsTexts("Wert"))
                                  : QStringLiteral(" "));
         list_->setColumnCount(static_cast<int>(n));
         list_->setHeaderLabels(headers);
@@ -321,7 +314,7 @@ void CCommonResultsDlg::ShowNoResults()
     const QSignalBlocker block(tree_);
     tree_->clear();
     auto* item = new QTreeWidgetItem(tree_);
-    item->setText(0, QString::fromStdString(Tr("Keine Rechenergebnisse")));
+    item->setText(0, QString::fromStdString(kCommonResultsTexts("Keine Rechenergebnisse")));
     FitTreeColumn();
     if (data_)
         if (auto* preview = dynamic_cast<CLastPreviewDlg*>(data_->GetPreviewDlg()))

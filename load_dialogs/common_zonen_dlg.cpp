@@ -15,14 +15,7 @@
 
 namespace {
 
-const char* const kApp = "QOR Eingabe";
-const char* const kFile = "tektra_i_common";
-const char* const kSection = "CommonZonenDlg";
-
-std::string Tr(const char* text)
-{
-    return LING_Translate(kApp, kFile, kSection, text);
-}
+constexpr LingSection kCommonZonenTexts{"QOR Eingabe", "tektra_i_common", "CommonZonenDlg"};
 
 QString Q(const std::string& s)
 {
@@ -107,10 +100,10 @@ void Fill(QComboBox* combo, const std::vector<std::string>& names, const std::st
 
 void CCommonZonenDlg::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    kCommonZonenTexts.TranslateDialog(this);
     if (!m_table.Load()) {
-        QorMessageBox(Tr("Die Datendatei \"") + m_table.FileName() +
-                          Tr("\" konnte nicht geöffnet werden. Möglicherweise existiert sie nicht."),
+        QorMessageBox(kCommonZonenTexts("Die Datendatei \"") + m_table.FileName() +
+                          kCommonZonenTexts("\" konnte nicht geöffnet werden. Möglicherweise existiert sie nicht."),
                       std::string(), MB_OK | MB_ICONERROR);
         // Ended once the modal run has started, as if cancelled.
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
@@ -197,8 +190,8 @@ void CCommonZonenDlg::ShowZone(const std::string& state, const std::string& dist
         edit->setText(Q(m_zone));
     std::string note = record ? record->note : std::string();
     if (record && m_computable && !m_computable(record->zone))
-        note = Tr("Für diesen Ort nennt die Liste die Zone ") + "„" + record->zone + "“" +
-               Tr(": die Last legt die zuständige Bauaufsichtsbehörde fest; bitte dort erfragen und "
+        note = kCommonZonenTexts("Für diesen Ort nennt die Liste die Zone ") + "„" + record->zone + "“" +
+               kCommonZonenTexts(": die Last legt die zuständige Bauaufsichtsbehörde fest; bitte dort erfragen und "
                   "selbst eingeben.") +
                (note.empty() ? "" : " " + note);
     if (auto* label = ItemAs<QLabel>(kNote))

@@ -15,19 +15,14 @@
 
 namespace {
 
-constexpr const char* kApp = "QOR Eingabe";
-constexpr const char* kFile = "tektra_i_common";
-
-std::string Tr(const char* text)
-{
-    return LingTranslate(kApp, kFile, "VarDefGrid", text);
-}
+constexpr LingSection kVarDefGridTexts{"QOR Eingabe", "tektra_i_common", "VarDefGrid"};
+constexpr LingSection kDlgVarDefTexts{"QOR Eingabe", "tektra_i_common", "DlgVarDef"};
 
 CVarDefGrid::PictureChooser& Chooser()
 {
     static CVarDefGrid::PictureChooser chooser = [](QWidget* parent, const std::string& folder) {
         const QString filter = QString::fromStdString(
-            Tr("emf Dateien (*.emf);;Bitmap Dateien (*.bmp);;Alle Dateien (*)"));
+            kVarDefGridTexts("emf Dateien (*.emf);;Bitmap Dateien (*.bmp);;Alle Dateien (*)"));
         return QFileDialog::getOpenFileName(parent, QString(), QString::fromStdString(folder), filter).toStdString();
     };
     return chooser;
@@ -107,8 +102,8 @@ void CVarDefGrid::SetupRow(int row)
         return;
     SetCellType(row, kType, typeComboIndex);
     SetCellComboOptions(row, kType,
-                        {Tr("Variable"), Tr("Überschrift"), Tr("Berechnung"), Tr("Freier Text"), Tr("Abbildung"),
-                         Tr("Skizze"), Tr("Wertübernahme"), Tr("Summe Tabelle")});
+                        {kVarDefGridTexts("Variable"), kVarDefGridTexts("Überschrift"), kVarDefGridTexts("Berechnung"), kVarDefGridTexts("Freier Text"), kVarDefGridTexts("Abbildung"),
+                         kVarDefGridTexts("Skizze"), kVarDefGridTexts("Wertübernahme"), kVarDefGridTexts("Summe Tabelle")});
     for (int c = kDesc; c < kColumns; ++c) {
         EnableCell(row, c, true);
         SetCellReadOnly(row, c, false);
@@ -169,7 +164,7 @@ void CVarDefGrid::SetupRow(int row)
         const bool picture = RowKind(row) == CVarDef::KindPicture;
         readOnly(kDesc, typeText);
         SetCellType(row, kName, typeButton);
-        SetCellButtonText(row, kName, picture ? Tr("Datei wählen") : Tr("Erstellen"));
+        SetCellButtonText(row, kName, picture ? kVarDefGridTexts("Datei wählen") : kVarDefGridTexts("Erstellen"));
         // The sketch program is set up by its setting; without it the button cannot do anything.
         if (!picture) {
             std::string program;
@@ -188,7 +183,7 @@ void CVarDefGrid::SetupRow(int row)
         SetCellReadOnly(row, kValue, true);
         readOnly(kUnit, typeText);
         SetCellType(row, kExport, typeButton);
-        SetCellButtonText(row, kExport, Tr("Auswahl"));
+        SetCellButtonText(row, kExport, kVarDefGridTexts("Auswahl"));
         SetCellReadOnly(row, kExport, !Importer());
         break;
     default:
@@ -217,7 +212,7 @@ void CVarDefGrid::SetHeaderTexts(int entry)
     default: texts = {"Typ", "Beschreibung" + format, "Variable", "Wert/Formel", "Einheit", "Export"}; break;
     }
     for (int c = 0; c < kColumns; ++c)
-        SetCellText(0, c, texts[static_cast<size_t>(c)] == "-" ? "-" : Tr(texts[static_cast<size_t>(c)].c_str()));
+        SetCellText(0, c, texts[static_cast<size_t>(c)] == "-" ? "-" : kVarDefGridTexts(texts[static_cast<size_t>(c)].c_str()));
 }
 
 void CVarDefGrid::OnCellSelecting(int row, int col)
@@ -473,7 +468,7 @@ void CVarDefGrid::ChoosePicture(int row)
     if (!file.open(QIODevice::ReadOnly))
         return;
     if (file.size() > kMaxPictureBytes) {
-        QorMessageBox(Tr("Die Abbildung ist zu groß (höchstens 64 MB)."), "", MB_OK | MB_ICONWARNING);
+        QorMessageBox(kVarDefGridTexts("Die Abbildung ist zu groß (höchstens 64 MB)."), "", MB_OK | MB_ICONWARNING);
         return;
     }
     ExchangeData(true);
@@ -523,15 +518,15 @@ void CVarDefGrid::BuildContextMenu()
     const int entries = EntryCount();
     if (entries < 1)
         return;
-    AddContextMenuItem(1, 0, entries, 6, Tr("Zeile löschen"), 1);
-    AddContextMenuItem(1, 0, entries, 6, Tr("Zeile kopieren"), 2);
+    AddContextMenuItem(1, 0, entries, 6, kVarDefGridTexts("Zeile löschen"), 1);
+    AddContextMenuItem(1, 0, entries, 6, kVarDefGridTexts("Zeile kopieren"), 2);
     if (entries >= 2) {
         AddContextMenuItem(2, 1, entries, 6, "SeparatorUp", 0);
-        AddContextMenuItem(2, 1, entries, 6, Tr("Zeile nach oben schieben"), 3);
-        AddContextMenuItem(2, 1, entries, 6, Tr("Zeile an den Anfang schieben"), 5);
+        AddContextMenuItem(2, 1, entries, 6, kVarDefGridTexts("Zeile nach oben schieben"), 3);
+        AddContextMenuItem(2, 1, entries, 6, kVarDefGridTexts("Zeile an den Anfang schieben"), 5);
         AddContextMenuItem(1, 0, entries - 1, 6, "SeparatorDown", 0);
-        AddContextMenuItem(1, 0, entries - 1, 6, Tr("Zeile nach unten schieben"), 4);
-        AddContextMenuItem(1, 0, entries - 1, 6, Tr("Zeile ans Ende schieben"), 6);
+        AddContextMenuItem(1, 0, entries - 1, 6, kVarDefGridTexts("Zeile nach unten schieben"), 4);
+        AddContextMenuItem(1, 0, entries - 1, 6, kVarDefGridTexts("Zeile ans Ende schieben"), 6);
     }
     static const char* const formats[] = {"Format\\Fett",       "Format\\Kursiv",      "Format\\Unterstrichen",
                                           "Format\\Zentriert",  "Format\\Rechtsbündig", "Format\\Blocksatz"};
@@ -543,16 +538,16 @@ void CVarDefGrid::BuildContextMenu()
         const int r = i + 1;
         AddContextMenuItem(r, kDesc, r, kDesc, "SeparatorFormat", 0);
         for (int b = 0; b < 6; ++b)
-            AddContextMenuItem(r, kDesc, r, kDesc, Tr(formats[b]), 7 + b, (e->format & (1 << b)) != 0);
-        AddContextMenuItem(r, kDesc, r, kDesc, Tr("Schriftgrad\\Standard"), 13, e->textHeight == 0);
+            AddContextMenuItem(r, kDesc, r, kDesc, kVarDefGridTexts(formats[b]), 7 + b, (e->format & (1 << b)) != 0);
+        AddContextMenuItem(r, kDesc, r, kDesc, kVarDefGridTexts("Schriftgrad\\Standard"), 13, e->textHeight == 0);
         for (int h : heights)
-            AddContextMenuItem(r, kDesc, r, kDesc, Tr("Schriftgrad\\") + std::to_string(h), 13 + h, e->textHeight == h);
+            AddContextMenuItem(r, kDesc, r, kDesc, kVarDefGridTexts("Schriftgrad\\") + std::to_string(h), 13 + h, e->textHeight == h);
         if (e->kind == CVarDef::KindVariable || e->kind == CVarDef::KindFormula || e->kind == CVarDef::KindImpVal ||
             e->kind == CVarDef::KindTableSum) {
             AddContextMenuItem(r, kValue, r, kValue, "SeparatorDigits", 0);
-            AddContextMenuItem(r, kValue, r, kValue, Tr("Nachkommastellen\\Keine"), 50, e->digits == 0);
+            AddContextMenuItem(r, kValue, r, kValue, kVarDefGridTexts("Nachkommastellen\\Keine"), 50, e->digits == 0);
             for (int d = 1; d <= 6; ++d)
-                AddContextMenuItem(r, kValue, r, kValue, Tr("Nachkommastellen\\") + std::to_string(d), 50 + d,
+                AddContextMenuItem(r, kValue, r, kValue, kVarDefGridTexts("Nachkommastellen\\") + std::to_string(d), 50 + d,
                                    e->digits == d);
         }
     }
@@ -617,7 +612,7 @@ void CDlgVarDef::SetData(CLastData* data)
 
 void CDlgVarDef::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, "DlgVarDef", this);
+    kDlgVarDefTexts.TranslateDialog(this);
     if (grid_)
         grid_->BuildGrid();
 }

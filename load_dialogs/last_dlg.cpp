@@ -23,14 +23,7 @@
 
 namespace {
 
-constexpr const char* kApp = "QOR Eingabe";
-constexpr const char* kFile = "tektra_i_last";
-constexpr const char* kSection = "LastDlg";
-
-std::string Tr(const char* text)
-{
-    return LingTranslate(kApp, kFile, kSection, text);
-}
+constexpr LingSection kLastDlgTexts{"QOR Eingabe", "tektra_i_last", "LastDlg"};
 
 // The main dialogs alive: a host's "CWnd*" is taken for one only when it is in here.
 std::set<const void*>& LiveDialogs()
@@ -87,10 +80,10 @@ CLastPreviewDlg* CLastDlg::Preview() const
 std::string CLastDlg::TipFile(int tab)
 {
     switch (tab) {
-    case kTabVarDef: return Tr("common_stdValDlg.rtf");
-    case kTabWind: return Tr("LastWindDlg.rtf");
-    case kTabErddruck: return Tr("LastDruckDlg.rtf");
-    case kTabResults: return Tr("LastResuDlg.rtf");
+    case kTabVarDef: return kLastDlgTexts("common_stdValDlg.rtf");
+    case kTabWind: return kLastDlgTexts("LastWindDlg.rtf");
+    case kTabErddruck: return kLastDlgTexts("LastDruckDlg.rtf");
+    case kTabResults: return kLastDlgTexts("LastResuDlg.rtf");
     default: return std::string();
     }
 }
@@ -98,19 +91,19 @@ std::string CLastDlg::TipFile(int tab)
 std::string CLastDlg::HelpTopic(int tab)
 {
     switch (tab) {
-    case kTabVarDef: return Tr("Vortexttabellen.htm");
-    case kTabWind: return Tr("Schnee-undWindlasten.htm");
-    case kTabEinzelBtl: return Tr("Einzelbauteil.htm");
-    case kTabErddruck: return Tr("druck.htm");
-    case kTabResults: return Tr("Ergebnisse.htm");
-    default: return Tr("Inhalt.htm");
+    case kTabVarDef: return kLastDlgTexts("Vortexttabellen.htm");
+    case kTabWind: return kLastDlgTexts("Schnee-undWindlasten.htm");
+    case kTabEinzelBtl: return kLastDlgTexts("Einzelbauteil.htm");
+    case kTabErddruck: return kLastDlgTexts("druck.htm");
+    case kTabResults: return kLastDlgTexts("Ergebnisse.htm");
+    default: return kLastDlgTexts("Inhalt.htm");
     }
 }
 
 void CLastDlg::OnInitDialog()
 {
     CMainDlgBase::OnInitDialog();
-    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    kLastDlgTexts.TranslateDialog(this);
 
     // Pages in the order 0, 1, 3, 2, 4, 5, each a child of the dialog.
     varDef_ = new CDlgVarDef(this);
@@ -139,11 +132,11 @@ void CLastDlg::OnInitDialog()
 
     if (CQORTabCtrl* tabs = Tabs()) {
         tabs->AddTab(kTabVarDef, data_->GetPreTextTabTitle());
-        tabs->AddTab(kTabSteu, Tr("Steuerwerte"));
-        tabs->AddTab(kTabWind, Tr("Schnee- && Windlasten"));
-        tabs->AddTab(kTabEinzelBtl, Tr("Einzelbauteil"));
-        tabs->AddTab(kTabErddruck, Tr("Erddrücke"));
-        tabs->AddTab(kTabResults, Tr("Ergebnisse"));
+        tabs->AddTab(kTabSteu, kLastDlgTexts("Steuerwerte"));
+        tabs->AddTab(kTabWind, kLastDlgTexts("Schnee- && Windlasten"));
+        tabs->AddTab(kTabEinzelBtl, kLastDlgTexts("Einzelbauteil"));
+        tabs->AddTab(kTabErddruck, kLastDlgTexts("Erddrücke"));
+        tabs->AddTab(kTabResults, kLastDlgTexts("Ergebnisse"));
         // The user's choice of a tab; a selection made by code shows its page itself.
         connect(tabs, &QTabBar::currentChanged, this, [this](int) {
             if (!codeSelecting_)
@@ -196,7 +189,7 @@ void CLastDlg::OnHelpInfo()
     // Our help pages are HTML files of the same names.
     if (topic.size() > 4 && topic.compare(topic.size() - 4, 4, ".htm") == 0)
         topic += "l";
-    OpenHelpPage(GetSuiteBaseDir(), "help\\" + topic, kFile, kSection);
+    OpenHelpPage(GetSuiteBaseDir(), "help\\" + topic, kLastDlgTexts.file, kLastDlgTexts.section);
 }
 
 void CLastDlg::ShowActivePage()

@@ -10,14 +10,7 @@
 
 namespace {
 
-constexpr const char* kApp = "QOR Eingabe";
-constexpr const char* kFile = "tektra_i_last";
-constexpr const char* kSection = "LastEinzelBtl";
-
-std::string Tr(const char* text)
-{
-    return LingTranslate(kApp, kFile, kSection, text);
-}
+constexpr LingSection kLastEinzelBtlTexts{"QOR Eingabe", "tektra_i_last", "LastEinzelBtl"};
 
 std::string Metres(double value) { return FormatReportNumber(value, 2) + " m"; }
 
@@ -27,19 +20,19 @@ void CLastEinzelBtlGrid::BuildGrid()
 {
     Clear();
     SetHasTitleStrip(true);
-    SetTitle(Tr("Lastermittlung für Einzelbauteil"));
+    SetTitle(kLastEinzelBtlTexts("Lastermittlung für Einzelbauteil"));
     if (!data_)
         return;
     CLastData::CEinzelBtl& e = data_->m_einzelBtl;
-    AddRowCheck(Tr("Last für Einzelbauteil ermitteln"), &e.Calc);
-    AddRowComboIndex(Tr("Ausrichtung des Einzelbauteils"), &e.Dir, {Tr("Stütze"), Tr("Riegel")});
-    AddRowComboIndex(Tr("Lage in Wand"), &e.Pos, {Tr("Luvseite"), Tr("Leeseite"), Tr("Seitenwand")});
-    AddRowCDouble(Tr("Lage des Einzelbauteils a1 ="), &e.Dist1, "%.2lf m");
-    AddRowCDouble(Tr("Lage des Einzelbauteils a2 ="), &e.Dist2, "%.2lf m");
-    AddRowCDouble(Tr("Einflussbreite links e1 ="), &e.WidthE1, "%.2lf m");
-    AddRowCDouble(Tr("Einflussbreite rechts e2 ="), &e.WidthE2, "%.2lf m");
-    AddRowCDouble(Tr("Einflussbreite vorne e3 ="), &e.WidthE3, "%.2lf m");
-    AddRowCDouble(Tr("Einflussbreite hinten e4 ="), &e.WidthE4, "%.2lf m");
+    AddRowCheck(kLastEinzelBtlTexts("Last für Einzelbauteil ermitteln"), &e.Calc);
+    AddRowComboIndex(kLastEinzelBtlTexts("Ausrichtung des Einzelbauteils"), &e.Dir, {kLastEinzelBtlTexts("Stütze"), kLastEinzelBtlTexts("Riegel")});
+    AddRowComboIndex(kLastEinzelBtlTexts("Lage in Wand"), &e.Pos, {kLastEinzelBtlTexts("Luvseite"), kLastEinzelBtlTexts("Leeseite"), kLastEinzelBtlTexts("Seitenwand")});
+    AddRowCDouble(kLastEinzelBtlTexts("Lage des Einzelbauteils a1 ="), &e.Dist1, "%.2lf m");
+    AddRowCDouble(kLastEinzelBtlTexts("Lage des Einzelbauteils a2 ="), &e.Dist2, "%.2lf m");
+    AddRowCDouble(kLastEinzelBtlTexts("Einflussbreite links e1 ="), &e.WidthE1, "%.2lf m");
+    AddRowCDouble(kLastEinzelBtlTexts("Einflussbreite rechts e2 ="), &e.WidthE2, "%.2lf m");
+    AddRowCDouble(kLastEinzelBtlTexts("Einflussbreite vorne e3 ="), &e.WidthE3, "%.2lf m");
+    AddRowCDouble(kLastEinzelBtlTexts("Einflussbreite hinten e4 ="), &e.WidthE4, "%.2lf m");
     CSimpleGrid::BuildGrid();
     SetColumnWeight(0, 60);
     SetColumnWeight(1, 40);
@@ -58,22 +51,22 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
     std::string e1 = "Einflussbreite links e1 =", e2 = "Einflussbreite rechts e2 =";
     std::string e3 = "Einflussbreite vorne e3 =", e4 = "Einflussbreite hinten e4 =";
     if (s == kSystemWall) {
-        options = {Tr("Stütze"), Tr("Riegel")};
+        options = {kLastEinzelBtlTexts("Stütze"), kLastEinzelBtlTexts("Riegel")};
         if (e.Dir == 1)
             e1 = "Einflussbreite unten e1 =", e2 = "Einflussbreite oben e2 =";
     } else if (IsFlatRoof(s)) {
-        options = {Tr("senkrecht zur Gebäudelänge"), Tr("parallel zur Gebäudelänge"), Tr("Einzelstütze")};
+        options = {kLastEinzelBtlTexts("senkrecht zur Gebäudelänge"), kLastEinzelBtlTexts("parallel zur Gebäudelänge"), kLastEinzelBtlTexts("Einzelstütze")};
         if (e.Dir == 0)
             e1 = "Einflussbreite vorne e1 =", e2 = "Einflussbreite hinten e2 =";
     } else if (IsPitchedRoof(s)) {
-        options = {Tr("Pfette")};
+        options = {kLastEinzelBtlTexts("Pfette")};
     } else {
-        options = {Tr("parallel zur Dachbreite"), Tr("senkrecht zur Dachbreite"), Tr("Einzelstütze")};
+        options = {kLastEinzelBtlTexts("parallel zur Dachbreite"), kLastEinzelBtlTexts("senkrecht zur Dachbreite"), kLastEinzelBtlTexts("Einzelstütze")};
     }
-    SetCellText(kE1, 0, Tr(e1.c_str()));
-    SetCellText(kE2, 0, Tr(e2.c_str()));
-    SetCellText(kE3, 0, Tr(e3.c_str()));
-    SetCellText(kE4, 0, Tr(e4.c_str()));
+    SetCellText(kE1, 0, kLastEinzelBtlTexts(e1.c_str()));
+    SetCellText(kE2, 0, kLastEinzelBtlTexts(e2.c_str()));
+    SetCellText(kE3, 0, kLastEinzelBtlTexts(e3.c_str()));
+    SetCellText(kE4, 0, kLastEinzelBtlTexts(e4.c_str()));
     SetCellComboOptions(kDir, 1, options);
     // A pitched roof's component is always its purlin, whatever orientation the file stored (a
     // position may carry the one of another system): the combo shows what is calculated.
@@ -113,15 +106,15 @@ std::string CLastEinzelBtlGrid::OutsideTheBuilding() const
     const auto across = [](double at, double start, double end, const char* where, double back, const char* backName,
                            double on, const char* onName) -> std::string {
         if (at < start || at > end)
-            return Tr("Die Lage") + " " + where + " = " + Metres(at) + " " + Tr("liegt außerhalb des Gebäudes") +
-                   " (" + Metres(start) + " " + Tr("bis") + " " + Metres(end) + ").";
+            return kLastEinzelBtlTexts("Die Lage") + " " + where + " = " + Metres(at) + " " + kLastEinzelBtlTexts("liegt außerhalb des Gebäudes") +
+                   " (" + Metres(start) + " " + kLastEinzelBtlTexts("bis") + " " + Metres(end) + ").";
         if (at - back < start)
-            return Tr("Die Einflussbreite") + " " + backName + " = " + Metres(back) + " " +
-                   Tr("reicht über den Rand des Gebäudes hinaus") + " (" + where + " − " + backName + " = " +
+            return kLastEinzelBtlTexts("Die Einflussbreite") + " " + backName + " = " + Metres(back) + " " +
+                   kLastEinzelBtlTexts("reicht über den Rand des Gebäudes hinaus") + " (" + where + " − " + backName + " = " +
                    Metres(at - back) + " < " + Metres(start) + ").";
         if (at + on > end)
-            return Tr("Die Einflussbreite") + " " + onName + " = " + Metres(on) + " " +
-                   Tr("reicht über den Rand des Gebäudes hinaus") + " (" + where + " + " + onName + " = " +
+            return kLastEinzelBtlTexts("Die Einflussbreite") + " " + onName + " = " + Metres(on) + " " +
+                   kLastEinzelBtlTexts("reicht über den Rand des Gebäudes hinaus") + " (" + where + " + " + onName + " = " +
                    Metres(at + on) + " > " + Metres(end) + ").";
         return {};
     };
@@ -160,7 +153,7 @@ void CLastEinzelBtlGrid::OnCellEdited(int, int, int)
         return;
     data_->m_einzelBtl = before;
     ExchangeData(false);
-    QorMessageBox(outside + "\n" + Tr("Die Eingabe wurde nicht übernommen."), "", MB_OK | MB_ICONWARNING);
+    QorMessageBox(outside + "\n" + kLastEinzelBtlTexts("Die Eingabe wurde nicht übernommen."), "", MB_OK | MB_ICONWARNING);
 }
 
 void CLastEinzelBtlGrid::OnCheckCellClicked(int, int)
@@ -190,7 +183,7 @@ void CLastEinzelBtl::SetData(CLastData* data)
 
 void CLastEinzelBtl::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    kLastEinzelBtlTexts.TranslateDialog(this);
     if (grid_)
         grid_->BuildGrid();
 }

@@ -15,15 +15,8 @@
 
 namespace {
 
-constexpr const char* kApp = "QOR Eingabe";
-constexpr const char* kFile = "tektra_i_last";
-constexpr const char* kSection = "LastErddruck";
+constexpr LingSection kLastErddruckTexts{"QOR Eingabe", "tektra_i_last", "LastErddruck"};
 constexpr int kTakeOver = 6;
-
-std::string Tr(const char* text)
-{
-    return LingTranslate(kApp, kFile, kSection, text);
-}
 
 const char* const kKinds[] = {"keine Erddruckermittlung", "aktiver Erddruck", "Erdruhedruck",
                               "Mittel aus aktivem Erddruck und Erdruhedruck"};
@@ -42,7 +35,7 @@ bool CheckEarthCell(CQORGridCtrlLast* grid, CLastGrid id, int row, int col, doub
 std::string EarthCellName(CQORGridCtrlLast* grid, CLastGrid id, int row, int col)
 {
     if (const InputLimit* limit = FindEarthPressureLimit(id, row, col))
-        return Tr(limit->label) + " " + limit->symbol;
+        return kLastErddruckTexts(limit->label) + " " + limit->symbol;
     return grid->CQORGridCtrlLast::CellName(row, col);
 }
 
@@ -92,9 +85,9 @@ void CLastErddruckGrid01::FillChoiceLists()
     kinds_.RemoveAll();
     soils_.RemoveAll();
     for (int i = 0; i < 4; ++i)
-        kinds_.AddItem(i, Tr(kKinds[i]));
+        kinds_.AddItem(i, kLastErddruckTexts(kKinds[i]));
     for (int i = 0; i < static_cast<int>(SoilTable.size()); ++i)
-        soils_.AddItem(i, Tr(SoilTable[i].name));
+        soils_.AddItem(i, kLastErddruckTexts(SoilTable[i].name));
 }
 
 void CLastErddruckGrid01::BuildGrid()
@@ -106,13 +99,13 @@ void CLastErddruckGrid01::BuildGrid()
     SetColumnWeight(1, 5);
     SetColumnWeight(2, 63);
     ShowRow(0, false);
-    SetGroupTitle(0, Tr("Bodenkennwerte"));
+    SetGroupTitle(0, kLastErddruckTexts("Bodenkennwerte"));
     const char* labels[] = {"Art des Erddrucks", "Erddruck-Erhöhungsfaktor", "Kennwerte manuell eingeben",
                             "Bezeichnung der Bodenart", "Bodenart", "Bodenwichte", "Bodenwichte unter Auftrieb",
                             "Reibungswinkel", "Kohäsion"};
     for (int r = kKind; r < kRows; ++r)
-        SetCellText(r, 0, Tr(labels[r - 1]));
-    SetCellText(kManual, 1, Tr("j/n"));
+        SetCellText(r, 0, kLastErddruckTexts(labels[r - 1]));
+    SetCellText(kManual, 1, kLastErddruckTexts("j/n"));
     SetCellRichText(kGammaE, 1, "\\symbol g\\symbol0\\sub E\\sub0");
     SetCellRichText(kGammaA, 1, "\\symbol g\\symbol0\\sub A\\sub0");
     SetCellRichText(kPhi, 1, "\\symbol j\\symbol0");
@@ -140,7 +133,7 @@ void CLastErddruckGrid01::InitRow(int row)
     SetColumnReadOnly(0, true);
     SetColumnReadOnly(1, true);
     LayoutGrid();
-    const std::string takeOver = Tr("Lastübernahme");
+    const std::string takeOver = kLastErddruckTexts("Lastübernahme");
     AddContextMenuItem(kGammaE, 2, kGammaA, 2, takeOver, kTakeOver);
     AddContextMenuItem(kC, 2, kC, 2, takeOver, kTakeOver);
 }
@@ -283,9 +276,9 @@ void CLastErddruckGrid02::BuildGrid()
     SetColumnWeight(1, 10);
     SetColumnWeight(2, 33);
     ShowRow(0, false);
-    SetGroupTitle(0, Tr("Sonstige Eingaben"));
+    SetGroupTitle(0, kLastErddruckTexts("Sonstige Eingaben"));
     for (int r = kAlpha; r < kRows; ++r) {
-        SetCellText(r, 0, Tr(kGeometry[r - 1].label));
+        SetCellText(r, 0, kLastErddruckTexts(kGeometry[r - 1].label));
         SetCellRichText(r, 1, kGeometry[r - 1].symbol);
     }
     LayoutGrid();
@@ -302,7 +295,7 @@ void CLastErddruckGrid02::InitRow(int row)
     SetColumnReadOnly(0, true);
     SetColumnReadOnly(1, true);
     LayoutGrid();
-    AddContextMenuItem(kGv, 2, kQv, 2, Tr("Lastübernahme"), kTakeOver);
+    AddContextMenuItem(kGv, 2, kQv, 2, kLastErddruckTexts("Lastübernahme"), kTakeOver);
 }
 
 bool CLastErddruckGrid02::ExchangeData(bool toData)
@@ -367,7 +360,7 @@ CLastErddruckDlg::CLastErddruckDlg(QWidget* parent) : CDlgBaseLast(parent)
 
 void CLastErddruckDlg::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    kLastErddruckTexts.TranslateDialog(this);
     AttachGrid(soil_, GetData());
     AttachGrid(geometry_, GetData());
     LinkGrids({soil_, geometry_});

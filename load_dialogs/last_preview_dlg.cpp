@@ -36,14 +36,8 @@
 
 namespace {
 
-constexpr const char* kApp = "QOR Eingabe";
-constexpr const char* kFile = "tektra_i_last";
-constexpr const char* kSection = "LastPreview";
-
-std::string Tr(const char* text)
-{
-    return LingTranslate(kApp, kFile, kSection, text);
-}
+constexpr LingSection kLastPreviewTexts{"QOR Eingabe", "tektra_i_last", "LastPreview"};
+constexpr LingSection kPreviewBaseDataTexts{"QOR Eingabe", "tektra_i_common", "BaseData"};
 
 bool IsFile(const std::string& path)
 {
@@ -151,7 +145,7 @@ CLastPreviewDlgRTF::CLastPreviewDlgRTF(QWidget* parent) : CLastPreviewPage(7015,
     row->setContentsMargins(4, 3, 4, 3);
     ageNote_ = new QLabel(age_);
     ageNote_->setWordWrap(true);
-    calculate_ = new QPushButton(QString::fromStdString(Tr("Neu berechnen")), age_);
+    calculate_ = new QPushButton(QString::fromStdString(kLastPreviewTexts("Neu berechnen")), age_);
     row->addWidget(ageNote_, 1);
     row->addWidget(calculate_, 0, Qt::AlignVCenter);
     age_->hide();
@@ -251,12 +245,12 @@ int CLastPreviewDlg::CurrentTab() const
 
 std::string CLastPreviewDlg::CalculatingNote()
 {
-    return LingTranslate(kApp, "tektra_i_common", "BaseData", "Position wird gerechnet... einen Moment bitte...");
+    return kPreviewBaseDataTexts("Position wird gerechnet... einen Moment bitte...");
 }
 
 std::string CLastPreviewDlg::NoResultsNote()
 {
-    return LingTranslate(kApp, "tektra_i_common", "BaseData", "Es liegen keine Rechenergebnisse vor...");
+    return kPreviewBaseDataTexts("Es liegen keine Rechenergebnisse vor...");
 }
 
 namespace {
@@ -287,19 +281,19 @@ QIcon PrintIcon()
 
 void CLastPreviewDlg::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    kLastPreviewTexts.TranslateDialog(this);
     if (QWidget* frame = Item(kFrame))
         frame->hide();
     for (CLastPreviewPage* page : {static_cast<CLastPreviewPage*>(page3D_), static_cast<CLastPreviewPage*>(page2D_),
                                    static_cast<CLastPreviewPage*>(pageRtf_), static_cast<CLastPreviewPage*>(pageResults_)}) {
-        LING_HWNDTranslate(kApp, kFile, kSection, page);
+        kLastPreviewTexts.TranslateDialog(page);
         page->InitDialog();
     }
     if (CQORTabCtrl* tabs = Tabs()) {
-        tabs->AddTab(kTab3D, Tr("3D - Ansicht"));
-        tabs->AddTab(kTab2D, Tr("2D - Ansicht"));
-        tabs->AddTab(kTabRtf, Tr("Vorschau Ausgabe"));
-        tabs->AddTab(kTabResults, Tr("Ergebnis Ausgabe"));
+        tabs->AddTab(kTab3D, kLastPreviewTexts("3D - Ansicht"));
+        tabs->AddTab(kTab2D, kLastPreviewTexts("2D - Ansicht"));
+        tabs->AddTab(kTabRtf, kLastPreviewTexts("Vorschau Ausgabe"));
+        tabs->AddTab(kTabResults, kLastPreviewTexts("Ergebnis Ausgabe"));
         ++codeSelecting_;
         tabs->SelectTabById(kTab2D);
         --codeSelecting_;
@@ -319,16 +313,16 @@ void CLastPreviewDlg::OnInitDialog()
         });
     if (auto* b = ItemAs<QPushButton>(kEditButton)) {
         b->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-        b->setText(QString::fromStdString(Tr("bearbeiten")));
+        b->setText(QString::fromStdString(kLastPreviewTexts("bearbeiten")));
         connect(b, &QPushButton::clicked, this, [this] { OnEditOutput(); });
     }
     if (auto* b = ItemAs<QPushButton>(kPrintButton)) {
         b->setIcon(PrintIcon());
-        b->setText(QString::fromStdString(Tr("drucken")));
+        b->setText(QString::fromStdString(kLastPreviewTexts("drucken")));
         connect(b, &QPushButton::clicked, this, [this] { OnPrintOutput(); });
     }
     if (auto* label = ItemAs<QLabel>(kRafterLabel))
-        label->setText(QString::fromStdString(Tr("Sparren:")));
+        label->setText(QString::fromStdString(kLastPreviewTexts("Sparren:")));
     ExchangeData(false);
 }
 
@@ -352,7 +346,7 @@ void CLastPreviewDlg::OnPreviewTabChanged(bool fromUser)
     static const char* const tips[] = {"LastPrev3D.rtf", "LastPrev2D.rtf", "LastPrevRtf.rtf", "LastPrevResu.rtf"};
     // Without a position the tabs show nothing a tip could explain.
     if (tab >= 0 && tab < 4 && GetData() && GetData()->GetDocHandle())
-        SendRtfTip(Tr(tips[tab]));
+        SendRtfTip(kLastPreviewTexts(tips[tab]));
     CLastPreviewPage* pages[] = {page3D_, page2D_, pageRtf_, pageResults_};
     for (int i = 0; i < 4; ++i)
         pages[i]->setVisible(i == tab);
@@ -412,12 +406,12 @@ void CLastPreviewDlg::ShowOutput(bool storePages)
         in.read(rtf.data(), static_cast<std::streamsize>(rtf.size()));
         rtf.resize(static_cast<size_t>(in.gcount()));
     }
-    pageRtf_->ShowRtf(rtf, LingTranslate(kApp, "tektra_i_common", "BaseData", "Keine Ausgabedatei vorhanden."));
+    pageRtf_->ShowRtf(rtf, kPreviewBaseDataTexts("Keine Ausgabedatei vorhanden."));
     std::string age;
     if (doc && rtf.empty())
-        age = Tr("Die Position hat noch keine Ausgabe. „Berechnen“ (F9) rechnet sie und schreibt ihre Ausgabe.");
+        age = kLastPreviewTexts("Die Position hat noch keine Ausgabe. „Berechnen“ (F9) rechnet sie und schreibt ihre Ausgabe.");
     else if (doc && (data->IsRecalcNeeded() || data->IsOutputStale()))
-        age = Tr("Die Ausgabe ist älter als die Eingabe: die Position wurde seit der Berechnung geändert. "
+        age = kLastPreviewTexts("Die Ausgabe ist älter als die Eingabe: die Position wurde seit der Berechnung geändert. "
                  "„Berechnen“ (F9) rechnet sie neu.");
     pageRtf_->ShowAge(age, WindowCalculation() != nullptr);
     pageRtf_->Text()->setFocus();
@@ -554,7 +548,7 @@ void CLastPreviewDlg::OnPrintOutput()
     if (shown) {
         progress.SetRange(0, 2);
         progress.SetPos(1);
-        progress.SetStatus(Tr("Die Ausgabe wird für den Drucker umgewandelt …"));
+        progress.SetStatus(kLastPreviewTexts("Die Ausgabe wird für den Drucker umgewandelt …"));
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PrintFile(data ? data->GetOutputFileName() : std::string());

@@ -19,13 +19,8 @@
 
 namespace {
 
-constexpr const char* kApp = "QOR Eingabe";
-constexpr const char* kFile = "tektra_i_last";
-
-std::string Tr(const char* text)
-{
-    return LingTranslate(kApp, kFile, "LastSteu", text);
-}
+constexpr LingSection kLastSteuTexts{"QOR Eingabe", "tektra_i_last", "LastSteu"};
+constexpr LingSection kLastNormSteuTexts{"QOR Eingabe", "tektra_i_last", "LastNormSteu"};
 
 // The picture of a standard: the flag of its issuer over its short name.
 QPixmap StandardPicture(QSize size, bool european, const QString& caption)
@@ -78,12 +73,12 @@ CLastSteu::CLastSteu(QWidget* parent) : CQorDialog(parent)
     // The combos hold their entries from the start, so a page stored before it was shown keeps
     // what the document says.
     if (QComboBox* nad = NadCombo())
-        nad->addItem(QString::fromStdString(Tr("Deutschland")));
+        nad->addItem(QString::fromStdString(kLastSteuTexts("Deutschland")));
     if (QComboBox* system = SystemCombo())
         for (const char* text : {"Wand", "Flachdach mit scharfkantiger Traufe", "Flachdach mit Attika",
                                  "Flachdach mit abgerundetem Traufbereich", "Flachdach mit abgeschrägtem Traufbereich",
                                  "Pultdach", "Satteldach", "Höhensprung an Dächern"})
-            system->addItem(QString::fromStdString(Tr(text)));
+            system->addItem(QString::fromStdString(kLastSteuTexts(text)));
     // Nothing is selected until the page is filled from the document.
     if (QComboBox* system = SystemCombo())
         system->setCurrentIndex(-1);
@@ -101,7 +96,7 @@ QComboBox* CLastSteu::NadCombo() const
 
 void CLastSteu::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, "LastSteu", this);
+    kLastSteuTexts.TranslateDialog(this);
     const struct { int id; bool european; const char* caption; } pictures[] = {
         {kPictureDin, false, "DIN"}, {kPictureEc, true, "EC"}, {kPictureNad, true, "NA (DE)"}};
     for (const auto& pic : pictures)
@@ -273,16 +268,16 @@ void CLastNormsteu::OnInitDialog()
         return;
     grid_->SetHasTitleStrip(true);
     grid_->SetTitle("Normsteuerwerte");
-    const auto tr = [](const char* text) { return LingTranslate(kApp, kFile, "LastNormSteu", text); };
-    grid_->AddRowComboIndex(tr("Außendruckbeiwert cpe"), &data_->m_wind.windHaupttragwerk,
-                            {tr("cpe,1 Lasteinzugsfläche<1m²"), tr("cpe,10 Lasteinzugsfläche>10m²")});
+    grid_->AddRowComboIndex(kLastNormSteuTexts("Außendruckbeiwert cpe"), &data_->m_wind.windHaupttragwerk,
+                            {kLastNormSteuTexts("cpe,1 Lasteinzugsfläche<1m²"),
+                             kLastNormSteuTexts("cpe,10 Lasteinzugsfläche>10m²")});
     grid_->BuildGrid();
 }
 
 void CLastNormsteu::showEvent(QShowEvent* event)
 {
     CQorDialog::showEvent(event);
-    setWindowTitle(QString::fromStdString(LingTranslate(kApp, kFile, "LastNormSteu", "Normsteuerwerte")));
+    setWindowTitle(QString::fromStdString(kLastNormSteuTexts("Normsteuerwerte")));
     if (!grid_ || !data_)
         return;
     grid_->ExchangeData(false);

@@ -22,14 +22,7 @@
 
 namespace {
 
-constexpr const char* kApp = "QOR Eingabe";
-constexpr const char* kFile = "tektra_i_last";
-constexpr const char* kSection = "LastWind";
-
-std::string Tr(const char* text)
-{
-    return LingTranslate(kApp, kFile, kSection, text);
-}
+constexpr LingSection kLastWindTexts{"QOR Eingabe", "tektra_i_last", "LastWind"};
 
 using Kind = CLastWindGrid::Kind;
 using Row = CLastWindGrid::Row;
@@ -223,9 +216,9 @@ bool RecomputeSnowLoad(CLastData& d)
         l.sk = *sk;
         return true;
     }
-    QorMessageBox(Tr("Die charakteristische Schneelast konnte nicht ermittelt werden: die Schnee- und "
+    QorMessageBox(kLastWindTexts("Die charakteristische Schneelast konnte nicht ermittelt werden: die Schnee- und "
                      "Windlastbibliothek fehlt oder kennt die Schneelastzone, die Klimaregion oder die Höhe nicht.") +
-                  " sk = " + Shown(l.sk.GetValue()) + " kN/m² " + Tr("bleibt unverändert."));
+                  " sk = " + Shown(l.sk.GetValue()) + " kN/m² " + kLastWindTexts("bleibt unverändert."));
     return false;
 }
 
@@ -239,9 +232,9 @@ bool RecomputeGustPressure(CLastData& d)
         l.q = *q * WindAltitudeFactor(l.NormEC, l.NormNAD, d.m_wind.system.schneeGelaendeH.GetValue());
         return true;
     }
-    QorMessageBox(Tr("Der Böengeschwindigkeitsdruck konnte nicht ermittelt werden: die Schnee- und "
+    QorMessageBox(kLastWindTexts("Der Böengeschwindigkeitsdruck konnte nicht ermittelt werden: die Schnee- und "
                      "Windlastbibliothek fehlt oder kennt die Windzone, die Geländekategorie oder die Höhe nicht.") +
-                  " q = " + Shown(l.q.GetValue()) + " kN/m² " + Tr("bleibt unverändert."));
+                  " q = " + Shown(l.q.GetValue()) + " kN/m² " + kLastWindTexts("bleibt unverändert."));
     return false;
 }
 
@@ -279,7 +272,7 @@ void RetakeSiteValues(CLastData& d, const SiteInput& before, bool snow, bool win
     note(snow && SiteCarriesSnow(after), "s_k", before.sk, l.sk.GetValue());
     note(wind && SiteCarriesWind(after), "q", before.q, l.q.GetValue());
     if (!changes.empty())
-        QorMessageBox(why + " " + Tr("Die Standortwerte sind neu nach der Norm ermittelt:") + " " + changes + ".",
+        QorMessageBox(why + " " + kLastWindTexts("Die Standortwerte sind neu nach der Norm ermittelt:") + " " + changes + ".",
                       "", MB_OK | MB_ICONINFORMATION);
 }
 
@@ -292,7 +285,7 @@ bool OfferStandardSiteValues(CLastData& d, std::vector<double>* declined)
     for (const SiteValueDifference& diff : CompareSiteValues(site, sk, q)) {
         if (declined && std::find(declined->begin(), declined->end(), diff.entered) != declined->end())
             continue;
-        if (QorMessageBox(SiteValueOffer(diff), Tr("Standortwerte"), MB_YESNO | MB_ICONWARNING) == IDYES) {
+        if (QorMessageBox(SiteValueOffer(diff), kLastWindTexts("Standortwerte"), MB_YESNO | MB_ICONWARNING) == IDYES) {
             (diff.inputItem == kInputItemSnow ? d.m_wind.last.sk : d.m_wind.last.q) = diff.standard;
             changed = true;
         } else if (declined) {
@@ -341,22 +334,22 @@ bool TakeZoneChoice(ZoneKind kind, CLastData& d, const std::string& state, const
                                    EqualsNoCase(l.txtbundesland, state));
     const std::string oldPlace = place(l.txtgemeinde, l.txtlandkreis);
     if (other &&
-        QorMessageBox(Tr("Der Standort der Position ist") + " " + oldPlace + ", " + Tr("die Suche nennt") + " " +
-                          place(municipality, district) + ". " + Tr("Ändert sich der Standort der Position?"),
-                      Tr("Standort"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        QorMessageBox(kLastWindTexts("Der Standort der Position ist") + " " + oldPlace + ", " + kLastWindTexts("die Suche nennt") + " " +
+                          place(municipality, district) + ". " + kLastWindTexts("Ändert sich der Standort der Position?"),
+                      kLastWindTexts("Standort"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     l.txtbundesland = state;
     l.txtlandkreis = district;
     l.txtgemeinde = municipality;
     if (other) {
         const std::string otherZone = kind == ZoneKind::Snow ? WindZoneText(l.iWindZone) : SnowZoneText(l.schneeZone);
-        QorMessageBox(Tr("Der Standort ist jetzt") + " " + place(municipality, district) + " " + Tr("statt") + " " +
-                          oldPlace + ". " + Tr("Bitte auch") + " " +
-                          (kind == ZoneKind::Snow ? Tr("die Windzone") : Tr("die Schneelastzone")) + " (" + otherZone +
-                          ") " + Tr("und die Geländehöhe") + " (" +
+        QorMessageBox(kLastWindTexts("Der Standort ist jetzt") + " " + place(municipality, district) + " " + kLastWindTexts("statt") + " " +
+                          oldPlace + ". " + kLastWindTexts("Bitte auch") + " " +
+                          (kind == ZoneKind::Snow ? kLastWindTexts("die Windzone") : kLastWindTexts("die Schneelastzone")) + " (" + otherZone +
+                          ") " + kLastWindTexts("und die Geländehöhe") + " (" +
                           FormatReportNumber(d.m_wind.system.schneeGelaendeH.GetValue(), 0) + " m) " +
-                          Tr("für den neuen Standort prüfen."),
-                      Tr("Standort"), MB_OK | MB_ICONWARNING);
+                          kLastWindTexts("für den neuen Standort prüfen."),
+                      kLastWindTexts("Standort"), MB_OK | MB_ICONWARNING);
     }
     const int code = kind == ZoneKind::Snow ? SnowZoneCode(zone) : WindZoneCode(zone);
     if (code >= 0) {
@@ -364,11 +357,11 @@ bool TakeZoneChoice(ZoneKind kind, CLastData& d, const std::string& state, const
         return true;
     }
     if (kind == ZoneKind::Snow)
-        QorMessageBox(Tr("Für diesen Ort legt die zuständige Bauaufsichtsbehörde die Schneelast fest (Zone") + " " +
-                      zone + "). " + Tr("Schneelastzone und sk bleiben unverändert."));
+        QorMessageBox(kLastWindTexts("Für diesen Ort legt die zuständige Bauaufsichtsbehörde die Schneelast fest (Zone") + " " +
+                      zone + "). " + kLastWindTexts("Schneelastzone und sk bleiben unverändert."));
     else
-        QorMessageBox(Tr("Die Windzone") + " \"" + zone + "\" " +
-                      Tr("ist unbekannt; Windzone und q bleiben unverändert."));
+        QorMessageBox(kLastWindTexts("Die Windzone") + " \"" + zone + "\" " +
+                      kLastWindTexts("ist unbekannt; Windzone und q bleiben unverändert."));
     return false;
 }
 
@@ -396,13 +389,13 @@ void CLastWindGrid::BuildGrid()
         const int widths[] = {24, 54, 7, 35};
         for (int c = 0; c < 4; ++c)
             SetColumnWeight(c, widths[c]);
-        SetCellTextCentered(0, 0, Tr("Kategorie"));
-        SetCellTextCentered(0, 1, Tr("Art"));
+        SetCellTextCentered(0, 0, kLastWindTexts("Kategorie"));
+        SetCellTextCentered(0, 1, kLastWindTexts("Art"));
         SetCellTextCentered(0, 3, "");
         for (int i = 1; i < n; ++i) {
             const Row& r = rows_[static_cast<size_t>(i - 1)];
-            SetCellText(i, 0, *r.label ? Tr(r.label) : "");
-            SetCellText(i, 1, Tr(r.symbol));
+            SetCellText(i, 0, *r.label ? kLastWindTexts(r.label) : "");
+            SetCellText(i, 1, kLastWindTexts(r.symbol));
         }
         SetCellText(3, 2, "sk");
     } else {
@@ -413,20 +406,20 @@ void CLastWindGrid::BuildGrid()
             SetColumnWeight(static_cast<int>(c), widths[c]);
         for (int i = 1; i < n; ++i) {
             const Row& r = rows_[static_cast<size_t>(i - 1)];
-            SetCellText(i, 0, *r.label ? Tr(r.label) : "");
+            SetCellText(i, 0, *r.label ? kLastWindTexts(r.label) : "");
             if (r.richSymbol)
                 SetCellRichText(i, 1, r.symbol);
             else
-                SetCellText(i, 1, std::string(r.symbol) == "j/n" ? Tr(r.symbol) : r.symbol);
+                SetCellText(i, 1, std::string(r.symbol) == "j/n" ? kLastWindTexts(r.symbol) : r.symbol);
         }
         if (halves) {
-            SetCellTextCentered(0, 2, Tr("links"));
-            SetCellTextCentered(0, 3, Tr("rechts"));
+            SetCellTextCentered(0, 2, kLastWindTexts("links"));
+            SetCellTextCentered(0, 3, kLastWindTexts("rechts"));
         } else {
             ShowRow(0, false);
         }
     }
-    SetGroupTitle(0, Tr(title_));
+    SetGroupTitle(0, kLastWindTexts(title_));
     for (int i = 1; i < n; ++i)
         InitRow(i);
     if (kind_ == Kind::GableHalves) {
@@ -448,7 +441,7 @@ void CLastWindGrid::InitRow(int row)
             if (r.kind == kCombo) {
                 std::vector<std::string> texts;
                 for (const char* t : r.choices)
-                    texts.push_back(Tr(t));
+                    texts.push_back(kLastWindTexts(t));
                 SetCellComboOptions(i, c, texts);
             }
         }
@@ -529,7 +522,7 @@ bool CLastWindGrid::ExchangeData(bool toData)
                 if (!why.empty()) {
                     *v = old;
                     refill = true;
-                    QorMessageBox(why + " " + Tr("Der bisherige Wert bleibt."), "Eingabe", MB_OK | MB_ICONWARNING);
+                    QorMessageBox(why + " " + kLastWindTexts("Der bisherige Wert bleibt."), "Eingabe", MB_OK | MB_ICONWARNING);
                 }
             } else if (r.integer && r.kind == kCombo) {
                 if (IsCellEditable(i, c))
@@ -547,7 +540,7 @@ bool CLastWindGrid::ExchangeData(bool toData)
                 WindAltitudeFactor(after.normEC, after.normNAD, after.altitude);
     }
     if (snow || wind)
-        RetakeSiteValues(*d, before, snow, wind, Tr("Der Standort hat sich geändert."));
+        RetakeSiteValues(*d, before, snow, wind, kLastWindTexts("Der Standort hat sich geändert."));
     else if (typedSiteValue && OfferStandardSiteValues(*d))
         refill = true;
     if (kind_ == Kind::Wall)
@@ -684,7 +677,7 @@ bool CLastWindGrid::CheckCellValue(int row, int col, double value, std::string* 
     const std::string followerWhy = followerLimit ? CheckInputLimit(*followerLimit, next, false) : std::string();
     if (followerWhy.empty())
         return true;
-    *why = Tr("Mit diesem Wert ergäbe sich") + " " + CellName(follower, col) + " = " + GermanNumber(next, 2) +
+    *why = kLastWindTexts("Mit diesem Wert ergäbe sich") + " " + CellName(follower, col) + " = " + GermanNumber(next, 2) +
            (follower == h ? " m" : "°") + "; " + followerWhy;
     return false;
 }
@@ -692,7 +685,7 @@ bool CLastWindGrid::CheckCellValue(int row, int col, double value, std::string* 
 std::string CLastWindGrid::CellName(int row, int col)
 {
     if (const InputLimit* limit = LimitOf(row, col))
-        return Tr(limit->label) + (*limit->symbol ? std::string(" ") + limit->symbol : std::string());
+        return kLastWindTexts(limit->label) + (*limit->symbol ? std::string(" ") + limit->symbol : std::string());
     return CQORGridCtrlLast::CellName(row, col);
 }
 
@@ -737,12 +730,12 @@ void CLastWindGrid::PitchRelation(int row, int col)
             return WithUsersDecimalPoint(FormatDouble(v, 2)) + (std::string(x.format).find("°") != std::string::npos ? "°" : " m");
         };
         const int kept = row == rowL ? (follower == rowH ? rowA : rowH) : row;
-        std::string note = name(follower) + " " + Tr("neu berechnet") + ": " + shown(follower, before.GetValue()) +
-                           " → " + shown(follower, moved->GetValue()) + ", " + Tr("weil") + " " + name(row) + " " +
-                           Tr("geändert wurde");
+        std::string note = name(follower) + " " + kLastWindTexts("neu berechnet") + ": " + shown(follower, before.GetValue()) +
+                           " → " + shown(follower, moved->GetValue()) + ", " + kLastWindTexts("weil") + " " + name(row) + " " +
+                           kLastWindTexts("geändert wurde");
         if (row == rowL)
             note += "; " + name(kept) + " " +
-                    (typedLast_[col - 2] ? Tr("bleibt, wie zuletzt eingegeben") : Tr("bleibt"));
+                    (typedLast_[col - 2] ? kLastWindTexts("bleibt, wie zuletzt eingegeben") : kLastWindTexts("bleibt"));
         note += ".";
         followNotes_[{follower, col}] = note;
         ShowFollowNote(follower, col);
@@ -858,7 +851,7 @@ CLastWindGrid* CLastWindDlg::WindGrid(CLastWindGrid::Kind kind) const
 
 void CLastWindDlg::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    kLastWindTexts.TranslateDialog(this);
     for (CLastWindGrid* g : grids_)
         AttachGrid(g, GetData());
     LinkGrids({grids_[0], grids_[1], grids_[2], grids_[3], grids_[4], grids_[5], grids_[6]});
@@ -934,7 +927,7 @@ void CLastWindDlg::ShowLoadInputDlg(int focus, int row, int column)
     if (!GetData())
         return;
     if (!Runner()) {
-        QorMessageBox(Tr("Der Dialog der Schnee- und Windlasten ist in dieser Ausgabe nicht verfügbar."));
+        QorMessageBox(kLastWindTexts("Der Dialog der Schnee- und Windlasten ist in dieser Ausgabe nicht verfügbar."));
         return;
     }
     // The dialog works on its own copy and stores it on OK; the grids then show what it changed.
@@ -951,8 +944,8 @@ void CLastWindDlg::OnSelectSnowZone()
     if (!d)
         return;
     CCommonZonenDlg dlg(GetSuiteBaseDir() + "/schneelastzonen.dat");
-    dlg.SetTexts(Tr("Schneelastzonen nach Verwaltungsgrenzen"), Tr("Bundesland"), Tr("Landkreis"), Tr("Gemeinde"),
-                 Tr("Schneezone"));
+    dlg.SetTexts(kLastWindTexts("Schneelastzonen nach Verwaltungsgrenzen"), kLastWindTexts("Bundesland"), kLastWindTexts("Landkreis"), kLastWindTexts("Gemeinde"),
+                 kLastWindTexts("Schneezone"));
     dlg.SetComputable(&IsComputableSnowZone);
     const Last& l = d->m_wind.last;
     dlg.SetPreset(l.txtbundesland, l.txtlandkreis, l.txtgemeinde);

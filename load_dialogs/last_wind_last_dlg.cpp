@@ -22,14 +22,7 @@
 
 namespace {
 
-constexpr const char* kApp = "QOR Eingabe";
-constexpr const char* kFile = "tektra_i_last";
-constexpr const char* kSection = "LastWindLast";
-
-std::string Tr(const char* text)
-{
-    return LingTranslate(kApp, kFile, kSection, text);
-}
+constexpr LingSection kLastWindLastTexts{"QOR Eingabe", "tektra_i_last", "LastWindLast"};
 
 using G = CLastWindLastGrid01;
 using Last = CLastData::CLast;
@@ -146,7 +139,7 @@ void AddTexts(CChoiceList& list, std::initializer_list<const char*> texts)
     list.RemoveAll();
     int id = 0;
     for (const char* t : texts)
-        list.AddItem(id++, Tr(t));
+        list.AddItem(id++, kLastWindLastTexts(t));
 }
 
 }  // namespace
@@ -185,7 +178,7 @@ void CLastWindLastGrid01::FillChoiceLists(int normEC, int normNAD)
     AddTexts(windZones_, {"Windzone 1", "Windzone 2", "Windzone 3", "Windzone 4"});
     terrain_.RemoveAll();
     for (const quanto::TerrainCode& t : quanto::TerrainCodes(quanto::TerrainFamilyOf(normEC, normNAD)))
-        terrain_.AddItem(t.code, Tr(t.label));
+        terrain_.AddItem(t.code, kLastWindLastTexts(t.label));
 }
 
 void CLastWindLastGrid01::BuildGrid()
@@ -199,14 +192,14 @@ void CLastWindLastGrid01::BuildGrid()
     const int widths[] = {20, 62, 5, 30};
     for (int c = 0; c < 4; ++c)
         SetColumnWeight(c, widths[c]);
-    SetCellTextCentered(0, 0, Tr("Kategorie"));
-    SetCellTextCentered(0, 1, Tr("Art"));
+    SetCellTextCentered(0, 0, kLastWindLastTexts("Kategorie"));
+    SetCellTextCentered(0, 1, kLastWindLastTexts("Art"));
     SetCellTextCentered(0, 3, "");
-    SetGroupTitle(0, Tr("Schnee- & Windlast"));
+    SetGroupTitle(0, kLastWindLastTexts("Schnee- & Windlast"));
     for (int r = kNorm; r < kRows; ++r) {
         const RowInfo& info = kRowInfo[r];
-        SetCellText(r, 0, *info.group ? Tr(info.group) : "");
-        SetCellText(r, 1, Tr(LabelOf(r, d->m_wind.systemTyp)));
+        SetCellText(r, 0, *info.group ? kLastWindLastTexts(info.group) : "");
+        SetCellText(r, 1, kLastWindLastTexts(LabelOf(r, d->m_wind.systemTyp)));
         if (std::string(info.symbol).find('\\') != std::string::npos)
             SetCellRichText(r, 2, info.symbol);
         else
@@ -227,7 +220,7 @@ void CLastWindLastGrid01::InitRow(int row)
         ListOf(r)->FillGridCombo(this, r, kValue, -1);
     LayoutGrid();
     // Every number the user types may come from another position instead.
-    const std::string takeOver = Tr("Lastübernahme");
+    const std::string takeOver = kLastWindLastTexts("Lastübernahme");
     AddContextMenuItem(kAltitude, kValue, kEavesFactor, kValue, takeOver, kTakeOver);
     AddContextMenuItem(kCest, kValue, kLength, kValue, takeOver, kTakeOver);
     AddContextMenuItem(kCo, kValue, kWindReduction, kValue, takeOver, kTakeOver);
@@ -254,7 +247,7 @@ void CLastWindLastGrid01::ShowRows()
     ShowRow(kUnderRU, s == kSystemDuoPitchRoof);
     ShowRow(kUnderLO, s == kSystemMonoPitchRoof);
     for (int r : {kGuardL, kBuildUpL, kUnderLU})
-        SetCellText(r, 1, Tr(LabelOf(r, s)));
+        SetCellText(r, 1, kLastWindLastTexts(LabelOf(r, s)));
     // The rows of DIN EN 1991 follow the standard the grid shows, also before it is stored.
     int ec = d->m_wind.last.NormEC;
     standard_.ReadCellId(this, kNorm, kValue, &ec);
@@ -316,7 +309,7 @@ void CLastWindLastGrid01::OnComboCellSelChanged(int row, int col, int index)
         terrain_.FillGridCombo(this, kTerrain, kValue, -1);
         // Values of another standard are not this one's: both are taken anew, and the user is told.
         if (l.NormEC != normEC || l.NormNAD != normNAD)
-            RetakeSiteValues(*d, before, true, true, Tr("Die Lastnorm hat sich geändert."));
+            RetakeSiteValues(*d, before, true, true, kLastWindLastTexts("Die Lastnorm hat sich geändert."));
         ExchangeData(false);
         if (dlg_) {
             dlg_->LayoutButtons();
@@ -346,7 +339,7 @@ void CLastWindLastGrid01::OnCellEdited(int row, int col, int kind)
         const SiteInput after = d->CurrentSite();
         const bool factorChanged = WindAltitudeFactor(before.normEC, before.normNAD, before.altitude) !=
                                    WindAltitudeFactor(after.normEC, after.normNAD, after.altitude);
-        RetakeSiteValues(*d, before, true, factorChanged, Tr("Die Geländehöhe hat sich geändert."));
+        RetakeSiteValues(*d, before, true, factorChanged, kLastWindLastTexts("Die Geländehöhe hat sich geändert."));
         ExchangeData(false);
     } else if (row == kCo) {
         RecomputeQ();
@@ -370,7 +363,7 @@ void CLastWindLastGrid01::RecomputeSk()
         return;
     const SiteInput before = d->CurrentSite();
     ExchangeData(true);
-    RetakeSiteValues(*d, before, true, false, Tr("Die Schneelastzone hat sich geändert."));
+    RetakeSiteValues(*d, before, true, false, kLastWindLastTexts("Die Schneelastzone hat sich geändert."));
     ExchangeData(false);
 }
 
@@ -381,7 +374,7 @@ void CLastWindLastGrid01::RecomputeQ()
         return;
     const SiteInput before = d->CurrentSite();
     ExchangeData(true);
-    RetakeSiteValues(*d, before, false, true, Tr("Windzone, Geländekategorie oder Topographie haben sich geändert."));
+    RetakeSiteValues(*d, before, false, true, kLastWindLastTexts("Windzone, Geländekategorie oder Topographie haben sich geändert."));
     ExchangeData(false);
 }
 
@@ -419,7 +412,7 @@ QComboBox* CLastWindLastDlg::SideCombo(int id) const
 
 void CLastWindLastDlg::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, kSection, this);
+    kLastWindLastTexts.TranslateDialog(this);
     if (!GetData() || !grid_)
         return;
     *working_ = *GetData();
@@ -439,11 +432,11 @@ void CLastWindLastDlg::FillSideCombos()
     const int s = working_->m_wind.systemTyp;
     sides_.RemoveAll();
     if (IsFlatRoof(s)) {
-        sides_.AddItem(0, Tr("Aufbau links"));
-        sides_.AddItem(1, Tr("Aufbau rechts"));
+        sides_.AddItem(0, kLastWindLastTexts("Aufbau links"));
+        sides_.AddItem(1, kLastWindLastTexts("Aufbau rechts"));
     } else {
-        sides_.AddItem(0, Tr("Aufbau traufseitig"));
-        sides_.AddItem(1, Tr("Aufbau firstseitig"));
+        sides_.AddItem(0, kLastWindLastTexts("Aufbau traufseitig"));
+        sides_.AddItem(1, kLastWindLastTexts("Aufbau firstseitig"));
     }
     filling_ = true;
     for (int id : {kSideL, kSideR})
@@ -543,8 +536,8 @@ void CLastWindLastDlg::OnSelectSnowZone()
     Last& l = working_->m_wind.last;
     if (UsesZoneLookup()) {
         CCommonZonenDlg dlg(GetSuiteBaseDir() + "/schneelastzonen.dat");
-        dlg.SetTexts(Tr("Schneelastzonen nach Verwaltungsgrenzen"), Tr("Bundesland"), Tr("Landkreis"),
-                     Tr("Gemeinde"), Tr("Schneezone"));
+        dlg.SetTexts(kLastWindLastTexts("Schneelastzonen nach Verwaltungsgrenzen"), kLastWindLastTexts("Bundesland"), kLastWindLastTexts("Landkreis"),
+                     kLastWindLastTexts("Gemeinde"), kLastWindLastTexts("Schneezone"));
         dlg.SetComputable(&IsComputableSnowZone);
         dlg.SetPreset(l.txtbundesland, l.txtlandkreis, l.txtgemeinde);
         if (QorRunModal(&dlg) != IDOK)
@@ -581,8 +574,8 @@ void CLastWindLastDlg::OnSelectWindZone()
     }
     Last& l = working_->m_wind.last;
     CCommonZonenDlg dlg(GetSuiteBaseDir() + "/windzonen.dat");
-    dlg.SetTexts(Tr("Windzonen nach Verwaltungsgrenzen"), Tr("Bundesland"), Tr("Landkreis"), Tr("Gemeinde"),
-                 Tr("Windzone"));
+    dlg.SetTexts(kLastWindLastTexts("Windzonen nach Verwaltungsgrenzen"), kLastWindLastTexts("Bundesland"), kLastWindLastTexts("Landkreis"), kLastWindLastTexts("Gemeinde"),
+                 kLastWindLastTexts("Windzone"));
     dlg.SetPreset(l.txtbundesland, l.txtlandkreis, l.txtgemeinde);
     if (QorRunModal(&dlg) != IDOK)
         return;
@@ -647,8 +640,8 @@ void CLastWindLastDlg::OnHelpInfo()
     if (topic.empty())
         return;
     // Our help pages are HTML files of the same names.
-    topic = Tr(topic.c_str()) + "l";
-    OpenHelpPage(GetSuiteBaseDir(), "help\\" + topic, kFile, kSection);
+    topic = kLastWindLastTexts(topic.c_str()) + "l";
+    OpenHelpPage(GetSuiteBaseDir(), "help\\" + topic, kLastWindLastTexts.file, kLastWindLastTexts.section);
 }
 
 bool CLastWindLastDlg::HasChanges()

@@ -11,8 +11,6 @@
 #include "platform/os/os_message.h"
 #include "platform/rtfout/rtf_files.h"
 
-using lutransfer::Str;
-
 namespace {
 
 const char* const kNormCodes[] = {"DIN 1055-100", "DIN 18800", "SIA 260:2003", "EC", "EC_NAD", "EC_NAF"};
@@ -82,7 +80,7 @@ void Beiwerte::ReadXml(QVDOM_HELEM lastUeberlagerung)
     kombinationsbeiwerte.clear();
     for (QVDOM_HELEM row = QVDOM_FindFirstChild(elem, "kombinationsbeiwerte"); row;
          row = QVDOM_FindNextChild(row, "kombinationsbeiwerte"))
-        kombinationsbeiwerte.push_back({Str(row, "name"), QVDOM_GetDouble(row, "psi0"), QVDOM_GetDouble(row, "psi1"),
+        kombinationsbeiwerte.push_back({QvdomText(row, "name"), QVDOM_GetDouble(row, "psi0"), QVDOM_GetDouble(row, "psi1"),
                                         QVDOM_GetDouble(row, "psi2")});
     for (const GammaField& g : kGammas)
         this->*g.field = QVDOM_GetDouble(elem, g.name);
@@ -206,7 +204,7 @@ void CLKData::ReadXml(QVDOM_HELEM input)
     results.clear();
     if (const QVDOM_HELEM list = Child(elem, "results"))
         for (QVDOM_HELEM r = QVDOM_FindFirstChild(list, "result"); r; r = QVDOM_FindNextChild(r, "result"))
-            results.push_back({Str(r, "art"), Str(r, "regel"), Str(r, "regelUser"), Str(r, "desc"), {}});
+            results.push_back({QvdomText(r, "art"), QvdomText(r, "regel"), QvdomText(r, "regelUser"), QvdomText(r, "desc"), {}});
 }
 
 void CLKData::ReadEinwirkungen(QVDOM_HELEM einwirkungen, int version, std::vector<LK_EinwType>& out)
@@ -217,8 +215,8 @@ void CLKData::ReadEinwirkungen(QVDOM_HELEM einwirkungen, int version, std::vecto
          e = QVDOM_FindNextChild(e, "einwirkung")) {
         LK_EinwType a;
         a.einw = QVDOM_GetInt(e, "einw");
-        a.title = Str(e, "title");
-        a.lastfaelle = Str(e, "lastfaelle");
+        a.title = QvdomText(e, "title");
+        a.lastfaelle = QvdomText(e, "lastfaelle");
         a.indexGruppe = QVDOM_GetInt(e, "indexGruppe");
         a.indexGruppeHHHH = QVDOM_GetInt(e, "indexGruppeHHHH");
         a.indexKategorie = QVDOM_GetInt(e, "indexKategorie");
@@ -227,7 +225,7 @@ void CLKData::ReadEinwirkungen(QVDOM_HELEM einwirkungen, int version, std::vecto
         a.lastfallMax = QVDOM_GetInt(e, "lastfallMax");
         a.lastfallMin = QVDOM_GetInt(e, "lastfallMin");
         a.alternativgruppe = QVDOM_GetInt(e, "alternativgruppe");
-        a.desc = Str(e, "desc");
+        a.desc = QvdomText(e, "desc");
         a.readonly = QVDOM_GetInt(e, "readonly") != 0;
         a.maxmin = QVDOM_GetInt(e, "maxmin");
         a.indexLuda = QVDOM_GetInt(e, "indexLuda");

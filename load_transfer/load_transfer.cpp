@@ -9,6 +9,7 @@
 #include <string>
 
 #include "load_transfer/load_type.h"
+#include "base/textcore.h"
 #include "load_transfer/transfer_common.h"
 #include "load_transfer/transfer_cycle.h"
 #include "platform/os/os_message.h"
@@ -19,7 +20,6 @@
 using lutransfer::FindTransferCycle;
 using lutransfer::GroupOf;
 using lutransfer::kMaxGroup;
-using lutransfer::Lower;
 using lutransfer::RealPathOf;
 using lutransfer::SourceDoc;
 
@@ -140,7 +140,7 @@ bool CLUDataObj::Calc()
         if (!cycle.empty()) {
             const std::string ownPath = QVDOM_GetCompleteFileName(m_owner.doc);
             std::string own = ownPath.substr(ownPath.rfind('/') + 1);
-            if (own.size() > 4 && Lower(own.substr(own.size() - 4)) == ".qvx")
+            if (own.size() > 4 && qor::AsciiLower(own.substr(own.size() - 4)) == ".qvx")
                 own.resize(own.size() - 4);
             std::string chain = "Pos. " + own;
             for (const std::string& p : cycle)
@@ -255,7 +255,7 @@ bool IsDebugLogUser()
     const char* user = std::getenv("QORUSER");
     if (name.empty() || !user)
         return false;
-    std::string upper = name, capital = Lower(name);
+    std::string upper = name, capital = qor::AsciiLower(name);
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     capital[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capital[0])));

@@ -1,8 +1,7 @@
 #pragma once
-// Small rules that the load transfer's sources share: thresholds, text helpers over the document
-// store, and the source position held open for one run. Not for use outside load_transfer/.
+// Small rules that the load transfer's sources share: thresholds, reading a number, and the source
+// position held open for one run. Not for use outside load_transfer/.
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -18,19 +17,6 @@ inline constexpr double kEps = 0.001;
 inline constexpr int kMaxGroup = 199;
 
 inline bool Above(double v) { return std::fabs(v) > kEps; }
-
-inline std::string Lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-inline std::string Str(QVDOM_HELEM elem, const char* name)
-{
-    const char* s = QVDOM_GetString(elem, name);
-    return s ? s : "";
-}
 
 // atoi without its undefined behaviour on overflow: leading blanks, a sign, digits, clamped.
 inline int ToInt(const std::string& text)

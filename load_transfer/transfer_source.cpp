@@ -4,14 +4,13 @@
 #include <string>
 
 #include "base/numtext.h"
+#include "base/textcore.h"
 #include "load_transfer/load_transfer.h"
 #include "load_transfer/load_type.h"
 #include "load_transfer/transfer_common.h"
 #include "values/project_position.h"
 
-using lutransfer::Lower;
 using lutransfer::SourceDoc;
-using lutransfer::Str;
 using lutransfer::ToInt;
 
 namespace {
@@ -28,7 +27,7 @@ bool OneOf(const std::string& s, std::initializer_list<const char*> list)
 
 bool StartsNoCase(const std::string& s, const char* prefix)
 {
-    return Lower(Prefix(s, std::strlen(prefix))) == prefix;
+    return qor::AsciiLower(Prefix(s, std::strlen(prefix))) == prefix;
 }
 
 bool IsRoofOrLongBeam(const std::string& key)
@@ -46,12 +45,12 @@ std::string CLUDataObj::ModuleKey(std::string progname, std::string modulename)
     for (std::string* s : {&progname, &modulename})
         while (!s->empty() && std::isspace(static_cast<unsigned char>(s->back())))
             s->pop_back();
-    return Lower(progname) + Lower(modulename);
+    return qor::AsciiLower(progname) + qor::AsciiLower(modulename);
 }
 
 std::string CLUDataObj::GetModuleKey(QVDOM_HELEM root)
 {
-    return ModuleKey(Str(root, "progname"), Str(root, "modulename"));
+    return ModuleKey(QvdomText(root, "progname"), QvdomText(root, "modulename"));
 }
 
 int CLUDataObj::GetSourceClass(const std::string& key)
@@ -101,7 +100,7 @@ bool CLUDataObj::MatchesSupport(QVDOM_HELEM elem) const
     const char* name = QVDOM_GetElementName(elem);
     if (!name || std::strcmp(name, "folder") != 0)
         return false;
-    const std::string desc = Str(elem, "desc");
+    const std::string desc = QvdomText(elem, "desc");
     return !desc.empty() && EqualsNoCase(desc, auflager);
 }
 
@@ -126,7 +125,7 @@ void CLUDataObj::ReadSupportFolderAt(QVDOM_HELEM folder, int depth)
     for (QVDOM_HELEM f = QVDOM_FindFirstChild(folder, "folder"); f; f = QVDOM_FindNextChild(f, "folder")) {
         if (OneOf(progModul, {"brimb1", "brimb2", "brimb3", "brims1"}))
             m_scratch.iRichtg = 2;
-        const std::string desc = Str(f, "desc");
+        const std::string desc = QvdomText(f, "desc");
         if (!desc.empty() && m_sourceClass == 1) {
             if (desc == "x-x")
                 m_scratch.iRichtg = 0;
@@ -143,10 +142,10 @@ void CLUDataObj::ReadSupportFolderAt(QVDOM_HELEM folder, int depth)
 void CLUDataObj::ReadActionFolder(QVDOM_HELEM folder)
 {
     const char* name = QVDOM_GetElementName(folder);
-    const std::string desc = Str(folder, "desc");
+    const std::string desc = QvdomText(folder, "desc");
     if (!name || std::strcmp(name, "folder") != 0 || desc.empty() || m_sourceClass != 1)
         return;
-    const std::string lower = Lower(desc);
+    const std::string lower = qor::AsciiLower(desc);
     if (lower.find("extremal") != std::string::npos) {
         m_scratch.iEinw = 0;
         m_scratch.EinwDesc = lower;
@@ -202,10 +201,10 @@ int CLUDataObj::VelkPositionRule(int n) const
 void CLUDataObj::ReadValue(QVDOM_HELEM elem)
 {
     const char* name = QVDOM_GetElementName(elem);
-    const std::string desc = Str(elem, "desc");
+    const std::string desc = QvdomText(elem, "desc");
     if (!name || std::strcmp(name, "value") != 0 || desc.empty())
         return;
-    const std::string unit = Str(elem, "unit");
+    const std::string unit = QvdomText(elem, "unit");
     bool moment = false;
     if (unit == "kN") {
         m_scratch.iLastTyp = kLoadTypePointWithMoment;
@@ -248,7 +247,7 @@ void CLUDataObj::NoteInvalidValue(QVDOM_HELEM elem, const std::string& desc, con
         return;
     // The stored text as it stands, so that a huge number is not written out in full.
     const std::string shown = OneLineExcerpt(text, 24);
-    const std::string action = Str(QVDOM_GetParentElement(elem), "desc");
+    const std::string action = QvdomText(QVDOM_GetParentElement(elem), "desc");
     m_invalidValue = "Pos. " + position + " gibt am Auflager „" + auflager + "“ für „" + desc + "“" +
                      (action.empty() || EqualsNoCase(action, auflager) ? std::string() : " (" + action + ")") +
                      " den Wert „" + shown + "“ aus; übernommen werden nur Zahlen mit einem Betrag bis 10 000.";
@@ -327,7 +326,7 @@ std::vector<std::string> CLUDataObj::GetSupportNames() const
     src.doc = QVDOM_OpenDoc(path.c_str());
     const QVDOM_HELEM exports = src.doc ? QVDOM_FindFirstChild(QVDOM_GetRootElement(src.doc), "exports") : 0;
     for (QVDOM_HELEM f = exports ? QVDOM_FindFirstChild(exports, "folder") : 0; f; f = QVDOM_FindNextChild(f, "folder"))
-        if (const std::string desc = Str(f, "desc"); !desc.empty())
+        if (const std::string desc = QvdomText(f, "desc"); !desc.empty())
             names.push_back(desc);
     return names;
 }
@@ -340,7 +339,7 @@ std::vector<std::string> CLUDataObj::GetProjectPositions(const std::string& proj
         return names;
     for (std::filesystem::directory_iterator it(projectFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string file = it->path().filename().string();
-        if (file.size() <= 4 || Lower(file.substr(file.size() - 4)) != ".qvx" || !it->is_regular_file(ec))
+        if (file.size() <= 4 || qor::AsciiLower(file.substr(file.size() - 4)) != ".qvx" || !it->is_regular_file(ec))
             continue;
         std::string prog, module;
         ReadPosDocHeader(it->path().string(), &prog, &module, nullptr);

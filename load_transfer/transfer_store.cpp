@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/textcore.h"
 #include "load_transfer/load_transfer.h"
 #include "load_transfer/load_type.h"
 #include "load_transfer/transfer_common.h"
@@ -9,18 +10,9 @@
 #include "platform/os/os_message.h"
 
 using lutransfer::Above;
-using lutransfer::Str;
 using lutransfer::ToInt;
 
 namespace {
-
-std::string Trim(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return std::string();
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 void WriteIntMap(QVDOM_HELEM lu, const char* name, const std::vector<int>& map)
 {
@@ -56,7 +48,7 @@ void CNamedIntArray::ParseText()
             list.push_back(ToInt(rest.substr(0, comma)));
             rest = rest.substr(comma + 1);
         }
-        rest = Trim(rest);
+        rest = qor::TrimBlanks(rest);
     }
 }
 
@@ -72,8 +64,8 @@ void CNamedIntArray::FormatText()
 void CLoad::ReadXml(QVDOM_HELEM elem)
 {
     lc = QVDOM_GetInt(elem, "lc");
-    LCGen.text = Str(elem, "LCGen");
-    desc = Str(elem, "desc");
+    LCGen.text = QvdomText(elem, "LCGen");
+    desc = QvdomText(elem, "desc");
     ltype = QVDOM_GetInt(elem, "ltype");
     node = QVDOM_GetInt(elem, "node");
     direction = QVDOM_GetInt(elem, "direction");
@@ -267,9 +259,9 @@ bool CLUDataObj::ReadXml(QVDOM_HELEM lastUebernahme, bool first, QVDOM_HELEM cur
     if (!lu)
         return false;
     version = QVDOM_GetInt(lu, "version");
-    position = Str(lu, "position");
-    auflager = Str(lu, "auflager");
-    progModul = Str(lu, "progModul");
+    position = QvdomText(lu, "position");
+    auflager = QvdomText(lu, "auflager");
+    progModul = QvdomText(lu, "progModul");
     einwModus = QVDOM_GetInt(lu, "einwModus");
     einwKatModus = QVDOM_GetInt(lu, "einwKatModus");
     richtung = QVDOM_GetInt(lu, "richtung");

@@ -27,15 +27,16 @@
 
 namespace {
 
-const char* const kApp = "QOR Eingabe";
-const char* const kFile = "tektra_i_common";
-const char* const kGridSection = "ImportValGrid";
+constexpr LingSection kImportValGridTexts{"QOR Eingabe", "tektra_i_common", "ImportValGrid"};
+constexpr LingSection kSimpleImportValTexts{"QOR Eingabe", "tektra_i_common", "DlgSimpleImportVal"};
+constexpr LingSection kImportValTexts{"QOR Eingabe", "tektra_i_common", "DlgImportVal"};
 // Both dialogs open the same page of our own help.
 const char* const kHelpPage = "help\\Wertübernahme.html";
 
-std::string Tr(const char* section, const std::string& text)
+// The texts of the dialog whose section is `section`, one of the two above.
+LingSection ImportValDlgTexts(const char* section)
 {
-    return LingTranslate(kApp, kFile, section, text);
+    return {kImportValTexts.application, kImportValTexts.file, section};
 }
 
 QString Q(const std::string& text)
@@ -86,7 +87,7 @@ void CImportValGrid::BuildGrid()
     const char* headers[] = {"Beschreibung", "Variable", "Wert/Einheit"};
     const int weights[] = {60, 20, 20};
     for (int col = 0; col < 3; ++col) {
-        SetCellTextCentered(0, col, Tr(kGridSection, headers[col]));
+        SetCellTextCentered(0, col, kImportValGridTexts(headers[col]));
         SetColumnWeight(col, weights[col]);
     }
     LayoutGrid();
@@ -136,7 +137,7 @@ void CImportValGrid::ExchangeData(int save)
 void CImportValGrid::SetContextMenu()
 {
     RemoveAllContextMenuItems();
-    AddContextMenuItem(1, 0, static_cast<int>(m_values.size()), 3, Tr(kGridSection, "Wert löschen"), 1);
+    AddContextMenuItem(1, 0, static_cast<int>(m_values.size()), 3, kImportValGridTexts("Wert löschen"), 1);
 }
 
 void CImportValGrid::AddValue(const CImportData::ImpVal& value)
@@ -204,7 +205,7 @@ void CImportValDlgBase::SetUpControls(const char* section)
     if (!m_list || !m_tree)
         return;
     m_listModel = new QStandardItemModel(0, 2, this);
-    m_listModel->setHorizontalHeaderLabels({Q(Tr(section, "Position")), Q(Tr(section, "Programm"))});
+    m_listModel->setHorizontalHeaderLabels({Q(ImportValDlgTexts(section)("Position")), Q(ImportValDlgTexts(section)("Programm"))});
     m_list->setModel(m_listModel);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -329,7 +330,7 @@ void CImportValDlgBase::FillExportTree(const std::string& fileName)
     // A message stands in place of the values, a line an item, each with the whole message as its
     // tip, so that a narrow tree shows it all.
     auto addMessage = [this](const std::string& text, const std::string& file) {
-        const std::string message = ReplaceInString(Tr(m_section, text), "%s", file);
+        const std::string message = ReplaceInString(ImportValDlgTexts(m_section)(text), "%s", file);
         size_t begin = 0;
         while (begin < message.size()) {
             const size_t end = std::min(message.find('\n', begin), message.size());
@@ -424,7 +425,7 @@ CDlgSimpleImportVal::CDlgSimpleImportVal(QWidget* parent) : CImportValDlgBase(pa
 {
     LoadTemplate(kTemplate);
     if (auto* help = ItemAs<QPushButton>(kHelp))
-        connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(GetSuiteBaseDir(), kHelpPage, kFile, "DlgSimpleImportVal"); });
+        connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(GetSuiteBaseDir(), kHelpPage, kSimpleImportValTexts.file, kSimpleImportValTexts.section); });
 }
 
 std::string& CDlgSimpleImportVal::LastPosition()
@@ -441,8 +442,8 @@ std::string& CDlgSimpleImportVal::LastTreePath()
 
 void CDlgSimpleImportVal::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, "DlgSimpleImportVal", this);
-    SetUpControls("DlgSimpleImportVal");
+    kSimpleImportValTexts.TranslateDialog(this);
+    SetUpControls(kSimpleImportValTexts.section);
     if (!m_tree)
         return;
     connect(m_tree, &QTreeView::doubleClicked, this, [this] { accept(); });
@@ -491,7 +492,7 @@ CDlgImportVal::CDlgImportVal(QWidget* parent) : CImportValDlgBase(parent)
     LoadTemplate(kTemplate);
     m_grid = ItemAs<CImportValGrid>(kGrid);
     if (auto* help = ItemAs<QPushButton>(kHelp))
-        connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(GetSuiteBaseDir(), kHelpPage, kFile, "DlgImportVal"); });
+        connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(GetSuiteBaseDir(), kHelpPage, kImportValTexts.file, kImportValTexts.section); });
     const struct
     {
         int id;
@@ -505,7 +506,7 @@ CDlgImportVal::CDlgImportVal(QWidget* parent) : CImportValDlgBase(parent)
         if (!button)
             continue;
         button->setIcon(style()->standardIcon(b.icon));
-        const QString name = Q(Tr("DlgImportVal", b.name));
+        const QString name = Q(kImportValTexts(b.name));
         button->setToolTip(name);
         button->setAccessibleName(name);
         connect(button, &QPushButton::clicked, this, [this, id = b.id] {
@@ -536,7 +537,7 @@ void CDlgImportVal::ReadTakenValues()
 
 void CDlgImportVal::OnInitDialog()
 {
-    LING_HWNDTranslate(kApp, kFile, "DlgImportVal", this);
+    kImportValTexts.TranslateDialog(this);
     ReadTakenValues();
     if (m_grid) {
         m_grid->SetDialog(this);
@@ -544,7 +545,7 @@ void CDlgImportVal::OnInitDialog()
     }
     if (m_document && m_projectFolder.empty())
         m_projectFolder = m_document->m_varDef.projectFolder;
-    SetUpControls("DlgImportVal");
+    SetUpControls(kImportValTexts.section);
     if (!m_tree || !m_grid)
         return;
     connect(m_tree, &QTreeView::doubleClicked, this,

@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string Str(QVDOM_HELEM elem, const char* name)
-{
-    return QVDOM_GetString(elem, name);
-}
-
 // Children of parent with the attribute Name equal to name, whatever the element's own name.
 std::vector<QVDOM_HELEM> ChildrenNamed(QVDOM_HELEM parent, const std::string& name)
 {
@@ -94,16 +89,16 @@ CMateObj::CMateObj(QVDOM_HELEM object, bool fromUser_) : fromUser(fromUser_), el
     for (QVDOM_HELEM level = object; level; level = QVDOM_GetParentElement(level))
         for (QVDOM_HELEM p : Children(level, "Eigenschaft"))
         {
-            const std::string shortName = Str(p, "Kurzname");
-            values[shortName] = Str(p, "Wert01");
-            const std::string formula = Str(p, "Formel");
+            const std::string shortName = QvdomText(p, "Kurzname");
+            values[shortName] = QvdomText(p, "Wert01");
+            const std::string formula = QvdomText(p, "Formel");
             if (!formula.empty())
                 formulas[shortName] = formula;
             else
                 formulas.erase(shortName);
             propertyElements.push_back(p);
         }
-    const std::string prio = Str(object, "Prioritaet");
+    const std::string prio = QvdomText(object, "Prioritaet");
     priority = prio.empty() ? -1 : QVDOM_GetInt(object, "Prioritaet");
     Recalc();
 }
@@ -195,7 +190,7 @@ int CMateHandler::GetCategoryNames(StringArray& out)
     std::vector<std::pair<std::string, int>> found;
     for (QVMATE_HDB db : Databases())
         for (QVDOM_HELEM e : Children(db, "Kategorie"))
-            found.emplace_back(Str(e, "Name"), QVDOM_GetInt(e, "Prioritaet"));
+            found.emplace_back(QvdomText(e, "Name"), QVDOM_GetInt(e, "Prioritaet"));
     return PlaceByPriority(found, out);
 }
 
@@ -205,7 +200,7 @@ int CMateHandler::GetSubcategoryNames(const std::string& category, StringArray& 
     for (QVMATE_HDB db : Databases())
         for (QVDOM_HELEM parent : Descend(db, {category}))
             for (QVDOM_HELEM e : Children(parent, "Unterkategorie"))
-                found.emplace_back(Str(e, "Name"), QVDOM_GetInt(e, "Prioritaet"));
+                found.emplace_back(QvdomText(e, "Name"), QVDOM_GetInt(e, "Prioritaet"));
     return PlaceByPriority(found, out);
 }
 
@@ -215,7 +210,7 @@ int CMateHandler::GetNormNames(const std::string& category, const std::string& s
     for (QVMATE_HDB db : Databases())
         for (QVDOM_HELEM parent : Descend(db, {category, subcategory}))
             for (QVDOM_HELEM e : Children(parent, "Norm"))
-                found.emplace_back(Str(e, "Name"), QVDOM_GetInt(e, "Prioritaet"));
+                found.emplace_back(QvdomText(e, "Name"), QVDOM_GetInt(e, "Prioritaet"));
     return PlaceByPriority(found, out);
 }
 
@@ -230,8 +225,8 @@ int CMateHandler::GetObjectNames(const std::string& category, const std::string&
         for (QVDOM_HELEM parent : Descend(db, {category, subcategory, FixNorm(norm)}))
             for (QVDOM_HELEM e : Children(parent, "Objekt"))
             {
-                const int priority = Str(e, "Prioritaet").empty() ? counter : QVDOM_GetInt(e, "Prioritaet");
-                const std::string name = Str(e, "Name");
+                const int priority = QvdomText(e, "Prioritaet").empty() ? counter : QVDOM_GetInt(e, "Prioritaet");
+                const std::string name = QvdomText(e, "Name");
                 auto it = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == name; });
                 if (it != found.end())
                     it->second = priority;
@@ -314,9 +309,9 @@ std::string CMateHandler::GetDefaultObjectName(const std::string& category, cons
             for (QVDOM_HELEM e : Children(parent, "Objekt"))
             {
                 if (first.empty())
-                    first = Str(e, "Name");
+                    first = QvdomText(e, "Name");
                 if (QVDOM_GetInt(e, "default") != 0)
-                    marked = Str(e, "Name");
+                    marked = QvdomText(e, "Name");
             }
     return marked.empty() ? first : marked;
 }
@@ -347,8 +342,8 @@ void CMateObj::GetPropertyLists(StringArray& shortNames, StringArray& valueTexts
     valueTexts.clear();
     for (QVDOM_HELEM p : propertyElements)
     {
-        shortNames.push_back(Str(p, "Kurzname"));
-        valueTexts.push_back(Str(p, "Wert01"));
+        shortNames.push_back(QvdomText(p, "Kurzname"));
+        valueTexts.push_back(QvdomText(p, "Wert01"));
     }
 }
 
@@ -361,7 +356,7 @@ void CMateObj::WriteBack() const
 {
     for (QVDOM_HELEM p : propertyElements)
     {
-        const std::string shortName = Str(p, "Kurzname");
+        const std::string shortName = QvdomText(p, "Kurzname");
         if (auto v = values.find(shortName); v != values.end())
             QVDOM_SetString(p, "Wert01", v->second.c_str());
         if (auto f = formulas.find(shortName); f != formulas.end())
@@ -437,7 +432,7 @@ StringArray PropertyFingerprint(QVDOM_HELEM object)
 {
     StringArray out;
     for (QVDOM_HELEM p : Children(object, "Eigenschaft"))
-        out.push_back(Str(p, "Kurzname") + "=" + Str(p, "Wert01"));
+        out.push_back(QvdomText(p, "Kurzname") + "=" + QvdomText(p, "Wert01"));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -469,7 +464,7 @@ int CMateHandler::CopyIntoUserDatabase(QVDOM_HELEM object, const std::string& ca
     if (!object || !m_user)
         return 0;
     const std::string norm = FixNorm(normIn);
-    const std::string name = Str(object, "Name");
+    const std::string name = QvdomText(object, "Name");
     bool fromUser = false;
     const QVDOM_HELEM found = FindObject(category, subcategory, norm, name, &fromUser);
     std::string copyName = name;
@@ -545,20 +540,20 @@ bool CMateHandler::WriteTextDump(const std::string& path)
     for (QVMATE_HDB db : Databases())
         for (QVDOM_HELEM cat : Children(db, "Kategorie"))
         {
-            std::fprintf(file, "\nKategorie: %s\n", tr(Str(cat, "Name")).c_str());
+            std::fprintf(file, "\nKategorie: %s\n", tr(QvdomText(cat, "Name")).c_str());
             for (QVDOM_HELEM sub : Children(cat, "Unterkategorie"))
             {
-                std::fprintf(file, "\n\tUnterkategorie: %s\n", tr(Str(sub, "Name")).c_str());
+                std::fprintf(file, "\n\tUnterkategorie: %s\n", tr(QvdomText(sub, "Name")).c_str());
                 for (QVDOM_HELEM norm : Children(sub, "Norm"))
                 {
-                    std::fprintf(file, "\n\t\tNorm: %s\n", tr(Str(norm, "Name")).c_str());
+                    std::fprintf(file, "\n\t\tNorm: %s\n", tr(QvdomText(norm, "Name")).c_str());
                     for (QVDOM_HELEM obj : Children(norm, "Objekt"))
                     {
-                        std::fprintf(file, "\n\t\t\tObjekt: %s\n", tr(Str(obj, "Name")).c_str());
+                        std::fprintf(file, "\n\t\t\tObjekt: %s\n", tr(QvdomText(obj, "Name")).c_str());
                         for (QVDOM_HELEM p : Children(obj, "Eigenschaft"))
-                            std::fprintf(file, "%s%-15s\t[%10s]\t= %-15s\t%s\n", "\t\t\t\t", Str(p, "Kurzname").c_str(),
-                                         Str(p, "Einheit").c_str(), Str(p, "Wert01").c_str(),
-                                         tr(Str(p, "Name")).c_str());
+                            std::fprintf(file, "%s%-15s\t[%10s]\t= %-15s\t%s\n", "\t\t\t\t", QvdomText(p, "Kurzname").c_str(),
+                                         QvdomText(p, "Einheit").c_str(), QvdomText(p, "Wert01").c_str(),
+                                         tr(QvdomText(p, "Name")).c_str());
                     }
                 }
             }

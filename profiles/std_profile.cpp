@@ -7,6 +7,7 @@
 #include <set>
 #include <strings.h>
 
+#include "base/textcore.h"
 #include "platform/os/os_message.h"
 #include "platform/os/os_process.h"
 #include "profiles/idx_pro.h"
@@ -43,14 +44,6 @@ SectionRegistry& Registry()
     return registry;
 }
 
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
@@ -67,7 +60,7 @@ std::string DatabasePath(int db)
 {
     char path[KVW_PATH_SIZE] = {};
     KVW_DB_GetFilePath(db, path);
-    return Trim(path);
+    return qor::TrimBlanks(path);
 }
 
 // Reads a binary attribute of whole records, at most maxCount of them.
@@ -148,7 +141,7 @@ void CalcTorsionWithFillets(const Sqs& sqs, Tqs& tqs, double r)
 // ---- one section ------------------------------------------------------------------------------------
 
 CStdProfile::CProfileData::CProfileData(std::string name_, std::string folder_, int db_)
-    : name(Trim(name_)), folder(Trim(folder_)), db(db_)
+    : name(qor::TrimBlanks(name_)), folder(qor::TrimBlanks(folder_)), db(db_)
 {
 }
 

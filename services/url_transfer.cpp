@@ -9,6 +9,7 @@
 
 #include "base/atomic_file.h"
 #include "base/numtext.h"
+#include "base/textcore.h"
 #include "services/vector_time.h"
 
 namespace {
@@ -16,18 +17,10 @@ namespace {
 std::mutex g_policyMutex;
 UrlTransferPolicy g_policy;
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return text;
-}
-
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
     const std::string p(prefix);
-    return text.size() >= p.size() && Lower(text.substr(0, p.size())) == p;
+    return text.size() >= p.size() && qor::AsciiLower(text.substr(0, p.size())) == p;
 }
 
 // The parts of "scheme://[user[:password]@]server[:port][/path]"; nothing for a text without a
@@ -52,7 +45,7 @@ std::optional<Address> ParseAddress(const std::string& text)
             return std::nullopt;
     }
     Address a;
-    a.scheme = Lower(text.substr(0, mark));
+    a.scheme = qor::AsciiLower(text.substr(0, mark));
     const size_t hostStart = mark + 3;
     // The server ends at the first '/' or '\\' (an address typed with Windows separators).
     const size_t slash = text.find_first_of("/\\", hostStart);

@@ -2,19 +2,18 @@
 
 #include <cctype>
 
-#include <QLocale>
-
 #include "base/numtext.h"
+#include "platform/lingo/lingo.h"
 
 std::string WithUsersDecimalPoint(const std::string& number)
 {
-    const std::string point = QLocale().decimalPoint().toStdString();
+    const std::string point(1, UsersDecimalSeparator());
     return point == "." ? number : ReplaceInString(number, ".", point);
 }
 
 std::string FormulaWithUsersDecimalPoint(const std::string& formula)
 {
-    const std::string point = QLocale().decimalPoint().toStdString();
+    const std::string point(1, UsersDecimalSeparator());
     if (point == ".")
         return formula;
     const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };

@@ -175,6 +175,14 @@ QVDOM_API int QVDOM_GetFingerPrintOfFile(const char* path, unsigned char digest[
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+// The text of an attribute, copied at once as the store asks ("" where QVDOM_GetString answers "").
+inline std::string QvdomText(QVDOM_HELEM elem, const char* name)
+{
+    return QVDOM_GetString(elem, name);
+}
 #endif
 
 #endif

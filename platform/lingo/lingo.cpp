@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include <QLocale>
+
 #include "platform/lingo/lingo_catalogue.h"
 #include "platform/os/os_folders.h"
 #include "platform/registry/qor_registry.h"
@@ -143,4 +145,9 @@ const char* LING_Translate(const char* application, const char* file, const char
 std::string LingInterfaceLanguage()
 {
     return CurrentLanguage();
+}
+
+char UsersDecimalSeparator()
+{
+    return QLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.';
 }

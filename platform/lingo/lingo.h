@@ -32,6 +32,25 @@ int LING_HWNDTranslate(const char* application, const char* file, const char* se
 // The interface language: the registry value named above, "deutsch" when it is empty or missing.
 std::string LingInterfaceLanguage();
 
+// The decimal separator the user writes numbers with: ',' where the user's locale (QLocale's
+// default: the one the application set, else the system's from LC_ALL, LC_NUMERIC, LANG) writes a
+// comma, else '.'. Numbers shown with it are read back with either separator, so no third mark.
+char UsersDecimalSeparator();
+
 // The same as LING_Translate for C++ callers.
 std::string LingTranslate(const std::string& application, const std::string& file, const std::string& section,
                           const std::string& text);
+
+// One section of one catalogue, for a source whose texts stand there: it names the section once
+// and translates through it.
+struct LingSection
+{
+    const char* application;
+    const char* file;
+    const char* section;
+
+    // LingTranslate in this section.
+    std::string operator()(const std::string& text) const { return LingTranslate(application, file, section, text); }
+    // LING_HWNDTranslate in this section.
+    int TranslateDialog(QWidget* dialog) const { return LING_HWNDTranslate(application, file, section, dialog); }
+};

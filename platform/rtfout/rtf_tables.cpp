@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/textcore.h"
 #include "platform/rtfout/rtf_scan.h"
 #include "platform/rtfout/rtf_text.h"
 
@@ -14,24 +15,6 @@ using scan::IsLetter;
 using scan::ReadControlWord;
 
 constexpr long long kMaxNumber = 32767;
-
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string Trim(std::string s)
-{
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    const size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 // The group that starts with `{` + `keyword` (optionally behind \*), as text; empty when missing
 // or never closed.
@@ -156,7 +139,7 @@ std::string EntryName(std::string_view entry)
             utf8 += static_cast<char>(0x80 | (ch & 0x3F));
         }
     }
-    return Trim(utf8);
+    return qor::TrimBlanks(utf8);
 }
 
 // The number behind the first of `words` directly in the entry (not in nested groups).
@@ -305,18 +288,18 @@ int HeaderTables::FreeStyleNumber() const
 
 int HeaderTables::FindFont(std::string_view name) const
 {
-    const std::string wanted = Lower(name);
+    const std::string wanted = qor::AsciiLower(name);
     for (const Font& f : fonts)
-        if (Lower(f.name) == wanted)
+        if (qor::AsciiLower(f.name) == wanted)
             return f.number;
     return -1;
 }
 
 int HeaderTables::FindStyle(std::string_view name) const
 {
-    const std::string wanted = Lower(name);
+    const std::string wanted = qor::AsciiLower(name);
     for (const Style& s : styles)
-        if (s.paragraph && Lower(s.name) == wanted)
+        if (s.paragraph && qor::AsciiLower(s.name) == wanted)
             return s.number;
     return -1;
 }

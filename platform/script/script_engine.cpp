@@ -26,14 +26,6 @@ public:
     }
 };
 
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 }  // namespace
 
 ScriptMessageBox& ProcessMessageBox()
@@ -173,15 +165,15 @@ std::vector<std::string> DeclaredProcedures(const std::string& text)
         std::istringstream words(line);
         std::string word;
         words >> word;
-        word = Lower(word);
+        word = qor::AsciiLower(word);
         if (word == "public" || word == "private")
-            words >> word, word = Lower(word);
+            words >> word, word = qor::AsciiLower(word);
         if (word != "function" && word != "sub")
             continue;
         std::string name;
         words >> name;
         const size_t end = name.find_first_of("( ");
-        name = Lower(name.substr(0, end));
+        name = qor::AsciiLower(name.substr(0, end));
         if (!name.empty())
             names.push_back(name);
     }
@@ -213,7 +205,7 @@ bool ScriptEngine::AddCode(const std::string& text, const std::string& source)
 
 const ScriptError* ScriptEngine::UnloadedProcedure(const std::string& name) const
 {
-    const auto it = m_unloaded.find(Lower(name));
+    const auto it = m_unloaded.find(qor::AsciiLower(name));
     return it == m_unloaded.end() ? nullptr : &it->second;
 }
 
@@ -247,7 +239,7 @@ bool ScriptEngine::Eval(const std::string& expression, Value* result)
 bool ScriptEngine::Run(const std::string& name, const std::vector<Value>& args, Value* result)
 {
     return Guarded(std::string(), [&] {
-        const auto it = m_procedures.find(Lower(name));
+        const auto it = m_procedures.find(qor::AsciiLower(name));
         if (it == m_procedures.end())
             Raise(35, name);
         Frame nf(*it->second, args.size());
@@ -261,7 +253,7 @@ bool ScriptEngine::Run(const std::string& name, const std::vector<Value>& args, 
 
 bool ScriptEngine::HasProcedure(const std::string& name) const
 {
-    return m_procedures.count(Lower(name)) != 0;
+    return m_procedures.count(qor::AsciiLower(name)) != 0;
 }
 
 int ScriptEngine::ShowMessage(const std::string& text, const std::string& title, int buttons)

@@ -20,14 +20,6 @@ struct Token
     int line = 1, column = 1;
 };
 
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 [[noreturn]] void SyntaxError(int line, int column, const std::string& what)
 {
     ScriptError e;
@@ -180,7 +172,7 @@ std::vector<Token> Lex(const std::string& src)
             while (p < src.size() && IsIdentChar(static_cast<unsigned char>(src[p])))
                 ++p;
             std::string raw = src.substr(b, p - b);
-            std::string low = Lower(raw);
+            std::string low = qor::AsciiLower(raw);
             if (low == "rem") {
                 while (p < src.size() && src[p] != '\n')
                     ++p;

@@ -75,7 +75,7 @@ std::string TerrainText(int code) { return TerrainText(0, 0, code); }
 
 void PrintHead(Printer& p, QVDOM_HELEM input, const std::string& path, bool earth)
 {
-    std::string title = Str(input, "posDesc");
+    std::string title = QvdomText(input, "posDesc");
     if (title.empty())
         title = "Position " + std::filesystem::path(path).stem().string();
     p.Heading(rtfout::Heading1, title);
@@ -181,7 +181,7 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionI
     std::vector<std::vector<std::string>> site;
     for (const auto& [name, label] : {std::pair{"txtbundesland", "Bundesland"}, std::pair{"txtlandkreis", "Landkreis"},
                                       std::pair{"txtgemeinde", "Gemeinde"}}) {
-        const std::string s = Str(last, name);
+        const std::string s = QvdomText(last, name);
         if (!s.empty())
             site.push_back({label, s, ""});
     }

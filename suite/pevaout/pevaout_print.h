@@ -28,7 +28,6 @@ constexpr double kResultPictureWidthCm = outputpictures::kPictureWidthCm;
 constexpr size_t kRowsKeptTogether = 30;
 const CharFormat kBold{true};
 
-std::string Str(QVDOM_HELEM e, const char* name);
 double Num(QVDOM_HELEM e, const char* name);
 int Int(QVDOM_HELEM e, const char* name);
 // The element at a backslash path below `from`; 0 when a level is missing.

@@ -88,7 +88,7 @@ std::vector<Underside> Undersides(QVDOM_HELEM root, const CLastResults& results,
     for (size_t i = 0; e && i < results.m_loads.size(); ++i, e = QVDOM_FindNextChild(e, "last"))
         if (Int(e, "unterseite") == 1 && results.m_loads[i].action == action &&
             (member == 0 || results.m_loads[i].load.component == member))
-            out.push_back({results.m_loads[i].load, Str(e, "unterseiteZone"), Num(e, "unterseiteCpe")});
+            out.push_back({results.m_loads[i].load, QvdomText(e, "unterseiteZone"), Num(e, "unterseiteCpe")});
     return out;
 }
 
@@ -449,9 +449,9 @@ void PrintMemberPlacement(Printer& p, QVDOM_HELEM result)
 {
     std::vector<std::vector<std::string>> rows;
     for (QVDOM_HELEM e = QVDOM_FindFirstChild(Find(result, "bauteilLage"), "lage"); e; e = QVDOM_FindNextChild(e, "lage")) {
-        const bool edge = Str(e, "bereich") == "Randbereich";
-        rows.push_back({Str(e, "desc"), Str(e, "achse") + " = " + Number(Num(e, "pos"), 2) + " m",
-                        edge ? "mit dem Zusatz (Randbereich)" : "ohne Zusatz", Str(e, "zonen")});
+        const bool edge = QvdomText(e, "bereich") == "Randbereich";
+        rows.push_back({QvdomText(e, "desc"), QvdomText(e, "achse") + " = " + Number(Num(e, "pos"), 2) + " m",
+                        edge ? "mit dem Zusatz (Randbereich)" : "ohne Zusatz", QvdomText(e, "zonen")});
     }
     if (rows.empty())
         return;
@@ -473,7 +473,7 @@ void PrintSupportForces(Printer& p, QVDOM_HELEM result, int system)
     std::vector<Row> forces;
     for (QVDOM_HELEM e = QVDOM_FindFirstChild(Find(result, "auflager"), "auflagerkraft"); e;
          e = QVDOM_FindNextChild(e, "auflagerkraft"))
-        forces.push_back({Int(e, "einw"), Str(e, "einwDesc"), Str(e, "lager"), Int(e, "bauteil"), Num(e, "x"),
+        forces.push_back({Int(e, "einw"), QvdomText(e, "einwDesc"), QvdomText(e, "lager"), Int(e, "bauteil"), Num(e, "x"),
                           Num(e, "Av"), Num(e, "Ah")});
     if (forces.empty())
         return;

@@ -32,12 +32,6 @@ constexpr int kMaxEmbeddedRtf = 32 * 1024 * 1024;
 
 }  // namespace
 
-std::string Str(QVDOM_HELEM e, const char* name)
-{
-    const char* s = e ? QVDOM_GetString(e, name) : nullptr;
-    return s ? std::string(s) : std::string();
-}
-
 double Num(QVDOM_HELEM e, const char* name) { return e ? QVDOM_GetDouble(e, name) : 0.0; }
 int Int(QVDOM_HELEM e, const char* name) { return e ? QVDOM_GetInt(e, name) : 0; }
 
@@ -157,7 +151,7 @@ void PrintSketches(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const std::s
         if (steu && QVDOM_GetIntWithDefault(steu, option, 1, 0) == 0)
             continue;
         const std::string file = base + suffix;
-        if (Str(made, option) != file)
+        if (QvdomText(made, option) != file)
             continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec))
@@ -231,7 +225,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
 {
     const QVDOM_HELEM root = doc ? QVDOM_GetRootElement(doc) : 0;
     const QVDOM_HELEM input = Find(root, "input");
-    const bool earth = EqualsNoCase(Str(root, "modulename"), "L2");
+    const bool earth = EqualsNoCase(QvdomText(root, "modulename"), "L2");
     const QVDOM_HELEM last = Find(input, "wind\\last");
     const Standard standard{Int(last, "NormEC") != 0, Int(last, "NormNAD") == 1};
     const int system = earth ? kSystemWall : Int(Find(input, "wind"), "systemTyp");
@@ -240,14 +234,14 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
 
     rtfout::DocumentOptions options;
     options.name = FormattedText("PEVA Lastermittlung", kBold);
-    options.title = Str(input, "posDesc");
+    options.title = QvdomText(input, "posDesc");
     options.firstPage = std::max(1, Int(input, "nPage"));
     // Every page names the project (the folder the position lies in), the position and the date.
     const std::filesystem::path file(path);
     options.pageLine = "Projekt: " + file.parent_path().filename().string() + "   Position: " + file.stem().string() +
                        "   Datum: " + Today();
     // The free text line stands in the head of every page.
-    options.headText = Str(input, "freeText");
+    options.headText = QvdomText(input, "freeText");
     if (!out.BeginDocument(path, options))
         return false;
 

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +201,18 @@ TEST(NumText, TextHelpers)
     std::vector<double> numbers{42};
     ParseNumbers("1,5; 2.25 x3 -4", &numbers);
     EXPECT_EQ(numbers, (std::vector<double>{1.5, 2.25, 3, 4}));
+}
+
+// The German process locale of the tests would fold bytes of UTF-8 characters in a Latin-1 locale:
+// only ASCII letters change, and only the blanks of a line are trimmed.
+TEST(TextCore, AsciiLowerAndTrimBlanks)
+{
+    EXPECT_EQ(qor::AsciiLower("Pos.QVX"), "pos.qvx");
+    EXPECT_EQ(qor::AsciiLower("ÄÖÜ Straße"), "ÄÖÜ straße");
+    EXPECT_EQ(qor::AsciiLower("\xC3\x84Z"), "\xC3\x84z");
+    for (const auto& [text, trimmed] : std::vector<std::pair<std::string, std::string>>{
+             {"  a b \t", "a b"}, {"\r\n x\r\n", "x"}, {" \t\r\n", ""}, {"", ""}, {"\vx\f", "\vx\f"}})
+        EXPECT_EQ(qor::TrimBlanks(text), trimmed) << text;
 }
 
 TEST(NumText, StringLists)

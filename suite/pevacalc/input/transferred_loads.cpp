@@ -13,12 +13,6 @@ namespace pevacalc {
 
 namespace {
 
-std::string Str(QVDOM_HELEM e, const char* name)
-{
-    const char* s = QVDOM_GetString(e, name);
-    return s ? s : "";
-}
-
 // Loads of one position are few; a damaged document is not read beyond this.
 constexpr size_t kMaxTransferredLoads = 10000;
 // Values this small are no load, as the load transfer itself counts them.
@@ -70,7 +64,7 @@ std::vector<TransferredLoad> ReadTransferredLoads(QVDOM_HDOC doc)
             t.position = lu.position;
             t.auflager = lu.auflager;
             t.einw = QVDOM_GetInt(l, "lc");
-            t.desc = Str(l, "desc");
+            t.desc = QvdomText(l, "desc");
             t.direction = QVDOM_GetInt(l, "direction");
             t.xa = Finite(QVDOM_GetDouble(l, "offset"));
             for (int i = 0; i < 6; ++i)
@@ -96,7 +90,7 @@ std::string InvalidTransferredValue(QVDOM_HDOC doc, double bound)
                 const double v = QVDOM_GetDoubleWithDefault(l, name, std::nan(""), 1);
                 if (std::isfinite(v) && std::abs(v) <= bound)
                     continue;
-                const std::string desc = Str(l, "desc");
+                const std::string desc = QvdomText(l, "desc");
                 return "Eine von Pos. " + OneLineExcerpt(lu.position, 80) + " übernommene Last" +
                        (desc.empty() ? std::string() : " („" + OneLineExcerpt(desc, 80) + "“)") + " hat den Wert " +
                        name + " = " + OneLineExcerpt(text, 24) + "; gerechnet wird nur mit Zahlen mit einem Betrag bis "

@@ -2,6 +2,7 @@
 // catalogue lines with their escapes; dialogs translated in place.
 #include <QDialog>
 #include <QGroupBox>
+#include <QLocale>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -9,6 +10,9 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -160,3 +164,19 @@ TEST_F(Lingo, DialogTranslatedInPlace)
 }
 
 }  // namespace
+
+// Dialogs and formula pages write numbers with the separator the user's locale names, and read back
+// a point or a comma only: a locale with another mark gets a point.
+TEST(UsersDecimalSeparator, CommaOrPointAsTheDefaultLocaleSays)
+{
+    const QLocale before;
+    for (const auto& [locale, separator] : std::vector<std::pair<QLocale, char>>{
+             {QLocale(QLocale::German, QLocale::Germany), ','},
+             {QLocale::c(), '.'},
+             {QLocale(QLocale::English, QLocale::UnitedKingdom), '.'},
+             {QLocale(QLocale::Arabic, QLocale::Egypt), '.'}}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(UsersDecimalSeparator(), separator) << locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
+}
