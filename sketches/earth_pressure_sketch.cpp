@@ -62,4 +62,7 @@ void DrawEarthPressureSketch3D(CLastData& data)
     p.DrawEarthPressure3D(data.m_p3DGraph, data.m_p2DGraph, wall, steu.bemassung3d != 0, steu.lasten3d != 0,
                           steu.schriftgrad3d);
     AddSketchMenuItems3D(data.m_p3DGraph, steu, kEarthPressureSketchMenu);
+    // Shown now: left for the next paint, a second drawing before it (a refit after a resize) would be
+    // added to this one and the picture shown twice over.
+    p.Clear3D(data.m_p3DGraph);
 }

@@ -3,8 +3,9 @@
 // from sweeps, loads and dimension boxes, plus the camera that projects them. No Qt here.
 //
 // What the callers rely on:
-// - Clear publishes the scene built since the last publish (it is a sketch's last call); a paint or a
-//   bitmap export publishes a pending scene too (PublishPending), since one sketch never calls Clear.
+// - Clear publishes the scene built since the last publish (it is every sketch's last call: a scene
+//   left pending collects the next drawing too); a paint or a bitmap export publishes a pending scene
+//   as well (PublishPending).
 // - CreateObject answers a section handle (>= 1; 0 when refused). SweepSection(from, to, h1, h2): h1 is
 //   the section at `to`, h2 the one at `from`; the section frame is w = unit(to - from), v = global +Y
 //   made normal to w (global +Z when w is parallel to Y), u = v x w, a section point (a, b) lies at

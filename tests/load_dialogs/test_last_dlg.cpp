@@ -816,6 +816,19 @@ TextBoxes TextBoxes3D(graph::GraphWidget3D* graph)
     return texts;
 }
 
+// The same text at the same point of the 3D scene is the picture drawn over itself (doubled labels,
+// see-through bodies darkened by a second copy), never a label of its own. The view sets such twins
+// apart in the window, so they are looked for in the scene.
+void ExpectDrawnOnce3D(graph::GraphWidget3D* graph, const std::string& where)
+{
+    graph->Scene().PublishPending();
+    const std::vector<graph::Text3D>& texts = graph->Scene().Shown().texts;
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t k = i + 1; k < texts.size(); ++k)
+            if (texts[i].at == texts[k].at && texts[i].text == texts[k].text)
+                ADD_FAILURE() << where << ": \"" << texts[i].text << "\" drawn twice";
+}
+
 void ExpectApart(const TextBoxes& texts, const std::string& where)
 {
     for (size_t i = 0; i < texts.size(); ++i)
@@ -864,6 +877,7 @@ TEST(LastDlg, SketchTextsStayApartAtEverySizeOfThePreview)
             w.main->Data().UpdateSketch(0);
             ExpectApart(TextBoxes3D(w.preview->Page3D()->Graph()), shortName + " 3D " + at);
             SaveScreen(w.preview, "LastPreview_3D_" + shortName + "_" + at);
+            ExpectDrawnOnce3D(w.preview->Page3D()->Graph(), shortName + " 3D " + at);
         }
     }
 }

@@ -486,6 +486,36 @@ TEST(SketchMenus, EntriesPerSketchKindAndView)
     }
 }
 
+// Every kind's 3D sketch is shown as soon as it is drawn: drawn again before the view paints (a
+// refit after a resize), it replaces the picture rather than being added to it.
+TEST(SystemSketches, A3DSketchDrawnTwiceBeforeAPaintIsShownOnce)
+{
+    const std::pair<const char*, void (*)(CLastData&)> kinds[] = {
+        {"flat roof", [](CLastData& d) { FlatRoof(d, 1); }},
+        {"mono-pitch", [](CLastData& d) { PitchedRoof(d, 5); }},
+        {"duo-pitch", [](CLastData& d) { PitchedRoof(d, 6); }},
+        {"wall", Wall},
+        {"height step", [](CLastData& d) { HeightStep(d, 0); }},
+        {"earth pressure", EarthPressure},
+    };
+    for (const auto& [kind, setUp] : kinds) {
+        SCOPED_TRACE(kind);
+        CLastData d;
+        setUp(d);
+        Recorders k(d);
+        DrawLoadSketchPage(d, 0);
+        EXPECT_TRUE(k.scene3D.Pending().empty()) << "left for the next paint";
+        k.scene3D.PublishPending();
+        const std::size_t faces = k.scene3D.Shown().faces.size(), texts = k.scene3D.Shown().texts.size();
+        ASSERT_GT(faces, 0u);
+        DrawLoadSketchPage(d, 0);
+        DrawLoadSketchPage(d, 0);
+        k.scene3D.PublishPending();
+        EXPECT_EQ(k.scene3D.Shown().faces.size(), faces);
+        EXPECT_EQ(k.scene3D.Shown().texts.size(), texts);
+    }
+}
+
 // Only the text size offered: no separator follows it.
 TEST(SketchMenus, TextSizeAloneHasNoSeparator)
 {
