@@ -321,8 +321,9 @@ TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
         for (const char* line : {"Normenfamilie", "nicht am Normtext", "passen nicht zusammen"})
             EXPECT_EQ(text.find(Squeezed(line)), std::string::npos) << line;
         // A flat roof's member is a roof beam, never a rafter.
-        if (std::string(e.file).find("Flachdach") != std::string::npos)
+        if (std::string(e.file).find("Flachdach") != std::string::npos) {
             EXPECT_EQ(text.find("Sparren"), std::string::npos);
+        }
         for (const char* line : e.lines)
             EXPECT_NE(text.find(Squeezed(line)), std::string::npos) << line;
         for (const char* line : e.pictureTexts)

@@ -416,8 +416,9 @@ TEST_F(TektraProject, ATakeoverThatCannotRunIsNeverSilent)
             << run.err;
         const std::string rtf = ReadFile(folder + "/Pos08_Giebelwand_Auflagerlast.rtf");
         EXPECT_NE(rtf.find("bernahme von Pos. " + c.source + " nicht m"), std::string::npos);
-        if (std::filesystem::exists(outside))
+        if (std::filesystem::exists(outside)) {
             EXPECT_EQ(ReadFile(outside), beamText);  // the source outside is not touched
+        }
     }
 }
 
@@ -777,8 +778,6 @@ void SetEarthValues(const std::string& path, const std::vector<std::pair<const c
     QVDOM_CloseDoc(doc);
 }
 
-}  // namespace
-
 // Impossible earth pressure is refused with every reason, in German numbers, on the host's line and in
 // its messages; the results of the earlier input are not reported as results, nor is the new input
 // printed beside the old loads;
@@ -842,3 +841,5 @@ TEST_F(TektraProject, PrintedAndCheckedInputsAreThoseOfTheCalculation)
     EXPECT_NE(rtf.substr(width, 300).find("15,70"), std::string::npos) << rtf.substr(width, 300);
     EXPECT_EQ(rtf.substr(width, 300).find("12,00"), std::string::npos);
 }
+
+}  // namespace

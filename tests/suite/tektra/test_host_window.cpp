@@ -896,8 +896,9 @@ TEST_F(HostWindowTest, LookingAtEveryCalculatedSamplePositionChangesNoPositionFi
         window.UpdateModifiedMark();
         EXPECT_FALSE(window.isWindowModified());
         EXPECT_FALSE(window.IsModified());
-        if (position == "Pos04_Hoehensprung.qvx")
+        if (position == "Pos04_Hoehensprung.qvx") {
             EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
+        }
     }
     window.close();
     for (const auto& shown : messages.Messages())
