@@ -187,12 +187,14 @@ TEST(LastEinzelBtl, RowsFollowTheSystemAndCalc)
     EXPECT_LT(strip->geometry().bottom(), grid->geometry().top());
     SaveScreen(&page, "LastEinzelBtl_Flachdach_Einzelstuetze");
     // A gable roof's purlin as the sample stores it (Dir 1, from another system's list): the combo
-    // shows what is calculated.
+    // shows what is calculated, and reading it back keeps what the file stored.
     data.m_wind.systemTyp = 6;
     data.m_einzelBtl.Dir = 1;
     page.ExchangeData(false);
     EXPECT_EQ(grid->GetCellComboText(CLastEinzelBtlGrid::kDir, 1), "Pfette");
     EXPECT_EQ(grid->GetCellText(CLastEinzelBtlGrid::kDir, 0), "Ausrichtung des Einzelbauteils");
+    page.ExchangeData(true);
+    EXPECT_EQ(data.m_einzelBtl.Dir, 1);
 }
 
 // A value that would put the component or its band outside the building is refused where it is
