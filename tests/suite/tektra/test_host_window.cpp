@@ -526,6 +526,10 @@ TEST_F(HostWindowTest, AChangedSourceMarksThePositionStale)
               "Die Ergebnisse sind älter als ihre Eingaben: die von Pos. Pos07_Traeger übernommenen Lasten haben "
               "sich seit der Berechnung geändert. „Berechnen“ (F9) rechnet sie neu.");
     SaveScreen(&window, "Tektra_Pos08_Quelle_geaendert");
+    // The next position, without results, has nothing of this note.
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
+    ASSERT_TRUE(window.OpenPosition(wall));
     ASSERT_TRUE(window.Calculate());
     EXPECT_FALSE(window.OutputAgeNote()->isVisible());
 
