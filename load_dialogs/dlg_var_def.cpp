@@ -249,7 +249,7 @@ bool CVarDefGrid::ExchangeData(bool toData)
                 v->desc = GetCellText(r, kDesc);
                 v->varName = GetCellText(r, kName);
                 v->val = GetCellCDouble(r, kValue);
-                v->unit = GetCellText(r, kUnit);
+                v->unit = GetCellComboText(r, kUnit);
                 v->exported = GetCellCheck(r, kExport) ? 1 : 0;
                 break;
             }
@@ -259,7 +259,7 @@ bool CVarDefGrid::ExchangeData(bool toData)
                 auto* f = static_cast<CVarDef::CVarDefFormula*>(e);
                 f->desc = GetCellText(r, kDesc);
                 f->val = GetCellCDouble(r, kValue);
-                f->unit = GetCellText(r, kUnit);
+                f->unit = GetCellComboText(r, kUnit);
                 break;
             }
             case CVarDef::KindPicture: {
@@ -279,7 +279,7 @@ bool CVarDefGrid::ExchangeData(bool toData)
                 auto* s = static_cast<CVarDef::CVarDefTableSum*>(e);
                 s->desc = GetCellText(r, kDesc);
                 s->varName = GetCellText(r, kName);
-                s->unit = GetCellText(r, kUnit);
+                s->unit = GetCellComboText(r, kUnit);
                 s->exported = GetCellCheck(r, kExport) ? 1 : 0;
                 break;
             }
@@ -406,14 +406,14 @@ void CVarDefGrid::OnCellEdited(int row, int col, int)
         changed = (col == kDesc && GetCellText(row, kDesc) != v->desc) ||
                   (col == kName && GetCellText(row, kName) != v->varName) ||
                   (col == kValue && !(GetCellCDouble(row, kValue) == v->val)) ||
-                  (col == kUnit && GetCellText(row, kUnit) != v->unit);
+                  (col == kUnit && GetCellComboText(row, kUnit) != v->unit);
         break;
     }
     case CVarDef::KindFormula: {
         auto* f = static_cast<const CVarDef::CVarDefFormula*>(e);
         changed = (col == kDesc && GetCellText(row, kDesc) != f->desc) ||
                   (col == kValue && !(GetCellCDouble(row, kValue) == f->val)) ||
-                  (col == kUnit && GetCellText(row, kUnit) != f->unit);
+                  (col == kUnit && GetCellComboText(row, kUnit) != f->unit);
         break;
     }
     case CVarDef::KindHeader:
@@ -438,7 +438,7 @@ void CVarDefGrid::OnCellEdited(int row, int col, int)
         auto* s = static_cast<const CVarDef::CVarDefTableSum*>(e);
         changed = (col == kDesc && GetCellText(row, kDesc) != s->desc) ||
                   (col == kName && GetCellText(row, kName) != s->varName) ||
-                  (col == kUnit && GetCellText(row, kUnit) != s->unit) || col == kValue;
+                  (col == kUnit && GetCellComboText(row, kUnit) != s->unit) || col == kValue;
         break;
     }
     default: break;

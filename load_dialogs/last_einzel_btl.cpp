@@ -43,10 +43,16 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
 {
     if (!data_ || GetRowCount() < kRows)
         return true;
-    if (toData)
-        CSimpleGrid::ExchangeData(true);
-    const CLastData::CEinzelBtl& e = data_->m_einzelBtl;
     const int s = data_->m_wind.systemTyp;
+    if (toData) {
+        // A pitched roof's combo has the purlin alone, whatever the file stored: reading it back
+        // must not replace the stored orientation, or merely looking would change the position.
+        const int storedDir = data_->m_einzelBtl.Dir;
+        CSimpleGrid::ExchangeData(true);
+        if (s == 5 || s == 6)
+            data_->m_einzelBtl.Dir = storedDir;
+    }
+    const CLastData::CEinzelBtl& e = data_->m_einzelBtl;
     std::vector<std::string> options;
     std::string e1 = "Einflussbreite links e1 =", e2 = "Einflussbreite rechts e2 =";
     std::string e3 = "Einflussbreite vorne e3 =", e4 = "Einflussbreite hinten e4 =";

@@ -187,12 +187,14 @@ TEST(LastEinzelBtl, RowsFollowTheSystemAndCalc)
     EXPECT_LT(strip->geometry().bottom(), grid->geometry().top());
     SaveScreen(&page, "LastEinzelBtl_Flachdach_Einzelstuetze");
     // A gable roof's purlin as the sample stores it (Dir 1, from another system's list): the combo
-    // shows what is calculated.
+    // shows what is calculated, and reading it back keeps what the file stored.
     data.m_wind.systemTyp = 6;
     data.m_einzelBtl.Dir = 1;
     page.ExchangeData(false);
     EXPECT_EQ(grid->GetCellComboText(CLastEinzelBtlGrid::kDir, 1), "Pfette");
     EXPECT_EQ(grid->GetCellText(CLastEinzelBtlGrid::kDir, 0), "Ausrichtung des Einzelbauteils");
+    page.ExchangeData(true);
+    EXPECT_EQ(data.m_einzelBtl.Dir, 1);
 }
 
 // A value that would put the component or its band outside the building is refused where it is
@@ -442,6 +444,65 @@ TEST(VarDefGrid, ANewRowTypesAndRecalculates)
     EXPECT_TRUE(grid->GetCellText(1, CVarDefGrid::kName).empty());
     page.show();
     SaveScreen(&page, "DlgVarDef_Ueberschrift");
+}
+
+// Shown and read back without an edit, every unit stays as stored: one from the unit list, one
+// that is not in it, on each kind of row that has a unit; also after a row was selected (set up anew).
+TEST(VarDefGrid, UnitsComeBackAsStored)
+{
+    CLastData data;
+    const auto add = [&](int kind, const char* name, const char* unit) {
+        auto entry = CVarDef::CreateEntry(kind);
+        if (kind == CVarDef::KindVariable) {
+            auto* v = static_cast<CVarDef::CVarDefVariable*>(entry.get());
+            v->varName = name;
+            v->val = CDouble("2");
+            v->unit = unit;
+        } else if (kind == CVarDef::KindFormula) {
+            auto* f = static_cast<CVarDef::CVarDefFormula*>(entry.get());
+            f->val = CDouble("b*2");
+            f->unit = unit;
+        } else {
+            auto* s = static_cast<CVarDef::CVarDefTableSum*>(entry.get());
+            s->varName = name;
+            s->unit = unit;
+        }
+        data.m_varDef.Add(std::move(entry));
+    };
+    add(CVarDef::KindVariable, "b", "m");
+    add(CVarDef::KindVariable, "c", "kg");
+    add(CVarDef::KindFormula, "", "°");
+    add(CVarDef::KindTableSum, "s", "kN/m²");
+    const std::vector<std::string> stored = {"m", "kg", "°", "kN/m²"};
+    const auto units = [&] {
+        std::vector<std::string> u;
+        for (int i = 0; i < data.m_varDef.GetSize(); ++i) {
+            const CVarDef::CVarDefEntry* e = data.m_varDef.GetAt(i);
+            if (e->kind == CVarDef::KindVariable)
+                u.push_back(static_cast<const CVarDef::CVarDefVariable*>(e)->unit);
+            else if (e->kind == CVarDef::KindFormula)
+                u.push_back(static_cast<const CVarDef::CVarDefFormula*>(e)->unit);
+            else
+                u.push_back(static_cast<const CVarDef::CVarDefTableSum*>(e)->unit);
+        }
+        return u;
+    };
+    CDlgVarDef page;
+    page.SetData(&data);
+    page.InitDialog();
+    page.resize(800, 240);
+    page.show();
+    page.ExchangeData(false);
+    CVarDefGrid* grid = page.Grid();
+    EXPECT_EQ(grid->GetCellComboText(1, CVarDefGrid::kUnit), "m");
+    page.ExchangeData(true);
+    EXPECT_EQ(units(), stored);
+    for (int row = 1; row <= 4; ++row)
+        grid->OnCellSelecting(row, CVarDefGrid::kUnit);
+    // An edit of another cell recalculates through the same read.
+    grid->OnCellEdited(3, CVarDefGrid::kValue, 0);
+    page.ExchangeData(true);
+    EXPECT_EQ(units(), stored);
 }
 
 TEST(VarDefGrid, TheFormulaDocumentIsEditedInThePageWhileItIsThePreText)

@@ -526,6 +526,10 @@ TEST_F(HostWindowTest, AChangedSourceMarksThePositionStale)
               "Die Ergebnisse sind älter als ihre Eingaben: die von Pos. Pos07_Traeger übernommenen Lasten haben "
               "sich seit der Berechnung geändert. „Berechnen“ (F9) rechnet sie neu.");
     SaveScreen(&window, "Tektra_Pos08_Quelle_geaendert");
+    // The next position, without results, has nothing of this note.
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
+    ASSERT_TRUE(window.OpenPosition(wall));
     ASSERT_TRUE(window.Calculate());
     EXPECT_FALSE(window.OutputAgeNote()->isVisible());
 
@@ -862,7 +866,8 @@ TEST_F(HostWindowTest, LookingAtEveryTabLeavesThePositionUnchanged)
 
 // Every sample position, calculated by `tektra calc` as a script does, then opened in the window and
 // every tab visited: nothing is marked changed, nothing asked, no position file changes by a byte,
-// and the height step (whose sketch needs the calculated drift) still says its results are current.
+// and every position, the height step with its calculated drift among them, still says its results
+// are current.
 TEST_F(HostWindowTest, LookingAtEveryCalculatedSamplePositionChangesNoPositionFile)
 {
     // The height step with a combination norm of the other family: its check warns at every
@@ -896,9 +901,7 @@ TEST_F(HostWindowTest, LookingAtEveryCalculatedSamplePositionChangesNoPositionFi
         window.UpdateModifiedMark();
         EXPECT_FALSE(window.isWindowModified());
         EXPECT_FALSE(window.IsModified());
-        if (position == "Pos04_Hoehensprung.qvx") {
-            EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
-        }
+        EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
     }
     window.close();
     for (const auto& shown : messages.Messages())
