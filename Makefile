@@ -38,11 +38,16 @@ check: build
 
 # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, each run once: a test
 # that fails only sometimes is a fault to mend, not to run again.
+# intercept_tls_get_addr=0: the sanitizer runtimes of GCC up to 13 and LLVM up to 16 take a dynamic TLS
+# block that happens to start 16 bytes past a page boundary for one with glibc's pre-2.25 header and
+# read a length from before it; the leak check then dies ("Tracer caught signal 11") after every test
+# passed, now and then. The blocks themselves are heap memory that the check still scans.
+ASAN_RUN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
 check-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="$(GCC_LINES)" -DCMAKE_C_FLAGS_DEBUG="$(GCC_LINES)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=$(ASAN_RUN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
 # The product once more, compiled file by file and without optimisation (the tests are left out, for

@@ -164,7 +164,9 @@ public:
     bool DrawPolygonPtr(short n, const float* xyz, bool filled) override
     {
         Floats("DrawPolygonPtr", n, xyz, 3 * n).numbers.push_back(double(filled));
-        return CPlotvia3D::DrawPolygonPtr(n, xyz, filled);
+        // Detached, it takes the polygon as a scene would: a refusal here would make the sketches report
+        // a drawing fault that no scene ever had.
+        return Scene() ? CPlotvia3D::DrawPolygonPtr(n, xyz, filled) : true;
     }
     int CreateObject(int n, const float* xy) override
     {

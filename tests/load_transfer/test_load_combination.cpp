@@ -493,7 +493,7 @@ TEST_F(LoadCombination, SnowHeightReachesTheLibraryAsAtLeastOne)
     const std::string snow = "category: Schnee | 0.6 | 0.5 | 0.0 |";
     ASSERT_NE(text.find(snow), std::string::npos);
     text.replace(text.find(snow), snow.size(), "category: Schnee | 0.6 | 0.5 | $h |");
-    fs::remove(env.Path("suite/kombo"));
+    fs::remove_all(env.Path("suite/kombo"));
     fs::create_directories(env.Path("suite/kombo"));
     std::ofstream(env.Path("suite/kombo/sia260.kmb")) << text;
 
@@ -510,7 +510,7 @@ TEST_F(LoadCombination, SnowHeightReachesTheLibraryAsAtLeastOne)
 // A norm the library cannot give is reported once and leaves the stored factors as they were.
 TEST_F(LoadCombination, AnUnavailableNormKeepsTheStoredFactorsAndIsReportedOnce)
 {
-    fs::remove(env.Path("suite/kombo"));
+    fs::remove_all(env.Path("suite/kombo"));
     Doc doc;
     const QVDOM_HELEM lk = QVDOM_AddChildElement(doc.Input(), "lastUeberlagerung");
     const QVDOM_HELEM f = QVDOM_AddChildElement(lk, "sicherheitsbeiwerte");
@@ -568,7 +568,7 @@ TEST_F(LoadCombination, ProtocolsAreStoredInTheDocumentAndTheirFilesRemoved)
     EXPECT_TRUE(messages.Messages().empty());
 
     // A norm whose data are missing: the library writes nothing, and nothing is stored.
-    fs::remove(env.Path("suite/kombo"));
+    fs::remove_all(env.Path("suite/kombo"));
     Doc broken;
     broken.m_lkData.SetNorm(5);
     broken.m_lkData.WriteProtocol();

@@ -30,6 +30,10 @@ public:
         Set("XDG_DATA_HOME", dir_ + "/data");
         Set("QOR_BASE_DIR", dir_ + "/suite");
         std::filesystem::create_directories(dir_ + "/suite/bin");
+        // The combination norms as shipped (a copy: a test may damage its own): a calculation in the
+        // scratch suite then combines as the installed one does.
+        if (const char* source = std::getenv("QOR_SOURCE_DIR"))
+            std::filesystem::copy(std::string(source) + "/data/kombo", dir_ + "/suite/kombo");
     }
     ~ScratchEnv()
     {

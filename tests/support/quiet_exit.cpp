@@ -1,9 +1,9 @@
 // Sanitizer builds: the leak checker stops every thread at exit and reads its stack. Qt's worker
 // threads are detached; the pools' destructors (run at exit) only wait until a worker says it is
-// done, so a worker can still be unmapping its stack while the checker reads it, and the checker
-// dies ("Tracer caught signal 11") after every test has passed. The test mains register this
-// handler before Qt creates its pools, so it runs after their destructors and before the leak check,
-// and waits (a few seconds at most) until the main thread is the only one left.
+// done, so a worker can still be tearing down its stack while the checker looks at it. The test
+// mains register this handler before Qt creates its pools, so it runs after their destructors and
+// before the leak check, and waits (a few seconds at most) until the main thread is the only one
+// left. (The checker's own crash on dynamic TLS blocks is a runtime flag: see check-asan.)
 #include "quiet_exit.h"
 
 #if defined(__SANITIZE_ADDRESS__)

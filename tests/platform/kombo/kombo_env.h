@@ -1,21 +1,11 @@
 #pragma once
-// A scratch suite folder whose kombo/ is the project's data folder, so the library reads the norms
-// as shipped; every per-user path points into the scratch folder too.
-#include <filesystem>
-#include <string>
-
+// A scratch suite folder with the norms as shipped; every per-user path points into it too.
 #include "platform/kombo/kombo.h"
 #include "services/scratch.h"
 
+// Every scratch suite holds the norms as shipped (see ScratchEnv); the name says what a test relies on.
 class KomboEnv : public ScratchEnv
 {
-public:
-    KomboEnv()
-    {
-        const char* source = std::getenv("QOR_SOURCE_DIR");
-        std::filesystem::create_directory_symlink(std::string(source ? source : ".") + "/data/kombo",
-                                                  Path("suite/kombo"));
-    }
 };
 
 // A session that closes itself.

@@ -109,7 +109,7 @@ TEST(KomboLibrary, VariablesSetInTheSessionReachTheFactors)
 TEST(KomboLibrary, MissingDamagedOrForeignDataFilesAreReported)
 {
     KomboEnv env;
-    fs::remove(env.Path("suite/kombo"));
+    fs::remove_all(env.Path("suite/kombo"));
     Session s;
     EXPECT_EQ(KOMBO_SetNorm(s, "EC"), 0);
     EXPECT_TRUE(Contains(KOMBO_GetMessage(s), "können nicht gelesen werden"));
