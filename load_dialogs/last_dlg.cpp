@@ -232,6 +232,17 @@ void CLastDlg::ShowActivePage()
 void CLastDlg::OpenResultsTab()
 {
     CLastPreviewDlg* preview = Preview();
+    // Results of this very input are shown as they stand: a look at them neither runs the check
+    // again (a position whose warnings were accepted would ask on every look) nor rewrites the
+    // pictures its output was printed with. Only results that are missing or older than the input
+    // are calculated here.
+    if (!data_->IsRecalcNeeded()) {
+        if (preview)
+            preview->SelectPreviewTab(CLastPreviewDlg::kTabResults, false);
+        results_->FillResultTree(true);
+        ShowOpenedResults();
+        return;
+    }
     CLastData::CSteu& steu = data_->m_steu;
     steu.skizze2d_datei.clear();
     if (steu.skizze2d && preview) {
@@ -249,7 +260,6 @@ void CLastDlg::OpenResultsTab()
         preview->SelectPreviewTab(CLastPreviewDlg::kTabResults, false);
         preview->DrawNote(CLastPreviewDlg::CalculatingNote());
     }
-    data_->ClearInputFingerprint();
     data_->m_resultSketchDrawn = -1;
     const CBaseData::CCalcOutcome outcome = data_->Calculate(false, true);
     // The calculation has ended: its note goes, whatever is drawn (or noted) next.
@@ -261,6 +271,11 @@ void CLastDlg::OpenResultsTab()
         results_->FillResultTree(true);
     else
         results_->ShowNoResults();
+    ShowOpenedResults();
+}
+
+void CLastDlg::ShowOpenedResults()
+{
     SendRtfTip(TipFile(kTabResults));
     results_->SetSketchFollowsSelection(true);
     data_->m_resultSketchDrawn = -1;

@@ -90,8 +90,11 @@ private:
     // changedOnly leaves an editor open whose text is still the one it started with: the data are
     // the same either way, and the user's place in the grid stays.
     void EndCellEdits(bool changedOnly = false);
-    // Runs the calculation of a newly opened results tab.
+    // Fills a newly opened results tab: with the stored results when they are current, else by
+    // calculating.
     void OpenResultsTab();
+    // The results page's tip and its sketch, once the tree is filled.
+    void ShowOpenedResults();
     // The input pages in the order the dialog walks them.
     CLastPage* Page(int tab) const { return tab >= 0 && tab < 5 ? pages_[tab] : nullptr; }
 

@@ -885,9 +885,10 @@ TEST_F(HostWindowTest, LookingAtEveryCalculatedSamplePositionChangesNoPositionFi
     const std::string host = std::string(std::getenv("QOR_SUITE_DIR")) + "/bin/tektra";
     ASSERT_EQ(std::system(("env -u QOR_BASE_DIR QOR_HEADLESS=1 '" + host + "' calc" + args + " >/dev/null 2>&1").c_str()), 0)
         << "every sample position calculates";
+    // Every file of the project: the positions, their outputs and the pictures printed in them.
     std::map<std::string, std::string> before;
     for (const auto& entry : fs::directory_iterator(project))
-        if (entry.path().extension() == ".qvx")
+        if (entry.is_regular_file())
             before[entry.path().filename().string()] = FileBytes(entry.path().string());
 
     QorScriptedMessages messages;
@@ -906,6 +907,8 @@ TEST_F(HostWindowTest, LookingAtEveryCalculatedSamplePositionChangesNoPositionFi
     window.close();
     for (const auto& shown : messages.Messages())
         ADD_FAILURE() << "asked: " << shown.text;
+    for (const std::string& title : messages.Dialogs())
+        ADD_FAILURE() << "opened: " << title;
     for (const auto& [name, bytes] : before)
         EXPECT_TRUE(bytes == FileBytes(project + "/" + name)) << "changed: " << name;
 }
