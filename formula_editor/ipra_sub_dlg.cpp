@@ -729,6 +729,7 @@ void CiPRASubDlg::SingleValueImport()
         return;
     CDlgSimpleImportVal dlg(this);
     dlg.SetProjectFolder(owner->m_varDef.projectFolder);
+    dlg.SetOwnPosition(owner);
     if (QorRunModal(&dlg) != QDialog::Accepted)
         return;
     m_edit->ReplaceSelection(QString::fromStdString(dlg.m_value.varName));

@@ -56,6 +56,8 @@ void TakeOverValue(CQORGridCtrlLast* grid, CLastData* data, int row, int col, CB
     if (!data)
         return;
     CDlgSimpleImportVal dlg;
+    // A working copy has no file: the position is the document it was made from.
+    dlg.SetOwnPosition(keeper ? keeper : data);
     if (QorRunModal(&dlg) != IDOK)
         return;
     grid->ExchangeData(true);

@@ -189,6 +189,12 @@ CImportValDlgBase::CImportValDlgBase(QWidget* parent) : CQorDialog(parent)
 
 CImportValDlgBase::~CImportValDlgBase() = default;
 
+void CImportValDlgBase::SetOwnPosition(const CBaseData* document)
+{
+    const QVDOM_HDOC doc = document ? document->GetDocHandle() : 0;
+    m_ownPosition = doc ? QVDOM_GetCompleteFileName(doc) : std::string();
+}
+
 std::string CImportValDlgBase::ProjectFolder() const
 {
     if (!m_projectFolder.empty())
@@ -341,7 +347,12 @@ void CImportValDlgBase::FillExportTree(const std::string& fileName)
             begin = end + 1;
         }
     };
-    if (const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str())) {
+    std::error_code ec;
+    if (!m_ownPosition.empty() && std::filesystem::equivalent(path, m_ownPosition, ec)) {
+        addMessage("Position '%s':\nIn diese Position wird übernommen.\nIhre eigenen Ergebnisse kann sie "
+                   "nicht\nals Eingabe übernehmen.",
+                   name);
+    } else if (const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str())) {
         if (const QVDOM_HELEM root = QVDOM_GetRootElement(doc)) {
             const QVDOM_HELEM exports = QVDOM_FindFirstChild(root, "exports");
             if (exports && InputChangedSinceCalculation(doc)) {
@@ -545,6 +556,8 @@ void CDlgImportVal::OnInitDialog()
     }
     if (m_document && m_projectFolder.empty())
         m_projectFolder = m_document->m_varDef.projectFolder;
+    if (m_document && m_ownPosition.empty())
+        SetOwnPosition(m_document);
     SetUpControls(kImportValTexts.section);
     if (!m_tree || !m_grid)
         return;

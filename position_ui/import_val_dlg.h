@@ -79,6 +79,9 @@ public:
     // the program database (the module's when not set).
     void SetProjectFolder(const std::string& folder) { m_projectFolder = folder; }
     void SetProgDB(CProgDB* db) { m_progDB = db; }
+    // The position the values go into (its file): it stays listed, but offers none of its own
+    // results, which would make its input depend on its own last calculation.
+    void SetOwnPosition(const CBaseData* document);
 
     // Selects and focuses the position's list item and shows its exports.
     void SelectPosition(const std::string& name);
@@ -116,6 +119,7 @@ protected:
     std::vector<CImportData::ImpVal> m_posValues;                  // index = item data - 1
     StringArray m_lines;                                           // the tree line of each value
     std::string m_projectFolder;
+    std::string m_ownPosition;                                     // the file values go into
     CProgDB* m_progDB = nullptr;
     bool m_filling = false;
 };

@@ -297,6 +297,41 @@ TEST_F(ImportDialogTest, OnlyNamesOfTheFolderListingAreOpened)
     EXPECT_EQ(dlg.m_value.varName, "Tr_ger___A");
 }
 
+// The position values go into is listed like any other, but takes none of its own results: its input
+// would follow its own last calculation. Both dialogs know it, by its file, whatever name opened it.
+TEST_F(ImportDialogTest, ThePositionItselfOffersNoValues)
+{
+    const QVDOM_HDOC file = QVDOM_OpenDoc((project + "/./1 OG.qvx").c_str());
+    ASSERT_TRUE(file);
+    CLastData doc;
+    doc.SetDocHandle(file);
+    doc.m_varDef.projectFolder = project;
+    const std::vector<std::string> refused = {"Position '1 OG':", "In diese Position wird übernommen.",
+                                              "Ihre eigenen Ergebnisse kann sie nicht", "als Eingabe übernehmen."};
+    CDlgSimpleImportVal simple;
+    simple.SetOwnPosition(&doc);
+    Prepare(simple);
+    EXPECT_EQ(simple.ListedPositions(), (StringArray{"1 OG", "ohne", "Träger ü"}));
+    simple.SelectPosition("1 OG");
+    EXPECT_EQ(Texts(Model(simple.ExportTree())), refused);
+    Select(simple.ExportTree(), Model(simple.ExportTree())->item(0));
+    simple.accept();
+    EXPECT_EQ(simple.result(), 0);
+    simple.SelectPosition("Träger ü");
+    EXPECT_EQ(Texts(Model(simple.ExportTree())), (std::vector<std::string>{"Auflager A [kN] =  12.25"}));
+
+    CDlgImportVal dlg;
+    dlg.SetDocument(&doc);
+    dlg.SetProgDB(&db);
+    dlg.InitDialog();
+    dlg.SelectPosition("1 OG");
+    EXPECT_EQ(Texts(Model(dlg.ExportTree())), refused);
+    dlg.show();
+    EXPECT_FALSE(SaveScreen(&dlg, "DlgImportVal_ownPosition").empty());
+    doc.SetDocHandle(0);
+    QVDOM_CloseDoc(file);
+}
+
 TEST_F(ImportDialogTest, ImportDialogTogglesValuesAndMergesTheSetOnOk)
 {
     CLastData doc;
