@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "base/units.h"
 #include "host/last_data.h"
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
@@ -27,7 +28,8 @@ EarthPressureValues ReadEarthPressure(const CLastData& data)
     // the same is drawn with the water no higher than the backfill, never above the wall's crest.
     // (A new position without a height yet keeps its water as entered.)
     const double hE = e.hE.GetValue(), hW = hE > 0.0 ? std::clamp(e.hW.GetValue(), 0.0, hE) : e.hW.GetValue();
-    return {100 * hE, 100 * hW, e.alpha.GetValue() * rad, e.beta.GetValue() * rad, e.gv.GetValue(), e.qv.GetValue()};
+    return {MetresToCentimetres(hE), MetresToCentimetres(hW), e.alpha.GetValue() * rad, e.beta.GetValue() * rad,
+            e.gv.GetValue(), e.qv.GetValue()};
 }
 
 // The crest of the wall is drawn this wide (cm) whatever the position.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/last_data.h"
+#include "base/units.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_colors.h"
 #include "painter/sketch_painter.h"
@@ -39,9 +40,9 @@ ComponentRows RowsOfComponent(const CLastData::CEinzelBtl& e)
 void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEinzelBtl& e, XY lo, XY hi, double step,
                          double aboveY)
 {
-    const double dist1 = 100 * e.Dist1.GetValue(), dist2 = 100 * e.Dist2.GetValue();
-    const double e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
-    const double e3 = 100 * e.WidthE3.GetValue(), e4 = 100 * e.WidthE4.GetValue();
+    const double dist1 = MetresToCentimetres(e.Dist1.GetValue()), dist2 = MetresToCentimetres(e.Dist2.GetValue());
+    const double e1 = MetresToCentimetres(e.WidthE1.GetValue()), e2 = MetresToCentimetres(e.WidthE2.GetValue());
+    const double e3 = MetresToCentimetres(e.WidthE3.GetValue()), e4 = MetresToCentimetres(e.WidthE4.GetValue());
     auto clamped = [&](XY a) { return XY(std::clamp(a.x, lo.x, hi.x), std::clamp(a.y, lo.y, hi.y)); };
     auto rects = [&](XY c1, XY c2, XY b1, XY b2) {
         p.SetAttributes(c, 0x000000, 0, 0x000000, 0);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/last_data.h"
+#include "base/units.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
 #include "services/kept_element.h"
@@ -146,8 +147,8 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
 {
     const CLastData::CSteu& steu = data.m_steu;
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
-    const double e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
-    const double e3 = 100 * e.WidthE3.GetValue(), e4 = 100 * e.WidthE4.GetValue();
+    const double e1 = MetresToCentimetres(e.WidthE1.GetValue()), e2 = MetresToCentimetres(e.WidthE2.GetValue());
+    const double e3 = MetresToCentimetres(e.WidthE3.GetValue()), e4 = MetresToCentimetres(e.WidthE4.GetValue());
     XY lower = o.p[36], upper = o.p[37];
     auto widen = [&](double size, XY& lo, XY& hi) {
         WidenForRows(RowsOfHeightStep(c, data, d, o.p, size), d, lo, hi);
@@ -179,7 +180,7 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
         Polygon(p, c, P, {2, 3, 5, 6}, d.fillColour3);
     Polygon(p, c, P, {7, 8, 11}, d.fillColour3);
     // The component in the lower building, its marker held within the building.
-    const double x = P[10].x + 100 * e.Dist1.GetValue();
+    const double x = P[10].x + MetresToCentimetres(e.Dist1.GetValue());
     const bool front = e.Calc != 0 && (e.Dir == 1 || e.Dir == 2);
     if (front) {
         const double s = std::max(20.0, 0.02 * (P[9].x - P[10].x));

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/numtext.h"
+#include "base/units.h"
 #include "host/roof_pitch_check.h"
 #include "painter/sketch_painter.h"
 #include "platform/graph/graph_emf.h"
@@ -449,11 +450,12 @@ void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDe
     if (!c || !(hE > 0))
         return;
     // The section in centimetres, the foot of the back face at the origin, the soil at its left.
-    const double H = 100 * hE, alpha = alphaDeg * std::numbers::pi / 180, beta = betaDeg * std::numbers::pi / 180;
+    const double H = MetresToCentimetres(hE), alpha = alphaDeg * std::numbers::pi / 180,
+                 beta = betaDeg * std::numbers::pi / 180;
     CSketchPainter p;
     const int ids[6] = {0, 0, 0, 0, 0, 0};
-    const EarthPressureRecord wall{.H = H, .h = H, .w = 100 * std::clamp(hW, 0.0, hE), .alpha = alpha, .beta = beta,
-                                   .g = gv, .q = qv, .t = 0.12 * H};
+    const EarthPressureRecord wall{.H = H, .h = H, .w = MetresToCentimetres(std::clamp(hW, 0.0, hE)),
+                                   .alpha = alpha, .beta = beta, .g = gv, .q = qv, .t = 0.12 * H};
     p.DrawEarthPressure(c, wall, ids, true, gv != 0.0 || qv != 0.0, textFactor);
     c->BeginDrawing();
     // The diagram beside the section, on a vertical axis of the wall's height.

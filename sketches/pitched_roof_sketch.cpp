@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/gx_tolerance.h"
+#include "base/units.h"
 #include "host/last_data.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
@@ -98,7 +99,7 @@ bool Same(double a, double b) { return std::fabs(a - b) <= kSameCm; }
 void PlaceComponent(PitchedRoof& r, const CLastData::CEinzelBtl& e, int low, int high, bool duo)
 {
     const XY* P = r.P;
-    const double span = P[r.x8].x - P[r.x7].x, dist = 100 * e.Dist1.GetValue();
+    const double span = P[r.x8].x - P[r.x7].x, dist = MetresToCentimetres(e.Dist1.GetValue());
     r.componentWidth = std::max(25.0, 0.03 * span);
     r.componentX = P[r.x7].x + dist;
     const double xa = r.componentX - r.componentWidth / 2;
@@ -141,7 +142,7 @@ PitchedRoof DescribeMonoPitch(const MonoPitchSketchData& d, const MonoPitchOutli
         r.halves.push_back(h);
 
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
-    const double dist = 100 * e.Dist1.GetValue();
+    const double dist = MetresToCentimetres(e.Dist1.GetValue());
     const bool calc = e.Calc != 0;
     r.supports = {{25, calc && Same(dist, 0)}, {24, calc && dist >= P[8].x - P[7].x - kSameCm}};
     r.frameLow = 26, r.frameHigh = 27;
@@ -187,7 +188,7 @@ PitchedRoof DescribeDuoPitch(const DuoPitchSketchData& d, const DuoPitchOutline&
         r.halves.push_back(right);
 
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
-    const double dist = 100 * e.Dist1.GetValue();
+    const double dist = MetresToCentimetres(e.Dist1.GetValue());
     const bool calc = e.Calc != 0;
     r.supports = {{47, calc && Same(dist, P[8].x - P[7].x)},
                   {48, calc && Same(dist, 0)},
@@ -270,7 +271,8 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
                 p.DrawDirectionSymbol(c, P[s.point], 2, 270.0, "");
     }
     const double x7 = P[r.x7].x, s = r.size5;
-    const double dist = 100 * e.Dist1.GetValue(), e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
+    const double dist = MetresToCentimetres(e.Dist1.GetValue()), e1 = MetresToCentimetres(e.WidthE1.GetValue()),
+                 e2 = MetresToCentimetres(e.WidthE2.GetValue());
     if (e.Calc) {
         const double w = r.componentWidth, xa = r.componentX - w / 2, yR = r.componentTop, x0 = r.componentX;
         p.SetAttributes(c, 0x000000, 0, r.sketchColour, 0);

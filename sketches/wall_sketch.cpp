@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/last_data.h"
+#include "base/units.h"
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_frame.h"
@@ -84,7 +85,8 @@ void DrawComponentInSection(CSketchPainter& p, CPlotvia2D* c, const CLastData::C
                             const XY* P)
 {
     const double t = P[3].x - P[1].x, b = std::max(20.0, 0.02 * (P[3].y - P[1].y));
-    const double dist1 = 100 * e.Dist1.GetValue(), e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
+    const double dist1 = MetresToCentimetres(e.Dist1.GetValue()), e1 = MetresToCentimetres(e.WidthE1.GetValue()),
+                 e2 = MetresToCentimetres(e.WidthE2.GetValue());
     const double y = P[1].y + dist1;
     auto inWall = [&](double v) { return std::clamp(v, P[1].y, P[3].y); };
     p.SetAttributes(c, 0, 0, 0, 0);
@@ -135,7 +137,8 @@ void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
                          const XY* P)
 {
     const double x13 = P[13].x, y13 = P[13].y, x14 = P[14].x, y14 = P[14].y, s = rows.step;
-    const double dist1 = 100 * e.Dist1.GetValue(), e1 = 100 * e.WidthE1.GetValue(), e2 = 100 * e.WidthE2.GetValue();
+    const double dist1 = MetresToCentimetres(e.Dist1.GetValue()), e1 = MetresToCentimetres(e.WidthE1.GetValue()),
+                 e2 = MetresToCentimetres(e.WidthE2.GetValue());
     const std::string t1 = SketchMetres(e.Dist1.GetValue()), tE1 = SketchMetres(e.WidthE1.GetValue()),
                       tE2 = SketchMetres(e.WidthE2.GetValue());
     if (e.Dir == 0) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numtext.h"
+#include "base/units.h"
 #include "host/last_data.h"
 #include "painter/sketch_painter.h"
 #include "sketches/result_sketches.h"
@@ -352,7 +353,7 @@ void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFra
         polygon({2, 4, 6});
     else if (f.joinVariant1)
         polygon({2, 3, 5, 6});
-    const XY from = f.p[7], to(f.p[7].x + 100.0 * r.ls, f.p[7].y);
+    const XY from = f.p[7], to(f.p[7].x + MetresToCentimetres(r.ls), f.p[7].y);
     std::vector<CSketchPainter::DrawnLoad> log;
     if (drawn)
         p.RecordLoads(&log);
