@@ -769,9 +769,14 @@ bool CiPRASubDlg::ExchangeData(bool toData)
             m_keptView = {m_pSubData, file, m_edit->verticalScrollBar()->value(), 0, 0};
             m_edit->GetSelRange(m_keptView.selStart, m_keptView.selEnd);
         }
-        // Only the final paragraph mark: the document holds no text.
-        m_pSubData->isEmpty = m_edit->document()->characterCount() <= 1 ? 1 : 0;
-        m_pSubData->rtfText.SetText(m_edit->StreamOutRtf().toStdString());
+        // A page the user has not edited since it was read keeps the text it was read from: the
+        // control writes the same page in its own form, with the numbers it calculated for showing
+        // it, and a look at the page would otherwise change the position.
+        if (m_edit->document()->isModified()) {
+            // Only the final paragraph mark: the document holds no text.
+            m_pSubData->isEmpty = m_edit->document()->characterCount() <= 1 ? 1 : 0;
+            m_pSubData->rtfText.SetText(m_edit->StreamOutRtf().toStdString());
+        }
         TheRegSettings().SetInt(kSubkey, "iZoom", m_cbZoom->currentIndex());
         return true;
     }
@@ -784,6 +789,11 @@ bool CiPRASubDlg::ExchangeData(bool toData)
         ~Reading() { flag = false; }
     } reading{m_reading};
     const std::string text = m_pSubData->rtfText.GetSize() == 1 ? m_pSubData->rtfText.Text() : std::string();
+    // Reading shows the page calculated, in the control's own form; the position keeps the text it
+    // was read from (none, when it has none) until the user edits the page. A page just made from
+    // the variable table takes the control's form, as below.
+    const bool keepStored = m_pSubData->rtfText.GetSize() <= 1 && !m_pSubData->newFromVarDef;
+    const int storedEmpty = m_pSubData->isEmpty;
     m_edit->StreamInRtf(QByteArray::fromStdString(text));
     if (m_pSubData->newFromVarDef) {
         // A text made from the variable definitions takes the control's own form once.
@@ -804,6 +814,12 @@ bool CiPRASubDlg::ExchangeData(bool toData)
         ScrollTo(kept.scroll);
     m_edit->viewport()->update();
     UpdateToolbarState();
+    if (keepStored) {
+        m_pSubData->rtfText.SetText(text);
+        m_pSubData->isEmpty = storedEmpty;
+    }
+    // What reading and calculating put on the page is no edit of the user's.
+    m_edit->document()->setModified(false);
     return true;
 }
 

@@ -133,8 +133,15 @@ void CBaseData::CalcExports()
         return;
     const QVDOM_HELEM exports = FindOrAdd(root, "exports");
     m_varDef.WriteExportValues(exports);
-    if (m_iPRA.rtfText.GetSize() == 1)
+    if (m_iPRA.rtfText.GetSize() == 1) {
+        // The formula page goes back with the results the calculation wrote into it. They come from
+        // the same input: results that were current stay current, or the saved position would say
+        // it changed since its calculation.
+        const bool current = !IsRecalcNeeded();
         m_iPRA.WriteXml(FindOrAdd(input, "iPRA"), exports);
+        if (current)
+            StoreInputFingerprint();
+    }
 }
 
 void CBaseData::OpenOutput()

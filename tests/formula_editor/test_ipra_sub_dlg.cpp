@@ -104,6 +104,35 @@ TEST_F(EditorWindow, PageTypedCalculatedStoredAndReadBackKeepsItsFormulas)
     EXPECT_EQ(doc.m_iPRA.rtfText.Text(), stored);
 }
 
+// A page read and handed back without an edit is the text it was read from, byte for byte, though
+// the window shows it calculated and writes it in a form of its own (the position would otherwise
+// change by being looked at); a position without a page gets none. An edit is stored.
+TEST_F(EditorWindow, APageLookedAtIsHandedBackAsItWasRead)
+{
+    // As a calculation without a window stores it: the result with a point, a header of its own.
+    const std::string stored = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red7\\green13\\blue255;}"
+                               "\\f0\\fs20 {\\cf1 b = 2*3 = 6.00}\\par }";
+    doc.m_iPRA.rtfText.SetText(stored);
+    doc.m_iPRA.isEmpty = 0;
+    auto w = Open();
+    EXPECT_TRUE(Plain(*w).contains("b = 2*3 = 6,00")) << Plain(*w).toStdString();
+    ASSERT_TRUE(w->ExchangeData(true));
+    EXPECT_EQ(doc.m_iPRA.rtfText.Text(), stored);
+    EXPECT_EQ(doc.m_iPRA.isEmpty, 0);
+
+    Key(*w, Qt::Key_End, Qt::ControlModifier);
+    Type(*w, "x");
+    ASSERT_TRUE(w->ExchangeData(true));
+    EXPECT_NE(doc.m_iPRA.rtfText.Text(), stored);
+    EXPECT_TRUE(Plain(*w).endsWith("x")) << Plain(*w).toStdString();
+    w.reset();
+
+    EditorDoc none;
+    auto empty = Open(&none.m_iPRA);
+    ASSERT_TRUE(empty->ExchangeData(true));
+    EXPECT_EQ(none.m_iPRA.rtfText.GetSize(), 0);
+}
+
 // Through the keys: F9 calculates with the cursor in the text; a line ending in "=" gets its result
 // with two decimals, a number typed with a comma keeps it; a line that cannot be computed shows
 // why and no number, and so does every line that uses it; a second run gives the same page.

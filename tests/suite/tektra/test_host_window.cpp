@@ -865,9 +865,10 @@ TEST_F(HostWindowTest, LookingAtEveryTabLeavesThePositionUnchanged)
 }
 
 // Every sample position, calculated by `tektra calc` as a script does, then opened in the window and
-// every tab visited: nothing is marked changed, nothing asked, no position file changes by a byte,
-// and every position, the height step with its calculated drift among them, still says its results
-// are current.
+// every tab visited: nothing is marked changed, nothing asked, no file of the project changes by a
+// byte, and every position, the height step with its calculated drift among them, still says its
+// results are current. Once with the formula document off and once with the sample project's own
+// settings, which switch it on.
 TEST_F(HostWindowTest, LookingAtEveryCalculatedSamplePositionChangesNoPositionFile)
 {
     // The height step with a combination norm of the other family: its check warns at every
@@ -882,35 +883,49 @@ TEST_F(HostWindowTest, LookingAtEveryCalculatedSamplePositionChangesNoPositionFi
         }
     std::sort(positions.begin(), positions.end());
     ASSERT_EQ(positions.size(), 8u);
-    const std::string host = std::string(std::getenv("QOR_SUITE_DIR")) + "/bin/tektra";
-    ASSERT_EQ(std::system(("env -u QOR_BASE_DIR QOR_HEADLESS=1 '" + host + "' calc" + args + " >/dev/null 2>&1").c_str()), 0)
-        << "every sample position calculates";
-    // Every file of the project: the positions, their outputs and the pictures printed in them.
-    std::map<std::string, std::string> before;
-    for (const auto& entry : fs::directory_iterator(project))
-        if (entry.is_regular_file())
-            before[entry.path().filename().string()] = FileBytes(entry.path().string());
+    const std::string registry = std::getenv("QOR_REGISTRY");
+    const bool hadSettings = fs::exists(registry);
+    const std::string settingsBefore = FileBytes(registry);
+    for (const bool sampleSettings : {false, true}) {
+        SCOPED_TRACE(sampleSettings ? "the sample project's settings" : "the formula document off");
+        if (sampleSettings)
+            fs::copy_file(std::string(std::getenv("QOR_SOURCE_DIR")) + "/data/samples/Einstellungen.xml", registry,
+                          fs::copy_options::overwrite_existing);
+        const std::string host = std::string(std::getenv("QOR_SUITE_DIR")) + "/bin/tektra";
+        ASSERT_EQ(std::system(("env -u QOR_BASE_DIR QOR_HEADLESS=1 '" + host + "' calc" + args + " >/dev/null 2>&1").c_str()),
+                  0)
+            << "every sample position calculates";
+        // Every file of the project: the positions, their outputs and the pictures printed in them.
+        std::map<std::string, std::string> before;
+        for (const auto& entry : fs::directory_iterator(project))
+            if (entry.is_regular_file())
+                before[entry.path().filename().string()] = FileBytes(entry.path().string());
 
-    QorScriptedMessages messages;
-    HostWindow window(*s_module);
-    ShowActive(window);
-    window.OpenProject(project);
-    for (const std::string& position : positions) {
-        SCOPED_TRACE(position);
-        ASSERT_TRUE(window.OpenPosition(position));
-        VisitEveryTab(window);
-        window.UpdateModifiedMark();
-        EXPECT_FALSE(window.isWindowModified());
-        EXPECT_FALSE(window.IsModified());
-        EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
+        QorScriptedMessages messages;
+        HostWindow window(*s_module);
+        ShowActive(window);
+        window.OpenProject(project);
+        for (const std::string& position : positions) {
+            SCOPED_TRACE(position);
+            ASSERT_TRUE(window.OpenPosition(position));
+            VisitEveryTab(window);
+            window.UpdateModifiedMark();
+            EXPECT_FALSE(window.isWindowModified());
+            EXPECT_FALSE(window.IsModified());
+            EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
+        }
+        window.close();
+        for (const auto& shown : messages.Messages())
+            ADD_FAILURE() << "asked: " << shown.text;
+        for (const std::string& title : messages.Dialogs())
+            ADD_FAILURE() << "opened: " << title;
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(bytes == FileBytes(project + "/" + name)) << "changed: " << name;
     }
-    window.close();
-    for (const auto& shown : messages.Messages())
-        ADD_FAILURE() << "asked: " << shown.text;
-    for (const std::string& title : messages.Dialogs())
-        ADD_FAILURE() << "opened: " << title;
-    for (const auto& [name, bytes] : before)
-        EXPECT_TRUE(bytes == FileBytes(project + "/" + name)) << "changed: " << name;
+    if (hadSettings)
+        std::ofstream(registry, std::ios::binary | std::ios::trunc) << settingsBefore;
+    else
+        fs::remove(registry);
 }
 
 // After looking at every tab and F9 the position names its sketch pictures relative to its folder:
