@@ -4,6 +4,7 @@
 #include "suite/pevaout/pevaout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -29,6 +30,24 @@ namespace {
 
 // A protocol file handed over in `rtfFiles` larger than this is left out, not read.
 constexpr int kMaxEmbeddedRtf = 32 * 1024 * 1024;
+
+// The control words after which no paragraph is left open.
+constexpr std::string_view kParagraphEnds[] = {"\\par", "\\row", "\\page", "\\sect"};
+
+// An embedded document's text starts from plain formatting, not from the bold of the heading above
+// it, and its last paragraph is ended: a formula page written by the editor ends its last line
+// without a paragraph mark, which would otherwise run into the next heading.
+std::string AsParagraphs(const std::string& rtf)
+{
+    size_t end = rtf.size();
+    auto trailing = [](char c) { return c == '}' || c == '\0' || std::isspace(static_cast<unsigned char>(c)); };
+    while (end > 0 && trailing(rtf[end - 1]))
+        --end;
+    const std::string_view body(rtf.data(), end);
+    const bool ended = std::any_of(std::begin(kParagraphEnds), std::end(kParagraphEnds),
+                                   [&](std::string_view word) { return body.ends_with(word); });
+    return "{\\pard\\plain " + rtf + (ended ? "" : "\\par") + "}";
+}
 
 }  // namespace
 
@@ -112,7 +131,7 @@ void PrintRtfFiles(Printer& p, QVDOM_HELEM root, const std::vector<std::pair<con
             continue;
         bytes.resize(static_cast<size_t>(std::min(got, length)));
         p.Heading(rtfout::Heading2, title);
-        p.m_out.AppendRtf(bytes);
+        p.m_out.AppendRtf(AsParagraphs(bytes));
     }
 }
 

@@ -629,6 +629,35 @@ TEST_F(PevaOutTest, AFormulaPageIsHeadedAsOne)
     }
 }
 
+// A page as the formula editor writes it (no \\plain, its last line without a paragraph mark) starts
+// from plain text, not from the bold of the heading above it, and its last line ends before the next
+// heading; a page that ends its paragraphs gets no empty one.
+TEST_F(PevaOutTest, AnEmbeddedPageKeepsItsOwnFormattingAndEndsItsLastLine)
+{
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "last line ended" : "last line open");
+        const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Nachweis.qvx");
+        AddResult(doc);
+        const QVDOM_HELEM files = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "rtfFiles");
+        const std::string page = std::string("{\\rtf1\\ansi\\viewkind4\\f0\\fs20\r\n\\pard\\sa60 ANFANG\\par\r\n\\pard ENDE") +
+                                 (ended ? "\\par" : "") + "\r\n}\r\n";
+        QVDOM_SetBinData(files, "vardef", static_cast<int>(page.size()), page.data(), 1);
+        QVDOM_SetInt(files, "vardefFormelblatt", 1);
+        const std::string rtf = Run(doc, dir_ / "Nachweis.rtf");
+        QVDOM_CloseDoc(doc);
+        ASSERT_TRUE(WellFormedRtf(rtf));
+        const size_t heading = rtf.find("{Formelblatt}\\par"), first = rtf.find("ANFANG"), last = rtf.find("ENDE"),
+                     next = rtf.find("{Eingabe}\\par");
+        ASSERT_TRUE(heading != std::string::npos && first != std::string::npos && next != std::string::npos);
+        EXPECT_NE(rtf.substr(heading, first - heading).find("\\plain"), std::string::npos);
+        const std::string between = rtf.substr(last, next - last);
+        size_t marks = 0;
+        for (size_t at = between.find("\\par"); at != std::string::npos; at = between.find("\\par", at + 1))
+            marks += between.compare(at, 5, "\\pard") != 0;
+        EXPECT_EQ(marks, 1u) << between;
+    }
+}
+
 // A sketch the user turned off stays out of the output although an earlier run's picture still lies
 // beside it; the file itself is left alone (it may not be ours). The other sketch is still embedded.
 // A picture the run did not write for this output (`rtfFiles` names none) is never embedded: it may
