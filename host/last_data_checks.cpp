@@ -1,6 +1,7 @@
 // The input check before a calculation, and the way from an item code (a sketch object, a button
 // of the pages) to its input.
 #include <algorithm>
+#include <filesystem>
 
 #include "base/numtext.h"
 #include "host/combination_norm_family.h"
@@ -187,15 +188,23 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
 // source's old results: taken all the same (the source may be meant to stay so), but never silently.
 void CLastData::AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) const
 {
+    // A value the position took from itself (the dialogs no longer offer that; older files may hold
+    // one) follows its own last calculation.
+    const std::string own = m_hDoc ? std::filesystem::path(QVDOM_GetCompleteFileName(m_hDoc)).stem().string() : "";
+    std::string fromItself;
     std::vector<std::pair<std::string, std::string>> stale;  // source, its values taken over
     for (int i = 0; i < m_varDef.GetSize(); ++i) {
         const CVarDef::CVarDefEntry* slot = m_varDef.GetAt(i);
         if (!slot || slot->kind != CVarDef::KindImpVal)
             continue;
         const CImportData::ImpVal& imp = static_cast<const CVarDef::CVarDefImpVal*>(slot)->impVal;
+        const std::string source = imp.varPath.substr(0, imp.varPath.find('\\'));
+        if (!own.empty() && source == own) {
+            fromItself += (fromItself.empty() ? "" : ", ") + imp.varName;
+            continue;
+        }
         if (!imp.sourceStale)
             continue;
-        const std::string source = imp.varPath.substr(0, imp.varPath.find('\\'));
         auto it = std::find_if(stale.begin(), stale.end(), [&](const auto& s) { return s.first == source; });
         if (it == stale.end())
             stale.emplace_back(source, imp.varName);
@@ -207,6 +216,12 @@ void CLastData::AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) cons
                          "Wertübernahme: Pos. " + source + " wurde nach ihrer Berechnung geändert, die übernommenen "
                              "Werte (" + names + ") stammen aus ihren alten Ergebnissen. Erst Pos. " + source +
                              " berechnen, dann diese Position.",
+                         -1, nullptr, -1, -1);
+    if (!fromItself.empty())
+        list->AddMessage(CPlauCtrlV2::kWarning,
+                         "Wertübernahme: die Werte (" + fromItself + ") stammen aus dieser Position selbst; mit "
+                             "ihnen folgt die Eingabe der eigenen letzten Berechnung. Bitte aus der Variablentabelle "
+                             "entfernen.",
                          -1, nullptr, -1, -1);
 }
 

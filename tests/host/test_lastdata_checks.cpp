@@ -209,6 +209,7 @@ TEST(LastChecks, MixedStandardsAndADisagreeingRoofAreWarnings)
 
 // Values taken over from a source changed after its calculation come from its old results: taken, as
 // always, but the check warns, naming the source and the values; a current source raises nothing.
+// Values the position took from itself are warned about too.
 TEST(LastChecks, ValuesTakenFromASourceChangedAfterItsCalculationAreWarned)
 {
     const std::string folder = LastTestFolder();
@@ -263,6 +264,18 @@ TEST(LastChecks, ValuesTakenFromASourceChangedAfterItsCalculationAreWarned)
     EXPECT_DOUBLE_EQ(values[0].value, 0.85) << "the value is taken all the same";
     writeSource("Dach", false);
     EXPECT_TRUE(staleWarnings().empty()) << "calculated again: nothing to warn";
+
+    // A value the position took from itself (an older file may hold one) is named, the source current
+    // or not.
+    const QVDOM_HDOC own = QVDOM_OpenDoc((folder + "/Wand.qvx").c_str());
+    ASSERT_TRUE(own);
+    data.SetDocHandle(own);
+    EXPECT_EQ(staleWarnings(), std::vector<std::string>{
+                                   "Wertübernahme: die Werte (sk_W) stammen aus dieser Position selbst; mit ihnen "
+                                   "folgt die Eingabe der eigenen letzten Berechnung. Bitte aus der Variablentabelle "
+                                   "entfernen."});
+    data.SetDocHandle(0);
+    QVDOM_CloseDoc(own);
 }
 
 TEST(LastItems, EachCodeLeadsToItsInput)
