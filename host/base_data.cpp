@@ -35,6 +35,14 @@ int SettingInt(const char* name, int defaultValue)
     return value;
 }
 
+// Whether the formula page is the position's pre-text, calculated with it. Only then are its values
+// exported: otherwise no calculation computes them, and the numbers the file holds would be offered to
+// other positions as results.
+bool FormulaPageInUse(const std::string& progName)
+{
+    return progName == "iPRA" || (SettingInt("biPRA", 0) && progName != "ZEPA");
+}
+
 }  // namespace
 
 CBaseData::CBaseData() : m_iPRA(this), m_lkData(&m_hDoc)
@@ -138,7 +146,7 @@ void CBaseData::CalcExports()
         // the same input: results that were current stay current, or the saved position would say
         // it changed since its calculation.
         const bool current = !IsRecalcNeeded();
-        m_iPRA.WriteXml(FindOrAdd(input, "iPRA"), exports);
+        m_iPRA.WriteXml(FindOrAdd(input, "iPRA"), FormulaPageInUse(m_progName) ? exports : 0);
         if (current)
             StoreInputFingerprint();
     }
@@ -348,7 +356,7 @@ void CBaseData::WriteDocument(QVDOM_HDOC doc)
     const QVDOM_HELEM exports = FindOrAdd(root, "exports");
     m_varDef.WriteExportValues(exports);
     if (m_iPRA.rtfText.GetSize() == 1)
-        m_iPRA.WriteXml(FindOrAdd(input, "iPRA"), exports);
+        m_iPRA.WriteXml(FindOrAdd(input, "iPRA"), FormulaPageInUse(m_progName) ? exports : 0);
 
     QVDOM_SetInt(input, "nPage", m_firstPage);
     QVDOM_SetString(input, "freeText", m_freeText.c_str());

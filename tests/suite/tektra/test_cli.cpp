@@ -689,6 +689,35 @@ TEST_F(TektraProject, CalcKeepsTheFormulaDocumentsLibraryModule)
     EXPECT_EQ(FormulaDocText(path, "sLibModul"), "Holzbau\\Sparren");
 }
 
+// With the formula document off, the formula page is not calculated: its values are not exported,
+// where another position would take the numbers the file holds (the sample's M = 0) for results.
+// With it on, they are, as computed.
+TEST_F(TektraProject, TheFormulaPageExportsOnlyValuesItComputed)
+{
+    const std::string name = "Pos09_Flachdach_Nachweis.qvx", path = folder + "/" + name;
+    const auto exported = [&path]() -> std::string {
+        const std::string file = ReadFile(path);
+        const size_t exports = file.find("<exports");
+        const size_t folder = file.find("<folder desc=\"Pfette\"", exports);
+        if (exports == std::string::npos || folder == std::string::npos)
+            return "";
+        const size_t value = file.find("val=\"", folder);
+        return file.substr(value + 5, file.find('"', value + 5) - value - 5);
+    };
+    const RunResult off = Tektra("calc " + Quoted(name));
+    ASSERT_EQ(WEXITSTATUS(off.status), 0) << off.out << off.err;
+    EXPECT_EQ(exported(), "");
+
+    const std::string registry = base + "/registry.xml";
+    std::filesystem::copy_file(folder + "/Einstellungen.xml", registry);
+    const RunResult on = Tektra("calc " + Quoted(name), "env QOR_REGISTRY='" + registry + "' ");
+    ASSERT_EQ(WEXITSTATUS(on.status), 0) << on.out << on.err;
+    const std::string value = exported();
+    double moment = 0;
+    std::from_chars(value.data(), value.data() + value.size(), moment);
+    EXPECT_NEAR(moment, 16.4475, 1e-9) << value;
+}
+
 // A formula page with lines that have no value is a proof not done: the report names the first and
 // the exit status says so; mended, the position counts as calculated again.
 TEST_F(TektraProject, CalcCountsTheLinesOfTheFormulaPageThatHaveNoValue)
