@@ -76,6 +76,16 @@ Outcome Compute(CQORParser* parser, const std::string& text)
     return o;
 }
 
+// A warning as the line's RTF holds it: its brackets written as escaped characters, so that the
+// first ']' behind "[(" is the warning's own end, and no part of it reads as a unit or a result.
+std::string WarningRtf(const std::string& message)
+{
+    std::string rtf = rtfout::EscapeText(message);
+    qor::ReplaceAllText(rtf, "[", "\\'5b");
+    qor::ReplaceAllText(rtf, "]", "\\'5d");
+    return rtf;
+}
+
 void Fail(CiPRARichEditCtrl::CFormula& f, const CQORParser::CParserWarning& why)
 {
     f.failed = true;
@@ -374,7 +384,9 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
     f.warning = {0, ""};
     f.failed = false;
     f.value = 0;
-    if (f.kind < 2 || f.kind > 4)
+    if (!f.unreadable.empty())
+        Fail(f, {0, Translated(f.unreadable.c_str())});
+    else if (f.kind < 2 || f.kind > 4)
         return;
     const bool annotates = CallsAnnotatingFunction(f.expression);
     // A line over a value that was not computed is not computed either, and says which value.
@@ -406,8 +418,11 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             f.result = PageNumber(o.value, f.decimals);
         }
     }
+    // A failed line shows no number; its slot keeps the line's decimals as "#,##", so that the
+    // line reads the same on the next run and its value, once computed, is written as before.
     if (f.failed)
-        f.result.clear();
+        f.result = f.decimals > 0 ? "#" + std::string(1, UsersDecimalSeparator()) + std::string(static_cast<size_t>(f.decimals), '#')
+                                  : "#";
     if (failedNames && f.kind != 3 && !f.name.empty()) {
         if (f.failed)
             failedNames->insert(f.name);
@@ -435,7 +450,9 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
     const size_t oldEnd = old == std::string::npos ? old : rtf.find(")]", old);
     if (oldEnd != std::string::npos) {
         // With the blank put before a warning at the end of a line without a result.
-        const size_t from = old > 0 && rtf[old - 1] == ' ' && !slot ? old - 1 : old;
+        // So does the blank between a result and its warning.
+        const bool behindResult = old >= 11 && rtf.compare(old - 11, 10, "$$RESULT$$") == 0;
+        const size_t from = old > 0 && rtf[old - 1] == ' ' && (!slot || behindResult) ? old - 1 : old;
         rtf.erase(from, oldEnd + 2 - from);
     }
     // The verdict of an earlier run stands beside no value.
@@ -464,7 +481,7 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             const bool delimited = at < rtf.size() && (rtf[at] == '\\' || (at > 0 && rtf[at] == ' '));
             rtf.insert(at, delimited ? "\\ulwave" : "\\ulwave ");
             rtf += "\\ulnone ";
-            warningText = "[(" + rtfout::EscapeText(f.warning.message) + ")]";
+            warningText = "[(" + WarningRtf(f.warning.message) + ")]";
         }
     }
     const size_t marker = rtf.find("$$RESULT$$");
@@ -477,7 +494,7 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
         }
         return;
     }
-    std::string text = f.result + warningText;
+    std::string text = f.result + (f.result.empty() || warningText.empty() ? "" : " ") + warningText;
     if (f.openSlot) {
         // Behind the "=" with a blank, and apart from a unit that follows.
         text.insert(0, " ");
