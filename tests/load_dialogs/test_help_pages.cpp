@@ -2,6 +2,7 @@
 // from it shows a page of its own, and each page names every field as its dialog shows it.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <QAbstractButton>
@@ -137,39 +138,25 @@ struct HelpDialog
     std::function<CQorDialog*(CLastData*)> make;
 };
 
+template <class Dialog>
+CQorDialog* Made(CLastData* data)
+{
+    auto* dlg = new Dialog;
+    if constexpr (std::is_same_v<Dialog, CDlgAllg>)
+        dlg->SetDocument(data);
+    else
+        dlg->SetData(data);
+    return dlg;
+}
+
 const std::vector<HelpDialog>& HelpDialogs()
 {
     static const std::vector<HelpDialog> dialogs = {
-        {"Normsteuerwerte", "Normsteuerwerte.html",
-         [](CLastData* d) {
-             auto* dlg = new CLastNormsteu;
-             dlg->SetData(d);
-             return dlg;
-         }},
-        {"Allgemeine Einstellungen", "Ausgabesteuerung Allgemeines.html",
-         [](CLastData* d) {
-             auto* dlg = new CDlgAllg;
-             dlg->SetDocument(d);
-             return dlg;
-         }},
-        {"Ausgabesteuerung Schnee und Wind", "Ausgabesteuerung Wind.html",
-         [](CLastData* d) {
-             auto* dlg = new CLastWindAusgDlg;
-             dlg->SetData(d);
-             return dlg;
-         }},
-        {"Ausgabesteuerung Höhensprung", "Ausgabesteuerung Wind.html",
-         [](CLastData* d) {
-             auto* dlg = new CLastWindAusgN2Dlg;
-             dlg->SetData(d);
-             return dlg;
-         }},
-        {"Ausgabesteuerung Erddruck", "Ausgabesteuerung Erddruck.html",
-         [](CLastData* d) {
-             auto* dlg = new CLastErddruckAusgDlg;
-             dlg->SetData(d);
-             return dlg;
-         }},
+        {"Normsteuerwerte", "Normsteuerwerte.html", Made<CLastNormsteu>},
+        {"Allgemeine Einstellungen", "Ausgabesteuerung Allgemeines.html", Made<CDlgAllg>},
+        {"Ausgabesteuerung Schnee und Wind", "Ausgabesteuerung Wind.html", Made<CLastWindAusgDlg>},
+        {"Ausgabesteuerung Höhensprung", "Ausgabesteuerung Wind.html", Made<CLastWindAusgN2Dlg>},
+        {"Ausgabesteuerung Erddruck", "Ausgabesteuerung Erddruck.html", Made<CLastErddruckAusgDlg>},
     };
     return dialogs;
 }
@@ -237,8 +224,7 @@ TEST(HelpPages, TheContentsLinkEveryPage)
     const QString contents = QString::fromUtf8(file.readAll());
     const QDir folder(QString::fromStdString(GetSuiteBaseDir() + "/help"));
     for (const QString& page : folder.entryList({"*.html"}, QDir::Files)) {
-        if (page != "Inhalt.html")
-            EXPECT_TRUE(contents.contains("href=\"" + page + "\"")) << page.toStdString();
+        EXPECT_TRUE(page == "Inhalt.html" || contents.contains("href=\"" + page + "\"")) << page.toStdString();
     }
 }
 
