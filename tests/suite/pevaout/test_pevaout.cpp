@@ -629,6 +629,38 @@ TEST_F(PevaOutTest, AFormulaPageIsHeadedAsOne)
     }
 }
 
+// An empty pre-text, as the editor writes it (its tables, an empty paragraph), gets no heading; a
+// page holding only a special character or a picture does.
+TEST_F(PevaOutTest, AnEmptyFormulaPageGetsNoHeading)
+{
+    const struct
+    {
+        const char* page;
+        bool headed;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue255;}"
+         "{\\*\\generator Riched20;}\\viewkind4\\uc1\\pard\\f0\\fs20\\par\r\n}\r\n",
+         false},
+        {"{\\rtf1\\ansi\\pard\\par\\par}", false},
+        {"{\\rtf1\\ansi\\pard\\u945?\\par}", true},
+        {"{\\rtf1\\ansi\\pard{\\pict\\wmetafile8 0100}\\par}", true},
+        {"{\\rtf1\\ansi\\pard x\\par}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Nachweis.qvx");
+        AddResult(doc);
+        const QVDOM_HELEM files = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "rtfFiles");
+        const std::string page = c.page;
+        QVDOM_SetBinData(files, "vardef", static_cast<int>(page.size()), page.data(), 1);
+        QVDOM_SetInt(files, "vardefFormelblatt", 1);
+        const std::string rtf = Run(doc, dir_ / "Nachweis.rtf");
+        QVDOM_CloseDoc(doc);
+        EXPECT_EQ(rtf.find("{Formelblatt}\\par") != std::string::npos, c.headed);
+        EXPECT_NE(rtf.find("{Eingabe}\\par"), std::string::npos);
+    }
+}
+
 // A page as the formula editor writes it (no \\plain, its last line without a paragraph mark) starts
 // from plain text, not from the bold of the heading above it, and its last line ends before the next
 // heading; a page that ends its paragraphs gets no empty one.
