@@ -76,6 +76,49 @@ Outcome Compute(CQORParser* parser, const std::string& text)
     return o;
 }
 
+// Whether the RTF holds the control word `word` itself (not one it begins, as "\\ul" begins "\\ulnone").
+bool HasControlWord(const std::string& rtf, const std::string& word)
+{
+    const std::string token = "\\" + word;
+    for (size_t at = rtf.find(token); at != std::string::npos; at = rtf.find(token, at + 1)) {
+        const size_t after = at + token.size();
+        if ((at == 0 || rtf[at - 1] != '\\') &&
+            (after >= rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
+            return true;
+    }
+    return false;
+}
+
+// Every `\\word` of the RTF taken out with the blank that ends it; a control word before it keeps
+// a blank of its own where text follows, so that it does not run into that text.
+void RemoveControlWord(std::string& rtf, const std::string& word)
+{
+    const std::string token = "\\" + word;
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = rtf.find(token); at != std::string::npos; at = rtf.find(token, at)) {
+        size_t end = at + token.size();
+        size_t slashes = 0;
+        while (at > slashes && rtf[at - slashes - 1] == '\\')
+            ++slashes;
+        if (slashes % 2 == 1 || (end < rtf.size() && letter(rtf[end]))) {
+            at = end;
+            continue;
+        }
+        if (end < rtf.size() && rtf[end] == ' ')
+            ++end;
+        rtf.erase(at, end - at);
+        size_t b = at;
+        while (b > 0 && (std::isdigit(static_cast<unsigned char>(rtf[b - 1])) || rtf[b - 1] == '-'))
+            --b;
+        const size_t digits = b;
+        while (b > 0 && letter(rtf[b - 1]))
+            --b;
+        const bool wordBefore = b < digits && b > 0 && rtf[b - 1] == '\\';
+        if (wordBefore && at < rtf.size() && std::string("\\{}\r\n").find(rtf[at]) == std::string::npos)
+            rtf.insert(at, " ");
+    }
+}
+
 // A warning as the line's RTF holds it: its brackets written as escaped characters, so that the
 // first ']' behind "[(" is the warning's own end, and no part of it reads as a unit or a result.
 std::string WarningRtf(const std::string& message)
@@ -436,16 +479,11 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
         rtf.replace(static_cast<size_t>(f.resultPos),
                     std::min(static_cast<size_t>(std::max(f.resultLen, 0)), rtf.size() - static_cast<size_t>(f.resultPos)),
                     "$$RESULT$$");
-    // The marks of the last run go.
-    if (rtf.rfind("\\ulwave ", 0) == 0)
-        rtf.erase(0, 8);
-    if (rtf.size() >= 8 && rtf.compare(rtf.size() - 8, 8, "\\ulnone ") == 0)
-        rtf.erase(rtf.size() - 8);
-    qor::ReplaceAllText(rtf, "\\ulwave \\", "\\");
-    qor::ReplaceAllText(rtf, "\\ulwave", "");
-    qor::ReplaceAllText(rtf, "\\ulnone \\", "\\");
-    qor::ReplaceAllText(rtf, "\\ulnone ", "");
-    qor::ReplaceAllText(rtf, "\\ulnone", "");
+    // The marks of the last run go, wherever an editor put them; the end of the user's own
+    // underline stays where the line has one.
+    RemoveControlWord(rtf, "ulwave");
+    if (!HasControlWord(rtf, "ul"))
+        RemoveControlWord(rtf, "ulnone");
     const size_t old = rtf.find("[(");
     const size_t oldEnd = old == std::string::npos ? old : rtf.find(")]", old);
     if (oldEnd != std::string::npos) {

@@ -295,6 +295,8 @@ QTextCharFormat Reader::CharFormat() const
     f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(c.italic);
     f.setFontUnderline(c.underline);
+    if (c.wave)
+        f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     f.setFontStrikeOut(c.strike);
     if (c.vAlign > 0)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
@@ -774,9 +776,11 @@ void Reader::Word(const std::string& w, bool hasParam, long param)
     else if (w == "fs") c.halfPoints = hasParam && param > 0 ? static_cast<int>(std::min(param, 3276L)) : 24;
     else if (w == "b") c.bold = on != 0;
     else if (w == "i") c.italic = on != 0;
-    else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" || w == "ulwave")
+    else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" || w == "ulwave") {
         c.underline = on != 0;
-    else if (w == "ulnone") c.underline = false;
+        c.wave = c.underline && w == "ulwave";
+    }
+    else if (w == "ulnone") c.underline = c.wave = false;
     else if (w == "strike" || w == "striked") c.strike = on != 0;
     else if (w == "super") c.vAlign = 1;
     else if (w == "sub") c.vAlign = -1;

@@ -69,6 +69,8 @@ struct CharProps
     int font = -1; // -1: the default font
     int halfPoints = 24;
     bool bold = false, italic = false, underline = false, strike = false;
+    // A wavy underline marks a formula line that failed; it is kept apart from the user's own.
+    bool wave = false;
     int vAlign = 0; // 1 super, -1 sub
     int color = 0, background = 0;
     bool hidden = false;

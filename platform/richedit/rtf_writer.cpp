@@ -396,7 +396,8 @@ private:
         int font = 0;
         long halfPoints = 20;
         int color = 0;
-        bool bold = false, italic = false, underline = false, strike = false;
+        bool bold = false, italic = false, strike = false;
+        int underline = 0; // 1 single, 2 wavy
         int offset = 0; // 1 superscript, -1 subscript
         int highlight = 0;
         bool hidden = false;
@@ -415,7 +416,10 @@ private:
         n.color = ColorIndex(f.foreground());
         n.bold = f.fontWeight() >= QFont::DemiBold;
         n.italic = f.fontItalic();
-        n.underline = f.fontUnderline();
+        // Qt calls only a single underline "font underline".
+        n.underline = f.underlineStyle() == QTextCharFormat::NoUnderline     ? 0
+                      : f.underlineStyle() == QTextCharFormat::WaveUnderline ? 2
+                                                                            : 1;
         n.strike = f.fontStrikeOut();
         n.offset = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
                    : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
@@ -434,7 +438,7 @@ private:
         if (n.italic != state_.italic)
             h += n.italic ? "\\i" : "\\i0";
         if (n.underline != state_.underline)
-            h += n.underline ? "\\ul" : "\\ulnone";
+            h += n.underline == 2 ? "\\ulwave" : n.underline ? "\\ul" : "\\ulnone";
         if (n.strike != state_.strike)
             h += n.strike ? "\\strike" : "\\strike0";
         if (n.offset != state_.offset)

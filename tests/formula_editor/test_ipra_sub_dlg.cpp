@@ -166,6 +166,37 @@ TEST_F(EditorWindow, F9CalculatesAndLinesWithoutAValueSayWhy)
 
 // A calculation, by F9 or by the position's (the page stored and read back), leaves the page where
 // the user reads it, the caret where it was; a long line with its message wraps in the window.
+// The marks of a failure go with it: after the failing name is defined, the next F9 leaves no
+// underline in the page the window shows or stores, and the user's own underline stays as typed.
+TEST_F(EditorWindow, MarksOfAFailureGoWithIt)
+{
+    auto w = Open();
+    Key(*w, Qt::Key_F8);
+    for (const char* line : {"a = w*2 =", "b = a + 1 =", "c = 3 ="}) {
+        Type(*w, line);
+        Key(*w, Qt::Key_Return);
+    }
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    EXPECT_NE(doc.m_iPRA.rtfText.Text().find("\\ulwave"), std::string::npos);
+    QTest::keyClick(&w->Edit(), Qt::Key_Home, Qt::ControlModifier);
+    Type(*w, "w = 4");
+    Key(*w, Qt::Key_Return);
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    const std::string stored = doc.m_iPRA.rtfText.Text();
+    EXPECT_EQ(stored.find("\\ul"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("[("), std::string::npos) << stored;
+    const QStringList lines = Plain(*w).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[1], "a = w*2 = 8,00");
+    EXPECT_EQ(lines[2], "b = a + 1 = 9,00");
+    QTextCursor cursor(w->Edit().document());
+    cursor.movePosition(QTextCursor::End);
+    EXPECT_FALSE(cursor.charFormat().fontUnderline());
+    EXPECT_EQ(cursor.charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
+}
+
 TEST_F(EditorWindow, ACalculationKeepsTheViewAndLongLinesWrap)
 {
     auto w = Open();
