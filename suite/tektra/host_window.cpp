@@ -583,10 +583,9 @@ bool HostWindow::IsModified()
 bool HostWindow::MaybeSave()
 {
     if (!IsModified()) {
-        // Only the way the sketches are shown changed: kept with the position without a question.
-        if (doc_ && ViewPrint(doc_) != baselineView_)
-            Save();
-        return true;
+        // Only the way the sketches are shown changed: kept with the position without a question
+        // (unless its file changed elsewhere: then the user's answer decides whether to go on).
+        return !doc_ || ViewPrint(doc_) == baselineView_ || Save();
     }
     const int answer = QorMessageBox("Die Position '" + path_ + "' wurde geändert. Änderungen speichern?", "Tektra",
                                      MB_YESNOCANCEL | MB_ICONQUESTION);

@@ -264,6 +264,39 @@ protected:
         return Find<CQORGridCtrl>(window.InputDialog(), "CLastEinzelBtlGrid");
     }
 
+    // The sketch's font enlarged through the 2D sketch's menu (a view setting); false when the menu
+    // offered no such entry.
+    static bool EnlargeSketchFont(HostWindow& window)
+    {
+        SelectTab(window.PreviewDialog(), "2D - Ansicht");
+        QWidget* sketch = nullptr;
+        for (auto* graph : window.PreviewDialog()->findChildren<graph::GraphWidget2D*>())
+            if (graph->isVisible())
+                sketch = graph;
+        if (!sketch)
+            return false;
+        bool chosen = false;
+        QTimer::singleShot(50, [&] {
+            std::function<void(QMenu*)> search = [&](QMenu* menu) {
+                for (QAction* action : menu->actions()) {
+                    if (action->menu())
+                        search(action->menu());
+                    else if (!chosen && action->text().contains("(+) erhöhen")) {
+                        chosen = true;
+                        action->trigger();
+                    }
+                }
+            };
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                search(menu);
+                menu->close();
+            }
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, sketch->rect().center(), sketch->mapToGlobal(sketch->rect().center()));
+        QApplication::sendEvent(sketch, &menuEvent);
+        return chosen;
+    }
+
     static inline ModuleClient* s_module = nullptr;
     static inline std::string s_scratch;
     std::string project;

@@ -562,32 +562,7 @@ TEST_F(HostWindowTest, LookingAtEveryTabLeavesThePositionUnchanged)
 
     // The sketch's font enlarged through the 2D sketch's menu.
     ASSERT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
-    SelectTab(window.PreviewDialog(), "2D - Ansicht");
-    QWidget* sketch = nullptr;
-    for (auto* graph : window.PreviewDialog()->findChildren<graph::GraphWidget2D*>())
-        if (graph->isVisible())
-            sketch = graph;
-    ASSERT_NE(sketch, nullptr);
-    bool chosen = false;
-    QTimer::singleShot(50, [&] {
-        std::function<void(QMenu*)> search = [&](QMenu* menu) {
-            for (QAction* action : menu->actions()) {
-                if (action->menu())
-                    search(action->menu());
-                else if (!chosen && action->text().contains("(+) erhöhen")) {
-                    chosen = true;
-                    action->trigger();
-                }
-            }
-        };
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            search(menu);
-            menu->close();
-        }
-    });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, sketch->rect().center(), sketch->mapToGlobal(sketch->rect().center()));
-    QApplication::sendEvent(sketch, &menuEvent);
-    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(EnlargeSketchFont(window));
     window.UpdateModifiedMark();
     EXPECT_FALSE(window.isWindowModified());
     EXPECT_FALSE(window.IsModified());

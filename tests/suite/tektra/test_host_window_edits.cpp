@@ -76,4 +76,145 @@ TEST_F(HostWindowTest, ANumberTypedOverAFormulaIsCalculatedAndStored)
     }
 }
 
+// What a calculation wrote, as one text: the results, the exports, the fingerprints and the loads
+// each takeover took.
+std::string CalculatedParts(const std::string& path)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    std::string parts;
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    for (const char* name : {"result", "results", "exports"})
+        for (QVDOM_HELEM e = QVDOM_FindFirstChild(root, name); e; e = QVDOM_FindNextChild(e, name)) {
+            unsigned char digest[16] = {};
+            QVDOM_GetFingerPrint(e, digest);
+            parts += std::string(name) + std::string(reinterpret_cast<const char*>(digest), 16);
+        }
+    const QVDOM_HELEM info = QVDOM_FindFirstChild(root, "info");
+    for (const char* name : {"input_fingerprint", "output_fingerprint"})
+        parts += std::string(name) + "=" + QVDOM_GetString(info, name) + std::to_string(QVDOM_GetBinDataLength(info, name));
+    const QVDOM_HELEM lu = Element(doc, "input\\lastUebernahme\\lu");
+    for (QVDOM_HELEM load = QVDOM_GetFirstChild(lu); load; load = QVDOM_GetNextChild(load))
+        for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(load); a; a = QVDOM_GetNextAttrHandle(a))
+            parts += std::string(QVDOM_GetAttrNameByHandle(a)) + "=" + QVDOM_GetStringByHandle(a) + ";";
+    QVDOM_CloseDoc(doc);
+    return parts;
+}
+
+// The beam's support reaction changed after the wall was calculated: a save of the wall stores its
+// edited input, and leaves what the calculation wrote and the note that it is older as they were.
+TEST_F(HostWindowTest, ASaveOfAStalePositionKeepsWhatTheCalculationWrote)
+{
+    QorScriptedMessages messages;
+    CalculateDespiteWarnings(messages, 2);
+    HostWindow window(*s_module);
+    const std::string wall = "Pos08_Giebelwand_Auflagerlast.qvx", wallPath = project + "/" + wall;
+    ASSERT_TRUE(OpenShown(window, wall));
+    ASSERT_TRUE(window.Calculate());
+    const std::string calculated = CalculatedParts(wallPath);
+    ASSERT_NE(calculated.find("val"), std::string::npos) << "the takeover stored the loads it took: " << calculated;
+
+    const QVDOM_HDOC beam = QVDOM_OpenDoc((project + "/Pos07_Traeger.qvx").c_str());
+    const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(beam), "exports");
+    const QVDOM_HELEM dead = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(exports, "folder"), "folder"), "folder");
+    QVDOM_SetDouble(QVDOM_FindFirstChild(dead, "value"), "val", 30);
+    ASSERT_EQ(QVDOM_SaveDoc(beam), 1);
+    QVDOM_CloseDoc(beam);
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    ASSERT_TRUE(window.OpenPosition(wall));
+    ASSERT_TRUE(window.OutputAgeNote()->isVisible());
+    const QString note = window.OutputAgeNote()->text();
+
+    // Saved unchanged, and saved with an edit: the input is the user's, the rest as calculated.
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(CalculatedParts(wallPath), calculated);
+    TypeIntoWindGrid(window, "Wandbreite", "19");
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_EQ(CalculatedParts(wallPath), calculated);
+    const QVDOM_HDOC saved = QVDOM_OpenDoc(wallPath.c_str());
+    EXPECT_DOUBLE_EQ(DocDouble(saved, "input\\wind\\system", "wandBreite"), 19);
+    QVDOM_CloseDoc(saved);
+    EXPECT_TRUE(window.OutputAgeNote()->isVisible());
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    ASSERT_TRUE(window.OpenPosition(wall));
+    EXPECT_TRUE(window.OutputAgeNote()->isVisible()) << "still older than the loads of its source";
+    EXPECT_TRUE(window.OutputAgeNote()->text().contains("Pos07_Traeger")) << note.toStdString();
+    // The calculation takes the new loads over and stores them.
+    ASSERT_TRUE(window.Calculate());
+    EXPECT_NE(CalculatedParts(wallPath), calculated);
+    EXPECT_NE(CalculatedParts(wallPath).find("30"), std::string::npos) << CalculatedParts(wallPath);
+}
+
+// Another program changed the open position's file: a save asks before anything is written, and
+// the other change survives unless the user chooses to overwrite it.
+TEST_F(HostWindowTest, AFileChangedOnDiskIsNotOverwrittenUnasked)
+{
+    const std::string name = "Pos05_Giebelwand.qvx", path = project + "/" + name;
+    const auto changeOnDisk = [&](const char* text) {
+        const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+        QVDOM_SetString(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "posDesc", text);
+        ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+        QVDOM_CloseDoc(doc);
+    };
+    const auto onDisk = [&](const std::string& file, const char* path, const char* attribute) {
+        const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
+        const std::string text = doc ? QVDOM_GetString(Element(doc, path), attribute) : "(keine Datei)";
+        QVDOM_CloseDoc(doc);
+        return text;
+    };
+    enum { kReload = 100, kOverwrite, kSaveAs };
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, name));
+    TypeIntoWindGrid(window, "Wandbreite", "13");
+    changeOnDisk("anderswo geändert");
+
+    // "Abbrechen": nothing written, the window keeps its edit.
+    messages.AnswerDialog([](QDialog*) { return IDCANCEL; });
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(messages.Dialogs().size(), 1u);
+    EXPECT_EQ(messages.Dialogs()[0], "Position geändert");
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "anderswo geändert");
+    EXPECT_TRUE(window.IsModified());
+    // F9 saves too: asked as well.
+    messages.AnswerDialog([](QDialog*) { return IDCANCEL; });
+    EXPECT_FALSE(window.Calculate());
+    EXPECT_EQ(messages.Dialogs().size(), 2u);
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "anderswo geändert");
+
+    // Under another name: a new position, the changed file stays as it is.
+    messages.AnswerDialog([](QDialog*) { return kSaveAs; });
+    messages.AnswerDialog([](QDialog* d) {
+        d->findChild<QLineEdit*>()->setText("Pos05_Kopie");
+        return IDOK;
+    });
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "anderswo geändert");
+    EXPECT_EQ(onDisk(project + "/Pos05_Kopie.qvx", "input\\wind\\system", "wandBreite"), "13");
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_NE(std::string(QVDOM_GetCompleteFileName(window.Document())).find("Pos05_Kopie"), std::string::npos);
+
+    // Reloaded: the window shows the file as the other program left it.
+    ASSERT_TRUE(window.OpenPosition(name));
+    TypeIntoWindGrid(window, "Wandbreite", "14");
+    changeOnDisk("noch einmal geändert");
+    messages.AnswerDialog([](QDialog*) { return kReload; });
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "noch einmal geändert");
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_EQ(std::string(QVDOM_GetString(Element(window.Document(), "input"), "posDesc")), "noch einmal geändert");
+
+    // A switch after only a view change saves without a question, unless the file changed.
+    ASSERT_TRUE(EnlargeSketchFont(window));
+    changeOnDisk("zum dritten Mal geändert");
+    messages.AnswerDialog([](QDialog*) { return IDCANCEL; });
+    EXPECT_FALSE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "zum dritten Mal geändert");
+    // Overwritten on the user's word.
+    messages.AnswerDialog([](QDialog*) { return kOverwrite; });
+    EXPECT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "noch einmal geändert");
+    EXPECT_EQ(onDisk(path, "input\\steu", "schriftgrad2d"), "1.1") << "the view change is kept";
+}
+
 }  // namespace
