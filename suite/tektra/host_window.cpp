@@ -890,6 +890,10 @@ bool HostWindow::Calculate()
     // calculation still makes these results old.
     staleNote_ = StaleResultsNote({}, false, StaleSourcesOf(path_));
     ShowOutput(output);
+    // A calculation stores the input with its results: what the user had not saved is saved now.
+    if (saved)
+        status_->setText(Q("Berechnet und gespeichert (Eingabe mit Ergebnissen): " + FileName(path_) +
+                           (IsFile(output) ? " – Ausgabe: " + output : std::string(" – keine Ausgabe geschrieben"))));
     return saved && IsFile(output);
 }
 

@@ -1,5 +1,7 @@
 // What the user typed and saved is what the position holds: a number typed over a formula, a save
 // of a position whose loads' source changed, a file changed by another program while it was open.
+#include <QStatusBar>
+
 #include "host_window_fixture.h"
 
 namespace {
@@ -60,6 +62,10 @@ TEST_F(HostWindowTest, ANumberTypedOverAFormulaIsCalculatedAndStored)
         TypeIntoCell(grid, row, 2, c.typed);
         EXPECT_TRUE(grid->GetCellCDouble(row, 2).IsPlain());
         ASSERT_TRUE(window.Calculate());
+        // The status line says that the calculation saved the position.
+        const QLabel* status = window.statusBar()->findChild<QLabel*>();
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->text().startsWith("Berechnet und gespeichert")) << status->text().toStdString();
         const QVDOM_HDOC saved = QVDOM_OpenDoc((project + "/" + c.position).c_str());
         ASSERT_NE(saved, 0u);
         EXPECT_DOUBLE_EQ(DocDouble(saved, c.path, c.attribute), c.value);
