@@ -176,12 +176,18 @@ TEST_F(HostWindowTest, AFileChangedOnDiskIsNotOverwrittenUnasked)
     changeOnDisk("anderswo geändert");
 
     // "Abbrechen": nothing written, the window keeps its edit.
-    messages.AnswerDialog([](QDialog*) { return IDCANCEL; });
+    messages.AnswerDialog([](QDialog* d) {
+        d->show();
+        SaveScreen(d, "Tektra_Datei_anderswo_geaendert");
+        d->hide();
+        return IDCANCEL;
+    });
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(messages.Dialogs().size(), 1u);
     EXPECT_EQ(messages.Dialogs()[0], "Position geändert");
     EXPECT_EQ(onDisk(path, "input", "posDesc"), "anderswo geändert");
     EXPECT_TRUE(window.IsModified());
+    ShowActive(window);  // again in front of the dialog shown for its picture
     // F9 saves too: asked as well.
     messages.AnswerDialog([](QDialog*) { return IDCANCEL; });
     EXPECT_FALSE(window.Calculate());
