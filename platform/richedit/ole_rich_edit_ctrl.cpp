@@ -73,6 +73,7 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         fresh->setDefaultTextOption(old->defaultTextOption());
         richedit::ReadRtf(rtf, fresh);
         QPointer<QTextDocument> previous = document();
+        WrapLongRuns(*fresh);
         setDocument(fresh);
         KeepZoom();
         if (previous && previous->parent() == this)
@@ -107,6 +108,25 @@ void COleRichEditCtrl::AdoptPictures(QTextDocument& part)
         }
 }
 
+void COleRichEditCtrl::WrapLongRuns(const QTextDocument& doc)
+{
+    constexpr int kLongRun = 2000;
+    bool longRun = false;
+    for (QTextBlock b = doc.begin(); b.isValid() && !longRun; b = b.next()) {
+        if (b.length() <= kLongRun)
+            continue;
+        int run = 0;
+        for (const QChar c : b.text()) {
+            run = c.isSpace() || c == QLatin1Char('-') ? 0 : run + 1;
+            if (run > kLongRun) {
+                longRun = true;
+                break;
+            }
+        }
+    }
+    setWordWrapMode(longRun ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 void COleRichEditCtrl::ReplaceRtf(const QByteArray& rtf)
 {
     QTextDocument fresh;
@@ -126,6 +146,7 @@ void COleRichEditCtrl::ReplaceRtf(const QByteArray& rtf)
     document()->setProperty(richedit::kKeptRtfProperty, fresh.property(richedit::kKeptRtfProperty));
     AfterStreamIn();
     c.endEditBlock();
+    WrapLongRuns(*document());
 }
 
 void COleRichEditCtrl::ZoomToPercent(int percent)

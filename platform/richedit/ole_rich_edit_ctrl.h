@@ -105,6 +105,9 @@ private:
     bool StepTableCell(bool forward);
     // A new document is laid out at the zoom too.
     void KeepZoom();
+    // A text with a run of thousands of characters without a space wraps anywhere: wrapped at word
+    // boundaries, such a run costs the layout time with the square of its length.
+    void WrapLongRuns(const QTextDocument& doc);
 
     int inserted_ = 0; // pictures inserted into the text so far
     int zoom_ = 100;
