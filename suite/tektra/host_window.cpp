@@ -40,6 +40,7 @@
 
 #include "platform/gridkit/grid_inplace.h"
 #include "platform/os/os_message.h"
+#include "platform/richedit/ole_rich_edit_ctrl.h"
 #include "services/folders.h"
 #include "services/registry.h"
 #include "services/regsettings.h"
@@ -406,10 +407,14 @@ void HostWindow::UpdateModifiedMark()
         if ((inputDlg_ && inputDlg_->isAncestorOf(focus)) || (previewDlg_ && previewDlg_->isAncestorOf(focus))) {
             QWidget* editor = focus->property(kEditorOriginalText).isValid() ? focus : focus->parentWidget();
             const bool cellEditor = editor && editor->property(kEditorOriginalText).isValid();
-            if (cellEditor ? EditorTextChanged(editor)
-                           : qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus) ||
-                                 qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-                                 qobject_cast<QTextEdit*>(focus->parentWidget())) {
+            const bool takenWhileTyping = focus->property(kTextTakenWhileTyping).toBool() ||
+                                          (focus->parentWidget() && focus->parentWidget()->property(kTextTakenWhileTyping).toBool());
+            // The formula page's text is asked for as it stands.
+            if (!takenWhileTyping &&
+                (cellEditor ? EditorTextChanged(editor)
+                            : qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus) ||
+                                  qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                                  qobject_cast<QTextEdit*>(focus->parentWidget()))) {
                 modifiedCheck_->start();
                 return;
             }

@@ -18,6 +18,8 @@
 #include "formula_doc/ipra_formulas.h"
 #include "formula_editor/symbol_dlg.h"
 #include "formula_editor/table_dlg.h"
+#include "support/formula_page.h"
+#include "support/word_page.h"
 #include "services/folders.h"
 #include "ui_framework/progress_dlg.h"
 #include "support/screens.h"
@@ -743,4 +745,81 @@ TEST_F(EditorWindow, ReturnKeepsTheFormulaMarkInStandardParagraphsAndLists)
         const std::string stored = doc.m_iPRA.rtfText.Text();
         EXPECT_EQ(Formulas(stored), (std::vector<std::string>{"a = 2", "b = a*3"})) << bullets << stored;
     }
+}
+
+// A page a word processor saved: F9 on it changes only the result slot, byte for byte; one typed
+// character, the page handed over as "Speichern" does, and a calculation of the edited page keep
+// every part the editor does not show.
+TEST_F(EditorWindow, AFormattedPageKeepsWhatTheEditorDoesNotShow)
+{
+    const std::string page = WordPage();
+    doc.m_iPRA.rtfText.SetText(page);
+    doc.m_iPRA.isEmpty = 0;
+    auto w = Open();
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    const std::string calculated = doc.m_iPRA.rtfText.Text();
+    const std::string slot = "b = a*2 = ";
+    const size_t before = page.find(slot) + slot.size();
+    const size_t after = page.size() - page.find("\\par\r\n\\pard\\plain\\f0\\fs20\\cf0\\par");
+    ASSERT_GT(calculated.size(), after);
+    EXPECT_EQ(calculated.substr(0, before), page.substr(0, before));
+    EXPECT_EQ(calculated.substr(calculated.size() - after), page.substr(page.size() - after));
+    EXPECT_NE(calculated.substr(before, calculated.size() - after - before).find('5'), std::string::npos) << calculated;
+
+    Key(*w, Qt::Key_End, Qt::ControlModifier);
+    Type(*w, "!");
+    ASSERT_TRUE(w->ExchangeData(true));
+    const std::string typed = doc.m_iPRA.rtfText.Text();
+    EXPECT_NE(typed.find('!'), std::string::npos) << typed;
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    for (const std::string& stored : {typed, doc.m_iPRA.rtfText.Text()})
+        for (const auto& [what, part] : WordPageParts())
+            EXPECT_NE(stored.find(part), std::string::npos) << what << " missing in\n" << stored;
+}
+
+// F9 is one step of the undo history, which it leaves intact: Ctrl+Z takes back the results, then
+// the edit before them; Ctrl+Y brings both back.
+TEST_F(EditorWindow, UndoAfterF9RestoresTheTextBeforeTheEdit)
+{
+    doc.m_iPRA.rtfText.SetText(FormulaPage({{"a = 2", true}, {"b = a*3 = 0.00", true}}));
+    doc.m_iPRA.isEmpty = 0;
+    auto w = Open();
+    const QString read = Plain(*w);
+    ASSERT_TRUE(read.contains("b = a*3 = 6,00")) << read.toStdString();
+    QTextCursor c = w->Edit().document()->find(QStringLiteral("2"));
+    ASSERT_FALSE(c.isNull());
+    w->Edit().setTextCursor(c);
+    Type(*w, "4");
+    const QString edited = Plain(*w);
+    Key(*w, Qt::Key_F9);
+    EXPECT_TRUE(Plain(*w).contains("b = a*3 = 12,00")) << Plain(*w).toStdString();
+    Key(*w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Plain(*w), edited);
+    Key(*w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Plain(*w), read);
+    Key(*w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Plain(*w), edited);
+    Key(*w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Plain(*w).contains("b = a*3 = 12,00")) << Plain(*w).toStdString();
+}
+
+// What the document holds changes with an edit and with a calculation that changes the page, never
+// with one that changes nothing: the window's mark of changes follows that.
+TEST_F(EditorWindow, OnlyAnEditOrAChangingCalculationChangesTheDocument)
+{
+    const std::string stored = FormulaPage({{"a = 2", true}, {"b = a*3 = 6,00", true}});
+    doc.m_iPRA.rtfText.SetText(stored);
+    doc.m_iPRA.isEmpty = 0;
+    auto w = Open();
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    EXPECT_EQ(doc.m_iPRA.rtfText.Text(), stored) << "a calculation that changes no result";
+    QTextCursor c = w->Edit().document()->find(QStringLiteral("2"));
+    ASSERT_FALSE(c.isNull());
+    c.insertText(QStringLiteral("3"));
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    EXPECT_NE(doc.m_iPRA.rtfText.Text().find("9"), std::string::npos) << doc.m_iPRA.rtfText.Text();
 }
