@@ -93,6 +93,7 @@ CLastData& CLastData::operator=(const CLastData& other)
     m_anzsparren3d = other.m_anzsparren3d;
     m_wind = other.m_wind;
     m_erddruck = other.m_erddruck;
+    m_highSiteTold = other.m_highSiteTold;
 
     // A copied value still names the other document's variables; a working copy outlives no
     // document, but the document it is copied back into outlives the copy, so every value
@@ -125,6 +126,9 @@ void CLastData::ReadResults(QVDOM_HDOC doc)
 
 void CLastData::ReadDocument(QVDOM_HDOC doc)
 {
+    // What the dialogs told about one position is not told about another.
+    if (doc != m_hDoc)
+        m_highSiteTold = -1.0;
     ResetData();
     CBaseData::ReadDocument(doc);
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
