@@ -76,17 +76,23 @@ Outcome Compute(CQORParser* parser, const std::string& text)
     return o;
 }
 
-// Whether the RTF holds the control word `word` itself (not one it begins, as "\\ul" begins "\\ulnone").
-bool HasControlWord(const std::string& rtf, const std::string& word)
+// Where the RTF holds the control word `word` itself from `from` on (not one it begins, as "\\ul"
+// begins "\\ulnone"), or npos.
+size_t FindControlWord(const std::string& rtf, const std::string& word, size_t from = 0)
 {
     const std::string token = "\\" + word;
-    for (size_t at = rtf.find(token); at != std::string::npos; at = rtf.find(token, at + 1)) {
+    for (size_t at = rtf.find(token, from); at != std::string::npos; at = rtf.find(token, at + 1)) {
         const size_t after = at + token.size();
         if ((at == 0 || rtf[at - 1] != '\\') &&
             (after >= rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
-            return true;
+            return at;
     }
-    return false;
+    return std::string::npos;
+}
+
+bool HasControlWord(const std::string& rtf, const std::string& word)
+{
+    return FindControlWord(rtf, word) != std::string::npos;
 }
 
 // Every `\\word` of the RTF taken out with the blank that ends it; a control word before it keeps
@@ -135,6 +141,19 @@ void Fail(CiPRARichEditCtrl::CFormula& f, const CQORParser::CParserWarning& why)
     f.warning = why;
 }
 
+// Whether a text reads whole as a number (a decimal comma allowed).
+bool IsNumberText(std::string text)
+{
+    std::replace(text.begin(), text.end(), ',', '.');
+    const size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+    if (b == std::string::npos)
+        return false;
+    double value = 0;
+    const char* first = text.data() + b + (text[b] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(first, text.data() + e + 1, value);
+    return ec == std::errc() && end == text.data() + e + 1;
+}
+
 // A number with `decimals` digits, written with the user's separator.
 std::string PageNumber(double value, int decimals)
 {
@@ -169,13 +188,46 @@ size_t LastBracket(const std::string& rtf)
     return open;
 }
 
-// The annotation takes the place of the line's last bracketed part, or is appended.
+// The cell of a table row in which the line's result stands: from behind the result to the end of
+// its cell; npos both when the line is no row or has no result.
+std::pair<size_t, size_t> ResultCell(const CiPRARichEditCtrl::CFormula& f)
+{
+    if (f.resultPos < 0)
+        return {std::string::npos, std::string::npos};
+    const size_t from = static_cast<size_t>(f.resultPos) + static_cast<size_t>(std::max(f.resultLen, 0));
+    const size_t end = FindControlWord(f.rtf, "cell", from);
+    return end == std::string::npos ? std::make_pair(end, end) : std::make_pair(from, end);
+}
+
+// The verdict's place: in a table row the bracketed part behind the result in the result's own
+// cell (the neighbouring cells stay as typed), else the line's last bracketed part; npos without.
+std::pair<size_t, size_t> VerdictBracket(const std::string& rtf, std::pair<size_t, size_t> cell)
+{
+    size_t open = std::string::npos;
+    if (cell.first != std::string::npos) {
+        for (size_t at = rtf.find('[', cell.first); at != std::string::npos && at < cell.second; at = rtf.find('[', at + 1))
+            if (at + 1 >= rtf.size() || rtf[at + 1] != '(')
+                open = at;
+    } else {
+        open = LastBracket(rtf);
+    }
+    const size_t close = open == std::string::npos ? open : rtf.find(']', open);
+    if (close == std::string::npos || (cell.first != std::string::npos && close >= cell.second))
+        return {std::string::npos, std::string::npos};
+    return {open, close};
+}
+
+// The annotation takes the place of the verdict's bracketed part, or is appended: at the end of the
+// result's cell in a table row, at the end of the line elsewhere.
 void Annotate(CiPRARichEditCtrl::CFormula& f, const std::string& annotation)
 {
-    const size_t open = LastBracket(f.rtf);
-    const size_t close = open == std::string::npos ? std::string::npos : f.rtf.find(']', open);
-    if (open == std::string::npos || close == std::string::npos) {
-        f.rtf += annotation;
+    const auto cell = ResultCell(f);
+    const auto [open, close] = VerdictBracket(f.rtf, cell);
+    if (open == std::string::npos) {
+        if (cell.first != std::string::npos)
+            f.rtf.insert(cell.second, " " + annotation);
+        else
+            f.rtf += annotation;
         return;
     }
     f.rtf.replace(open, close + 1 - open, annotation);
@@ -405,6 +457,11 @@ void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t in
                     return;
                 }
                 std::string text = session->GetStrResult();
+                // A call that is the whole expression and answers a text that is no number gives
+                // the line a text result: it shows that text, no number, and defines no value.
+                const size_t first = e.find_first_not_of(' '), last = e.find_last_not_of(' ');
+                if (!text.empty() && result == 0 && at == first && call.end == last + 1 && !IsNumberText(text))
+                    f.textResult = true;
                 // Brackets in the text would end the annotation early and leave the rest to grow
                 // at every run; a leading "(" would read as a warning.
                 std::replace(text.begin(), text.end(), '[', '(');
@@ -426,6 +483,7 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
     CFormula& f = formulas[index];
     f.warning = {0, ""};
     f.failed = false;
+    f.textResult = false;
     f.value = 0;
     if (!f.unreadable.empty())
         Fail(f, {0, Translated(f.unreadable.c_str())});
@@ -441,7 +499,9 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             }
     if (!f.failed)
         ApplyBuiltIns(formulas, index, session, parser);
-    if (!f.failed) {
+    if (!f.failed && f.textResult) {
+        f.result.clear();
+    } else if (!f.failed) {
         const Outcome o = Compute(parser, f.expression);
         if (!o.ok) {
             Fail(f, o.warning);
@@ -496,9 +556,14 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
     // The verdict of an earlier run stands beside no value.
     if (f.failed && annotates) {
         const size_t marker = rtf.find("$$RESULT$$");
-        const size_t open = LastBracket(rtf);
-        const size_t close = open == std::string::npos ? open : rtf.find(']', open);
-        if (close != std::string::npos && (marker == std::string::npos || open > marker))
+        std::pair<size_t, size_t> cell{std::string::npos, std::string::npos};
+        if (marker != std::string::npos) {
+            const size_t end = FindControlWord(rtf, "cell", marker + 10);
+            if (end != std::string::npos)
+                cell = {marker + 10, end};
+        }
+        const auto [open, close] = VerdictBracket(rtf, cell);
+        if (open != std::string::npos && (marker == std::string::npos || open > marker))
             rtf.erase(open, close + 1 - open);
     }
 
@@ -537,10 +602,13 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
         // Behind the "=" with a blank, and apart from a unit that follows.
         text.insert(0, " ");
         const size_t after = marker + 10;
-        if (after < rtf.size() && rtf[after] == '[')
+        if (after < rtf.size() && rtf[after] == '[' && text.size() > 1)
             text += ' ';
     }
     rtf.replace(marker, 10, text);
+    // An empty result leaves one blank between the "=" and what follows, as the next run writes it.
+    if (text.empty() && marker > 0 && rtf[marker - 1] == ' ' && marker < rtf.size() && rtf[marker] == ' ')
+        rtf.erase(marker, 1);
     qor::ReplaceAllText(rtf, "$$RESULT$$", "");
 }
 

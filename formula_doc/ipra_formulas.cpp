@@ -398,19 +398,22 @@ void CiPRARichEditCtrl::FindFormulas(const std::string& rtf, std::vector<CFormul
         }
         size_t lineStart = found;
         while (lineStart < runEnd) {
-            size_t lineEnd = runEnd, next = runEnd + 1;
+            // A run that ends at a colour word goes on to that word (it may set the formula colour
+            // again); else past the run's last character.
+            size_t lineEnd = runEnd, next = runEnd + (rtf.compare(runEnd, 3, "\\cf") == 0 ? 0 : 1);
+            // A line ends where its paragraph or its table row ends, whichever comes first: a row
+            // (a formula spread over the cells of a table template) never takes in the paragraph
+            // below it.
             const size_t par = nextPar(lineStart);
             const size_t row = nextRow(lineStart);
-            if (par != std::string::npos && par < runEnd) {
-                lineEnd = par;
-                next = par + 4;
+            const size_t end = std::min(par, row);
+            if (end != std::string::npos && end < runEnd) {
+                lineEnd = end;
+                next = end + 4;
                 if (rtf.compare(next, 2, "\r\n") == 0)
                     next += 2;
                 else if (next < rtf.size() && (rtf[next] == '\n' || rtf[next] == ' '))
                     next += 1;
-            } else if (row != std::string::npos && row < runEnd) {
-                lineEnd = row;
-                next = row + 4;
             }
             CFormula f;
             f.rtf = rtf.substr(lineStart, lineEnd - lineStart);

@@ -55,6 +55,9 @@ public:
         // result or a further "=" behind) but cannot be read as one: why. It is not evaluated; it
         // fails with this reason, and the number written in its result slot goes.
         std::string unreadable;
+        // The line's value is the text a script call answered: its slot shows no number, and it
+        // defines no value.
+        bool textResult = false;
     };
     // The names defined by lines that failed so far in a pass.
     using FailedNames = std::set<std::string>;

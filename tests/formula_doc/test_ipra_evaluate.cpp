@@ -292,6 +292,33 @@ TEST(FormulaPass, AScriptsTextResultIsStoredOnce)
     }
 }
 
+// A script's text answer is the line's result: no number stands beside it, and a line over it has
+// no value to use. In a table row the verdict stands in the result's cell, the unit's cell stays.
+TEST(FormulaPass, ATextResultShowsTheTextAloneInItsOwnCell)
+{
+    RecordingScript script;
+    script.value = 0;
+    script.strResult = "erfüllt";
+    const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                             "{\\colortbl;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}\r\n";
+    const std::string row = "\\trowd\\cellx2835\\cellx5670\\cellx6500\r\n\\pard\\intbl\\cf2 V_t = @Nachweis(2) = "
+                            "0,00\\cell \\pard\\intbl [-]\\cell \\row\r\n";
+    CRtfBufferArray page;
+    page.SetText(head + "\\pard\\cf2 V = @Nachweis(2) = 0,00\\par\r\n\\pard W = V*2 =\\par\r\n" + row + "}");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        CQORParser parser;
+        std::vector<CiPRARichEditCtrl::CFormula> formulas;
+        CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, &script, &parser);
+        const std::string text = page.Text();
+        EXPECT_NE(text.find("V = @Nachweis(2) = [erf\\u252\\'fcllt]"), std::string::npos) << text;
+        EXPECT_EQ(text.find("0,00"), std::string::npos) << text;
+        EXPECT_TRUE(formulas[1].failed) << "W reads a value the text result does not give";
+        EXPECT_NE(text.find("V_t = @Nachweis(2) = [erf\\u252\\'fcllt]\\cell \\pard\\intbl [-]\\cell"), std::string::npos)
+                << text;
+    }
+}
+
 TEST(FormulaPass, SumsAndBuiltInCalls)
 {
     CRtfBufferArray page;

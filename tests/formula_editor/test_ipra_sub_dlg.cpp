@@ -199,6 +199,40 @@ TEST_F(EditorWindow, MarksOfAFailureGoWithIt)
     EXPECT_EQ(cursor.charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
 }
 
+// One order of evaluation, top to bottom with a table where it stands: a name used in a table row
+// has the value defined above the table, though it is defined again below; the window, the page it
+// stores and a calculation without a window agree.
+TEST_F(EditorWindow, ATableRowIsCalculatedWhereItStands)
+{
+    const std::string row = "\\trowd\\cellx2835\\cellx5670\\cellx6500\r\n"
+                            "\\pard\\intbl\\cf1 Moment\\cell \\pard\\intbl\\cf2 M_t = M =\\cell \\pard\\intbl [kNm]\\cell \\row\r\n";
+    const std::string page = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                             "{\\colortbl;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}\r\n"
+                             "\\pard\\f0\\fs20\\cf2 q = 2 =\\par\r\n\\pard M = q*3 =\\par\r\n\\pard W = M*2 =\\par\r\n" +
+                             row + "\\pard M = q*4 =\\par\r\n\\pard M = 2*q*4 =\\par\r\n}";
+    const auto rowOf = [](const std::string& rtf) {
+        for (const std::string& f : Formulas(rtf))
+            if (f.find("M_t") != std::string::npos)
+                return f;
+        return std::string("(no row)");
+    };
+    CRtfBufferArray alone;
+    alone.SetText(page);
+    CQORParser parser;
+    std::vector<CiPRARichEditCtrl::CFormula> formulas;
+    CiPRARichEditCtrl::CalculateFormulas(alone, kFormulaColor, &formulas, nullptr, &parser);
+    EXPECT_NE(rowOf(alone.Text()).find("M_t = M = 6"), std::string::npos) << rowOf(alone.Text());
+
+    doc.m_iPRA.rtfText.SetText(page);
+    doc.m_iPRA.isEmpty = 0;
+    auto w = Open();
+    Key(*w, Qt::Key_F9);
+    EXPECT_TRUE(Plain(*w).contains("M_t = M = 6,00")) << Plain(*w).toStdString();
+    EXPECT_FALSE(Plain(*w).contains(QString::fromUtf8("überschrieben mit 12"))) << Plain(*w).toStdString();
+    ASSERT_TRUE(w->ExchangeData(true));
+    EXPECT_NE(rowOf(doc.m_iPRA.rtfText.Text()).find("M_t = M = 6"), std::string::npos) << doc.m_iPRA.rtfText.Text();
+}
+
 TEST_F(EditorWindow, ACalculationKeepsTheViewAndLongLinesWrap)
 {
     auto w = Open();
