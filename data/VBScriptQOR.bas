@@ -72,7 +72,7 @@ Function Interpol(x, x1, y1, x2, y2)
     End If
 End Function
 
-' Ausnutzungsgrad als Text: "eta = 0.83 < 1 ok" oder "... > 1 nicht ok".
+' Ausnutzungsgrad als Text mit Dezimalkomma: "eta = 0,83 <= 1 erfuellt" oder "... > 1 nicht erfuellt".
 Function Nachweis(Einwirkung, Widerstand)
     Dim eta
     If Widerstand = 0 Then
@@ -81,8 +81,8 @@ Function Nachweis(Einwirkung, Widerstand)
     End If
     eta = Round(Einwirkung / Widerstand, 2)
     If eta <= 1 Then
-        Nachweis = "eta = " & FormatNumber(eta, 2) & " <= 1 ok"
+        Nachweis = "eta = " & Replace(FormatNumber(eta, 2), ".", ",") & " <= 1 erfüllt"
     Else
-        Nachweis = "eta = " & FormatNumber(eta, 2) & " > 1 nicht ok"
+        Nachweis = "eta = " & Replace(FormatNumber(eta, 2), ".", ",") & " > 1 nicht erfüllt"
     End If
 End Function

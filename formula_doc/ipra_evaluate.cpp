@@ -95,9 +95,9 @@ bool HasControlWord(const std::string& rtf, const std::string& word)
     return FindControlWord(rtf, word) != std::string::npos;
 }
 
-// Every `\\word` of the RTF taken out with the blank that ends it; a control word before it keeps
-// a blank of its own where text follows, so that it does not run into that text.
-void RemoveControlWord(std::string& rtf, const std::string& word)
+}  // namespace
+
+void CiPRARichEditCtrl::RemoveControlWord(std::string& rtf, const std::string& word)
 {
     const std::string token = "\\" + word;
     const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
@@ -125,6 +125,8 @@ void RemoveControlWord(std::string& rtf, const std::string& word)
     }
 }
 
+namespace {
+
 // A warning as the line's RTF holds it: its brackets written as escaped characters, so that the
 // first ']' behind "[(" is the warning's own end, and no part of it reads as a unit or a result.
 std::string WarningRtf(const std::string& message)
@@ -139,6 +141,18 @@ void Fail(CiPRARichEditCtrl::CFormula& f, const CQORParser::CParserWarning& why)
 {
     f.failed = true;
     f.warning = why;
+}
+
+// A message of the parser or a script writes its numbers with a point; on the page a number is
+// written with the user's separator, as its results are.
+std::string WithPageSeparator(std::string message)
+{
+    const char separator = UsersDecimalSeparator();
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    for (size_t i = 1; separator != '.' && i + 1 < message.size(); ++i)
+        if (message[i] == '.' && digit(message[i - 1]) && digit(message[i + 1]))
+            message[i] = separator;
+    return message;
 }
 
 // Whether a text reads whole as a number (a decimal comma allowed).
@@ -541,9 +555,9 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
                     "$$RESULT$$");
     // The marks of the last run go, wherever an editor put them; the end of the user's own
     // underline stays where the line has one.
-    RemoveControlWord(rtf, "ulwave");
+    CiPRARichEditCtrl::RemoveControlWord(rtf, "ulwave");
     if (!HasControlWord(rtf, "ul"))
-        RemoveControlWord(rtf, "ulnone");
+        CiPRARichEditCtrl::RemoveControlWord(rtf, "ulnone");
     const size_t old = rtf.find("[(");
     const size_t oldEnd = old == std::string::npos ? old : rtf.find(")]", old);
     if (oldEnd != std::string::npos) {
@@ -584,7 +598,7 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             const bool delimited = at < rtf.size() && (rtf[at] == '\\' || (at > 0 && rtf[at] == ' '));
             rtf.insert(at, delimited ? "\\ulwave" : "\\ulwave ");
             rtf += "\\ulnone ";
-            warningText = "[(" + WarningRtf(f.warning.message) + ")]";
+            warningText = "[(" + WarningRtf(WithPageSeparator(f.warning.message)) + ")]";
         }
     }
     const size_t marker = rtf.find("$$RESULT$$");

@@ -152,6 +152,10 @@ public:
     // writes its numbers (the page itself keeps the point the formula pass writes).
     static std::string ResultsWithDecimalComma(const std::string& rtf, unsigned long formulaColor);
 
+    // Every `\\word` of an RTF text taken out with the blank that ends it; a control word before it
+    // keeps a blank of its own where text follows, so that it does not run into that text.
+    static void RemoveControlWord(std::string& rtf, const std::string& word);
+
     // ---- output ----
     // Translates the numbers behind every `pattern` (such as "\f") outside skipStart..skipEnd.
     static void RenumberControlWords(const std::vector<int>& oldNumbers, const std::vector<int>& newNumbers,

@@ -1,5 +1,6 @@
 // The formula page as the body of a printed output: its header-table numbers translated to those
 // of the output template, then handed to the output library.
+#include <cctype>
 #include <cstring>
 
 #include "base/textcore.h"
@@ -89,8 +90,7 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
         body.erase(0, generator);
     qor::ReplaceAllText(body, "\\viewkind4", "\\viewkind1");
     qor::ReplaceAllText(body, LingTranslate("QOR Eingabe", "tektra_i_iPRA", "RichEditCtrl", "[Seitenumbruch]"), "\\page ");
-    qor::ReplaceAllText(body, "\\ulwave ", "");
-    qor::ReplaceAllText(body, "\\ulwave", "");
+    RemoveControlWord(body, "ulwave");
     qor::ReplaceAllText(body, "/*", "\\v ");
     qor::ReplaceAllText(body, "*/", "\\v0 ");
     qor::ReplaceAllText(body, "\\trowd", "\\trowd\\trkeep");
@@ -115,14 +115,32 @@ bool CiPRASubData::CreateOutputRtf(const std::string& fileName, int startPage, c
     templateRtf.resize(strnlen(templateRtf.c_str(), templateRtf.size()));
     std::string body =
             CiPRARichEditCtrl::PrepareOutputBody(templateRtf, CiPRARichEditCtrl::ResultsWithDecimalComma(rtf.Text(), kFormulaColor));
-    // What went wrong in the scripts outside any formula line stands under the page.
-    for (const std::string& e : m_scriptErrors)
-        body += "\\pard\\plain\\b " + rtfout::EscapeText("Fehler im Skript:") + "\\b0  " + rtfout::EscapeText(e) +
-                "\\par\r\n";
-    // So do the lines that have no value: a proof with one is not complete.
-    for (const std::string& e : m_pageErrors)
-        body += "\\pard\\plain\\b " + rtfout::EscapeText("Nicht berechnet:") + "\\b0  " + rtfout::EscapeText(e) +
-                "\\par\r\n";
+    // What went wrong in the scripts outside any formula line stands under the page, and so do the
+    // lines that have no value (a proof with one is not complete): in paragraphs of their own, in the
+    // size of the page's last text.
+    if (!m_scriptErrors.empty() || !m_pageErrors.empty()) {
+        const size_t trimmed = body.find_last_not_of(" \r\n");
+        const bool ended = trimmed != std::string::npos && trimmed >= 3 && body.compare(trimmed - 3, 4, "\\par") == 0;
+        if (!ended)
+            body += "\\par\r\n";
+        std::string size = "\\fs20";
+        for (size_t at = body.rfind("\\fs"); at != std::string::npos; at = at == 0 ? std::string::npos : body.rfind("\\fs", at - 1))
+            if (at + 3 < body.size() && std::isdigit(static_cast<unsigned char>(body[at + 3]))) {
+                size_t end = at + 3;
+                while (end < body.size() && std::isdigit(static_cast<unsigned char>(body[end])))
+                    ++end;
+                size = body.substr(at, end - at);
+                break;
+            }
+        const auto add = [&](const char* heading, const std::string& e) {
+            body += "\\pard\\plain" + size + "\\b " + rtfout::EscapeText(heading) + "\\b0  " + rtfout::EscapeText(e) +
+                    "\\par\r\n";
+        };
+        for (const std::string& e : m_scriptErrors)
+            add("Fehler im Skript:", e);
+        for (const std::string& e : m_pageErrors)
+            add("Nicht berechnet:", e);
+    }
 
     rtfout::RtfWriter writer;
     writer.Reset();

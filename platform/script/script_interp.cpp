@@ -47,13 +47,13 @@ struct Interp
     [[noreturn]] void OverBudget()
     {
         RaiseFatal(kErrStepBudget, "Schrittbudget von " + std::to_string(e.m_limits.steps) +
-                             " Schritten erschöpft (Endlosschleife?)");
+                             " Schritten erschöpft, Endlosschleife?");
     }
 
     void CheckClock()
     {
         if (std::chrono::steady_clock::now() > e.m_deadline)
-            RaiseFatal(kErrTimeLimit, "Zeitlimit erschöpft (Endlosschleife?)");
+            RaiseFatal(kErrTimeLimit, "Zeitlimit erschöpft, Endlosschleife?");
     }
 
     void CheckStack()
@@ -487,6 +487,10 @@ struct Interp
         } catch (ScriptError& err) {
             if (err.source.empty() && err.line > 0)
                 err.source = p.source;
+            // A run that ran out names the procedure it ran out in, not the hook that called it.
+            if ((err.number == kErrStepBudget || err.number == kErrTimeLimit) &&
+                err.description.find(" in der Prozedur ") == std::string::npos)
+                err.description += " in der Prozedur " + (p.display.empty() ? p.name : p.display);
             throw;
         }
         Value result = p.isFunction ? std::move(nf.locals[0]) : Value();

@@ -86,6 +86,7 @@ TEST(FormulaPass, WarningsAreMarkedEscapedAndClearedAgain)
     EXPECT_NE(marked.find("\\ulwave"), std::string::npos);
     EXPECT_NE(marked.find("[("), std::string::npos);
     EXPECT_NE(marked.find("berschrieben"), std::string::npos);
+    EXPECT_NE(marked.find("berschrieben mit 5,00"), std::string::npos) << "a German page writes a decimal comma";
     // Text of the message never opens a group of its own.
     const size_t warning = marked.find("[(");
     const std::string message = marked.substr(warning, marked.find(")]", warning) - warning);

@@ -154,7 +154,7 @@ TEST(QvScript, SuiteMacroFileHooksAndSamplesWork)
     EXPECT_EQ(QVSCRIPT_Execute(s.h, "Interpol( 15, 10, 1, 20, 2)"), 1.5);
     EXPECT_EQ(QVSCRIPT_Execute(s.h, "Interpol( 25, 10, 1, 20, 2)"), 2.0);
     QVSCRIPT_Execute(s.h, "Nachweis( 8.3, 10)");
-    EXPECT_EQ(QVSCRIPT_GetStrResult(s.h), "eta = 0.83 <= 1 ok");
+    EXPECT_EQ(QVSCRIPT_GetStrResult(s.h), "eta = 0,83 <= 1 erfüllt");
     int line = 0, column = 0;
     QVSCRIPT_Execute(s.h, "EulerLast( 1, 1, 0)");
     EXPECT_EQ(s.Error(&line, &column), "Die Knicklaenge muss groesser als 0 sein (in VBScriptQOR.bas)");

@@ -322,6 +322,16 @@ TEST(ScriptLimitsTest, StepBudgetStopsEndlessLoopsWhatever_OnError_Says)
         // Bounded: a few hundred thousand steps, far below a second.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
+    // A loop in a procedure that another one calls is told with the procedure it ran in.
+    {
+        ScriptEngine e;
+        e.SetLimits(limits);
+        ASSERT_TRUE(e.AddCode("Sub Schleife()\n Do\n Loop\nEnd Sub\nSub Start()\n Schleife\nEnd Sub"));
+        EXPECT_FALSE(e.Run("Start", {}, nullptr));
+        EXPECT_NE(e.LastError().description.find("in der Prozedur Schleife"), std::string::npos)
+                << e.LastError().description;
+        EXPECT_EQ(e.LastError().description.find("Start"), std::string::npos) << e.LastError().description;
+    }
     // Each entry has its own budget.
     ScriptEngine e;
     e.SetLimits(limits);

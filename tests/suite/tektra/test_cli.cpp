@@ -767,7 +767,12 @@ TEST_F(TektraProject, AProofLineWithAStrayTailIsToldNotPrintedWithItsOldNumber)
     const std::string output = ReadFile(folder + "/Pos09_Flachdach_Nachweis.rtf");
     EXPECT_NE(output.find("153,56"), std::string::npos) << "the moment follows the span";
     EXPECT_EQ(output.find("2312"), std::string::npos) << "no old number printed";
-    EXPECT_NE(output.find("Nicht berechnet:"), std::string::npos);
+    // In a paragraph of its own, in the page's size.
+    const size_t list = output.find("\\pard\\plain\\fs20\\b Nicht berechnet:");
+    ASSERT_NE(list, std::string::npos) << output;
+    const size_t before = output.find_last_not_of(" \r\n", list - 1);
+    EXPECT_EQ(output.compare(before - 3, 4, "\\par"), 0) << output.substr(before - 60, 80);
+    EXPECT_EQ(output.find("\\cf3W"), std::string::npos) << "no colour word runs into the text";
 }
 
 TEST_F(TektraProject, ExportReplacesAFileOnlyWithForceAndWritesAForeignKindAsTheSources)
