@@ -133,6 +133,7 @@ void CiPRASubData::Clear()
     iPage = 1;
     newFromVarDef = 0;
     m_pageErrors.clear();
+    m_pageValues.clear();
 }
 
 void CiPRASubData::ReadXml(QVDOM_HELEM ipra)
@@ -384,6 +385,27 @@ std::vector<std::string> FailedLines(const std::vector<CiPRARichEditCtrl::CFormu
     return errors;
 }
 
+// What a pass printed of each name: the value a line gave it, or read on a line of its own.
+std::map<std::string, double> PageValuesOf(const std::vector<CiPRARichEditCtrl::CFormula>& formulas)
+{
+    std::map<std::string, double> values;
+    for (const auto& f : formulas) {
+        if (f.failed)
+            continue;
+        if ((f.kind == 2 || f.kind == 4) && !f.name.empty()) {
+            values[f.name] = f.value;
+        } else if (f.kind == 3) {
+            std::string name = f.expression, bare = f.expression;
+            const bool isName = CiPRARichEditCtrl::IsVariableName(name);
+            const size_t b = bare.find_first_not_of(' ');
+            bare = b == std::string::npos ? std::string() : bare.substr(b, bare.find_last_not_of(' ') - b + 1);
+            if (isName && name == bare)
+                values[name] = f.value;
+        }
+    }
+    return values;
+}
+
 }  // namespace
 
 void CiPRASubData::UpdateVariables(int onlyImports)
@@ -400,6 +422,7 @@ void CiPRASubData::UpdateVariables(int onlyImports)
     std::vector<CiPRARichEditCtrl::CFormula> formulas;
     CiPRARichEditCtrl::CalculateFormulas(rtfText, kFormulaColor, &formulas, m_script.get(), parser);
     m_pageErrors = FailedLines(formulas);
+    m_pageValues = PageValuesOf(formulas);
 }
 
 bool CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor, const CancelPoll& cancelled)
@@ -425,6 +448,7 @@ bool CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor, c
     if (!CiPRARichEditCtrl::CalculateFormulas(rtf, formulaColor, &formulas, m_script.get(), parser, cancelled))
         return false;
     m_pageErrors = FailedLines(formulas);
+    m_pageValues = PageValuesOf(formulas);
     RunDocumentHook(4);
     // A value whose line failed keeps its place and its last value (the run reports the failure);
     // an exported value whose variable is gone leaves the list.

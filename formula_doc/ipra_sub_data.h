@@ -140,6 +140,9 @@ public:
     // The lines of the last formula pass that have no value, each as "<line>: <why>". They count
     // for the position: the plausibility list, the output and the run's outcome name them.
     const std::vector<std::string>& PageErrors() const { return m_pageErrors; }
+    // The names the last formula pass gave a value ("h = 7,50", "M = q*l^2/8 = …") or showed on a
+    // line of their own ("qk = 0,71"), each with its last value: the page prints them itself.
+    const std::map<std::string, double>& PageValues() const { return m_pageValues; }
 
     bool HoldsText() const { return isEmpty == 0; }
     CiPRAScript& Script() { return *m_script; }
@@ -174,6 +177,7 @@ private:
     std::unique_ptr<CiPRAScript> m_script;
     std::vector<std::string> m_scriptErrors;
     std::vector<std::string> m_pageErrors;
+    std::map<std::string, double> m_pageValues;
     // Whether the present script run (since the macros were loaded) has had its calculation.
     bool m_runCalculated = false;
 };

@@ -173,19 +173,21 @@ void CBaseData::WriteVarDefOutput()
     QVDOM_HELEM rtfFiles = QVDOM_FindFirstChild(root, "rtfFiles");
     if (!rtfFiles)
         rtfFiles = QVDOM_AddChildElement(root, "rtfFiles");
-    // The formula page stands beside the variable table, not in its place: the values it reads from
-    // the table stay printed with their names and units.
-    if (formulaDoc && m_varDef.GetSize() > 0) {
-        const std::string table = folder.File("vardef-tabelle.tmp.rtf");
-        m_varDef.WriteRtf(table, 0);
-        QVDOM_StoreFileInAttr(rtfFiles, "vardefTabelle", table.c_str(), 1);
-    }
     if (formulaDoc) {
         m_iPRA.Calculate(m_iPRA.rtfText, kFormulaColor);
         // The formula page is calculated in a context of its own values only; the document's values
         // (a building height given as a variable) must evaluate again for the checks and the
         // calculation that follow.
         UpdateVariables();
+        // The formula page stands beside the variable table, not in its place: the values it reads
+        // from the table stay printed with their names and units. What the page prints itself is
+        // printed once, there; a value the page changed prints, in the table too, as calculated.
+        QVDOM_DeleteAttr(rtfFiles, "vardefTabelle");
+        if (m_varDef.GetSize() > 0) {
+            const std::string table = folder.File("vardef-tabelle.tmp.rtf");
+            m_varDef.WriteRtf(table, 0, &m_iPRA.PageValues());
+            QVDOM_StoreFileInAttr(rtfFiles, "vardefTabelle", table.c_str(), 1);
+        }
         if (!m_iPRA.CreateOutputRtf(temp, m_iPRA.iPage, nullptr, m_iPRA.rtfText))
             return;
     } else {

@@ -276,6 +276,9 @@ public:
     void AddSiteValueMessages(CPlauCtrlV2::CPlauMessageList* list) const;
     // One warning per source whose results are older than its input and that values were taken from.
     void AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) const;
+    // One warning per variable of the table that the formula page gives another number while the
+    // loads of the position read it: they are calculated with the page's number.
+    void AddPageOverrideMessages(CPlauCtrlV2::CPlauMessageList* list);
     // The site as the check and the load dialog compare it.
     SiteInput CurrentSite() const;
     // A terrain code that the position's standard does not know: q has no basis then.

@@ -1,16 +1,21 @@
 // The input check before a calculation, and the way from an item code (a sketch object, a button
 // of the pages) to its input.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "base/numtext.h"
 #include "host/combination_norm_family.h"
 #include "host/input_limits.h"
 #include "host/last_data.h"
+#include "host/last_data_walk.h"
 #include "host/position_codes.h"
 #include "host/roof_pitch_check.h"
 #include "platform/lingo/lingo.h"
 #include "suite/quanto/terrain_categories.h"
+#include "values/formula_program.h"
 
 namespace {
 
@@ -172,6 +177,7 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
         list->AddMessage(CPlauCtrlV2::kWarning, LastDataText("Formelblatt") + "\\" + LastDataText("Nicht berechnet: ") + e,
                          -1, nullptr, -1, -1);
     AddStaleImportMessages(list);
+    AddPageOverrideMessages(list);
     int number = 0;
     for (const auto& def : m_luData.m_defs) {
         ++number;
@@ -223,6 +229,46 @@ void CLastData::AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) cons
                              "ihnen folgt die Eingabe der eigenen letzten Berechnung. Bitte aus der Variablentabelle "
                              "entfernen.",
                          -1, nullptr, -1, -1);
+}
+
+void CLastData::AddPageOverrideMessages(CPlauCtrlV2::CPlauMessageList* list)
+{
+    const std::map<std::string, double>& page = m_iPRA.PageValues();
+    if (page.empty())
+        return;
+    // The names the loads' formulas read.
+    std::set<std::string> read;
+    ForEachSection([&](const char*, auto& record, const auto& fields) {
+        lastdata::ForEachField(record, fields, [&](const auto&, auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, CDouble>)
+                if (!value.IsPlain()) {
+                    formula::Program program;
+                    formula::Compile(value.GetExpression(), &program);
+                    read.insert(program.slotNames.begin(), program.slotNames.end());
+                }
+        });
+    });
+    StringArray names, descriptions, units;
+    std::vector<double> values;
+    m_varDef.GetVariableList(&names, &descriptions, &units, &values, 0);
+    for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
+        const std::string name = names[i].substr(names[i].rfind('\\') + 1);
+        const auto it = page.find(name);
+        if (it == page.end() || !read.count(name) ||
+            std::fabs(it->second - values[i]) <= 1e-9 * std::max({1.0, std::fabs(it->second), std::fabs(values[i])}))
+            continue;
+        // As many decimals as show the two numbers apart.
+        int digits = 2;
+        while (digits < 6 && FormatReportNumber(it->second, digits) == FormatReportNumber(values[i], digits))
+            ++digits;
+        const std::string unit = units[i].empty() ? "" : " " + units[i];
+        list->AddMessage(CPlauCtrlV2::kWarning,
+                         LastDataText("Formelblatt") + "\\" + name + " = " + FormatReportNumber(it->second, digits) + unit +
+                             " überschreibt den Wert der Variablentabelle (" + FormatReportNumber(values[i], digits) + unit +
+                             "); die Lasten der Position werden mit " + FormatReportNumber(it->second, digits) + unit +
+                             " gerechnet.",
+                         -1, nullptr, -1, -1);
+    }
 }
 
 void CLastData::AddTerrainCodeError(CPlauCtrlV2::CPlauMessageList* list) const

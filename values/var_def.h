@@ -7,6 +7,7 @@
 //
 // Stored as the element `vardef` under the document's `input` element.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -256,8 +257,14 @@ public:
     // Evaluates the table and writes it as a new RTF file at path: formulaDocLayout 0 the
     // protocol of the calculation output, 1 the layout from which a formula document starts.
     // False when the file could not be written.
-    bool WriteRtf(const std::string& path, int formulaDocLayout);
-    bool WriteRtf(rtfout::RtfOutput& out, const std::string& path, int formulaDocLayout);
+    // With `pagePrinted` (the protocol beside the position's formula page: what the page printed,
+    // by name), a row the page printed with the table's value is left out, as is a heading left
+    // without rows; a row the page gave another value prints the value the calculation used and
+    // the table's own beside it.
+    bool WriteRtf(const std::string& path, int formulaDocLayout,
+                  const std::map<std::string, double>* pagePrinted = nullptr);
+    bool WriteRtf(rtfout::RtfOutput& out, const std::string& path, int formulaDocLayout,
+                  const std::map<std::string, double>* pagePrinted = nullptr);
     // Replaces the text of the formula document by the formula-document layout of the table and
     // marks the document as holding text made from the table. False (the formula document
     // untouched) when no output could be made.

@@ -3,6 +3,7 @@
 // descriptions, units, formulas, paths) travels as plain text in a FormattedText and is escaped by
 // the output library; only the entry's own format bits become formats.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -113,6 +114,55 @@ bool RowCells(CVarDef::CVarDefEntry& slot, bool formulaDoc, FormattedText* first
     }
 }
 
+// A row's name and value as the page may print them: a variable, a table sum, a value taken over.
+bool NamedValue(const CVarDef::CVarDefEntry& slot, std::string* name, double* value, std::string* unit, int* digits)
+{
+    switch (slot.kind) {
+    case CVarDef::KindVariable: {
+        const auto& v = static_cast<const CVarDef::CVarDefVariable&>(slot);
+        *name = v.varName, *value = v.val.GetValue(), *unit = v.unit, *digits = v.digits;
+        return true;
+    }
+    case CVarDef::KindTableSum: {
+        const auto& t = static_cast<const CVarDef::CVarDefTableSum&>(slot);
+        *name = t.varName, *value = t.sum, *unit = t.unit, *digits = t.digits;
+        return true;
+    }
+    case CVarDef::KindImpVal: {
+        const auto& i = static_cast<const CVarDef::CVarDefImpVal&>(slot);
+        *name = i.impVal.varName, *value = i.impVal.value, *unit = i.impVal.unit, *digits = i.digits;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SameNumber(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
+
+enum class OnPage { No, AsInTable, Overridden };
+
+// Whether the formula page printed the row's value itself; an overriding page's value goes into
+// *second with the table's own beside it.
+OnPage PrintedByPage(const CVarDef::CVarDefEntry& slot, const std::map<std::string, double>* page, FormattedText* second)
+{
+    std::string name, unit;
+    double own = 0;
+    int digits = 2;
+    if (!page || !NamedValue(slot, &name, &own, &unit, &digits))
+        return OnPage::No;
+    const auto it = page->find(name);
+    if (it == page->end())
+        return OnPage::No;
+    if (SameNumber(it->second, own))
+        return OnPage::AsInTable;
+    const std::string suffix = unit.empty() ? "" : " " + unit;
+    *second = FormattedText(name + " = " + Number(it->second, digits) + suffix + " (auf dem Formelblatt überschrieben, " +
+                                "Tabellenwert " + Number(own, digits) + suffix + ")",
+                            CharFormat(), Align::Left);
+    return OnPage::Overridden;
+}
+
 void WriteRow(rtfout::RtfOutput& out, const FormattedText& first, const FormattedText& second)
 {
     out.AddCell(first);
@@ -136,13 +186,14 @@ void InsertBytes(rtfout::RtfOutput& out, std::optional<rtfout::TempFolder>& fold
 
 }  // namespace
 
-bool CVarDef::WriteRtf(const std::string& path, int formulaDocLayout)
+bool CVarDef::WriteRtf(const std::string& path, int formulaDocLayout, const std::map<std::string, double>* pagePrinted)
 {
     rtfout::RtfWriter writer;
-    return WriteRtf(writer, path, formulaDocLayout);
+    return WriteRtf(writer, path, formulaDocLayout, pagePrinted);
 }
 
-bool CVarDef::WriteRtf(rtfout::RtfOutput& out, const std::string& path, int formulaDocLayout)
+bool CVarDef::WriteRtf(rtfout::RtfOutput& out, const std::string& path, int formulaDocLayout,
+                       const std::map<std::string, double>* pagePrinted)
 {
     rtfout::DocumentOptions options;
     options.noLogo = true;
@@ -157,11 +208,32 @@ bool CVarDef::WriteRtf(rtfout::RtfOutput& out, const std::string& path, int form
     std::optional<rtfout::TempFolder> folder;
     bool variableTable = false;
     bool importTable = false;
+    // Beside the page, a heading waits for a row of its own: the page may print all of them.
+    const CVarDefEntry* heading = nullptr;
     for (const auto& slot : m_entries) {
         if (!slot)
             continue;
         FormattedText first, second;
         const bool row = RowCells(*slot, formulaDoc, &first, &second);
+        if (!formulaDoc && pagePrinted) {
+            if (slot->kind == KindHeader) {
+                heading = slot.get();
+                continue;
+            }
+            if (row && PrintedByPage(*slot, pagePrinted, &second) == OnPage::AsInTable)
+                continue;
+            const bool emptyPicture =
+                (slot->kind == KindPicture && static_cast<CVarDefPicture&>(*slot).fileBuffer.empty()) ||
+                (slot->kind == KindSkizze && static_cast<CVarDefSkizze&>(*slot).fileBuffer.empty());
+            if (heading && !emptyPicture) {
+                if (variableTable || importTable) {
+                    out.EndTable();
+                    variableTable = importTable = false;
+                }
+                out.AddParagraph(rtfout::Heading2, Coded(*heading, static_cast<const CVarDefHeader&>(*heading).title, false));
+                heading = nullptr;
+            }
+        }
 
         if (formulaDoc) {
             // Every row a table of its own; pictures and sketches are left out.

@@ -616,6 +616,7 @@ bool HostWindow::OpenPosition(const std::string& fileName)
     diskPrint_ = FileDigest(path);
     UpdateTitle();
     const std::vector<std::string> storedTakeovers = TakeoverPrints(doc_);
+    const std::vector<StoredImportedValue> storedValues = StoredImportedValues(doc_);
     const bool changedOnDisk = InputChangedSinceCalculation(doc_);
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
     baseline_ = Fingerprint();
@@ -628,7 +629,9 @@ bool HostWindow::OpenPosition(const std::string& fileName)
         for (size_t i = 0; i < takeovers.size(); ++i)
             if (!takeovers[i].empty() && (storedTakeovers.size() != takeovers.size() || storedTakeovers[i] != takeovers[i]))
                 changed.push_back(TakeoverSource(doc_, i));
-        staleNote_ = StaleResultsNote(changed, changedOnDisk || InputChangedSinceCalculation(doc_), StaleSourcesOf(path_));
+        // So did the values it takes over: the page and the grids show the new numbers, the output the old.
+        staleNote_ = StaleResultsNote(changed, ChangedImportedValues(storedValues, StoredImportedValues(doc_)),
+                                      changedOnDisk || InputChangedSinceCalculation(doc_), StaleSourcesOf(path_));
     }
     ShowOutputAge(baseline_);
     UpdateTitle();
@@ -893,7 +896,7 @@ bool HostWindow::Calculate()
     const bool saved = Store(true);
     // The calculation took the sources' exports as they stand: a source changed after its own
     // calculation still makes these results old.
-    staleNote_ = StaleResultsNote({}, false, StaleSourcesOf(path_));
+    staleNote_ = StaleResultsNote({}, {}, false, StaleSourcesOf(path_));
     ShowOutput(output);
     // A calculation stores the input with its results: what the user had not saved is saved now.
     if (saved)

@@ -1,7 +1,9 @@
 #include "suite/tektra/stale_sources.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "base/numtext.h"
 #include "values/var_def.h"
 
 namespace {
@@ -14,7 +16,68 @@ std::string Positions(const std::vector<std::string>& names)
     return text;
 }
 
+// "Pos. A (a: 0,52 → 0,71 kN/m²; b: …) und Pos. B (…)": each source once, with its values.
+std::string ValuesBySource(const std::vector<ChangedImportedValue>& changed)
+{
+    std::vector<std::string> sources;
+    for (const ChangedImportedValue& c : changed)
+        if (std::find(sources.begin(), sources.end(), c.now.source) == sources.end())
+            sources.push_back(c.now.source);
+    std::vector<std::string> parts;
+    for (const std::string& source : sources) {
+        std::string values;
+        for (const ChangedImportedValue& c : changed) {
+            if (c.now.source != source)
+                continue;
+            // With the table's decimals, or as many more as show the change.
+            int digits = std::clamp(c.now.digits, 0, 6);
+            while (digits < 6 && FormatReportNumber(c.before, digits) == FormatReportNumber(c.now.value, digits))
+                ++digits;
+            values += (values.empty() ? "" : "; ") + c.now.name + ": " + FormatReportNumber(c.before, digits) + " → " +
+                      FormatReportNumber(c.now.value, digits) + (c.now.unit.empty() ? "" : " " + c.now.unit);
+        }
+        parts.push_back(source + " (" + values + ")");
+    }
+    return Positions(parts);
+}
+
 }  // namespace
+
+std::vector<StoredImportedValue> StoredImportedValues(QVDOM_HDOC doc)
+{
+    std::vector<StoredImportedValue> values;
+    const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
+    const QVDOM_HELEM vardef = input ? QVDOM_FindFirstChild(input, "vardef") : 0;
+    for (QVDOM_HELEM entry = vardef ? QVDOM_GetFirstChild(vardef) : 0; entry; entry = QVDOM_GetNextChild(entry)) {
+        if (std::strcmp(QVDOM_GetString(entry, "type"), "6") != 0)
+            continue;
+        StoredImportedValue v;
+        v.path = QVDOM_GetString(entry, "varPath");
+        if (v.path.empty())
+            continue;
+        v.source = v.path.substr(0, v.path.find('\\'));
+        v.name = QVDOM_GetString(entry, "varName");
+        v.unit = QVDOM_GetString(entry, "unit");
+        v.value = QVDOM_GetDouble(entry, "value");
+        v.digits = QVDOM_GetIntWithDefault(entry, "digits", 2, 0);
+        values.push_back(v);
+    }
+    return values;
+}
+
+std::vector<ChangedImportedValue> ChangedImportedValues(const std::vector<StoredImportedValue>& before,
+                                                        const std::vector<StoredImportedValue>& now)
+{
+    std::vector<ChangedImportedValue> changed;
+    for (const StoredImportedValue& v : now) {
+        const auto old = std::find_if(before.begin(), before.end(), [&](const StoredImportedValue& b) {
+            return b.path == v.path && b.name == v.name;
+        });
+        if (old != before.end() && old->value != v.value)
+            changed.push_back({v, old->value});
+    }
+    return changed;
+}
 
 std::vector<std::string> StaleSourcesOf(const std::string& positionPath)
 {
@@ -33,14 +96,18 @@ std::vector<std::string> StaleSourcesOf(const std::string& positionPath)
     return stale;
 }
 
-std::string StaleResultsNote(const std::vector<std::string>& changedTakeovers, bool inputChanged,
+std::string StaleResultsNote(const std::vector<std::string>& changedTakeovers,
+                             const std::vector<ChangedImportedValue>& changedValues, bool inputChanged,
                              const std::vector<std::string>& staleSources)
 {
     std::vector<std::string> why;
     if (!changedTakeovers.empty())
         why.push_back("die von " + Positions(changedTakeovers) +
                       " übernommenen Lasten haben sich seit der Berechnung geändert");
-    else if (inputChanged)
+    if (!changedValues.empty())
+        why.push_back("die von " + ValuesBySource(changedValues) + " übernommenen Werte haben sich seit der " +
+                      "Berechnung geändert");
+    if (changedTakeovers.empty() && changedValues.empty() && inputChanged)
         why.push_back("die Position wurde seit der Berechnung geändert");
     if (!staleSources.empty())
         why.push_back(Positions(staleSources) + (staleSources.size() == 1 ? " wurde" : " wurden") +

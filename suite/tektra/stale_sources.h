@@ -5,11 +5,40 @@
 #include <string>
 #include <vector>
 
+#include "platform/docstore/qvdom.h"
+
 // Their names as the position names them (without ".qvx"), each once, in the order named.
 std::vector<std::string> StaleSourcesOf(const std::string& positionPath);
 
+// A value the position takes over from another position, as its variable table stores it.
+struct StoredImportedValue
+{
+    std::string source;  // the source position's name
+    std::string path;    // the whole source path, by which the value is known
+    std::string name;    // its variable name in this position
+    std::string unit;
+    double value = 0;
+    int digits = 2;
+};
+
+// A value taken over whose number changed, with the number before and the number now.
+struct ChangedImportedValue
+{
+    StoredImportedValue now;
+    double before = 0;
+};
+
+// The values taken over that the position's variable table holds, in table order.
+std::vector<StoredImportedValue> StoredImportedValues(QVDOM_HDOC doc);
+
+// The values of `now` that `before` held with another number.
+std::vector<ChangedImportedValue> ChangedImportedValues(const std::vector<StoredImportedValue>& before,
+                                                        const std::vector<StoredImportedValue>& now);
+
 // Why the results a position holds are not those of its input as it now stands: the takeovers
-// whose loads the reading of the position changed (`changedTakeovers`, by source), an input changed
+// whose loads the reading of the position changed (`changedTakeovers`, by source), the values taken
+// over that it changed (each named with its number before and now, by source), an input changed
 // otherwise, and the stale sources. Empty when none of them is so.
-std::string StaleResultsNote(const std::vector<std::string>& changedTakeovers, bool inputChanged,
+std::string StaleResultsNote(const std::vector<std::string>& changedTakeovers,
+                             const std::vector<ChangedImportedValue>& changedValues, bool inputChanged,
                              const std::vector<std::string>& staleSources);

@@ -397,4 +397,50 @@ TEST(SampleProject, TheProofExportsWhatItComputesFromTheVariableTable)
     QVDOM_CloseDoc(doc);
 }
 
+// A variable of the table that the formula page gives another number is what the loads are
+// calculated with; the check says so when the loads read it, and only then.
+TEST(SampleProject, AVariableThePageChangesIsAWarningWhenTheLoadsReadIt)
+{
+    struct Case
+    {
+        const char* line;
+        double pitch;
+        const char* warning;  // empty: none
+    };
+    const Case cases[] = {
+        {"alpha = 30,00", 30, "Formelblatt\\alpha = 30,00 ° überschreibt den Wert der Variablentabelle (38,00 °); die "
+                              "Lasten der Position werden mit 30,00 ° gerechnet."},
+        {"alpha = 38,00", 38, ""},
+        {"alpha = 38,004", 38.004, "Formelblatt\\alpha = 38,004 ° überschreibt den Wert der Variablentabelle "
+                                   "(38,000 °); die Lasten der Position werden mit 38,004 ° gerechnet."},
+        {"beta = 30,00", 38, ""},
+    };
+    const std::string file = g_env->base + "/project/Pos02_Satteldach.qvx";
+    std::filesystem::copy_file(std::string(std::getenv("QOR_SOURCE_DIR")) + "/data/samples/Pos02_Satteldach.qvx", file,
+                               std::filesystem::copy_options::overwrite_existing);
+    TheRegSettings().SetInt("", "biPRA", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
+        ASSERT_NE(doc, 0u);
+        CLastData data;
+        data.SetDocHandle(doc);
+        data.ReadDocument(doc);
+        data.m_iPRA.rtfText.SetText(FormulaPage({{"Dachneigung", false}, {c.line, true}}));
+        data.UpdateVariables();
+        EXPECT_NEAR(data.m_wind.system.dachneigungL.GetValue(), c.pitch, 1e-12);
+        CPlauCtrlV2::CPlauMessageList list;
+        data.CheckPlausibility(&list, 0);
+        std::vector<std::string> overrides;
+        for (const auto& m : list.messages)
+            if (m.text.find("überschreibt") != std::string::npos) {
+                overrides.push_back(m.text);
+                EXPECT_EQ(m.kind, CPlauCtrlV2::kWarning);
+            }
+        EXPECT_EQ(overrides, *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+        QVDOM_CloseDoc(doc);
+    }
+    TheRegSettings().SetInt("", "biPRA", 0);
+}
+
 }  // namespace

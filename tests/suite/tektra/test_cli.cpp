@@ -25,6 +25,7 @@
 #include "suite/pevaout/output_test_files.h"
 #include "formula_doc_file.h"
 #include "support/formula_page.h"
+#include "support/soffice_text.h"
 #include "tektra_run.h"
 
 namespace {
@@ -892,6 +893,49 @@ TEST_F(TektraProject, PrintedAndCheckedInputsAreThoseOfTheCalculation)
     ASSERT_NE(width, std::string::npos);
     EXPECT_NE(rtf.substr(width, 300).find("15,70"), std::string::npos) << rtf.substr(width, 300);
     EXPECT_EQ(rtf.substr(width, 300).find("12,00"), std::string::npos);
+}
+
+// Pos02's pitch typed as 30 over the table's 38 on its formula page: the check warns that the loads
+// are calculated with 30, and the variable list prints 30 with the table's 38 beside it. Pos01's
+// page, made from its table, prints the building height once.
+TEST_F(TektraProject, AValueThePageChangesIsPrintedOnceAsCalculated)
+{
+    const std::string soffice = FindSoffice();
+    if (soffice.empty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string registry = base + "/registry.xml";
+    std::filesystem::copy_file(folder + "/Einstellungen.xml", registry);
+    const std::string runner = "env QOR_REGISTRY='" + registry + "' ";
+    {
+        const QVDOM_HDOC doc = QVDOM_OpenDoc((folder + "/Pos02_Satteldach.qvx").c_str());
+        const QVDOM_HELEM ipra = QVDOM_AddChildElement(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "iPRA");
+        const std::string page = FormulaPage({{"Dachneigung", false}, {"alpha = 30,00", true}});
+        QVDOM_SetBinData(ipra, "rtfData", static_cast<int>(page.size() + 1), page.c_str(), 1);
+        QVDOM_SetInt(ipra, "isEmpty", 0);
+        ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+        QVDOM_CloseDoc(doc);
+    }
+    const RunResult pitched = Tektra("calc " + Quoted("Pos02_Satteldach.qvx"), runner);
+    EXPECT_NE(pitched.out.find("| Ergebnisse: ja |"), std::string::npos) << pitched.out << pitched.err;
+    EXPECT_NE(pitched.err.find("Formelblatt\\alpha = 30,00 ° überschreibt den Wert der Variablentabelle (38,00 °); die "
+                               "Lasten der Position werden mit 30,00 ° gerechnet."),
+              std::string::npos)
+        << pitched.err;
+    rtfout::TempFolder temp;
+    const std::string pitchedText = ConvertToText(soffice, temp, folder + "/Pos02_Satteldach.rtf");
+    EXPECT_NE(pitchedText.find("alpha = 30,00 ° (auf dem Formelblatt überschrieben, Tabellenwert 38,00 °)"),
+              std::string::npos)
+        << pitchedText;
+    EXPECT_EQ(pitchedText.find("alpha = 38"), std::string::npos) << pitchedText;
+
+    const RunResult flat = Tektra("calc " + Quoted("Pos01_Flachdach_Attika.qvx"), runner);
+    EXPECT_NE(flat.out.find("| Ergebnisse: ja |"), std::string::npos) << flat.out << flat.err;
+    EXPECT_EQ(flat.err.find("überschreibt"), std::string::npos) << flat.err;
+    const std::string flatText = ConvertToText(soffice, temp, folder + "/Pos01_Flachdach_Attika.rtf");
+    // A line of its own, under "Variablen" or on the page, but not under both.
+    const size_t height = flatText.find("\nh = 7,50 m\n");
+    ASSERT_NE(height, std::string::npos) << flatText;
+    EXPECT_EQ(flatText.find("\nh = 7,50 m\n", height + 1), std::string::npos) << flatText;
 }
 
 }  // namespace

@@ -151,6 +151,69 @@ TEST_F(HostWindowTest, ASaveOfAStalePositionKeepsWhatTheCalculationWrote)
     EXPECT_NE(CalculatedParts(wallPath).find("30"), std::string::npos) << CalculatedParts(wallPath);
 }
 
+// Pos01 takes a value over from Pos02. Once Pos02 exports another number, Pos01's page and grids
+// show it while its output still prints the old one: the note names the source and the value with
+// its number before and now, and a calculation makes the output current.
+TEST_F(HostWindowTest, AValueTakenOverThatChangedIsNamedWithItsNumbers)
+{
+    QorScriptedMessages messages;
+    CalculateDespiteWarnings(messages, 2);
+    HostWindow window(*s_module);
+    const std::string source = project + "/Pos02_Satteldach.qvx", position = "Pos01_Flachdach_Attika.qvx";
+    ASSERT_TRUE(OpenShown(window, "Pos02_Satteldach.qvx"));
+    ASSERT_TRUE(window.Calculate());
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    const auto exportSnow = [&](double number) {
+        const QVDOM_HDOC doc = QVDOM_OpenDoc(source.c_str());
+        const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "exports");
+        ASSERT_NE(exports, 0u) << "the calculation exports";
+        QVDOM_HELEM value = QVDOM_FindFirstChildWithAttr(exports, "desc", "Schnee Firstbereich");
+        if (!value)
+            value = QVDOM_AddChildElement(exports, "value");
+        QVDOM_SetString(value, "desc", "Schnee Firstbereich");
+        QVDOM_SetString(value, "varName", "s_F");
+        QVDOM_SetDouble(value, "val", number);
+        QVDOM_SetString(value, "unit", "kN/m²");
+        ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+        QVDOM_CloseDoc(doc);
+    };
+    exportSnow(0.52);
+    {
+        const QVDOM_HDOC doc = QVDOM_OpenDoc((project + "/" + position).c_str());
+        const QVDOM_HELEM vardef = Element(doc, "input\\vardef");
+        ASSERT_NE(vardef, 0u);
+        const QVDOM_HELEM entry = QVDOM_AddChildElement(vardef, "entry");
+        QVDOM_SetInt(entry, "idx", QVDOM_GetInt(vardef, "numOfEntries"));
+        QVDOM_SetInt(vardef, "numOfEntries", QVDOM_GetInt(vardef, "numOfEntries") + 1);
+        QVDOM_SetString(entry, "type", "6");
+        QVDOM_SetInt(entry, "digits", 2);
+        QVDOM_SetString(entry, "varPath", "Pos02_Satteldach\\Schnee Firstbereich");
+        QVDOM_SetString(entry, "desc", "Schnee Firstbereich");
+        QVDOM_SetString(entry, "varName", "Pos02_Satteldach_s_F");
+        QVDOM_SetDouble(entry, "value", 0.52);
+        QVDOM_SetString(entry, "unit", "kN/m²");
+        ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+        QVDOM_CloseDoc(doc);
+    }
+    ASSERT_TRUE(window.OpenPosition(position));
+    ASSERT_TRUE(window.Calculate());
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    ASSERT_TRUE(window.OpenPosition(position));
+    EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
+
+    exportSnow(0.71);
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    ASSERT_TRUE(window.OpenPosition(position));
+    EXPECT_TRUE(window.OutputAgeNote()->isVisible());
+    EXPECT_EQ(window.OutputAgeNote()->text().toStdString(),
+              "Die Ergebnisse sind älter als ihre Eingaben: die von Pos. Pos02_Satteldach (Pos02_Satteldach_s_F: "
+              "0,52 → 0,71 kN/m²) übernommenen Werte haben sich seit der Berechnung geändert. „Berechnen“ (F9) "
+              "rechnet sie neu.");
+    SaveScreen(&window, "Tektra_Pos01_Wert_der_Quelle_geaendert");
+    ASSERT_TRUE(window.Calculate());
+    EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
+}
+
 // Another program changed the open position's file: a save asks before anything is written, and
 // the other change survives unless the user chooses to overwrite it.
 TEST_F(HostWindowTest, AFileChangedOnDiskIsNotOverwrittenUnasked)
