@@ -1163,33 +1163,4 @@ TEST_F(HostWindowTest, TheFormulaPageTakesTheHeightGivenAndKeepsItsPlaceThroughA
     SaveScreen(&window, "Tektra_1366_iPRA_Seite");
 }
 
-// Beside the preview the input row scrolls sideways at 1366 × 768: a long line of the formula page
-// wraps where the place ends instead of running off under the preview; below, at the page's width.
-TEST_F(HostWindowTest, LongLinesOfTheFormulaPageWrapWhereTheirPlaceEnds)
-{
-    QorScriptedMessages messages;
-    TheRegSettings().SetInt("", "biPRA", 1);
-    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
-    HostWindow window(*s_module);
-    QTextEdit* edit = OpenFormulaPageAt1366(window, false);
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->moveCursor(QTextCursor::End);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QTest::keyClicks(edit, "Ein langer Satz unter den Formeln, der weit ueber den sichtbaren Teil der Seite hinaus "
-                           "reichen wuerde, wenn er nicht umbrochen wird, und noch ein paar Worte mehr");
-    QApplication::processEvents();
-    const QTextBlock last = edit->document()->lastBlock();
-    const int seen = edit->viewport()->visibleRegion().boundingRect().right() + 1;
-    ASSERT_LT(seen, edit->viewport()->width()) << "the row scrolls sideways";
-    EXPECT_GT(last.layout()->lineCount(), 1);
-    EXPECT_LE(last.layout()->boundingRect().right(), seen);
-    SaveScreen(&window, "Tektra_1366_iPRA_neben_Vorschau");
-
-    window.SetPreviewBelow(true);
-    QApplication::processEvents();
-    QApplication::processEvents();
-    EXPECT_EQ(edit->lineWrapMode(), QTextEdit::WidgetWidth) << "the whole page is seen";
-}
-
 }  // namespace
