@@ -160,4 +160,27 @@ TEST_F(HostWindowTest, LongLinesOfTheFormulaPageWrapWhereTheirPlaceEnds)
     EXPECT_EQ(edit->lineWrapMode(), QTextEdit::WidgetWidth) << "the whole page is seen";
 }
 
+// The wall's grid at 1366 × 768: its longest label reads whole, on two lines in a taller row, and
+// every row is still in sight.
+TEST_F(HostWindowTest, TheWallGridsLongLabelReadsWhole)
+{
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    ASSERT_TRUE(OpenShown(window, "Pos05_Giebelwand.qvx"));
+    SelectTab(window.InputDialog(), "Schnee- & Windlasten");
+    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
+    ASSERT_NE(grid, nullptr);
+    const std::string label = "Abminderung hintereinander liegender Flächen";
+    const int row = RowOf(grid, label);
+    ASSERT_GE(row, 0);
+    grid->viewport()->repaint();
+    const QRect cell = grid->GetCellRect(row, 0).adjusted(3, 0, -3, 0);
+    const QRect text = QFontMetrics(grid->font()).boundingRect(cell, Qt::TextWordWrap | Qt::AlignVCenter, QString::fromStdString(label));
+    EXPECT_TRUE(cell.contains(text)) << "text " << text.width() << "x" << text.height() << " in " << cell.width() << "x"
+                                     << cell.height();
+    const QRect last = grid->GetCellRect(grid->GetRowCount() - 1, 2);
+    EXPECT_TRUE(grid->viewport()->rect().contains(last)) << "the last row in sight";
+    SaveScreen(&window, "Tektra_1366_Wand_Abminderung");
+}
+
 }  // namespace
