@@ -1,8 +1,12 @@
 // Where the window puts the preview: beside the input dialog only where both fit whole.
+#include <algorithm>
+
 #include <QAction>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QListWidget>
+#include <QSplitter>
+#include <QTextEdit>
 
 #include "suite/tektra/host_window.h"
 
@@ -37,4 +41,25 @@ void HostWindow::resizeEvent(QResizeEvent* event)
     if (below != previewBelow_)
         PlacePreview(below);
     OfferPreviewBeside();
+}
+
+void HostWindow::GiveWritingPageRoom()
+{
+    bool writing = false;
+    if (inputDlg_)
+        for (const QTextEdit* edit : inputDlg_->findChildren<QTextEdit*>())
+            writing = writing || (edit->isVisible() && !edit->isReadOnly());
+    if (writing == writingRoom_)
+        return;
+    writingRoom_ = writing;
+    const QList<int> rows = work_->sizes();
+    if (writing && rows.size() == 2) {
+        rowsBeforeWriting_ = rows;
+        // The row below keeps a fifth: its tab strip and the start of the output stay in sight.
+        const int total = rows[0] + rows[1];
+        const int below = std::max(lower_->minimumSizeHint().height(), total / 5);
+        work_->setSizes({total - below, below});
+    } else if (!writing && rowsBeforeWriting_.size() == 2) {
+        work_->setSizes(rowsBeforeWriting_);
+    }
 }

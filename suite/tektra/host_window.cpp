@@ -489,6 +489,8 @@ void HostWindow::BuildDialogs()
     if (inputDlg_) {
         inputArea_->layout()->addWidget(inputDlg_);
         inputArea_->setMinimumSize(inputDlg_->size());
+        for (QTabBar* bar : inputDlg_->findChildren<QTabBar*>())
+            connect(bar, &QTabBar::currentChanged, this, [this] { QTimer::singleShot(0, this, [this] { GiveWritingPageRoom(); }); });
     }
     if (previewDlg_) {
         const QSize full = previewDlg_->size();

@@ -85,6 +85,9 @@ private:
     // Offers the place beside the input only where it fits, and says why not elsewhere.
     void OfferPreviewBeside();
     QString PreviewBesideNote() const;
+    // A page the user writes text in (the formula page) takes the height the output and the
+    // preview can spare while it is shown; the rows get their heights back when it is left.
+    void GiveWritingPageRoom();
     void UpdateTitle();
     // The new position after the save question was answered: no second question.
     bool MakePosition(const std::string& fileName, const std::string& kind);
@@ -141,7 +144,9 @@ private:
     bool previewBelow_ = false;
     bool previewBelowChosen_ = false;  // the user's choice; the window may be too narrow for the other
     QAction* previewBelowAction_ = nullptr;
-    QShortcut* previewBesideRefused_ = nullptr;  // the key of the action while it is not offered
+    QShortcut* previewBesideRefused_ = nullptr;
+    bool writingRoom_ = false;
+    QList<int> rowsBeforeWriting_;  // the key of the action while it is not offered
     QAction* save_ = nullptr;
     QAction* calc_ = nullptr;
     QAction* newPos_ = nullptr;

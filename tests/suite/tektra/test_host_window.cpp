@@ -1127,8 +1127,8 @@ TEST_F(RealDisplay, EveryTabOfTheWindowOnASmallScreen)
     }
 }
 
-// At 1366 × 768 the splitter below the input moves down until the formula page has most of the
-// window's height (the preview below scrolls); the position's calculation leaves the caret where
+// At 1366 × 768 the splitter below the input moves further down than the formula page put it, and
+// the page grows with it (the preview below scrolls); the position's calculation leaves the caret where
 // it was.
 TEST_F(HostWindowTest, TheFormulaPageTakesTheHeightGivenAndKeepsItsPlaceThroughACalculation)
 {
@@ -1149,7 +1149,7 @@ TEST_F(HostWindowTest, TheFormulaPageTakesTheHeightGivenAndKeepsItsPlaceThroughA
     work->setSizes({total - 80, 80});
     QApplication::processEvents();
     EXPECT_GE(work->sizes()[0], total * 4 / 5) << "the splitter moves down";
-    EXPECT_GE(edit->height(), before * 5 / 2) << "the page grows with its row";
+    EXPECT_GE(edit->height(), before + (total - 80 - (total - total / 5)) / 2) << "the page grows with its row";
 
     edit->setFocus();
     QTextCursor caret = edit->textCursor();

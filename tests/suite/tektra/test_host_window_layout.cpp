@@ -183,4 +183,34 @@ TEST_F(HostWindowTest, TheWallGridsLongLabelReadsWhole)
     SaveScreen(&window, "Tektra_1366_Wand_Abminderung");
 }
 
+// At 1366 × 768 the formula page takes the height the rows below can spare (they keep a fifth),
+// and showing another page gives them their heights back.
+TEST_F(HostWindowTest, TheFormulaPageTakesTheRoomOfTheScreen)
+{
+    QorScriptedMessages messages;
+    TheRegSettings().SetInt("", "biPRA", 1);
+    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    ASSERT_TRUE(OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"));
+    QSplitter* rows = nullptr;
+    for (QSplitter* s : window.findChildren<QSplitter*>())
+        if (s->orientation() == Qt::Vertical && s->count() == 2 && qobject_cast<QSplitter*>(s->widget(0)))
+            rows = s;
+    ASSERT_NE(rows, nullptr);
+    SelectTab(window.InputDialog(), "Steuerwerte");
+    const QList<int> before = rows->sizes();
+    SelectTab(window.InputDialog(), "iPRA Vortext");
+    QTest::qWait(50);
+    auto* edit = Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
+    ASSERT_NE(edit, nullptr);
+    const int lines = edit->viewport()->height() / QFontMetrics(edit->document()->firstBlock().charFormat().font()).lineSpacing();
+    EXPECT_GE(lines, 20) << "lines of the page in sight";
+    EXPECT_GE(rows->sizes()[1], (before[0] + before[1]) / 5 - 1) << "the output and the preview keep a fifth";
+    SaveScreen(&window, "Tektra_1366_iPRA_Seite_offen");
+    SelectTab(window.InputDialog(), "Steuerwerte");
+    QTest::qWait(50);
+    EXPECT_EQ(rows->sizes(), before);
+}
+
 }  // namespace
