@@ -492,6 +492,9 @@ void CLastWindGrid::BuildGrid()
         const std::vector<int> widths = halves ? std::vector<int>{34, 20, 38, 38} : std::vector<int>{60, 10, 30};
         for (size_t c = 0; c < widths.size(); ++c)
             SetColumnWeight(static_cast<int>(c), widths[c]);
+        // A label longer than its column (the wall's reduction of areas one behind the other) reads
+        // whole on two lines.
+        SetWrappingColumn(0);
         for (int i = 1; i < n; ++i) {
             const Row& r = rows_[static_cast<size_t>(i - 1)];
             SetCellText(i, 0, *r.label ? kLastWindTexts(r.label) : "");

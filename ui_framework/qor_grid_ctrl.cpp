@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 #include "base/numtext.h"
@@ -188,8 +189,34 @@ void CQORGridCtrl::LayoutGrid()
             SetColumnWidth(c, static_cast<int>(static_cast<double>(columnWeights_[c]) * client / sum + 0.5));
     }
     ExpandLastColumn();
+    FitWrappedRows();
     RedrawGrid();
     LayoutTitleStrip();
+}
+
+void CQORGridCtrl::FitWrappedRows()
+{
+    if (wrapColumn_ < 0 || wrapColumn_ >= cols_)
+        return;
+    for (int r = fixedRows_; r < rows_; ++r) {
+        CGridCellBase* cell = GetCell(r, wrapColumn_);
+        if (!cell || !IsRowShown(r))
+            continue;
+        const QFontMetrics metrics(cell->GetFont());
+        const QString text = QString::fromStdString(cell->GetText());
+        const int room = GetColumnWidth(wrapColumn_) - 2 * cell->GetMargin();
+        const bool wraps = room > 0 && metrics.horizontalAdvance(text) > room;
+        // Rows of texts that fit, and never wrapped, keep the height they were given.
+        if (!wraps && !(cell->GetFormat() & DT_WORDBREAK))
+            continue;
+        cell->SetFormat(wraps ? cell->GetFormat() | DT_WORDBREAK : cell->GetFormat() & ~unsigned(DT_WORDBREAK));
+        const int lines = wraps ? metrics.boundingRect(QRect(0, 0, room, 1 << 16), Qt::TextWordWrap, text).height() : 0;
+        const int height = std::max(GetDefaultRowHeight(), lines + 2 * cell->GetMargin());
+        if (height != CGridCtrl::GetRowHeight(r)) {
+            SetRowHeight(r, height);
+            rowHeights_[static_cast<size_t>(r)] = height;
+        }
+    }
 }
 
 bool CQORGridCtrl::ShowRow(int row, bool show)

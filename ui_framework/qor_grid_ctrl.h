@@ -76,6 +76,9 @@ public:
     // Visible columns share the client width by weight; the last visible one takes the rest. A grid
     // with no visible column or a total weight of 0 is left as it is.
     void LayoutGrid();
+    // The texts of that column that are wider than it wrap onto more lines, and their rows grow to
+    // hold them (at each LayoutGrid); -1, the default, keeps every text on one line.
+    void SetWrappingColumn(int col) { wrapColumn_ = col; }
     bool ShowRow(int row, bool show);
     bool IsRowShown(int row) const { return CGridCtrl::GetRowHeight(row) > 0; }
     void RedrawGrid(bool erase = true);
@@ -273,6 +276,8 @@ private:
     void CreateTitleStrip();
     void LayoutTitleStrip();
     void PlaceTitleStrip();
+    void FitWrappedRows();
+    int wrapColumn_ = -1;
     // Whether the widget that lost the focus to this grid is the control after it in tab order.
     bool CameBackFromNextControl() const;
     // Starts following the focus widget of the application (once), for CameBackFromNextControl.

@@ -25,6 +25,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QFontInfo>
 #include <QTextCharFormat>
@@ -219,8 +221,9 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     previewBelowAction_ = bar->addAction(style()->standardIcon(QStyle::SP_TitleBarShadeButton), "Vorschau unten");
     previewBelowAction_->setCheckable(true);
     previewBelowAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
-    previewBelowAction_->setToolTip("Vorschau unter der Eingabe neben der Ausgabe zeigen (Strg+Umschalt+V)");
     connect(previewBelowAction_, &QAction::toggled, this, [this](bool below) { SetPreviewBelow(below); });
+    previewBesideRefused_ = new QShortcut(previewBelowAction_->shortcut(), this);
+    connect(previewBesideRefused_, &QShortcut::activated, this, [this] { status_->setText(PreviewBesideNote()); });
 
     // The positions with the tips below them on the left; the input dialog over the output, the
     // preview beside the input or, on narrow screens, beside the output. Every splitter can be
@@ -319,8 +322,7 @@ void HostWindow::RestoreLayout()
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                           : QRect(0, 0, 1920, 1080);
     // Without a choice of the user's, the preview goes below where both dialogs do not fit side by side.
-    const int besideWidth = positions_->minimumWidth() + inputArea_->minimumWidth() + previewArea_->minimumWidth() + 40;
-    SetPreviewBelow(below < 0 ? besideWidth > screen.width() : below != 0);
+    SetPreviewBelow(below < 0 ? BesideWidth() > screen.width() : below != 0);
     if (geometry.empty() || !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)))) {
         resize(std::min(1720, screen.width()), std::min(760, screen.height() - 40));
         // The positions take what the input dialog leaves, between 160 and 260 pixels.
@@ -349,27 +351,41 @@ void HostWindow::SaveLayout()
     if (reg.Connect(HKEY_CURRENT_USER) && (reg.Open(kLauncherKey, KEY_ALL_ACCESS) || reg.Create(kLauncherKey))) {
         reg.SetStringValue(kGeometryValue, saveGeometry().toBase64().toStdString());
         reg.SetStringValue(kSplittersValue, splitters.toStdString());
-        reg.SetDWordValue(kPreviewBelowValue, previewBelow_ ? 1 : 0);
+        reg.SetDWordValue(kPreviewBelowValue, previewBelowChosen_ ? 1 : 0);
     }
 }
 
 void HostWindow::SetPreviewBelow(bool below)
 {
-    if (previewBelowAction_->isChecked() != below) {
-        previewBelowAction_->setChecked(below);  // comes back here through toggled
-        return;
+    previewBelowChosen_ = below;
+    PlacePreview(below || width() < BesideWidth());
+    OfferPreviewBeside();
+}
+
+void HostWindow::PlacePreview(bool below)
+{
+    {
+        const QSignalBlocker quiet(previewBelowAction_);
+        previewBelowAction_->setChecked(below);
     }
     previewBelow_ = below;
     if (below)
         lower_->insertWidget(0, previewScroll_);
     else
         upper_->insertWidget(1, previewScroll_);
-    upper_->setStretchFactor(0, 3);
-    upper_->setStretchFactor(1, 2);
+    // Beside the input the preview takes what the window gains or loses: the input stays whole.
+    upper_->setStretchFactor(0, below ? 3 : 0);
+    upper_->setStretchFactor(1, below ? 2 : 1);
     lower_->setStretchFactor(0, 1);
     lower_->setStretchFactor(1, 1);
     if (below && lower_->width() > 0)
         lower_->setSizes({lower_->width() / 2, lower_->width() / 2});
+    if (!below && split_->width() > 0) {
+        const int input = inputArea_->minimumWidth();
+        const int side = std::clamp(width() - BesideWidth() + positions_->minimumWidth(), positions_->minimumWidth(), 260);
+        split_->setSizes({side, split_->width() - side});
+        upper_->setSizes({input, std::max(previewScroll_->minimumWidth(), split_->width() - side - input)});
+    }
     // The input's pages do not shrink: its row is never lower than they are (beside the preview
     // the row may scroll sideways, so the scroll bar's height is added).
     const int bar = below ? 0 : inputScroll_->horizontalScrollBar()->sizeHint().height();
@@ -473,6 +489,8 @@ void HostWindow::BuildDialogs()
     if (inputDlg_) {
         inputArea_->layout()->addWidget(inputDlg_);
         inputArea_->setMinimumSize(inputDlg_->size());
+        for (QTabBar* bar : inputDlg_->findChildren<QTabBar*>())
+            connect(bar, &QTabBar::currentChanged, this, [this] { QTimer::singleShot(0, this, [this] { GiveWritingPageRoom(); }); });
     }
     if (previewDlg_) {
         const QSize full = previewDlg_->size();

@@ -17,6 +17,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QScrollArea;
+class QShortcut;
 class QSplitter;
 class QTimer;
 
@@ -57,9 +58,14 @@ public:
     void ShowTip(const std::string& tipFile);
 
     // The preview below the input dialog (beside the output) instead of beside it: for screens too
-    // narrow for both dialogs side by side. The choice is remembered with the window's size.
+    // narrow for both dialogs side by side. The choice is remembered with the window's size. Beside
+    // the input is only offered to a window of BesideWidth() at least: narrower, the preview stays
+    // below (and goes beside again once the window is wide enough).
     void SetPreviewBelow(bool below);
     bool PreviewBelow() const { return previewBelow_; }
+    // The least window width at which the whole input dialog (every tab in sight) and the preview
+    // (its sketches large enough for their labels) stand side by side.
+    int BesideWidth() const;
     QAction* PreviewBelowAction() const { return previewBelowAction_; }
     // Marks the title when the shown position differs from its file (the module is asked once the
     // user has stopped typing into an editor: asking ends an open cell edit).
@@ -67,12 +73,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildDialogs();
     void RestoreLayout();
     void SaveLayout();
+    // Puts the preview below the input or beside it, as the window's width allows.
+    void PlacePreview(bool below);
+    // Offers the place beside the input only where it fits, and says why not elsewhere.
+    void OfferPreviewBeside();
+    QString PreviewBesideNote() const;
+    // A page the user writes text in (the formula page) takes the height the output and the
+    // preview can spare while it is shown; the rows get their heights back when it is left.
+    void GiveWritingPageRoom();
     void UpdateTitle();
     // The new position after the save question was answered: no second question.
     bool MakePosition(const std::string& fileName, const std::string& kind);
@@ -127,7 +142,11 @@ private:
     QScrollArea* inputScroll_ = nullptr;
     QTimer* modifiedCheck_ = nullptr;
     bool previewBelow_ = false;
+    bool previewBelowChosen_ = false;  // the user's choice; the window may be too narrow for the other
     QAction* previewBelowAction_ = nullptr;
+    QShortcut* previewBesideRefused_ = nullptr;
+    bool writingRoom_ = false;
+    QList<int> rowsBeforeWriting_;  // the key of the action while it is not offered
     QAction* save_ = nullptr;
     QAction* calc_ = nullptr;
     QAction* newPos_ = nullptr;

@@ -34,6 +34,7 @@
 #include "platform/richedit/rich_text_ctrl.h"
 #include "services/regsettings.h"
 #include "support/screens.h"
+#include "support/sketch_text_boxes.h"
 #include "ui_framework/help_window.h"
 #include "ui_framework/output_view_dlg.h"
 #include "ui_framework/qor_tab_ctrl.h"
@@ -765,27 +766,6 @@ TEST(LastPreview, EditAndPrintGoThroughTheOutputSettings)
 
 namespace {
 
-// Where the texts of a sketch stand, in window pixels, each with half a tenth of its height round
-// it: touching texts count as overlapping.
-using TextBoxes = std::vector<std::pair<QRectF, std::string>>;
-
-TextBoxes TextBoxes2D(graph::GraphWidget2D* graph)
-{
-    const graph::Scene2D& scene = graph->Scene();
-    const graph::Mapping2D m = graph::MapShown(scene, graph->width(), graph->height());
-    TextBoxes texts;
-    for (const graph::Object2D& o : scene.Shown()) {
-        if (o.type != graph::Object2D::Type::Text || o.attr.Invisible() || o.text.empty() || o.text == " ")
-            continue;
-        graph::Box b = scene.ObjectBox(o);
-        const double margin = 0.05 * o.height;
-        b.xmin -= margin, b.ymin -= margin, b.xmax += margin, b.ymax += margin;
-        const graph::Pt a = m.ToWindow({b.xmin, b.ymin}), c = m.ToWindow({b.xmax, b.ymax});
-        texts.emplace_back(QRectF(QPointF(a.x, a.y), QPointF(c.x, c.y)).normalized(), o.text);
-    }
-    return texts;
-}
-
 TextBoxes TextBoxes3D(graph::GraphWidget3D* graph)
 {
     graph->Scene().PublishPending();
@@ -827,14 +807,6 @@ void ExpectDrawnOnce3D(graph::GraphWidget3D* graph, const std::string& where)
         for (size_t k = i + 1; k < texts.size(); ++k)
             if (texts[i].at == texts[k].at && texts[i].text == texts[k].text)
                 ADD_FAILURE() << where << ": \"" << texts[i].text << "\" drawn twice";
-}
-
-void ExpectApart(const TextBoxes& texts, const std::string& where)
-{
-    for (size_t i = 0; i < texts.size(); ++i)
-        for (size_t k = i + 1; k < texts.size(); ++k)
-            if (texts[i].first != texts[k].first && texts[i].first.intersects(texts[k].first))
-                ADD_FAILURE() << where << ": \"" << texts[i].second << "\" / \"" << texts[k].second << "\"";
 }
 
 // Every sample in the preview at the smallest size the window gives it and at a large one: no two

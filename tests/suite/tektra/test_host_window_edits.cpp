@@ -327,3 +327,33 @@ TEST_F(HostWindowTest, NewPositionsCalculateAtOnceAndPrintTheirLoads)
 }
 
 }  // namespace
+
+namespace {
+
+// The formula page's "Lastübernahme" button, clicked as a user does, opens the takeover of values
+// from the project's other positions, and no message says it cannot.
+TEST_F(HostWindowTest, TheFormulaPagesLoadTransferButtonOpensTheValueTakeover)
+{
+    QorScriptedMessages messages;
+    TheRegSettings().SetInt("", "biPRA", 1);
+    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"));
+    SelectTab(window.InputDialog(), "iPRA Vortext");
+    QToolButton* button = nullptr;
+    for (QToolButton* tool : window.InputDialog()->findChildren<QToolButton*>())
+        if (tool->toolTip() == "Lastübernahme" && tool->isVisible())
+            button = tool;
+    ASSERT_NE(button, nullptr);
+    std::vector<std::string> opened;
+    messages.AnswerDialog([&](QDialog* dialog) {
+        opened.push_back(dialog->windowTitle().toStdString());
+        return 2;
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, std::vector<std::string>{"Wertübernahme"});
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+}  // namespace

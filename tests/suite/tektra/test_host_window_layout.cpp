@@ -1,0 +1,216 @@
+// Where the window puts the preview: below the input on a small screen, beside it only where the
+// input shows every tab and the preview's sketches keep their labels apart. Screens under
+// build/screens/.
+#include <QAction>
+#include <QScrollArea>
+#include <QStatusBar>
+
+#include "host_window_fixture.h"
+#include "support/sketch_text_boxes.h"
+
+namespace {
+
+class PreviewPlace : public HostWindowTest
+{
+protected:
+// Every tab of both dialogs is in sight: each tab strip lies whole inside the window and no place
+// of the input or the preview scrolls sideways to reach it.
+static void ExpectEveryTabInSight(HostWindow& window, const std::string& where)
+{
+    for (QWidget* dialog : {window.InputDialog(), window.PreviewDialog()})
+        for (QTabBar* bar : dialog->findChildren<QTabBar*>()) {
+            if (!bar->isVisible())
+                continue;
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i))
+                    continue;
+                const QRect tab(bar->mapTo(&window, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+                QRect seen = tab;
+                for (QWidget* p = bar; p && p != &window; p = p->parentWidget())
+                    seen &= QRect(p->mapTo(&window, QPoint(0, 0)), p->size());
+                EXPECT_EQ(seen, tab) << where << ": tab \"" << bar->tabText(i).toStdString() << "\" cut to "
+                                     << seen.width() << " of " << tab.width();
+            }
+        }
+    for (QScrollArea* area : window.findChildren<QScrollArea*>())
+        if (area->isVisible()) {
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << where << ": a place scrolls sideways";
+        }
+}
+
+// The preview's 2D sketch of the positions whose labels crowd each other most: labels apart and
+// about as large as the dialog's font.
+static void ExpectReadableSketches(HostWindow& window, const std::string& where)
+{
+    for (const char* sample : {"Pos04_Hoehensprung.qvx", "Pos05_Giebelwand.qvx", "Pos08_Giebelwand_Auflagerlast.qvx"}) {
+        ASSERT_TRUE(window.OpenPosition(sample));
+        SelectTab(window.PreviewDialog(), "2D - Ansicht");
+        graph::GraphWidget2D* sketch = nullptr;
+        for (auto* graph : window.PreviewDialog()->findChildren<graph::GraphWidget2D*>())
+            if (graph->isVisible())
+                sketch = graph;
+        ASSERT_NE(sketch, nullptr) << where;
+        ExpectApart(TextBoxes2D(sketch), where + " " + sample);
+        EXPECT_GE(graph::SmallestTextPixels(sketch->Scene(), sketch->width(), sketch->height()),
+                  0.9 * QFontInfo(sketch->font()).pixelSize())
+            << where << " " << sample;
+    }
+}
+
+};
+
+// At 1366 × 768 the preview stays below the input, where every tab of both is in sight: the place
+// beside it is not offered, and the window says why (the toggle's tip, and a note when its key is
+// pressed). From the width the side layout needs on, it is offered and shows every tab and a
+// readable sketch; narrowed again, the window puts the preview back below.
+TEST_F(PreviewPlace, ThePreviewStandsBesideTheInputOnlyWhereEverythingFits)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    window.SetPreviewBelow(false);
+    ShowActive(window);
+    window.OpenProject(project);
+    ASSERT_TRUE(window.OpenPosition("Pos02_Satteldach.qvx"));
+    QApplication::processEvents();
+    ASSERT_GT(window.BesideWidth(), 1366) << "the side layout would fit: nothing to refuse";
+    EXPECT_TRUE(window.PreviewBelow());
+    QAction* toggle = window.PreviewBelowAction();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_TRUE(toggle->toolTip().contains(QString::number(window.BesideWidth()))) << toggle->toolTip().toStdString();
+    QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString note = window.statusBar()->findChild<QLabel*>()->text();
+    EXPECT_TRUE(note.contains(QString::number(window.BesideWidth()))) << note.toStdString();
+    EXPECT_TRUE(window.PreviewBelow());
+    for (const char* tab : {"Steuerwerte", "Einzelbauteil", "Ergebnisse"}) {
+        SelectTab(window.InputDialog(), tab);
+        ExpectEveryTabInSight(window, std::string("1366 unten, ") + tab);
+    }
+    SaveScreen(&window, "Tektra_1366_Vorschau_daneben_nicht_angeboten");
+    ExpectReadableSketches(window, "1366 unten");
+
+    // Wide enough: the choice made before is taken up.
+    window.resize(window.BesideWidth(), 768 - 30);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.PreviewBelow());
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_FALSE(toggle->isChecked());
+    ASSERT_TRUE(window.OpenPosition("Pos02_Satteldach.qvx"));
+    const std::string wide = std::to_string(window.BesideWidth());
+    for (const char* tab : {"Steuerwerte", "Schnee- & Windlasten", "Einzelbauteil", "Ergebnisse"}) {
+        SelectTab(window.InputDialog(), tab);
+        ExpectEveryTabInSight(window, wide + " daneben, " + tab);
+        CheckControlsInside(&window, wide + " daneben, " + tab);
+    }
+    SaveScreen(&window, "Tektra_" + wide + "_Vorschau_daneben_Ergebnisse");
+    SelectTab(window.InputDialog(), "Steuerwerte");
+    ExpectReadableSketches(window, wide + " daneben");
+    SaveScreen(&window, "Tektra_" + wide + "_Vorschau_daneben_2D");
+
+    window.resize(1366, 768 - 30);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.PreviewBelow());
+    EXPECT_FALSE(toggle->isEnabled());
+    ExpectEveryTabInSight(window, "1366 wieder");
+}
+
+// Beside the preview the input row scrolls sideways once the user gives the preview more than the
+// input leaves it: a long line of the formula page wraps where the place ends instead of running off
+// under the preview; below, at the page's width. (At 1366 × 768 the preview is not offered beside the
+// input: the window is as wide as the side layout needs.)
+TEST_F(HostWindowTest, LongLinesOfTheFormulaPageWrapWhereTheirPlaceEnds)
+{
+    QorScriptedMessages messages;
+    TheRegSettings().SetInt("", "biPRA", 1);
+    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    HostWindow window(*s_module);
+    window.resize(window.BesideWidth(), 768 - 30);
+    window.SetPreviewBelow(false);
+    ASSERT_TRUE(OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"));
+    ASSERT_FALSE(window.PreviewBelow());
+    SelectTab(window.InputDialog(), "iPRA Vortext");
+    QSplitter* row = nullptr;
+    for (QSplitter* s : window.findChildren<QSplitter*>())
+        if (s->orientation() == Qt::Horizontal && s->count() == 2 && qobject_cast<QScrollArea*>(s->widget(0)) &&
+            qobject_cast<QScrollArea*>(s->widget(1)))
+            row = s;
+    ASSERT_NE(row, nullptr);
+    row->setSizes({row->sizes()[0] - 300, row->sizes()[1] + 300});
+    QApplication::processEvents();
+    auto* edit = Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "Ein langer Satz unter den Formeln, der weit ueber den sichtbaren Teil der Seite hinaus "
+                           "reichen wuerde, wenn er nicht umbrochen wird, und noch ein paar Worte mehr");
+    QApplication::processEvents();
+    const QTextBlock last = edit->document()->lastBlock();
+    const int seen = edit->viewport()->visibleRegion().boundingRect().right() + 1;
+    ASSERT_LT(seen, edit->viewport()->width()) << "the row scrolls sideways";
+    EXPECT_GT(last.layout()->lineCount(), 1);
+    EXPECT_LE(last.layout()->boundingRect().right(), seen);
+    SaveScreen(&window, "Tektra_iPRA_neben_Vorschau_schmal");
+
+    window.SetPreviewBelow(true);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(edit->lineWrapMode(), QTextEdit::WidgetWidth) << "the whole page is seen";
+}
+
+// The wall's grid at 1366 × 768: its longest label reads whole, on two lines in a taller row, and
+// every row is still in sight.
+TEST_F(HostWindowTest, TheWallGridsLongLabelReadsWhole)
+{
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    ASSERT_TRUE(OpenShown(window, "Pos05_Giebelwand.qvx"));
+    SelectTab(window.InputDialog(), "Schnee- & Windlasten");
+    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
+    ASSERT_NE(grid, nullptr);
+    const std::string label = "Abminderung hintereinander liegender Flächen";
+    const int row = RowOf(grid, label);
+    ASSERT_GE(row, 0);
+    grid->viewport()->repaint();
+    const QRect cell = grid->GetCellRect(row, 0).adjusted(3, 0, -3, 0);
+    const QRect text = QFontMetrics(grid->font()).boundingRect(cell, Qt::TextWordWrap | Qt::AlignVCenter, QString::fromStdString(label));
+    EXPECT_TRUE(cell.contains(text)) << "text " << text.width() << "x" << text.height() << " in " << cell.width() << "x"
+                                     << cell.height();
+    const QRect last = grid->GetCellRect(grid->GetRowCount() - 1, 2);
+    EXPECT_TRUE(grid->viewport()->rect().contains(last)) << "the last row in sight";
+    SaveScreen(&window, "Tektra_1366_Wand_Abminderung");
+}
+
+// At 1366 × 768 the formula page takes the height the rows below can spare (they keep a fifth),
+// and showing another page gives them their heights back.
+TEST_F(HostWindowTest, TheFormulaPageTakesTheRoomOfTheScreen)
+{
+    QorScriptedMessages messages;
+    TheRegSettings().SetInt("", "biPRA", 1);
+    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    ASSERT_TRUE(OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"));
+    QSplitter* rows = nullptr;
+    for (QSplitter* s : window.findChildren<QSplitter*>())
+        if (s->orientation() == Qt::Vertical && s->count() == 2 && qobject_cast<QSplitter*>(s->widget(0)))
+            rows = s;
+    ASSERT_NE(rows, nullptr);
+    SelectTab(window.InputDialog(), "Steuerwerte");
+    const QList<int> before = rows->sizes();
+    SelectTab(window.InputDialog(), "iPRA Vortext");
+    QTest::qWait(50);
+    auto* edit = Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
+    ASSERT_NE(edit, nullptr);
+    const int lines = edit->viewport()->height() / QFontMetrics(edit->document()->firstBlock().charFormat().font()).lineSpacing();
+    EXPECT_GE(lines, 20) << "lines of the page in sight";
+    EXPECT_GE(rows->sizes()[1], (before[0] + before[1]) / 5 - 1) << "the output and the preview keep a fifth";
+    SaveScreen(&window, "Tektra_1366_iPRA_Seite_offen");
+    SelectTab(window.InputDialog(), "Steuerwerte");
+    QTest::qWait(50);
+    EXPECT_EQ(rows->sizes(), before);
+}
+
+}  // namespace
