@@ -9,6 +9,7 @@
 #include "base/numtext.h"
 #include "base/textcore.h"
 #include "formula_doc/ipra_formulas.h"
+#include "formula_doc/ipra_units.h"
 #include "platform/lingo/lingo.h"
 #include "platform/rtfout/rtf_text.h"
 #include "platform/script/qvscript.h"
@@ -545,6 +546,14 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             failedNames->insert(f.name);
         else
             failedNames->erase(f.name);
+    }
+
+    // A unit is checked as written: a typo in it is told on its line.
+    if (!f.failed && !f.textResult && !annotates && f.warning.message.empty() && f.kind >= 2) {
+        const size_t from = f.resultPos >= 0 ? static_cast<size_t>(f.resultPos + std::max(f.resultLen, 0)) : 0;
+        const std::string note = UnitNote(f.rtf, std::min(from, f.rtf.size()));
+        if (!note.empty())
+            f.warning = {64, note};
     }
 
     std::string& rtf = f.rtf;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "formula_doc/ipra_formulas.h"
+#include "formula_doc/ipra_units.h"
 #include "formula_doc/macro_file.h"
 #include "ipra_support.h"
 #include "support/formula_page.h"
@@ -619,5 +620,37 @@ TEST(FormulaPass, LinesWithAnUnusualTailAreCalculatedOrSayWhy)
         // The failed name is no value: the line over it fails too.
         EXPECT_EQ(passed.back().warning, rtfout::EscapeText("hängt von W ab, das nicht berechnet wurde"));
         EXPECT_EQ(page.Text().find("990"), std::string::npos);
+    }
+}
+
+// A unit is checked as written: a bracket left open or a unit nobody writes is told on its line,
+// while the value stands; the units of the samples and the usual ones pass.
+TEST(FormulaPass, AUnitTypoIsToldOnItsLine)
+{
+    for (const char* unit : {"kN/m²", "kNm", "cm³", "kN/cm²", "N/mm²", "m", "-", "%", "°", "kN/m³", "m/s^2", "cm4",
+                             "1/m", "kN·m", "t", "MN"})
+        EXPECT_TRUE(IsKnownUnit(unit)) << unit;
+    for (const char* unit : {"kNn", "kNm]", "qm", "k N", "/m"})
+        EXPECT_FALSE(IsKnownUnit(unit)) << unit;
+
+    CRtfBufferArray page;
+    page.SetText(Page({{"M = 9,08 = 0 [kNm]", true},
+                       {"x2 = 2,5*M = 0,00 [kNm", true},
+                       {"q = 2 = 0,00 [kN/m\xc2\xb2]", true},
+                       {"y = 3 = 0,00 [kNn]", true}}));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        CQORParser parser;
+        std::vector<CiPRARichEditCtrl::CFormula> formulas;
+        CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
+        const std::vector<PassedLine> lines = PassedLines(page.Text());
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].warning, "");
+        EXPECT_NE(lines[1].warning.find(rtfout::EscapeText("Einheit ohne schließende Klammer")), std::string::npos)
+                << lines[1].warning;
+        EXPECT_NE(lines[1].plain.find("22,70"), std::string::npos) << "the value stands";
+        EXPECT_EQ(lines[2].warning, "");
+        EXPECT_NE(lines[3].warning.find(rtfout::EscapeText("unbekannte Einheit")), std::string::npos) << lines[3].warning;
+        EXPECT_FALSE(formulas[3].failed);
     }
 }
