@@ -140,6 +140,9 @@ public:
     // The lines of the last formula pass that have no value, each as "<line>: <why>". They count
     // for the position: the plausibility list, the output and the run's outcome name them.
     const std::vector<std::string>& PageErrors() const { return m_pageErrors; }
+    // The text of each of those lines up to its result, as the page shows it (a jump finds the line
+    // by it); in the order of PageErrors.
+    const std::vector<std::string>& PageErrorLines() const { return m_pageErrorLines; }
 
     bool HoldsText() const { return isEmpty == 0; }
     CiPRAScript& Script() { return *m_script; }
@@ -174,6 +177,7 @@ private:
     std::unique_ptr<CiPRAScript> m_script;
     std::vector<std::string> m_scriptErrors;
     std::vector<std::string> m_pageErrors;
+    std::vector<std::string> m_pageErrorLines;
     // Whether the present script run (since the macros were loaded) has had its calculation.
     bool m_runCalculated = false;
 };

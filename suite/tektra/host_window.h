@@ -114,6 +114,10 @@ private:
     QSplitter* lower_ = nullptr;
     QScrollArea* inputScroll_ = nullptr;
     QTimer* modifiedCheck_ = nullptr;
+    // Above 0 while the window hands a document to the module or takes it back (opening, closing,
+    // calculating): asking the module for its data then would catch it halfway, its pages partly
+    // of the last position.
+    int busy_ = 0;
     bool previewBelow_ = false;
     QAction* previewBelowAction_ = nullptr;
     QAction* save_ = nullptr;

@@ -105,8 +105,8 @@ TEST_F(EditorWindow, PageTypedCalculatedStoredAndReadBackKeepsItsFormulas)
 }
 
 // A page read and handed back without an edit is the text it was read from, byte for byte, though
-// the window shows it calculated and writes it in a form of its own (the position would otherwise
-// change by being looked at); a position without a page gets none. An edit is stored.
+// the window writes it in a form of its own (the position would otherwise change by being looked
+// at); it shows the numbers as stored. A position without a page gets none. An edit is stored.
 TEST_F(EditorWindow, APageLookedAtIsHandedBackAsItWasRead)
 {
     // As a calculation without a window stores it: the result with a point, a header of its own.
@@ -115,7 +115,7 @@ TEST_F(EditorWindow, APageLookedAtIsHandedBackAsItWasRead)
     doc.m_iPRA.rtfText.SetText(stored);
     doc.m_iPRA.isEmpty = 0;
     auto w = Open();
-    EXPECT_TRUE(Plain(*w).contains("b = 2*3 = 6,00")) << Plain(*w).toStdString();
+    EXPECT_TRUE(Plain(*w).contains("b = 2*3 = 6.00")) << Plain(*w).toStdString();
     ASSERT_TRUE(w->ExchangeData(true));
     EXPECT_EQ(doc.m_iPRA.rtfText.Text(), stored);
     EXPECT_EQ(doc.m_iPRA.isEmpty, 0);
