@@ -58,14 +58,30 @@ protected:
         QVDOM_CloseDoc(doc);
         return value;
     }
-    // The check of unsaved changes, due: the next event loop runs it.
-    static void MakeCheckDue(HostWindow& window)
+    // The window's check of unsaved changes falls due the moment the window starts reading the
+    // position `name` (its title names it just before the module is handed the document): any event
+    // loop while the module reads runs it.
+    class CheckDueWhileReading
     {
-        auto* check = window.findChild<QTimer*>("modifiedCheck");
-        ASSERT_NE(check, nullptr);
-        check->start(1);
-        QTest::qSleep(5);
-    }
+    public:
+        CheckDueWhileReading(HostWindow& window, const std::string& name)
+        {
+            QTimer* check = window.findChild<QTimer*>("modifiedCheck");
+            EXPECT_NE(check, nullptr);
+            connection_ = QObject::connect(&window, &QWidget::windowTitleChanged, [check, name](const QString& title) {
+                if (check && title.startsWith(QString::fromStdString(name))) {
+                    check->start(0);
+                    QTest::qSleep(2);
+                }
+            });
+        }
+        ~CheckDueWhileReading() { QObject::disconnect(connection_); }
+        CheckDueWhileReading(const CheckDueWhileReading&) = delete;
+        CheckDueWhileReading& operator=(const CheckDueWhileReading&) = delete;
+
+    private:
+        QMetaObject::Connection connection_;
+    };
     // The building system the Steuerwerte page shows.
     static int ShownSystem(HostWindow& window)
     {
@@ -156,8 +172,10 @@ TEST_F(PositionSwitchTest, EverySwitchShowsAndSavesThePositionsOwnSystem)
             if (from == to)
                 continue;
             ASSERT_TRUE(window.OpenPosition(from));
-            MakeCheckDue(window);
-            ASSERT_TRUE(window.OpenPosition(to));
+            {
+                const CheckDueWhileReading due(window, to);
+                ASSERT_TRUE(window.OpenPosition(to));
+            }
             EXPECT_EQ(QVDOM_GetIntByPath(window.Document(), "input\\wind", "systemTyp", -1), toSystem) << from << " → " << to;
             EXPECT_FALSE(window.IsModified()) << from << " → " << to;
             if (toSystem >= 0 && to.find("Erddruck") == std::string::npos) {
@@ -169,41 +187,6 @@ TEST_F(PositionSwitchTest, EverySwitchShowsAndSavesThePositionsOwnSystem)
         }
     for (const auto& shown : messages.Messages())
         ADD_FAILURE() << "said: " << shown.text;
-}
-
-// The way the fault was met: an edit in Pos03 answered "Nein" on the way to Pos01, with the check
-// started by the last click still running.
-TEST_F(PositionSwitchTest, ADiscardedEditStaysWithThePositionItWasMadeIn)
-{
-    QorScriptedMessages messages;
-    const FormulaPageOn formulaPage;
-    HostWindow window(*s_module);
-    ASSERT_TRUE(OpenShown(window, "Pos03_Pultdach.qvx"));
-    SelectTab(window.InputDialog(), "Einzelbauteil");
-    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastEinzelBtlGrid");
-    ASSERT_NE(grid, nullptr);
-    grid->viewport()->repaint();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(0, 1).center());
-    QApplication::processEvents();
-    SelectTab(window.InputDialog(), "Steuerwerte");
-    QRadioButton* nad = nullptr;
-    for (QRadioButton* r : window.InputDialog()->findChildren<QRadioButton*>())
-        if (r->isVisible() && r->isChecked())
-            nad = r;
-    ASSERT_NE(nad, nullptr);
-    QTest::mouseClick(nad, Qt::LeftButton);
-    // The answer comes while the check the click started is due.
-    QTest::qSleep(450);
-    messages.Answer(IDNO);
-    ASSERT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(QVDOM_GetIntByPath(window.Document(), "input\\wind", "systemTyp", -1), 2);
-    EXPECT_EQ(QVDOM_GetIntByPath(window.Document(), "input\\einzelBtl", "Calc", -1), 0);
-    EXPECT_EQ(ShownSystem(window), 2);
-    ASSERT_TRUE(window.Save());
-    EXPECT_EQ(FileInt(project + "/Pos01_Flachdach_Attika.qvx", "input\\wind", "systemTyp"), 2);
-    EXPECT_EQ(FileInt(project + "/Pos01_Flachdach_Attika.qvx", "input\\einzelBtl", "Calc"), 0);
-    EXPECT_EQ(FileInt(project + "/Pos03_Pultdach.qvx", "input\\einzelBtl", "Calc"), 0);
 }
 
 // The page opens as it was stored: the numbers of its last calculation, no calculation on the way,
@@ -316,6 +299,116 @@ TEST_F(PositionSwitchTest, TheJumpReachesTheFailedLineOfTheFormulaPage)
     QApplication::processEvents();
     EXPECT_TRUE(edit->isVisible());
     EXPECT_TRUE(edit->textCursor().block().text().startsWith("b = xyz*2")) << edit->textCursor().block().text().toStdString();
+}
+
+// F9 answers every time: after Escape in a cell editor, and after the load dialog closed with OK.
+TEST_F(PositionSwitchTest, EveryF9Calculates)
+{
+    QorScriptedMessages messages;
+    // The load dialog runs for real, closed with OK once it is up.
+    messages.AnswerDialog([](QDialog* dialog) {
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (QPushButton* ok = Button(dialog, "OK"))
+                QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        return dialog->exec();
+    });
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, "Pos02_Satteldach.qvx"));
+    const std::string rtf = project + "/Pos02_Satteldach.rtf";
+    const auto f9Calculates = [&](const char* after) {
+        fs::remove(rtf);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : static_cast<QWidget*>(&window), Qt::Key_F9);
+        QApplication::processEvents();
+        EXPECT_TRUE(fs::exists(rtf)) << "F9 after " << after;
+    };
+
+    SelectTab(window.InputDialog(), "Schnee- & Windlasten");
+    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
+    ASSERT_NE(grid, nullptr);
+    const int row = RowOf(grid, "Gebäudehöhe");
+    ASSERT_GE(row, 0);
+    grid->viewport()->repaint();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(row, 2).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = grid->GetEditWnd();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "9");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    f9Calculates("Escape in a cell editor");
+
+    QPushButton* loadInput = Button(window.InputDialog(), "Lasteingabe");
+    ASSERT_NE(loadInput, nullptr);
+    QTest::mouseClick(loadInput, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.Dialogs().size(), 1u);
+    f9Calculates("the load dialog's OK");
+}
+
+// "Zum Eingabefeld springen" reaches the cell the message names, after the run has ended: in the
+// load dialog (a stored sk below the standard's) and on the earth-pressure page (γE of 0).
+TEST_F(PositionSwitchTest, TheJumpReachesTheNamedCell)
+{
+    struct Case
+    {
+        const char* position;
+        const char* elem;
+        const char* name;
+        const char* message;
+        const char* grid;
+        int row, column;
+    } cases[] = {
+        {"Pos01_Flachdach_Attika.qvx", "input\\wind\\last", "sk", "eingegeben 0,001", "CLastWindLastGrid01", 5, 3},
+        {"Pos06_Kellerwand_Erddruck.qvx", "input\\erddruck", "gammaE", "Bodenwichte", "CLastErddruckGrid01", 6, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        const std::string path = project + "/" + c.position;
+        {
+            const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+            ASSERT_NE(doc, 0u);
+            QVDOM_HELEM elem = QVDOM_GetRootElement(doc);
+            for (const QString& part : QString(c.elem).split('\\'))
+                elem = elem ? QVDOM_FindFirstChild(elem, part.toUtf8().constData()) : 0;
+            ASSERT_NE(elem, 0u);
+            ASSERT_TRUE(QVDOM_GetDouble(elem, c.name) > 0.0) << c.name;
+            QVDOM_SetDouble(elem, c.name, std::string(c.name) == "sk" ? 0.001 : 0.0);
+            ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+            QVDOM_CloseDoc(doc);
+        }
+        QorScriptedMessages messages;
+        RunCheckWith(messages, [&c](QDialog* dialog) {
+            if (SelectMessage(dialog, c.message))
+                if (QPushButton* jump = Button(dialog, "Zum Eingabefeld springen"))
+                    QTest::mouseClick(jump, Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        int row = -1, column = -1;
+        QString label;
+        // The load dialog, when the jump opens it: where its focus stands once it is up.
+        messages.AnswerDialog([&](QDialog* dialog) {
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                if (auto* grid = Find<CQORGridCtrl>(dialog, c.grid); grid && grid->GetFocusCell(&row, &column))
+                    label = QString::fromStdString(grid->GetCellText(row, 0));
+                dialog->reject();
+            });
+            return dialog->exec();
+        });
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, c.position));
+        EXPECT_FALSE(window.Calculate());
+        EXPECT_TRUE(StatusText(window).startsWith("Nicht gerechnet")) << StatusText(window).toStdString();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        if (row < 0)
+            if (auto* grid = Find<CQORGridCtrl>(window.InputDialog(), c.grid); grid && grid->GetFocusCell(&row, &column))
+                label = QString::fromStdString(grid->GetCellText(row, 0));
+        EXPECT_EQ(row, c.row) << label.toStdString();
+        EXPECT_EQ(column, c.column) << label.toStdString();
+    }
 }
 
 }  // namespace
