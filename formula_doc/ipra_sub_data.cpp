@@ -407,6 +407,7 @@ void CiPRASubData::UpdateVariables(int onlyImports)
     std::vector<CiPRARichEditCtrl::CFormula> formulas;
     CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, m_script.get(), parser);
     m_pageErrors = FailedLines(formulas, &m_pageErrorLines);
+    m_updatedText = page.Text();
 }
 
 bool CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor, const CancelPoll& cancelled)
