@@ -76,10 +76,82 @@ Outcome Compute(CQORParser* parser, const std::string& text)
     return o;
 }
 
+// Where the RTF holds the control word `word` itself from `from` on (not one it begins, as "\\ul"
+// begins "\\ulnone"), or npos.
+size_t FindControlWord(const std::string& rtf, const std::string& word, size_t from = 0)
+{
+    const std::string token = "\\" + word;
+    for (size_t at = rtf.find(token, from); at != std::string::npos; at = rtf.find(token, at + 1)) {
+        const size_t after = at + token.size();
+        if ((at == 0 || rtf[at - 1] != '\\') &&
+            (after >= rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
+            return at;
+    }
+    return std::string::npos;
+}
+
+bool HasControlWord(const std::string& rtf, const std::string& word)
+{
+    return FindControlWord(rtf, word) != std::string::npos;
+}
+
+// Every `\\word` of the RTF taken out with the blank that ends it; a control word before it keeps
+// a blank of its own where text follows, so that it does not run into that text.
+void RemoveControlWord(std::string& rtf, const std::string& word)
+{
+    const std::string token = "\\" + word;
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = rtf.find(token); at != std::string::npos; at = rtf.find(token, at)) {
+        size_t end = at + token.size();
+        size_t slashes = 0;
+        while (at > slashes && rtf[at - slashes - 1] == '\\')
+            ++slashes;
+        if (slashes % 2 == 1 || (end < rtf.size() && letter(rtf[end]))) {
+            at = end;
+            continue;
+        }
+        if (end < rtf.size() && rtf[end] == ' ')
+            ++end;
+        rtf.erase(at, end - at);
+        size_t b = at;
+        while (b > 0 && (std::isdigit(static_cast<unsigned char>(rtf[b - 1])) || rtf[b - 1] == '-'))
+            --b;
+        const size_t digits = b;
+        while (b > 0 && letter(rtf[b - 1]))
+            --b;
+        const bool wordBefore = b < digits && b > 0 && rtf[b - 1] == '\\';
+        if (wordBefore && at < rtf.size() && std::string("\\{}\r\n").find(rtf[at]) == std::string::npos)
+            rtf.insert(at, " ");
+    }
+}
+
+// A warning as the line's RTF holds it: its brackets written as escaped characters, so that the
+// first ']' behind "[(" is the warning's own end, and no part of it reads as a unit or a result.
+std::string WarningRtf(const std::string& message)
+{
+    std::string rtf = rtfout::EscapeText(message);
+    qor::ReplaceAllText(rtf, "[", "\\'5b");
+    qor::ReplaceAllText(rtf, "]", "\\'5d");
+    return rtf;
+}
+
 void Fail(CiPRARichEditCtrl::CFormula& f, const CQORParser::CParserWarning& why)
 {
     f.failed = true;
     f.warning = why;
+}
+
+// Whether a text reads whole as a number (a decimal comma allowed).
+bool IsNumberText(std::string text)
+{
+    std::replace(text.begin(), text.end(), ',', '.');
+    const size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+    if (b == std::string::npos)
+        return false;
+    double value = 0;
+    const char* first = text.data() + b + (text[b] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(first, text.data() + e + 1, value);
+    return ec == std::errc() && end == text.data() + e + 1;
 }
 
 // A number with `decimals` digits, written with the user's separator.
@@ -116,13 +188,46 @@ size_t LastBracket(const std::string& rtf)
     return open;
 }
 
-// The annotation takes the place of the line's last bracketed part, or is appended.
+// The cell of a table row in which the line's result stands: from behind the result to the end of
+// its cell; npos both when the line is no row or has no result.
+std::pair<size_t, size_t> ResultCell(const CiPRARichEditCtrl::CFormula& f)
+{
+    if (f.resultPos < 0)
+        return {std::string::npos, std::string::npos};
+    const size_t from = static_cast<size_t>(f.resultPos) + static_cast<size_t>(std::max(f.resultLen, 0));
+    const size_t end = FindControlWord(f.rtf, "cell", from);
+    return end == std::string::npos ? std::make_pair(end, end) : std::make_pair(from, end);
+}
+
+// The verdict's place: in a table row the bracketed part behind the result in the result's own
+// cell (the neighbouring cells stay as typed), else the line's last bracketed part; npos without.
+std::pair<size_t, size_t> VerdictBracket(const std::string& rtf, std::pair<size_t, size_t> cell)
+{
+    size_t open = std::string::npos;
+    if (cell.first != std::string::npos) {
+        for (size_t at = rtf.find('[', cell.first); at != std::string::npos && at < cell.second; at = rtf.find('[', at + 1))
+            if (at + 1 >= rtf.size() || rtf[at + 1] != '(')
+                open = at;
+    } else {
+        open = LastBracket(rtf);
+    }
+    const size_t close = open == std::string::npos ? open : rtf.find(']', open);
+    if (close == std::string::npos || (cell.first != std::string::npos && close >= cell.second))
+        return {std::string::npos, std::string::npos};
+    return {open, close};
+}
+
+// The annotation takes the place of the verdict's bracketed part, or is appended: at the end of the
+// result's cell in a table row, at the end of the line elsewhere.
 void Annotate(CiPRARichEditCtrl::CFormula& f, const std::string& annotation)
 {
-    const size_t open = LastBracket(f.rtf);
-    const size_t close = open == std::string::npos ? std::string::npos : f.rtf.find(']', open);
-    if (open == std::string::npos || close == std::string::npos) {
-        f.rtf += annotation;
+    const auto cell = ResultCell(f);
+    const auto [open, close] = VerdictBracket(f.rtf, cell);
+    if (open == std::string::npos) {
+        if (cell.first != std::string::npos)
+            f.rtf.insert(cell.second, " " + annotation);
+        else
+            f.rtf += annotation;
         return;
     }
     f.rtf.replace(open, close + 1 - open, annotation);
@@ -352,6 +457,11 @@ void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t in
                     return;
                 }
                 std::string text = session->GetStrResult();
+                // A call that is the whole expression and answers a text that is no number gives
+                // the line a text result: it shows that text, no number, and defines no value.
+                const size_t first = e.find_first_not_of(' '), last = e.find_last_not_of(' ');
+                if (!text.empty() && result == 0 && at == first && call.end == last + 1 && !IsNumberText(text))
+                    f.textResult = true;
                 // Brackets in the text would end the annotation early and leave the rest to grow
                 // at every run; a leading "(" would read as a warning.
                 std::replace(text.begin(), text.end(), '[', '(');
@@ -373,8 +483,11 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
     CFormula& f = formulas[index];
     f.warning = {0, ""};
     f.failed = false;
+    f.textResult = false;
     f.value = 0;
-    if (f.kind < 2 || f.kind > 4)
+    if (!f.unreadable.empty())
+        Fail(f, {0, Translated(f.unreadable.c_str())});
+    else if (f.kind < 2 || f.kind > 4)
         return;
     const bool annotates = CallsAnnotatingFunction(f.expression);
     // A line over a value that was not computed is not computed either, and says which value.
@@ -386,7 +499,9 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             }
     if (!f.failed)
         ApplyBuiltIns(formulas, index, session, parser);
-    if (!f.failed) {
+    if (!f.failed && f.textResult) {
+        f.result.clear();
+    } else if (!f.failed) {
         const Outcome o = Compute(parser, f.expression);
         if (!o.ok) {
             Fail(f, o.warning);
@@ -406,8 +521,11 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             f.result = PageNumber(o.value, f.decimals);
         }
     }
+    // A failed line shows no number; its slot keeps the line's decimals as "#,##", so that the
+    // line reads the same on the next run and its value, once computed, is written as before.
     if (f.failed)
-        f.result.clear();
+        f.result = f.decimals > 0 ? "#" + std::string(1, UsersDecimalSeparator()) + std::string(static_cast<size_t>(f.decimals), '#')
+                                  : "#";
     if (failedNames && f.kind != 3 && !f.name.empty()) {
         if (f.failed)
             failedNames->insert(f.name);
@@ -421,29 +539,31 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
         rtf.replace(static_cast<size_t>(f.resultPos),
                     std::min(static_cast<size_t>(std::max(f.resultLen, 0)), rtf.size() - static_cast<size_t>(f.resultPos)),
                     "$$RESULT$$");
-    // The marks of the last run go.
-    if (rtf.rfind("\\ulwave ", 0) == 0)
-        rtf.erase(0, 8);
-    if (rtf.size() >= 8 && rtf.compare(rtf.size() - 8, 8, "\\ulnone ") == 0)
-        rtf.erase(rtf.size() - 8);
-    qor::ReplaceAllText(rtf, "\\ulwave \\", "\\");
-    qor::ReplaceAllText(rtf, "\\ulwave", "");
-    qor::ReplaceAllText(rtf, "\\ulnone \\", "\\");
-    qor::ReplaceAllText(rtf, "\\ulnone ", "");
-    qor::ReplaceAllText(rtf, "\\ulnone", "");
+    // The marks of the last run go, wherever an editor put them; the end of the user's own
+    // underline stays where the line has one.
+    RemoveControlWord(rtf, "ulwave");
+    if (!HasControlWord(rtf, "ul"))
+        RemoveControlWord(rtf, "ulnone");
     const size_t old = rtf.find("[(");
     const size_t oldEnd = old == std::string::npos ? old : rtf.find(")]", old);
     if (oldEnd != std::string::npos) {
         // With the blank put before a warning at the end of a line without a result.
-        const size_t from = old > 0 && rtf[old - 1] == ' ' && !slot ? old - 1 : old;
+        // So does the blank between a result and its warning.
+        const bool behindResult = old >= 11 && rtf.compare(old - 11, 10, "$$RESULT$$") == 0;
+        const size_t from = old > 0 && rtf[old - 1] == ' ' && (!slot || behindResult) ? old - 1 : old;
         rtf.erase(from, oldEnd + 2 - from);
     }
     // The verdict of an earlier run stands beside no value.
     if (f.failed && annotates) {
         const size_t marker = rtf.find("$$RESULT$$");
-        const size_t open = LastBracket(rtf);
-        const size_t close = open == std::string::npos ? open : rtf.find(']', open);
-        if (close != std::string::npos && (marker == std::string::npos || open > marker))
+        std::pair<size_t, size_t> cell{std::string::npos, std::string::npos};
+        if (marker != std::string::npos) {
+            const size_t end = FindControlWord(rtf, "cell", marker + 10);
+            if (end != std::string::npos)
+                cell = {marker + 10, end};
+        }
+        const auto [open, close] = VerdictBracket(rtf, cell);
+        if (open != std::string::npos && (marker == std::string::npos || open > marker))
             rtf.erase(open, close + 1 - open);
     }
 
@@ -464,7 +584,7 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             const bool delimited = at < rtf.size() && (rtf[at] == '\\' || (at > 0 && rtf[at] == ' '));
             rtf.insert(at, delimited ? "\\ulwave" : "\\ulwave ");
             rtf += "\\ulnone ";
-            warningText = "[(" + rtfout::EscapeText(f.warning.message) + ")]";
+            warningText = "[(" + WarningRtf(f.warning.message) + ")]";
         }
     }
     const size_t marker = rtf.find("$$RESULT$$");
@@ -477,15 +597,18 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
         }
         return;
     }
-    std::string text = f.result + warningText;
+    std::string text = f.result + (f.result.empty() || warningText.empty() ? "" : " ") + warningText;
     if (f.openSlot) {
         // Behind the "=" with a blank, and apart from a unit that follows.
         text.insert(0, " ");
         const size_t after = marker + 10;
-        if (after < rtf.size() && rtf[after] == '[')
+        if (after < rtf.size() && rtf[after] == '[' && text.size() > 1)
             text += ' ';
     }
     rtf.replace(marker, 10, text);
+    // An empty result leaves one blank between the "=" and what follows, as the next run writes it.
+    if (text.empty() && marker > 0 && rtf[marker - 1] == ' ' && marker < rtf.size() && rtf[marker] == ' ')
+        rtf.erase(marker, 1);
     qor::ReplaceAllText(rtf, "$$RESULT$$", "");
 }
 

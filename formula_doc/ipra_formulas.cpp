@@ -398,19 +398,22 @@ void CiPRARichEditCtrl::FindFormulas(const std::string& rtf, std::vector<CFormul
         }
         size_t lineStart = found;
         while (lineStart < runEnd) {
-            size_t lineEnd = runEnd, next = runEnd + 1;
+            // A run that ends at a colour word goes on to that word (it may set the formula colour
+            // again); else past the run's last character.
+            size_t lineEnd = runEnd, next = runEnd + (rtf.compare(runEnd, 3, "\\cf") == 0 ? 0 : 1);
+            // A line ends where its paragraph or its table row ends, whichever comes first: a row
+            // (a formula spread over the cells of a table template) never takes in the paragraph
+            // below it.
             const size_t par = nextPar(lineStart);
             const size_t row = nextRow(lineStart);
-            if (par != std::string::npos && par < runEnd) {
-                lineEnd = par;
-                next = par + 4;
+            const size_t end = std::min(par, row);
+            if (end != std::string::npos && end < runEnd) {
+                lineEnd = end;
+                next = end + 4;
                 if (rtf.compare(next, 2, "\r\n") == 0)
                     next += 2;
                 else if (next < rtf.size() && (rtf[next] == '\n' || rtf[next] == ' '))
                     next += 1;
-            } else if (row != std::string::npos && row < runEnd) {
-                lineEnd = row;
-                next = row + 4;
             }
             CFormula f;
             f.rtf = rtf.substr(lineStart, lineEnd - lineStart);
@@ -583,40 +586,107 @@ int CiPRARichEditCtrl::CountDecimals(std::string text)
         return n;
     }
     const size_t hash = text.find("#.");
+    // A lone "#" stands for a whole number, as "#.##" for two decimals.
     if (hash == std::string::npos)
-        return 2;
+        return trimmed == "#" ? 0 : 2;
     int n = 0;
     for (size_t i = hash + 2; i < text.size() && text[i] == '#'; ++i)
         ++n;
     return n;
 }
 
+namespace {
+
+// Where the line's result stands in its RTF: the written result behind the last "=", or, with none
+// written yet, the blanks behind that "=" (an open slot the result goes into).
+void MarkResultSlot(CiPRARichEditCtrl::CFormula& f, const std::string& result)
+{
+    const size_t eq = LastEquals(f.rtf);
+    if (eq == std::string::npos)
+        return;
+    if (result.empty()) {
+        size_t end = eq + 1;
+        while (end < f.rtf.size() && f.rtf[end] == ' ')
+            ++end;
+        f.openSlot = true;
+        f.resultPos = static_cast<int>(eq + 1);
+        f.resultLen = static_cast<int>(end - eq - 1);
+        return;
+    }
+    const size_t at = f.rtf.find(result, eq);
+    if (at != std::string::npos) {
+        f.resultPos = static_cast<int>(at);
+        f.resultLen = static_cast<int>(result.size());
+    }
+}
+
+// Why a line with "=" in the formula colour that fits none of the formula shapes is not calculated,
+// or empty when it reads as text (no name or expression before its "=", no number behind a single
+// one). Such a line is told, never skipped: a result written in it would otherwise keep its old
+// number, printed as if calculated.
+std::string WhyUnreadable(const std::string& p, size_t equals, std::string* name, std::string* slot)
+{
+    const size_t first = p.find('=');
+    std::string head = p.substr(0, first);
+    std::string expression = head;
+    if (!CiPRARichEditCtrl::IsExpression(expression))
+        return {};
+    std::string tail = p.substr(p.rfind('=') + 1);
+    Trim(tail);
+    const size_t run = LeadingRun(tail, Classes().result);
+    if (equals == 1 && run == 0)
+        return {};
+    std::string candidate = head;
+    if (equals > 1 && CiPRARichEditCtrl::IsVariableName(candidate))
+        *name = candidate;
+    *slot = tail.substr(0, run);
+    std::string rest = tail.substr(run);
+    Trim(rest);
+    if (run > 0 && !rest.empty()) {
+        size_t cut = std::min<size_t>(rest.size(), 20);
+        while (cut > 0 && cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80)
+            --cut;  // never inside a character
+        return "„" + rest.substr(0, cut) + (cut < rest.size() ? "…" : "") +
+               "“ hinter dem Ergebnis (dort steht nur die Einheit in eckigen Klammern)";
+    }
+    if (equals > 2)
+        return "mehr als zwei Gleichheitszeichen";
+    const size_t second = p.find('=', first + 1);
+    if (equals == 2 && Blank(p.substr(first + 1, second - first - 1)))
+        return "kein Ausdruck zwischen den Gleichheitszeichen";
+    return "Form nicht erkannt (Name, Gleichheitszeichen, Ausdruck, Gleichheitszeichen, Ergebnis)";
+}
+
+}  // namespace
+
 int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
 {
     f.kind = 0;
     f.openSlot = false;
+    f.unreadable.clear();
+    const int kind = ClassifyShape(f);
+    if (kind != 0 || f.plain.find('=') == std::string::npos)
+        return kind;
+    std::string name, slot;
+    const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
+    const std::string why = WhyUnreadable(f.plain, equals, &name, &slot);
+    if (why.empty())
+        return kind;
+    f.unreadable = "Zeile nicht lesbar: " + why;
+    f.name = name;
+    f.decimals = CountDecimals(slot);
+    // The number written behind the last "=" is the slot the failure takes: no old number stays.
+    MarkResultSlot(f, slot);
+    if (f.resultPos < 0)
+        MarkResultSlot(f, "");
+    return kind;
+}
+
+int CiPRARichEditCtrl::ClassifyShape(CFormula& f)
+{
     // The whole line, however long: a formula is never cut.
     const std::string& p = f.plain;
-    auto markResult = [&f](const std::string& result) {
-        const size_t eq = LastEquals(f.rtf);
-        if (eq == std::string::npos)
-            return;
-        if (result.empty()) {
-            // No result written yet: it goes behind the "=", in place of the blanks there.
-            size_t end = eq + 1;
-            while (end < f.rtf.size() && f.rtf[end] == ' ')
-                ++end;
-            f.openSlot = true;
-            f.resultPos = static_cast<int>(eq + 1);
-            f.resultLen = static_cast<int>(end - eq - 1);
-            return;
-        }
-        const size_t at = f.rtf.find(result, eq);
-        if (at != std::string::npos) {
-            f.resultPos = static_cast<int>(at);
-            f.resultLen = static_cast<int>(result.size());
-        }
-    };
+    const auto markResult = [&f](const std::string& result) { MarkResultSlot(f, result); };
     const size_t equals = static_cast<size_t>(std::count(p.begin(), p.end(), '='));
     if (equals == 0) {
         const size_t b = p.find_first_not_of(' ');
@@ -668,7 +738,7 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     std::string a = p.substr(0, e1), b = p.substr(e1 + 1, e2 - e1 - 1), c = p.substr(e2 + 1);
     if (Blank(c))
         c.clear();
-    if (b.empty()) {
+    if (Blank(b)) {
         if (IsExpression(a) && (c.empty() || IsResultText(c))) {
             f.kind = 3;
             f.expression = a;

@@ -51,6 +51,13 @@ public:
         double value = 0;
         // The line ends in "=" (before an optional unit): its result goes behind that "=".
         bool openSlot = false;
+        // The line has the shape of a formula ("=" with a name or an expression before it and a
+        // result or a further "=" behind) but cannot be read as one: why. It is not evaluated; it
+        // fails with this reason, and the number written in its result slot goes.
+        std::string unreadable;
+        // The line's value is the text a script call answered: its slot shows no number, and it
+        // defines no value.
+        bool textResult = false;
     };
     // The names defined by lines that failed so far in a pass.
     using FailedNames = std::set<std::string>;
@@ -120,6 +127,8 @@ public:
     static std::string RtfToPlainText(const std::string& fragment, int offset, const std::vector<int>* runs);
     static std::vector<unsigned long> GetColorTableColors(const std::string& rtf);
     static int ClassifyFormula(CFormula& formula);
+    // The four shapes alone; a line fitting none stays kind 0.
+    static int ClassifyShape(CFormula& formula);
     static bool IsExpression(std::string& text);
     static bool IsVariableName(std::string& text);
     static bool IsResultText(std::string& text);

@@ -373,7 +373,8 @@ std::vector<std::string> FailedLines(const std::vector<CiPRARichEditCtrl::CFormu
         if (!f.failed)
             continue;
         std::string line = f.plain;
-        const size_t eq = f.kind == 2 && f.resultPos < 0 ? std::string::npos : line.rfind('=');
+        // A line that is no formula is named whole: its shape is what is wrong.
+        const size_t eq = (f.kind == 2 && f.resultPos < 0) || !f.unreadable.empty() ? std::string::npos : line.rfind('=');
         if (eq != std::string::npos)
             line.erase(eq);
         const size_t b = line.find_first_not_of(' ');
@@ -438,7 +439,7 @@ bool CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor, c
     // an exported value whose variable is gone leaves the list.
     CiPRARichEditCtrl::FailedNames failed;
     for (const auto& f : formulas)
-        if (f.kind == 2 || f.kind == 4) {
+        if (f.kind == 2 || f.kind == 4 || (!f.unreadable.empty() && !f.name.empty())) {
             if (f.failed)
                 failed.insert(f.name);
             else

@@ -23,6 +23,9 @@ CiPRAEditCtrl::CiPRAEditCtrl(QWidget* parent) : COleRichEditCtrl(parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Handing the page to its document ends nothing of the edit: the window's mark of changes
+    // follows the typing.
+    setProperty(kTextTakenWhileTyping, true);
 }
 
 void CiPRAEditCtrl::SetFormulaMark(bool on)

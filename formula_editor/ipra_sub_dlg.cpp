@@ -216,6 +216,10 @@ void CiPRASubDlg::OnInitDialog()
         ShowContextMenu(global.x(), global.y());
     });
     connect(m_edit, &QTextEdit::cursorPositionChanged, this, [this] { UpdateToolbarState(); });
+    connect(m_edit, &QTextEdit::textChanged, this, [this] {
+        if (!m_reading && !m_applying)
+            m_textEdited = true;
+    });
     connect(m_edit, &QTextEdit::selectionChanged, this, [this] { UpdateToolbarState(); });
     connect(m_edit, &CiPRAEditCtrl::zoomWheel, this,
             [this] { m_cbZoom->setEditText(QStringLiteral("%1 %").arg(m_edit->GetZoomPercent())); });
@@ -315,6 +319,8 @@ void CiPRASubDlg::CreateAccelerators()
         {QKeyCombination(Qt::Key_F5), 11544}, {Qt::SHIFT | Qt::Key_F5, 40052}, {QKeyCombination(Qt::Key_F9), 11544},
         {QKeyCombination(Qt::Key_F8), 40034},
         {Qt::CTRL | Qt::Key_Return, 40001}, {Qt::CTRL | Qt::Key_Enter, 40001},
+        // Undo and redo as the toolbar's buttons, on every desktop.
+        {Qt::CTRL | Qt::Key_Z, 11537}, {Qt::CTRL | Qt::Key_Y, 11538},
     };
     for (const auto& [key, id] : keys)
         m_accel[key.toCombined()] = id;
@@ -774,11 +780,8 @@ bool CiPRASubDlg::ExchangeData(bool toData)
         // A page the user has not edited since it was read keeps the text it was read from: the
         // control writes the same page in its own form, with the numbers it calculated for showing
         // it, and a look at the page would otherwise change the position.
-        if (m_edit->document()->isModified()) {
-            // Only the final paragraph mark: the document holds no text.
-            m_pSubData->isEmpty = m_edit->document()->characterCount() <= 1 ? 1 : 0;
-            m_pSubData->rtfText.SetText(m_edit->StreamOutRtf().toStdString());
-        }
+        if (m_textEdited)
+            TakeEditedText();
         TheRegSettings().SetInt(kSubkey, "iZoom", m_cbZoom->currentIndex());
         return true;
     }
@@ -803,6 +806,7 @@ bool CiPRASubDlg::ExchangeData(bool toData)
         m_edit->selectAll();
         const QByteArray all = m_edit->StreamOutRtf(true);
         m_edit->StreamInRtf(all, true);
+        m_textEdited = true;
         CalculateDocument();
         m_pSubData->newFromVarDef = 0;
     }
@@ -822,6 +826,7 @@ bool CiPRASubDlg::ExchangeData(bool toData)
     }
     // What reading and calculating put on the page is no edit of the user's.
     m_edit->document()->setModified(false);
+    m_textEdited = false;
     return true;
 }
 
@@ -839,6 +844,14 @@ bool CiPRASubDlg::GoToLine(const std::string& line)
         return true;
     }
     return false;
+}
+
+void CiPRASubDlg::TakeEditedText()
+{
+    // Only the final paragraph mark: the document holds no text.
+    m_pSubData->isEmpty = m_edit->document()->characterCount() <= 1 ? 1 : 0;
+    m_pSubData->rtfText.SetText(m_edit->StreamOutRtf().toStdString());
+    m_textEdited = false;
 }
 
 void CiPRASubDlg::ScrollTo(int value)
@@ -862,7 +875,10 @@ void CiPRASubDlg::CalculateDocument()
     progress.SetStep(1);
     progress.SetRange(0, 4);
     progress.StepIt();
-    m_pSubData->rtfText.SetText(m_edit->StreamOutRtf().toStdString());
+    // The calculation rewrites only the results of the text the document holds: an unedited page
+    // keeps everything else byte for byte.
+    if (m_textEdited || m_pSubData->rtfText.GetSize() != 1)
+        TakeEditedText();
     progress.StepIt();
     // "Abbrechen" is looked at between formulas, at most every few hundredths of a second: each
     // look lets the window process its events.
@@ -879,9 +895,16 @@ void CiPRASubDlg::CalculateDocument()
     if (CBaseData* owner = Owner())
         owner->RestoreVariableTable();
     progress.StepIt();
-    // A stopped pass left the page as it was: the editor keeps its text.
-    if (complete)
-        m_edit->StreamInRtf(QByteArray::fromStdString(m_pSubData->rtfText.Text()));
+    // A stopped pass left the page as it was: the editor keeps its text. The results come in as one
+    // edit, which undo takes back whole; what was typed before stays in the history.
+    if (complete) {
+        m_applying = true;
+        if (m_reading)
+            m_edit->StreamInRtf(QByteArray::fromStdString(m_pSubData->rtfText.Text()));
+        else
+            m_edit->ReplaceRtf(QByteArray::fromStdString(m_pSubData->rtfText.Text()));
+        m_applying = false;
+    }
     progress.StepIt();
     if (shown) {
         progress.DestroyWindow();

@@ -127,6 +127,8 @@ private:
                                   qsizetype newRowsAt);
     void ReplaceSelectionRtf(const QByteArray& rtf);
     void ScrollTo(int value);
+    // The control's text into the document, which then holds what the user sees.
+    void TakeEditedText();
     void FitLinesToView();
 
     QPushButton* m_btnHost = nullptr;
@@ -147,6 +149,11 @@ private:
         int scroll = 0, selStart = 0, selEnd = 0;
     } m_keptView;
     bool m_reading = false; // the page is being read from its document
+    // The user changed the text since the document last took it: only then is the text written
+    // anew, in the control's form; otherwise the document keeps the text as it was read, with
+    // everything the control does not show.
+    bool m_textEdited = false;
+    bool m_applying = false; // a calculation puts its results into the page
     QPointer<QWidget> m_placeView; // the view of the scroll area the window is shown in
     bool m_laidOut = false;
     bool m_updating = false; // the toolbar follows the selection: its signals change nothing

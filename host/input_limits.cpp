@@ -159,12 +159,16 @@ std::string Bound(double value, const char* unit)
 {
     const bool whole = std::fabs(value - std::round(value)) < 1e-9;
     const std::string n = GermanNumber(value, whole ? 0 : 2);
+    if (!*unit)
+        return n;
     return std::string(unit) == "°" ? n + "°" : n + " " + unit;
 }
 
 std::string Entered(double value, const char* unit)
 {
     const std::string n = GermanNumber(value, 2);
+    if (!*unit)
+        return n;
     return std::string(unit) == "°" ? n + "°" : n + " " + unit;
 }
 
@@ -189,11 +193,15 @@ void CheckRelations(const CLastData& d, std::vector<InputFinding>* out)
                     "Attikahöhe ha (" + Entered(s.attikahoehe.GetValue(), "m") + ") ist größer als die Gebäudehöhe h (" +
                         Entered(h, "m") + ").",
                     CLastGrid::Wind02, 5, 2);
+    // The building height is the roof's top (the upper eaves, the ridge): a roof that rises higher
+    // than the whole building leaves no wall below it, and the wind's e = min(b; 2h) would come out
+    // too small.
     const auto roofAboveBuilding = [&](double roof, CLastGrid grid, int row, int column, const char* name) {
         if (h > 0.0 && roof > h)
-            AddRelation(out, false,
-                        std::string(name) + " (" + Entered(roof, "m") + ") ist größer als die Gebäudehöhe hw (" +
-                            Entered(h, "m") + ").",
+            AddRelation(out, true,
+                        "Gebäudehöhe hw (" + Entered(h, "m") + ") ist kleiner als die " + name + " (" +
+                            Entered(roof, "m") + "): das Dach kann nicht höher steigen als das Gebäude. Bitte "
+                            "Gebäudehöhe oder Dachhöhe (Dachneigung) berichtigen.",
                         grid, row, column);
     };
     const auto overhangBeyondSpan = [&](double overhang, double span, CLastGrid grid, int row, int column,
@@ -408,6 +416,22 @@ std::string CheckInputLimit(const InputLimit& l, double value, bool withValue)
     else
         return {};
     return Name(l) + rule + (withValue ? " (eingegeben: " + Entered(value, l.unit) + ")." : std::string("."));
+}
+
+std::string CheckSnowCoefficient(SnowCoefficient which, int normNAD, double value)
+{
+    const bool exposure = which == SnowCoefficient::Exposure;
+    InputLimit l{exposure ? "Umgebungskoeffizient" : "Temperaturkoeffizient", exposure ? "Ce" : "Ct", "",
+                 exposure ? (normNAD == 1 ? 1.0 : 0.8) : 0.0, exposure, exposure ? 1.2 : 1.0, true,
+                 CLastGrid::Wind01, -1, -1, nullptr, nullptr};
+    const std::string text = CheckInputLimit(l, value);
+    if (text.empty())
+        return text;
+    if (!exposure)
+        return text + " Ct ist höchstens 1,0 und nur für Dächer mit hohem Wärmedurchgang kleiner (EN 1991-1-3, 5.2(8)).";
+    return text + (normNAD == 1 ? " Mit dem deutschen Anhang wird Ce zwischen 1,0 und 1,2 angesetzt; eine Abminderung "
+                                  "unter 1,0 ist für ihn nicht belegt."
+                                : " Ce reicht von 0,8 (windig) bis 1,2 (geschützt) (EN 1991-1-3, 5.2(7), Tabelle 5.1).");
 }
 
 std::string CheckInputWarning(const InputLimit& l, double value)

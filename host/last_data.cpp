@@ -93,6 +93,7 @@ CLastData& CLastData::operator=(const CLastData& other)
     m_anzsparren3d = other.m_anzsparren3d;
     m_wind = other.m_wind;
     m_erddruck = other.m_erddruck;
+    m_highSiteTold = other.m_highSiteTold;
 
     // A copied value still names the other document's variables; a working copy outlives no
     // document, but the document it is copied back into outlives the copy, so every value
@@ -125,6 +126,9 @@ void CLastData::ReadResults(QVDOM_HDOC doc)
 
 void CLastData::ReadDocument(QVDOM_HDOC doc)
 {
+    // What the dialogs told about one position is not told about another.
+    if (doc != m_hDoc)
+        m_highSiteTold = -1.0;
     ResetData();
     CBaseData::ReadDocument(doc);
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
@@ -189,14 +193,19 @@ void CLastData::WriteDocument(QVDOM_HDOC doc)
 
 namespace {
 
+bool HasAttribute(QVDOM_HELEM elem, const std::string& name)
+{
+    for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(elem); a; a = QVDOM_GetNextAttrHandle(a))
+        if (name == QVDOM_GetAttrNameByHandle(a))
+            return true;
+    return false;
+}
+
 void CopyMissingAttributes(QVDOM_HELEM from, QVDOM_HELEM to)
 {
     for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(from); a; a = QVDOM_GetNextAttrHandle(a)) {
         const std::string name = QVDOM_GetAttrNameByHandle(a);
-        bool present = false;
-        for (QVDOM_HATTR b = QVDOM_GetFirstAttrHandle(to); b && !present; b = QVDOM_GetNextAttrHandle(b))
-            present = name == QVDOM_GetAttrNameByHandle(b);
-        if (present)
+        if (HasAttribute(to, name))
             continue;
         if (const int length = QVDOM_GetBinDataByHandle(a, nullptr, 0); length > 0) {
             std::string bytes(static_cast<size_t>(length), '\0');
@@ -213,12 +222,19 @@ void CopyMissingAttributes(QVDOM_HELEM from, QVDOM_HELEM to)
 void RestoreForeign(QVDOM_HELEM kept, QVDOM_HELEM written, const std::string& path,
                     const std::set<std::string>& sections, const std::set<std::string>& lists)
 {
+    std::set<std::string> values;
+    for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(written); a; a = QVDOM_GetNextAttrHandle(a))
+        values.insert(QVDOM_GetAttrNameByHandle(a));
     CopyMissingAttributes(kept, written);
     std::set<std::string> seen;
     for (QVDOM_HELEM child = QVDOM_GetFirstChild(kept); child; child = QVDOM_GetNextChild(child)) {
         const std::string name = QVDOM_GetElementName(child);
         const std::string at = path.empty() ? name : path + "\\" + name;
         if ((path.empty() && lists.count(name)) || !seen.insert(name).second)
+            continue;
+        // An element named as a value the module wrote holds that value's formula: the module wrote
+        // it with the value, or left it out because the user typed a number in its place.
+        if (values.count(name) && HasAttribute(child, "exp"))
             continue;
         if (const QVDOM_HELEM mine = QVDOM_FindFirstChild(written, name.c_str())) {
             if (sections.count(at))

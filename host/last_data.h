@@ -176,7 +176,7 @@ public:
         int schneeAnsammSL = 0, schneeAnsammSR = 0;
         CDouble schneeAbminderung, schneeAbminTraufe;  // factors
         int iWindZone = 0;   // WindZone
-        int windGelKat = 0;  // terrain category 0..5
+        int windGelKat = 0;  // terrain category 0..6
         CDouble q;           // kN/m²: gust velocity pressure
         CDouble unterWindLU, unterWindRU, unterWindLO;  // m
         int windLNicht = 0, windRNicht = 0, windGNicht = 0, windRandNicht = 0, windMitteNicht = 0;
@@ -322,6 +322,10 @@ public:
     CPlotvia2D* m_p2DGraph = nullptr;
     CPlotvia2D* m_pResultGraph = nullptr;
     CPlotvia3D* m_p3DGraph = nullptr;
+    // The site altitude above 1100 m whose special wind consideration the dialogs already told the
+    // user of, when the site changed to it; the check then does not say it again. Not stored: a
+    // position opened anew hears it from the check.
+    double m_highSiteTold = -1.0;
 
     // Texts written beside the load values for readers of the document; "" outside the tables.
     static std::string SchneeZoneDesc(int schneeZone);

@@ -22,7 +22,7 @@ std::string LastDataText(const char* source)
 // The codes of 4096 and above (InputItem) name inputs without a sketch object.
 constexpr unsigned kNoSketchObjectBits = 0xFF000u;
 // The terrain category row of the snow and wind load dialog, opened from the snow and wind page.
-constexpr int kLoadDialogPage = 2, kTerrainRow = 19, kQRow = 21, kValueColumn = 3;
+constexpr int kLoadDialogPage = 2, kCeRow = 6, kCtRow = 7, kTerrainRow = 19, kQRow = 21, kValueColumn = 3;
 // The page of the variable table, which shows the formula page when that is on.
 constexpr int kFormulaPageTab = 0;
 // The colour the highlighted object goes back to.
@@ -304,7 +304,23 @@ void CLastData::AddSiteValueMessages(CPlauCtrlV2::CPlauMessageList* list) const
         list->AddMessage(CPlauCtrlV2::kError, SiteValueMessage(d), t.page, grid, t.row, t.column);
         list->messages.back().loadDialog = t.loadDialog;
     }
-    for (const std::string& text : SiteWarnings(site)) {
+    // C_e and C_t count with DIN EN 1991 only; a value from a formula or another program is held to
+    // the limits a typed one is.
+    if (site.normEC == 1 && SiteCarriesSnow(site)) {
+        const struct
+        {
+            SnowCoefficient which;
+            const CDouble& value;
+            int row;
+        } coefficients[] = {{SnowCoefficient::Exposure, m_wind.last.schneeCe, kCeRow},
+                            {SnowCoefficient::Thermal, m_wind.last.schneeCt, kCtRow}};
+        for (const auto& c : coefficients)
+            if (const std::string text = CheckSnowCoefficient(c.which, site.normNAD, c.value.GetValue()); !text.empty()) {
+                list->AddMessage(CPlauCtrlV2::kError, text, kLoadDialogPage, nullptr, c.row, kValueColumn);
+                list->messages.back().loadDialog = true;
+            }
+    }
+    for (const std::string& text : SiteWarnings(site, m_highSiteTold == site.altitude)) {
         list->AddMessage(CPlauCtrlV2::kWarning, text, kLoadDialogPage, nullptr, kQRow, kValueColumn);
         list->messages.back().loadDialog = true;
     }

@@ -6,6 +6,7 @@
 #include "host/last_data_walk.h"
 #include "host/position_codes.h"
 #include "host/snow_wind_bridge.h"
+#include "host/soil_kinds.h"
 
 namespace {
 
@@ -82,6 +83,21 @@ void CLastData::SetNewPositionDefaults()
     s.breite2 = 6.0;
     s.al1 = 10.0;
     s.al2 = 5.0;
+    // The output prints what the sample positions print: the loads and their systems.
+    m_wind.ausg = CWind::vorgaben[2];
+    m_erddruck.ausg = CErddruck::vorgaben[2];
+    // Active earth pressure on a basement wall of 3 m, in the soil the earth-pressure page shows
+    // first, with its values: calculable and printing loads as it is made.
+    const SoilKind& soil = kSoilKinds[0];
+    CErddruck& e = m_erddruck;
+    e.indexErddruck = 1;
+    e.hE = 3.0;
+    e.indexBoden = 0;
+    e.nameBodenCombo = soil.name;
+    e.gammaE = soil.gamma;
+    e.gammaA = soil.gammaPrime;
+    e.phi = soil.phi;
+    e.c = soil.c;
     // The site values from the snow and wind library; without it they stay 0 and the input check
     // says so before a calculation.
     if (const auto sk = QuerySchneelastSK(l.schneeZone, s.schneeGelaendeH.GetValue(), l.NormEC, l.NormNAD, l.schneeKlima))

@@ -228,6 +228,17 @@ std::string SiteValueOffer(const SiteValueDifference& d)
            "Den Wert der Norm übernehmen?";
 }
 
+bool IsNorthSeaIslandsTerrain(int windGelKat)
+{
+    const quanto::TerrainCode* t = quanto::FindTerrainCode(quanto::TerrainFamily::Din1055, windGelKat);
+    return t && t->category == quanto::TerrainCategory::NorthSeaIslands;
+}
+
+std::string NorthSeaIslandsClause(int normEC)
+{
+    return normEC == 1 ? "DIN EN 1991-1-4/NA, NA.B.3.3" : "DIN 1055-4:2005, Anhang B";
+}
+
 bool IsNorthSeaIsland(const std::string& district, const std::string& municipality)
 {
     for (const Island& i : kNorthSeaIslands)
@@ -236,24 +247,39 @@ bool IsNorthSeaIsland(const std::string& district, const std::string& municipali
     return false;
 }
 
-std::vector<std::string> SiteWarnings(const SiteInput& in)
+std::string AltitudeRuleClause(int normEC)
+{
+    // The rule stands with the wind-zone map; which paragraph there holds it is not confirmed.
+    return normEC == 1 ? "DIN EN 1991-1-4/NA, Anhang NA.A" : "DIN 1055-4:2005, Anhang A";
+}
+
+bool IsHighSite(const SiteInput& in)
+{
+    return SiteCarriesWind(in) && IsGermanProcedure(in.normEC, in.normNAD) && in.altitude > quanto::kAltitudeSpecialAbove;
+}
+
+std::string HighSiteText(const SiteInput& in)
+{
+    return "Der Standort liegt " + Metres(in.altitude) +
+           " über NN, höher als 1100 m: dort verlangt die Norm besondere Überlegungen zum Geschwindigkeitsdruck (" +
+           AltitudeRuleClause(in.normEC) + "); der Faktor 0,2 + H_s/1000 = " +
+           FormatReportNumber(WindAltitudeFactor(in.normEC, in.normNAD, in.altitude), 3) +
+           " deckt ihn nicht ab. Bitte q gesondert ermitteln (z. B. nach einem Gutachten) und in der Lasteingabe "
+           "eingeben.";
+}
+
+std::vector<std::string> SiteWarnings(const SiteInput& in, bool highSiteTold)
 {
     std::vector<std::string> out;
     if (!SiteCarriesWind(in))
         return out;
-    const bool german = IsGermanProcedure(in.normEC, in.normNAD);
-    if (german && in.altitude > quanto::kAltitudeSpecialAbove)
-        out.push_back("Der Standort liegt " + Metres(in.altitude) +
-                      " über NN, höher als 1100 m: dort verlangt die Norm besondere Überlegungen zum "
-                      "Geschwindigkeitsdruck (" + std::string(in.normEC == 1 ? "DIN EN 1991-1-4/NA, NA.B.3.1" : "DIN 1055-4:2005, 10.1") +
-                      "); der Faktor 0,2 + H_s/1000 = " +
-                      FormatReportNumber(WindAltitudeFactor(in.normEC, in.normNAD, in.altitude), 3) +
-                      " deckt ihn nicht ab. Bitte q gesondert ermitteln und eingeben.");
-    if (IsNorthSeaIsland(in.district, in.municipality))
-        out.push_back("Der Standort " + in.municipality +
-                      " liegt auf einer Nordseeinsel. Das Profil des Böengeschwindigkeitsdrucks der Nordseeinseln (" +
-                      std::string(in.normEC == 1 ? "DIN EN 1991-1-4/NA, NA.B.3.3" : "DIN 1055-4:2005, 10.3") +
-                      ") bietet dieses Programm nicht an; gerechnet wird mit dem eingegebenen q, das nach diesem "
-                      "Profil ermittelt sein muss.");
+    if (IsHighSite(in) && !highSiteTold)
+        out.push_back(HighSiteText(in));
+    // The islands' values belong to the German procedure; the zone lookup chooses them for an island.
+    if (IsGermanProcedure(in.normEC, in.normNAD) && IsNorthSeaIsland(in.district, in.municipality) &&
+        !IsNorthSeaIslandsTerrain(in.windGelKat))
+        out.push_back("Der Standort " + in.municipality + " liegt auf einer Nordseeinsel: dort gelten die Werte der "
+                      "Nordseeinseln (" + NorthSeaIslandsClause(in.normEC) + "), nicht die der gewählten "
+                      "Geländekategorie. Bitte in der Lasteingabe die Geländekategorie „Nordseeinseln“ wählen.");
     return out;
 }

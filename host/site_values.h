@@ -81,9 +81,23 @@ std::string SiteValueMessage(const SiteValueDifference& d);
 // The question the load dialog asks before it takes the standard's value in place of the stored one.
 std::string SiteValueOffer(const SiteValueDifference& d);
 
-// Warnings about sites the standard's values do not cover: a wind site above 1100 m, a wind site on
-// a North Sea island. Empty when neither applies.
-std::vector<std::string> SiteWarnings(const SiteInput& in);
+// Warnings about sites the standard's values do not cover: a wind site above 1100 m (left out when
+// `highSiteTold`: the dialog said it when the site changed), a wind site on a North Sea island
+// calculated on another terrain than the islands'.
+// Empty when neither applies.
+std::vector<std::string> SiteWarnings(const SiteInput& in, bool highSiteTold = false);
+
+// Where the German rule for sites above 800 m stands: with the wind-zone map (DIN EN 1991-1-4/NA,
+// annex NA.A; DIN 1055-4:2005, annex A).
+std::string AltitudeRuleClause(int normEC);
+// Whether the site carries wind by the German procedure above 1100 m, where no factor covers it.
+bool IsHighSite(const SiteInput& in);
+// What the engineer must do there, naming the altitude, the rule and the factor.
+std::string HighSiteText(const SiteInput& in);
 
 // Whether the municipality (with its district) lies on one of the German North Sea islands.
 bool IsNorthSeaIsland(const std::string& district, const std::string& municipality);
+// Whether a terrain code of the German list is the North Sea islands' profile.
+bool IsNorthSeaIslandsTerrain(int windGelKat);
+// Where the islands' profile stands: DIN EN 1991-1-4/NA, NA.B.3.3; DIN 1055-4:2005, annex B.
+std::string NorthSeaIslandsClause(int normEC);

@@ -14,7 +14,7 @@
 // 1055, 1 DIN EN 1991; normNAD: the national-annex flag; schneeKlima: the snow climate region.
 double CalcSchneelastSK(int snowZone, double altitude, int normEC, int normNAD, int schneeKlima);
 
-// q in kN/m². windZone: `iWindZone` 0..3; terrainCategory: `windGelKat` 0..5; buildingHeight in m;
+// q in kN/m². windZone: `iWindZone` 0..3; terrainCategory: `windGelKat` 0..6; buildingHeight in m;
 // windCo: the orography factor; normEC, normNAD as above.
 double CalcWindlastQ(int windZone, int terrainCategory, double buildingHeight, double windCo, int normEC,
                      int normNAD);

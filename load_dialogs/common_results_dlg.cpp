@@ -17,6 +17,7 @@
 #include "load_dialogs/last_preview_dlg.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_process.h"
+#include "ui_framework/shown_number.h"
 
 namespace {
 
@@ -271,10 +272,12 @@ void CCommonResultsDlg::ShowResult(CResultTreeItem& item)
         list_->setHeaderLabels(headers);
         for (size_t i = 0; i < n; ++i)
             list_->setColumnWidth(static_cast<int>(i), i == 0 ? 170 : 150);
+        // The results hold their numbers locale-independent ("2.50 m"); the list writes them with the
+        // user's separator, as the grids and sketches beside it do.
         for (const CResultRow& row : item.rows) {
             auto* line = new QTreeWidgetItem(list_);
             for (size_t j = 0; j < row.size() && j < std::max<size_t>(n, 1); ++j)
-                line->setText(static_cast<int>(j), QString::fromStdString(row[j]));
+                line->setText(static_cast<int>(j), QString::fromStdString(FormulaWithUsersDecimalPoint(row[j])));
         }
     }
     // The note is shown with Windows line ends, as the field expects them.

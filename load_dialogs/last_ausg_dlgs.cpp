@@ -9,6 +9,8 @@ namespace {
 
 using Row = COutputCheckGrid::CheckRow;
 
+const char* const kAusgFile = "tektra_i_last";
+const char* const kWindHelp = "Ausgabesteuerung Wind.html";
 const char* const kWindSection = "LastWindAusg";
 const char* const kWindN2Section = "LastWindAusgN2";
 const char* const kEarthSection = "LastErddruckAusg";
@@ -78,6 +80,7 @@ CLastWindAusgDlg::CLastWindAusgDlg(QWidget* parent)
     m_pTextGrid = ReplaceItem(kTextGrid, new CLastWindAusgGrid01);
     m_pGraphicsGrid = ReplaceItem(kGraphicsGrid, new CLastWindAusgGrid02);
     SetGrids({m_pTextGrid, m_pGraphicsGrid});
+    SetHelpPage(kWindHelp, kAusgFile, kWindSection);
 }
 
 CLastWindAusgN2Dlg::CLastWindAusgN2Dlg(QWidget* parent)
@@ -85,6 +88,7 @@ CLastWindAusgN2Dlg::CLastWindAusgN2Dlg(QWidget* parent)
 {
     m_pGraphicsGrid = ReplaceItem(kGraphicsGrid, new CLastWindAusgN2Grid01);
     SetGrids({m_pGraphicsGrid});
+    SetHelpPage(kWindHelp, kAusgFile, kWindN2Section);
 }
 
 // ---- earth pressure -------------------------------------------------------------------------------
@@ -119,6 +123,7 @@ CLastErddruckAusgDlg::CLastErddruckAusgDlg(QWidget* parent)
     m_pTextGrid = ReplaceItem(kTextGrid, new CLastErddruckAusgGrid01);
     m_pGraphicsGrid = ReplaceItem(kGraphicsGrid, new CLastErddruckAusgGrid02);
     SetGrids({m_pTextGrid, m_pGraphicsGrid});
+    SetHelpPage("Ausgabesteuerung Erddruck.html", kAusgFile, kEarthSection);
     if (auto* general = ItemAs<QPushButton>(kGeneral))
         connect(general, &QPushButton::clicked, this, [this] { OnGeneral(); });
 }

@@ -82,6 +82,7 @@ std::string CLastDlg::TipFile(int tab)
     switch (tab) {
     case kTabVarDef: return kLastDlgTexts("common_stdValDlg.rtf");
     case kTabWind: return kLastDlgTexts("LastWindDlg.rtf");
+    case kTabEinzelBtl: return kLastDlgTexts("LastEinzelBtlDlg.rtf");
     case kTabErddruck: return kLastDlgTexts("LastDruckDlg.rtf");
     case kTabResults: return kLastDlgTexts("LastResuDlg.rtf");
     default: return std::string();

@@ -159,6 +159,7 @@ bool CLastErddruckGrid01::ExchangeData(bool toData)
         if (IsCellEditable(kKind, 2))
             kinds_.ReadCellId(this, kKind, 2, &e.indexErddruck);
         ReadCellCDouble(kFactor, 2, e.faktorErddruck, true);
+        const int wasManual = e.manuell;
         ReadCellCheck(kManual, 2, e.manuell, true);
         ReadCellText(kName, 2, e.nameBoden, true);
         if (IsCellEditable(kSoil, 2))
@@ -171,6 +172,13 @@ bool CLastErddruckGrid01::ExchangeData(bool toData)
             const CSoilKind& s = SoilTable[e.indexBoden];
             e.nameBodenCombo = s.name;
             SetSoilValues(s.gammaE, s.gammaA, s.phi, s.c);
+        }
+        // Manual input taken up again on the values of a soil of the table: they are that soil's, and
+        // the name printed with them is its name, not one the user gave other values before.
+        if (!wasManual && e.manuell == 1 && e.indexBoden >= 0 && e.indexBoden < static_cast<int>(SoilTable.size())) {
+            const CSoilKind& s = SoilTable[e.indexBoden];
+            if (e.gammaE == s.gammaE && e.gammaA == s.gammaA && e.phi == s.phi && e.c == s.c)
+                e.nameBoden = s.name;
         }
         EnableRows();
         data->UpdateSketch(0);

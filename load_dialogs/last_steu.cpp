@@ -260,6 +260,7 @@ CLastNormsteu::CLastNormsteu(QWidget* parent) : CQorDialog(parent)
 {
     LoadTemplate(kTemplate);
     grid_ = ReplaceItem(kGrid, new CSimpleGrid(this));
+    SetHelpPage("Normsteuerwerte.html", kLastNormSteuTexts.file, kLastNormSteuTexts.section);
 }
 
 void CLastNormsteu::OnInitDialog()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +19,8 @@
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "services/folders.h"
+#include "suite/quanto/quanto_loads.h"
+#include "suite/quanto/terrain_categories.h"
 #include "ui_framework/shown_number.h"
 
 namespace {
@@ -258,23 +261,71 @@ void RetakeSiteValues(CLastData& d, const SiteInput& before, bool snow, bool win
     Last& l = d.m_wind.last;
     if (snow)
         RecomputeSnowLoad(d);
-    if (wind)
-        RecomputeGustPressure(d);
+    // A position on the simplified pressures stays on them while the table covers its height: a
+    // change of height must not move it onto the profile, which lies below the table's value.
+    std::string method;
+    if (wind && RecomputeGustPressure(d) && IsGermanProcedure(before.normEC, before.normNAD)) {
+        const SiteInput now = d.CurrentSite();
+        quanto::SimplifiedPressure simplified;
+        if (IsSimplifiedPressure(before)) {
+            if (quanto::SimplifiedPressureGermany(now.iWindZone, now.windGelKat, now.height, &simplified)) {
+                l.q = simplified.qp * WindAltitudeFactor(now.normEC, now.normNAD, now.altitude);
+                method = kLastWindTexts("vereinfachter Wert");
+            } else {
+                method = kLastWindTexts("nach dem Höhenprofil: für diese Höhe und Geländekategorie gibt es keinen "
+                                        "vereinfachten Wert");
+            }
+        }
+    }
     // Only the values the building system carries are worth a word.
     const SiteInput after = d.CurrentSite();
     std::string changes;
-    const auto note = [&](bool carried, const char* name, double old, double now) {
+    const auto note = [&](bool carried, const char* name, double old, double now, const std::string& how) {
         if (!carried || std::abs(old - now) <= 0.0005)
             return;
         changes += std::string(changes.empty() ? "" : "; ") + name + " " + FormatReportNumber(old, 3) + " → " +
-                   FormatReportNumber(now, 3) + " kN/m²";
+                   FormatReportNumber(now, 3) + " kN/m²" + (how.empty() ? "" : " (" + how + ")");
     };
-    note(snow && SiteCarriesSnow(after), "s_k", before.sk, l.sk.GetValue());
-    note(wind && SiteCarriesWind(after), "q", before.q, l.q.GetValue());
+    note(snow && SiteCarriesSnow(after), "s_k", before.sk, l.sk.GetValue(), "");
+    // Above 1100 m the factor's q is no value of the standard: said once, here, with what to do.
+    const bool high = wind && IsHighSite(after) && d.m_highSiteTold != after.altitude;
+    if (!high)
+        note(wind && SiteCarriesWind(after), "q", before.q, l.q.GetValue(),
+             IsHighSite(after) ? kLastWindTexts("mit dem Faktor; über 1100 m gesondert zu ermitteln") : method);
+    if (changes.empty() && !high)
+        return;
+    std::string text = why;
     if (!changes.empty())
-        QorMessageBox(why + " " + kLastWindTexts("Die Standortwerte sind neu nach der Norm ermittelt:") + " " + changes + ".",
-                      "", MB_OK | MB_ICONINFORMATION);
+        text += " " + kLastWindTexts("Die Standortwerte sind neu nach der Norm ermittelt:") + " " + changes + ".";
+    if (high) {
+        text += " " + HighSiteText(after) + " " + kLastWindTexts("Bis dahin steht q =") + " " +
+                FormatReportNumber(l.q.GetValue(), 3) + " kN/m² " + kLastWindTexts("(mit dem Faktor) in der Eingabe.");
+        d.m_highSiteTold = after.altitude;
+    }
+    QorMessageBox(text, "", MB_OK | (high ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
+
+namespace {
+
+// What a change of the snow and wind page's cells did to the site, for the message that follows it:
+// the height and the altitude with their values, else the site as a whole.
+std::string SiteChangeText(const SiteInput& before, const SiteInput& after)
+{
+    std::string text;
+    const auto add = [&](const char* name, double old, double now, int decimals) {
+        if (old == now)
+            return;
+        text += (text.empty() ? "" : " ") + std::string(name) + " " + kLastWindTexts("geändert:") + " " +
+                FormatReportNumber(old, decimals) + " → " + FormatReportNumber(now, decimals) + " m.";
+    };
+    add(kLastWindTexts("Gebäudehöhe").c_str(), before.height, after.height, 2);
+    add(kLastWindTexts("Höhe des Geländes").c_str(), before.altitude, after.altitude, 2);
+    if (before.schneeZone != after.schneeZone)
+        text += (text.empty() ? "" : " ") + kLastWindTexts("Die Schneelastzone hat sich geändert.");
+    return text.empty() ? kLastWindTexts("Der Standort hat sich geändert.") : text;
+}
+
+}  // namespace
 
 bool OfferStandardSiteValues(CLastData& d, std::vector<double>* declined)
 {
@@ -323,6 +374,41 @@ int WindZoneCode(const std::string& zone)
     return ZoneCode(zone, {"1", "2", "3", "4"});
 }
 
+namespace {
+
+// A site on a North Sea island takes the islands' values of the German procedure: their simplified
+// value up to 10 m, their profile above (the library's, for the islands' terrain code), and the user
+// is told what was taken.
+void TakeNorthSeaIslandValues(CLastData& d)
+{
+    Last& l = d.m_wind.last;
+    const std::optional<int> islands =
+        quanto::CodeOfCategory(quanto::TerrainFamilyOf(l.NormEC, l.NormNAD), quanto::TerrainCategory::NorthSeaIslands);
+    if (!islands || !IsGermanProcedure(l.NormEC, l.NormNAD) || !IsNorthSeaIsland(l.txtlandkreis, l.txtgemeinde))
+        return;
+    const double before = l.q.GetValue();
+    l.windGelKat = *islands;
+    SiteInput site = d.CurrentSite();
+    const double factor = WindAltitudeFactor(site.normEC, site.normNAD, site.altitude);
+    quanto::SimplifiedPressure simplified;
+    std::string how;
+    if (quanto::SimplifiedPressureGermany(site.iWindZone, site.windGelKat, site.height, &simplified)) {
+        l.q = simplified.qp * factor;
+        how = kLastWindTexts("vereinfachter Wert der Nordseeinseln für h ≤ 10 m");
+    } else if (const auto q = LibraryGustPressure(site); q && std::isfinite(*q)) {
+        l.q = *q * factor;
+        how = kLastWindTexts("Profil der Nordseeinseln");
+    } else {
+        how = kLastWindTexts("unverändert: die Schnee- und Windlastbibliothek gibt keinen Wert");
+    }
+    QorMessageBox(l.txtgemeinde + " " + kLastWindTexts("liegt auf einer Nordseeinsel: Geländekategorie „Nordseeinseln“") +
+                      " (" + NorthSeaIslandsClause(l.NormEC) + "), q " + FormatReportNumber(before, 3) + " → " +
+                      FormatReportNumber(l.q.GetValue(), 3) + " kN/m² (" + how + ").",
+                  kLastWindTexts("Standort"), MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
 bool TakeZoneChoice(ZoneKind kind, CLastData& d, const std::string& state, const std::string& district,
                     const std::string& municipality, const std::string& zone)
 {
@@ -354,6 +440,8 @@ bool TakeZoneChoice(ZoneKind kind, CLastData& d, const std::string& state, const
     const int code = kind == ZoneKind::Snow ? SnowZoneCode(zone) : WindZoneCode(zone);
     if (code >= 0) {
         (kind == ZoneKind::Snow ? l.schneeZone : l.iWindZone) = code;
+        if (kind == ZoneKind::Wind)
+            TakeNorthSeaIslandValues(d);
         return true;
     }
     if (kind == ZoneKind::Snow)
@@ -540,7 +628,7 @@ bool CLastWindGrid::ExchangeData(bool toData)
                 WindAltitudeFactor(after.normEC, after.normNAD, after.altitude);
     }
     if (snow || wind)
-        RetakeSiteValues(*d, before, snow, wind, kLastWindTexts("Der Standort hat sich geändert."));
+        RetakeSiteValues(*d, before, snow, wind, SiteChangeText(before, d->CurrentSite()));
     else if (typedSiteValue && OfferStandardSiteValues(*d))
         refill = true;
     if (kind_ == Kind::Wall)

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "host/calc_dll.h"
+#include "host/input_limits.h"
 #include "host/position_codes.h"
 #include "load_dialogs/common_zonen_dlg.h"
 #include "load_dialogs/last_erddruck_dlg.h"
@@ -348,6 +349,17 @@ void CLastWindLastGrid01::OnCellEdited(int row, int col, int kind)
         if (OfferStandardSiteValues(*d, dlg_ ? &dlg_->Declined() : nullptr))
             ExchangeData(false);
     }
+}
+
+bool CLastWindLastGrid01::CheckCellValue(int row, int col, double value, std::string* why)
+{
+    if (col != kValue || (row != kCe && row != kCt) || !GetData())
+        return true;
+    // The annex the grid shows, also before it is stored.
+    int nad = GetData()->m_wind.last.NormNAD;
+    nad_.ReadCellId(this, kNAD, kValue, &nad);
+    *why = CheckSnowCoefficient(row == kCe ? SnowCoefficient::Exposure : SnowCoefficient::Thermal, nad, value);
+    return why->empty();
 }
 
 void CLastWindLastGrid01::OnContextMenuCommand(int row, int col, int id)

@@ -39,6 +39,8 @@ public:
     bool ExchangeData(bool toData) override;
     void OnComboCellSelChanged(int row, int col, int index) override;
     void OnCellEdited(int row, int col, int kind) override;
+    // C_e and C_t outside their limits are refused where they are typed.
+    bool CheckCellValue(int row, int col, double value, std::string* why) override;
     void OnContextMenuCommand(int row, int col, int id) override;
 
     // The choice lists of the standard and annex (DIN EN 1991 without the German annex has lists of

@@ -5,15 +5,19 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include "platform/gridkit/grid_cells.h"
 #include "platform/gridkit/grid_ctrl.h"
+#include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/richedit/rich_text_ctrl.h"
 #include "resources/dialog_builder.h"
+#include "services/folders.h"
+#include "ui_framework/help_page.h"
 #include "ui_framework/qor_grid_ctrl.h"
 #include "ui_framework/qor_tab_ctrl.h"
 
@@ -170,4 +174,38 @@ void CQorDialog::reject()
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     QDialog::reject();
+}
+
+void CQorDialog::SetHelpPage(const std::string& page, const std::string& file, const std::string& section)
+{
+    const bool first = helpPage_.empty();
+    helpPage_ = page;
+    helpFile_ = file;
+    helpSection_ = section;
+    if (auto* help = qobject_cast<QAbstractButton*>(Item(kHelpButton)); help && first)
+        connect(help, &QAbstractButton::clicked, this, [this] { ShowHelpPage(); });
+}
+
+void CQorDialog::ShowHelpPage() const
+{
+    if (helpPage_.empty())
+        return;
+    OpenHelpPage(GetSuiteBaseDir(), "help\\" + LingTranslate("QOR Eingabe", helpFile_, helpSection_, helpPage_),
+                 helpFile_, helpSection_);
+}
+
+void CQorDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        auto* help = qobject_cast<QAbstractButton*>(Item(kHelpButton));
+        if (help && help->isEnabled()) {
+            help->click();
+            return;
+        }
+        if (!helpPage_.empty()) {
+            ShowHelpPage();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -46,10 +46,21 @@ public:
     // choices, grid cells. A dialog that works on a copy of its data may answer from the copy.
     virtual bool HasChanges();
 
+    static constexpr int kHelpButton = 9;  // a template's "Hilfe"
+
+    // The dialog's page of help/ below the suite folder: F1 and its "Hilfe" button show it. The
+    // catalogue file and section translate the page's name and the message when it is missing.
+    void SetHelpPage(const std::string& page, const std::string& file, const std::string& section);
+    const std::string& HelpPage() const { return helpPage_; }
+    void ShowHelpPage() const;
+
 protected:
     // Fills the controls; the show event calls it before the dialog appears.
     virtual void OnInitDialog() {}
     void showEvent(QShowEvent* event) override;
+    // F1 answers as the dialog's "Hilfe" button does, or shows its help page; a dialog with neither
+    // leaves the key to the window around it (a tab page to its main dialog).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* ReplaceItemWidget(int id, QWidget* control);
@@ -57,6 +68,7 @@ private:
     bool initialised_ = false;
     bool shownOnce_ = false;
     std::vector<std::string> filled_;  // the controls' states once filled
+    std::string helpPage_, helpFile_, helpSection_;
 };
 
 // Registers the control kinds of this layer with the template builder (once per process).

@@ -5,6 +5,11 @@
 // Greek letters and units, and a table on every page.
 //
 // Goal: loading and showing at most 3 times the parse.
+//
+// A page of one line of 1 MB (a formula's text and its comment run on without a paragraph mark) is
+// shown on its tab (read, calculated, laid out and drawn), then one character is typed into it,
+// against a page of the same bytes in short lines, shown and typed into the same way. Goal: the
+// long line at most 2 times the short lines.
 #include <clocale>
 #include <cstdlib>
 
@@ -15,13 +20,33 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_goals.h"
+#include "formula_doc/ipra_sub_data.h"
 #include "formula_editor/ipra_edit_ctrl.h"
+#include "formula_editor/ipra_sub_dlg.h"
+#include "host/base_data.h"
 #include "platform/richedit/rtf_reader.h"
 #include "platform/richedit/rtf_writer.h"
 
 namespace {
 
 QByteArray g_rtf;
+QByteArray g_longLine;
+QByteArray g_shortLines;
+
+// About 1 MB of text, as one paragraph or in lines of 80 characters.
+QByteArray OneMegabyte(bool oneLine)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
+    // Without a space: the run no word boundary breaks is what made the layout's cost grow with
+    // the square of its length.
+    const QByteArray words = "s_k*mu_1*C_e*C_t+q_p*c_pe*A_ref/(l_1*b_1)-g_k*1,35+p_k*1,50+w_k*0,60+h_1*2,0/3,0;";
+    for (int i = 0; i < (1 << 20) / words.size(); ++i) {
+        rtf += words;
+        if (!oneLine)
+            rtf += "\\par\r\n";
+    }
+    return rtf + "}";
+}
 
 // About one printed page each: a heading, explanations, 20 formulas, a table of values.
 QByteArray FiftyPages()
@@ -86,6 +111,39 @@ void BM_LoadAndShow(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAndShow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+class PageDoc : public CBaseData
+{
+public:
+    bool CheckInput(std::vector<std::string>*, int) override { return true; }
+};
+
+// The page read into the editor window as its tab shows it (calculated, zoomed to the page's
+// width), then a character typed at its end and the view drawn again.
+void ShowAndType(benchmark::State& state, const QByteArray& rtf)
+{
+    PageDoc doc;
+    doc.m_iPRA.rtfText.SetText(rtf.toStdString());
+    doc.m_iPRA.isEmpty = 0;
+    CiPRASubDlg window;
+    window.m_pSubData = &doc.m_iPRA;
+    window.resize(1100, 600);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.ExchangeData(false);
+        benchmark::DoNotOptimize(window.grab().width());
+        window.Edit().moveCursor(QTextCursor::End);
+        window.Edit().insertPlainText(QStringLiteral("x"));
+        benchmark::DoNotOptimize(window.Edit().viewport()->grab().width());
+    }
+}
+
+void BM_LongLine(benchmark::State& state) { ShowAndType(state, g_longLine); }
+BENCHMARK(BM_LongLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_ShortLines(benchmark::State& state) { ShowAndType(state, g_shortLines); }
+BENCHMARK(BM_ShortLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,10 +153,14 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "");
     QApplication app(argc, argv);
     g_rtf = FiftyPages();
+    g_longLine = OneMegabyte(true);
+    g_shortLines = OneMegabyte(false);
     bench_goals::Reporter reporter;
     bench_goals::Run(&argc, argv, &reporter);
     bench_goals::Goal("editor-load-50-pages", reporter.Seconds("BM_LoadAndShow/real_time"),
                       reporter.Seconds("BM_ParseRtf/real_time"), 3.0, "RTF parse");
+    bench_goals::Goal("editor-1mb-line", reporter.Seconds("BM_LongLine/iterations:1/real_time"),
+                      reporter.Seconds("BM_ShortLines/iterations:1/real_time"), 2.0, "1 MB in short lines");
     benchmark::Shutdown();
     return 0;
 }

@@ -52,6 +52,24 @@ NAME_FIXES = {
 # (the Stapelholm municipalities); the city keeps its own zone, without the district's note.
 STAPELHOLM = {"Wohlde", "Bergenhusen", "Norderstapel", "Süderstapel", "Erfde", "Meggerdorf", "Tielen"}
 
+# The North Sea islands' municipalities, which the wind list covers by their district's row ("alle
+# Gemeinden"): each gets a record of its own with the district's zone, so that the lookup names the
+# island and the load dialog can give it the islands' velocity pressure. The module's own list of
+# the islands (host/site_values.cpp) is the same; a test holds the two together.
+NORTH_SEA_ISLANDS = {
+    ("NI", "Leer"): ["Borkum"],
+    ("NI", "Aurich"): ["Juist", "Norderney", "Baltrum"],
+    ("NI", "Wittmund"): ["Langeoog", "Spiekeroog"],
+    ("NI", "Friesland"): ["Wangerooge"],
+    ("SH", "Pinneberg"): ["Helgoland"],
+    ("SH", "Nordfriesland"): [
+        "Sylt", "List", "Kampen (Sylt)", "Wenningstedt-Braderup (Sylt)", "Hörnum (Sylt)", "Nebel",
+        "Norddorf auf Amrum", "Wittdün auf Amrum", "Wyk auf Föhr", "Alkersum", "Borgsum", "Dunsum", "Midlum",
+        "Nieblum", "Oevenum", "Oldsum", "Süderende", "Utersum", "Witsum", "Wrixum", "Pellworm", "Hooge",
+        "Langeneß", "Gröde"],
+}
+NOTE_ISLAND = "Nordseeinsel; Windzone des Landkreises."
+
 EXCEPTION_PATTERNS = [
     # "Abweichend Windzone 4: ..." / "Abweichend Zone >3: ..." up to the next sentence that starts one
     re.compile(r"Abweichend (?:Wind)?[Zz]one (?P<zone>\S+?): (?P<names>.*?)(?=\.\s+Abweichend|\.?$)"),
@@ -123,6 +141,14 @@ def load(path, kind):
                 continue
             note = None
         rows.append([state, district, municipality, zone, note])
+    if kind == "wind":
+        for (state, district), islands in NORTH_SEA_ISLANDS.items():
+            whole = [r for r in rows if r[0] == state and r[1] == district and r[2] is None]
+            if len(whole) != 1:
+                sys.exit(f"convert_zones: {path}: no single district row for {district}")
+            listed = {fold(r[2]) for r in rows if r[0] == state and r[1] == district and r[2] is not None}
+            rows.extend([state, district, name, whole[0][3], NOTE_ISLAND]
+                        for name in islands if fold(name) not in listed)
     # A district-wide row given twice (the wind list's Rosenheim): the first with a note is kept.
     seen = {}
     unique = []

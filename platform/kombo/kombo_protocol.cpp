@@ -166,7 +166,7 @@ bool WriteFactorsProtocol(const Norm& norm, const VariableValues& variables, con
             if (std::find(rows.begin(), rows.end(), row) == rows.end())
                 rows.push_back(std::move(row));
         }
-        p.Table({6.0, 2.25, 2.25, 5.5}, {"Einwirkung und Nachweis", "günstig", "ungünstig", "Quelle"}, rows);
+        p.Table({5.0, 2.75, 2.75, 5.5}, {"Einwirkung und Nachweis", "günstig", "ungünstig", "Quelle"}, rows);
     }
     PrintVariables(p, norm, variables);
     PrintBasis(p, norm);

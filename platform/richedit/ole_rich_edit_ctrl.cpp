@@ -73,6 +73,7 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         fresh->setDefaultTextOption(old->defaultTextOption());
         richedit::ReadRtf(rtf, fresh);
         QPointer<QTextDocument> previous = document();
+        WrapLongRuns(*fresh);
         setDocument(fresh);
         KeepZoom();
         if (previous && previous->parent() == this)
@@ -80,27 +81,72 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
     } else {
         QTextDocument part;
         richedit::ReadRtf(rtf, &part);
-        // The part's pictures become resources of this document, under names of their own.
-        for (QTextBlock b = part.begin(); b.isValid(); b = b.next())
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                QTextCharFormat f = it.fragment().charFormat();
-                if (!f.isImageFormat())
-                    continue;
-                QTextImageFormat image = f.toImageFormat();
-                const QUrl name(QStringLiteral("inserted:%1").arg(++inserted_));
-                document()->addResource(QTextDocument::ImageResource, name,
-                                        part.resource(QTextDocument::ImageResource, QUrl(image.name())));
-                image.setName(name.toString());
-                QTextCursor c(&part);
-                c.setPosition(it.fragment().position());
-                c.setPosition(it.fragment().position() + it.fragment().length(), QTextCursor::KeepAnchor);
-                c.setCharFormat(image);
-            }
+        AdoptPictures(part);
         QTextCursor c = textCursor();
         c.insertFragment(QTextDocumentFragment(&part));
         setTextCursor(c);
     }
     AfterStreamIn();
+}
+
+void COleRichEditCtrl::AdoptPictures(QTextDocument& part)
+{
+    for (QTextBlock b = part.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            QTextImageFormat image = f.toImageFormat();
+            const QUrl name(QStringLiteral("inserted:%1").arg(++inserted_));
+            document()->addResource(QTextDocument::ImageResource, name,
+                                    part.resource(QTextDocument::ImageResource, QUrl(image.name())));
+            image.setName(name.toString());
+            QTextCursor c(&part);
+            c.setPosition(it.fragment().position());
+            c.setPosition(it.fragment().position() + it.fragment().length(), QTextCursor::KeepAnchor);
+            c.setCharFormat(image);
+        }
+}
+
+void COleRichEditCtrl::WrapLongRuns(const QTextDocument& doc)
+{
+    constexpr int kLongRun = 2000;
+    bool longRun = false;
+    for (QTextBlock b = doc.begin(); b.isValid() && !longRun; b = b.next()) {
+        if (b.length() <= kLongRun)
+            continue;
+        int run = 0;
+        for (const QChar c : b.text()) {
+            run = c.isSpace() || c == QLatin1Char('-') ? 0 : run + 1;
+            if (run > kLongRun) {
+                longRun = true;
+                break;
+            }
+        }
+    }
+    setWordWrapMode(longRun ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void COleRichEditCtrl::ReplaceRtf(const QByteArray& rtf)
+{
+    QTextDocument fresh;
+    fresh.setDefaultFont(document()->defaultFont());
+    richedit::ReadRtf(rtf, &fresh);
+    if (richedit::WriteRtf(fresh) == richedit::WriteRtf(*document()))
+        return;
+    AdoptPictures(fresh);
+    // The cursor's own format must not colour what is inserted.
+    QTextCursor c(document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    c.setBlockFormat(fresh.begin().blockFormat());
+    c.setBlockCharFormat(fresh.begin().charFormat());
+    c.insertFragment(QTextDocumentFragment(&fresh));
+    document()->setProperty(richedit::kKeptRtfProperty, fresh.property(richedit::kKeptRtfProperty));
+    AfterStreamIn();
+    c.endEditBlock();
+    WrapLongRuns(*document());
 }
 
 void COleRichEditCtrl::ZoomToPercent(int percent)

@@ -15,6 +15,10 @@
 #include <QTextEdit>
 #include <vector>
 
+// A dynamic property (true) of a text control whose text its owner may take at any time without
+// ending the edit: the window may ask for it while the user types.
+inline constexpr const char* kTextTakenWhileTyping = "qorTextTakenWhileTyping";
+
 class COleRichEditCtrl : public QTextEdit
 {
 public:
@@ -43,6 +47,9 @@ public:
     // Replaces the whole text (or the selection) by the RTF; an empty text gives the blank
     // document. Runs AfterStreamIn.
     void StreamInRtf(const QByteArray& rtf, bool selection = false);
+    // Replaces the whole text by the RTF as one edit: one step of the undo history, which stays.
+    // A text that writes as the one shown changes nothing. Runs AfterStreamIn inside that edit.
+    void ReplaceRtf(const QByteArray& rtf);
     // The blank document: the template "Freie Textvorlage.rtf" (QorFindTemplateFile), or an empty
     // text when that cannot be read; Arial 10 pt at the caret.
     void LoadTemplate();
@@ -92,10 +99,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The part's pictures become resources of this document, under names of their own.
+    void AdoptPictures(QTextDocument& part);
     // Tab and Shift+Tab in a table; false outside one.
     bool StepTableCell(bool forward);
     // A new document is laid out at the zoom too.
     void KeepZoom();
+    // A text with a run of thousands of characters without a space wraps anywhere: wrapped at word
+    // boundaries, such a run costs the layout time with the square of its length.
+    void WrapLongRuns(const QTextDocument& doc);
 
     int inserted_ = 0; // pictures inserted into the text so far
     int zoom_ = 100;

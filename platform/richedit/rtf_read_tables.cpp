@@ -129,7 +129,9 @@ QList<QTextLength> Reader::Widths() const
 void Reader::EndParagraph(bool newBlock)
 {
     FlushText();
+    PlaceInlineAtEnd();
     PrepareBlock();
+    CommitSection();
     ApplyParagraph();
     breakBefore_ = false;
     ++result_.paragraphs;
@@ -141,6 +143,7 @@ void Reader::EndParagraph(bool newBlock)
 void Reader::EndCell(int level)
 {
     FlushText();
+    PlaceInlineAtEnd();
     GoToDepth(level);
     EnterCell();
     ApplyParagraph();

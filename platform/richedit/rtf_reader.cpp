@@ -33,6 +33,7 @@ Reader::Reader(const QByteArray& rtf, QTextDocument* doc, const RtfReadOptions& 
 RtfReadResult Reader::Run()
 {
     doc_->clear();
+    doc_->setProperty(kKeptRtfProperty, QVariant());
     cur_ = QTextCursor(doc_);
     const QByteArray head = in_.left(6);
     result_.ok = head.startsWith("{\\rtf");
@@ -49,6 +50,9 @@ RtfReadResult Reader::Run()
     if (depth_ > 0)
         LeaveTable();
     ApplyParagraph();
+    PlaceInlineAtEnd();
+    CommitSection();
+    StoreKept();
     edit.endEditBlock();
     doc_->setUndoRedoEnabled(undo);
     return result_;
@@ -71,6 +75,7 @@ void Reader::Parse()
                 stack_.push_back(stack_.empty() ? State{} : Top());
                 Top().open = i - 1;
                 Top().object = false;
+                Top().keep = State::Keep::None;
                 groupStart_ = true;
             }
             continue;
@@ -271,7 +276,13 @@ void Reader::FlushText()
     if (text_.isEmpty())
         return;
     PrepareBlock();
-    cur_.insertText(text_, CharFormat());
+    CommitSection();
+    QTextCharFormat format = CharFormat();
+    if (!pendingInline_.isEmpty()) {
+        format.setProperty(kRawBeforeProperty, pendingInline_);
+        pendingInline_.clear();
+    }
+    cur_.insertText(text_, format);
     text_.clear();
 }
 
@@ -295,6 +306,8 @@ QTextCharFormat Reader::CharFormat() const
     f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(c.italic);
     f.setFontUnderline(c.underline);
+    if (c.wave)
+        f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     f.setFontStrikeOut(c.strike);
     if (c.vAlign > 0)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
@@ -306,6 +319,12 @@ QTextCharFormat Reader::CharFormat() const
         f.setBackground(colors_[c.background]);
     if (c.hidden)
         f.setProperty(kHiddenTextProperty, true);
+    if (c.smallCaps)
+        f.setFontCapitalization(QFont::SmallCaps);
+    else if (c.allCaps)
+        f.setFontCapitalization(QFont::AllUppercase);
+    if (!c.field.isEmpty())
+        f.setProperty(kFieldProperty, c.field);
     return f;
 }
 
@@ -331,6 +350,8 @@ QTextBlockFormat Reader::BlockFormat() const
                         p.lineSpacing < 0 ? QTextBlockFormat::FixedHeight : QTextBlockFormat::MinimumHeight);
     if (const auto it = headings_.find(p.style); it != headings_.end())
         f.setHeadingLevel(it->second);
+    if (p.style != 0)
+        f.setProperty(kStyleProperty, p.style);
     return f;
 }
 
@@ -467,12 +488,17 @@ void Reader::EndPicture()
     }
     FlushText();
     PrepareBlock();
+    CommitSection();
     const QString name = QStringLiteral("rtfpict:%1").arg(result_.pictures);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), QVariant(image));
     QTextImageFormat f;
     f.setName(name);
     f.setWidth(w);
     f.setHeight(h);
+    if (!pendingInline_.isEmpty()) {
+        f.setProperty(kRawBeforeProperty, pendingInline_);
+        pendingInline_.clear();
+    }
     if (objectPictures_ >= 0 && objectPictures_ == result_.pictures) {
         objectPicture_ = cur_.position();
     }
@@ -519,6 +545,10 @@ void Reader::EndGroup()
         CommitFont();
     lastPara_ = closing.par;
     stack_.pop_back();
+    if (closing.keep != State::Keep::None)
+        KeepGroup(closing, in_.mid(static_cast<qsizetype>(closing.open), static_cast<qsizetype>(groupEnd_ - closing.open)));
+    if (closing.dest == Dest::StyleSheet && (stack_.empty() || stack_.back().dest != Dest::StyleSheet))
+        stylesheet_ = in_.mid(static_cast<qsizetype>(closing.open), static_cast<qsizetype>(groupEnd_ - closing.open));
     if (closing.dest == Dest::StyleSheet && !stack_.empty() && stack_.back().dest == Dest::StyleSheet)
         CommitStyle();
     if (closing.dest == Dest::ListKind && !stack_.empty()) {
@@ -559,12 +589,14 @@ void Reader::CommitStyle()
     styleName_.clear();
     const int number = styleNumber_;
     styleNumber_ = 0;
+    if (number >= 0)
+        styleLevels_[number] = 0;
     if (number < 0 || !name.startsWith(QLatin1String("heading "), Qt::CaseInsensitive))
         return;
     bool ok = false;
     const int level = name.mid(8).toInt(&ok);
     if (ok && level >= 1 && level <= 9)
-        headings_[number] = level;
+        headings_[number] = styleLevels_[number] = level;
 }
 
 void Reader::CommitFont()
@@ -639,6 +671,12 @@ bool Reader::Destination(const std::string& w)
     for (const char* k : kSkipped)
         if (w == k) {
             s.dest = Dest::Skip;
+            if (w.compare(0, 6, "header") == 0 || w.compare(0, 6, "footer") == 0)
+                s.keep = State::Keep::Head;
+            else if (w == "footnote" || w == "bkmkstart" || w == "bkmkend")
+                s.keep = State::Keep::Inline;
+            else if (w == "fldinst")
+                s.keep = State::Keep::Field;
             return true;
         }
     return false;
@@ -774,14 +812,23 @@ void Reader::Word(const std::string& w, bool hasParam, long param)
     else if (w == "fs") c.halfPoints = hasParam && param > 0 ? static_cast<int>(std::min(param, 3276L)) : 24;
     else if (w == "b") c.bold = on != 0;
     else if (w == "i") c.italic = on != 0;
-    else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" || w == "ulwave")
+    else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" || w == "ulwave") {
         c.underline = on != 0;
-    else if (w == "ulnone") c.underline = false;
+        c.wave = c.underline && w == "ulwave";
+    }
+    else if (w == "ulnone") c.underline = c.wave = false;
     else if (w == "strike" || w == "striked") c.strike = on != 0;
     else if (w == "super") c.vAlign = 1;
     else if (w == "sub") c.vAlign = -1;
     else if (w == "nosupersub") c.vAlign = 0;
     else if (w == "v") c.hidden = on != 0;
+    else if (w == "scaps") c.smallCaps = on != 0;
+    else if (w == "caps") c.allCaps = on != 0;
+    // A footnote's mark is numbered by the word processor: its group is kept, not shown.
+    else if (w == "chftn") {
+        if (stack_.size() >= 2)
+            s.keep = State::Keep::Inline;
+    }
     else if (w == "cf") c.color = static_cast<int>(param);
     else if (w == "cb" || w == "highlight") c.background = static_cast<int>(param);
     // Paragraphs.
@@ -815,7 +862,8 @@ void Reader::Word(const std::string& w, bool hasParam, long param)
     else if (w == "ls") p.ls = param;
     else if (w == "ilvl") p.listLevel = static_cast<int>(std::clamp(param, 0L, 8L)) + 1;
     else if (w == "par") EndParagraph(true);
-    else if (w == "sect") EndParagraph(true);
+    else if (w == "sect") BeginSection();
+    else if (IsSectionWord(w)) KeepSectionWord(w, hasParam, param);
     else if (w == "page") {
         if (!p.inTable) {
             EndParagraph(true);

@@ -7,7 +7,11 @@
 // pictures: PNG and JPEG as they are, Enhanced Metafiles drawn by our own player, any other picture
 // kind as a framed placeholder that names its kind and size. An embedded object shows the picture
 // of its result and keeps its own RTF with it. Headers, footers, the document
-// information, field instructions and unknown {\*\...} groups are left out; a field shows its result.
+// information, field instructions and unknown {\*\...} groups are not shown; a field shows its result.
+// What the text document cannot show but the page must keep is kept with the document for the
+// writer (see the properties below): headers and footers, the paper size, the margins and the
+// sections with their page numbering, the style sheet, footnotes, bookmarks and the instructions of
+// fields.
 //
 // The reader never throws and never crashes on damaged input: groups nested deeper than the limit
 // are skipped whole, a missing closing brace ends the document, bytes that are no text in their
@@ -27,6 +31,24 @@ constexpr int kObjectRtfProperty = 0x100000 + 0x4F42; // QTextFormat::UserProper
 constexpr int kListStartProperty = 0x100000 + 0x4C53;
 // Hidden text ("\\v"): shown in the editor, kept hidden for the output (a bool property).
 constexpr int kHiddenTextProperty = 0x100000 + 0x4F43;
+
+// RTF groups that stand in front of a run: footnotes with their mark, bookmarks (a QByteArray on
+// the run's character format). A group at the end of a paragraph stands behind its last run.
+constexpr int kRawBeforeProperty = 0x100000 + 0x4B42;
+constexpr int kRawAfterProperty = 0x100000 + 0x4B41;
+// The instruction group ({\*\fldinst ...}) of the field whose result the run is (a QByteArray).
+constexpr int kFieldProperty = 0x100000 + 0x4B46;
+// On a paragraph's block format: "\sect" with the words and groups of the section that follows,
+// written in place of the paragraph's mark (a QByteArray).
+constexpr int kSectionProperty = 0x100000 + 0x4B53;
+// On a paragraph's block format: the number of its paragraph style in the text read (an int).
+constexpr int kStyleProperty = 0x100000 + 0x4B59;
+// On the document (a QObject property, a QVariantMap): "head" the document's and first section's
+// words and groups (paper, margins, headers, footers), "stylesheet" the style sheet group, "fonts"
+// the font names by their number, "colors" the colour table by index, "styles" the paragraph
+// styles' heading levels by number (0 for a style that is no heading). The RTF kept refers to the
+// fonts and colours by the numbers of the text read; the writer renumbers it.
+constexpr const char* kKeptRtfProperty = "richeditKeptRtf";
 
 struct RtfReadResult
 {

@@ -69,9 +69,13 @@ struct CharProps
     int font = -1; // -1: the default font
     int halfPoints = 24;
     bool bold = false, italic = false, underline = false, strike = false;
+    // A wavy underline marks a formula line that failed; it is kept apart from the user's own.
+    bool wave = false;
     int vAlign = 0; // 1 super, -1 sub
     int color = 0, background = 0;
     bool hidden = false;
+    bool smallCaps = false, allCaps = false;
+    QByteArray field; // the instruction of the field whose result this is
 };
 
 struct ParaProps
@@ -100,6 +104,9 @@ struct State
     int uc = 1;
     size_t open = 0;     // position of the group's '{' in the input
     bool object = false; // the group is an embedded object (\object)
+    // Kept as it stands, though not shown: a header or footer for the head (or the section), a
+    // footnote, its mark or a bookmark in the text, a field's instruction for its result.
+    enum class Keep { None, Head, Inline, Field } keep = Keep::None;
 };
 
 struct Border
@@ -207,6 +214,18 @@ private:
     void Symbol(char c);
     void Word(const std::string& w, bool hasParam, long param);
 
+    // ------------------------------------------------ kept RTF (rtf_read_kept.cpp)
+
+    static bool IsSectionWord(const std::string& w);
+    void KeepSectionWord(const std::string& w, bool hasParam, long param);
+    void KeepGroup(const State& closing, const QByteArray& raw);
+    void BeginSection();
+    // A paragraph's content starts: the section words before it are complete.
+    void CommitSection();
+    // The inline groups not yet placed go behind the last run of the paragraph ending.
+    void PlaceInlineAtEnd();
+    void StoreKept();
+
     QByteArray in_;
     QTextDocument* doc_;
     RtfReadOptions options_;
@@ -250,6 +269,14 @@ private:
     std::vector<WordList> wordLists_;                 // the word processor's list table
     std::vector<std::pair<long, long>> listOverrides_; // (\\listid, \\ls) of its override table
     bool breakBefore_ = false;
+
+    QByteArray head_;           // document and first section words and groups
+    QByteArray stylesheet_;     // the style sheet group as read
+    std::map<int, int> styleLevels_; // paragraph style number -> heading level, 0 none
+    QByteArray pendingInline_;  // inline groups for the next run
+    QByteArray pendingSection_; // "\sect" and the section's words, until its content starts
+    int sectionBlock_ = -1;     // the block whose mark the pending "\sect" is
+    bool bodyStarted_ = false;
 
     QTextTable* table_ = nullptr;
     int depth_ = 0;                 // the depth of table_: 0 outside tables, 1 the outermost

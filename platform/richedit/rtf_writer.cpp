@@ -1,7 +1,11 @@
 #include "platform/richedit/rtf_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,8 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include "platform/richedit/rtf_reader.h"
 #include "platform/rtfout/rtf_output.h"
@@ -67,14 +73,21 @@ QString ListLabel(const QTextListFormat& lf, int n)
 class Writer
 {
 public:
-    explicit Writer(const QTextDocument& doc) : doc_(doc)
+    explicit Writer(const QTextDocument& doc) : doc_(doc), kept_(doc.property(kKeptRtfProperty).toMap())
     {
         fonts_ = {QStringLiteral("Arial"), QStringLiteral("Symbol")};
+        const QVariantMap styles = kept_.value(QStringLiteral("styles")).toMap();
+        for (auto it = styles.cbegin(); it != styles.cend(); ++it)
+            keptStyles_[it.key().toInt()] = it.value().toInt();
     }
 
     QByteArray Run()
     {
         WriteFrame(doc_.rootFrame());
+        // Renumbered before the tables are written: the kept text may name fonts and colours the
+        // body does not use.
+        const std::string head = Raw(kept_.value(QStringLiteral("head")).toByteArray());
+        const std::string keptSheet = Raw(kept_.value(QStringLiteral("stylesheet")).toByteArray());
         std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
         for (size_t i = 0; i < fonts_.size(); ++i) {
             const bool symbol = static_cast<int>(i) == kSymbolFont;
@@ -88,13 +101,16 @@ public:
             out += "\\red" + std::to_string(c.red()) + "\\green" + std::to_string(c.green()) + "\\blue" +
                    std::to_string(c.blue()) + ";";
         out += "}\r\n";
-        // Heading levels are paragraph styles named as word processors name theirs.
-        if (!headings_.empty()) {
-            out += "{\\stylesheet{ Normal;}";
-            for (const int level : headings_)
-                out += "{\\s" + std::to_string(level) + " heading " + std::to_string(level) + ";}";
-            out += "}\r\n";
-        }
+        // Heading levels are paragraph styles named as word processors name theirs; the style sheet
+        // of the text read stays as it was, with the headings it lacked added.
+        std::string sheet;
+        for (const auto& [number, level] : newHeadings_)
+            sheet += "{\\s" + std::to_string(number) + " heading " + std::to_string(level) + ";}";
+        if (keptSheet.size() > 1 && keptSheet.back() == '}')
+            out += keptSheet.substr(0, keptSheet.size() - 1) + sheet + "}\r\n";
+        else if (!sheet.empty())
+            out += "{\\stylesheet{ Normal;}" + sheet + "}\r\n";
+        out += head;
         out += "\\viewkind4\\f0\\fs20\r\n";
         out += body_;
         out += "}\r\n";
@@ -119,9 +135,12 @@ private:
                 if (!next.atEnd() && next.currentFrame() && block.length() <= 1)
                     continue;
                 WriteParagraph(block, 0, block.next().isValid());
-                // The document's last paragraph has no mark of its own: a reader would add one.
+                // The document's last paragraph has no mark of its own: a reader would add one. A
+                // paragraph that ends a section ends with the section's break and the next one's
+                // format.
+                const QByteArray section = block.blockFormat().property(kSectionProperty).toByteArray();
                 if (block.next().isValid())
-                    body_ += EndOfRuns() + "\\par\r\n";
+                    body_ += EndOfRuns() + (section.startsWith("\\sect") ? Raw(section) : "\\par") + "\r\n";
             }
         }
     }
@@ -255,12 +274,7 @@ private:
         length("\\sb", f.topMargin());
         length("\\sa", f.bottomMargin());
         WriteLineSpacing(f);
-        if (f.headingLevel() > 0 && f.headingLevel() <= 9) {
-            const int level = f.headingLevel();
-            body_ += "\\s" + std::to_string(level);
-            headings_.insert(std::lower_bound(headings_.begin(), headings_.end(), level), level);
-            headings_.erase(std::unique(headings_.begin(), headings_.end()), headings_.end());
-        }
+        WriteStyle(f);
         for (const QTextOption::Tab& tab : f.tabPositions()) {
             if (tab.type == QTextOption::RightTab)
                 body_ += "\\tqr";
@@ -279,11 +293,136 @@ private:
         // there and does not run on into the empty lines and cells behind it.
         if (block.length() <= 1 && withMark)
             body_ += Header(block.charFormat(), false);
+        QByteArray before, after;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.isValid())
-                WriteFragment(fragment);
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat f = fragment.charFormat();
+            // Kept groups go once where their runs start or end; runs of one field are its result.
+            const QByteArray nextAfter = f.property(kRawAfterProperty).toByteArray();
+            if (nextAfter != after) {
+                body_ += Raw(after);
+                after = nextAfter;
+            }
+            const QByteArray nextBefore = f.property(kRawBeforeProperty).toByteArray();
+            if (nextBefore != before && !nextBefore.isEmpty()) {
+                CloseField();
+                body_ += Raw(nextBefore);
+            }
+            before = nextBefore;
+            OpenField(f.property(kFieldProperty).toByteArray());
+            WriteFragment(fragment);
         }
+        CloseField();
+        body_ += Raw(after);
+    }
+
+    // A field's instruction and the group of its result around the runs that show it; the format
+    // inside the groups ends with them.
+    void OpenField(const QByteArray& instruction)
+    {
+        if (instruction == field_)
+            return;
+        CloseField();
+        if (!instruction.startsWith("{"))
+            return;
+        body_ += "{\\field" + Raw(instruction) + "{\\fldrslt ";
+        field_ = instruction;
+        fieldState_ = state_;
+    }
+
+    void CloseField()
+    {
+        if (field_.isEmpty())
+            return;
+        body_ += "}}";
+        field_.clear();
+        state_ = fieldState_;
+    }
+
+    // The paragraph's style: a heading by the style of its level in the text read (its own style
+    // first), else one of the heading's name added; any other style of the text read as it was.
+    void WriteStyle(const QTextBlockFormat& f)
+    {
+        const int level = f.headingLevel() > 0 && f.headingLevel() <= 9 ? f.headingLevel() : 0;
+        const int own = f.intProperty(kStyleProperty);
+        if (level == 0) {
+            if (own > 0 && keptStyles_.count(own) && keptStyles_[own] == 0)
+                body_ += "\\s" + std::to_string(own);
+            return;
+        }
+        int number = own > 0 && keptStyles_.count(own) && keptStyles_[own] == level ? own : -1;
+        for (auto it = keptStyles_.begin(); number < 0 && it != keptStyles_.end(); ++it)
+            if (it->second == level)
+                number = it->first;
+        if (number < 0) {
+            // A number the style sheet read does not use.
+            number = level;
+            while (keptStyles_.count(number) && keptStyles_[number] != level)
+                number += 10;
+            newHeadings_[number] = level;
+        }
+        body_ += "\\s" + std::to_string(number);
+    }
+
+    // Kept RTF with its fonts and colours renumbered from the text read into this one's tables.
+    std::string Raw(const QByteArray& raw)
+    {
+        std::string out;
+        out.reserve(static_cast<size_t>(raw.size()));
+        const char* p = raw.constData();
+        const size_t n = static_cast<size_t>(raw.size());
+        for (size_t i = 0; i < n;) {
+            if (p[i] != '\\' || i + 1 >= n || !std::isalpha(static_cast<unsigned char>(p[i + 1]))) {
+                // A control symbol ("\\\\", "\\{", "\\'hh") passes whole.
+                const size_t length = p[i] == '\\' && i + 1 < n ? 2 : 1;
+                out.append(p + i, length);
+                i += length;
+                continue;
+            }
+            size_t j = i + 1;
+            while (j < n && std::isalpha(static_cast<unsigned char>(p[j])))
+                ++j;
+            const std::string word(p + i + 1, j - i - 1);
+            size_t k = j;
+            while (k < n && (std::isdigit(static_cast<unsigned char>(p[k])) || (k == j && p[k] == '-')))
+                ++k;
+            out += '\\' + word;
+            const bool font = word == "f" || word == "af";
+            static const char* const kColorWords[] = {"cf",     "cb",      "highlight", "chcbpat", "chcfpat", "cbpat",
+                                                      "cfpat",  "brdrcf",  "clcbpat",   "clcfpat", "trcbpat", "trcfpat",
+                                                      "ulc"};
+            const bool color = std::any_of(std::begin(kColorWords), std::end(kColorWords),
+                                           [&](const char* w) { return word == w; });
+            if (k > j && (font || color)) {
+                const int number = std::atoi(std::string(p + j, k - j).c_str());
+                out += std::to_string(font ? KeptFont(number) : KeptColor(number));
+            } else {
+                out.append(p + j, k - j);
+            }
+            i = k;
+        }
+        return out;
+    }
+
+    int KeptFont(int number)
+    {
+        const QString name = kept_.value(QStringLiteral("fonts")).toMap().value(QString::number(number)).toString();
+        if (name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+            return kSymbolFont;
+        QTextCharFormat f;
+        f.setFontFamilies({name.isEmpty() ? QStringLiteral("Arial") : name});
+        return FontIndex(f);
+    }
+
+    int KeptColor(int index)
+    {
+        const QVariantList colors = kept_.value(QStringLiteral("colors")).toList();
+        if (index <= 0 || index >= colors.size())
+            return 0;
+        const QColor c = colors[index].value<QColor>();
+        return c.isValid() ? ColorIndex(QBrush(c)) : 0;
     }
 
     // As a rich edit writes it: "\\sl" in twips with "\\slmult1" for a multiple of single spacing
@@ -396,10 +535,12 @@ private:
         int font = 0;
         long halfPoints = 20;
         int color = 0;
-        bool bold = false, italic = false, underline = false, strike = false;
+        bool bold = false, italic = false, strike = false;
+        int underline = 0; // 1 single, 2 wavy
         int offset = 0; // 1 superscript, -1 subscript
         int highlight = 0;
         bool hidden = false;
+        bool smallCaps = false, allCaps = false;
     };
 
     // Only what changes against the run before is written, as a rich edit writes it: a formula's
@@ -415,13 +556,18 @@ private:
         n.color = ColorIndex(f.foreground());
         n.bold = f.fontWeight() >= QFont::DemiBold;
         n.italic = f.fontItalic();
-        n.underline = f.fontUnderline();
+        // Qt calls only a single underline "font underline".
+        n.underline = f.underlineStyle() == QTextCharFormat::NoUnderline     ? 0
+                      : f.underlineStyle() == QTextCharFormat::WaveUnderline ? 2
+                                                                            : 1;
         n.strike = f.fontStrikeOut();
         n.offset = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
                    : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
                                                                               : 0;
         n.highlight = std::max(0, ColorIndex(f.background()));
         n.hidden = f.boolProperty(kHiddenTextProperty);
+        n.smallCaps = f.fontCapitalization() == QFont::SmallCaps;
+        n.allCaps = f.fontCapitalization() == QFont::AllUppercase;
         std::string h;
         if (n.font != state_.font)
             h += "\\f" + std::to_string(n.font);
@@ -434,7 +580,7 @@ private:
         if (n.italic != state_.italic)
             h += n.italic ? "\\i" : "\\i0";
         if (n.underline != state_.underline)
-            h += n.underline ? "\\ul" : "\\ulnone";
+            h += n.underline == 2 ? "\\ulwave" : n.underline ? "\\ul" : "\\ulnone";
         if (n.strike != state_.strike)
             h += n.strike ? "\\strike" : "\\strike0";
         if (n.offset != state_.offset)
@@ -443,6 +589,10 @@ private:
             h += "\\highlight" + std::to_string(n.highlight);
         if (n.hidden != state_.hidden)
             h += n.hidden ? "\\v" : "\\v0";
+        if (n.smallCaps != state_.smallCaps)
+            h += n.smallCaps ? "\\scaps" : "\\scaps0";
+        if (n.allCaps != state_.allCaps)
+            h += n.allCaps ? "\\caps" : "\\caps0";
         state_ = n;
         return h.empty() ? h : h + ' ';
     }
@@ -522,9 +672,13 @@ private:
     const QTextDocument& doc_;
     std::vector<QString> fonts_;
     std::vector<QColor> colors_;
-    std::vector<int> headings_; // heading levels used, ascending
+    const QVariantMap kept_;        // what the reader kept of the text read
+    std::map<int, int> keptStyles_; // its paragraph styles' heading levels by number
+    std::map<int, int> newHeadings_; // heading styles added: number -> level
     std::string body_;
     CharState state_; // after "\\f0\\fs20" of the header
+    QByteArray field_; // the instruction of the field open in the body
+    CharState fieldState_; // the format before the field's groups
 };
 
 } // namespace

@@ -409,8 +409,8 @@ std::vector<std::vector<std::string>> VelocityPressureRows(const pevacalc::Posit
 {
     constexpr double kSame = 0.0005;  // kN/m²: what does not show with three decimals
     const int zone = Int(last, "iWindZone"), terrain = Int(last, "windGelKat");
-    const double z = in.windBauH, co = Num(last, "windCo") > 0.0 ? Num(last, "windCo") : 1.0;
-    const std::string origin = standard.VelocityPressure();
+    // Only DIN EN 1991 applies the orography factor, as the calculation does.
+    const double z = in.windBauH, co = standard.eurocode && Num(last, "windCo") > 0.0 ? Num(last, "windCo") : 1.0;
     const std::string height = "h = " + Number(z, 2) + " m";
     const bool german = standard.germanAnnex || !standard.eurocode;
     quanto::GermanProfileBand band;
@@ -430,21 +430,27 @@ std::vector<std::vector<std::string>> VelocityPressureRows(const pevacalc::Posit
         std::abs(in.q - simplified.qp * factor) <= kSame) {
         const std::string range = (simplified.from > 0.0 ? Number(simplified.from, 0) + " m < h ≤ " : "h ≤ ") +
                                   Number(simplified.upTo, 0) + " m";
-        const std::string table = standard.eurocode ? "DIN EN 1991-1-4/NA, Tab. NA.B.3" : "DIN 1055-4:2005, Tabelle 2";
         const std::string value = factor != 1.0 ? " = " + Number(simplified.qp, 2) + " kN/m²" + raised : "";
-        return withFactor({{"q_p vereinfacht (" + height + "): " + WindZoneText(zone) + ", " +
-                                (simplified.coast ? "Küste und Inseln der Ostsee" : "Binnenland") + ", " + range + value,
-                            Number(in.q, 3), "kN/m²", table}});
+        const std::string row = simplified.northSeaIslands ? "Inseln der Nordsee"
+                                : WindZoneText(zone) + ", " + (simplified.coast ? "Küste und Inseln der Ostsee" : "Binnenland");
+        return withFactor({{"q_p vereinfacht (" + height + "): " + row + ", " + range + value, Number(in.q, 3), "kN/m²",
+                            standard.SimplifiedTable()}});
     }
 
     std::string range = band.from > 0.0 ? Number(band.from, 0) + " m < z" : "z";
     range += band.upTo < 1e299 ? " ≤ " + Number(band.upTo, 0) + " m" : "";
     if (band.from == 0.0 && band.upTo > 1e299)
         range = band.zMin > 0.0 ? "z ≥ z_min = " + Number(band.zMin, 0) + " m" : "alle z";
+    // The North Sea islands' profile gives kN/m² itself, whatever the wind zone.
+    const bool absolute = band.qb0 == 0.0;
     const std::string formula = "q_p, z = h = " + Number(z, 2) + " m (" + range + "): q_p = " + Number(band.factor, 1) +
-                                " · q_b,0" + (band.exponent != 0.0 ? " · (z/10)^" + Number(band.exponent, 2) : "") +
-                                (co != 1.0 ? " · c_o²" : "") + raised + ", q_b,0 = " + Number(band.qb0, 2) + " kN/m²";
-    const std::string basis = origin + ", " + WindZoneText(zone) + ", " + TerrainText(terrain);
+                                (absolute ? "" : " · q_b,0") +
+                                (band.exponent != 0.0 ? " · (z/10)^" + Number(band.exponent, 2) : "") +
+                                (co != 1.0 ? " · c_o²" : "") + raised +
+                                (absolute ? " kN/m²" : ", q_b,0 = " + Number(band.qb0, 2) + " kN/m²");
+    const quanto::TerrainCode* category = quanto::FindTerrainCode(quanto::TerrainFamily::Din1055, terrain);
+    const std::string basis = standard.Profile(category ? category->category : quanto::TerrainCategory::CatII) + ", " +
+                              (absolute ? std::string() : WindZoneText(zone) + ", ") + TerrainText(terrain);
     double profile = 0.0;
     const bool known = quanto::PeakPressureGermany(zone, terrain, z, co, &profile) == QUANTO_OK;
     profile *= factor;
@@ -487,7 +493,9 @@ void PrintWindValues(Printer& p, const pevacalc::PositionInput& in, const SiteIn
                      const Standard& standard)
 {
     std::vector<std::vector<std::string>> rows = VelocityPressureRows(in, site, last, standard);
-    rows.push_back({"Orographiebeiwert c_o", Number(Num(last, "windCo"), 2), "-", standard.VelocityPressure()});
+    // DIN 1055-4 has no orography factor in this program's calculation: no row that would suggest one.
+    if (standard.eurocode)
+        rows.push_back({"Orographiebeiwert c_o", Number(Num(last, "windCo"), 2), "-", standard.Orography()});
     const bool main = in.windHaupttragwerk != 0;
     rows.push_back({main ? "c_pe,10: Lasteinzugsfläche ≥ 10 m² (Haupttragwerk)" : "c_pe,1: Lasteinzugsfläche ≤ 1 m² (Bauteil)",
                     "", "", "EN 1991-1-4, 7.2.1, Bild 7.2"});

@@ -9,11 +9,13 @@
 
 #include "host/combination_norm_family.h"
 #include "host/last_results.h"
+#include "host/site_values.h"
 #include "platform/docstore/qvdom.h"
 #include "platform/rtfout/rtf_output.h"
 #include "sketches/output_pictures.h"
 #include "suite/pevacalc/input/position_input.h"
 #include "suite/pevacalc/input/transferred_loads.h"
+#include "suite/quanto/terrain_categories.h"
 
 namespace pevaout {
 
@@ -143,14 +145,27 @@ struct Standard
     std::string RoofSnow() const { return eurocode ? "EN 1991-1-3, 5.2" : "DIN 1055-5:2005"; }
     std::string AccidentalSnow() const { return eurocode ? "EN 1991-1-3, 4.3" : "DIN 1055-5:2005"; }
     std::string Drift() const { return eurocode ? "EN 1991-1-3, 5.3.6" : "DIN 1055-5:2005"; }
-    std::string VelocityPressure() const
+    // Each printed formula names its own clause: the simplified table, and the height profile of
+    // the terrain category (NA.B.2), the mixed profiles (NA.B.3) or the North Sea islands (NA.B.3.3);
+    // DIN 1055-4:2005 gives the profiles in its annex B.
+    std::string SimplifiedTable() const { return eurocode ? "DIN EN 1991-1-4/NA, Tab. NA.B.3" : "DIN 1055-4:2005, Tabelle 2"; }
+    std::string Profile(quanto::TerrainCategory category) const
     {
         if (!eurocode)
-            return "DIN 1055-4:2005, Tabelle 2";
-        return germanAnnex ? "DIN EN 1991-1-4/NA, Anhang NA.B" : "EN 1991-1-4, 4.5";
+            return "DIN 1055-4:2005, Anhang B";
+        if (!germanAnnex)
+            return "EN 1991-1-4, 4.5";
+        switch (category) {
+        case quanto::TerrainCategory::NorthSeaIslands: return "DIN EN 1991-1-4/NA, NA.B.3.3";
+        case quanto::TerrainCategory::MixedCoast:
+        case quanto::TerrainCategory::MixedInland: return "DIN EN 1991-1-4/NA, NA.B.3";
+        default: return "DIN EN 1991-1-4/NA, NA.B.2";
+        }
     }
+    // The orography factor, which only DIN EN 1991 applies (EN 1991-1-4, 4.3.3).
+    std::string Orography() const { return germanAnnex ? "DIN EN 1991-1-4/NA, Anhang NA.B" : "EN 1991-1-4, 4.3.3"; }
     // The German rule for sites above 800 m (the simplified pressures and the profiles alike).
-    std::string AltitudeRule() const { return eurocode ? "DIN EN 1991-1-4/NA, NA.B.3.1" : "DIN 1055-4:2005, 10.1"; }
+    std::string AltitudeRule() const { return AltitudeRuleClause(eurocode ? 1 : 0); }
     std::string PressureCoefficients() const { return eurocode ? "EN 1991-1-4, Abschnitt 7" : "DIN 1055-4:2005"; }
 };
 

@@ -116,6 +116,59 @@ OutputParts OutputPartsOf(QVDOM_HELEM input)
 }
 
 // Embeds the RTF files of the run that `rtfFiles` names, each under its heading.
+// Whether an embedded RTF shows anything: text, a special character or a picture. Tables of
+// fonts, colours and styles and the document's information show nothing, and neither does an
+// empty paragraph, so an empty pre-text gets no heading of its own.
+bool ShowsSomething(const std::string& rtf)
+{
+    int hiddenDepth = 0, depth = 0;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            ++depth;
+            continue;
+        }
+        if (c == '}') {
+            if (hiddenDepth == depth)
+                hiddenDepth = 0;
+            --depth;
+            continue;
+        }
+        if (c == '\\') {
+            size_t j = i + 1;
+            if (j < rtf.size() && !std::isalpha(static_cast<unsigned char>(rtf[j]))) {
+                // \* marks a group the reader may skip; \' \~ \- and escaped braces are text.
+                if (rtf[j] == '*') {
+                    if (!hiddenDepth)
+                        hiddenDepth = depth;
+                } else if (!hiddenDepth && rtf[j] != '\n' && rtf[j] != '\r') {
+                    return true;
+                }
+                i = j;
+                continue;
+            }
+            while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j])))
+                ++j;
+            const std::string word = rtf.substr(i + 1, j - i - 1);
+            while (j < rtf.size() && (rtf[j] == '-' || std::isdigit(static_cast<unsigned char>(rtf[j]))))
+                ++j;
+            if (j < rtf.size() && rtf[j] == ' ')
+                ++j;
+            i = j - 1;
+            if (hiddenDepth)
+                continue;
+            if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info")
+                hiddenDepth = depth;
+            else if (word == "u" || word == "pict" || word == "object" || word == "tab" || word == "bullet")
+                return true;
+            continue;
+        }
+        if (!hiddenDepth && depth > 0 && !std::isspace(static_cast<unsigned char>(c)) && c != '\0')
+            return true;
+    }
+    return false;
+}
+
 void PrintRtfFiles(Printer& p, QVDOM_HELEM root, const std::vector<std::pair<const char*, const char*>>& names)
 {
     const QVDOM_HELEM files = Find(root, "rtfFiles");
@@ -130,6 +183,8 @@ void PrintRtfFiles(Printer& p, QVDOM_HELEM root, const std::vector<std::pair<con
         if (got <= 0)
             continue;
         bytes.resize(static_cast<size_t>(std::min(got, length)));
+        if (!ShowsSomething(bytes))
+            continue;
         p.Heading(rtfout::Heading2, title);
         p.m_out.AppendRtf(AsParagraphs(bytes));
     }

@@ -16,8 +16,8 @@
 //                           of values but no altitude formula: they are refused, as is -1 (none).
 //   wind zone:              0..3 = wind zones 1..4.
 //   terrain category:       German: 0 I, 1 mixed profile coast, 2 II, 3 mixed profile inland, 4 III,
-//                           5 IV. Without the annex: 0..4 = categories 0, I, II, III, IV. Both lists
-//                           are the table of terrain_categories.h.
+//                           5 IV, 6 North Sea islands. Without the annex: 0..4 = categories 0,
+//                           I, II, III, IV. Both lists are the table of terrain_categories.h.
 //   orography factor c0:    applied under DIN EN 1991 (with or without the annex); 0 means none
 //                           given (a document without the value) and counts as 1.0.
 //

@@ -75,6 +75,7 @@ struct GermanProfile {
     double zMin;  // below it the value at z_min applies; 0 where a constant piece covers the ground
     ProfilePiece pieces[3];
     int count;
+    bool absolute = false;  // the factors are kN/m² themselves, not multiples of q_b,0
 };
 
 // DIN EN 1991-1-4/NA, Annex NA.B: NA.B.2 (Table NA.B.2) for the terrain categories, constant below
@@ -93,6 +94,9 @@ const GermanProfile kGermanProfiles[] = {
     {TerrainCategory::CatIII, 8.0, {{kAbove, 1.6, 0.31}}, 1},
     // category IV: 1.1 (z/10)^0.40, z_min 16 m
     {TerrainCategory::CatIV, 16.0, {{kAbove, 1.1, 0.40}}, 1},
+    // North Sea islands (NA.B.3.3), whatever the wind zone: 1.1 kN/m² up to 2 m, 1.5 (z/10)^0.19 kN/m²
+    // above
+    {TerrainCategory::NorthSeaIslands, 0.0, {{2.0, 1.1, 0.0}, {kAbove, 1.5, 0.19}}, 2, true},
 };
 
 // EN 1991-1-4, Table 4.1: roughness length z_0 and minimum height z_min by terrain category 0..IV.
@@ -215,7 +219,7 @@ int PeakPressureGermany(int windZoneCode, int terrainCode, double z, double c0, 
     // EN 1991-1-4, 4.3.3 and A.3: the orography factor raises the wind velocity, so the gust
     // pressure of the profile grows with c0² (kept on the safe side: the profile's turbulence part
     // is not reduced by c0 as Expression (4.7) would).
-    *qp = piece.factor * shape * kBasicPressure[windZoneCode] * c0 * c0;
+    *qp = piece.factor * shape * (profile.absolute ? 1.0 : kBasicPressure[windZoneCode]) * c0 * c0;
     return QUANTO_OK;
 }
 
@@ -235,7 +239,7 @@ bool GermanProfileBandOf(int windZoneCode, int terrainCode, double z, GermanProf
         return false;
     const GermanProfile& profile = *found;
     const int i = PieceIndex(profile, z);
-    band->qb0 = kBasicPressure[windZoneCode];
+    band->qb0 = profile.absolute ? 0.0 : kBasicPressure[windZoneCode];
     band->zMin = profile.zMin;
     band->from = i == 0 ? 0.0 : profile.pieces[i - 1].upTo;
     band->upTo = profile.pieces[i].upTo;
@@ -253,8 +257,18 @@ bool SimplifiedPressureGermany(int windZoneCode, int terrainCode, double h, Simp
     static constexpr double kCoast[4][3] = {{0.0, 0.0, 0.0}, {0.85, 1.00, 1.10}, {1.05, 1.20, 1.30},
                                             {1.25, 1.40, 1.55}};
     static constexpr double kBands[] = {0.0, 10.0, 18.0, 25.0};
-    if (windZoneCode < 0 || windZoneCode > 3 || (terrainCode != 1 && terrainCode != 3) || !std::isfinite(h) ||
-        h < 0.0 || h > kBands[3])
+    // The North Sea islands have one value, for h <= 10 m only, whatever the wind zone.
+    static constexpr double kIslands = 1.40;
+    if (windZoneCode < 0 || windZoneCode > 3 || !std::isfinite(h) || h < 0.0)
+        return false;
+    const TerrainCode* entry = FindTerrainCode(TerrainFamily::Din1055, terrainCode);
+    if (entry && entry->category == TerrainCategory::NorthSeaIslands) {
+        if (h > kBands[1])
+            return false;
+        *out = {kIslands, 0.0, kBands[1], false, true};
+        return true;
+    }
+    if ((terrainCode != 1 && terrainCode != 3) || h > kBands[3])
         return false;
     int band = 0;
     while (h > kBands[band + 1])
@@ -263,7 +277,7 @@ bool SimplifiedPressureGermany(int windZoneCode, int terrainCode, double h, Simp
     const double qp = (coast ? kCoast : kInland)[windZoneCode][band];
     if (qp <= 0.0)
         return false;
-    *out = {qp, kBands[band], kBands[band + 1], coast};
+    *out = {qp, kBands[band], kBands[band + 1], coast, false};
     return true;
 }
 

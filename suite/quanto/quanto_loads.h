@@ -39,21 +39,24 @@ bool GermanSnowTermsOf(int zoneCode, GermanSnowTerms* terms);
 struct GermanProfileBand {
     double qb0 = 0, zMin = 0, from = 0, upTo = 0, factor = 0, exponent = 0;
 };
+// The North Sea islands' profile gives kN/m² itself: its band's qb0 is 0 and q_p = factor · (z/10)^exponent.
 bool GermanProfileBandOf(int windZoneCode, int terrainCode, double z, GermanProfileBand* band);
 
 // The German annex's simplified peak velocity pressures for buildings up to 25 m (DIN EN 1991-1-4/NA,
 // Table NA.B.3; DIN 1055-4:2005, Table 2): one value per wind zone, situation and height band. The
 // inland row goes with the mixed inland profile (terrain code 3), the coast row with the mixed coast
-// profile (code 1); other terrains and heights above 25 m have none (false).
+// profile (code 1), the North Sea islands' value (h ≤ 10 m only) with their profile (code 6); other
+// terrains and heights above 25 m have none (false).
 struct SimplifiedPressure {
     double qp = 0;
     double from = 0, upTo = 0;   // the height band: from < h ≤ upTo (from 0: h ≤ upTo)
     bool coast = false;          // the row "Küste und Inseln der Ostsee"
+    bool northSeaIslands = false;  // the row "Inseln der Nordsee"
 };
 bool SimplifiedPressureGermany(int windZoneCode, int terrainCode, double h, SimplifiedPressure* out);
 
-// The German rule for sites high above sea level (DIN EN 1991-1-4/NA, NA.B.3.1; DIN 1055-4:2005,
-// 10.1, the rule it took over): above H_s = 800 m the velocity pressure, simplified or by profile,
+// The German rule for sites high above sea level (with the wind-zone map: DIN EN 1991-1-4/NA,
+// annex NA.A; DIN 1055-4:2005, annex A, the rule it took over): above H_s = 800 m the velocity pressure, simplified or by profile,
 // is raised by the factor (0,2 + H_s/1000), H_s the site altitude in m above sea level; above
 // 1100 m the site asks for special consideration, which no factor covers. 1.0 up to 800 m.
 inline constexpr double kAltitudeFactorFrom = 800.0;      // m

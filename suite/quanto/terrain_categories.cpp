@@ -6,7 +6,8 @@ namespace {
 using C = TerrainCategory;
 
 // DIN EN 1991-1-4/NA, Annex NA.B (and DIN 1055-4:2005, Annex B): four categories and, for the
-// normal case, the two mixed profiles between them.
+// normal case, the two mixed profiles between them and the profile of the North Sea islands (added
+// last, so that the stored codes before it keep their meaning).
 constexpr TerrainCode kGerman[] = {
     {0, C::CatI, "Geländekategorie I"},
     {1, C::MixedCoast, "Mischprofil Küste"},
@@ -14,6 +15,7 @@ constexpr TerrainCode kGerman[] = {
     {3, C::MixedInland, "Mischprofil Binnenland"},
     {4, C::CatIII, "Geländekategorie III"},
     {5, C::CatIV, "Geländekategorie IV"},
+    {6, C::NorthSeaIslands, "Nordseeinseln"},
 };
 
 // EN 1991-1-4, Table 4.1: the five categories 0 to IV.
@@ -33,6 +35,7 @@ TerrainCategory SafeNeighbour(TerrainCategory c)
     case C::Cat0: return C::CatI;
     case C::MixedCoast: return C::CatI;
     case C::MixedInland: return C::CatII;
+    case C::NorthSeaIslands: return C::Cat0;  // open sea
     default: return c;
     }
 }

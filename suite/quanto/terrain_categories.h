@@ -21,7 +21,7 @@ enum class TerrainFamily {
 TerrainFamily TerrainFamilyOf(int normEC, int normNAD);
 
 // A category by its meaning, the same whatever list it stands in.
-enum class TerrainCategory { Cat0, CatI, MixedCoast, CatII, MixedInland, CatIII, CatIV };
+enum class TerrainCategory { Cat0, CatI, MixedCoast, CatII, MixedInland, CatIII, CatIV, NorthSeaIslands };
 
 struct TerrainCode {
     int code;                  // as stored in `windGelKat`

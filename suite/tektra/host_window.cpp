@@ -22,6 +22,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,11 +42,13 @@
 
 #include "platform/gridkit/grid_inplace.h"
 #include "platform/os/os_message.h"
+#include "platform/richedit/ole_rich_edit_ctrl.h"
 #include "services/folders.h"
 #include "services/registry.h"
 #include "services/regsettings.h"
 #include "suite/tektra/module_client.h"
 #include "suite/tektra/position_head.h"
+#include "suite/tektra/position_parts.h"
 #include "suite/tektra/stale_sources.h"
 #include "values/stored_takeovers.h"
 #include "values/var_def.h"
@@ -98,11 +102,8 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-// What a calculation derives from the input (results, exports, the output's intermediate files,
-// the fingerprints the run keeps) and what showing the position records (the sketch pictures last
-// written): none of it is a change the user made.
-constexpr const char* kDerivedElements[] = {"result", "results", "exports", "rtfFiles"};
-constexpr const char* kDerivedInfo[] = {"input_fingerprint", "output_fingerprint"};
+// What showing the position records (the sketch pictures last written) is no change the user made
+// either, no more than what a calculation derives (kDerivedElements).
 constexpr const char* kRecordedSteu[] = {"skizze2d_datei", "skizze3d_datei"};
 // How the sketches are shown: kept with the position, but no change of its data.
 constexpr const char* kViewSteu[] = {
@@ -126,40 +127,6 @@ QVDOM_HELEM Steu(QVDOM_HDOC doc)
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
     const QVDOM_HELEM input = root ? QVDOM_FindFirstChild(root, "input") : 0;
     return input ? QVDOM_FindFirstChild(input, "steu") : 0;
-}
-
-std::string Digest(QVDOM_HELEM elem)
-{
-    unsigned char digest[16] = {};
-    QVDOM_GetFingerPrint(elem, digest);
-    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
-}
-
-// A copy of the whole document in memory, root attributes included.
-QVDOM_HDOC CopyDocument(QVDOM_HDOC doc)
-{
-    const QVDOM_HDOC copy = QVDOM_CreateDoc("");
-    const QVDOM_HELEM from = QVDOM_GetRootElement(doc), to = QVDOM_GetRootElement(copy);
-    if (!copy || !from || !to)
-        return copy;
-    for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(from); a; a = QVDOM_GetNextAttrHandle(a))
-        QVDOM_SetString(to, QVDOM_GetAttrNameByHandle(a), QVDOM_GetStringByHandle(a));
-    for (QVDOM_HELEM child = QVDOM_GetFirstChild(from); child; child = QVDOM_GetNextChild(child))
-        QVDOM_CloneElementTree(child, to);
-    return copy;
-}
-
-// Puts the elements of `from` back in place of those of `doc` (the root's attributes are the
-// module's head, which a calculation writes as it found them).
-void RestoreDocument(QVDOM_HDOC doc, QVDOM_HDOC from)
-{
-    const QVDOM_HELEM root = QVDOM_GetRootElement(doc), saved = QVDOM_GetRootElement(from);
-    if (!root || !saved)
-        return;
-    while (const QVDOM_HELEM child = QVDOM_GetFirstChild(root))
-        QVDOM_DeleteElement(child);
-    for (QVDOM_HELEM child = QVDOM_GetFirstChild(saved); child; child = QVDOM_GetNextChild(child))
-        QVDOM_CloneElementTree(child, root);
 }
 
 bool HasResults(QVDOM_HDOC doc)
@@ -468,10 +435,14 @@ void HostWindow::UpdateModifiedMark()
         if ((inputDlg_ && inputDlg_->isAncestorOf(focus)) || (previewDlg_ && previewDlg_->isAncestorOf(focus))) {
             QWidget* editor = focus->property(kEditorOriginalText).isValid() ? focus : focus->parentWidget();
             const bool cellEditor = editor && editor->property(kEditorOriginalText).isValid();
-            if (cellEditor ? EditorTextChanged(editor)
-                           : qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus) ||
-                                 qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-                                 qobject_cast<QTextEdit*>(focus->parentWidget())) {
+            const bool takenWhileTyping = focus->property(kTextTakenWhileTyping).toBool() ||
+                                          (focus->parentWidget() && focus->parentWidget()->property(kTextTakenWhileTyping).toBool());
+            // The formula page's text is asked for as it stands.
+            if (!takenWhileTyping &&
+                (cellEditor ? EditorTextChanged(editor)
+                            : qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus) ||
+                                  qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                                  qobject_cast<QTextEdit*>(focus->parentWidget()))) {
                 modifiedCheck_->start();
                 return;
             }
@@ -569,20 +540,32 @@ void HostWindow::OpenProject(const std::string& folder)
         return;
     CloseDocument();
     folder_ = folder;
+    if (!ListPositions())
+        return;
+    CRegistry reg;
+    if (reg.Connect(HKEY_CURRENT_USER) && (reg.Open(kLauncherKey, KEY_ALL_ACCESS) || reg.Create(kLauncherKey)))
+        reg.SetStringValue("ProjectDir", folder);
+    UpdateTitle();
+    status_->setText(Q(std::to_string(positions_->count()) + " Positionen"));
+    UpdateActions();
+}
+
+bool HostWindow::ListPositions()
+{
     positions_->clear();
     std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
+    if (DIR* dir = opendir(folder_.c_str())) {
         while (const dirent* entry = readdir(dir))
-            if (EndsWithQvx(entry->d_name) && IsFile(folder + "/" + entry->d_name))
+            if (EndsWithQvx(entry->d_name) && IsFile(folder_ + "/" + entry->d_name))
                 names.push_back(entry->d_name);
         closedir(dir);
     } else {
-        QorMessageBox("Der Ordner '" + folder + "' kann nicht gelesen werden.", "Projekt öffnen", MB_OK | MB_ICONWARNING);
-        return;
+        QorMessageBox("Der Ordner '" + folder_ + "' kann nicht gelesen werden.", "Projekt öffnen", MB_OK | MB_ICONWARNING);
+        return false;
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        const PositionHead head = ReadPositionHead(folder + "/" + name);
+        const PositionHead head = ReadPositionHead(folder_ + "/" + name);
         const bool ours = head.program == "PEVA" && (head.module == "L1" || head.module == "L2");
         auto* item = new QListWidgetItem(
             style()->standardIcon(ours ? QStyle::SP_FileDialogDetailedView : QStyle::SP_FileIcon),
@@ -593,12 +576,7 @@ void HostWindow::OpenProject(const std::string& folder)
         if (!ours)
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
-    CRegistry reg;
-    if (reg.Connect(HKEY_CURRENT_USER) && (reg.Open(kLauncherKey, KEY_ALL_ACCESS) || reg.Create(kLauncherKey)))
-        reg.SetStringValue("ProjectDir", folder);
-    UpdateTitle();
-    status_->setText(Q(std::to_string(names.size()) + " Positionen"));
-    UpdateActions();
+    return true;
 }
 
 void HostWindow::CloseDocument()
@@ -615,6 +593,7 @@ void HostWindow::CloseDocument()
     path_.clear();
     baseline_.clear();
     baselineView_.clear();
+    diskPrint_.clear();
     calculatedPrint_.clear();
     staleNote_.clear();
     outputAge_->hide();
@@ -638,10 +617,9 @@ bool HostWindow::IsModified()
 bool HostWindow::MaybeSave()
 {
     if (!IsModified()) {
-        // Only the way the sketches are shown changed: kept with the position without a question.
-        if (doc_ && ViewPrint(doc_) != baselineView_)
-            Save();
-        return true;
+        // Only the way the sketches are shown changed: kept with the position without a question
+        // (unless its file changed elsewhere: then the user's answer decides whether to go on).
+        return !doc_ || ViewPrint(doc_) == baselineView_ || Save();
     }
     const int answer = QorMessageBox("Die Position '" + path_ + "' wurde geändert. Änderungen speichern?", "Tektra",
                                      MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -666,6 +644,7 @@ bool HostWindow::OpenPosition(const std::string& fileName)
     CloseDocument();
     doc_ = doc;
     path_ = path;
+    diskPrint_ = FileDigest(path);
     UpdateTitle();
     const std::vector<std::string> storedTakeovers = TakeoverPrints(doc_);
     const bool changedOnDisk = InputChangedSinceCalculation(doc_);
@@ -702,17 +681,127 @@ bool HostWindow::OpenPosition(const std::string& fileName)
 
 bool HostWindow::Save()
 {
+    return Store(false);
+}
+
+bool HostWindow::Store(bool calculated)
+{
     if (!doc_)
         return false;
+    bool keepStored = !calculated;
+    if (!calculated) {
+        switch (SettleChangedFile()) {
+        case Settled::Stop: return false;
+        case Settled::Written: return true;
+        case Settled::Write: break;
+        }
+        // Overwriting another program's file: its results belong to its input, not to this one.
+        keepStored = FileDigest(path_) == diskPrint_;
+    }
     const std::string print = Fingerprint();
+    if (keepStored) {
+        // The input as the user edited it; what a calculation writes stays as the file holds it.
+        if (const QVDOM_HDOC stored = QVDOM_OpenDoc(path_.c_str())) {
+            KeepCalculatedParts(doc_, stored);
+            QVDOM_CloseDoc(stored);
+        }
+    } else if (!calculated) {
+        const QVDOM_HDOC none = QVDOM_CreateDoc("");
+        KeepCalculatedParts(doc_, none);
+        QVDOM_CloseDoc(none);
+    }
     if (QVDOM_SaveDoc(doc_) != 1) {
         QorMessageBox("Die Position '" + path_ + "' wurde nicht gespeichert: " + QVDOM_GetLastError(), "Speichern",
                       MB_OK | MB_ICONWARNING);
         return false;
     }
+    diskPrint_ = FileDigest(path_);
     baseline_ = print;
     baselineView_ = ViewPrint(doc_);
     setWindowModified(false);
+    status_->setText(Q(path_ + " gespeichert"));
+    return true;
+}
+
+HostWindow::Settled HostWindow::SettleChangedFile()
+{
+    if (!doc_ || FileDigest(path_) == diskPrint_)
+        return Settled::Write;
+    enum { kReload = 100, kOverwrite, kSaveAs };
+    QMessageBox box(QMessageBox::Warning, "Position geändert",
+                    Q("Die Datei der Position '" + FileName(path_) +
+                      "' wurde geändert, seit sie hier geöffnet wurde (von einem anderen Programm oder einer "
+                      "Berechnung außerhalb dieses Fensters). Speichern würde diese Änderung überschreiben."),
+                    QMessageBox::NoButton, this);
+    const std::pair<const char*, int> buttons[] = {{"Neu laden (eigene Änderungen verwerfen)", kReload},
+                                                   {"Überschreiben", kOverwrite},
+                                                   {"Unter anderem Namen speichern…", kSaveAs},
+                                                   {"Abbrechen", IDCANCEL}};
+    for (const auto& [text, code] : buttons) {
+        QPushButton* button = box.addButton(text, code == IDCANCEL ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+        connect(button, &QPushButton::clicked, &box, [&box, code = code] { box.done(code); });
+    }
+    switch (QorRunModal(&box)) {
+    case kOverwrite:
+        return Settled::Write;
+    case kSaveAs:
+        return SaveUnderAnotherName() ? Settled::Written : Settled::Stop;
+    case kReload: {
+        const std::string name = FileName(path_);
+        CloseDocument();
+        OpenPosition(name);
+        status_->setText(Q(name + " neu geladen: die Änderungen in diesem Fenster sind verworfen."));
+        return Settled::Stop;
+    }
+    default:
+        status_->setText(Q("Nicht gespeichert: " + FileName(path_) + " wurde außerhalb dieses Fensters geändert."));
+        return Settled::Stop;
+    }
+}
+
+bool HostWindow::SaveUnderAnotherName()
+{
+    QInputDialog ask(this);
+    ask.setWindowTitle("Unter anderem Namen speichern");
+    ask.setLabelText("Name der Position:");
+    std::string stem = FileName(path_);
+    ask.setTextValue(Q(stem.substr(0, stem.size() - 4) + "_Kopie"));
+    if (QorRunModal(&ask) != IDOK || ask.textValue().trimmed().isEmpty())
+        return false;
+    std::string file = ask.textValue().trimmed().toStdString();
+    if (!EndsWithQvx(file))
+        file += ".qvx";
+    if (file.find('/') != std::string::npos || file[0] == '.') {
+        QorMessageBox("'" + file + "' ist kein Name für eine Position in diesem Ordner.", "Speichern",
+                      MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    const std::string path = folder_ + "/" + file;
+    const std::string print = Fingerprint();
+    // Nothing of it was calculated under this name: it starts without results.
+    const QVDOM_HDOC none = QVDOM_CreateDoc("");
+    KeepCalculatedParts(doc_, none);
+    QVDOM_CloseDoc(none);
+    if (QVDOM_SaveDocAsNew(doc_, path.c_str()) != 1) {
+        const std::string why = QVDOM_GetLastError();
+        QorMessageBox("Die Position wurde nicht als '" + file + "' gespeichert: " +
+                          (why.empty() ? "die Datei gibt es schon." : why),
+                      "Speichern", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    path_ = path;
+    diskPrint_ = FileDigest(path_);
+    baseline_ = print;
+    baselineView_ = ViewPrint(doc_);
+    calculatedPrint_.clear();
+    staleNote_.clear();
+    ShowOutputAge(print);
+    setWindowModified(false);
+    ListPositions();
+    for (int i = 0; i < positions_->count(); ++i)
+        if (positions_->item(i)->data(Qt::UserRole).toString().toStdString() == file)
+            positions_->setCurrentRow(i);
+    UpdateTitle();
     status_->setText(Q(path_ + " gespeichert"));
     return true;
 }
@@ -783,6 +872,9 @@ bool HostWindow::Calculate()
 {
     if (!doc_)
         return false;
+    // The calculation saves the position: a file changed elsewhere is settled first.
+    if (SettleChangedFile() == Settled::Stop)
+        return false;
     std::optional<BusyStep> step(std::in_place, busy_, modifiedCheck_);
     module_.Call("GetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
     std::string output = path_;
@@ -831,11 +923,15 @@ bool HostWindow::Calculate()
     const QVDOM_HDOC doc = doc_;
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", 0}});
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc)}});
-    const bool saved = Save();
+    const bool saved = Store(true);
     // The calculation took the sources' exports as they stand: a source changed after its own
     // calculation still makes these results old.
     staleNote_ = StaleResultsNote({}, false, StaleSourcesOf(path_));
     ShowOutput(output);
+    // A calculation stores the input with its results: what the user had not saved is saved now.
+    if (saved)
+        status_->setText(Q("Berechnet und gespeichert (Eingabe mit Ergebnissen): " + FileName(path_) +
+                           (IsFile(output) ? " – Ausgabe: " + output : std::string(" – keine Ausgabe geschrieben"))));
     return saved && IsFile(output);
 }
 

@@ -30,6 +30,9 @@ public:
     void OpenProject(const std::string& folder);
     // Opens a position of the project (its file name); false when it cannot be read.
     bool OpenPosition(const std::string& fileName);
+    // Stores the input as edited; results, exports, fingerprints and what the takeovers took stay as
+    // the file holds them (only a calculation writes those). A file changed on disk since the window
+    // read it is not written over without asking.
     bool Save();
     // A new position of that kind ("L1" or "L2") under that file name; false when not made.
     bool NewPosition(const std::string& fileName, const std::string& kind);
@@ -74,6 +77,14 @@ private:
     // The new position after the save question was answered: no second question.
     bool MakePosition(const std::string& fileName, const std::string& kind);
     void CloseDocument();
+    // Writes the position; `calculated` when a calculation has just made its results.
+    bool Store(bool calculated);
+    // The position's file changed on disk since the window read or wrote it: the user chooses.
+    enum class Settled { Write, Written, Stop };
+    Settled SettleChangedFile();
+    bool SaveUnderAnotherName();
+    // Fills the list with the positions of the project folder.
+    bool ListPositions();
     // What the user entered (after "GetData"); what a look or a calculation derives is left out.
     std::string Fingerprint();
     static std::string DataPrint(QVDOM_HDOC doc);
@@ -92,6 +103,7 @@ private:
     QVDOM_HDOC doc_ = 0;
     std::string baseline_;
     std::string baselineView_;
+    std::string diskPrint_;  // the fingerprint of the file as the window read or wrote it last
     std::string calculatedPrint_;  // the input the shown output was made from; empty when none
     // Why the results the position holds are older than their inputs, as found when it was opened or
     // calculated (a takeover's changed loads, a source changed after its calculation); empty when

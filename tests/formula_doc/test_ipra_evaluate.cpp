@@ -173,19 +173,19 @@ TEST(FormulaPass, FailedLinesHaveNoValueAndTheirDependentsSayWhy)
     };
     const Expected table[] = {
         {"Md = 12 = 12,00 ", ""},
-        {"W = b*hs^2/6 =  ", "'b' nicht definiert"},
+        {"W = b*hs^2/6 = #,##  ", "'b' nicht definiert"},
         {"sig = Md/W/1000 ", "hängt von W ab, das nicht berechnet wurde"},
-        {"eta = sig/2 = ", "hängt von sig ab, das nicht berechnet wurde"},
-        {"n = @Nachweis(eta) = ", "hängt von eta ab, das nicht berechnet wurde"},
-        {"z = 5 / 0 = ", "Division durch Null."},
-        {"y = z*2 = ", "hängt von z ab, das nicht berechnet wurde"},
-        {"m = @Kaputt(1) = ", "Syntaxfehler: erwartet 'End Function' – Zeile 4, Spalte 1"},
-        {"k = m + 1 = ", "hängt von m ab, das nicht berechnet wurde"},
-        {"s = SUMME(2) = ", "Summe über eine Zeile, die nicht berechnet wurde"},
+        {"eta = sig/2 = #,## ", "hängt von sig ab, das nicht berechnet wurde"},
+        {"n = @Nachweis(eta) = # ", "hängt von eta ab, das nicht berechnet wurde"},
+        {"z = 5 / 0 = #,## ", "Division durch Null."},
+        {"y = z*2 = #,# ", "hängt von z ab, das nicht berechnet wurde"},
+        {"m = @Kaputt(1) = #,## ", "Syntaxfehler: erwartet 'End Function' – Zeile 4, Spalte 1"},
+        {"k = m + 1 = #,## ", "hängt von m ab, das nicht berechnet wurde"},
+        {"s = SUMME(2) = #,## ", "Summe über eine Zeile, die nicht berechnet wurde"},
         {"ok = @Nachweis(Md) = 1,00 ", ""},
         // An undefined name the division then fails on is the cause, not the division.
-        {"v = 5/q = ", "'q' nicht definiert"},
-        {"v = 10/(2*r)/Md = ", "'r' nicht definiert"},
+        {"v = 5/q = #,## ", "'q' nicht definiert"},
+        {"v = 10/(2*r)/Md = #,## ", "'r' nicht definiert"},
     };
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
@@ -225,7 +225,8 @@ TEST(FormulaPass, FailedLinesHaveNoValueAndTheirDependentsSayWhy)
     EXPECT_EQ(lines[1].warning, "");
     EXPECT_EQ(lines[2].warning, "");
     EXPECT_EQ(lines[3].plain, "eta = sig/2 = 0,00");
-    EXPECT_EQ(lines[4].plain, "n = @Nachweis(eta) = 1,00 ");
+    // The decimals the line was written with survive its failure.
+    EXPECT_EQ(lines[4].plain, "n = @Nachweis(eta) = 1");
     EXPECT_TRUE(lines[4].verdict);
 }
 
@@ -258,10 +259,10 @@ TEST(FormulaPass, OpenResultsLongLinesNonFiniteValuesAndExactArguments)
                                             "y = x*2,165 = 13",
                                             sum + " = 200,00",
                                             "s = 2" + std::string(260, ' ') + "* 1000 = 2000,00",
-                                            "a = 10^400 = ",
+                                            "a = 10^400 = #,## ",
                                             "inf = 5",
                                             "d = @Doppelt(0.1+0.2) = 3,00",
-                                            "e = @Doppelt(1e300*1e10) = "};
+                                            "e = @Doppelt(1e300*1e10) = #,## "};
     EXPECT_EQ(lines, expected);
     EXPECT_NE(page.Text().find("[kNm]"), std::string::npos);
     EXPECT_NE(page.Text().find("keine endliche Zahl"), std::string::npos);
@@ -288,6 +289,33 @@ TEST(FormulaPass, AScriptsTextResultIsStoredOnce)
         for (int run = 0; run < 3; ++run)
             EXPECT_EQ(Pass(page, parser, &script), (std::vector<std::string>{"n = @Nachweis(2) = 1,00 ", "m = n*2 = 2,00"}));
         EXPECT_EQ(page.Text(), once);
+    }
+}
+
+// A script's text answer is the line's result: no number stands beside it, and a line over it has
+// no value to use. In a table row the verdict stands in the result's cell, the unit's cell stays.
+TEST(FormulaPass, ATextResultShowsTheTextAloneInItsOwnCell)
+{
+    RecordingScript script;
+    script.value = 0;
+    script.strResult = "erfüllt";
+    const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                             "{\\colortbl;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}\r\n";
+    const std::string row = "\\trowd\\cellx2835\\cellx5670\\cellx6500\r\n\\pard\\intbl\\cf2 V_t = @Nachweis(2) = "
+                            "0,00\\cell \\pard\\intbl [-]\\cell \\row\r\n";
+    CRtfBufferArray page;
+    page.SetText(head + "\\pard\\cf2 V = @Nachweis(2) = 0,00\\par\r\n\\pard W = V*2 =\\par\r\n" + row + "}");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        CQORParser parser;
+        std::vector<CiPRARichEditCtrl::CFormula> formulas;
+        CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, &script, &parser);
+        const std::string text = page.Text();
+        EXPECT_NE(text.find("V = @Nachweis(2) = [erf\\u252\\'fcllt]"), std::string::npos) << text;
+        EXPECT_EQ(text.find("0,00"), std::string::npos) << text;
+        EXPECT_TRUE(formulas[1].failed) << "W reads a value the text result does not give";
+        EXPECT_NE(text.find("V_t = @Nachweis(2) = [erf\\u252\\'fcllt]\\cell \\pard\\intbl [-]\\cell"), std::string::npos)
+                << text;
     }
 }
 
@@ -320,7 +348,7 @@ TEST(FormulaPass, SumsAndBuiltInCalls)
     EXPECT_EQ(lines[8], "as = @druckeas(4;12) = 4,52");
     // A call without parentheses or with a bad name fails its line, which shows no number; the run
     // goes on.
-    EXPECT_EQ(lines[9], "w = @checkmax = ");
+    EXPECT_EQ(lines[9], "w = @checkmax = #,## ");
     EXPECT_NE(page.Text().find("fehlende Klammern"), std::string::npos);
     EXPECT_NE(page.Text().find("Funktionsname"), std::string::npos);
     EXPECT_EQ(lines[11], "u = a+1 = 3,00");
@@ -541,4 +569,54 @@ TEST(MacroFile, ADeviceOrPipeIsNotEditedAndSaysWhy)
     ASSERT_EQ(stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     unlink(fifo.c_str());
+}
+
+// A line in the formula colour that has the shape of a formula but a tail no formula has is never
+// skipped: it fails with its reason, the number written in it goes, and what it defines is not
+// defined. A tail that still reads as a formula (an empty middle) is calculated.
+TEST(FormulaPass, LinesWithAnUnusualTailAreCalculatedOrSayWhy)
+{
+    struct Case
+    {
+        const char* line;
+        const char* plainAfter;  // the line's plain text after a pass
+        const char* reason;      // part of the warning; empty: calculated
+    };
+    const Case cases[] = {
+        {"W = 4*2 = 990,8 [cm\xc2\xb3]]", "W = 4*2 = #,#  ]", "hinter dem Ergebnis"},
+        {"a = 2*3 = 99,00 [m].", "a = 2*3 = #,##  .", "„.“ hinter dem Ergebnis"},
+        {"b = 2*3 = 99,00 [m] (Kommentar)", "b = 2*3 = #,##   (Kommentar)", "„(Kommentar)“ hinter dem Ergebnis"},
+        {"c = 2*3 = 99 m", "c = 2*3 = #  m", "„m“ hinter dem Ergebnis"},
+        {"d = 2*3 = 99 = 98", "d = 2*3 = 99 = # ", "mehr als zwei Gleichheitszeichen"},
+        {"4*5 = 99 ]", "4*5 = #  ]", "hinter dem Ergebnis"},
+        {"e = = 99 m", "e = = #  m", "„m“ hinter dem Ergebnis"},
+        {"6*7 = = 99", "6*7 = = 42", ""},
+        {"Hinweis: siehe oben = Text", "Hinweis: siehe oben = Text", ""},
+    };
+    std::vector<std::pair<std::string, bool>> lines;
+    for (const Case& c : cases)
+        lines.push_back({c.line, true});
+    lines.push_back({"f = W*2 =", true});
+    CRtfBufferArray page;
+    page.SetText(Page(lines));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        CQORParser parser;
+        std::vector<CiPRARichEditCtrl::CFormula> formulas;
+        CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
+        const std::vector<PassedLine> passed = PassedLines(page.Text());
+        ASSERT_EQ(passed.size(), std::size(cases) + 1);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].line);
+            EXPECT_EQ(passed[i].plain, cases[i].plainAfter);
+            EXPECT_EQ(formulas[i].failed, *cases[i].reason != 0);
+            if (*cases[i].reason) {
+                EXPECT_NE(passed[i].warning.find(rtfout::EscapeText(cases[i].reason)), std::string::npos)
+                        << passed[i].warning;
+            }
+        }
+        // The failed name is no value: the line over it fails too.
+        EXPECT_EQ(passed.back().warning, rtfout::EscapeText("hängt von W ab, das nicht berechnet wurde"));
+        EXPECT_EQ(page.Text().find("990"), std::string::npos);
+    }
 }

@@ -48,7 +48,8 @@ TEST(FormulaScan, ShapesOfFormulas)
         {"b*2 == 4", 3, "", "b*2", "4", 0, true},
         {"SUMME = 12", 3, "", "SUMME", "12", 0, true},
         {"Summe(3) = 0", 3, "", "Summe(3)", "0", 0, true},
-        {"a = b = c = 1", 0, "", "", "", 2, false},
+        // No formula, but told as such: the number in its slot is no result of a calculation.
+        {"a = b = c = 1", 0, "a", "", "", 0, true},
         {"3,5 kN", 1, "", "", "3,5", 2, false},
         {"Text ohne Formel", 0, "", "", "", 2, false},
     };
@@ -63,6 +64,9 @@ TEST(FormulaScan, ShapesOfFormulas)
         EXPECT_EQ(f.decimals, c.decimals) << c.plain;
         EXPECT_EQ(f.resultPos >= 0, c.marked) << c.plain;
     }
+    EXPECT_NE(Classified("a = b = c = 1").unreadable, "");
+    EXPECT_EQ(Classified("Text ohne Formel").unreadable, "");
+    EXPECT_EQ(Classified("x = 3*4 = #").decimals, 0);
     // A formula far longer than a line still classifies without reading past its copy.
     EXPECT_EQ(Classified("x = " + std::string(400, '1')).kind, 2);
 }

@@ -62,7 +62,7 @@ TEST_F(ValueDlgs, InputValuesGoIntoPlainDefinitionsWithTheirDecimals)
     ASSERT_TRUE(ApplyInputValues(nullptr, doc));
     EXPECT_EQ(doc.inputValues[0].val, 3.5);
     EXPECT_EQ(Lines(doc.rtfText.Text()),
-              (std::vector<std::string>{"a = 3,500", "b = a + 1", "c = a*2 = 2.50", "a = 4", }))
+              (std::vector<std::string>{"a = 3,500", "b = a + 1", "c = a*2 = 2.50", "a = 4 ", }))
         << "three decimals kept (and none: 3.5 shows as 4), an expression and a computed line untouched, both "
            "definitions of a changed";
 }

@@ -18,6 +18,8 @@
 #include "formula_doc/ipra_formulas.h"
 #include "formula_editor/symbol_dlg.h"
 #include "formula_editor/table_dlg.h"
+#include "support/formula_page.h"
+#include "support/word_page.h"
 #include "services/folders.h"
 #include "ui_framework/progress_dlg.h"
 #include "support/screens.h"
@@ -151,13 +153,13 @@ TEST_F(EditorWindow, F9CalculatesAndLinesWithoutAValueSayWhy)
     ASSERT_GE(lines.size(), 9) << text.toStdString();
     EXPECT_EQ(lines[0], "x = 2*3 = 6,00");
     EXPECT_EQ(lines[1], "d = 3,00");
-    EXPECT_EQ(lines[2], QString::fromUtf8("W = b*h^2/6 = [('b' nicht definiert)] [m3]"));
+    EXPECT_EQ(lines[2], QString::fromUtf8("W = b*h^2/6 = #,## [('b' nicht definiert)] [m3]"));
     EXPECT_EQ(lines[3], QString::fromUtf8("sig = 12/W [(hängt von W ab, das nicht berechnet wurde)]"));
-    EXPECT_EQ(lines[4], QString::fromUtf8("z = 5 / 0 = [(Division durch Null.)]"));
-    EXPECT_EQ(lines[5], QString::fromUtf8("y = z*2 = [(hängt von z ab, das nicht berechnet wurde)]"));
-    EXPECT_TRUE(lines[6].startsWith("m = @Unbekannt(1) = [(")) << lines[6].toStdString();
-    EXPECT_EQ(lines[7], QString::fromUtf8("k = m+1 = [(hängt von m ab, das nicht berechnet wurde)]"));
-    EXPECT_EQ(lines[8], QString::fromUtf8("n = @Nachweis(sig; 2) = [(hängt von sig ab, das nicht berechnet wurde)]"));
+    EXPECT_EQ(lines[4], QString::fromUtf8("z = 5 / 0 = #,## [(Division durch Null.)]"));
+    EXPECT_EQ(lines[5], QString::fromUtf8("y = z*2 = #,## [(hängt von z ab, das nicht berechnet wurde)]"));
+    EXPECT_TRUE(lines[6].startsWith("m = @Unbekannt(1) = #,## [(")) << lines[6].toStdString();
+    EXPECT_EQ(lines[7], QString::fromUtf8("k = m+1 = #,## [(hängt von m ab, das nicht berechnet wurde)]"));
+    EXPECT_EQ(lines[8], QString::fromUtf8("n = @Nachweis(sig; 2) = #,## [(hängt von sig ab, das nicht berechnet wurde)]"));
     EXPECT_EQ(doc.m_iPRA.PageErrors().size(), 7u);
     SaveScreen(w.get(), "iPRASubDlg_Fehler");
     Key(*w, Qt::Key_F9);
@@ -166,6 +168,71 @@ TEST_F(EditorWindow, F9CalculatesAndLinesWithoutAValueSayWhy)
 
 // A calculation, by F9 or by the position's (the page stored and read back), leaves the page where
 // the user reads it, the caret where it was; a long line with its message wraps in the window.
+// The marks of a failure go with it: after the failing name is defined, the next F9 leaves no
+// underline in the page the window shows or stores, and the user's own underline stays as typed.
+TEST_F(EditorWindow, MarksOfAFailureGoWithIt)
+{
+    auto w = Open();
+    Key(*w, Qt::Key_F8);
+    for (const char* line : {"a = w*2 =", "b = a + 1 =", "c = 3 ="}) {
+        Type(*w, line);
+        Key(*w, Qt::Key_Return);
+    }
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    EXPECT_NE(doc.m_iPRA.rtfText.Text().find("\\ulwave"), std::string::npos);
+    QTest::keyClick(&w->Edit(), Qt::Key_Home, Qt::ControlModifier);
+    Type(*w, "w = 4");
+    Key(*w, Qt::Key_Return);
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    const std::string stored = doc.m_iPRA.rtfText.Text();
+    EXPECT_EQ(stored.find("\\ul"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("[("), std::string::npos) << stored;
+    const QStringList lines = Plain(*w).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[1], "a = w*2 = 8,00");
+    EXPECT_EQ(lines[2], "b = a + 1 = 9,00");
+    QTextCursor cursor(w->Edit().document());
+    cursor.movePosition(QTextCursor::End);
+    EXPECT_FALSE(cursor.charFormat().fontUnderline());
+    EXPECT_EQ(cursor.charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
+}
+
+// One order of evaluation, top to bottom with a table where it stands: a name used in a table row
+// has the value defined above the table, though it is defined again below; the window, the page it
+// stores and a calculation without a window agree.
+TEST_F(EditorWindow, ATableRowIsCalculatedWhereItStands)
+{
+    const std::string row = "\\trowd\\cellx2835\\cellx5670\\cellx6500\r\n"
+                            "\\pard\\intbl\\cf1 Moment\\cell \\pard\\intbl\\cf2 M_t = M =\\cell \\pard\\intbl [kNm]\\cell \\row\r\n";
+    const std::string page = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                             "{\\colortbl;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}\r\n"
+                             "\\pard\\f0\\fs20\\cf2 q = 2 =\\par\r\n\\pard M = q*3 =\\par\r\n\\pard W = M*2 =\\par\r\n" +
+                             row + "\\pard M = q*4 =\\par\r\n\\pard M = 2*q*4 =\\par\r\n}";
+    const auto rowOf = [](const std::string& rtf) {
+        for (const std::string& f : Formulas(rtf))
+            if (f.find("M_t") != std::string::npos)
+                return f;
+        return std::string("(no row)");
+    };
+    CRtfBufferArray alone;
+    alone.SetText(page);
+    CQORParser parser;
+    std::vector<CiPRARichEditCtrl::CFormula> formulas;
+    CiPRARichEditCtrl::CalculateFormulas(alone, kFormulaColor, &formulas, nullptr, &parser);
+    EXPECT_NE(rowOf(alone.Text()).find("M_t = M = 6"), std::string::npos) << rowOf(alone.Text());
+
+    doc.m_iPRA.rtfText.SetText(page);
+    doc.m_iPRA.isEmpty = 0;
+    auto w = Open();
+    Key(*w, Qt::Key_F9);
+    EXPECT_TRUE(Plain(*w).contains("M_t = M = 6,00")) << Plain(*w).toStdString();
+    EXPECT_FALSE(Plain(*w).contains(QString::fromUtf8("überschrieben mit 12"))) << Plain(*w).toStdString();
+    ASSERT_TRUE(w->ExchangeData(true));
+    EXPECT_NE(rowOf(doc.m_iPRA.rtfText.Text()).find("M_t = M = 6"), std::string::npos) << doc.m_iPRA.rtfText.Text();
+}
+
 TEST_F(EditorWindow, ACalculationKeepsTheViewAndLongLinesWrap)
 {
     auto w = Open();
@@ -712,4 +779,81 @@ TEST_F(EditorWindow, ReturnKeepsTheFormulaMarkInStandardParagraphsAndLists)
         const std::string stored = doc.m_iPRA.rtfText.Text();
         EXPECT_EQ(Formulas(stored), (std::vector<std::string>{"a = 2", "b = a*3"})) << bullets << stored;
     }
+}
+
+// A page a word processor saved: F9 on it changes only the result slot, byte for byte; one typed
+// character, the page handed over as "Speichern" does, and a calculation of the edited page keep
+// every part the editor does not show.
+TEST_F(EditorWindow, AFormattedPageKeepsWhatTheEditorDoesNotShow)
+{
+    const std::string page = WordPage();
+    doc.m_iPRA.rtfText.SetText(page);
+    doc.m_iPRA.isEmpty = 0;
+    auto w = Open();
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    const std::string calculated = doc.m_iPRA.rtfText.Text();
+    const std::string slot = "b = a*2 = ";
+    const size_t before = page.find(slot) + slot.size();
+    const size_t after = page.size() - page.find("\\par\r\n\\pard\\plain\\f0\\fs20\\cf0\\par");
+    ASSERT_GT(calculated.size(), after);
+    EXPECT_EQ(calculated.substr(0, before), page.substr(0, before));
+    EXPECT_EQ(calculated.substr(calculated.size() - after), page.substr(page.size() - after));
+    EXPECT_NE(calculated.substr(before, calculated.size() - after - before).find('5'), std::string::npos) << calculated;
+
+    Key(*w, Qt::Key_End, Qt::ControlModifier);
+    Type(*w, "!");
+    ASSERT_TRUE(w->ExchangeData(true));
+    const std::string typed = doc.m_iPRA.rtfText.Text();
+    EXPECT_NE(typed.find('!'), std::string::npos) << typed;
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    for (const std::string& stored : {typed, doc.m_iPRA.rtfText.Text()})
+        for (const auto& [what, part] : WordPageParts())
+            EXPECT_NE(stored.find(part), std::string::npos) << what << " missing in\n" << stored;
+}
+
+// F9 is one step of the undo history, which it leaves intact: Ctrl+Z takes back the results, then
+// the edit before them; Ctrl+Y brings both back.
+TEST_F(EditorWindow, UndoAfterF9RestoresTheTextBeforeTheEdit)
+{
+    doc.m_iPRA.rtfText.SetText(FormulaPage({{"a = 2", true}, {"b = a*3 = 0.00", true}}));
+    doc.m_iPRA.isEmpty = 0;
+    auto w = Open();
+    const QString read = Plain(*w);
+    ASSERT_TRUE(read.contains("b = a*3 = 6,00")) << read.toStdString();
+    QTextCursor c = w->Edit().document()->find(QStringLiteral("2"));
+    ASSERT_FALSE(c.isNull());
+    w->Edit().setTextCursor(c);
+    Type(*w, "4");
+    const QString edited = Plain(*w);
+    Key(*w, Qt::Key_F9);
+    EXPECT_TRUE(Plain(*w).contains("b = a*3 = 12,00")) << Plain(*w).toStdString();
+    Key(*w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Plain(*w), edited);
+    Key(*w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Plain(*w), read);
+    Key(*w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Plain(*w), edited);
+    Key(*w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Plain(*w).contains("b = a*3 = 12,00")) << Plain(*w).toStdString();
+}
+
+// What the document holds changes with an edit and with a calculation that changes the page, never
+// with one that changes nothing: the window's mark of changes follows that.
+TEST_F(EditorWindow, OnlyAnEditOrAChangingCalculationChangesTheDocument)
+{
+    const std::string stored = FormulaPage({{"a = 2", true}, {"b = a*3 = 6,00", true}});
+    doc.m_iPRA.rtfText.SetText(stored);
+    doc.m_iPRA.isEmpty = 0;
+    auto w = Open();
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    EXPECT_EQ(doc.m_iPRA.rtfText.Text(), stored) << "a calculation that changes no result";
+    QTextCursor c = w->Edit().document()->find(QStringLiteral("2"));
+    ASSERT_FALSE(c.isNull());
+    c.insertText(QStringLiteral("3"));
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    EXPECT_NE(doc.m_iPRA.rtfText.Text().find("9"), std::string::npos) << doc.m_iPRA.rtfText.Text();
 }

@@ -391,7 +391,8 @@ TEST_F(LastDataDoc, DescriptionTextsFollowTheCodesAndAreNeverRead)
         {3, 3, 3, "Schneezone 2a", "Windzone 4", "Mischprofil Binnenland"},
         {4, 3, 4, "Schneezone 3", "Windzone 4", "Geländekategorie III"},
         {4, 3, 5, "Schneezone 3", "Windzone 4", "Geländekategorie IV"},
-        {7, 4, 6, "", "", ""},
+        {4, 3, 6, "Schneezone 3", "Windzone 4", "Nordseeinseln"},
+        {7, 4, 7, "", "", ""},
         {-1, -1, -1, "", "", ""},
     };
     for (const auto& c : cases) {

@@ -119,7 +119,8 @@ TEST(LastChecks, ATerrainCodeTheStandardDoesNotKnowIsAnError)
     } cases[] = {
         {0, 1, 0, 5, true},   // no category V without the annex
         {6, 1, 0, -1, true},
-        {5, 0, 0, 6, true},
+        {5, 0, 0, 7, true},
+        {5, 0, 0, 6, false},  // the North Sea islands
         {0, 1, 0, 4, false},  // IV
         {0, 1, 1, 5, false},  // IV of the German list
         {7, 1, 0, 5, false},  // a height step takes no wind

@@ -206,7 +206,8 @@ void EarthPressureWall(CLastData& d)
 
 // A flat roof with a page of formulas over its variables, printed before its loads. The proof of
 // the purlin reads the position's own values from the variable table: the ground snow load, the dead
-// load and the span the loads are calculated with, and the purlins' spacing.
+// load, the span and the parapet the loads are calculated with, and the purlins' spacing. It works on
+// design values, and takes the drift at the parapet for the snow on the purlin at the edge.
 void FlatRoofWithFormulas(CLastData& d)
 {
     FlatRoof(d);
@@ -214,21 +215,32 @@ void FlatRoofWithFormulas(CLastData& d)
     AddVariable(d, "g", "Eigengewicht Dach", "0.75", "kN/m²", 0);
     AddVariable(d, "l", "Stützweite der Pfette", "6", "m", 0);
     AddVariable(d, "e", "Pfettenabstand", "2.5", "m", 0);
-    AddVariable(d, "f_md", "Bemessungswert Biegefestigkeit C24", "1.66", "kN/cm²", 0);
+    AddVariable(d, "f_md", "Bemessungswert Biegefestigkeit C24 (kmod 0,9 für Schnee, NKL 1; γM 1,3)", "1.66", "kN/cm²", 0);
+    AddVariable(d, "h_A", "Attikahöhe", "0.8", "m", 0);
+    AddVariable(d, "gamma_S", "Wichte des Schnees für Verwehungen (DIN EN 1991-1-3, 6.2)", "2", "kN/m³", 0);
+    AddVariable(d, "gamma_G", "Teilsicherheitsbeiwert ständige Einwirkungen (DIN EN 1990/NA, Tab. NA.A.1.2(B))", "1.35",
+                "-", 0);
+    AddVariable(d, "gamma_Q", "Teilsicherheitsbeiwert veränderliche Einwirkungen (DIN EN 1990/NA, Tab. NA.A.1.2(B))",
+                "1.5", "-", 0);
     d.m_wind.last.sk = "sk";
     d.m_wind.last.g_l = "g";
     d.m_wind.system.stuetzweite = "l";
+    d.m_wind.system.attikahoehe = "h_A";
     d.m_iPRA.rtfText.SetText(FormulaPage({{"Nachweis der Pfette", false},
-                                          {"s = 0,8*sk = 0,00 [kN/m²]", true},
-                                          {"q = (g + s)*e = 0,00 [kN/m]", true},
-                                          {"M = q*l^2/8 = 0,00 [kNm]", true},
-                                          {"W_erf = M*100/f_md = 0,0 [cm³]", true}}));
+                                          {"mu_o = @min(gamma_S*h_A/sk; 2) = 0,00 [-]", true},
+                                          {"mu_2 = @max(mu_o; 0,8) = 0,00 [-]", true},
+                                          {"s = mu_2*sk = 0,00 [kN/m²]", true},
+                                          {"G_d = gamma_G*g*e = 0,00 [kN/m]", true},
+                                          {"Q_d = gamma_Q*s*e = 0,00 [kN/m]", true},
+                                          {"q_d = G_d + Q_d = 0,00 [kN/m]", true},
+                                          {"M_d = q_d*l^2/8 = 0,00 [kNm]", true},
+                                          {"W_erf = M_d*100/f_md = 0,0 [cm³]", true}}));
     d.m_iPRA.isEmpty = 0;
-    d.m_iPRA.exportValues.push_back({"Pfette\\M", "M", "kNm", 0});
+    d.m_iPRA.exportValues.push_back({"Pfette\\M_d", "M_d", "kNm", 0});
 }
 
-// The purlin's moment: (g + 0,8·s_k)·e·l²/8.
-constexpr double kPurlinMoment = (0.75 + 0.8 * 0.89) * 2.5 * 6.0 * 6.0 / 8.0;
+// The purlin's design moment: (γ_G·g + γ_Q·μ2·s_k)·e·l²/8, with μ2 = γ_S·h_A/s_k between 0,8 and 2,0.
+constexpr double kPurlinMoment = (1.35 * 0.75 + 1.5 * 2.0 * 0.8) * 2.5 * 6.0 * 6.0 / 8.0;
 
 struct Sample
 {
@@ -350,8 +362,9 @@ TEST(SampleProject, TheFormulaPageIsPrintedWithItsResults)
     const std::string path = folder.File("Nachweis.rtf");
     std::ofstream(path, std::ios::binary) << rtf;
     const std::string text = ConvertToText(soffice, folder, path);
-    for (const char* line : {"Nachweis der Pfette", "s = 0,8*sk = 0,71 [kN/m²]", "q = (g + s)*e = 3,66 [kN/m]",
-                             "M = q*l^2/8 = 16,45 [kNm]", "W_erf = M*100/f_md = 990,8 [cm³]"})
+    for (const char* line : {"Nachweis der Pfette", "mu_2 = @max(mu_o; 0,8) = 1,80 [-]", "s = mu_2*sk = 1,60 [kN/m²]",
+                             "G_d = gamma_G*g*e = 2,53 [kN/m]", "Q_d = gamma_Q*s*e = 6,00 [kN/m]",
+                             "M_d = q_d*l^2/8 = 38,39 [kNm]", "W_erf = M_d*100/f_md = 2312,7 [cm³]"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     const std::string tablePath = folder.File("Variablen.rtf");
     std::ofstream(tablePath, std::ios::binary) << table;

@@ -273,6 +273,21 @@ TEST_F(BridgeTest, SiteAltitudeRaisesTheVelocityPressureAndHighOrIslandSitesWarn
             EXPECT_NE(w[0].find("NA.B.3.3"), std::string::npos) << w[0];
         }
     }
+    // On the islands' own values the island is calculated without a word: 1,40 kN/m² up to 10 m
+    // (the profile gives 1,420 at 7,5 m), the profile above; below them the check refuses.
+    site.district = "Aurich", site.municipality = "Norderney", site.systemTyp = 0, site.windGelKat = 6;
+    const struct
+    {
+        double height, q;
+        bool refused;
+    } islands[] = {{7.5, 1.40, false}, {7.5, 1.25, true}, {12.0, 1.5 * std::pow(1.2, 0.19), false}, {12.0, 1.40, true}};
+    for (const auto& i : islands) {
+        SCOPED_TRACE(testing::Message() << "island, h " << i.height << ", q " << i.q);
+        site.height = i.height, site.q = i.q;
+        EXPECT_TRUE(SiteWarnings(site).empty());
+        EXPECT_EQ(CompareSiteValues(site).size(), i.refused ? 1u : 0u);
+        EXPECT_EQ(IsSimplifiedPressure(site), i.height <= 10.0 && !i.refused);
+    }
     EXPECT_TRUE(messages.Messages().empty());
 }
 

@@ -142,7 +142,8 @@ TEST(InputChecks, LengthAndPitchCellsRefuseWhatMakesNoBuilding)
           {"89,99", true, 10.0, "Dachhöhe h darf nicht größer als 10000 m sein"},
           {"1e300", true, 10.0, "muss kleiner als 90°"},
           {"", false, 0.0, ""},
-          {"45", false, 45.0, ""}}},
+          // 30° over 10 m rises 5,77 m, below the building's 7,50 m (45° would rise above it).
+          {"30", false, 30.0, ""}}},
     };
     for (const Table& t : tables) {
         Page p(t.system);
@@ -215,6 +216,12 @@ TEST(InputChecks, TheCheckListsEveryImpossibleInputWithItsCell)
          CLastGrid::Wind02},
         {"Pultdach: Neigung 95°", 5, [](S& s) { s.dachneigung = 95.0; },
          {{"Dachneigung α muss kleiner als 90° sein (eingegeben: 95,00°)", 8}}, CLastGrid::Wind03},
+        // The building height is the roof's top: a roof rising above it leaves e = min(b; 2h) too small.
+        {"Pultdach: Traufe unter der Dachhöhe", 5,
+         [](S& s) { s.windBauH = 3.4, s.stuetzweite = 6.0, s.dachneigung = 50.0, s.dachHoehe = 7.15; },
+         {{"Gebäudehöhe hw (3,40 m) ist kleiner als die Dachhöhe h (7,15 m)", 7}}, CLastGrid::Wind03},
+        {"Satteldach: First unter der rechten Dachhöhe", 6, [](S& s) { s.windBauH = 2.95, s.dachHoeheR = 3.0; },
+         {{"Gebäudehöhe hw (2,95 m) ist kleiner als die Dachhöhe rechts hr (3,00 m)", 3}}, CLastGrid::Wind05},
         {"Pultdach: Stützweite 0", 5, [](S& s) { s.stuetzweite = 0.0; }, {{"Stützweite l muss größer als 0 m", 4}},
          CLastGrid::Wind03},
         {"Satteldach: rechte Stützweite negativ", 6, [](S& s) { s.stuetzweiteR = -1.0; },

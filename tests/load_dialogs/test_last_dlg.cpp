@@ -416,7 +416,7 @@ TEST(LastDlg, TabChangesAndTheResultsOpeningRunInTheirOrder)
     EXPECT_EQ(Tips(), (Log{"LastWindDlg.rtf", "show 2", "hide 3"}));
     Tips().clear();
     w.main->SelectTab(CLastDlg::kTabEinzelBtl);
-    EXPECT_EQ(Tips(), (Log{"hide 2", "", "show 3"}));
+    EXPECT_EQ(Tips(), (Log{"hide 2", "LastEinzelBtlDlg.rtf", "show 3"}));
 
     // Opening the results: the 2D sketch exported first, then the 3D one, then the preview's
     // results tab with the note, the calculation, and the results page's tip last.

@@ -89,6 +89,29 @@ TEST_F(ErddruckPage, ManualInputKeepsTheValuesUntilAnotherSoilIsChosen)
     EXPECT_DOUBLE_EQ(e.phi.GetValue(), 41);
 }
 
+// Manual, a soil of the table, manual again: the name printed belongs to the values printed. The
+// user's own name stays with the user's own values.
+TEST_F(ErddruckPage, TheSoilsNameStaysWithItsValues)
+{
+    CLastData::CErddruck& e = data.m_erddruck;
+    Tick(true);
+    soil()->SetCellText(Soil::kName, 2, "Sand, mitteldicht");
+    soil()->SetCellCDouble(Soil::kPhi, 2, CDouble(32.5));
+    soil()->OnCellEdited(Soil::kPhi, 2, CQORGridCtrl::typeCDouble);
+    ASSERT_EQ(e.nameBoden, "Sand, mitteldicht");
+    Tick(false);
+    Tick(true);
+    EXPECT_EQ(e.nameBoden, "Sand, mitteldicht") << "the user's values, the user's name";
+    EXPECT_DOUBLE_EQ(e.phi.GetValue(), 32.5);
+    Tick(false);
+    Choose(Soil::kSoil, 14);
+    Tick(true);
+    EXPECT_EQ(e.nameBoden, "Torf");
+    EXPECT_EQ(soil()->GetCellText(Soil::kName, 2), "Torf");
+    EXPECT_DOUBLE_EQ(e.gammaE.GetValue(), 12.5);
+    EXPECT_DOUBLE_EQ(e.phi.GetValue(), 30);
+}
+
 TEST_F(ErddruckPage, IncreaseFactorOnlyForTheMeanOfBothPressures)
 {
     CLastData::CErddruck& e = data.m_erddruck;

@@ -279,7 +279,8 @@ TEST(CommonResults, TreeGroupsListColumnsAndNote)
     CPlotvia2D graph;
     CLastResults results;
     results.m_message = "erste\nzweite";
-    results.AddTreeItem(7, "Auflager\\A", {{"Ax", "1,0 kN", "x"}}, 0, false, "tip.rtf");
+    results.AddTreeItem(7, "Auflager\\A", {{"Ax", "1.50 kN", "x"}, {"(x,zmin,zmax)", "(2.50m, 4.95kN/m)"}}, 0, false,
+                        "tip.rtf");
     results.AddTreeItem(8, "Auflager\\B", {{"Bx"}}, 0, false, "");
     results.AddTreeItem(9, "Lasten", {}, 0, false, "");
     page.SetResults(&results, &graph);
@@ -294,6 +295,11 @@ TEST(CommonResults, TreeGroupsListColumnsAndNote)
     EXPECT_EQ(page.List()->columnCount(), 3);
     EXPECT_EQ(page.List()->headerItem()->text(0), "Größe");
     EXPECT_EQ(page.List()->headerItem()->text(2), " ");
+    // The numbers are written with the German separator the test runs under, as the grids write them.
+    ASSERT_EQ(page.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(page.List()->topLevelItem(0)->text(1), "1,50 kN");
+    EXPECT_EQ(page.List()->topLevelItem(1)->text(0), "(x,zmin,zmax)");
+    EXPECT_EQ(page.List()->topLevelItem(1)->text(1), "(2,50m, 4,95kN/m)");
     EXPECT_EQ(results.m_message, "erste\r\nzweite");
     // A group stands for no result: selecting it keeps the selected one, and its list says where
     // the values are instead of standing empty; so does a result without values of its own.

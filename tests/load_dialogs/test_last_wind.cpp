@@ -408,12 +408,53 @@ TEST(LastWindPage, LookupsForTwoPlacesLeaveOneSiteAndAWarning)
     EXPECT_EQ(d.m_wind.last.txtlandkreis, "Pinneberg");
     EXPECT_EQ(d.m_wind.last.txtgemeinde, "Helgoland");
     EXPECT_EQ(d.m_wind.last.iWindZone, 3);
-    ASSERT_EQ(messages.Messages().size(), 3u);
+    // Helgoland is a North Sea island: the lookup takes the islands' terrain and says so last.
+    ASSERT_EQ(messages.Messages().size(), 4u);
     const std::string& told = messages.Messages()[2].text;
     for (const char* part : {"Helgoland", "Schneelastzone (Schneezone 2a)", "Geländehöhe (300 m)", "prüfen"})
         EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
+    EXPECT_NE(messages.Messages()[3].text.find("liegt auf einer Nordseeinsel"), std::string::npos);
+    EXPECT_EQ(d.m_wind.last.windGelKat, 6);
 
     // The same place again asks nothing.
     EXPECT_TRUE(TakeZoneChoice(ZoneKind::Snow, d, "Schleswig-Holstein", "Pinneberg", "Helgoland", "2"));
-    EXPECT_EQ(messages.Messages().size(), 3u);
+    EXPECT_EQ(messages.Messages().size(), 4u);
+}
+
+// A change of height recalculates q by the method the position uses: the simplified table stays the
+// table while it covers the height (the profile lies below it), and the message names the height
+// with its values, not the site.
+TEST(LastWindPage, AHeightChangeKeepsTheMethodAndNamesTheHeight)
+{
+    const struct
+    {
+        double q;       // stored before: 0,650 the table's value for wind zone 2 inland, h <= 10 m
+        double height;  // typed
+        double after;
+        std::vector<const char*> told;  // parts of the one message; empty: none
+    } cases[] = {
+        {0.65, 8.5, 0.65, {}},
+        {0.65, 10.5, 0.80, {"Gebäudehöhe geändert: 7,50 → 10,50 m.", "q 0,650 → 0,800 kN/m² (vereinfachter Wert)"}},
+        {0.65, 30.0, 0.80, {"Gebäudehöhe geändert: 7,50 → 30,00 m.", "nach dem Höhenprofil"}},
+        {0.575, 8.5, 0.585, {"Gebäudehöhe geändert: 7,50 → 8,50 m.", "q 0,575 → 0,585 kN/m²."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.q << " " << c.height);
+        Page p(1);
+        CLastData::CLast& l = p.data.m_wind.last;
+        l.NormEC = 1, l.NormNAD = 1, l.iWindZone = 1, l.windGelKat = 3, l.q = c.q;
+        p.data.m_wind.system.windBauH = 7.5;
+        p.data.m_wind.system.schneeGelaendeH = 300.0;
+        p.page.ExchangeData(false);
+        FakeLibrary library;
+        QorScriptedMessages messages;
+        Type(p.Grid(Kind::FlatRoof), 2, 2, c.height);
+        EXPECT_NEAR(l.q.GetValue(), c.after, 1e-9);
+        ASSERT_EQ(messages.Messages().size(), c.told.empty() ? 0u : 1u);
+        for (const char* part : c.told)
+            EXPECT_NE(messages.Messages()[0].text.find(part), std::string::npos) << part << "\n" << messages.Messages()[0].text;
+        if (!c.told.empty()) {
+            EXPECT_EQ(messages.Messages()[0].text.find("Der Standort"), std::string::npos) << messages.Messages()[0].text;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // lists, which change asks the snow and wind library (and with what), storing the grid before every
 // refill, the climate region, the reduction pop-ups, "Lastübernahme", OK and Cancel, and the way in
 // from the snow and wind page.
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,11 +15,14 @@
 #include <gtest/gtest.h>
 
 #include "host/last_data.h"
+#include "host/plausibility.h"
+#include "host/site_values.h"
 #include "load_dialogs/common_zonen_dlg.h"
 #include "load_dialogs/last_wind_dlg.h"
 #include "load_dialogs/last_wind_last_dlg.h"
 #include "load_dialogs/last_wind_last_popups.h"
 #include "load_dialogs/snow_wind_map_dlgs.h"
+#include "load_dialogs/zone_table.h"
 #include "platform/os/os_message.h"
 #include "position_ui/import_val_dlg.h"
 #include "services/folders.h"
@@ -213,8 +217,9 @@ TEST(LastWindLastDlg, ListsFollowTheStandardAndStoredIdsStay)
     d.grid()->GetCellComboOptions(G::kSnowZone, G::kValue, &texts);
     EXPECT_EQ(texts, (std::vector<std::string>{"Zone 1", "Zone 1a", "Zone 2", "Zone 2a", "Zone 3"}));
     d.grid()->GetCellComboOptions(G::kTerrain, G::kValue, &texts);
-    EXPECT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts.size(), 7u);
     EXPECT_EQ(texts[1], "Mischprofil Küste");
+    EXPECT_EQ(texts[6], "Nordseeinseln");
     EXPECT_EQ(d.grid()->GetCellComboText(G::kSnowZone, G::kValue), "Zone 2");
     EXPECT_TRUE(d.dlg.UsesZoneLookup());
 
@@ -720,3 +725,125 @@ TEST(LastWindLastDlg, ThePageOpensItWithTheFocusCell)
 }
 
 }  // namespace
+
+// C_e and C_t outside their limits are refused where they are typed, whatever the annex: the old
+// value stays in the cell and in the data, which is what the calculation takes.
+TEST(LastWindLastDlg, SnowCoefficientsOutsideTheirLimitsAreRefusedWhereTyped)
+{
+    const struct
+    {
+        int nad, row;
+        const char* typed;
+        const char* refusal;  // part of the message; null: taken
+    } cases[] = {
+        {0, G::kCe, "0", "Umgebungskoeffizient Ce darf nicht kleiner als 0,80 sein (eingegeben: 0,00)"},
+        {0, G::kCe, "10,8", "Umgebungskoeffizient Ce darf nicht größer als 1,20 sein (eingegeben: 10,80)"},
+        {0, G::kCe, "0,8", nullptr},
+        {1, G::kCe, "0,9", "Ce darf nicht kleiner als 1 sein"},
+        {1, G::kCe, "1,2", nullptr},
+        {1, G::kCt, "0", "Temperaturkoeffizient Ct muss größer als 0 sein"},
+        {1, G::kCt, "1,1", "Ct darf nicht größer als 1 sein"},
+        {1, G::kCt, "0,9", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " annex " + std::to_string(c.nad) + " row " + std::to_string(c.row));
+        Dialog d(5, 1, c.nad);
+        QorScriptedMessages messages;
+        EXPECT_EQ(d.grid()->AcceptEditedText(c.row, G::kValue, c.typed, false), c.refusal == nullptr);
+        if (!c.refusal) {
+            EXPECT_TRUE(messages.Messages().empty());
+            continue;
+        }
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_NE(messages.Messages()[0].text.find(c.refusal), std::string::npos) << messages.Messages()[0].text;
+        d.grid()->ExchangeData(true);
+        const CDouble& stored = c.row == G::kCe ? d.work().m_wind.last.schneeCe : d.work().m_wind.last.schneeCt;
+        EXPECT_EQ(stored.GetValue(), 1.0);
+        EXPECT_EQ(d.Shown(c.row), 1.0);
+    }
+}
+
+// Above 1100 m no factor covers the site: the change says so once, with what the engineer must do,
+// and the check of the same document does not say it again; a document that never heard it does.
+TEST(LastWindLastDlg, ASiteAbove1100MetresIsToldOnceAtTheChange)
+{
+    Dialog d(6, 1, 1);
+    FakeLibrary library;
+    QorScriptedMessages messages;
+    d.Type(G::kAltitude, 1200.0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    const std::string told = messages.Messages()[0].text;
+    for (const char* part : {"Geländehöhe", "s_k 0,850 → 4,200", "höher als 1100 m", "DIN EN 1991-1-4/NA, Anhang NA.A",
+                             "Bitte q gesondert ermitteln", "q = 0,868 kN/m²"})
+        EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
+    EXPECT_EQ(told.find("q 0,650 →"), std::string::npos) << told;
+
+    const auto highSiteMessages = [](CLastData& data) {
+        data.m_moduleName = "L1";
+        CPlauCtrlV2::CPlauMessageList list;
+        data.CheckPlausibility(&list, 0);
+        int count = 0;
+        for (const auto& m : list.messages)
+            count += m.text.find("1100 m") != std::string::npos;
+        return count;
+    };
+    EXPECT_EQ(highSiteMessages(d.work()), 0);
+    CLastData opened;
+    opened = d.work();
+    opened.m_highSiteTold = -1.0;
+    EXPECT_EQ(highSiteMessages(opened), 1);
+}
+
+// Every North Sea island is a place of its district's wind list, and the lookup calculates it on the
+// islands' values (1,40 kN/m² up to 10 m, their profile above) with nothing left for the user to enter.
+TEST(LastWindLastDlg, TheZoneLookupFindsTheNorthSeaIslandsAndTakesTheirValues)
+{
+    CZoneTable list(GetSuiteBaseDir() + "/windzonen.dat");
+    ASSERT_TRUE(list.Load());
+    size_t islands = 0;
+    for (const CZoneTable::ZoneRecord& r : list.Records()) {
+        const bool noted = r.note.find("Nordseeinsel") != std::string::npos || r.note == "Insel Helgoland." ||
+                           (r.district == "Leer" && r.municipality == "Borkum");
+        EXPECT_EQ(IsNorthSeaIsland(r.district, r.municipality), noted) << r.district << " / " << r.municipality;
+        islands += noted;
+    }
+    EXPECT_EQ(islands, 32u);
+
+    const struct
+    {
+        const char *state, *district, *municipality;
+        double height, q;
+        const char* told;
+    } cases[] = {
+        {"Schleswig-Holstein", "Pinneberg", "Helgoland", 8.5, 1.40, "q 0,650 → 1,400 kN/m² (vereinfachter Wert der Nordseeinseln"},
+        {"Niedersachsen", "Aurich", "Norderney", 12.0, 1.5 * std::pow(1.2, 0.19), "(Profil der Nordseeinseln)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.municipality);
+        Dialog d(6, 1, 1);
+        CLastData::CLast& l = d.work().m_wind.last;
+        l.txtbundesland = c.state, l.txtlandkreis = c.district, l.txtgemeinde = c.municipality;
+        d.grid()->SetCellCDouble(G::kHeight, G::kValue, CDouble(c.height));
+        QorScriptedMessages messages;
+        messages.AnswerDialog([](QDialog* dlg) {
+            auto* lookup = static_cast<CCommonZonenDlg*>(dlg);
+            lookup->InitDialog();
+            lookup->accept();
+            return lookup->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        });
+        d.dlg.OnSelectWindZone();
+        EXPECT_EQ(l.iWindZone, 3);
+        EXPECT_EQ(l.windGelKat, 6);
+        EXPECT_NEAR(l.q.GetValue(), c.q, 1e-9);
+        EXPECT_EQ(d.grid()->GetCellComboText(G::kTerrain, G::kValue), "Nordseeinseln");
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_NE(messages.Messages()[0].text.find(c.told), std::string::npos) << messages.Messages()[0].text;
+        EXPECT_NE(messages.Messages()[0].text.find("DIN EN 1991-1-4/NA, NA.B.3.3"), std::string::npos);
+        d.work().m_moduleName = "L1";
+        CPlauCtrlV2::CPlauMessageList check;
+        d.work().CheckPlausibility(&check, 0);
+        for (const auto& m : check.messages)
+            EXPECT_TRUE(m.text.find("Nordsee") == std::string::npos && m.text.find("Geschwindigkeitsdruck") == std::string::npos)
+                << m.text;
+    }
+}

@@ -174,6 +174,11 @@ TEST(ZoneTable, SuiteFilesAnswerAsTheOfficialLists)
         {&wind, "Sachsen-Anhalt", "Harz", "alle Gemeinden", "2"},
         {&wind, "Brandenburg", "Uckermark", "alle Gemeinden", "2"},
         {&wind, "Bayern", "Passau", "alle Gemeinden", "1"},
+        // the North Sea islands are named in their district's list, the rest of the district apart
+        {&wind, "Niedersachsen", "Aurich", "Norderney", "4"},
+        {&wind, "Niedersachsen", "Aurich", "übrige Gemeinden", "4"},
+        {&wind, "Schleswig-Holstein", "Pinneberg", "Helgoland", "4"},
+        {&wind, "Schleswig-Holstein", "Pinneberg", "übrige Gemeinden", "3"},
     };
     for (const Place& p : places)
         EXPECT_EQ(p.table->Lookup(p.state, p.district, p.municipality), p.zone)

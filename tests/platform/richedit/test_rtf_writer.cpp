@@ -14,6 +14,7 @@
 #include "platform/richedit/rtf_reader.h"
 #include "platform/richedit/rtf_writer.h"
 #include "rtf_walk.h"
+#include "support/word_page.h"
 
 namespace {
 
@@ -461,4 +462,59 @@ TEST(RtfWriter, ListsOfTheListTableKeepTheirLevelsAndStart)
     EXPECT_FALSE(other.next().textList());
     const QByteArray rtf = richedit::WriteRtf(doc);
     EXPECT_NE(rtf.indexOf("{\\pntext 6.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart5\\pndec"), -1) << rtf.toStdString();
+}
+
+// A page a word processor saved keeps what the text document does not show: written, read and
+// written again, every part is still there, and what is shown keeps its format.
+TEST(RtfWriter, KeepsWhatTheDocumentCannotShow)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(richedit::ReadRtf(WordPage(), &doc).ok);
+    const QByteArray once = richedit::WriteRtf(doc);
+    QTextDocument again;
+    richedit::ReadRtf(once, &again);
+    const QByteArray twice = richedit::WriteRtf(again);
+    for (const QByteArray& written : {once, twice})
+        for (const auto& [what, part] : WordPageParts())
+            EXPECT_TRUE(written.contains(part)) << what << " missing in\n" << written.toStdString();
+
+    // Shown as before: the texts, headings, highlighting and small capitals; the link's text.
+    const QString text = again.toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Siehe Norm und Anfang.")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Kopfzeile"))) << "the header is not part of the text";
+    EXPECT_FALSE(text.contains(QStringLiteral("Text der"))) << "nor the footnote";
+    int headings = 0;
+    for (QTextBlock b = again.begin(); b.isValid(); b = b.next()) {
+        headings += b.blockFormat().headingLevel() > 0;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.text() == QStringLiteral("markiert")) {
+                EXPECT_EQ(f.charFormat().background().color(), QColor(255, 255, 0));
+            }
+            if (f.text().startsWith(QStringLiteral("Kap"))) {
+                EXPECT_EQ(f.charFormat().fontCapitalization(), QFont::SmallCaps);
+            }
+        }
+    }
+    EXPECT_EQ(headings, 2);
+}
+
+// An edit in the middle keeps the kept parts where they were: the bookmark stays around its word,
+// text typed in front of the footnote's run stays in front of the footnote.
+TEST(RtfWriter, KeptPartsStayWithTheirTextWhenEdited)
+{
+    QTextDocument doc;
+    richedit::ReadRtf(WordPage(), &doc);
+    QTextCursor c = doc.find(QStringLiteral("Anfang"));
+    ASSERT_FALSE(c.isNull());
+    c.setPosition(c.selectionStart());
+    c.insertText(QStringLiteral("zum "));
+    c = doc.find(QStringLiteral("Ende."));
+    c.setPosition(c.selectionEnd());
+    c.insertText(QStringLiteral("x"));
+    const std::string written = richedit::WriteRtf(doc).toStdString();
+    EXPECT_NE(written.find("zum {\\*\\bkmkstart Anfang}Anfang{\\*\\bkmkend Anfang}"), std::string::npos) << written;
+    EXPECT_NE(written.find("Ende.x"), std::string::npos);
+    for (const auto& [what, part] : WordPageParts())
+        EXPECT_NE(written.find(part), std::string::npos) << what;
 }

@@ -216,3 +216,31 @@ TEST(Earth, SoilTableAndInvalidInput)
     in.raiseFactorPercent = 150;
     EXPECT_FALSE(EarthPressure(in));
 }
+
+// Sloping backfill with surcharges, worked by hand: φ = 35°, α = 10°, β = 20°, δ = 2/3 φ = 23,33°.
+// Coulomb (DIN 4085, active pressure on plane slip surfaces): K_a = 0,4402, the published check value
+// 0,440; K_ah = K_a · cos(α + δ) = 0,4402 · 0,8355 = 0,3678. A uniform surcharge per horizontal area
+// on the slope (DIN 4085, Müller-Breslau): K_aph = K_ah · cos α · cos β / cos(α − β)
+// = 0,3678 · 0,9848 · 0,9397 / 0,9848 = 0,3456, so g = 10 and q = 5 kN/m² press with 3,456 and
+// 1,728 kN/m² over the whole wall; the soil (γ = 18, h = 4 m) with K_ah · γ · h = 26,48 kN/m² at the foot.
+// Level ground would give K_ah = 0,2703 for the same wall: the slope's share of the surcharge term
+// must show.
+TEST(Earth, SlopingBackfillWithSurchargesAgainstAHandValue)
+{
+    EarthPressureInput in = Sand();
+    in.phi = 35, in.alpha = 10, in.beta = 20, in.delta = 35.0 * 2.0 / 3.0;
+    in.gv = 10, in.qv = 5;
+    auto r = EarthPressure(in);
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_NEAR(r->Ka, 0.4402, 5e-5);
+    EXPECT_NEAR(r->Kah, 0.3678, 5e-5);
+    EXPECT_NEAR(r->Kaph, 0.3456, 5e-5);
+    for (const EarthPressureOrdinate& o : r->ordinates) {
+        SCOPED_TRACE(o.z);
+        EXPECT_NEAR(o.permanent, 3.456, 5e-4);
+        EXPECT_NEAR(o.variable, 1.728, 5e-4);
+    }
+    EXPECT_NEAR(r->ordinates.back().soil, 26.48, 5e-3);
+    EXPECT_NEAR(r->Epermanent, 3.456 * 4, 2e-3);
+    EXPECT_NEAR(r->Evariable, 1.728 * 4, 2e-3);
+}

@@ -467,7 +467,7 @@ TEST_F(PevaOutTest, VelocityPressureNamesTheBasisItWasTakenFrom)
 // The output never prints the standard's formula beside a value the formula does not give: a stored
 // s_k below (or above) the standard's is printed as entered, with the formula and its value beside
 // it. A site above 800 m raises q_p by 0,2 + H_s/1000 (the simplified value as well as the profile's),
-// printed with its clause; above 1100 m the output warns.
+// printed with the annex of the wind-zone map that holds the rule; above 1100 m the output warns.
 TEST_F(PevaOutTest, SiteValuesArePrintedWithTheBasisTheyRestOn)
 {
     struct Case
@@ -481,10 +481,17 @@ TEST_F(PevaOutTest, SiteValuesArePrintedWithTheBasisTheyRestOn)
     const Case cases[] = {
         {1, 300.0, 0.8902, 0.65, {"max(0,25", "0,890", "vereinfacht"}, {"eingegeben", "nach Norm", "Faktor 0,2", "Warnung: Der Standort"}},
         {1, 850.0, 0.001, 0.65,
-         {"eingegeben", "nach Norm: s", "3,491", "0,001", "Faktor 0,2", "1,050", "NA.B.3.1"}, {"Warnung: Der Standort"}},
-        {1, 1000.0, 2.5, 0.78, {"vereinfacht", "0,780", "Faktor 0,2", "1,200", "NA.B.3.1"}, {"Warnung: Der Standort"}},
-        {0, 1000.0, 2.5, 0.78, {"Faktor 0,2", "1,200", "DIN 1055-4:2005, 10.1"}, {"NA.B.3.1"}},
-        {1, 1200.0, 3.0, 0.91, {"Faktor 0,2", "1,400", "Warnung: Der Standort liegt 1200 m"}, {}},
+         {"eingegeben", "nach Norm: s", "3,491", "0,001", "Faktor 0,2", "1,050", "DIN EN 1991-1-4/NA, Anhang NA.A"},
+         {"Warnung: Der Standort", "NA.B.3.1"}},
+        {1, 1000.0, 2.5, 0.78, {"vereinfacht", "0,780", "Faktor 0,2", "1,200", "DIN EN 1991-1-4/NA, Anhang NA.A"},
+         {"Warnung: Der Standort", "NA.B.3.1"}},
+        {0, 1000.0, 2.5, 0.78, {"Faktor 0,2", "1,200", "DIN 1055-4:2005, Anhang A"}, {"NA.B.3.1", "10.1"}},
+        {1, 1200.0, 3.0, 0.91, {"Faktor 0,2", "1,400", "Warnung: Der Standort liegt 1200 m", "Anhang NA.A"}, {"NA.B.3.1"}},
+        // Each formula names its own clause: the profile is not the simplified table, and DIN 1055-4
+        // applies no orography factor.
+        {1, 300.0, 0.8902, 0.596, {"(z/10)", "0,596", "DIN EN 1991-1-4/NA, NA.B.3, Windzone 2"}, {"Tab. NA.B.3"}},
+        {0, 300.0, 0.8902, 0.596, {"(z/10)", "0,596", "DIN 1055-4:2005, Anhang B, Windzone 2"},
+         {"Tabelle 2", "Orographiebeiwert"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.altitude);
@@ -626,6 +633,38 @@ TEST_F(PevaOutTest, AFormulaPageIsHeadedAsOne)
         EXPECT_LT(heading, rtf.find("FORMELMARKE"));
         EXPECT_LT(rtf.find("FORMELMARKE"), rtf.find("{Eingabe}\\par"));
         EXPECT_EQ(rtf.find("{Variablen}\\par") != std::string::npos, withTable);
+    }
+}
+
+// An empty pre-text, as the editor writes it (its tables, an empty paragraph), gets no heading; a
+// page holding only a special character or a picture does.
+TEST_F(PevaOutTest, AnEmptyFormulaPageGetsNoHeading)
+{
+    const struct
+    {
+        const char* page;
+        bool headed;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue255;}"
+         "{\\*\\generator Riched20;}\\viewkind4\\uc1\\pard\\f0\\fs20\\par\r\n}\r\n",
+         false},
+        {"{\\rtf1\\ansi\\pard\\par\\par}", false},
+        {"{\\rtf1\\ansi\\pard\\u945?\\par}", true},
+        {"{\\rtf1\\ansi\\pard{\\pict\\wmetafile8 0100}\\par}", true},
+        {"{\\rtf1\\ansi\\pard x\\par}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Nachweis.qvx");
+        AddResult(doc);
+        const QVDOM_HELEM files = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "rtfFiles");
+        const std::string page = c.page;
+        QVDOM_SetBinData(files, "vardef", static_cast<int>(page.size()), page.data(), 1);
+        QVDOM_SetInt(files, "vardefFormelblatt", 1);
+        const std::string rtf = Run(doc, dir_ / "Nachweis.rtf");
+        QVDOM_CloseDoc(doc);
+        EXPECT_EQ(rtf.find("{Formelblatt}\\par") != std::string::npos, c.headed);
+        EXPECT_NE(rtf.find("{Eingabe}\\par"), std::string::npos);
     }
 }
 

@@ -269,12 +269,14 @@ TEST_F(QuantoLibrary, EveryTerrainCodeMeansOneCategoryPerFamily)
         {TerrainFamily::Din1055, 3, TerrainCategory::MixedInland, "Mischprofil Binnenland", 0.663},
         {TerrainFamily::Din1055, 4, TerrainCategory::CatIII, "Geländekategorie III", 0.624},
         {TerrainFamily::Din1055, 5, TerrainCategory::CatIV, "Geländekategorie IV", 0.5177},
+        {TerrainFamily::Din1055, 6, TerrainCategory::NorthSeaIslands, "Nordseeinseln", 1.5},
         {TerrainFamily::EnGermanAnnex, 0, TerrainCategory::CatI, "Geländekategorie I", 1.014},
         {TerrainFamily::EnGermanAnnex, 1, TerrainCategory::MixedCoast, "Mischprofil Küste", 0.897},
         {TerrainFamily::EnGermanAnnex, 2, TerrainCategory::CatII, "Geländekategorie II", 0.819},
         {TerrainFamily::EnGermanAnnex, 3, TerrainCategory::MixedInland, "Mischprofil Binnenland", 0.663},
         {TerrainFamily::EnGermanAnnex, 4, TerrainCategory::CatIII, "Geländekategorie III", 0.624},
         {TerrainFamily::EnGermanAnnex, 5, TerrainCategory::CatIV, "Geländekategorie IV", 0.5177},
+        {TerrainFamily::EnGermanAnnex, 6, TerrainCategory::NorthSeaIslands, "Nordseeinseln", 1.5},
         {TerrainFamily::EnRecommended, 0, TerrainCategory::Cat0, "Geländekategorie 0", 1.1658},
         {TerrainFamily::EnRecommended, 1, TerrainCategory::CatI, "Geländekategorie I", 1.0814},
         {TerrainFamily::EnRecommended, 2, TerrainCategory::CatII, "Geländekategorie II", 0.9189},
@@ -297,14 +299,16 @@ TEST_F(QuantoLibrary, EveryTerrainCodeMeansOneCategoryPerFamily)
         EXPECT_EQ(t->category, c.category);
         EXPECT_STREQ(t->label, c.label);
         EXPECT_EQ(quanto::CodeOfCategory(c.family, c.category), c.code);
-        for (const auto& f : flags)
-            if (f.family == c.family)
+        for (const auto& f : flags) {
+            if (f.family == c.family) {
                 EXPECT_NEAR(Wind(1, c.code, 10.0, 1.0, f.normEC, f.normNAD), c.q10, Tolerance(4));
+            }
+        }
     }
     // The lists hold exactly these codes, as 0..n-1 in the order of the dialog's list.
     for (TerrainFamily family : {TerrainFamily::Din1055, TerrainFamily::EnGermanAnnex, TerrainFamily::EnRecommended}) {
         const auto codes = quanto::TerrainCodes(family);
-        EXPECT_EQ(codes.size(), family == TerrainFamily::EnRecommended ? 5u : 6u);
+        EXPECT_EQ(codes.size(), family == TerrainFamily::EnRecommended ? 5u : 7u);
         for (size_t i = 0; i < codes.size(); ++i)
             EXPECT_EQ(codes[i].code, static_cast<int>(i));
         EXPECT_EQ(quanto::FindTerrainCode(family, static_cast<int>(codes.size())), nullptr);
@@ -328,6 +332,7 @@ TEST_F(QuantoLibrary, TerrainCodesCarryOverByTheirMeaning)
     } cases[] = {
         {de, 0, en, 1, false},  // I
         {de, 1, en, 1, true},   // coast (I/II) -> I
+        {de, 6, en, 0, true},   // North Sea islands -> 0, the open sea
         {de, 2, en, 2, false},  // II
         {de, 3, en, 2, true},   // inland (II/III) -> II
         {de, 4, en, 3, false},  // III stays III
@@ -434,7 +439,7 @@ TEST_F(QuantoLibrary, RefusedWindInputLeavesZero)
         {4, 2, 10.0, 1.0, kDinEn, kGermany, QUANTO_BAD_ZONE},
         {-1, 2, 10.0, 1.0, kDin1055, kGlobal, QUANTO_BAD_ZONE},
         {4, 2, 10.0, 1.0, kDinEn, kGlobal, QUANTO_BAD_ZONE},
-        {0, 6, 10.0, 1.0, kDinEn, kGermany, QUANTO_BAD_TERRAIN},
+        {0, 7, 10.0, 1.0, kDinEn, kGermany, QUANTO_BAD_TERRAIN},
         {0, -1, 10.0, 1.0, kDin1055, kGlobal, QUANTO_BAD_TERRAIN},
         {0, 5, 10.0, 1.0, kDinEn, kGlobal, QUANTO_BAD_TERRAIN},  // no category V without the annex
         {0, 2, 10.0, 1.0, 3, kGermany, QUANTO_BAD_STANDARD},
@@ -457,6 +462,36 @@ TEST_F(QuantoLibrary, RefusedWindInputLeavesZero)
     EXPECT_EQ(wind_(0, 2, 10.0, 1.0, kDinEn, kGermany, nullptr), QUANTO_NO_RESULT);
     // A building of height 0 is the ground value, not an error.
     EXPECT_GT(Wind(0, 2, 0.0, 1.0, kDinEn, kGermany), 0.0);
+}
+
+// The North Sea islands (DIN EN 1991-1-4/NA, NA.B.3.3; the same profile in DIN 1055-4:2005): 1,1 kN/m²
+// up to 2 m, 1,5 (z/10)^0,19 kN/m² above, whatever the wind zone; the simplified value 1,40 kN/m²
+// for h <= 10 m only.
+TEST_F(QuantoLibrary, NorthSeaIslandsHaveTheirOwnValues)
+{
+    const struct {
+        double z, q;
+    } profile[] = {{1.0, 1.1}, {2.0, 1.1}, {10.0, 1.5}, {20.0, 1.5 * std::pow(2.0, 0.19)}, {50.0, 1.5 * std::pow(5.0, 0.19)}};
+    for (const auto& p : profile)
+        for (int zone = 0; zone < 4; ++zone)
+            for (int normEC : {kDin1055, kDinEn}) {
+                SCOPED_TRACE(testing::Message() << "z " << p.z << " zone " << zone << " normEC " << normEC);
+                EXPECT_NEAR(Wind(zone, 6, p.z, 1.0, normEC, kGermany), p.q, 1e-9);
+            }
+    // 1,5 · 0,2^0,19 = 1,105: the two pieces join at 2 m within half a percent.
+    EXPECT_NEAR(1.5 * std::pow(0.2, 0.19), 1.1, 0.006);
+    quanto::SimplifiedPressure s;
+    ASSERT_TRUE(quanto::SimplifiedPressureGermany(3, 6, 10.0, &s));
+    EXPECT_DOUBLE_EQ(s.qp, 1.40);
+    EXPECT_TRUE(s.northSeaIslands);
+    EXPECT_FALSE(s.coast);
+    EXPECT_EQ(s.upTo, 10.0);
+    EXPECT_FALSE(quanto::SimplifiedPressureGermany(3, 6, 10.5, &s));
+    quanto::GermanProfileBand band;
+    ASSERT_TRUE(quanto::GermanProfileBandOf(3, 6, 12.0, &band));
+    EXPECT_EQ(band.qb0, 0.0);
+    EXPECT_EQ(band.factor, 1.5);
+    EXPECT_EQ(band.exponent, 0.19);
 }
 
 }  // namespace

@@ -31,4 +31,29 @@ inline bool SetFormulaDocText(const std::string& path, const char* name, const s
     return saved;
 }
 
+// The page (`rtfData`) of the formula document of a position file, without its closing zero byte;
+// empty when there is none.
+inline std::string FormulaPageRtf(const std::string& path)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    const QVDOM_HELEM ipra = doc ? FormulaDocElement(doc) : 0;
+    const int length = ipra ? QVDOM_GetBinDataLength(ipra, "rtfData") : 0;
+    std::string rtf(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        QVDOM_GetBinData(ipra, "rtfData", rtf.data(), length);
+    QVDOM_CloseDoc(doc);
+    rtf.resize(rtf.find('\0') == std::string::npos ? rtf.size() : rtf.find('\0'));
+    return rtf;
+}
+
+inline bool SetFormulaPageRtf(const std::string& path, const std::string& rtf)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    const QVDOM_HELEM ipra = doc ? FormulaDocElement(doc) : 0;
+    const bool saved = ipra && QVDOM_SetBinData(ipra, "rtfData", static_cast<int>(rtf.size() + 1), rtf.c_str(), 1) &&
+                       QVDOM_SaveDoc(doc) == 1;
+    QVDOM_CloseDoc(doc);
+    return saved;
+}
+
 }  // namespace

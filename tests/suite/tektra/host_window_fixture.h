@@ -1,35 +1,65 @@
 #pragma once
-// The suite's window with the module loaded from the suite folder, on a copy of the sample project,
-// and the steps a user takes in it: tabs clicked, cells typed into, buttons pressed.
+// The suite's window with the module loaded from the suite folder, on a copy of the sample project
+// per test, and the moves of a user: clicking tabs, cells and buttons, typing into a cell.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
+#include <functional>
+#include <map>
+#include <algorithm>
+#include <memory>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
+#include <QInputDialog>
+#include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <QPushButton>
+#include <QContextMenuEvent>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
-#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTest>
+#include <QWindow>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include "formula_doc_file.h"
+#include "platform/graph/graph_widgets.h"
 #include "platform/os/os_message.h"
+#include "platform/richedit/rich_text_ctrl.h"
+#include "services/regsettings.h"
+#include "support/screens.h"
 #include "suite/tektra/host_window.h"
 #include "suite/tektra/module_client.h"
+#include "platform/os/os_process.h"
 #include "ui_framework/qor_grid_ctrl.h"
 
-namespace {
-
 namespace fs = std::filesystem;
+
+namespace {
 
 class HostWindowTest : public ::testing::Test
 {
@@ -234,11 +264,42 @@ protected:
         return Find<CQORGridCtrl>(window.InputDialog(), "CLastEinzelBtlGrid");
     }
 
-    static ModuleClient* s_module;
-    static std::string s_scratch;
+    // The sketch's font enlarged through the 2D sketch's menu (a view setting); false when the menu
+    // offered no such entry.
+    static bool EnlargeSketchFont(HostWindow& window)
+    {
+        SelectTab(window.PreviewDialog(), "2D - Ansicht");
+        QWidget* sketch = nullptr;
+        for (auto* graph : window.PreviewDialog()->findChildren<graph::GraphWidget2D*>())
+            if (graph->isVisible())
+                sketch = graph;
+        if (!sketch)
+            return false;
+        bool chosen = false;
+        QTimer::singleShot(50, [&] {
+            std::function<void(QMenu*)> search = [&](QMenu* menu) {
+                for (QAction* action : menu->actions()) {
+                    if (action->menu())
+                        search(action->menu());
+                    else if (!chosen && action->text().contains("(+) erhöhen")) {
+                        chosen = true;
+                        action->trigger();
+                    }
+                }
+            };
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                search(menu);
+                menu->close();
+            }
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, sketch->rect().center(), sketch->mapToGlobal(sketch->rect().center()));
+        QApplication::sendEvent(sketch, &menuEvent);
+        return chosen;
+    }
+
+    static inline ModuleClient* s_module = nullptr;
+    static inline std::string s_scratch;
     std::string project;
 };
-ModuleClient* HostWindowTest::s_module = nullptr;
-std::string HostWindowTest::s_scratch;
 
 }  // namespace

@@ -715,7 +715,7 @@ TEST_F(TektraProject, TheFormulaPageExportsOnlyValuesItComputed)
     const std::string value = exported();
     double moment = 0;
     std::from_chars(value.data(), value.data() + value.size(), moment);
-    EXPECT_NEAR(moment, 16.4475, 1e-9) << value;
+    EXPECT_NEAR(moment, 38.390625, 1e-9) << value;
 }
 
 // A formula page with lines that have no value is a proof not done: the report names the first and
@@ -728,13 +728,7 @@ TEST_F(TektraProject, CalcCountsTheLinesOfTheFormulaPageThatHaveNoValue)
     const std::string name = "Pos09_Flachdach_Nachweis.qvx";
     const std::string path = folder + "/" + name;
     const auto setPage = [&path](const std::vector<std::pair<std::string, bool>>& lines) {
-        const std::string page = FormulaPage(lines);
-        const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
-        const QVDOM_HELEM ipra = doc ? FormulaDocElement(doc) : 0;
-        const bool saved = ipra && QVDOM_SetBinData(ipra, "rtfData", static_cast<int>(page.size() + 1), page.c_str(), 1) &&
-                           QVDOM_SaveDoc(doc) == 1;
-        QVDOM_CloseDoc(doc);
-        return saved;
+        return SetFormulaPageRtf(path, FormulaPage(lines));
     };
     ASSERT_TRUE(setPage({{"a = 2 =", true}, {"z = a / 0 =", true}, {"n = z*2 =", true}}));
     const RunResult failed = Tektra("calc " + Quoted(name), runner);
@@ -750,6 +744,30 @@ TEST_F(TektraProject, CalcCountsTheLinesOfTheFormulaPageThatHaveNoValue)
     EXPECT_EQ(WEXITSTATUS(mended.status), 0) << mended.out;
     EXPECT_NE(mended.out.find("| Ergebnisse: ja |"), std::string::npos) << mended.out;
     EXPECT_EQ(FormulaDocText(path, "fehler"), "");
+}
+
+// The sample's proof with the span doubled and a stray bracket after the last unit: the moment
+// follows, and the line with the bracket is neither skipped with the number it held nor printed with
+// it. The run says so and exits 1.
+TEST_F(TektraProject, AProofLineWithAStrayTailIsToldNotPrintedWithItsOldNumber)
+{
+    const std::string registry = base + "/registry.xml";
+    std::filesystem::copy_file(folder + "/Einstellungen.xml", registry);
+    const std::string name = "Pos09_Flachdach_Nachweis.qvx", path = folder + "/" + name;
+    std::string page = FormulaPageRtf(path);
+    const std::string moment = "M_d = q_d*l^2/8", last = "W_erf = M_d*100/f_md = 0,0 [cm\\u179\\'b3]";
+    ASSERT_NE(page.find(moment), std::string::npos) << page;
+    ASSERT_NE(page.find(last), std::string::npos) << page;
+    page.replace(page.find(moment), moment.size(), "M_d = q_d*(2*l)^2/8");
+    page.replace(page.find(last), last.size(), "W_erf = M_d*100/f_md = 2312,7 [cm\\u179\\'b3]]");
+    ASSERT_TRUE(SetFormulaPageRtf(path, page));
+    const RunResult run = Tektra("calc " + Quoted(name), "env QOR_REGISTRY='" + registry + "' ");
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out;
+    EXPECT_NE(run.out.find("Zeile nicht lesbar"), std::string::npos) << run.out;
+    const std::string output = ReadFile(folder + "/Pos09_Flachdach_Nachweis.rtf");
+    EXPECT_NE(output.find("153,56"), std::string::npos) << "the moment follows the span";
+    EXPECT_EQ(output.find("2312"), std::string::npos) << "no old number printed";
+    EXPECT_NE(output.find("Nicht berechnet:"), std::string::npos);
 }
 
 TEST_F(TektraProject, ExportReplacesAFileOnlyWithForceAndWritesAForeignKindAsTheSources)

@@ -1,64 +1,7 @@
 // The suite's window with the module loaded from the suite folder, driven as a user drives it:
 // open the sample project, open a position, edit a value in a grid of the input dialog, save,
 // reopen and find the value; calculate and see the output. Screens under build/screens/.
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <functional>
-#include <map>
-#include <algorithm>
-#include <memory>
-
-#include <QAbstractButton>
-#include <QAbstractScrollArea>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QInputDialog>
-#include <QFontInfo>
-#include <QLabel>
-#include <QMenu>
-#include <QTextBlock>
-#include <QTextLayout>
-#include <QScrollBar>
-#include <QAbstractTextDocumentLayout>
-#include <QTextFrame>
-#include <QTextTable>
-#include <QTreeWidget>
-#include <QWheelEvent>
-#include <QPushButton>
-#include <QContextMenuEvent>
-#include <QSplitter>
-#include <QTextBrowser>
-#include <QTimer>
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTabBar>
-#include <QTextEdit>
-#include <QToolButton>
-#include <QTest>
-#include <QWindow>
-#include <QTextDocument>
-#include <gtest/gtest.h>
-
-#include "formula_doc_file.h"
 #include "host_window_fixture.h"
-#include "platform/graph/graph_widgets.h"
-#include "platform/os/os_message.h"
-#include "platform/richedit/rich_text_ctrl.h"
-#include "services/regsettings.h"
-#include "support/screens.h"
-#include "suite/tektra/host_window.h"
-#include "suite/tektra/module_client.h"
-#include "platform/os/os_process.h"
-#include "ui_framework/qor_grid_ctrl.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -619,32 +562,7 @@ TEST_F(HostWindowTest, LookingAtEveryTabLeavesThePositionUnchanged)
 
     // The sketch's font enlarged through the 2D sketch's menu.
     ASSERT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
-    SelectTab(window.PreviewDialog(), "2D - Ansicht");
-    QWidget* sketch = nullptr;
-    for (auto* graph : window.PreviewDialog()->findChildren<graph::GraphWidget2D*>())
-        if (graph->isVisible())
-            sketch = graph;
-    ASSERT_NE(sketch, nullptr);
-    bool chosen = false;
-    QTimer::singleShot(50, [&] {
-        std::function<void(QMenu*)> search = [&](QMenu* menu) {
-            for (QAction* action : menu->actions()) {
-                if (action->menu())
-                    search(action->menu());
-                else if (!chosen && action->text().contains("(+) erhöhen")) {
-                    chosen = true;
-                    action->trigger();
-                }
-            }
-        };
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            search(menu);
-            menu->close();
-        }
-    });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, sketch->rect().center(), sketch->mapToGlobal(sketch->rect().center()));
-    QApplication::sendEvent(sketch, &menuEvent);
-    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(EnlargeSketchFont(window));
     window.UpdateModifiedMark();
     EXPECT_FALSE(window.isWindowModified());
     EXPECT_FALSE(window.IsModified());

@@ -1,0 +1,154 @@
+#include "suite/tektra/position_parts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "values/stored_takeovers.h"
+
+std::string Digest(QVDOM_HELEM elem)
+{
+    unsigned char digest[16] = {};
+    QVDOM_GetFingerPrint(elem, digest);
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
+std::string FileDigest(const std::string& path)
+{
+    unsigned char digest[16] = {};
+    if (!QVDOM_GetFingerPrintOfFile(path.c_str(), digest))
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
+QVDOM_HDOC CopyDocument(QVDOM_HDOC doc)
+{
+    const QVDOM_HDOC copy = QVDOM_CreateDoc("");
+    const QVDOM_HELEM from = QVDOM_GetRootElement(doc), to = QVDOM_GetRootElement(copy);
+    if (!copy || !from || !to)
+        return copy;
+    for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(from); a; a = QVDOM_GetNextAttrHandle(a))
+        QVDOM_SetString(to, QVDOM_GetAttrNameByHandle(a), QVDOM_GetStringByHandle(a));
+    for (QVDOM_HELEM child = QVDOM_GetFirstChild(from); child; child = QVDOM_GetNextChild(child))
+        QVDOM_CloneElementTree(child, to);
+    return copy;
+}
+
+void RestoreDocument(QVDOM_HDOC doc, QVDOM_HDOC from)
+{
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc), saved = QVDOM_GetRootElement(from);
+    if (!root || !saved)
+        return;
+    while (const QVDOM_HELEM child = QVDOM_GetFirstChild(root))
+        QVDOM_DeleteElement(child);
+    for (QVDOM_HELEM child = QVDOM_GetFirstChild(saved); child; child = QVDOM_GetNextChild(child))
+        QVDOM_CloneElementTree(child, root);
+}
+
+namespace {
+
+bool IsDerived(const char* name)
+{
+    for (const char* derived : kDerivedElements)
+        if (!std::strcmp(derived, name))
+            return true;
+    return false;
+}
+
+// The digest of every derived element of a root, in order, with its name.
+std::string DerivedPrint(QVDOM_HELEM root)
+{
+    std::string print;
+    for (QVDOM_HELEM child = QVDOM_GetFirstChild(root); child; child = QVDOM_GetNextChild(child))
+        if (IsDerived(QVDOM_GetElementName(child)))
+            print += std::string(QVDOM_GetElementName(child)) + Digest(child);
+    return print;
+}
+
+// Sets or removes an attribute of `to` as `from` has it (text or binary).
+void CopyAttribute(QVDOM_HELEM from, QVDOM_HELEM to, const char* name)
+{
+    QVDOM_HATTR found = 0;
+    for (QVDOM_HATTR a = from ? QVDOM_GetFirstAttrHandle(from) : 0; a && !found; a = QVDOM_GetNextAttrHandle(a))
+        if (!std::strcmp(QVDOM_GetAttrNameByHandle(a), name))
+            found = a;
+    if (!found) {
+        QVDOM_DeleteAttr(to, name);
+        return;
+    }
+    if (const int length = QVDOM_GetBinDataByHandle(found, nullptr, 0); length > 0) {
+        std::string bytes(static_cast<size_t>(length), '\0');
+        QVDOM_GetBinDataByHandle(found, bytes.data(), length);
+        QVDOM_SetBinData(to, name, length, bytes.data(), 1);
+    } else {
+        QVDOM_SetString(to, name, QVDOM_GetStringByHandle(found));
+    }
+}
+
+// The loads a takeover took, and why it took none.
+std::string TakenPrint(const StoredTakeover& lu)
+{
+    std::string print = lu.failure + "|";
+    for (QVDOM_HELEM load = lu.FirstLoad(); load; load = StoredTakeover::NextLoad(load))
+        print += Digest(load);
+    return print;
+}
+
+void KeepTakenLoads(QVDOM_HDOC doc, QVDOM_HDOC stored)
+{
+    const std::vector<StoredTakeover> now = ReadStoredTakeovers(QVDOM_GetRootElement(doc));
+    const std::vector<StoredTakeover> kept = ReadStoredTakeovers(QVDOM_GetRootElement(stored));
+    for (size_t i = 0; i < now.size(); ++i) {
+        const bool same = i < kept.size() && now[i].position == kept[i].position && now[i].auflager == kept[i].auflager;
+        if (same && TakenPrint(now[i]) == TakenPrint(kept[i]))
+            continue;
+        // What the takeover took from its source since then was not calculated with.
+        std::vector<QVDOM_HELEM> loads;
+        for (QVDOM_HELEM load = now[i].FirstLoad(); load; load = StoredTakeover::NextLoad(load))
+            loads.push_back(load);
+        for (QVDOM_HELEM load : loads)
+            QVDOM_DeleteElement(load);
+        CopyAttribute(same ? kept[i].elem : 0, now[i].elem, "fehler");
+        if (same)
+            for (QVDOM_HELEM load = kept[i].FirstLoad(); load; load = StoredTakeover::NextLoad(load))
+                QVDOM_CloneElementTree(load, now[i].elem);
+    }
+}
+
+}  // namespace
+
+void KeepCalculatedParts(QVDOM_HDOC doc, QVDOM_HDOC stored)
+{
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc), from = QVDOM_GetRootElement(stored);
+    if (!root || !from)
+        return;
+    if (DerivedPrint(root) != DerivedPrint(from)) {
+        // Rebuilt in order: the stored parts where the document has its own, the others behind.
+        const QVDOM_HDOC copy = CopyDocument(doc);
+        while (const QVDOM_HELEM child = QVDOM_GetFirstChild(root))
+            QVDOM_DeleteElement(child);
+        std::vector<std::string> placed;
+        for (QVDOM_HELEM child = QVDOM_GetFirstChild(QVDOM_GetRootElement(copy)); child; child = QVDOM_GetNextChild(child)) {
+            const char* name = QVDOM_GetElementName(child);
+            if (!IsDerived(name)) {
+                QVDOM_CloneElementTree(child, root);
+                continue;
+            }
+            if (std::find(placed.begin(), placed.end(), name) != placed.end())
+                continue;
+            placed.push_back(name);
+            for (QVDOM_HELEM s = QVDOM_FindFirstChild(from, name); s; s = QVDOM_FindNextChild(s, name))
+                QVDOM_CloneElementTree(s, root);
+        }
+        for (const char* name : kDerivedElements)
+            if (std::find(placed.begin(), placed.end(), name) == placed.end())
+                for (QVDOM_HELEM s = QVDOM_FindFirstChild(from, name); s; s = QVDOM_FindNextChild(s, name))
+                    QVDOM_CloneElementTree(s, root);
+        QVDOM_CloseDoc(copy);
+    }
+    if (const QVDOM_HELEM info = QVDOM_FindFirstChild(root, "info"))
+        for (const char* name : kDerivedInfo)
+            CopyAttribute(QVDOM_FindFirstChild(from, "info"), info, name);
+    KeepTakenLoads(doc, stored);
+}

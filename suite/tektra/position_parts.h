@@ -1,0 +1,25 @@
+#pragma once
+// A position document in the window's hands: its fingerprints, a whole copy of it, and the parts of
+// it that only a calculation writes, which a save keeps as the file holds them.
+#include <string>
+
+#include "platform/docstore/qvdom.h"
+
+// What a calculation derives from the input (results, exports, the output's intermediate files,
+// the fingerprints the run keeps): none of it is a change the user made.
+inline constexpr const char* kDerivedElements[] = {"result", "results", "exports", "rtfFiles"};
+inline constexpr const char* kDerivedInfo[] = {"input_fingerprint", "output_fingerprint"};
+
+// The fingerprint of an element's subtree (16 bytes).
+std::string Digest(QVDOM_HELEM elem);
+// The fingerprint of a file's bytes; empty when it cannot be read.
+std::string FileDigest(const std::string& path);
+// A copy of the whole document in memory, root attributes included.
+QVDOM_HDOC CopyDocument(QVDOM_HDOC doc);
+// Puts the elements of `from` back in place of those of `doc` (the root's attributes are the
+// module's head, which a calculation writes as it found them).
+void RestoreDocument(QVDOM_HDOC doc, QVDOM_HDOC from);
+// Puts what `stored` holds of a calculation into `doc`, each part in its place: the results, the
+// exports, the fingerprints, and what each takeover last took from its source (for the takeovers
+// that still name the same source and support). The input the user edited stays as it is.
+void KeepCalculatedParts(QVDOM_HDOC doc, QVDOM_HDOC stored);

@@ -1,0 +1,266 @@
+// What the user typed and saved is what the position holds: a number typed over a formula, a save
+// of a position whose loads' source changed, a file changed by another program while it was open.
+#include <QStatusBar>
+
+#include "host_window_fixture.h"
+
+namespace {
+
+// The visible grid of the input dialog with a row of that label, and the row; null when none.
+std::pair<CQORGridCtrl*, int> GridRow(QWidget* dialog, const std::string& label)
+{
+    // The module's grids are of its own copy of the class: known by name.
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (auto* grid = static_cast<CQORGridCtrl*>(w); w->inherits("CQORGridCtrl") && w->isVisible())
+            for (int r = 0; r < grid->GetRowCount(); ++r)
+                if (QString::fromStdString(grid->GetCellText(r, 0)).trimmed().toStdString() == label)
+                    return {grid, r};
+    return {nullptr, -1};
+}
+
+// The element under a path of names ("input\\erddruck"); 0 when one is missing.
+QVDOM_HELEM Element(QVDOM_HDOC doc, const std::string& path)
+{
+    QVDOM_HELEM elem = QVDOM_GetRootElement(doc);
+    for (size_t from = 0; elem && from <= path.size();) {
+        const size_t end = std::min(path.find('\\', from), path.size());
+        elem = QVDOM_FindFirstChild(elem, path.substr(from, end - from).c_str());
+        from = end + 1;
+    }
+    return elem;
+}
+
+// A number typed into a cell bound to a formula replaces the formula: the calculation uses it, the
+// file keeps it (and no formula beside it), and the position opened again shows it.
+TEST_F(HostWindowTest, ANumberTypedOverAFormulaIsCalculatedAndStored)
+{
+    struct Case
+    {
+        const char* position;
+        const char* tab;
+        const char* label;
+        const char* path;
+        const char* attribute;
+        const char* typed;
+        double value;
+    };
+    const Case cases[] = {
+        {"Pos06_Kellerwand_Erddruck.qvx", "Erddrücke", "Wandreibungswinkel", "input\\erddruck", "delta", "25", 25},
+        {"Pos06_Kellerwand_Erddruck.qvx", "Erddrücke", "Reibungswinkel", "input\\erddruck", "phi", "30", 30},
+        {"Pos02_Satteldach.qvx", "Schnee- & Windlasten", "Dachneigung", "input\\wind\\system", "dachneigungL", "30", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.position) + " " + c.attribute);
+        QorScriptedMessages messages;
+        CalculateDespiteWarnings(messages, 3);
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, c.position));
+        SelectTab(window.InputDialog(), c.tab);
+        auto [grid, row] = GridRow(window.InputDialog(), c.label);
+        ASSERT_NE(grid, nullptr) << c.label;
+        ASSERT_FALSE(grid->GetCellCDouble(row, 2).IsPlain()) << "the sample binds the cell to a formula";
+        TypeIntoCell(grid, row, 2, c.typed);
+        EXPECT_TRUE(grid->GetCellCDouble(row, 2).IsPlain());
+        ASSERT_TRUE(window.Calculate());
+        // The status line says that the calculation saved the position.
+        const QLabel* status = window.statusBar()->findChild<QLabel*>();
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->text().startsWith("Berechnet und gespeichert")) << status->text().toStdString();
+        const QVDOM_HDOC saved = QVDOM_OpenDoc((project + "/" + c.position).c_str());
+        ASSERT_NE(saved, 0u);
+        EXPECT_DOUBLE_EQ(DocDouble(saved, c.path, c.attribute), c.value);
+        const QVDOM_HELEM section = Element(saved, c.path);
+        EXPECT_EQ(QVDOM_FindFirstChild(section, c.attribute), 0u) << "no formula beside the typed number";
+        QVDOM_CloseDoc(saved);
+        ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+        ASSERT_TRUE(window.OpenPosition(c.position));
+        SelectTab(window.InputDialog(), c.tab);
+        std::tie(grid, row) = GridRow(window.InputDialog(), c.label);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_DOUBLE_EQ(grid->GetCellCDouble(row, 2).GetValue(), c.value);
+        EXPECT_TRUE(grid->GetCellCDouble(row, 2).IsPlain());
+    }
+}
+
+// What a calculation wrote, as one text: the results, the exports, the fingerprints and the loads
+// each takeover took.
+std::string CalculatedParts(const std::string& path)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    std::string parts;
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    for (const char* name : {"result", "results", "exports"})
+        for (QVDOM_HELEM e = QVDOM_FindFirstChild(root, name); e; e = QVDOM_FindNextChild(e, name)) {
+            unsigned char digest[16] = {};
+            QVDOM_GetFingerPrint(e, digest);
+            parts += std::string(name) + std::string(reinterpret_cast<const char*>(digest), 16);
+        }
+    const QVDOM_HELEM info = QVDOM_FindFirstChild(root, "info");
+    for (const char* name : {"input_fingerprint", "output_fingerprint"})
+        parts += std::string(name) + "=" + QVDOM_GetString(info, name) + std::to_string(QVDOM_GetBinDataLength(info, name));
+    const QVDOM_HELEM lu = Element(doc, "input\\lastUebernahme\\lu");
+    for (QVDOM_HELEM load = QVDOM_GetFirstChild(lu); load; load = QVDOM_GetNextChild(load))
+        for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(load); a; a = QVDOM_GetNextAttrHandle(a))
+            parts += std::string(QVDOM_GetAttrNameByHandle(a)) + "=" + QVDOM_GetStringByHandle(a) + ";";
+    QVDOM_CloseDoc(doc);
+    return parts;
+}
+
+// The beam's support reaction changed after the wall was calculated: a save of the wall stores its
+// edited input, and leaves what the calculation wrote and the note that it is older as they were.
+TEST_F(HostWindowTest, ASaveOfAStalePositionKeepsWhatTheCalculationWrote)
+{
+    QorScriptedMessages messages;
+    CalculateDespiteWarnings(messages, 2);
+    HostWindow window(*s_module);
+    const std::string wall = "Pos08_Giebelwand_Auflagerlast.qvx", wallPath = project + "/" + wall;
+    ASSERT_TRUE(OpenShown(window, wall));
+    ASSERT_TRUE(window.Calculate());
+    const std::string calculated = CalculatedParts(wallPath);
+    ASSERT_NE(calculated.find("val"), std::string::npos) << "the takeover stored the loads it took: " << calculated;
+
+    const QVDOM_HDOC beam = QVDOM_OpenDoc((project + "/Pos07_Traeger.qvx").c_str());
+    const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(beam), "exports");
+    const QVDOM_HELEM dead = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(exports, "folder"), "folder"), "folder");
+    QVDOM_SetDouble(QVDOM_FindFirstChild(dead, "value"), "val", 30);
+    ASSERT_EQ(QVDOM_SaveDoc(beam), 1);
+    QVDOM_CloseDoc(beam);
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    ASSERT_TRUE(window.OpenPosition(wall));
+    ASSERT_TRUE(window.OutputAgeNote()->isVisible());
+    const QString note = window.OutputAgeNote()->text();
+
+    // Saved unchanged, and saved with an edit: the input is the user's, the rest as calculated.
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(CalculatedParts(wallPath), calculated);
+    TypeIntoWindGrid(window, "Wandbreite", "19");
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_EQ(CalculatedParts(wallPath), calculated);
+    const QVDOM_HDOC saved = QVDOM_OpenDoc(wallPath.c_str());
+    EXPECT_DOUBLE_EQ(DocDouble(saved, "input\\wind\\system", "wandBreite"), 19);
+    QVDOM_CloseDoc(saved);
+    EXPECT_TRUE(window.OutputAgeNote()->isVisible());
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    ASSERT_TRUE(window.OpenPosition(wall));
+    EXPECT_TRUE(window.OutputAgeNote()->isVisible()) << "still older than the loads of its source";
+    EXPECT_TRUE(window.OutputAgeNote()->text().contains("Pos07_Traeger")) << note.toStdString();
+    // The calculation takes the new loads over and stores them.
+    ASSERT_TRUE(window.Calculate());
+    EXPECT_NE(CalculatedParts(wallPath), calculated);
+    EXPECT_NE(CalculatedParts(wallPath).find("30"), std::string::npos) << CalculatedParts(wallPath);
+}
+
+// Another program changed the open position's file: a save asks before anything is written, and
+// the other change survives unless the user chooses to overwrite it.
+TEST_F(HostWindowTest, AFileChangedOnDiskIsNotOverwrittenUnasked)
+{
+    const std::string name = "Pos05_Giebelwand.qvx", path = project + "/" + name;
+    const auto changeOnDisk = [&](const char* text) {
+        const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+        QVDOM_SetString(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "posDesc", text);
+        ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+        QVDOM_CloseDoc(doc);
+    };
+    const auto onDisk = [&](const std::string& file, const char* path, const char* attribute) {
+        const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
+        const std::string text = doc ? QVDOM_GetString(Element(doc, path), attribute) : "(keine Datei)";
+        QVDOM_CloseDoc(doc);
+        return text;
+    };
+    enum { kReload = 100, kOverwrite, kSaveAs };
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, name));
+    TypeIntoWindGrid(window, "Wandbreite", "13");
+    changeOnDisk("anderswo geändert");
+
+    // "Abbrechen": nothing written, the window keeps its edit.
+    messages.AnswerDialog([](QDialog* d) {
+        d->show();
+        SaveScreen(d, "Tektra_Datei_anderswo_geaendert");
+        d->hide();
+        return IDCANCEL;
+    });
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(messages.Dialogs().size(), 1u);
+    EXPECT_EQ(messages.Dialogs()[0], "Position geändert");
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "anderswo geändert");
+    EXPECT_TRUE(window.IsModified());
+    ShowActive(window);  // again in front of the dialog shown for its picture
+    // F9 saves too: asked as well.
+    messages.AnswerDialog([](QDialog*) { return IDCANCEL; });
+    EXPECT_FALSE(window.Calculate());
+    EXPECT_EQ(messages.Dialogs().size(), 2u);
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "anderswo geändert");
+
+    // Under another name: a new position, the changed file stays as it is.
+    messages.AnswerDialog([](QDialog*) { return kSaveAs; });
+    messages.AnswerDialog([](QDialog* d) {
+        d->findChild<QLineEdit*>()->setText("Pos05_Kopie");
+        return IDOK;
+    });
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "anderswo geändert");
+    EXPECT_EQ(onDisk(project + "/Pos05_Kopie.qvx", "input\\wind\\system", "wandBreite"), "13");
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_NE(std::string(QVDOM_GetCompleteFileName(window.Document())).find("Pos05_Kopie"), std::string::npos);
+
+    // Reloaded: the window shows the file as the other program left it.
+    ASSERT_TRUE(window.OpenPosition(name));
+    TypeIntoWindGrid(window, "Wandbreite", "14");
+    changeOnDisk("noch einmal geändert");
+    messages.AnswerDialog([](QDialog*) { return kReload; });
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "noch einmal geändert");
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_EQ(std::string(QVDOM_GetString(Element(window.Document(), "input"), "posDesc")), "noch einmal geändert");
+
+    // A switch after only a view change saves without a question, unless the file changed.
+    ASSERT_TRUE(EnlargeSketchFont(window));
+    changeOnDisk("zum dritten Mal geändert");
+    messages.AnswerDialog([](QDialog*) { return IDCANCEL; });
+    EXPECT_FALSE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "zum dritten Mal geändert");
+    // Overwritten on the user's word.
+    messages.AnswerDialog([](QDialog*) { return kOverwrite; });
+    EXPECT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
+    EXPECT_EQ(onDisk(path, "input", "posDesc"), "noch einmal geändert");
+    EXPECT_EQ(onDisk(path, "input\\steu", "schriftgrad2d"), "1.1") << "the view change is kept";
+}
+
+}  // namespace
+
+namespace {
+
+// A new position calculates as it is made, and its output prints its loads: an earth-pressure
+// position on the values of the soil it shows, a snow and wind position on the samples' output preset.
+TEST_F(HostWindowTest, NewPositionsCalculateAtOnceAndPrintTheirLoads)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ShowActive(window);
+    window.OpenProject(project);
+    ASSERT_TRUE(window.NewPosition("Pos30_Erddruck.qvx", "L2"));
+    EXPECT_DOUBLE_EQ(DocDouble(window.Document(), "input\\erddruck", "gammaE"), 19);
+    EXPECT_DOUBLE_EQ(DocDouble(window.Document(), "input\\erddruck", "phi"), 42);
+    EXPECT_EQ(DocDouble(window.Document(), "input\\erddruck\\ausg", "vorgabe"), 2);
+    QTest::keyClick(window.InputDialog(), Qt::Key_F9);
+    QApplication::processEvents();
+    QString text = window.OutputPanel()->toPlainText();
+    EXPECT_TRUE(text.contains("Kies, gleichkörnig")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Einwirkung 1: Erddruck aus Boden")) << text.toStdString();
+    ASSERT_TRUE(window.NewPosition("Pos31_Dach.qvx", "L1"));
+    EXPECT_EQ(DocDouble(window.Document(), "input\\wind\\ausg", "vorgabe"), 2);
+    QTest::keyClick(window.InputDialog(), Qt::Key_F9);
+    QApplication::processEvents();
+    text = window.OutputPanel()->toPlainText();
+    EXPECT_TRUE(text.contains("Schnee Fall (i)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("qa [kN/m]")) << "the loads of the roof, in tables";
+    for (const std::string& dialog : messages.Dialogs())
+        ADD_FAILURE() << "a window came up: " << dialog;
+    for (const auto& shown : messages.Messages())
+        ADD_FAILURE() << "said: " << shown.text;
+}
+
+}  // namespace
