@@ -203,7 +203,7 @@ TEST_F(PositionSwitchTest, AFormulaPageOpensAsStoredAndSavesByteForByte)
     SelectTab(window.InputDialog(), "iPRA Vortext");
     auto* edit = Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
     ASSERT_NE(edit, nullptr);
-    EXPECT_TRUE(edit->toPlainText().contains("s = 0,8*sk = 0,00")) << edit->toPlainText().toStdString();
+    EXPECT_TRUE(edit->toPlainText().contains("M_d = q_d*l^2/8 = 0,00")) << edit->toPlainText().toStdString();
     // The sample was not written by the window: its first save adds what the window writes of every
     // position, but the page stays as it was.
     ASSERT_TRUE(window.Save());
@@ -220,7 +220,7 @@ TEST_F(PositionSwitchTest, AFormulaPageOpensAsStoredAndSavesByteForByte)
     ASSERT_NE(edit, nullptr);
     QTest::keyClick(edit, Qt::Key_F9);
     QApplication::processEvents();
-    EXPECT_FALSE(edit->toPlainText().contains("s = 0,8*sk = 0,00")) << edit->toPlainText().toStdString();
+    EXPECT_FALSE(edit->toPlainText().contains("M_d = q_d*l^2/8 = 0,00")) << edit->toPlainText().toStdString();
 
     // Pos01 with a page of its own, calculated with a line that fails and a name defined twice.
     ASSERT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
