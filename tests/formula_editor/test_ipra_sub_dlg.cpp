@@ -817,7 +817,8 @@ TEST_F(EditorWindow, AFormattedPageKeepsWhatTheEditorDoesNotShow)
 // the edit before them; Ctrl+Y brings both back.
 TEST_F(EditorWindow, UndoAfterF9RestoresTheTextBeforeTheEdit)
 {
-    doc.m_iPRA.rtfText.SetText(FormulaPage({{"a = 2", true}, {"b = a*3 = 0.00", true}}));
+    // As stored after a calculation: the page opens with the numbers it holds.
+    doc.m_iPRA.rtfText.SetText(FormulaPage({{"a = 2", true}, {"b = a*3 = 6,00", true}}));
     doc.m_iPRA.isEmpty = 0;
     auto w = Open();
     const QString read = Plain(*w);
