@@ -134,6 +134,7 @@ void CiPRASubData::Clear()
     newFromVarDef = 0;
     m_pageErrors.clear();
     m_pageValues.clear();
+    m_pageErrorLines.clear();
 }
 
 void CiPRASubData::ReadXml(QVDOM_HELEM ipra)
@@ -364,9 +365,11 @@ void CiPRASubData::RunDocumentHook(int hook)
 namespace {
 
 // The failed lines of a pass, each named by its text up to its last "=".
-std::vector<std::string> FailedLines(const std::vector<CiPRARichEditCtrl::CFormula>& formulas)
+std::vector<std::string> FailedLines(const std::vector<CiPRARichEditCtrl::CFormula>& formulas,
+                                     std::vector<std::string>* lines)
 {
     std::vector<std::string> errors;
+    lines->clear();
     for (const auto& f : formulas) {
         if (!f.failed)
             continue;
@@ -377,6 +380,7 @@ std::vector<std::string> FailedLines(const std::vector<CiPRARichEditCtrl::CFormu
             line.erase(eq);
         const size_t b = line.find_first_not_of(' ');
         line = b == std::string::npos ? std::string() : line.substr(b, line.find_last_not_of(' ') - b + 1);
+        lines->push_back(line);
         constexpr size_t kShown = 60;
         if (line.size() > kShown)
             line = line.substr(0, kShown) + "…";
@@ -419,10 +423,15 @@ void CiPRASubData::UpdateVariables(int onlyImports)
         parser->SetVariable(v.name, v.desc, v.unit, v.value);
     if (onlyImports)
         return;
+    // The page's names are defined for the values that read them; the page itself keeps the
+    // numbers of its last calculation (the pass writes its results into the text it is given).
+    CRtfBufferArray page;
+    page.AddCopy(rtfText.Text());
     std::vector<CiPRARichEditCtrl::CFormula> formulas;
-    CiPRARichEditCtrl::CalculateFormulas(rtfText, kFormulaColor, &formulas, m_script.get(), parser);
-    m_pageErrors = FailedLines(formulas);
+    CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, m_script.get(), parser);
+    m_pageErrors = FailedLines(formulas, &m_pageErrorLines);
     m_pageValues = PageValuesOf(formulas);
+    m_updatedText = page.Text();
 }
 
 bool CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor, const CancelPoll& cancelled)
@@ -447,7 +456,7 @@ bool CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor, c
     std::vector<CiPRARichEditCtrl::CFormula> formulas;
     if (!CiPRARichEditCtrl::CalculateFormulas(rtf, formulaColor, &formulas, m_script.get(), parser, cancelled))
         return false;
-    m_pageErrors = FailedLines(formulas);
+    m_pageErrors = FailedLines(formulas, &m_pageErrorLines);
     m_pageValues = PageValuesOf(formulas);
     RunDocumentHook(4);
     // A value whose line failed keeps its place and its last value (the run reports the failure);

@@ -143,6 +143,13 @@ public:
     // The names the last formula pass gave a value ("h = 7,50", "M = q*l^2/8 = …") or showed on a
     // line of their own ("qk = 0,71"), each with its last value: the page prints them itself.
     const std::map<std::string, double>& PageValues() const { return m_pageValues; }
+    // The text of each of those lines up to its result, as the page shows it (a jump finds the line
+    // by it); in the order of PageErrors.
+    const std::vector<std::string>& PageErrorLines() const { return m_pageErrorLines; }
+    // Whether the page shows the numbers its formulas give with the values of the last
+    // UpdateVariables: false when it was stored before a value it reads changed, or was never
+    // calculated with the position.
+    bool ShowsItsResults() const { return m_updatedText == rtfText.Text(); }
 
     bool HoldsText() const { return isEmpty == 0; }
     CiPRAScript& Script() { return *m_script; }
@@ -178,6 +185,9 @@ private:
     std::vector<std::string> m_scriptErrors;
     std::vector<std::string> m_pageErrors;
     std::map<std::string, double> m_pageValues;
+    std::vector<std::string> m_pageErrorLines;
+    // The page as the last UpdateVariables calculated it.
+    std::string m_updatedText;
     // Whether the present script run (since the macros were loaded) has had its calculation.
     bool m_runCalculated = false;
 };

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
 #include <QToolBar>
@@ -792,9 +794,10 @@ bool CiPRASubDlg::ExchangeData(bool toData)
         ~Reading() { flag = false; }
     } reading{m_reading};
     const std::string text = m_pSubData->rtfText.GetSize() == 1 ? m_pSubData->rtfText.Text() : std::string();
-    // Reading shows the page calculated, in the control's own form; the position keeps the text it
-    // was read from (none, when it has none) until the user edits the page. A page just made from
-    // the variable table takes the control's form, as below.
+    // Reading shows the page as it was stored, its numbers those of its last calculation: they
+    // change only when the page or the position is calculated. The position keeps the text it was
+    // read from (none, when it has none) until the user edits the page. A page just made from the
+    // variable table takes the control's form, as below.
     const bool keepStored = m_pSubData->rtfText.GetSize() <= 1 && !m_pSubData->newFromVarDef;
     const int storedEmpty = m_pSubData->isEmpty;
     m_edit->StreamInRtf(QByteArray::fromStdString(text));
@@ -812,7 +815,6 @@ bool CiPRASubDlg::ExchangeData(bool toData)
         const int last = m_edit->document()->characterCount() - 1;
         m_edit->SelectRange(std::min(kept.selStart, last), std::min(kept.selEnd, last));
     }
-    CalculateDocument();
     ApplyZoom();
     if (same)
         ScrollTo(kept.scroll);
@@ -826,6 +828,22 @@ bool CiPRASubDlg::ExchangeData(bool toData)
     m_edit->document()->setModified(false);
     m_textEdited = false;
     return true;
+}
+
+bool CiPRASubDlg::GoToLine(const std::string& line)
+{
+    if (!m_edit || line.empty())
+        return false;
+    const QString wanted = QString::fromStdString(line);
+    for (QTextBlock block = m_edit->document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().trimmed().startsWith(wanted))
+            continue;
+        m_edit->setTextCursor(QTextCursor(block));
+        m_edit->ensureCursorVisible();
+        m_edit->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void CiPRASubDlg::TakeEditedText()

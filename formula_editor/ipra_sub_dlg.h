@@ -38,10 +38,13 @@ public:
     // Set by the page before the first ExchangeData.
     CiPRASubData* m_pSubData = nullptr;
 
-    // true: the text into the formula document; false: the document's text into the control,
-    // calculated.
+    // true: the text into the formula document; false: the document's text into the control, as
+    // it was stored.
     bool ExchangeData(bool toData);
     void CalculateDocument();
+    // Puts the cursor at the start of the first line that begins with `line` (leading blanks
+    // aside) and shows it; false when the page has no such line.
+    bool GoToLine(const std::string& line);
     void UpdateToolbarState();
     void ApplyZoom();
     void LayoutControls();

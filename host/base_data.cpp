@@ -134,6 +134,11 @@ void CBaseData::CalcExports()
 {
     m_varDef.UpdateImportValues();
     UpdateVariables();
+    // A formula page in use whose numbers are not those its formulas give (switched on after the last
+    // calculation, or a value it reads changed) makes the results old: the run calculates anew, the
+    // page and its exported values with it.
+    if (FormulaPageInUse(m_progName) && m_iPRA.rtfText.GetSize() == 1 && !m_iPRA.ShowsItsResults())
+        ClearInputFingerprint();
     Calculate(true, true);
     const QVDOM_HELEM root = QVDOM_GetRootElement(m_hDoc);
     const QVDOM_HELEM input = root ? QVDOM_FindFirstChild(root, "input") : 0;

@@ -28,6 +28,8 @@ std::string LastDataText(const char* source)
 constexpr unsigned kNoSketchObjectBits = 0xFF000u;
 // The terrain category row of the snow and wind load dialog, opened from the snow and wind page.
 constexpr int kLoadDialogPage = 2, kCeRow = 6, kCtRow = 7, kTerrainRow = 19, kQRow = 21, kValueColumn = 3;
+// The page of the variable table, which shows the formula page when that is on.
+constexpr int kFormulaPageTab = 0;
 // The colour the highlighted object goes back to.
 constexpr int kSketchObjectColour = 0xC04040;
 
@@ -173,9 +175,15 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
     };
     // A line of the formula page without a value leaves its proof incomplete: said, while the loads
     // are calculated all the same (they do not read the page's failed values).
-    for (const std::string& e : m_iPRA.PageErrors())
-        list->AddMessage(CPlauCtrlV2::kWarning, LastDataText("Formelblatt") + "\\" + LastDataText("Nicht berechnet: ") + e,
-                         -1, nullptr, -1, -1);
+    // Each leads to its line on the page.
+    const std::vector<std::string>& failed = m_iPRA.PageErrors();
+    for (size_t i = 0; i < failed.size(); ++i) {
+        list->AddMessage(CPlauCtrlV2::kWarning,
+                         LastDataText("Formelblatt") + "\\" + LastDataText("Nicht berechnet: ") + failed[i],
+                         kFormulaPageTab, nullptr, -1, -1);
+        if (i < m_iPRA.PageErrorLines().size())
+            list->messages.back().formulaLine = m_iPRA.PageErrorLines()[i];
+    }
     AddStaleImportMessages(list);
     AddPageOverrideMessages(list);
     int number = 0;

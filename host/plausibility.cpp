@@ -49,8 +49,7 @@ int CPlauMessageList::CountWarnings() const
 
 void CPlauMessageList::JumpToInput(CPlauMessage message)
 {
-    const bool hasTarget = message.page >= 0 || message.grid || message.row >= 0 || message.column >= 0;
-    if (!hasTarget || !mainDlg || !tabCtrl || !JumpHandler())
+    if (!message.HasTarget() || !mainDlg || !tabCtrl || !JumpHandler())
         return;
     JumpHandler()(*this, message);
 }

@@ -28,6 +28,12 @@ struct CPlauMessage
     void* control = nullptr;  // a widget to focus
     unsigned char click = 0;
     bool loadDialog = false;  // row and column are those of the snow and wind load dialog's grid
+    std::string formulaLine;  // a line of the formula page (on `page`), found by its text
+    // Whether the message leads to an input.
+    bool HasTarget() const
+    {
+        return page >= 0 || grid || row >= 0 || column >= 0 || !formulaLine.empty();
+    }
     // A remedy the dialog offers on a button of this text: it sets the input right in one step.
     std::string fixText;
     std::function<void()> fix;

@@ -311,6 +311,12 @@ void CLastDlg::EndCellEdits(bool changedOnly)
 
 void CLastDlg::ExecSetData(QVDOM_HDOC doc)
 {
+    ++settingData_;
+    struct Done
+    {
+        int& depth;
+        ~Done() { --depth; }
+    } done{settingData_};
     if (doc != data_->GetDocHandle()) {
         EndCellEdits();
         data_->SetDocHandle(doc);
@@ -354,7 +360,7 @@ void CLastDlg::ExecSetData(QVDOM_HDOC doc)
 
 void CLastDlg::ExecGetData(QVDOM_HDOC doc)
 {
-    if (!doc || doc != data_->GetDocHandle())
+    if (!doc || doc != data_->GetDocHandle() || settingData_ > 0)
         return;
     EndCellEdits(true);
     {

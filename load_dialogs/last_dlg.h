@@ -109,6 +109,9 @@ private:
     bool layoutRegistered_ = false;
     // Above 0 while code changes the tab selection: the strip's signal then shows no page.
     int codeSelecting_ = 0;
+    // Above 0 while a document is being read into the pages: a "GetData" that reaches the dialog
+    // from an event processed meanwhile would store pages not yet filled into that document.
+    int settingData_ = 0;
 };
 
 // Sends the tip file of a page to the host's tip function, when one is registered.

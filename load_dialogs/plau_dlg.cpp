@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "formula_editor/ipra_sub_dlg.h"
 #include "load_dialogs/common_results_dlg.h"
+#include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_dlg.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_fontcache.h"
@@ -27,11 +30,6 @@ namespace {
 constexpr const char* kApp = "QOR Eingabe";
 constexpr const char* kFile = "tektra_i_common";
 constexpr const char* kSection = "PlauCtrlV2";
-
-bool HasTarget(const CPlauMessage& m)
-{
-    return m.page >= 0 || m.grid || m.row >= 0 || m.column >= 0;
-}
 
 // A message wraps within what is left of the column beside its indentation and icon: the row is as
 // high as its lines at that width (the view would measure it at the whole column's width).
@@ -120,7 +118,7 @@ void CPlauDlg::UpdateJumpButton()
 {
     const CPlauMessage* m = tree_ ? MessageOf(tree_->currentItem()) : nullptr;
     if (QWidget* b = Item(kJump))
-        b->setEnabled(m && HasTarget(*m));
+        b->setEnabled(m && m->HasTarget());
     if (auto* b = ItemAs<QPushButton>(kFix)) {
         const bool fixable = m && m->fix;
         b->setVisible(fixable);
@@ -223,6 +221,49 @@ void CPlauDlg::OnJumpToInput()
     done(kPlauOk);
 }
 
+namespace {
+
+// Leads to the input of the message: its tab, then its cell, control or line.
+void JumpNow(CMainDlgBase* main, CQORTabCtrl* tabCtrl, const CPlauMessage& m)
+{
+    auto* lastDlg = dynamic_cast<CLastDlg*>(main);
+    if (lastDlg)
+        lastDlg->SelectTab(m.page);
+    else
+        main->SelectTab(m.page, tabCtrl);
+    // A line of the formula page: the editor's cursor goes to it.
+    if (lastDlg && !m.formulaLine.empty()) {
+        if (CDlgVarDef* page = lastDlg->VarDefPage(); page && page->FormulaEditor())
+            page->FormulaEditor()->GoToLine(m.formulaLine);
+        return;
+    }
+    // A value of the snow and wind load dialog: the dialog opens with its cell in focus.
+    if (lastDlg && m.loadDialog && m.row >= 0 && m.column >= 0) {
+        lastDlg->ShowLoadInputDlg(1, m.row, m.column);
+        return;
+    }
+    if (m.grid)
+        m.grid->GotoCell(m.row, m.column);
+    auto* control = static_cast<QWidget*>(m.control);
+    if (control) {
+        control->setFocus();
+        if (m.click)
+            if (auto* button = qobject_cast<QAbstractButton*>(control))
+                button->click();
+    }
+    main->update();
+    // The closing check window gives the focus back to where it was taken from (the position
+    // list): the field is focused once that has happened, so that typing goes into it.
+    QWidget* target = control ? control : static_cast<QWidget*>(m.grid);
+    if (target)
+        QTimer::singleShot(0, target, [target] {
+            target->window()->activateWindow();
+            target->setFocus(Qt::OtherFocusReason);
+        });
+}
+
+}  // namespace
+
 void InstallPlauDialog()
 {
     SetPlauDialogRunner([](CPlauMessageList& list, CPlauMessage* selected) {
@@ -237,36 +278,13 @@ void InstallPlauDialog()
             *selected = dlg.GetSelectedMessage();
         return answer == kPlauOk || answer == kPlauCalculate ? answer : kPlauCancel;
     });
-    SetJumpToInputHandler([](CPlauMessageList& list, const CPlauMessage& m) {
-        CMainDlgBase* main = list.mainDlg;
-        auto* lastDlg = dynamic_cast<CLastDlg*>(main);
-        if (lastDlg)
-            lastDlg->SelectTab(m.page);
-        else
-            main->SelectTab(m.page, list.tabCtrl);
-        // A value of the snow and wind load dialog: the dialog opens with its cell in focus.
-        if (lastDlg && m.loadDialog && m.row >= 0 && m.column >= 0) {
-            lastDlg->ShowLoadInputDlg(1, m.row, m.column);
-            return;
-        }
-        if (m.grid)
-            m.grid->GotoCell(m.row, m.column);
-        auto* control = static_cast<QWidget*>(m.control);
-        if (control) {
-            control->setFocus();
-            if (m.click)
-                if (auto* button = qobject_cast<QAbstractButton*>(control))
-                    button->click();
-        }
-        main->update();
-        // The closing check window gives the focus back to where it was taken from (the position
-        // list): the field is focused once that has happened, so that typing goes into it.
-        QWidget* target = control ? control : static_cast<QWidget*>(m.grid);
-        if (target)
-            QTimer::singleShot(0, target, [target] {
-                target->window()->activateWindow();
-                target->setFocus(Qt::OtherFocusReason);
-            });
+    SetJumpToInputHandler([](CPlauMessageList& list, const CPlauMessage& message) {
+        // The jump follows the run it ends: the calculation returns first (the window says how it
+        // ended), then the field is reached, with what the jump opens (the load dialog) no longer
+        // inside the calculation.
+        CMainDlgBase* owner = list.mainDlg;
+        CQORTabCtrl* tabCtrl = list.tabCtrl;
+        QTimer::singleShot(0, static_cast<QDialog*>(owner), [owner, tabCtrl, message] { JumpNow(owner, tabCtrl, message); });
     });
 }
 

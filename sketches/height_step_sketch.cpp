@@ -3,6 +3,7 @@
 // the position's results when they are those of the input shown, and calculate otherwise.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "host/last_data.h"
 #include "base/units.h"
@@ -16,6 +17,33 @@
 
 namespace {
 
+// The last calculation a sketch ran for its drift: the input it was run for and the results it gave
+// (none when its check was declined). The sketch is drawn again and again for the same input (each
+// page stored, each view switched); the check the calculation shows is asked once for an input, and
+// the answer stands until the input changes.
+struct SketchRun
+{
+    QVDOM_HDOC doc = 0;
+    std::string input;
+    CKeptElement result, results;
+};
+
+SketchRun& LastSketchRun()
+{
+    static SketchRun run;
+    return run;
+}
+
+std::string InputPrint(QVDOM_HELEM root)
+{
+    unsigned char digest[16] = {};
+    QVDOM_GetFingerPrint(QVDOM_FindFirstChild(root, "input"), digest);
+    // The combination norm stands beside the input and is checked with it.
+    const QVDOM_HELEM info = QVDOM_FindFirstChild(root, "info");
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest) + "/" +
+           std::to_string(info ? QVDOM_GetInt(info, "lknorm") : 0);
+}
+
 // The drift of the input shown, then the record. Within the document's own calculation run (a sketch
 // drawn for its output) the results are fresh. Otherwise a look must change nothing in the position:
 // its stored results serve when they are of this input; when they are not, it is calculated and
@@ -27,8 +55,27 @@ void FillHeightStep(CLastData& data, HeightStepSketchData& d, HeightStepOutline&
     if (data.m_runGuard == 0 && root) {
         const CKeptDocument kept(doc);
         data.WriteDocument(doc);
-        if (data.IsRecalcNeeded())
-            data.Calculate(false, false);
+        if (data.IsRecalcNeeded()) {
+            SketchRun& last = LastSketchRun();
+            const std::string input = InputPrint(root);
+            if (last.doc == doc && last.input == input) {
+                // Calculated for this input before: its results again, without asking again.
+                if (!last.result.IsEmpty() || !last.results.IsEmpty()) {
+                    last.result.WriteTo(root, "result");
+                    last.results.WriteTo(root, "results");
+                }
+            } else {
+                const CBaseData::CCalcOutcome outcome = data.Calculate(false, false);
+                last.doc = doc;
+                last.input = input;
+                last.result.Clear();
+                last.results.Clear();
+                if (outcome.bInputOk && !outcome.bCancelled) {
+                    last.result.ReadFrom(root, "result");
+                    last.results.ReadFrom(root, "results");
+                }
+            }
+        }
         data.m_loadResults.ReadLoadResults(root);
         kept.Restore();
     } else {

@@ -698,6 +698,10 @@ void CQORGridCtrl::GotoCell(int row, int col)
     if (row != -1 && col != -1)
         EnsureVisible(row, col);
     SetFocusCell(row, col);
+    // The cell was chosen: the grid's focus, when it comes later (its window activated), keeps it
+    // instead of entering at the first cell.
+    if (row != -1 && col != -1)
+        focusActive_ = true;
     OnCellSelecting(row, col);
     RedrawCell(row, col);
 }

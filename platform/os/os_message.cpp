@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -205,7 +206,18 @@ int QorMessageBox(const std::string& text, const std::string& caption, unsigned 
 
 int QorRunModal(QDialog* dialog)
 {
-    return Current().RunModal(dialog);
+    // The window the dialog was opened from takes the keys again once it is closed, with the focus
+    // where it was: where no window manager hands the activation back, the next key (F9) would
+    // otherwise only activate the window.
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int answer = Current().RunModal(dialog);
+    if (active && active->isVisible() && !QApplication::activeModalWidget() && QApplication::activeWindow() != active) {
+        active->activateWindow();
+        if (focus && focus->isVisible() && focus->isEnabled() && focus->window() == active)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return answer;
 }
 
 QorMessageHandler* QorSetMessageHandler(QorMessageHandler* handler)

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -154,6 +156,29 @@ std::string TakeoverSource(QVDOM_HDOC doc, size_t index)
     return index < takeovers.size() ? takeovers[index].position : std::string();
 }
 
+// Counts a step of the window that no check of the shown position may enter; a check that was due
+// belongs to what was shown before the step, so it is dropped.
+class BusyStep
+{
+public:
+    BusyStep(int& depth, QTimer* check) : depth_(depth), check_(check)
+    {
+        ++depth_;
+        check_->stop();
+    }
+    ~BusyStep()
+    {
+        --depth_;
+        check_->stop();
+    }
+    BusyStep(const BusyStep&) = delete;
+    BusyStep& operator=(const BusyStep&) = delete;
+
+private:
+    int& depth_;
+    QTimer* check_;
+};
+
 }  // namespace
 
 std::string HostWindow::DataPrint(QVDOM_HDOC doc)
@@ -283,6 +308,7 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     RestoreLayout();
 
     modifiedCheck_ = new QTimer(this);
+    modifiedCheck_->setObjectName("modifiedCheck");
     modifiedCheck_->setSingleShot(true);
     modifiedCheck_->setInterval(400);
     connect(modifiedCheck_, &QTimer::timeout, this, [this] { UpdateModifiedMark(); });
@@ -411,6 +437,8 @@ void HostWindow::UpdateTitle()
 
 void HostWindow::UpdateModifiedMark()
 {
+    if (busy_ > 0)
+        return;
     // Never while a dialog runs (the module's own, or a question inside a calculation): the module
     // is in the middle of something, and its data are not to be asked for until it is done.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
@@ -459,7 +487,7 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
     case QEvent::FocusOut:
-        if (doc_ && watched->isWidgetType()) {
+        if (doc_ && busy_ == 0 && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             if ((inputDlg_ && inputDlg_->isAncestorOf(widget)) || (previewDlg_ && previewDlg_->isAncestorOf(widget)))
                 modifiedCheck_->start();
@@ -573,6 +601,7 @@ void HostWindow::CloseDocument()
 {
     if (!doc_)
         return;
+    const BusyStep step(busy_, modifiedCheck_);
     if (inputDlg_)
         module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", 0}});
     // The tips spoke of the position's pages, which are gone with it.
@@ -628,6 +657,8 @@ bool HostWindow::OpenPosition(const std::string& fileName)
                       "Position öffnen", MB_OK | MB_ICONWARNING);
         return false;
     }
+    // From here the switch is one step: no check of the last position's or this one's enters it.
+    const BusyStep step(busy_, modifiedCheck_);
     CloseDocument();
     doc_ = doc;
     path_ = path;
@@ -865,6 +896,7 @@ bool HostWindow::Calculate()
     // The calculation saves the position: a file changed elsewhere is settled first.
     if (SettleChangedFile() == Settled::Stop)
         return false;
+    std::optional<BusyStep> step(std::in_place, busy_, modifiedCheck_);
     module_.Call("GetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
     std::string output = path_;
     output.replace(output.size() - 4, 4, ".rtf");
@@ -902,6 +934,7 @@ bool HostWindow::Calculate()
         QVDOM_CloseDoc(before);
         status_->setText(Q("Nicht gerechnet: " + FileName(path_) +
                            " – Position und Ausgabe sind unverändert."));
+        step.reset();
         UpdateModifiedMark();
         return false;
     }

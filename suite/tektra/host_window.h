@@ -141,6 +141,10 @@ private:
     QSplitter* lower_ = nullptr;
     QScrollArea* inputScroll_ = nullptr;
     QTimer* modifiedCheck_ = nullptr;
+    // Above 0 while the window hands a document to the module or takes it back (opening, closing,
+    // calculating): asking the module for its data then would catch it halfway, its pages partly
+    // of the last position.
+    int busy_ = 0;
     bool previewBelow_ = false;
     bool previewBelowChosen_ = false;  // the user's choice; the window may be too narrow for the other
     QAction* previewBelowAction_ = nullptr;

@@ -107,8 +107,8 @@ TEST_F(EditorWindow, PageTypedCalculatedStoredAndReadBackKeepsItsFormulas)
 }
 
 // A page read and handed back without an edit is the text it was read from, byte for byte, though
-// the window shows it calculated and writes it in a form of its own (the position would otherwise
-// change by being looked at); a position without a page gets none. An edit is stored.
+// the window writes it in a form of its own (the position would otherwise change by being looked
+// at); it shows the numbers as stored. A position without a page gets none. An edit is stored.
 TEST_F(EditorWindow, APageLookedAtIsHandedBackAsItWasRead)
 {
     // As a calculation without a window stores it: the result with a point, a header of its own.
@@ -117,7 +117,7 @@ TEST_F(EditorWindow, APageLookedAtIsHandedBackAsItWasRead)
     doc.m_iPRA.rtfText.SetText(stored);
     doc.m_iPRA.isEmpty = 0;
     auto w = Open();
-    EXPECT_TRUE(Plain(*w).contains("b = 2*3 = 6,00")) << Plain(*w).toStdString();
+    EXPECT_TRUE(Plain(*w).contains("b = 2*3 = 6.00")) << Plain(*w).toStdString();
     ASSERT_TRUE(w->ExchangeData(true));
     EXPECT_EQ(doc.m_iPRA.rtfText.Text(), stored);
     EXPECT_EQ(doc.m_iPRA.isEmpty, 0);
@@ -817,7 +817,8 @@ TEST_F(EditorWindow, AFormattedPageKeepsWhatTheEditorDoesNotShow)
 // the edit before them; Ctrl+Y brings both back.
 TEST_F(EditorWindow, UndoAfterF9RestoresTheTextBeforeTheEdit)
 {
-    doc.m_iPRA.rtfText.SetText(FormulaPage({{"a = 2", true}, {"b = a*3 = 0.00", true}}));
+    // As stored after a calculation: the page opens with the numbers it holds.
+    doc.m_iPRA.rtfText.SetText(FormulaPage({{"a = 2", true}, {"b = a*3 = 6,00", true}}));
     doc.m_iPRA.isEmpty = 0;
     auto w = Open();
     const QString read = Plain(*w);

@@ -528,6 +528,8 @@ TEST(InputChecks, AMessageLeadsToItsCell)
     const CPlauCtrlV2::CPlauMessage m = list.messages[0];
     EXPECT_EQ(m.grid, w.main->GetGrid(CLastGrid::Wind05));
     list.JumpToInput(m);
+    // The jump follows the run it ends.
+    QApplication::processEvents();
     EXPECT_EQ(w.main->Tabs()->GetCurSelId(), CLastDlg::kTabWind);
     int row = -1, col = -1;
     ASSERT_TRUE(m.grid->GetFocusCell(&row, &col));
@@ -563,6 +565,7 @@ TEST(InputChecks, ASiteValueBelowTheStandardsLeadsToTheLoadDialogWhichOffersTheS
         return IDOK;
     });
     list.JumpToInput(m);
+    QApplication::processEvents();
     EXPECT_EQ(focusRow, CLastWindLastGrid01::kSk);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_TRUE(Contains(messages.Messages()[0].text, "Den Wert der Norm übernehmen?"));

@@ -1,5 +1,6 @@
 // The pages of the input dialog on their own: control page, single component, results, the
 // variable definitions and the plausibility dialog.
+#include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
@@ -414,6 +415,8 @@ TEST(PlauDlg, AJumpSelectsTheTabAndTheCell)
     CQORGridCtrl* grid = w.main->GetGrid(CLastGrid::EinzelBtl);
     list.AddMessage(CPlauCtrlV2::kError, "e1 ist 0", 3, grid, 5, 1);
     list.JumpToInput(list.messages[0]);
+    // The jump follows the run it ends.
+    QApplication::processEvents();
     EXPECT_EQ(w.main->Tabs()->GetCurSelId(), 3);
     int row = -1, col = -1;
     EXPECT_TRUE(grid->GetFocusCell(&row, &col));
@@ -526,7 +529,10 @@ TEST(VarDefGrid, TheFormulaDocumentIsEditedInThePageWhileItIsThePreText)
     EXPECT_FALSE(page.Grid()->isVisible());
     EXPECT_TRUE(page.FormulaEditor()->isVisible());
     EXPECT_EQ(page.FormulaEditor()->geometry(), page.rect());
-    // Loaded and calculated; stored back with the page.
+    // Shown as stored, calculated on F9; stored back with the page.
+    EXPECT_TRUE(page.FormulaEditor()->Edit().toPlainText().startsWith("h = 2,0 * 3 = 0.00"))
+        << page.FormulaEditor()->Edit().toPlainText().toStdString();
+    page.FormulaEditor()->CalculateDocument();
     EXPECT_TRUE(page.FormulaEditor()->Edit().toPlainText().startsWith("h = 2,0 * 3 = 6,00"))
         << page.FormulaEditor()->Edit().toPlainText().toStdString();
     page.FormulaEditor()->Edit().moveCursor(QTextCursor::End);
