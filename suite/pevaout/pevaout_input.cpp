@@ -281,13 +281,18 @@ void HeightStepRows(const pevacalc::PositionInput& in, const pevacalc::HeightSte
         const double upper = mu1.ok() ? mu1.value() : 0.0;
         rows->push_back({"μ_1(α_1 = " + Number(in.al1, 1) + "°) des oberen Daches", Number(upper, 3), "-",
                          "EN 1991-1-3, 5.3.2, Tab. 5.2"});
-        rows->push_back({"oberes Dach als Satteldach, First in der Mitte: zur Stufe geneigte Dachfläche b_s = "
-                         "b_1 / 2 = " + Number(in.breite1, 2) + " / 2",
+        // No input gives the upper roof's form: the calculation takes a duo-pitch roof with its ridge in
+        // the middle, and the page says so with what a mono-pitch roof falling towards the step would give.
+        rows->push_back({"Annahme (keine Eingabe): oberes Dach als Satteldach, First in der Mitte; zur Stufe geneigte "
+                         "Dachfläche b_s = b_1 / 2 = " + Number(in.breite1, 2) + " / 2",
                          Number(d.slidingWidth, 2), "m", clause});
         rows->push_back({"μ_s: 50 % der Last der zur Stufe geneigten Dachfläche, 0,5 · μ_1(α_1) · s · b_s, als Dreieck "
                          "über l_s (½ · μ_s · s · l_s): μ_s = μ_1(α_1) · b_s / l_s = " +
                              Number(upper, 3) + " · " + Number(d.slidingWidth, 2) + " / " + Number(d.ls, 2),
                          Number(d.muS, 3), "-", clause + ", Bild 5.7"});
+        rows->push_back({"nicht angesetzt: fällt das obere Dach als Pultdach zur Stufe, ist b_s = b_1 und μ_s doppelt "
+                         "so groß; dann gesondert nachzuweisen",
+                         "-", "-", clause + ", Bild 5.7"});
     }
     const std::string depth = annex ? "γ · h / s_k − μ_s" : "γ · h / s_k";
     rows->push_back({"μ_w aus den Breiten = (b_1 + b_2) / (2h) = (" + Number(in.breite1, 2) + " + " +

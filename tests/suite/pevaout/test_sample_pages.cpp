@@ -128,6 +128,9 @@ const std::vector<Expect> kExpected = {
      {"Dachneigung oberes Dach α1 38,0 °", "Dachneigung unteres Dach α2 8,0 °", "Einwirkung 1: Eigengewicht",
       // Only the upper duo-pitch roof's slope towards the step drains onto the lower roof.
       "zur Stufe geneigte Dachfläche bs =", "b1 / 2 = 12,00 / 2", "6,00",
+      // No input gives the upper roof's form: the assumption is printed as one, with what it leaves out.
+      "Annahme (keine Eingabe): oberes Dach als Satteldach, First in der Mitte",
+      "fällt das obere Dach als Pultdach zur Stufe, ist bs = b1 und μs doppelt so groß",
       "μs = μ1(α1) · bs / ls = 0,587 · 6,00 /", "0,629", "μw aus den Breiten = (b1 + b2) / (2h) =", "3,214",
       "μw angesetzt = 2,4 − μs; Obergrenze von μ2", "1,771", "μ2 = μs + μw = 2,4 (Obergrenze",
       "berechnet: sa = μ2 · Ce · Ct · sk", "2,136", "ls = 2h = 2 · 2,80 m, 5 m ≤ ls ≤ 15 m",
