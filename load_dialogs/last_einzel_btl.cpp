@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 
+#include "host/component_place.h"
 #include "host/last_data.h"
 #include "base/numtext.h"
 #include "host/position_codes.h"
@@ -69,6 +70,8 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
     } else {
         options = {kLastEinzelBtlTexts("parallel zur Dachbreite"), kLastEinzelBtlTexts("senkrecht zur Dachbreite"), kLastEinzelBtlTexts("Einzelstütze")};
     }
+    SetCellText(kDist1, 0, kLastEinzelBtlTexts(ComponentDistanceName(s, e.Dir, e.Pos, false) + " ="));
+    SetCellText(kDist2, 0, kLastEinzelBtlTexts(ComponentDistanceName(s, e.Dir, e.Pos, true) + " ="));
     SetCellText(kE1, 0, kLastEinzelBtlTexts(e1.c_str()));
     SetCellText(kE2, 0, kLastEinzelBtlTexts(e2.c_str()));
     SetCellText(kE3, 0, kLastEinzelBtlTexts(e3.c_str()));

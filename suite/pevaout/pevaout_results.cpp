@@ -7,6 +7,7 @@
 
 #include "base/numtext.h"
 #include "host/combination_norm_family.h"
+#include "host/component_place.h"
 #include "host/last_results.h"
 #include "host/position_codes.h"
 #include "host/site_values.h"
@@ -417,9 +418,9 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
     if (wall)
         rows.push_back({"Lage in Wand", pos == 0 ? "Luvseite" : pos == 1 ? "Leeseite" : "Seitenwand", ""});
     if (!(system == kSystemHeightStep && dir == 0))
-        rows.push_back({"Lage des Einzelbauteils a1", Number(Num(btl, "Dist1"), 2), "m"});
+        rows.push_back({ComponentDistanceName(system, dir, pos, false), Number(Num(btl, "Dist1"), 2), "m"});
     if (flat && dir == 2)
-        rows.push_back({"Lage des Einzelbauteils a2", Number(Num(btl, "Dist2"), 2), "m"});
+        rows.push_back({ComponentDistanceName(system, dir, pos, true), Number(Num(btl, "Dist2"), 2), "m"});
     const bool upDown = wall && dir != 0, frontBack = flat && dir == 0;
     rows.push_back({upDown ? "Einflussbreite unten e1" : frontBack ? "Einflussbreite vorne e1" : "Einflussbreite links e1",
                     Number(Num(btl, "WidthE1"), 2), "m"});

@@ -100,7 +100,7 @@ const std::vector<Expect> kExpected = {
       "Zeile ψ / γ", "ψ: Schnee- und", "γ: Ständige",
       "Einzelbauteil", "senkrecht zur Gebäudelänge", "0,00 18,00 3,750 3,750", "0,00 5,00 8,000 3,560",
       "5,00 13,00 3,560 3,560", "Schnee mit Schneesack an der gegenüberliegenden Attika", "0,00 13,00 3,560 3,560",
-      "13,00 5,00 3,560 8,000"},
+      "13,00 5,00 3,560 8,000", "Lage des Einzelbauteils a1 von der Giebelseite entlang der Gebäudelänge 15,00 m"},
      // Loads of each action (ticked here), a zone plan per wind case, the member's curves.
      10, {"cpe = -1,80", "w = -1,17 kN/m²", "e = 15,00 m", "Biegemoment [kNm]"}, {}, {"plotLast"},
      // A beam across the whole width of 18 m (the roof beams span 6 m), band 5 m. By hand: roofing
@@ -116,8 +116,10 @@ const std::vector<Expect> kExpected = {
       // The underside of each overhang with the wall zone below it and that zone's c_pe.
       "cpe des Wandbereichs unter der Traufe (EN 1991-1-4, 7.2.1(3), Bild 7.3; DIN EN 1991-1-4/NA, Tab. NA.1)",
       "Bauteil xa [m] l [m] Wandbereich cpe q [kN/m]", "Sparren links 0,00 0,60 D 1,00 -0,800",
-      "Sparren rechts 0,00 0,60 E -0,50 0,400", "ψ: Windlasten;"},
-     14, {"Querkraft [kN]"}, {}, {"plotLast"}},
+      "Sparren rechts 0,00 0,60 E -0,50 0,400", "ψ: Windlasten;",
+      // The purlin's place with its reference, not only in the sketch pages later.
+      "Lage des Einzelbauteils a1 waagerecht vom linken Traufauflager 3,00 m"},
+     14, {"Querkraft [kN]"}, {}, {"plotLast"}, {}, {"Lage des Einzelbauteils a1 3,00"}},
     {"Pos03_Pultdach",
      {"μ1 (α = 8,0°)", "Sparren", "Tab. 7.3a/b", "Lasteinzugsbreite 1,00 m", "Dachhöhe 0,84 m",
       "Gebäudehöhe hw (obere Traufe)", "7.2.4, Bild 7.7"},
