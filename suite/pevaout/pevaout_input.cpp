@@ -13,6 +13,7 @@
 #include "host/position_codes.h"
 #include "host/roof_pitch_check.h"
 #include "host/site_values.h"
+#include "host/soil_kinds.h"
 #include "sketches/output_pictures.h"
 #include "suite/pevacalc/core/snow.h"
 #include "suite/pevacalc/core/wind.h"
@@ -548,14 +549,26 @@ void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm)
     // The soil as the calculation takes it: the kind from the table, or with values typed by hand
     // the designation typed with them.
     const std::string soil = SoilNameOf(v);
+    // A soil of the table named beside values that are not its own (a stored index whose values were
+    // changed): the name would vouch for values it does not have, so the values stand as entered.
+    const SoilKind* named = nullptr;
+    for (const SoilKind& k : kSoilKinds)
+        if (soil == k.name)
+            named = &k;
+    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9; };
+    const bool entered = named && !(same(v.gamma, named->gamma) && same(v.gammaPrime, named->gammaPrime) &&
+                                    same(v.phi, named->phi) && same(v.c, named->c));
+    const std::string mark = entered ? " (eingegeben)" : "";
     std::vector<std::vector<std::string>> rows;
-    if (!soil.empty())
+    if (entered)
+        rows.push_back({"Boden", "Kennwerte eingegeben, nicht die der Bodenart „" + soil + "“", ""});
+    else if (!soil.empty())
         rows.push_back({"Boden", soil, ""});
     const std::vector<std::vector<std::string>> values = {
-        {"Wichte des Bodens γ", Number(Num(earth, "gammaE"), 2), "kN/m³"},
-        {"Wichte unter Auftrieb γ'", Number(Num(earth, "gammaA"), 2), "kN/m³"},
-        {"Reibungswinkel φ", Number(Num(earth, "phi"), 1), "°"},
-        {"Kohäsion c", Number(Num(earth, "c"), 2), "kN/m²"},
+        {"Wichte des Bodens γ" + mark, Number(Num(earth, "gammaE"), 2), "kN/m³"},
+        {"Wichte unter Auftrieb γ'" + mark, Number(Num(earth, "gammaA"), 2), "kN/m³"},
+        {"Reibungswinkel φ" + mark, Number(Num(earth, "phi"), 1), "°"},
+        {"Kohäsion c" + mark, Number(Num(earth, "c"), 2), "kN/m²"},
         {"Wandneigung α", Number(Num(earth, "alpha"), 1), "°"},
         {"Geländeneigung β", Number(Num(earth, "beta"), 1), "°"},
         {"Wandreibungswinkel δ", Number(Num(earth, "delta"), 1), "°"},
