@@ -573,7 +573,7 @@ void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm)
         {"Geländeneigung β", Number(Num(earth, "beta"), 1), "°"},
         {"Wandreibungswinkel δ", Number(Num(earth, "delta"), 1), "°"},
         {"Höhe des Erdreichs h_E", Number(Num(earth, "hE"), 2), "m"},
-        {"Höhe des Grundwassers h_W", Number(Num(earth, "hW"), 2), "m"},
+        {"Höhe des Grundwassers h_W über dem Wandfuß", Number(Num(earth, "hW"), 2), "m"},
         {"Ständige Auflast g", Number(Num(earth, "gv"), 2), "kN/m²"},
         {"Veränderliche Auflast q", Number(Num(earth, "qv"), 2), "kN/m²"}};
     rows.insert(rows.end(), values.begin(), values.end());

@@ -330,9 +330,12 @@ void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results)
             continue;
         p.Label(ActionTitle(g.action, g.actionText) + ClassSuffix(ClassOfAction(g.actionText, {}, 0.0)));
         const std::vector<outputpictures::EarthPressureStretch> stretches = outputpictures::MergeEarthPressureLoads(g.loads1);
+        // Each surcharge is drawn with the action it causes alone: the soil's and the water's own
+        // pressure carry none.
+        const double gv = g.actionText.find("ständiger Auflast") != std::string::npos ? in.gv : 0.0;
+        const double qv = g.actionText.find("veränderlicher Auflast") != std::string::npos ? in.qv : 0.0;
         p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
-            outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, stretches,
-                                                    textFactor);
+            outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, gv, qv, stretches, textFactor);
         }));
     }
 }

@@ -254,8 +254,8 @@ TEST(EarthPressureSketch, ValuesAndSwitchesReachThePainter)
         EXPECT_EQ(ids, c.ids);
         EXPECT_TRUE(HasText(calls, "Erddrücke"));
         EXPECT_TRUE(AllFinite(calls));
-        EXPECT_EQ(HasText(calls, "3,00 m"), c.hE > 0 && c.dims);
-        EXPECT_EQ(HasText(calls, "1,00 m"), c.dims != 0);
+        EXPECT_EQ(HasText(calls, "hE = 3,00 m"), c.hE > 0 && c.dims);
+        EXPECT_EQ(HasText(calls, "hW = 1,00 m"), c.dims != 0) << "the water table named, measured from the foot";
         EXPECT_TRUE(k.plot3D.calls.empty());
 
         Recorders k3(d);

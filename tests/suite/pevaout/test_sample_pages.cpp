@@ -81,7 +81,33 @@ struct Expect {
     std::vector<std::pair<const char*, double>> component = {};
     // Texts of the old output that must be gone.
     std::vector<const char*> absent = {};
+    // A text that the pictures of a stretch of the RTF (from the first text to the second, empty: the
+    // end) show, or must not show.
+    struct SectionText {
+        const char* from;
+        const char* to;
+        const char* text;
+        bool shown;
+    };
+    std::vector<SectionText> sectionTexts = {};
 };
+
+// Whether a picture embedded in the stretch of `rtf` from `from` to `to` shows `label` as one text.
+bool PictureInSectionShows(const std::string& rtf, const char* from, const char* to, const std::string& label)
+{
+    const size_t begin = rtf.find(from);
+    const size_t end = *to ? rtf.find(to, begin == std::string::npos ? 0 : begin) : rtf.size();
+    if (begin == std::string::npos || end == std::string::npos)
+        return false;
+    for (const outputtest::EmbeddedMetafile& m : outputtest::EmbeddedMetafiles(rtf.substr(begin, end - begin))) {
+        const auto info = graph::ReadEmf(reinterpret_cast<const std::uint8_t*>(m.bytes.data()), m.bytes.size(), nullptr);
+        if (info)
+            for (const std::u16string& t : info->texts)
+                if (outputtest::Utf8(t) == label)
+                    return true;
+    }
+    return false;
+}
 
 // What each position's printed text must hold: the page line, and the lines that make its loads
 // traceable to the standard, plus what each fault of the old output looked like mended.
@@ -151,10 +177,17 @@ const std::vector<Expect> kExpected = {
       "Kach = 2 · cos(α − β) ·",
       "Erddruck aus Boden (ständig, KLED ständig)", "Wandreibungswinkel δ 21,67 °", "Eav = Eah · tan(α + δ)",
       "ψ: Sonstige",
-      "Hebelarm von Eah über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60"},
+      "Hebelarm von Eah über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60",
+      "Höhe des Grundwassers hW über dem Wandfuß 1,20 m"},
      // The sum at the key points, and each action on its own.
      4, {}, {{"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:"}, {"Einwirkung 2: Erddruck aus ver", "Einwirkung 3:"},
-             {"Einwirkung 3: Wasserdruck", ""}}},
+             {"Einwirkung 3: Wasserdruck", ""}},
+     {}, {}, {},
+     // The surcharge only with the action it causes; the water table's height named where it is drawn.
+     {{"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:", "5,00 kN/m²", false},
+      {"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:", "hW = 1,20 m", true},
+      {"Einwirkung 2: Erddruck aus ver", "Einwirkung 3:", "5,00 kN/m²", true},
+      {"Einwirkung 3: Wasserdruck", "", "5,00 kN/m²", false}}},
     {"Pos08_Giebelwand_Auflagerlast",
      {"x vom Wandfuß aufwärts",
       "Annahme: die Gebäudetiefe quer zum Wind ist nicht angegeben; angesetzt b ≥ 2h, also e = 2h = 2 · 7,50 m = 15,00 m"},
@@ -291,6 +324,9 @@ TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
             ASSERT_NE(end, std::string::npos) << to;
             EXPECT_LT(text.find("\\emfblip", begin), end) << "a picture between " << from << " and " << to;
         }
+        for (const Expect::SectionText& t : e.sectionTexts)
+            EXPECT_EQ(PictureInSectionShows(text, t.from, t.to, t.text), t.shown)
+                << "\"" << t.text << "\" in a picture between " << t.from << " and " << t.to;
         rtfs.push_back(rtf.string());
     }
     dlclose(outLib);
