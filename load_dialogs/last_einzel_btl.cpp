@@ -86,7 +86,7 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
     ShowRow(kDir, calc);
     ShowRow(kPos, calc && s == kSystemWall);
     ShowRow(kDist1, calc && !(s == kSystemHeightStep && e.Dir == 0));
-    ShowRow(kDist2, calc && s != kSystemHeightStep && e.Dir == 2);
+    ShowRow(kDist2, calc && IsFlatRoof(s) && e.Dir == 2);  // only the flat roof's column has a2
     ShowRow(kE1, calc);
     ShowRow(kE2, calc);
     ShowRow(kE3, calc && e.Dir == 2);

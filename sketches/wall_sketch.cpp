@@ -254,14 +254,15 @@ void DrawWall2D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotv
             p.DrawRect(c, P[13], P[14]);
         } else {
             // A depth nobody entered is not drawn as if it were: the wall and the side walls leaving it,
-            // open behind, and the missing depth said in the plan (a click on it leads to the input).
+            // open behind, and the missing depth said where its dimension would stand (a click on it
+            // leads to the input).
             p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
             p.DrawLine(c, P[13].x, P[13].y, P[14].x, P[13].y);
             p.SetAttributes(c, 0x000000, 2, 0x000000, 3);
             p.DrawLine(c, P[13].x, P[13].y, P[13].x, P[14].y);
             p.DrawLine(c, P[14].x, P[13].y, P[14].x, P[14].y);
-            p.DrawText(c, XY((P[13].x + P[14].x) / 2, (P[13].y + P[14].y) / 2), 0x20,
-                       SketchText("Tiefe d nicht angegeben"), kIdHouseDepth);
+            p.WriteTextRotated(c, 90.0, XY(P[14].x + rows.step + t, P[13].y + 0.5 * t),
+                               SketchText("Tiefe d nicht angegeben"), kIdHouseDepth);
         }
         if (steu.bemassung2d) {
             const double x = P[14].x + rows.step, y = P[13].y - rows.step;

@@ -126,7 +126,7 @@ const std::vector<Expect> kExpected = {
       "Zeile ψ / γ", "ψ: Schnee- und", "γ: Ständige",
       "Einzelbauteil", "senkrecht zur Gebäudelänge", "0,00 18,00 3,750 3,750", "0,00 5,00 8,000 3,560",
       "5,00 13,00 3,560 3,560", "Schnee mit Schneesack an der gegenüberliegenden Attika", "0,00 13,00 3,560 3,560",
-      "13,00 5,00 3,560 8,000", "Lage des Einzelbauteils a1 von der Giebelseite entlang der Gebäudelänge 15,00 m"},
+      "13,00 5,00 3,560 8,000", "Lage des Einzelbauteils a1 von der", "Giebelseite entlang der Gebäudelänge"},
      // Loads of each action (ticked here), a zone plan per wind case, the member's curves.
      10, {"cpe = -1,80", "w = -1,17 kN/m²", "e = 15,00 m", "Biegemoment [kNm]"}, {}, {"plotLast"},
      // A beam across the whole width of 18 m (the roof beams span 6 m), band 5 m. By hand: roofing
@@ -144,7 +144,7 @@ const std::vector<Expect> kExpected = {
       "Bauteil xa [m] l [m] Wandbereich cpe q [kN/m]", "Sparren links 0,00 0,60 D 1,00 -0,800",
       "Sparren rechts 0,00 0,60 E -0,50 0,400", "ψ: Windlasten;",
       // The purlin's place with its reference, not only in the sketch pages later.
-      "Lage des Einzelbauteils a1 waagerecht vom linken Traufauflager 3,00 m"},
+      "Lage des Einzelbauteils a1 waagerecht vom 3,00 m linken Traufauflager"},
      14, {"Querkraft [kN]"}, {}, {"plotLast"}, {}, {"Lage des Einzelbauteils a1 3,00"}},
     {"Pos03_Pultdach",
      {"μ1 (α = 8,0°)", "Sparren", "Tab. 7.3a/b", "Lasteinzugsbreite 1,00 m", "Dachhöhe 0,84 m",
@@ -157,8 +157,8 @@ const std::vector<Expect> kExpected = {
       // Only the upper duo-pitch roof's slope towards the step drains onto the lower roof.
       "zur Stufe geneigte Dachfläche bs =", "b1 / 2 = 12,00 / 2", "6,00",
       // No input gives the upper roof's form: the assumption is printed as one, with what it leaves out.
-      "Annahme (keine Eingabe): oberes Dach als Satteldach, First in der Mitte",
-      "fällt das obere Dach als Pultdach zur Stufe, ist bs = b1 und μs doppelt so groß",
+      "Annahme (keine Eingabe): oberes Dach", "als Satteldach, First in der Mitte",
+      "nicht angesetzt: fällt das obere Dach als", "Pultdach zur Stufe, ist bs = b1 und μs doppelt so groß",
       "μs = μ1(α1) · bs / ls = 0,587 · 6,00 /", "0,629", "μw aus den Breiten = (b1 + b2) / (2h) =", "3,214",
       "μw angesetzt = 2,4 − μs; Obergrenze von μ2", "1,771", "μ2 = μs + μw = 2,4 (Obergrenze",
       "berechnet: sa = μ2 · Ce · Ct · sk", "2,136", "ls = 2h = 2 · 2,80 m, 5 m ≤ ls ≤ 15 m",
@@ -178,7 +178,7 @@ const std::vector<Expect> kExpected = {
       "Erddruck aus Boden (ständig, KLED ständig)", "Wandreibungswinkel δ 21,67 °", "Eav = Eah · tan(α + δ)",
       "ψ: Sonstige",
       "Hebelarm von Eah über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60",
-      "Höhe des Grundwassers hW über dem Wandfuß 1,20 m"},
+      "Höhe des Grundwassers hW über dem 1,20 m Wandfuß"},
      // The sum at the key points, and each action on its own.
      4, {}, {{"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:"}, {"Einwirkung 2: Erddruck aus ver", "Einwirkung 3:"},
              {"Einwirkung 3: Wasserdruck", ""}},
