@@ -262,7 +262,7 @@ void DrawWall2D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotv
             p.DrawLine(c, P[13].x, P[13].y, P[13].x, P[14].y);
             p.DrawLine(c, P[14].x, P[13].y, P[14].x, P[14].y);
             p.WriteTextRotated(c, 90.0, XY(P[14].x + rows.step + t, P[13].y + 0.5 * t),
-                               SketchText("Tiefe d nicht angegeben"), kIdHouseDepth);
+                               SketchText("d nicht angegeben"), kIdHouseDepth);
         }
         if (steu.bemassung2d) {
             const double x = P[14].x + rows.step, y = P[13].y - rows.step;

@@ -172,7 +172,7 @@ TEST(WallSketch2D, APlanWithoutItsDepthStaysOpen)
         Recorders k(d);
         DrawWallSketch2D(d);
         const auto& calls = k.plot2D.calls;
-        EXPECT_EQ(HasText(calls, "Tiefe d nicht angegeben"), depth == 0.0);
+        EXPECT_EQ(HasText(calls, "d nicht angegeben"), depth == 0.0);
         EXPECT_FALSE(HasText(calls, kSketchNoValue));
         EXPECT_EQ(HasText(calls, "8,00 m"), depth > 0.0);
         const std::vector<int> ids = TaggedIds(calls);
