@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 
+#include "host/component_place.h"
 #include "host/last_data.h"
 #include "base/numtext.h"
 #include "host/position_codes.h"
@@ -69,6 +70,8 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
     } else {
         options = {kLastEinzelBtlTexts("parallel zur Dachbreite"), kLastEinzelBtlTexts("senkrecht zur Dachbreite"), kLastEinzelBtlTexts("Einzelstütze")};
     }
+    SetCellText(kDist1, 0, kLastEinzelBtlTexts(ComponentDistanceName(s, e.Dir, e.Pos, false) + " ="));
+    SetCellText(kDist2, 0, kLastEinzelBtlTexts(ComponentDistanceName(s, e.Dir, e.Pos, true) + " ="));
     SetCellText(kE1, 0, kLastEinzelBtlTexts(e1.c_str()));
     SetCellText(kE2, 0, kLastEinzelBtlTexts(e2.c_str()));
     SetCellText(kE3, 0, kLastEinzelBtlTexts(e3.c_str()));
@@ -83,7 +86,7 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
     ShowRow(kDir, calc);
     ShowRow(kPos, calc && s == kSystemWall);
     ShowRow(kDist1, calc && !(s == kSystemHeightStep && e.Dir == 0));
-    ShowRow(kDist2, calc && s != kSystemHeightStep && e.Dir == 2);
+    ShowRow(kDist2, calc && IsFlatRoof(s) && e.Dir == 2);  // only the flat roof's column has a2
     ShowRow(kE1, calc);
     ShowRow(kE2, calc);
     ShowRow(kE3, calc && e.Dir == 2);

@@ -108,8 +108,9 @@ void CSketchPainter::DrawEarthPressure(CPlotvia2D* c, const EarthPressureRecord&
     DrawPolygon(c, {O[0], O[1], O[2], O[3], O[4], O[5]});
     if (dimensions) {
         // Each length beside its line (left of it, read upwards), never struck through by it.
-        DrawDimensionLine(c, D[0].x, D[0].y, D[1].x, D[1].y, Metres(w), ids[1], 0, 1);
-        DrawDimensionLine(c, D[2].x, D[2].y, D[3].x, D[3].y, Metres(h), ids[0], 0, 1);
+        // Named, since the water table's height counts from the foot and not from the terrain.
+        DrawDimensionLine(c, D[0].x, D[0].y, D[1].x, D[1].y, "hW = " + Metres(w), ids[1], 0, 1);
+        DrawDimensionLine(c, D[2].x, D[2].y, D[3].x, D[3].y, "hE = " + Metres(h), ids[0], 0, 1);
         // The slope's label stands in the open above the terrain, beside the wall, at least as large as
         // the dialog writes (the sketch's text shrinks with a small preview); not on the soil.
         const std::string label = FormatReportNumber(beta * 180 / std::numbers::pi, 2) + " °";
@@ -158,8 +159,8 @@ void CSketchPainter::DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, const Ea
         p.DrawPrism3D(c, b.outline, 0, -H);
     }
     if (dimensions) {
-        p.DrawBox3D(c, XYZ(D[0].x, D[0].y, 0), XYZ(D[1].x, D[1].y, 0), Metres(w));
-        p.DrawBox3D(c, XYZ(D[2].x, D[2].y, 0), XYZ(D[3].x, D[3].y, 0), Metres(h));
+        p.DrawBox3D(c, XYZ(D[0].x, D[0].y, 0), XYZ(D[1].x, D[1].y, 0), "hW = " + Metres(w));
+        p.DrawBox3D(c, XYZ(D[2].x, D[2].y, 0), XYZ(D[3].x, D[3].y, 0), "hE = " + Metres(h));
     }
     if (loads) {
         const double r = std::max(g, q);

@@ -533,6 +533,10 @@ void DrawLineLoadLabels(CSketchPainter& p, CPlotvia2D* c, const PlacedResultLoad
             const double u1 = arrowTo(0, v1) + gap, u2 = arrowFrom(length, v2) - gap - w2;
             write(u1, between(u1, w1), l.label1);
             write(u2, between(u2, w2), l.label2);
+        } else if (l.labelPlace == 3) {
+            const double u1 = arrowTo(0, v1) + gap;
+            write(u1, between(u1, w1), l.label1);
+            write(arrowTo(length, v2) + gap, v2, l.label2);
         } else {
             write(arrowFrom(0, v1) - gap - w1, v1, l.label1);
             write(arrowTo(length, v2) + gap, v2, l.label2);
@@ -549,7 +553,7 @@ void DrawLineLoadLabels(CSketchPainter& p, CPlotvia2D* c, const PlacedResultLoad
 }  // namespace
 
 void DrawLabelledLineLoad(CSketchPainter& p, CPlotvia2D* c, XY from, XY to, double ref, double S, double q1, double q2,
-                          const std::string& label1, const std::string& label2, double t)
+                          const std::string& label1, const std::string& label2, double t, int labelPlace)
 {
     if (!c)
         return;
@@ -557,7 +561,8 @@ void DrawLabelledLineLoad(CSketchPainter& p, CPlotvia2D* c, XY from, XY to, doub
     PlacedResultLoad l;
     l.kind = 1, l.start = from, l.end = to, l.v1 = q1, l.v2 = q2, l.label1 = label1, l.label2 = label2;
     const double length = std::hypot(to.x - from.x, to.y - from.y);
-    l.labelPlace = c->GetTextWidth(t, label1) + c->GetTextWidth(t, label2) + 3 * LabelGap(S, t) <= length ? 1 : 2;
+    l.labelPlace = labelPlace >= 0 ? labelPlace
+                   : c->GetTextWidth(t, label1) + c->GetTextWidth(t, label2) + 3 * LabelGap(S, t) <= length ? 1 : 2;
     DrawLineLoadLabels(p, c, l, ref, S, t);
 }
 

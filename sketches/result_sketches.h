@@ -68,8 +68,9 @@ struct PlacedResultLoad
     std::string label1, label2;
     // Where a line load's labels stand when they are measured (LayoutLoadResult with a text height):
     // 0 the painter's own place (one label between the end arrows), 1 each label inside beside its end
-    // arrow, 2 beside the load beyond its ends (a label too wide for the load); `outward` the end
-    // (-1 start, 1 end) a single label stands beyond.
+    // arrow, 2 beside the load beyond its ends (a label too wide for the load), 3 the first inside
+    // beside its end arrow and the second beyond its end (a load that starts at a wall); `outward` the
+    // end (-1 start, 1 end) a single label stands beyond.
     int labelPlace = 0, outward = 1;
     // The line the load stands beside (0 the first member, 1 the second, 2 the projected loads' line)
     // and its own stretch along that line, labels left out.
@@ -81,9 +82,11 @@ struct PlacedResultLoad
 };
 class CSketchPainter;
 // A line load (angle 0) with its two values and their labels beside, never over, the arrows at its
-// ends: between them where both fit, else beyond the ends; t is the text height.
+// ends: between them where both fit, else beyond the ends, or as `labelPlace` (of PlacedResultLoad) says; t
+// is the text height.
 void DrawLabelledLineLoad(CSketchPainter& p, CPlotvia2D* c, XY from, XY to, double ref, double S, double q1, double q2,
-                          const std::string& label1, const std::string& label2, double t);
+                          const std::string& label1, const std::string& label2, double t,
+                          int labelPlace = -1);
 
 struct LoadResultLayout
 {

@@ -249,11 +249,25 @@ void DrawWall2D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotv
         DrawComponentInSection(p, c, e, rows, P);
 
     if (d.rectangularHouse) {
-        p.SetAttributes(c, 0, 0, 0xC0C0C0, 0);
-        p.DrawRect(c, P[13], P[14]);
+        if (d.houseDepthKnown) {
+            p.SetAttributes(c, 0, 0, 0xC0C0C0, 0);
+            p.DrawRect(c, P[13], P[14]);
+        } else {
+            // A depth nobody entered is not drawn as if it were: the wall and the side walls leaving it,
+            // open behind, and the missing depth said where its dimension would stand (a click on it
+            // leads to the input).
+            p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
+            p.DrawLine(c, P[13].x, P[13].y, P[14].x, P[13].y);
+            p.SetAttributes(c, 0x000000, 2, 0x000000, 3);
+            p.DrawLine(c, P[13].x, P[13].y, P[13].x, P[14].y);
+            p.DrawLine(c, P[14].x, P[13].y, P[14].x, P[14].y);
+            p.WriteTextRotated(c, 90.0, XY(P[14].x + rows.step + t, P[13].y + 0.5 * t),
+                               SketchText("d nicht angegeben"), kIdHouseDepth);
+        }
         if (steu.bemassung2d) {
             const double x = P[14].x + rows.step, y = P[13].y - rows.step;
-            DrawDimensionBeside(p, c, XY(x, P[13].y), XY(x, P[14].y), d.lblHouseDepth, kIdHouseDepth, XY(1, 0));
+            if (d.houseDepthKnown)
+                DrawDimensionBeside(p, c, XY(x, P[13].y), XY(x, P[14].y), d.lblHouseDepth, kIdHouseDepth, XY(1, 0));
             DrawDimensionBeside(p, c, XY(P[13].x, y), XY(P[14].x, y), d.lblWallWidth, kIdWallWidth, XY(0, -1));
         }
         if (e.Calc != 0)

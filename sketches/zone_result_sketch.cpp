@@ -357,8 +357,11 @@ void DrawSnowResultPicture(CPlotvia2D* c, double textFactor, const SnowResultFra
     std::vector<CSketchPainter::DrawnLoad> log;
     if (drawn)
         p.RecordLoads(&log);
-    DrawLabelledLineLoad(p, c, from, to, std::max(r.sa, r.se), f.size015, r.sa, r.se, FormatReportNumber(r.sa, 2) + " kN/m²",
-                         FormatReportNumber(r.se, 2) + " kN/m²", t);
+    // The drift stands against the step: its ordinates are drawn on the step's scale, most of its
+    // height, and its first label inside beside the step rather than on the upper building's wall.
+    const double S = std::max(f.size015, 0.75 * (f.p[6].y - f.p[7].y)), ref = std::max(r.sa, r.se);
+    DrawLabelledLineLoad(p, c, from, to, ref, S, r.sa, r.se, FormatReportNumber(r.sa, 2) + " kN/m²",
+                         FormatReportNumber(r.se, 2) + " kN/m²", t, 3);
     p.RecordLoads(nullptr);
     if (drawn)
         for (const CSketchPainter::DrawnLoad& l : log)

@@ -13,6 +13,7 @@
 #include "host/position_codes.h"
 #include "host/roof_pitch_check.h"
 #include "host/site_values.h"
+#include "host/soil_kinds.h"
 #include "sketches/output_pictures.h"
 #include "suite/pevacalc/core/snow.h"
 #include "suite/pevacalc/core/wind.h"
@@ -281,13 +282,18 @@ void HeightStepRows(const pevacalc::PositionInput& in, const pevacalc::HeightSte
         const double upper = mu1.ok() ? mu1.value() : 0.0;
         rows->push_back({"μ_1(α_1 = " + Number(in.al1, 1) + "°) des oberen Daches", Number(upper, 3), "-",
                          "EN 1991-1-3, 5.3.2, Tab. 5.2"});
-        rows->push_back({"oberes Dach als Satteldach, First in der Mitte: zur Stufe geneigte Dachfläche b_s = "
-                         "b_1 / 2 = " + Number(in.breite1, 2) + " / 2",
+        // No input gives the upper roof's form: the calculation takes a duo-pitch roof with its ridge in
+        // the middle, and the page says so with what a mono-pitch roof falling towards the step would give.
+        rows->push_back({"Annahme (keine Eingabe): oberes Dach als Satteldach, First in der Mitte; zur Stufe geneigte "
+                         "Dachfläche b_s = b_1 / 2 = " + Number(in.breite1, 2) + " / 2",
                          Number(d.slidingWidth, 2), "m", clause});
         rows->push_back({"μ_s: 50 % der Last der zur Stufe geneigten Dachfläche, 0,5 · μ_1(α_1) · s · b_s, als Dreieck "
                          "über l_s (½ · μ_s · s · l_s): μ_s = μ_1(α_1) · b_s / l_s = " +
                              Number(upper, 3) + " · " + Number(d.slidingWidth, 2) + " / " + Number(d.ls, 2),
                          Number(d.muS, 3), "-", clause + ", Bild 5.7"});
+        rows->push_back({"nicht angesetzt: fällt das obere Dach als Pultdach zur Stufe, ist b_s = b_1 und μ_s doppelt "
+                         "so groß; dann gesondert nachzuweisen",
+                         "-", "-", clause + ", Bild 5.7"});
     }
     const std::string depth = annex ? "γ · h / s_k − μ_s" : "γ · h / s_k";
     rows->push_back({"μ_w aus den Breiten = (b_1 + b_2) / (2h) = (" + Number(in.breite1, 2) + " + " +
@@ -543,19 +549,31 @@ void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm)
     // The soil as the calculation takes it: the kind from the table, or with values typed by hand
     // the designation typed with them.
     const std::string soil = SoilNameOf(v);
+    // A soil of the table named beside values that are not its own (a stored index whose values were
+    // changed): the name would vouch for values it does not have, so the values stand as entered.
+    const SoilKind* named = nullptr;
+    for (const SoilKind& k : kSoilKinds)
+        if (soil == k.name)
+            named = &k;
+    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9; };
+    const bool entered = named && !(same(v.gamma, named->gamma) && same(v.gammaPrime, named->gammaPrime) &&
+                                    same(v.phi, named->phi) && same(v.c, named->c));
+    const std::string mark = entered ? " (eingegeben)" : "";
     std::vector<std::vector<std::string>> rows;
-    if (!soil.empty())
+    if (entered)
+        rows.push_back({"Boden", "Kennwerte eingegeben, nicht die der Bodenart „" + soil + "“", ""});
+    else if (!soil.empty())
         rows.push_back({"Boden", soil, ""});
     const std::vector<std::vector<std::string>> values = {
-        {"Wichte des Bodens γ", Number(Num(earth, "gammaE"), 2), "kN/m³"},
-        {"Wichte unter Auftrieb γ'", Number(Num(earth, "gammaA"), 2), "kN/m³"},
-        {"Reibungswinkel φ", Number(Num(earth, "phi"), 1), "°"},
-        {"Kohäsion c", Number(Num(earth, "c"), 2), "kN/m²"},
+        {"Wichte des Bodens γ" + mark, Number(Num(earth, "gammaE"), 2), "kN/m³"},
+        {"Wichte unter Auftrieb γ'" + mark, Number(Num(earth, "gammaA"), 2), "kN/m³"},
+        {"Reibungswinkel φ" + mark, Number(Num(earth, "phi"), 1), "°"},
+        {"Kohäsion c" + mark, Number(Num(earth, "c"), 2), "kN/m²"},
         {"Wandneigung α", Number(Num(earth, "alpha"), 1), "°"},
         {"Geländeneigung β", Number(Num(earth, "beta"), 1), "°"},
         {"Wandreibungswinkel δ", Number(Num(earth, "delta"), 1), "°"},
         {"Höhe des Erdreichs h_E", Number(Num(earth, "hE"), 2), "m"},
-        {"Höhe des Grundwassers h_W", Number(Num(earth, "hW"), 2), "m"},
+        {"Höhe des Grundwassers h_W über dem Wandfuß", Number(Num(earth, "hW"), 2), "m"},
         {"Ständige Auflast g", Number(Num(earth, "gv"), 2), "kN/m²"},
         {"Veränderliche Auflast q", Number(Num(earth, "qv"), 2), "kN/m²"}};
     rows.insert(rows.end(), values.begin(), values.end());

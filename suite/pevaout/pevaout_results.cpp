@@ -7,6 +7,7 @@
 
 #include "base/numtext.h"
 #include "host/combination_norm_family.h"
+#include "host/component_place.h"
 #include "host/last_results.h"
 #include "host/position_codes.h"
 #include "host/site_values.h"
@@ -329,9 +330,12 @@ void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results)
             continue;
         p.Label(ActionTitle(g.action, g.actionText) + ClassSuffix(ClassOfAction(g.actionText, {}, 0.0)));
         const std::vector<outputpictures::EarthPressureStretch> stretches = outputpictures::MergeEarthPressureLoads(g.loads1);
+        // Each surcharge is drawn with the action it causes alone: the soil's and the water's own
+        // pressure carry none.
+        const double gv = g.actionText.find("ständiger Auflast") != std::string::npos ? in.gv : 0.0;
+        const double qv = g.actionText.find("veränderlicher Auflast") != std::string::npos ? in.qv : 0.0;
         p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
-            outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, stretches,
-                                                    textFactor);
+            outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, gv, qv, stretches, textFactor);
         }));
     }
 }
@@ -417,9 +421,9 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
     if (wall)
         rows.push_back({"Lage in Wand", pos == 0 ? "Luvseite" : pos == 1 ? "Leeseite" : "Seitenwand", ""});
     if (!(system == kSystemHeightStep && dir == 0))
-        rows.push_back({"Lage des Einzelbauteils a1", Number(Num(btl, "Dist1"), 2), "m"});
+        rows.push_back({ComponentDistanceName(system, dir, pos, false), Number(Num(btl, "Dist1"), 2), "m"});
     if (flat && dir == 2)
-        rows.push_back({"Lage des Einzelbauteils a2", Number(Num(btl, "Dist2"), 2), "m"});
+        rows.push_back({ComponentDistanceName(system, dir, pos, true), Number(Num(btl, "Dist2"), 2), "m"});
     const bool upDown = wall && dir != 0, frontBack = flat && dir == 0;
     rows.push_back({upDown ? "Einflussbreite unten e1" : frontBack ? "Einflussbreite vorne e1" : "Einflussbreite links e1",
                     Number(Num(btl, "WidthE1"), 2), "m"});

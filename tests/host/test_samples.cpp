@@ -206,7 +206,8 @@ void EarthPressureWall(CLastData& d)
 
 // A flat roof with a page of formulas over its variables, printed before its loads. The proof of
 // the purlin reads the position's own values from the variable table: the ground snow load, the dead
-// load, the span and the parapet the loads are calculated with, and the purlins' spacing. It works on
+// load, the span and the parapet the loads are calculated with, and the purlins' spacing e_P (the wind's
+// e keeps the standard's name in the same output). It works on
 // design values, and takes the drift at the parapet for the snow on the purlin at the edge.
 void FlatRoofWithFormulas(CLastData& d)
 {
@@ -214,7 +215,7 @@ void FlatRoofWithFormulas(CLastData& d)
     AddVariable(d, "sk", "Schneelast auf dem Boden", "0.89", "kN/m²", 0);
     AddVariable(d, "g", "Eigengewicht Dach", "0.75", "kN/m²", 0);
     AddVariable(d, "l", "Stützweite der Pfette", "6", "m", 0);
-    AddVariable(d, "e", "Pfettenabstand", "2.5", "m", 0);
+    AddVariable(d, "e_P", "Pfettenabstand", "2.5", "m", 0);
     AddVariable(d, "f_md", "Bemessungswert Biegefestigkeit C24 (kmod 0,9 für Schnee, NKL 1; γM 1,3)", "1.66", "kN/cm²", 0);
     AddVariable(d, "h_A", "Attikahöhe", "0.8", "m", 0);
     AddVariable(d, "gamma_S", "Wichte des Schnees für Verwehungen (DIN EN 1991-1-3, 6.2)", "2", "kN/m³", 0);
@@ -230,8 +231,8 @@ void FlatRoofWithFormulas(CLastData& d)
                                           {"mu_o = @min(gamma_S*h_A/sk; 2) = 0,00 [-]", true},
                                           {"mu_2 = @max(mu_o; 0,8) = 0,00 [-]", true},
                                           {"s = mu_2*sk = 0,00 [kN/m²]", true},
-                                          {"G_d = gamma_G*g*e = 0,00 [kN/m]", true},
-                                          {"Q_d = gamma_Q*s*e = 0,00 [kN/m]", true},
+                                          {"G_d = gamma_G*g*e_P = 0,00 [kN/m]", true},
+                                          {"Q_d = gamma_Q*s*e_P = 0,00 [kN/m]", true},
                                           {"q_d = G_d + Q_d = 0,00 [kN/m]", true},
                                           {"M_d = q_d*l^2/8 = 0,00 [kNm]", true},
                                           {"W_erf = M_d*100/f_md = 0,0 [cm³]", true}}));
@@ -363,15 +364,17 @@ TEST(SampleProject, TheFormulaPageIsPrintedWithItsResults)
     std::ofstream(path, std::ios::binary) << rtf;
     const std::string text = ConvertToText(soffice, folder, path);
     for (const char* line : {"Nachweis der Pfette", "mu_2 = @max(mu_o; 0,8) = 1,80 [-]", "s = mu_2*sk = 1,60 [kN/m²]",
-                             "G_d = gamma_G*g*e = 2,53 [kN/m]", "Q_d = gamma_Q*s*e = 6,00 [kN/m]",
+                             "G_d = gamma_G*g*e_P = 2,53 [kN/m]", "Q_d = gamma_Q*s*e_P = 6,00 [kN/m]",
                              "M_d = q_d*l^2/8 = 38,39 [kNm]", "W_erf = M_d*100/f_md = 2312,7 [cm³]"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     const std::string tablePath = folder.File("Variablen.rtf");
     std::ofstream(tablePath, std::ios::binary) << table;
     const std::string tableText = ConvertToText(soffice, folder, tablePath);
     for (const char* line : {"Gebäudehöhe", "h = 7,50 m", "Schneelast auf dem Boden", "sk = 0,89 kN/m²",
-                             "Stützweite der Pfette", "l = 6,00 m", "Pfettenabstand", "e = 2,50 m"})
+                             "Stützweite der Pfette", "l = 6,00 m", "Pfettenabstand", "e_P = 2,50 m"})
         EXPECT_NE(tableText.find(line), std::string::npos) << line << "\n" << tableText;
+    // The wind's e of the same output is the standard's; the spacing does not share its name.
+    EXPECT_EQ(tableText.find("e = 2,50 m"), std::string::npos) << tableText;
 }
 
 // The proof reads the values of the variable table: its exported values are computed with them in

@@ -349,6 +349,9 @@ TEST(ResultScreens, TheSnowDriftAtTheHeightStep)
     });
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_GT(drawn.front().h1, drawn.front().h2) << "s_a " << h.sa << " over s_e " << h.se;
+    // Drawn on the step's scale: the peak reaches most of the way up the step, not a sliver at its foot.
+    EXPECT_GE(drawn.front().h1, 0.5 * (printed.p[6].y - printed.p[7].y));
+    EXPECT_LT(drawn.front().h1, printed.p[6].y - printed.p[7].y) << "below the upper roof's eaves";
     for (const std::string& f : outputpictures::OrdinatesOutOfScale(drawn))
         ADD_FAILURE() << f;
     CheckPrintedLabels(emf);

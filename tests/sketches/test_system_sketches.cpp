@@ -1,9 +1,11 @@
 // The wall, earth-pressure and height-step sketches: their records and outlines, the dispatch, and
 // the 2D and 3D drawings against the recording fakes, checked by object id and by the calls that
 // matter; the pictures a silent calculation lays beside its output.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,26 @@ TEST(WallSketch2D, ElementsByHouseComponentAndOptions)
     }
 }
 
+// A depth nobody entered is not drawn: the plan stays open behind the wall and says the depth is missing,
+// where a closed square with a dash for its depth would show a house that is not there.
+TEST(WallSketch2D, APlanWithoutItsDepthStaysOpen)
+{
+    for (const double depth : {0.0, 8.0}) {
+        SCOPED_TRACE(depth);
+        CLastData d;
+        Wall(d);
+        d.m_wind.system.windHausT = depth;
+        Recorders k(d);
+        DrawWallSketch2D(d);
+        const auto& calls = k.plot2D.calls;
+        EXPECT_EQ(HasText(calls, "d nicht angegeben"), depth == 0.0);
+        EXPECT_FALSE(HasText(calls, kSketchNoValue));
+        EXPECT_EQ(HasText(calls, "8,00 m"), depth > 0.0);
+        const std::vector<int> ids = TaggedIds(calls);
+        EXPECT_NE(std::find(ids.begin(), ids.end(), 3), ids.end()) << "the depth stays reachable from the sketch";
+    }
+}
+
 TEST(WallSketch2D, GustInThePlanStaysClearOfTheComponentsRows)
 {
     // Column at the wall: the gust moves down one row for each of the distance and the widths that is
@@ -254,8 +276,8 @@ TEST(EarthPressureSketch, ValuesAndSwitchesReachThePainter)
         EXPECT_EQ(ids, c.ids);
         EXPECT_TRUE(HasText(calls, "Erddrücke"));
         EXPECT_TRUE(AllFinite(calls));
-        EXPECT_EQ(HasText(calls, "3,00 m"), c.hE > 0 && c.dims);
-        EXPECT_EQ(HasText(calls, "1,00 m"), c.dims != 0);
+        EXPECT_EQ(HasText(calls, "hE = 3,00 m"), c.hE > 0 && c.dims);
+        EXPECT_EQ(HasText(calls, "hW = 1,00 m"), c.dims != 0) << "the water table named, measured from the foot";
         EXPECT_TRUE(k.plot3D.calls.empty());
 
         Recorders k3(d);

@@ -354,6 +354,25 @@ TEST_F(PevaOutTest, TheSoilIsPrintedAsChosen)
     rtf = Run(doc, dir_ / "Wand.rtf");
     EXPECT_NE(rtf.find("Auff"), std::string::npos);
     EXPECT_EQ(rtf.find("Sand-gleichk"), std::string::npos);
+    // A soil of the table with a value not its own (φ 32,5° where it has 43°): the values stand as
+    // entered, the name only says whose they are not; with its own values the soil is named again.
+    QVDOM_SetInt(earth, "manuell", 0);
+    QVDOM_SetInt(earth, "indexBoden", 2);
+    QVDOM_SetString(earth, "nameBodenCombo", "Kies, sandig, tonig, schluffig");
+    QVDOM_SetDouble(earth, "gammaE", 24.0);
+    QVDOM_SetDouble(earth, "gammaA", 14.5);
+    QVDOM_SetDouble(earth, "c", 0.0);
+    for (const double phi : {32.5, 43.0}) {
+        SCOPED_TRACE(phi);
+        QVDOM_SetDouble(earth, "phi", phi);
+        rtf = Run(doc, dir_ / "Wand.rtf");
+        const bool own = phi == 43.0;
+        EXPECT_EQ(rtf.find("Kennwerte eingegeben, nicht die der Bodenart") != std::string::npos, !own);
+        EXPECT_EQ(rtf.find("(eingegeben)") != std::string::npos, !own);
+        EXPECT_EQ(rtf.find("{" + rtfout::EscapeText("Kies, sandig, tonig, schluffig") + "}\\cell") != std::string::npos,
+                  own);
+        EXPECT_NE(rtf.find(own ? "43,0" : "32,5"), std::string::npos);
+    }
     QVDOM_CloseDoc(doc);
 }
 

@@ -81,7 +81,33 @@ struct Expect {
     std::vector<std::pair<const char*, double>> component = {};
     // Texts of the old output that must be gone.
     std::vector<const char*> absent = {};
+    // A text that the pictures of a stretch of the RTF (from the first text to the second, empty: the
+    // end) show, or must not show.
+    struct SectionText {
+        const char* from;
+        const char* to;
+        const char* text;
+        bool shown;
+    };
+    std::vector<SectionText> sectionTexts = {};
 };
+
+// Whether a picture embedded in the stretch of `rtf` from `from` to `to` shows `label` as one text.
+bool PictureInSectionShows(const std::string& rtf, const char* from, const char* to, const std::string& label)
+{
+    const size_t begin = rtf.find(from);
+    const size_t end = *to ? rtf.find(to, begin == std::string::npos ? 0 : begin) : rtf.size();
+    if (begin == std::string::npos || end == std::string::npos)
+        return false;
+    for (const outputtest::EmbeddedMetafile& m : outputtest::EmbeddedMetafiles(rtf.substr(begin, end - begin))) {
+        const auto info = graph::ReadEmf(reinterpret_cast<const std::uint8_t*>(m.bytes.data()), m.bytes.size(), nullptr);
+        if (info)
+            for (const std::u16string& t : info->texts)
+                if (outputtest::Utf8(t) == label)
+                    return true;
+    }
+    return false;
+}
 
 // What each position's printed text must hold: the page line, and the lines that make its loads
 // traceable to the standard, plus what each fault of the old output looked like mended.
@@ -100,7 +126,7 @@ const std::vector<Expect> kExpected = {
       "Zeile ψ / γ", "ψ: Schnee- und", "γ: Ständige",
       "Einzelbauteil", "senkrecht zur Gebäudelänge", "0,00 18,00 3,750 3,750", "0,00 5,00 8,000 3,560",
       "5,00 13,00 3,560 3,560", "Schnee mit Schneesack an der gegenüberliegenden Attika", "0,00 13,00 3,560 3,560",
-      "13,00 5,00 3,560 8,000"},
+      "13,00 5,00 3,560 8,000", "Lage des Einzelbauteils a1 von der", "Giebelseite entlang der Gebäudelänge"},
      // Loads of each action (ticked here), a zone plan per wind case, the member's curves.
      10, {"cpe = -1,80", "w = -1,17 kN/m²", "e = 15,00 m", "Biegemoment [kNm]"}, {}, {"plotLast"},
      // A beam across the whole width of 18 m (the roof beams span 6 m), band 5 m. By hand: roofing
@@ -116,8 +142,10 @@ const std::vector<Expect> kExpected = {
       // The underside of each overhang with the wall zone below it and that zone's c_pe.
       "cpe des Wandbereichs unter der Traufe (EN 1991-1-4, 7.2.1(3), Bild 7.3; DIN EN 1991-1-4/NA, Tab. NA.1)",
       "Bauteil xa [m] l [m] Wandbereich cpe q [kN/m]", "Sparren links 0,00 0,60 D 1,00 -0,800",
-      "Sparren rechts 0,00 0,60 E -0,50 0,400", "ψ: Windlasten;"},
-     14, {"Querkraft [kN]"}, {}, {"plotLast"}},
+      "Sparren rechts 0,00 0,60 E -0,50 0,400", "ψ: Windlasten;",
+      // The purlin's place with its reference, not only in the sketch pages later.
+      "Lage des Einzelbauteils a1 waagerecht vom 3,00 m linken Traufauflager"},
+     14, {"Querkraft [kN]"}, {}, {"plotLast"}, {}, {"Lage des Einzelbauteils a1 3,00"}},
     {"Pos03_Pultdach",
      {"μ1 (α = 8,0°)", "Sparren", "Tab. 7.3a/b", "Lasteinzugsbreite 1,00 m", "Dachhöhe 0,84 m",
       "Gebäudehöhe hw (obere Traufe)", "7.2.4, Bild 7.7"},
@@ -128,6 +156,9 @@ const std::vector<Expect> kExpected = {
      {"Dachneigung oberes Dach α1 38,0 °", "Dachneigung unteres Dach α2 8,0 °", "Einwirkung 1: Eigengewicht",
       // Only the upper duo-pitch roof's slope towards the step drains onto the lower roof.
       "zur Stufe geneigte Dachfläche bs =", "b1 / 2 = 12,00 / 2", "6,00",
+      // No input gives the upper roof's form: the assumption is printed as one, with what it leaves out.
+      "Annahme (keine Eingabe): oberes Dach", "als Satteldach, First in der Mitte",
+      "nicht angesetzt: fällt das obere Dach als", "Pultdach zur Stufe, ist bs = b1 und μs doppelt so groß",
       "μs = μ1(α1) · bs / ls = 0,587 · 6,00 /", "0,629", "μw aus den Breiten = (b1 + b2) / (2h) =", "3,214",
       "μw angesetzt = 2,4 − μs; Obergrenze von μ2", "1,771", "μ2 = μs + μw = 2,4 (Obergrenze",
       "berechnet: sa = μ2 · Ce · Ct · sk", "2,136", "ls = 2h = 2 · 2,80 m, 5 m ≤ ls ≤ 15 m",
@@ -146,10 +177,17 @@ const std::vector<Expect> kExpected = {
       "Kach = 2 · cos(α − β) ·",
       "Erddruck aus Boden (ständig, KLED ständig)", "Wandreibungswinkel δ 21,67 °", "Eav = Eah · tan(α + δ)",
       "ψ: Sonstige",
-      "Hebelarm von Eah über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60"},
+      "Hebelarm von Eah über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60",
+      "Höhe des Grundwassers hW über dem 1,20 m Wandfuß"},
      // The sum at the key points, and each action on its own.
      4, {}, {{"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:"}, {"Einwirkung 2: Erddruck aus ver", "Einwirkung 3:"},
-             {"Einwirkung 3: Wasserdruck", ""}}},
+             {"Einwirkung 3: Wasserdruck", ""}},
+     {}, {}, {},
+     // The surcharge only with the action it causes; the water table's height named where it is drawn.
+     {{"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:", "5,00 kN/m²", false},
+      {"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:", "hW = 1,20 m", true},
+      {"Einwirkung 2: Erddruck aus ver", "Einwirkung 3:", "5,00 kN/m²", true},
+      {"Einwirkung 3: Wasserdruck", "", "5,00 kN/m²", false}}},
     {"Pos08_Giebelwand_Auflagerlast",
      {"x vom Wandfuß aufwärts",
       "Annahme: die Gebäudetiefe quer zum Wind ist nicht angegeben; angesetzt b ≥ 2h, also e = 2h = 2 · 7,50 m = 15,00 m"},
@@ -286,6 +324,9 @@ TEST(SamplePages, EveryPositionPrintsTraceableLoadsAndRendersItsPages)
             ASSERT_NE(end, std::string::npos) << to;
             EXPECT_LT(text.find("\\emfblip", begin), end) << "a picture between " << from << " and " << to;
         }
+        for (const Expect::SectionText& t : e.sectionTexts)
+            EXPECT_EQ(PictureInSectionShows(text, t.from, t.to, t.text), t.shown)
+                << "\"" << t.text << "\" in a picture between " << t.from << " and " << t.to;
         rtfs.push_back(rtf.string());
     }
     dlclose(outLib);
