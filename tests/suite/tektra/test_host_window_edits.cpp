@@ -1,6 +1,10 @@
 // What the user typed and saved is what the position holds: a number typed over a formula, a save
 // of a position whose loads' source changed, a file changed by another program while it was open.
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTreeWidgetItemIterator>
+
+#include <cstring>
 
 #include "host_window_fixture.h"
 
@@ -106,6 +110,129 @@ std::string CalculatedParts(const std::string& path)
     return parts;
 }
 
+// The beam's exported support reaction (22,5 kN as calculated), changed as a new calculation of it would.
+void ChangeBeamReaction(const std::string& project, double value)
+{
+    const QVDOM_HDOC beam = QVDOM_OpenDoc((project + "/Pos07_Traeger.qvx").c_str());
+    const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(beam), "exports");
+    const QVDOM_HELEM dead = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(exports, "folder"), "folder"), "folder");
+    QVDOM_SetDouble(QVDOM_FindFirstChild(dead, "value"), "val", value);
+    ASSERT_EQ(QVDOM_SaveDoc(beam), 1);
+    QVDOM_CloseDoc(beam);
+}
+
+// Every file of the project folder with its bytes.
+std::map<std::string, std::string> ProjectFiles(const std::string& project)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(project)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// What the results tab shows: every value of every result it lists, one line each, and its note.
+std::string ShownResults(HostWindow& window, QString* note)
+{
+    std::string shown;
+    for (QTreeWidget* tree : window.InputDialog()->findChildren<QTreeWidget*>()) {
+        QWidget* page = tree->parentWidget();
+        if (std::string(page->metaObject()->className()) != "CCommonResultsDlg" || tree->columnCount() != 1 ||
+            !tree->isHeaderHidden())
+            continue;
+        QTreeWidget* list = nullptr;
+        for (QTreeWidget* other : page->findChildren<QTreeWidget*>())
+            if (other != tree)
+                list = other;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            tree->setCurrentItem(*it);
+            for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+                for (int c = 0; c < list->columnCount(); ++c)
+                    shown += list->topLevelItem(i)->text(c).toStdString() + " ";
+                shown += "\n";
+            }
+        }
+        if (note)
+            for (QPlainTextEdit* field : page->findChildren<QPlainTextEdit*>())
+                *note = field->isVisible() ? field->toPlainText() : QString();
+    }
+    return shown;
+}
+
+// The beam's support reaction changed after the wall was calculated: the wall's results tab shows
+// the results it holds, marked as older, and none that nobody calculated; it writes no file.
+TEST_F(HostWindowTest, TheResultsTabOfAStalePositionShowsItsStoredResults)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    const std::string wall = "Pos08_Giebelwand_Auflagerlast.qvx";
+    ASSERT_TRUE(OpenShown(window, wall));
+    CalculateDespiteWarnings(messages, 2);
+    ASSERT_TRUE(window.Calculate());
+    messages.Clear();
+    SelectTab(window.InputDialog(), "Ergebnisse");
+    QString note;
+    const std::string calculated = ShownResults(window, &note);
+    ASSERT_NE(calculated.find("pz "), std::string::npos) << calculated;
+    ASSERT_EQ(calculated.find("30,00 kN"), std::string::npos) << calculated;
+    EXPECT_FALSE(note.contains("älter")) << note.toStdString();
+
+    ChangeBeamReaction(project, 30);
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    ASSERT_TRUE(window.OpenPosition(wall));
+    ASSERT_TRUE(window.OutputAgeNote()->isVisible());
+    const auto before = ProjectFiles(project);
+    SelectTab(window.InputDialog(), "Ergebnisse");
+    EXPECT_EQ(ShownResults(window, &note), calculated);
+    EXPECT_TRUE(note.startsWith("Gespeicherte Ergebnisse der letzten Berechnung: sie sind älter")) << note.toStdString();
+    SaveScreen(&window, "Tektra_Pos08_Ergebnisse_aelter");
+    EXPECT_TRUE(ProjectFiles(project) == before);
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_TRUE(messages.Dialogs().empty()) << "no check: nothing is calculated";
+
+    // F9 takes the new loads over; the tab then shows what it calculated, without the note.
+    CalculateDespiteWarnings(messages, 2);
+    ASSERT_TRUE(window.Calculate());
+    SelectTab(window.InputDialog(), "Schnee- & Windlasten");
+    SelectTab(window.InputDialog(), "Ergebnisse");
+    const std::string recalculated = ShownResults(window, &note);
+    EXPECT_NE(recalculated, calculated);
+    EXPECT_NE(recalculated.find("30,00 kN"), std::string::npos) << recalculated;
+    EXPECT_FALSE(note.contains("älter")) << note.toStdString();
+}
+
+// An edit that was saved makes the results older than the input: the results tab calculates them
+// for the screen, and the pictures and the output of the last calculation stay as they are.
+TEST_F(HostWindowTest, TheResultsTabWritesNoFileOfTheProject)
+{
+    for (const char* position : {"Pos02_Satteldach.qvx", "Pos06_Kellerwand_Erddruck.qvx"}) {
+        SCOPED_TRACE(position);
+        QorScriptedMessages messages;
+        CalculateDespiteWarnings(messages, 3);
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, position));
+        const std::string stem = project + "/" + std::string(position).substr(0, std::strlen(position) - 4);
+        ASSERT_TRUE(window.Calculate());
+        ASSERT_TRUE(fs::exists(stem + "2D.emf"));
+        ASSERT_TRUE(fs::exists(stem + "3D.bmp"));
+        const bool wall = std::string(position).find("Erddruck") != std::string::npos;
+        SelectTab(window.InputDialog(), wall ? "Erddrücke" : "Schnee- & Windlasten");
+        auto [grid, row] = GridRow(window.InputDialog(), wall ? "Wandreibungswinkel" : "Dachneigung");
+        ASSERT_NE(grid, nullptr);
+        TypeIntoCell(grid, row, 2, wall ? "25" : "41");
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(window.IsModified());
+        const auto saved = ProjectFiles(project);
+        SelectTab(window.InputDialog(), "Ergebnisse");
+        EXPECT_FALSE(ShownResults(window, nullptr).empty());
+        for (const auto& [name, bytes] : ProjectFiles(project))
+            EXPECT_TRUE(saved.count(name) && saved.at(name) == bytes) << name << " written by a look at the results";
+        EXPECT_EQ(ProjectFiles(project).size(), saved.size());
+    }
+}
+
 // The beam's support reaction changed after the wall was calculated: a save of the wall stores its
 // edited input, and leaves what the calculation wrote and the note that it is older as they were.
 TEST_F(HostWindowTest, ASaveOfAStalePositionKeepsWhatTheCalculationWrote)
@@ -119,12 +246,7 @@ TEST_F(HostWindowTest, ASaveOfAStalePositionKeepsWhatTheCalculationWrote)
     const std::string calculated = CalculatedParts(wallPath);
     ASSERT_NE(calculated.find("val"), std::string::npos) << "the takeover stored the loads it took: " << calculated;
 
-    const QVDOM_HDOC beam = QVDOM_OpenDoc((project + "/Pos07_Traeger.qvx").c_str());
-    const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(beam), "exports");
-    const QVDOM_HELEM dead = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(exports, "folder"), "folder"), "folder");
-    QVDOM_SetDouble(QVDOM_FindFirstChild(dead, "value"), "val", 30);
-    ASSERT_EQ(QVDOM_SaveDoc(beam), 1);
-    QVDOM_CloseDoc(beam);
+    ChangeBeamReaction(project, 30);
     ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
     ASSERT_TRUE(window.OpenPosition(wall));
     ASSERT_TRUE(window.OutputAgeNote()->isVisible());
