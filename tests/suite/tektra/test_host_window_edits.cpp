@@ -386,3 +386,66 @@ TEST_F(HostWindowTest, NewPositionsCalculateAtOnceAndPrintTheirLoads)
 }
 
 }  // namespace
+
+namespace {
+
+// Pos04's standard switched on "Steuerwerte", the check's remedy for the combination standard then
+// applied, and the check cancelled with its changes discarded: the position keeps its own
+// combination standard, and the calculation prints it.
+TEST_F(HostWindowTest, DiscardingTheCheckTakesItsRemedyBack)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    const std::string name = "Pos04_Hoehensprung.qvx";
+    ASSERT_TRUE(OpenShown(window, name));
+    ASSERT_EQ(QVDOM_GetIntByPath(window.Document(), "info", "lknorm", -1), 4);
+    int fixed = 0;
+    const auto fixThenDiscard = [&](QDialog* d) {
+        d->show();
+        QApplication::processEvents();
+        auto* tree = d->findChild<QTreeWidget*>();
+        for (QTreeWidgetItemIterator it(tree); *it && !fixed; ++it) {
+            tree->setCurrentItem(*it);
+            for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text().startsWith("Norm der Lastnorm übernehmen")) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    ++fixed;
+                    break;
+                }
+        }
+        messages.Answer(IDYES);
+        ClickButton(d, "Abbrechen");
+        return d->isVisible() ? IDOK : IDCANCEL;
+    };
+    for (int i = 0; i < 3; ++i)
+        messages.AnswerDialog(fixThenDiscard);
+    SelectTab(window.InputDialog(), "Steuerwerte");
+    QAbstractButton* din1055 = nullptr;
+    for (QAbstractButton* b : window.InputDialog()->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isCheckable() && b->text().startsWith("DIN 1055"))
+            din1055 = b;
+    ASSERT_NE(din1055, nullptr);
+    QTest::mouseClick(din1055, Qt::LeftButton);
+    QApplication::processEvents();
+    // The check comes up on the results tab at the latest, which calculates the edited position.
+    if (!fixed)
+        SelectTab(window.InputDialog(), "Ergebnisse");
+    ASSERT_EQ(fixed, 1);
+    bool asked = false;
+    for (const auto& shown : messages.Messages())
+        asked = asked || shown.text == "Die Änderungen in diesem Dialog verwerfen?";
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(din1055->isChecked()) << "the page's own edit stays";
+
+    messages.Clear();
+    CalculateDespiteWarnings(messages, 3);
+    ASSERT_TRUE(window.Calculate());
+    const QVDOM_HDOC saved = QVDOM_OpenDoc((project + "/" + name).c_str());
+    EXPECT_EQ(QVDOM_GetIntByPath(saved, "info", "lknorm", -1), 4);
+    QVDOM_CloseDoc(saved);
+    const std::string rtf = FileBytes(project + "/Pos04_Hoehensprung.rtf");
+    EXPECT_NE(rtf.find("DIN EN 1990"), std::string::npos);
+    EXPECT_EQ(rtf.find("DIN 1055-100"), std::string::npos);
+}
+
+}  // namespace
