@@ -449,3 +449,78 @@ TEST_F(HostWindowTest, DiscardingTheCheckTakesItsRemedyBack)
 }
 
 }  // namespace
+
+namespace {
+
+// The dialogs of "Steuerwerte" closed without a change: no question whether to discard changes,
+// whether by "Abbrechen" or by Esc; with a change the question comes.
+TEST_F(HostWindowTest, ADialogWithNothingChangedClosesWithoutAQuestion)
+{
+    struct Case
+    {
+        const char* position;
+        const char* tab;
+    };
+    for (const Case& c : {Case{"Pos02_Satteldach.qvx", "Steuerwerte"}, Case{"Pos04_Hoehensprung.qvx", "Steuerwerte"},
+                          Case{"Pos06_Kellerwand_Erddruck.qvx", "Erddrücke"}}) {
+        SCOPED_TRACE(c.position);
+        QorScriptedMessages messages;
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, c.position));
+        SelectTab(window.InputDialog(), c.tab);
+        std::vector<std::string> closed;
+        // Shown as the user sees it, closed with that key or button; what it asked is recorded.
+        const auto closeWith = [&](const std::function<void(QDialog*)>& close) {
+            return [&, close](QDialog* d) {
+                d->show();
+                QApplication::processEvents();
+                const size_t asked = messages.Messages().size();
+                messages.Answer(IDYES);
+                // The earth pressure's output control opens the general settings too.
+                messages.AnswerDialog([&](QDialog* general) {
+                    general->show();
+                    QApplication::processEvents();
+                    messages.Answer(IDYES);
+                    QTest::keyClick(general, Qt::Key_Escape);
+                    closed.push_back(general->windowTitle().toStdString() + (messages.Messages().size() > asked ? ": gefragt" : ""));
+                    return IDCANCEL;
+                });
+                ClickButton(d, "Allgemeines");
+                close(d);
+                closed.push_back(d->windowTitle().toStdString() + (messages.Messages().size() > asked ? ": gefragt" : ""));
+                return IDCANCEL;
+            };
+        };
+        const std::function<void(QDialog*)> cancel = [](QDialog* d) { ClickButton(d, "Abbrechen"); };
+        const std::function<void(QDialog*)> escape = [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); };
+        for (const char* button : {"Normsteuerwerte", "Allgemeines", "Ausgabe", "Ausgabesteuerung"})
+            for (const auto& close : {cancel, escape}) {
+                messages.Clear();
+                messages.AnswerDialog(closeWith(close));
+                ClickButton(window.InputDialog(), button);
+            }
+        EXPECT_GE(closed.size(), 4u);
+        for (const std::string& title : closed)
+            EXPECT_EQ(title.find("gefragt"), std::string::npos) << title;
+        // A change is asked about.
+        messages.Clear();
+        messages.AnswerDialog([&](QDialog* d) {
+            d->show();
+            QApplication::processEvents();
+            for (QCheckBox* check : d->findChildren<QCheckBox*>())
+                if (check->isVisible()) {
+                    check->click();
+                    break;
+                }
+            messages.Answer(IDYES);
+            ClickButton(d, "Abbrechen");
+            closed.push_back(messages.Messages().empty() ? "" : messages.Messages().back().text);
+            return IDCANCEL;
+        });
+        if (ClickButton(window.InputDialog(), "Allgemeines")) {
+            EXPECT_EQ(closed.back(), "Die Änderungen in diesem Dialog verwerfen?");
+        }
+    }
+}
+
+}  // namespace
