@@ -8,8 +8,16 @@
 // Their names as the position names them (without ".qvx"), each once, in the order named.
 std::vector<std::string> StaleSourcesOf(const std::string& positionPath);
 
+// A takeover's source position, and why reading it took no loads over (empty when it took them).
+struct TakenSource
+{
+    std::string position;
+    std::string failure;
+};
+
 // Why the results a position holds are not those of its input as it now stands: the takeovers
-// whose loads the reading of the position changed (`changedTakeovers`, by source), an input changed
-// otherwise, and the stale sources. Empty when none of them is so.
-std::string StaleResultsNote(const std::vector<std::string>& changedTakeovers, bool inputChanged,
+// whose loads the reading of the position changed (`changedTakeovers`: their sources changed, or
+// are missing or unreadable, as each says), an input changed otherwise, and the stale sources.
+// Empty when none of them is so.
+std::string StaleResultsNote(const std::vector<TakenSource>& changedTakeovers, bool inputChanged,
                              const std::vector<std::string>& staleSources);

@@ -524,3 +524,78 @@ TEST_F(HostWindowTest, ADialogWithNothingChangedClosesWithoutAQuestion)
 }
 
 }  // namespace
+
+namespace {
+
+// The list of positions shows what is open and what is there: a switch cancelled in the save
+// question leaves the open position marked, and a position file removed leaves the list when it is
+// chosen.
+TEST_F(HostWindowTest, TheListMarksTheOpenPositionAndLosesARemovedOne)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, "Pos05_Giebelwand.qvx"));
+    QListWidget* list = window.Positions();
+    const auto rowOf = [list](const char* name) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toString() == name)
+                return i;
+        return -1;
+    };
+    const auto choose = [list](int row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    };
+    TypeIntoWindGrid(window, "Wandbreite", "13");
+    messages.Answer(IDCANCEL);
+    choose(rowOf("Pos01_Flachdach_Attika.qvx"));
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_NE(messages.Messages().back().text.find("Änderungen speichern?"), std::string::npos);
+    EXPECT_NE(std::string(QVDOM_GetCompleteFileName(window.Document())).find("Pos05"), std::string::npos);
+    EXPECT_EQ(list->currentRow(), rowOf("Pos05_Giebelwand.qvx"));
+
+    messages.Answer(IDNO);
+    fs::remove(project + "/Pos03_Pultdach.qvx");
+    choose(rowOf("Pos03_Pultdach.qvx"));
+    EXPECT_EQ(rowOf("Pos03_Pultdach.qvx"), -1) << "the removed file left the list";
+    EXPECT_EQ(list->currentRow(), rowOf("Pos05_Giebelwand.qvx"));
+}
+
+// The source of the wall's takeover removed or broken after the wall was calculated: the note over
+// the output says which, not that the loads changed.
+TEST_F(HostWindowTest, TheNoteOfABrokenSourceSaysWhatIsWrongWithIt)
+{
+    QorScriptedMessages messages;
+    CalculateDespiteWarnings(messages, 2);
+    HostWindow window(*s_module);
+    const std::string wall = "Pos08_Giebelwand_Auflagerlast.qvx", beam = project + "/Pos07_Traeger.qvx";
+    ASSERT_TRUE(OpenShown(window, wall));
+    ASSERT_TRUE(window.Calculate());
+    const std::string beamBytes = FileBytes(beam);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"entfernt", [&] { fs::remove(beam); }, "Pos07_Traeger.qvx ist im Projektordner nicht vorhanden"},
+        {"unlesbar", [&] { std::ofstream(beam, std::ios::trunc) << "<kein xml"; }, "Pos07_Traeger.qvx kann nicht gelesen werden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(beam, std::ios::binary | std::ios::trunc) << beamBytes;
+        ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+        c.damage();
+        ASSERT_TRUE(window.OpenPosition(wall));
+        const std::string note = window.OutputAgeNote()->text().toStdString();
+        EXPECT_NE(note.find("die Lasten von Pos. Pos07_Traeger können nicht übernommen werden: die Datei " + std::string(c.said)),
+                  std::string::npos)
+            << note;
+        EXPECT_EQ(note.find("haben sich"), std::string::npos) << note;
+    }
+}
+
+}  // namespace
