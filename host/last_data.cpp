@@ -9,6 +9,7 @@
 #include "host/position_codes.h"
 #include "host/snow_wind_bridge.h"
 #include "platform/registry/qor_registry.h"
+#include "values/stored_takeovers.h"
 
 namespace {
 
@@ -156,6 +157,27 @@ void CLastData::ReadDocument(QVDOM_HDOC doc)
         m_pPreviewDlg->Refresh3DPage();
 }
 
+bool CLastData::ResultsOlderOnlyThanSources()
+{
+    const QVDOM_HELEM root = QVDOM_GetRootElement(m_hDoc);
+    const QVDOM_HELEM read = m_inputRead.Element();
+    if (!root || !read || !QVDOM_FindFirstChild(root, "result") || !IsRecalcNeeded())
+        return false;
+    WriteDocument(m_hDoc);
+    const QVDOM_HELEM input = QVDOM_FindFirstChild(root, "input");
+    if (!input)
+        return false;
+    // The input with what each takeover had taken when it was read, against what it was calculated from.
+    const QVDOM_HDOC scratch = QVDOM_CreateDoc("");
+    const QVDOM_HELEM copy = QVDOM_CloneElementTree(input, QVDOM_GetRootElement(scratch));
+    KeepTakenLoads(QVDOM_GetRootElement(scratch), QVDOM_GetParentElement(read));
+    CFingerPrint asCalculated, stored;
+    asCalculated.OfElement(copy);
+    QVDOM_CloseDoc(scratch);
+    stored.Read(QVDOM_FindFirstChild(root, "info"), "input_fingerprint");
+    return !stored.IsZero() && asCalculated == stored;
+}
+
 namespace {
 
 // Removes every attribute and child of an element; the element keeps its place among its siblings.
@@ -300,9 +322,8 @@ std::vector<std::string> CLastData::OwnPsiCategories()
 
 bool CLastData::ExportSketchesForOutput(const std::string& outputFile)
 {
-    // With a preview the dialog has just written the pictures of its own views.
     bool made = true;
-    if (!m_pPreviewDlg && Hooks().exportPictures) {
+    if (Hooks().exportPictures) {
         QorRegOneLook look;
         LoadSketchColors();
         made = Hooks().exportPictures(*this, outputFile);

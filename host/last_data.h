@@ -255,6 +255,10 @@ public:
     void UpdateVariables() override;
     void ReadResults(QVDOM_HDOC doc) override;
     void ReadDocument(QVDOM_HDOC doc) override;
+    // The results held were calculated from the input as it stands, except for the loads its
+    // takeovers took again from their sources when it was read: results older than their sources,
+    // which only a calculation takes over. Writes the pages into the document first.
+    bool ResultsOlderOnlyThanSources();
     void WriteDocument(QVDOM_HDOC doc) override;
     void ResetData() override;
     // A new position after ResetData: the current standards (DIN EN 1991 with the German annex)
@@ -262,8 +266,8 @@ public:
     // sets this; a document read from a file keeps the reset values for what it lacks.
     void SetNewPositionDefaults();
     void UpdateSketch(int) override;
-    // Without a preview (a silent calculation) the sketches are drawn for the output on scenes of
-    // their own; the preview's pages export what they show themselves.
+    // The sketches of an output are drawn for it on scenes of their own: what the preview shows
+    // (the results tab draws it for the screen) goes into no file.
     bool ExportSketchesForOutput(const std::string& outputFile) override;
     std::vector<std::string> OwnPsiCategories() override;
     void ShowInputItem(void* caller, unsigned itemCode) override;

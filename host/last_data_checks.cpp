@@ -152,6 +152,7 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
                 name.replace(at, annex.size(), "/NA");
             list->messages.back().fixText = "Norm der Lastnorm übernehmen: " + name;
             list->messages.back().fix = [this, norm] { SetCombinationNorm(norm); };
+            list->messages.back().undo = [this, before = m_lkNorm] { SetCombinationNorm(before); };
         }
         const CSystem& y = m_wind.system;
         RoofPitchInput roof;

@@ -37,6 +37,8 @@ struct CPlauMessage
     // A remedy the dialog offers on a button of this text: it sets the input right in one step.
     std::string fixText;
     std::function<void()> fix;
+    // Puts back what `fix` changed: the dialog's changes discarded are discarded whole.
+    std::function<void()> undo;
 };
 
 class CPlauMessageList

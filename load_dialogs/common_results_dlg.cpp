@@ -298,9 +298,10 @@ void CCommonResultsDlg::ShowResult(CResultTreeItem& item)
         }
     }
     note = shown;
+    const std::string text = ageNote_.empty() ? note : note.empty() ? ageNote_ : ageNote_ + "\r\n\r\n" + note;
     if (auto* field = ItemAs<QPlainTextEdit>(kNote)) {
-        field->setVisible(!note.empty());
-        field->setPlainText(QString::fromStdString(note).remove('\r'));
+        field->setVisible(!text.empty());
+        field->setPlainText(QString::fromStdString(text).remove('\r'));
         if (layoutRegistered_ && noteShown_ != !field->isHidden()) {
             ArrangeForNote();
             Layout().Resize(rect());
@@ -327,6 +328,7 @@ void CCommonResultsDlg::ShowNoResults()
 void CCommonResultsDlg::RefreshResults()
 {
     // Filled again when the tab is opened, which calculates the document read.
+    ageNote_.clear();
     if (tree_) {
         const QSignalBlocker block(tree_);
         tree_->clear();

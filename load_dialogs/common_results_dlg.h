@@ -34,6 +34,9 @@ public:
     void SetSketchFollowsSelection(bool follow) { follows_ = follow; }
     bool SketchFollowsSelection() const { return follows_; }
     void FillResultTree(bool expandRoots);
+    // A line shown above the note of the results (results older than what they were made from);
+    // empty for none.
+    void SetAgeNote(const std::string& note) { ageNote_ = note; }
     void ShowNoResults();
     // After another document was read: its own results, never those of the document shown before.
     virtual void RefreshResults();
@@ -70,6 +73,7 @@ private:
     std::map<int, QRect> templateRects_;
     bool layoutRegistered_ = false;
     bool noteShown_ = false;
+    std::string ageNote_;
 };
 
 // Inserts a backslash path into a tree: every component before the last becomes a group item,

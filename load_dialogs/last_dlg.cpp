@@ -235,28 +235,23 @@ void CLastDlg::OpenResultsTab()
     CLastPreviewDlg* preview = Preview();
     // Results of this very input are shown as they stand: a look at them neither runs the check
     // again (a position whose warnings were accepted would ask on every look) nor rewrites the
-    // pictures its output was printed with. Only results that are missing or older than the input
-    // are calculated here.
-    if (!data_->IsRecalcNeeded()) {
+    // pictures its output was printed with. Results whose only change since is what the takeovers
+    // took from their sources are shown as stored too, marked as older: only a calculation takes
+    // the new loads over. Results that are missing or older than the input are calculated here,
+    // for the screen only.
+    const bool current = !data_->IsRecalcNeeded();
+    if (current || data_->ResultsOlderOnlyThanSources()) {
         if (preview)
             preview->SelectPreviewTab(CLastPreviewDlg::kTabResults, false);
+        results_->SetAgeNote(current ? std::string()
+                                     : kLastDlgTexts("Gespeicherte Ergebnisse der letzten Berechnung: sie sind älter als "
+                                                     "die Lasten, die ihre Lastübernahmen jetzt liefern. „Berechnen“ (F9) "
+                                                     "rechnet mit den neuen Lasten."));
         results_->FillResultTree(true);
         ShowOpenedResults();
         return;
     }
-    CLastData::CSteu& steu = data_->m_steu;
-    steu.skizze2d_datei.clear();
-    if (steu.skizze2d && preview) {
-        preview->SelectPreviewTab(CLastPreviewDlg::kTab2D, false);
-        data_->Update2DView(0);
-        steu.skizze2d_datei = preview->ExportSketch2D();
-    }
-    steu.skizze3d_datei.clear();
-    if (steu.skizze3d && preview) {
-        preview->SelectPreviewTab(CLastPreviewDlg::kTab3D, false);
-        data_->Update3DView(0);
-        steu.skizze3d_datei = preview->ExportSketch3D();
-    }
+    results_->SetAgeNote(std::string());
     if (preview) {
         preview->SelectPreviewTab(CLastPreviewDlg::kTabResults, false);
         preview->DrawNote(CLastPreviewDlg::CalculatingNote());

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <fstream>
 
 #include <QAction>
@@ -30,7 +29,6 @@
 #include "platform/richedit/rtf_reader.h"
 #include "position_ui/sketch_commands.h"
 #include "services/output_view.h"
-#include "sketches/load_sketches.h"
 #include "ui_framework/progress_dlg.h"
 #include "ui_framework/qor_tab_ctrl.h"
 
@@ -484,36 +482,6 @@ void CLastPreviewDlg::RefitSketch()
     if (CurrentTab() == kTabResults)
         data->m_resultSketchDrawn = -1;
     data->UpdateSketch(0);
-}
-
-std::string CLastPreviewDlg::SketchFileName(const char* ending) const
-{
-    CLastData* data = GetData();
-    return SketchPictureFile(data ? data->GetOutputFileName() : std::string(), ending);
-}
-
-std::string CLastPreviewDlg::ExportSketch2D()
-{
-    const std::string path = SketchFileName("2D.emf");
-    if (path.empty() || !page2D_->Graph())
-        return std::string();
-    errno = 0;
-    if (page2D_->Graph()->Plot()->SaveMetafile(path))
-        return SketchPictureReference(path);
-    ReportUnwrittenPicture(path, errno);
-    return std::string();
-}
-
-std::string CLastPreviewDlg::ExportSketch3D()
-{
-    const std::string path = SketchFileName("3D.bmp");
-    if (path.empty() || !page3D_->Graph())
-        return std::string();
-    errno = 0;
-    if (page3D_->Graph()->Plot()->SaveBitmap(path))
-        return SketchPictureReference(path);
-    ReportUnwrittenPicture(path, errno);
-    return std::string();
 }
 
 void CLastPreviewDlg::DrawNote(const std::string& note)

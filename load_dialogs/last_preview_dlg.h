@@ -124,10 +124,6 @@ public:
     CLastPreviewDlgRTF* PageRtf() const { return pageRtf_; }
     CLastPreviewDlg2D* PageResults() const { return pageResults_; }
 
-    // The sketch pictures for the output: the file written (as the position notes it, relative to
-    // its folder), "" when none was.
-    std::string ExportSketch2D();
-    std::string ExportSketch3D();
     // Writes a note over an empty result sketch; an empty note clears it.
     void DrawNote(const std::string& note);
     static std::string CalculatingNote();
@@ -157,7 +153,6 @@ private:
     void ShowOutput(bool storePages);
     // The window's calculation (its command on F9), when it has one.
     QAction* WindowCalculation() const;
-    std::string SketchFileName(const char* ending) const;
 
     CLastPreviewDlg3D* page3D_ = nullptr;
     CLastPreviewDlg2D* page2D_ = nullptr;

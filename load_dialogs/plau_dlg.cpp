@@ -138,6 +138,8 @@ void CPlauDlg::OnFix()
     const bool warning = m->kind == kWarning;
     const bool error = m->kind == kError;
     m->fix();
+    if (m->undo)
+        undos_.push_back(m->undo);
     // The pages show what the remedy set.
     if (auto* lastDlg = dynamic_cast<CLastDlg*>(list_->mainDlg))
         lastDlg->UpdateAllPages(false);
@@ -264,6 +266,17 @@ void JumpNow(CMainDlgBase* main, CQORTabCtrl* tabCtrl, const CPlauMessage& m)
 
 }  // namespace
 
+void CPlauDlg::UndoFixes()
+{
+    if (undos_.empty())
+        return;
+    for (auto undo = undos_.rbegin(); undo != undos_.rend(); ++undo)
+        (*undo)();
+    undos_.clear();
+    if (auto* lastDlg = dynamic_cast<CLastDlg*>(list_ ? list_->mainDlg : nullptr))
+        lastDlg->UpdateAllPages(false);
+}
+
 void InstallPlauDialog()
 {
     SetPlauDialogRunner([](CPlauMessageList& list, CPlauMessage* selected) {
@@ -276,6 +289,9 @@ void InstallPlauDialog()
         const int answer = QorRunModal(&dlg);
         if (answer == kPlauOk && selected)
             *selected = dlg.GetSelectedMessage();
+        // Cancelled, by the button, Esc or the title bar's X: nothing of it stays, remedies included.
+        if (answer != kPlauOk && answer != kPlauCalculate)
+            dlg.UndoFixes();
         return answer == kPlauOk || answer == kPlauCalculate ? answer : kPlauCancel;
     });
     SetJumpToInputHandler([](CPlauMessageList& list, const CPlauMessage& message) {

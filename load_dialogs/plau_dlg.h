@@ -3,6 +3,7 @@
 // a tree, the numbers of errors and warnings; the user jumps to a message's input field, cancels,
 // or (without errors) starts the calculation anyway. CPlausibilitaetDlg shows plain texts of the
 // older check.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     // The selected message's remedy: applied, the message is settled and leaves the list.
     void OnFix();
     void OnStartCalculation() { done(kPlauCalculate); }
+    // The remedies applied are taken back, the last first: the dialog was cancelled and its changes
+    // discarded.
+    void UndoFixes();
 
 protected:
     void OnInitDialog() override;
@@ -44,6 +48,7 @@ private:
     CPlauMessageList* list_ = nullptr;
     CPlauMessage selected_;
     QTreeWidget* tree_ = nullptr;
+    std::vector<std::function<void()>> undos_;
 };
 
 // Installs the dialog as the calculation run's plausibility dialog, and the jump to a message's

@@ -108,9 +108,15 @@ void CQorDialog::showEvent(QShowEvent* event)
 {
     InitDialog();
     QDialog::showEvent(event);
-    // Some dialogs are filled by their caller between their initialisation and their first showing:
-    // what the user first sees is what counts as unchanged.
-    if (!shownOnce_) {
+}
+
+void CQorDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // Some dialogs are filled by their caller between their initialisation and their first showing,
+    // others in their own show handler, which runs after this class's: what the user first sees,
+    // once every handler has run, is what counts as unchanged.
+    if (visible && !shownOnce_ && isVisible()) {
         shownOnce_ = true;
         filled_ = ControlStates();
     }

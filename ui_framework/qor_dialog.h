@@ -42,6 +42,7 @@ public:
     // A dialog of its own with "OK" and "Abbrechen" asks before Escape, "Abbrechen" or its close
     // button drop what was changed in it; unchanged, it closes at once. "Nein" keeps it open.
     void reject() override;
+    void setVisible(bool visible) override;
     // Whether the dialog's controls differ from what they showed when it was filled: texts, ticks,
     // choices, grid cells. A dialog that works on a copy of its data may answer from the copy.
     virtual bool HasChanges();

@@ -26,3 +26,8 @@ std::vector<StoredTakeover> ReadStoredTakeovers(QVDOM_HELEM root);
 
 // The source positions of the active takeovers that name one, in list order.
 std::vector<std::string> ActiveTakeoverSources(QVDOM_HELEM root);
+
+// Puts back into the takeovers under `root` what those under `storedRoot` took (their loads and
+// why they took none), for each takeover that still names the same source and support in the same
+// place; one that names another keeps no loads. Everything else of the takeovers stays.
+void KeepTakenLoads(QVDOM_HELEM root, QVDOM_HELEM storedRoot);

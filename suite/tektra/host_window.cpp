@@ -150,10 +150,11 @@ std::vector<std::string> TakeoverPrints(QVDOM_HDOC doc)
     return prints;
 }
 
-std::string TakeoverSource(QVDOM_HDOC doc, size_t index)
+// The source of a takeover and why its reading took no loads over (empty when it did).
+TakenSource TakeoverSource(QVDOM_HDOC doc, size_t index)
 {
     const std::vector<StoredTakeover> takeovers = ReadStoredTakeovers(QVDOM_GetRootElement(doc));
-    return index < takeovers.size() ? takeovers[index].position : std::string();
+    return index < takeovers.size() ? TakenSource{takeovers[index].position, takeovers[index].failure} : TakenSource{};
 }
 
 // Counts a step of the window that no check of the shown position may enter; a check that was due
@@ -258,7 +259,14 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     positions_ = new QListWidget(side_);
     positions_->setMinimumWidth(160);
     connect(positions_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        OpenPosition(item->data(Qt::UserRole).toString().toStdString());
+        const std::string name = item->data(Qt::UserRole).toString().toStdString();
+        if (OpenPosition(name))
+            return;
+        // Not opened (the save question cancelled, the file unreadable): the list marks the position
+        // still open, and a file gone from the folder leaves it.
+        if (!IsFile(folder_ + "/" + name))
+            ListPositions();
+        MarkOpenPositionInList();
     });
     work_ = new QSplitter(Qt::Vertical, split_);
     upper_ = new QSplitter(Qt::Horizontal, work_);
@@ -597,6 +605,15 @@ bool HostWindow::ListPositions()
     return true;
 }
 
+void HostWindow::MarkOpenPositionInList()
+{
+    const std::string open = path_.empty() ? std::string() : FileName(path_);
+    positions_->setCurrentRow(-1);
+    for (int i = 0; i < positions_->count(); ++i)
+        if (!open.empty() && positions_->item(i)->data(Qt::UserRole).toString().toStdString() == open)
+            positions_->setCurrentRow(i);
+}
+
 void HostWindow::CloseDocument()
 {
     if (!doc_)
@@ -674,7 +691,7 @@ bool HostWindow::OpenPosition(const std::string& fileName)
     // made from other loads are older than the position's input, though nobody edited it.
     if (HasResults(doc_)) {
         const std::vector<std::string> takeovers = TakeoverPrints(doc_);
-        std::vector<std::string> changed;
+        std::vector<TakenSource> changed;
         for (size_t i = 0; i < takeovers.size(); ++i)
             if (!takeovers[i].empty() && (storedTakeovers.size() != takeovers.size() || storedTakeovers[i] != takeovers[i]))
                 changed.push_back(TakeoverSource(doc_, i));
@@ -819,9 +836,7 @@ bool HostWindow::SaveUnderAnotherName()
     ShowOutputAge(print);
     setWindowModified(false);
     ListPositions();
-    for (int i = 0; i < positions_->count(); ++i)
-        if (positions_->item(i)->data(Qt::UserRole).toString().toStdString() == file)
-            positions_->setCurrentRow(i);
+    MarkOpenPositionInList();
     UpdateTitle();
     status_->setText(Q(path_ + " gespeichert"));
     return true;

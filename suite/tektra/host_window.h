@@ -100,6 +100,8 @@ private:
     bool SaveUnderAnotherName();
     // Fills the list with the positions of the project folder.
     bool ListPositions();
+    // The list's current row is the open position (none without one).
+    void MarkOpenPositionInList();
     // What the user entered (after "GetData"); what a look or a calculation derives is left out.
     std::string Fingerprint();
     static std::string DataPrint(QVDOM_HDOC doc);

@@ -86,36 +86,6 @@ void CopyAttribute(QVDOM_HELEM from, QVDOM_HELEM to, const char* name)
     }
 }
 
-// The loads a takeover took, and why it took none.
-std::string TakenPrint(const StoredTakeover& lu)
-{
-    std::string print = lu.failure + "|";
-    for (QVDOM_HELEM load = lu.FirstLoad(); load; load = StoredTakeover::NextLoad(load))
-        print += Digest(load);
-    return print;
-}
-
-void KeepTakenLoads(QVDOM_HDOC doc, QVDOM_HDOC stored)
-{
-    const std::vector<StoredTakeover> now = ReadStoredTakeovers(QVDOM_GetRootElement(doc));
-    const std::vector<StoredTakeover> kept = ReadStoredTakeovers(QVDOM_GetRootElement(stored));
-    for (size_t i = 0; i < now.size(); ++i) {
-        const bool same = i < kept.size() && now[i].position == kept[i].position && now[i].auflager == kept[i].auflager;
-        if (same && TakenPrint(now[i]) == TakenPrint(kept[i]))
-            continue;
-        // What the takeover took from its source since then was not calculated with.
-        std::vector<QVDOM_HELEM> loads;
-        for (QVDOM_HELEM load = now[i].FirstLoad(); load; load = StoredTakeover::NextLoad(load))
-            loads.push_back(load);
-        for (QVDOM_HELEM load : loads)
-            QVDOM_DeleteElement(load);
-        CopyAttribute(same ? kept[i].elem : 0, now[i].elem, "fehler");
-        if (same)
-            for (QVDOM_HELEM load = kept[i].FirstLoad(); load; load = StoredTakeover::NextLoad(load))
-                QVDOM_CloneElementTree(load, now[i].elem);
-    }
-}
-
 }  // namespace
 
 void KeepCalculatedParts(QVDOM_HDOC doc, QVDOM_HDOC stored)
@@ -150,5 +120,5 @@ void KeepCalculatedParts(QVDOM_HDOC doc, QVDOM_HDOC stored)
     if (const QVDOM_HELEM info = QVDOM_FindFirstChild(root, "info"))
         for (const char* name : kDerivedInfo)
             CopyAttribute(QVDOM_FindFirstChild(from, "info"), info, name);
-    KeepTakenLoads(doc, stored);
+    KeepTakenLoads(root, from);
 }

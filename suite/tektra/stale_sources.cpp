@@ -96,18 +96,29 @@ std::vector<std::string> StaleSourcesOf(const std::string& positionPath)
     return stale;
 }
 
-std::string StaleResultsNote(const std::vector<std::string>& changedTakeovers,
+std::string StaleResultsNote(const std::vector<TakenSource>& changedTakeovers,
                              const std::vector<ChangedImportedValue>& changedValues, bool inputChanged,
                              const std::vector<std::string>& staleSources)
 {
-    std::vector<std::string> why;
-    if (!changedTakeovers.empty())
-        why.push_back("die von " + Positions(changedTakeovers) +
-                      " übernommenen Lasten haben sich seit der Berechnung geändert");
+    std::vector<std::string> why, changed;
+    for (const TakenSource& source : changedTakeovers) {
+        if (source.failure.empty()) {
+            if (std::find(changed.begin(), changed.end(), source.position) == changed.end())
+                changed.push_back(source.position);
+            continue;
+        }
+        // A source that is missing or unreadable has not changed: said as it is.
+        std::string failure = source.failure;
+        while (!failure.empty() && (failure.back() == '.' || failure.back() == ' '))
+            failure.pop_back();
+        why.push_back("die Lasten von " + Positions({source.position}) + " können nicht übernommen werden: " + failure);
+    }
+    if (!changed.empty())
+        why.insert(why.begin(), "die von " + Positions(changed) + " übernommenen Lasten haben sich seit der Berechnung geändert");
     if (!changedValues.empty())
         why.push_back("die von " + ValuesBySource(changedValues) + " übernommenen Werte haben sich seit der " +
                       "Berechnung geändert");
-    if (changedTakeovers.empty() && changedValues.empty() && inputChanged)
+    if (why.empty() && inputChanged)
         why.push_back("die Position wurde seit der Berechnung geändert");
     if (!staleSources.empty())
         why.push_back(Positions(staleSources) + (staleSources.size() == 1 ? " wurde" : " wurden") +

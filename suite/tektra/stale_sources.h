@@ -35,10 +35,18 @@ std::vector<StoredImportedValue> StoredImportedValues(QVDOM_HDOC doc);
 std::vector<ChangedImportedValue> ChangedImportedValues(const std::vector<StoredImportedValue>& before,
                                                         const std::vector<StoredImportedValue>& now);
 
+// A takeover's source position, and why reading it took no loads over (empty when it took them).
+struct TakenSource
+{
+    std::string position;
+    std::string failure;
+};
+
 // Why the results a position holds are not those of its input as it now stands: the takeovers
-// whose loads the reading of the position changed (`changedTakeovers`, by source), the values taken
-// over that it changed (each named with its number before and now, by source), an input changed
-// otherwise, and the stale sources. Empty when none of them is so.
-std::string StaleResultsNote(const std::vector<std::string>& changedTakeovers,
+// whose loads the reading of the position changed (`changedTakeovers`: their sources changed, or
+// are missing or unreadable, as each says), the values taken over that it changed (each named with
+// its number before and now, by source), an input changed otherwise, and the stale sources. Empty
+// when none of them is so.
+std::string StaleResultsNote(const std::vector<TakenSource>& changedTakeovers,
                              const std::vector<ChangedImportedValue>& changedValues, bool inputChanged,
                              const std::vector<std::string>& staleSources);

@@ -419,10 +419,11 @@ TEST(LastDlg, TabChangesAndTheResultsOpeningRunInTheirOrder)
     w.main->SelectTab(CLastDlg::kTabEinzelBtl);
     EXPECT_EQ(Tips(), (Log{"hide 2", "LastEinzelBtlDlg.rtf", "show 3"}));
 
-    // Opening the results: the 2D sketch exported first, then the 3D one, then the preview's
-    // results tab with the note, the calculation, and the results page's tip last.
+    // Opening the results: the preview's results tab with the note, the calculation, and the
+    // results page's tip last. The sketches are drawn for the screen only: no picture is exported.
     w.main->Data().m_steu.skizze2d = 1;
     w.main->Data().m_steu.skizze3d = 1;
+    const std::string file2d = w.main->Data().m_steu.skizze2d_datei, file3d = w.main->Data().m_steu.skizze3d_datei;
     w.preview->SelectPreviewTab(CLastPreviewDlg::kTab3D, true);
     Tips().clear();
     w.main->SelectTab(CLastDlg::kTabResults);
@@ -430,11 +431,9 @@ TEST(LastDlg, TabChangesAndTheResultsOpeningRunInTheirOrder)
     for (const std::string& tip : Tips())
         if (tip.rfind("LastPrev", 0) == 0 || tip == "LastResuDlg.rtf")
             previewTips.push_back(tip);
-    EXPECT_EQ(previewTips, (Log{"LastPrev2D.rtf", "LastPrev3D.rtf", "LastPrevResu.rtf", "LastResuDlg.rtf"}));
-    const std::string& file2d = w.main->Data().m_steu.skizze2d_datei;
-    const std::string& file3d = w.main->Data().m_steu.skizze3d_datei;
-    EXPECT_TRUE(file2d.size() > 6 && file2d.substr(file2d.size() - 6) == "2D.emf") << file2d;
-    EXPECT_TRUE(file3d.size() > 6 && file3d.substr(file3d.size() - 6) == "3D.bmp") << file3d;
+    EXPECT_EQ(previewTips, (Log{"LastPrevResu.rtf", "LastResuDlg.rtf"}));
+    EXPECT_EQ(w.main->Data().m_steu.skizze2d_datei, file2d);
+    EXPECT_EQ(w.main->Data().m_steu.skizze3d_datei, file3d);
     // Left again, the preview goes back to the last tab it passed before its results: 3D.
     w.main->SelectTab(CLastDlg::kTabWind);
     EXPECT_EQ(w.preview->CurrentTab(), CLastPreviewDlg::kTab3D);

@@ -652,7 +652,7 @@ TEST_F(HostWindowTest, ACalculatedPositionHoldsNoAbsolutePath)
     const std::string saved = FileBytes(project + "/Pos01_Flachdach_Attika.qvx");
     EXPECT_EQ(saved.find(project), std::string::npos) << "the file names the project's folder";
     EXPECT_EQ(saved.find("=\"/"), std::string::npos) << "an absolute path in the file";
-    EXPECT_NE(saved.find("skizze2d_datei=\"Pos01_Flachdach_Attika2D.emf\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(project + "/Pos01_Flachdach_Attika2D.emf")) << "the output's picture lies beside it";
 }
 
 // "Abbrechen" in the plausibility window: no calculation, no output, no save; the position keeps

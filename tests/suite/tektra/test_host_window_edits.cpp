@@ -1,6 +1,10 @@
 // What the user typed and saved is what the position holds: a number typed over a formula, a save
 // of a position whose loads' source changed, a file changed by another program while it was open.
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTreeWidgetItemIterator>
+
+#include <cstring>
 
 #include "host_window_fixture.h"
 
@@ -106,6 +110,129 @@ std::string CalculatedParts(const std::string& path)
     return parts;
 }
 
+// The beam's exported support reaction (22,5 kN as calculated), changed as a new calculation of it would.
+void ChangeBeamReaction(const std::string& project, double value)
+{
+    const QVDOM_HDOC beam = QVDOM_OpenDoc((project + "/Pos07_Traeger.qvx").c_str());
+    const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(beam), "exports");
+    const QVDOM_HELEM dead = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(exports, "folder"), "folder"), "folder");
+    QVDOM_SetDouble(QVDOM_FindFirstChild(dead, "value"), "val", value);
+    ASSERT_EQ(QVDOM_SaveDoc(beam), 1);
+    QVDOM_CloseDoc(beam);
+}
+
+// Every file of the project folder with its bytes.
+std::map<std::string, std::string> ProjectFiles(const std::string& project)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(project)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// What the results tab shows: every value of every result it lists, one line each, and its note.
+std::string ShownResults(HostWindow& window, QString* note)
+{
+    std::string shown;
+    for (QTreeWidget* tree : window.InputDialog()->findChildren<QTreeWidget*>()) {
+        QWidget* page = tree->parentWidget();
+        if (std::string(page->metaObject()->className()) != "CCommonResultsDlg" || tree->columnCount() != 1 ||
+            !tree->isHeaderHidden())
+            continue;
+        QTreeWidget* list = nullptr;
+        for (QTreeWidget* other : page->findChildren<QTreeWidget*>())
+            if (other != tree)
+                list = other;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            tree->setCurrentItem(*it);
+            for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+                for (int c = 0; c < list->columnCount(); ++c)
+                    shown += list->topLevelItem(i)->text(c).toStdString() + " ";
+                shown += "\n";
+            }
+        }
+        if (note)
+            for (QPlainTextEdit* field : page->findChildren<QPlainTextEdit*>())
+                *note = field->isVisible() ? field->toPlainText() : QString();
+    }
+    return shown;
+}
+
+// The beam's support reaction changed after the wall was calculated: the wall's results tab shows
+// the results it holds, marked as older, and none that nobody calculated; it writes no file.
+TEST_F(HostWindowTest, TheResultsTabOfAStalePositionShowsItsStoredResults)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    const std::string wall = "Pos08_Giebelwand_Auflagerlast.qvx";
+    ASSERT_TRUE(OpenShown(window, wall));
+    CalculateDespiteWarnings(messages, 2);
+    ASSERT_TRUE(window.Calculate());
+    messages.Clear();
+    SelectTab(window.InputDialog(), "Ergebnisse");
+    QString note;
+    const std::string calculated = ShownResults(window, &note);
+    ASSERT_NE(calculated.find("pz "), std::string::npos) << calculated;
+    ASSERT_EQ(calculated.find("30,00 kN"), std::string::npos) << calculated;
+    EXPECT_FALSE(note.contains("älter")) << note.toStdString();
+
+    ChangeBeamReaction(project, 30);
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    ASSERT_TRUE(window.OpenPosition(wall));
+    ASSERT_TRUE(window.OutputAgeNote()->isVisible());
+    const auto before = ProjectFiles(project);
+    SelectTab(window.InputDialog(), "Ergebnisse");
+    EXPECT_EQ(ShownResults(window, &note), calculated);
+    EXPECT_TRUE(note.startsWith("Gespeicherte Ergebnisse der letzten Berechnung: sie sind älter")) << note.toStdString();
+    SaveScreen(&window, "Tektra_Pos08_Ergebnisse_aelter");
+    EXPECT_TRUE(ProjectFiles(project) == before);
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_TRUE(messages.Dialogs().empty()) << "no check: nothing is calculated";
+
+    // F9 takes the new loads over; the tab then shows what it calculated, without the note.
+    CalculateDespiteWarnings(messages, 2);
+    ASSERT_TRUE(window.Calculate());
+    SelectTab(window.InputDialog(), "Schnee- & Windlasten");
+    SelectTab(window.InputDialog(), "Ergebnisse");
+    const std::string recalculated = ShownResults(window, &note);
+    EXPECT_NE(recalculated, calculated);
+    EXPECT_NE(recalculated.find("30,00 kN"), std::string::npos) << recalculated;
+    EXPECT_FALSE(note.contains("älter")) << note.toStdString();
+}
+
+// An edit that was saved makes the results older than the input: the results tab calculates them
+// for the screen, and the pictures and the output of the last calculation stay as they are.
+TEST_F(HostWindowTest, TheResultsTabWritesNoFileOfTheProject)
+{
+    for (const char* position : {"Pos02_Satteldach.qvx", "Pos06_Kellerwand_Erddruck.qvx"}) {
+        SCOPED_TRACE(position);
+        QorScriptedMessages messages;
+        CalculateDespiteWarnings(messages, 3);
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, position));
+        const std::string stem = project + "/" + std::string(position).substr(0, std::strlen(position) - 4);
+        ASSERT_TRUE(window.Calculate());
+        ASSERT_TRUE(fs::exists(stem + "2D.emf"));
+        ASSERT_TRUE(fs::exists(stem + "3D.bmp"));
+        const bool wall = std::string(position).find("Erddruck") != std::string::npos;
+        SelectTab(window.InputDialog(), wall ? "Erddrücke" : "Schnee- & Windlasten");
+        auto [grid, row] = GridRow(window.InputDialog(), wall ? "Wandreibungswinkel" : "Dachneigung");
+        ASSERT_NE(grid, nullptr);
+        TypeIntoCell(grid, row, 2, wall ? "25" : "41");
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(window.IsModified());
+        const auto saved = ProjectFiles(project);
+        SelectTab(window.InputDialog(), "Ergebnisse");
+        EXPECT_FALSE(ShownResults(window, nullptr).empty());
+        for (const auto& [name, bytes] : ProjectFiles(project))
+            EXPECT_TRUE(saved.count(name) && saved.at(name) == bytes) << name << " written by a look at the results";
+        EXPECT_EQ(ProjectFiles(project).size(), saved.size());
+    }
+}
+
 // The beam's support reaction changed after the wall was calculated: a save of the wall stores its
 // edited input, and leaves what the calculation wrote and the note that it is older as they were.
 TEST_F(HostWindowTest, ASaveOfAStalePositionKeepsWhatTheCalculationWrote)
@@ -119,12 +246,7 @@ TEST_F(HostWindowTest, ASaveOfAStalePositionKeepsWhatTheCalculationWrote)
     const std::string calculated = CalculatedParts(wallPath);
     ASSERT_NE(calculated.find("val"), std::string::npos) << "the takeover stored the loads it took: " << calculated;
 
-    const QVDOM_HDOC beam = QVDOM_OpenDoc((project + "/Pos07_Traeger.qvx").c_str());
-    const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(beam), "exports");
-    const QVDOM_HELEM dead = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(exports, "folder"), "folder"), "folder");
-    QVDOM_SetDouble(QVDOM_FindFirstChild(dead, "value"), "val", 30);
-    ASSERT_EQ(QVDOM_SaveDoc(beam), 1);
-    QVDOM_CloseDoc(beam);
+    ChangeBeamReaction(project, 30);
     ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
     ASSERT_TRUE(window.OpenPosition(wall));
     ASSERT_TRUE(window.OutputAgeNote()->isVisible());
@@ -354,6 +476,215 @@ TEST_F(HostWindowTest, TheFormulaPagesLoadTransferButtonOpensTheValueTakeover)
     QApplication::processEvents();
     EXPECT_EQ(opened, std::vector<std::string>{"Wertübernahme"});
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+// Pos04's standard switched on "Steuerwerte", the check's remedy for the combination standard then
+// applied, and the check cancelled with its changes discarded: the position keeps its own
+// combination standard, and the calculation prints it.
+TEST_F(HostWindowTest, DiscardingTheCheckTakesItsRemedyBack)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    const std::string name = "Pos04_Hoehensprung.qvx";
+    ASSERT_TRUE(OpenShown(window, name));
+    ASSERT_EQ(QVDOM_GetIntByPath(window.Document(), "info", "lknorm", -1), 4);
+    int fixed = 0;
+    const auto fixThenDiscard = [&](QDialog* d) {
+        d->show();
+        QApplication::processEvents();
+        auto* tree = d->findChild<QTreeWidget*>();
+        for (QTreeWidgetItemIterator it(tree); *it && !fixed; ++it) {
+            tree->setCurrentItem(*it);
+            for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text().startsWith("Norm der Lastnorm übernehmen")) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    ++fixed;
+                    break;
+                }
+        }
+        messages.Answer(IDYES);
+        ClickButton(d, "Abbrechen");
+        return d->isVisible() ? IDOK : IDCANCEL;
+    };
+    for (int i = 0; i < 3; ++i)
+        messages.AnswerDialog(fixThenDiscard);
+    SelectTab(window.InputDialog(), "Steuerwerte");
+    QAbstractButton* din1055 = nullptr;
+    for (QAbstractButton* b : window.InputDialog()->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isCheckable() && b->text().startsWith("DIN 1055"))
+            din1055 = b;
+    ASSERT_NE(din1055, nullptr);
+    QTest::mouseClick(din1055, Qt::LeftButton);
+    QApplication::processEvents();
+    // The check comes up on the results tab at the latest, which calculates the edited position.
+    if (!fixed)
+        SelectTab(window.InputDialog(), "Ergebnisse");
+    ASSERT_EQ(fixed, 1);
+    bool asked = false;
+    for (const auto& shown : messages.Messages())
+        asked = asked || shown.text == "Die Änderungen in diesem Dialog verwerfen?";
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(din1055->isChecked()) << "the page's own edit stays";
+
+    messages.Clear();
+    CalculateDespiteWarnings(messages, 3);
+    ASSERT_TRUE(window.Calculate());
+    const QVDOM_HDOC saved = QVDOM_OpenDoc((project + "/" + name).c_str());
+    EXPECT_EQ(QVDOM_GetIntByPath(saved, "info", "lknorm", -1), 4);
+    QVDOM_CloseDoc(saved);
+    const std::string rtf = FileBytes(project + "/Pos04_Hoehensprung.rtf");
+    EXPECT_NE(rtf.find("DIN EN 1990"), std::string::npos);
+    EXPECT_EQ(rtf.find("DIN 1055-100"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialogs of "Steuerwerte" closed without a change: no question whether to discard changes,
+// whether by "Abbrechen" or by Esc; with a change the question comes.
+TEST_F(HostWindowTest, ADialogWithNothingChangedClosesWithoutAQuestion)
+{
+    struct Case
+    {
+        const char* position;
+        const char* tab;
+    };
+    for (const Case& c : {Case{"Pos02_Satteldach.qvx", "Steuerwerte"}, Case{"Pos04_Hoehensprung.qvx", "Steuerwerte"},
+                          Case{"Pos06_Kellerwand_Erddruck.qvx", "Erddrücke"}}) {
+        SCOPED_TRACE(c.position);
+        QorScriptedMessages messages;
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, c.position));
+        SelectTab(window.InputDialog(), c.tab);
+        std::vector<std::string> closed;
+        // Shown as the user sees it, closed with that key or button; what it asked is recorded.
+        const auto closeWith = [&](const std::function<void(QDialog*)>& close) {
+            return [&, close](QDialog* d) {
+                d->show();
+                QApplication::processEvents();
+                const size_t asked = messages.Messages().size();
+                messages.Answer(IDYES);
+                // The earth pressure's output control opens the general settings too.
+                messages.AnswerDialog([&](QDialog* general) {
+                    general->show();
+                    QApplication::processEvents();
+                    messages.Answer(IDYES);
+                    QTest::keyClick(general, Qt::Key_Escape);
+                    closed.push_back(general->windowTitle().toStdString() + (messages.Messages().size() > asked ? ": gefragt" : ""));
+                    return IDCANCEL;
+                });
+                ClickButton(d, "Allgemeines");
+                close(d);
+                closed.push_back(d->windowTitle().toStdString() + (messages.Messages().size() > asked ? ": gefragt" : ""));
+                return IDCANCEL;
+            };
+        };
+        const std::function<void(QDialog*)> cancel = [](QDialog* d) { ClickButton(d, "Abbrechen"); };
+        const std::function<void(QDialog*)> escape = [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); };
+        for (const char* button : {"Normsteuerwerte", "Allgemeines", "Ausgabe", "Ausgabesteuerung"})
+            for (const auto& close : {cancel, escape}) {
+                messages.Clear();
+                messages.AnswerDialog(closeWith(close));
+                ClickButton(window.InputDialog(), button);
+            }
+        EXPECT_GE(closed.size(), 4u);
+        for (const std::string& title : closed)
+            EXPECT_EQ(title.find("gefragt"), std::string::npos) << title;
+        // A change is asked about.
+        messages.Clear();
+        messages.AnswerDialog([&](QDialog* d) {
+            d->show();
+            QApplication::processEvents();
+            for (QCheckBox* check : d->findChildren<QCheckBox*>())
+                if (check->isVisible()) {
+                    check->click();
+                    break;
+                }
+            messages.Answer(IDYES);
+            ClickButton(d, "Abbrechen");
+            closed.push_back(messages.Messages().empty() ? "" : messages.Messages().back().text);
+            return IDCANCEL;
+        });
+        if (ClickButton(window.InputDialog(), "Allgemeines")) {
+            EXPECT_EQ(closed.back(), "Die Änderungen in diesem Dialog verwerfen?");
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The list of positions shows what is open and what is there: a switch cancelled in the save
+// question leaves the open position marked, and a position file removed leaves the list when it is
+// chosen.
+TEST_F(HostWindowTest, TheListMarksTheOpenPositionAndLosesARemovedOne)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, "Pos05_Giebelwand.qvx"));
+    QListWidget* list = window.Positions();
+    const auto rowOf = [list](const char* name) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toString() == name)
+                return i;
+        return -1;
+    };
+    const auto choose = [list](int row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    };
+    TypeIntoWindGrid(window, "Wandbreite", "13");
+    messages.Answer(IDCANCEL);
+    choose(rowOf("Pos01_Flachdach_Attika.qvx"));
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_NE(messages.Messages().back().text.find("Änderungen speichern?"), std::string::npos);
+    EXPECT_NE(std::string(QVDOM_GetCompleteFileName(window.Document())).find("Pos05"), std::string::npos);
+    EXPECT_EQ(list->currentRow(), rowOf("Pos05_Giebelwand.qvx"));
+
+    messages.Answer(IDNO);
+    fs::remove(project + "/Pos03_Pultdach.qvx");
+    choose(rowOf("Pos03_Pultdach.qvx"));
+    EXPECT_EQ(rowOf("Pos03_Pultdach.qvx"), -1) << "the removed file left the list";
+    EXPECT_EQ(list->currentRow(), rowOf("Pos05_Giebelwand.qvx"));
+}
+
+// The source of the wall's takeover removed or broken after the wall was calculated: the note over
+// the output says which, not that the loads changed.
+TEST_F(HostWindowTest, TheNoteOfABrokenSourceSaysWhatIsWrongWithIt)
+{
+    QorScriptedMessages messages;
+    CalculateDespiteWarnings(messages, 2);
+    HostWindow window(*s_module);
+    const std::string wall = "Pos08_Giebelwand_Auflagerlast.qvx", beam = project + "/Pos07_Traeger.qvx";
+    ASSERT_TRUE(OpenShown(window, wall));
+    ASSERT_TRUE(window.Calculate());
+    const std::string beamBytes = FileBytes(beam);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"entfernt", [&] { fs::remove(beam); }, "Pos07_Traeger.qvx ist im Projektordner nicht vorhanden"},
+        {"unlesbar", [&] { std::ofstream(beam, std::ios::trunc) << "<kein xml"; }, "Pos07_Traeger.qvx kann nicht gelesen werden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(beam, std::ios::binary | std::ios::trunc) << beamBytes;
+        ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+        c.damage();
+        ASSERT_TRUE(window.OpenPosition(wall));
+        const std::string note = window.OutputAgeNote()->text().toStdString();
+        EXPECT_NE(note.find("die Lasten von Pos. Pos07_Traeger können nicht übernommen werden: die Datei " + std::string(c.said)),
+                  std::string::npos)
+            << note;
+        EXPECT_EQ(note.find("haben sich"), std::string::npos) << note;
+    }
 }
 
 }  // namespace
