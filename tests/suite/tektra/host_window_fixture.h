@@ -1,0 +1,268 @@
+#pragma once
+// The fixture of the suite window's tests: a scratch copy of the sample project, the module loaded
+// from the suite folder, and the steps a user takes (find a control, pick a tab, type into a cell).
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <map>
+#include <algorithm>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <QPushButton>
+#include <QContextMenuEvent>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTest>
+#include <QWindow>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include "formula_doc_file.h"
+#include "platform/graph/graph_widgets.h"
+#include "platform/os/os_message.h"
+#include "platform/richedit/rich_text_ctrl.h"
+#include "services/regsettings.h"
+#include "support/screens.h"
+#include "suite/tektra/host_window.h"
+#include "suite/tektra/module_client.h"
+#include "platform/os/os_process.h"
+#include "ui_framework/qor_grid_ctrl.h"
+
+namespace fs = std::filesystem;
+
+class HostWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char tmpl[] = "/tmp/qor-hostwin-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        s_scratch = tmpl;
+        const char* suite = std::getenv("QOR_SUITE_DIR");
+        ASSERT_NE(suite, nullptr);
+        setenv("QOR_BASE_DIR", suite, 1);
+        setenv("QOR_REGISTRY", (s_scratch + "/registry.xml").c_str(), 1);
+        setenv("QOR_REGISTRY_MACHINE", (s_scratch + "/machine.xml").c_str(), 1);
+        for (const char* var : {"XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            setenv(var, (s_scratch + "/" + var).c_str(), 1);
+        // Every suite derived from this one sets up again: the module is loaded once.
+        if (!s_module)
+            s_module = new ModuleClient("Peva.dll");
+        ASSERT_TRUE(s_module->ok()) << s_module->error();
+    }
+    // The module stays loaded: objects of its widgets live on in the application, which the test
+    // main destroys last, as the host unloads its modules only after its application has gone.
+    static void TearDownTestSuite() { fs::remove_all(s_scratch); }
+    void SetUp() override
+    {
+        project = s_scratch + "/Projekt " + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(project);
+        for (const auto& entry : fs::directory_iterator(std::string(std::getenv("QOR_SOURCE_DIR")) + "/data/samples"))
+            if (entry.path().extension() == ".qvx")
+                fs::copy_file(entry.path(), project + "/" + entry.path().filename().string());
+    }
+
+    // The module's widget of that run-time class under the window.
+    template <class T>
+    static T* Find(QWidget* root, const char* className)
+    {
+        for (QWidget* w : root->findChildren<QWidget*>())
+            if (std::string(w->metaObject()->className()) == className && w->isVisible())
+                return static_cast<T*>(w);
+        return nullptr;
+    }
+    static void SelectTab(QWidget* dialog, const QString& text)
+    {
+        for (QTabBar* bar : dialog->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (QString(bar->tabText(i)).replace("&&", "&") == text) {
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                    QApplication::processEvents();
+                    return;
+                }
+        ADD_FAILURE() << "no tab " << text.toStdString();
+    }
+    // Clicks a grid cell and types a value into it, as a user does.
+    static void TypeIntoCell(CQORGridCtrl* grid, int row, int col, const QString& text)
+    {
+        grid->viewport()->repaint();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(row, col).center());
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // The row of a grid whose label reads so; -1 when none.
+    static int RowOf(CQORGridCtrl* grid, const std::string& label)
+    {
+        for (int r = 0; r < grid->GetRowCount(); ++r)
+            if (grid->GetCellText(r, 0) == label)
+                return r;
+        return -1;
+    }
+    // The check's warnings, that many times, answered with "Berechnung starten".
+    static void CalculateDespiteWarnings(QorScriptedMessages& messages, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            messages.AnswerDialog([](QDialog*) { return 3; });
+    }
+    // Types a value into the row of the snow and wind page's grid whose label reads so.
+    static void TypeIntoWindGrid(HostWindow& window, const std::string& label, const QString& text)
+    {
+        SelectTab(window.InputDialog(), "Schnee- & Windlasten");
+        auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
+        ASSERT_NE(grid, nullptr);
+        const int row = RowOf(grid, label);
+        ASSERT_GE(row, 0) << label;
+        TypeIntoCell(grid, row, 2, text);
+    }
+    static double DocDouble(QVDOM_HDOC doc, const char* path, const char* name)
+    {
+        return QVDOM_GetDoubleByPath(doc, path, name, -1);
+    }
+
+    // Every visible control of the window lies inside it (where the window lies on the screen, on
+    // the screen), and is not cut by the place that holds it.
+    static void CheckControlsInside(QWidget* window, const std::string& where)
+    {
+        QApplication::processEvents();
+        const QRect inside = window->rect();
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->isWindow() || w->width() <= 0 || w->height() <= 0)
+                continue;
+            if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+                !qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QTabBar*>(w) && !qobject_cast<QLabel*>(w))
+                continue;
+            const QRect rect(w->mapTo(window, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(inside.contains(rect))
+                << where << ": " << w->metaObject()->className() << " '" << w->objectName().toStdString() << "' at "
+                << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+            // Not cut off by any widget it sits in either (a scroll area's viewport, a page).
+            QRect seen = rect;
+            for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+                seen &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+            EXPECT_EQ(seen, rect) << where << ": " << w->metaObject()->className() << " cut to " << seen.width() << "x"
+                                  << seen.height() << " of " << rect.width() << "x" << rect.height();
+        }
+    }
+
+    static std::string FileBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Every tab of the input dialog and of the preview, as a user clicks through them.
+    static void VisitEveryTab(HostWindow& window)
+    {
+        for (const char* tab : {"3D - Ansicht", "2D - Ansicht", "Vorschau Ausgabe", "Ergebnis Ausgabe"})
+            SelectTab(window.PreviewDialog(), tab);
+        for (QTabBar* bar : window.InputDialog()->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->isTabVisible(i))
+                    SelectTab(window.InputDialog(), QString(bar->tabText(i)).replace("&&", "&"));
+        SelectTab(window.PreviewDialog(), "Vorschau Ausgabe");
+        QApplication::processEvents();
+    }
+    // Shown and active, as the user's window is: its shortcuts (F9) work.
+    static void ShowActive(QWidget& window)
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    static void SetCombinationNorm(const std::string& path, int lknorm)
+    {
+        const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+        ASSERT_NE(doc, 0u);
+        QVDOM_SetInt(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "info"), "lknorm", lknorm);
+        ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+        QVDOM_CloseDoc(doc);
+    }
+    // The window shown and active with the project and that position open.
+    bool OpenShown(HostWindow& window, const std::string& position)
+    {
+        ShowActive(window);
+        window.OpenProject(project);
+        return window.OpenPosition(position);
+    }
+    // A tool button of the window by its text, clicked.
+    static void ClickTool(QWidget& window, const QString& text)
+    {
+        for (QToolButton* tool : window.findChildren<QToolButton*>())
+            if (tool->text() == text) {
+                QTest::mouseClick(tool, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+    // A push button of a dialog by its text, clicked.
+    static bool ClickButton(QWidget* dialog, const QString& text)
+    {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text() == text && button->isVisible() && button->isEnabled()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+        return false;
+    }
+
+    // The formula page of Pos09 in the window at 1366 × 768 (less the task bar), the preview below
+    // the input or beside it; its rich edit, or null.
+    QTextEdit* OpenFormulaPageAt1366(HostWindow& window, bool previewBelow)
+    {
+        window.resize(1366, 768 - 30);
+        window.SetPreviewBelow(previewBelow);
+        if (!OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"))
+            return nullptr;
+        SelectTab(window.InputDialog(), "iPRA Vortext");
+        return Find<QTextEdit>(window.InputDialog(), "CiPRAEditCtrl");
+    }
+
+    // The single-component grid of Pos02 opened in the window.
+    CQORGridCtrl* OpenPos02Component(HostWindow& window)
+    {
+        window.show();
+        window.OpenProject(project);
+        if (!window.OpenPosition("Pos02_Satteldach.qvx"))
+            return nullptr;
+        SelectTab(window.InputDialog(), "Einzelbauteil");
+        return Find<CQORGridCtrl>(window.InputDialog(), "CLastEinzelBtlGrid");
+    }
+
+    inline static ModuleClient* s_module = nullptr;
+    inline static std::string s_scratch;
+    std::string project;
+};
