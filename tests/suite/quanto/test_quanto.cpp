@@ -297,9 +297,11 @@ TEST_F(QuantoLibrary, EveryTerrainCodeMeansOneCategoryPerFamily)
         EXPECT_EQ(t->category, c.category);
         EXPECT_STREQ(t->label, c.label);
         EXPECT_EQ(quanto::CodeOfCategory(c.family, c.category), c.code);
-        for (const auto& f : flags)
-            if (f.family == c.family)
+        for (const auto& f : flags) {
+            if (f.family == c.family) {
                 EXPECT_NEAR(Wind(1, c.code, 10.0, 1.0, f.normEC, f.normNAD), c.q10, Tolerance(4));
+            }
+        }
     }
     // The lists hold exactly these codes, as 0..n-1 in the order of the dialog's list.
     for (TerrainFamily family : {TerrainFamily::Din1055, TerrainFamily::EnGermanAnnex, TerrainFamily::EnRecommended}) {
