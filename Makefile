@@ -1,7 +1,6 @@
 # Entry points: `make run` (the main job on the bundled sample project) and `make check` (all tests).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
-NOUNITY_BUILD ?= build-nounity
 FUZZ_BUILD ?= build-fuzz
 PREFIX     ?= /opt/qor
 JOBS       ?= $(shell nproc)
@@ -36,6 +35,17 @@ run: build
 check: build
 	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
+# The sanitizer build is also the file-by-file build: the product is compiled without the unity
+# batches and without optimisation, so a missing include or a clash of file-local names that the
+# batches hide fails here, and so does any compiler warning; the tests keep their batches (time).
+# One build for both checks, not two.
+build-nounity: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_UNITY=OFF \
+	  -DQOR_TESTS_UNITY=ON -DCMAKE_CXX_FLAGS_DEBUG="$(GCC_LINES)" -DCMAKE_C_FLAGS_DEBUG="$(GCC_LINES)"
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) > $(ASAN_BUILD)/build.log 2>&1; status=$$?; \
+	  cat $(ASAN_BUILD)/build.log; [ $$status -eq 0 ] || exit $$status; \
+	  if grep -q 'warning:' $(ASAN_BUILD)/build.log; then echo "build-nounity: compiler warnings"; exit 1; fi
+
 # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, each run once: a test
 # that fails only sometimes is a fault to mend, not to run again.
 # intercept_tls_get_addr=0: the sanitizer runtimes of GCC up to 13 and LLVM up to 16 take a dynamic TLS
@@ -43,22 +53,9 @@ check: build
 # read a length from before it; the leak check then dies ("Tracer caught signal 11") after every test
 # passed, now and then. The blocks themselves are heap memory that the check still scans.
 ASAN_RUN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
-check-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="$(GCC_LINES)" -DCMAKE_C_FLAGS_DEBUG="$(GCC_LINES)"
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+check-asan: build-nounity
 	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=$(ASAN_RUN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
-
-# The product once more, compiled file by file and without optimisation (the tests are left out, for
-# time): a missing include or a clash of file-local names that the unity batches hide fails here, and
-# so does any compiler warning.
-build-nounity: deps
-	cmake -S . -B $(NOUNITY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_UNITY=OFF -DQOR_TESTS=OFF \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DCMAKE_C_FLAGS_DEBUG="-O0"
-	@cmake --build $(NOUNITY_BUILD) -j $(JOBS) > $(NOUNITY_BUILD)/build.log 2>&1; status=$$?; \
-	  cat $(NOUNITY_BUILD)/build.log; [ $$status -eq 0 ] || exit $$status; \
-	  if grep -q 'warning:' $(NOUNITY_BUILD)/build.log; then echo "build-nounity: compiler warnings"; exit 1; fi
 
 # Every benchmark program, then the goal and figure lines of all of them together. Each program
 # repeats its benchmarks and judges its goals by the medians (see bench/bench_goals.h).
@@ -86,4 +83,4 @@ install: build
 	cp -a $(BUILD)/suite/. $(PREFIX)/
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(NOUNITY_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

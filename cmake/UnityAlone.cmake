@@ -16,6 +16,8 @@ set(QOR_UNITY_ALONE
   tests/profiles/test_mate_handler.cpp
   tests/profiles/test_std_profile.cpp
   tests/suite/pevacalc/test_entry.cpp
+  tests/suite/pevacalc/test_entry_snow.cpp
+  tests/suite/pevacalc/test_entry_wind.cpp
   tests/suite/pevaout/test_pevaout.cpp
   tests/suite/tektra/test_calc_pictures.cpp
   host/prog_db.cpp

@@ -1,5 +1,6 @@
 #include "services/programs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -32,6 +33,34 @@ int Resolve(const StringArray& argv, StringArray* resolved)
     *resolved = argv;
     (*resolved)[0] = program;
     return 0;
+}
+
+// Whether a file name stays inside the folder it is joined to: not absolute, and no ".." among its
+// parts (either slash separates them, as names written for the other system do).
+bool StaysInFolder(const std::string& name)
+{
+    if (!name.empty() && (name.front() == '/' || name.front() == '\\'))
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Hands folder/name to the desktop's program. A name that would lead out of the folder opens
+// nothing and says so; whether the desktop's program then finds the file is not reported.
+void OpenFolderFile(const std::string& folder, const std::string& name)
+{
+    if (!StaysInFolder(name)) {
+        QorMessageBox("Die Datei '" + name + "' liegt nicht im Ordner '" + folder + "' und wird nicht geöffnet.",
+                      "Datei öffnen", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    QorOpenWithDesktop(folder + "/" + name);
 }
 
 void Sleep(int ms)
@@ -131,10 +160,10 @@ int CExecProg::Run()
 
 void OpenExeDirFile(const std::string& name)
 {
-    QorOpenWithDesktop(GetExeDir() + "/" + name);
+    OpenFolderFile(GetExeDir(), name);
 }
 
 void OpenSuiteDirFile(const std::string& name)
 {
-    QorOpenWithDesktop(GetSuiteBaseDir() + "/" + name);
+    OpenFolderFile(GetSuiteBaseDir(), name);
 }

@@ -58,6 +58,7 @@ private:
 };
 
 // Opens GetExeDir() + "/" + name or GetSuiteBaseDir() + "/" + name with the program the desktop
-// associates with the file. Nothing is reported when that fails.
+// associates with the file. Nothing is reported when that fails. A name that leads out of the
+// folder (an absolute name, or one with a ".." part) is refused with a message and opens nothing.
 void OpenExeDirFile(const std::string& name);
 void OpenSuiteDirFile(const std::string& name);

@@ -460,23 +460,28 @@ bool IsDocumentTree(const pugi::xml_document& xml)
 // would end its value there, emptying an attribute without a word.
 bool HasNulReference(const char* text, size_t size)
 {
-    for (size_t i = 0; i + 3 < size; ++i) {
-        if (text[i] != '&' || text[i + 1] != '#')
+    // memchr jumps from one '&' to the next: a byte-by-byte walk cost as much as a third of the parse.
+    const char* const end = text + size;
+    for (const char* amp = text; end - amp > 3; ++amp) {
+        amp = static_cast<const char*>(std::memchr(amp, '&', static_cast<size_t>(end - amp)));
+        if (!amp || end - amp <= 3)
+            return false;
+        if (amp[1] != '#')
             continue;
-        size_t j = i + 2;
-        const bool hex = text[j] == 'x' || text[j] == 'X';
+        const char* p = amp + 2;
+        const bool hex = *p == 'x' || *p == 'X';
         if (hex)
-            ++j;
-        const size_t first = j;
+            ++p;
+        const char* const first = p;
         bool zero = true;
-        for (; j < size; ++j) {
-            const char c = text[j];
+        for (; p < end; ++p) {
+            const char c = *p;
             const bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
             if (!digit)
                 break;
             zero = zero && c == '0';
         }
-        if (j > first && j < size && text[j] == ';' && zero)
+        if (p > first && p < end && *p == ';' && zero)
             return true;
     }
     return false;

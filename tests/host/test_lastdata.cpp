@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -544,7 +546,7 @@ TEST_F(LastDataDoc, UnknownAttributesAndElementsUnderTheInputSurviveReadAndWrite
 
 // ---- reading: values for missing elements and attributes ---------------------------------------------
 
-TEST_F(LastDataDoc, PresentElementsWithoutTheirAttributesGiveTheLayoutsValues)
+TEST_F(LastDataDoc, PresentElementsWithoutTheirAttributesGiveTheStoredFormatsValues)
 {
     CLastData data;
     const QVDOM_HDOC doc = Track(NewPositionDoc(data, "L1"));
@@ -561,6 +563,43 @@ TEST_F(LastDataDoc, PresentElementsWithoutTheirAttributesGiveTheLayoutsValues)
     QVDOM_AddChildElement(QVDOM_AddChildElement(input, "erddruck"), "ausg");
     QVDOM_AddChildElement(input, "einzelBtl");
 
+    // The stored format: what a member holds when its attribute is missing from a present element
+    // (absent) and in a new position (reset). Every stored member not named here holds 0 (false,
+    // empty) in both; every member is held to this table, not to its own layout entry.
+    struct Format
+    {
+        double absent;
+        double reset;
+        int seen = 0;
+    };
+    std::map<std::string, Format> format;
+    const auto put = [&](const std::string& path, const std::vector<std::string>& names, double absent, double reset) {
+        for (const std::string& name : names)
+            format[path + "\\" + name] = {absent, reset};
+    };
+    for (const std::string d : {"2d", "3d"}) {
+        put("steu",
+            {"bemassung" + d, "lasten" + d, "hlasten" + d, "vlasten" + d, "zlasten" + d, "auflager" + d,
+             "schriftgrad" + d, "skizze" + d, "erdreich" + d, "grundwasser" + d, "schichten" + d,
+             "fundtransparent" + d},
+            1, 1);
+        put("steu", {"koecherloch" + d, "querschnittsverst" + d}, 0, 1);
+    }
+    put("steu", {"bLastfall3"}, 1, 0);
+    put("steu", {"anzsparren3d"}, 0, 3);
+    put("steu",
+        {"skizzeresult_geom", "skizzeresult_bome", "skizzeresult_bewe", "skizzeresult_stue", "skizzeresult_gebr",
+         "skizzeresult_stand", "skizzeresult_beme", "skizzeresult_spann_kopf", "skizzeresult_spann_fuss",
+         "skizzeresult_spann_mitte", "skizzeresult_schub_kopf", "skizzeresult_schub_fuss",
+         "skizzeresult_schub_mitte", "skizzeresult_druck_kopf", "skizzeresult_druck_fuss",
+         "skizzeresult_druck_mitte", "skizzeresult_druck_zusatz", "skizzeresult_norm", "skizzeresult_auflast"},
+        0, 1);
+    put("steu\\norm", {"last", "beton", "stahl", "verbund", "holz", "mauer", "geo", "grund"}, -1, -1);
+    put("wind\\last", {"schneeKlima"}, 0, 5);
+    put("wind\\last", {"schneeCest"}, 0, 2.3);
+    put("wind\\last", {"schneeCe", "schneeCt", "windCo"}, 0, 1);
+    put("wind\\last", {"schneeAbminderung", "windAbminderung", "schneeAbminTraufe"}, 1, 0);
+
     CLastData read;
     read.ReadDocument(doc);
     std::vector<CLastMember> members = read.Members();
@@ -568,39 +607,26 @@ TEST_F(LastDataDoc, PresentElementsWithoutTheirAttributesGiveTheLayoutsValues)
         if (m.rules & kLastNotStored)
             continue;
         SCOPED_TRACE(m.path + "\\" + m.name);
+        double absent = 0, reset = 0;
+        if (const auto f = format.find(m.path + "\\" + m.name); f != format.end()) {
+            absent = f->second.absent;
+            reset = f->second.reset;
+            ++f->second.seen;
+        }
         std::visit(Overloaded{
-                       [&](int* p) { EXPECT_EQ(*p, static_cast<int>(m.absent)); },
-                       [&](bool* p) { EXPECT_EQ(*p, m.absent != 0); },
-                       [&](double* p) { EXPECT_EQ(*p, m.absent); },
-                       [&](CDouble* p) { EXPECT_EQ(p->GetValue(), m.absent); },
+                       [&](int* p) { EXPECT_EQ(*p, absent); },
+                       [&](bool* p) { EXPECT_EQ(*p, absent != 0); },
+                       [&](double* p) { EXPECT_EQ(*p, absent); },
+                       [&](CDouble* p) { EXPECT_EQ(p->GetValue(), absent); },
                        [&](std::string* p) { EXPECT_EQ(*p, ""); },
                        [&](std::vector<float>* p) { EXPECT_TRUE(p->empty()); },
                    },
                    m.ref);
+        EXPECT_EQ(m.absent, absent);
+        EXPECT_EQ(m.reset, reset);
     }
-    // The values that differ from a new position, by the layout's table.
-    const struct
-    {
-        const char* path;
-        const char* name;
-        double absent;
-        double reset;
-    } differ[] = {
-        {"steu", "bLastfall3", 1, 0},         {"steu", "koecherloch2d", 0, 1},
-        {"steu", "querschnittsverst3d", 0, 1}, {"steu", "skizzeresult_geom", 0, 1},
-        {"steu", "skizzeresult_auflast", 0, 1}, {"steu", "anzsparren3d", 0, 3},
-        {"wind\\last", "schneeKlima", 0, 5},  {"wind\\last", "schneeCest", 0, 2.3},
-        {"wind\\last", "windCo", 0, 1},        {"wind\\last", "schneeAbminderung", 1, 0},
-        {"wind\\last", "windAbminderung", 1, 0}, {"wind\\last", "schneeAbminTraufe", 1, 0},
-        {"steu\\norm", "stahl", -1, -1},       {"steu", "schriftgrad2d", 1, 1},
-        {"steu", "bemassung2d", 1, 1},
-    };
-    for (const auto& d : differ) {
-        const CLastMember* m = FindMember(members, d.path, d.name);
-        ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->absent, d.absent) << d.name;
-        EXPECT_EQ(m->reset, d.reset) << d.name;
-    }
+    for (const auto& [name, f] : format)
+        EXPECT_EQ(f.seen, 1) << name;
     EXPECT_EQ(read.m_wind.last.schneeAbminderung.GetValue(), 1.0);
     EXPECT_EQ(read.m_steu.koecherloch2d, 0);
 }

@@ -240,4 +240,38 @@ TEST_F(ProgramRuns, HiddenProgramsGetNoTerminal)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+// A file of the program's or the suite's folder is handed to the desktop's program; a name that
+// leads out of the folder opens nothing and says so.
+TEST_F(ProgramRuns, OnlyFilesInsideTheFolderAreOpened)
+{
+    std::vector<std::string> opened;
+    const QorDesktopOpener old = QorSetDesktopOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return 0;
+    });
+    OpenExeDirFile("Grundlagen.chm");
+    OpenSuiteDirFile("help/Lastübernahme Einzelwerte.pdf");
+    OpenSuiteDirFile("a..b/..c.pdf");
+    EXPECT_EQ(opened, (std::vector<std::string>{env.Path("suite/bin/Grundlagen.chm"),
+                                                env.Path("suite/help/Lastübernahme Einzelwerte.pdf"),
+                                                env.Path("suite/a..b/..c.pdf")}));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    opened.clear();
+    for (const char* name : {"../Grundlagen.chm", "help/../../x.pdf", "..", "help\\..\\..\\x.pdf", "/etc/passwd",
+                             "\\x.pdf"}) {
+        SCOPED_TRACE(name);
+        messages.Clear();
+        OpenExeDirFile(name);
+        OpenSuiteDirFile(name);
+        EXPECT_EQ(messages.Messages().size(), 2u);
+        for (const QorScriptedMessages::Shown& shown : messages.Messages()) {
+            EXPECT_NE(shown.text.find(name), std::string::npos) << shown.text;
+            EXPECT_NE(shown.text.find(env.Path("suite")), std::string::npos) << shown.text;
+        }
+    }
+    EXPECT_TRUE(opened.empty());
+    QorSetDesktopOpener(old);
+}
+
 }  // namespace

@@ -86,9 +86,12 @@ TEST_F(DocstoreTest, DamagedEmptyAndForeignFilesDoNotOpen)
 // without a word, so the file is refused, and says why.
 TEST_F(DocstoreTest, AReferenceToTheCharacterZeroRefusesTheFileWithItsReason)
 {
-    for (const char* ref : {"&#0;", "&#000;", "&#x0;", "&#X00;"}) {
-        SCOPED_TRACE(ref);
-        WriteBytes(Path("nul.qvx"), std::string("<root><input posDesc=\"Dach") + ref + "Pos 1\"/></root>");
+    const std::string value = "<root><input posDesc=\"Dach";
+    for (const std::string& text : {value + "&#0;Pos 1\"/></root>", value + "&#000;Pos 1\"/></root>",
+                                   value + "&#x0;Pos 1\"/></root>", value + "&#X00;Pos 1\"/></root>",
+                                   value + "&amp;&&#0;\"/></root>", std::string("<root/>&#0;")}) {
+        SCOPED_TRACE(text);
+        WriteBytes(Path("nul.qvx"), text);
         EXPECT_EQ(QVDOM_OpenDoc(Path("nul.qvx").c_str()), 0u);
         EXPECT_NE(std::string(QVDOM_GetLastError()).find("&#0;"), std::string::npos) << QVDOM_GetLastError();
     }
