@@ -128,14 +128,14 @@ void CiPRARichEditCtrl::RemoveControlWord(std::string& rtf, const std::string& w
 
 namespace {
 
-// A warning as the line's RTF holds it: its brackets written as escaped characters, so that the
-// first ']' behind "[(" is the warning's own end, and no part of it reads as a unit or a result.
-std::string WarningRtf(const std::string& message)
+// A warning as the line's RTF holds it: its square brackets written as full-width ones, so that the
+// first ']' behind "[(" is the warning's own end, and no part of it reads as a unit or a result,
+// also after an editor has read the page and written it anew.
+std::string WarningRtf(std::string message)
 {
-    std::string rtf = rtfout::EscapeText(message);
-    qor::ReplaceAllText(rtf, "[", "\\'5b");
-    qor::ReplaceAllText(rtf, "]", "\\'5d");
-    return rtf;
+    qor::ReplaceAllText(message, "[", "\xEF\xBC\xBB");
+    qor::ReplaceAllText(message, "]", "\xEF\xBC\xBD");
+    return rtfout::EscapeText(message);
 }
 
 void Fail(CiPRARichEditCtrl::CFormula& f, const CQORParser::CParserWarning& why)

@@ -202,6 +202,23 @@ TEST_F(EditorWindow, MarksOfAFailureGoWithIt)
 // One order of evaluation, top to bottom with a table where it stands: a name used in a table row
 // has the value defined above the table, though it is defined again below; the window, the page it
 // stores and a calculation without a window agree.
+// A line with a stray bracket behind its result says why it is not calculated; with the bracket
+// taken away, the next F9 calculates it and nothing of the message stays, though the editor has read
+// the page and written it anew in between.
+TEST_F(EditorWindow, AStrayBracketIsToldAndMendedThroughTheEditor)
+{
+    auto w = Open();
+    Key(*w, Qt::Key_F8);
+    Type(*w, "W = 2*3 = 0,0 ]");
+    Key(*w, Qt::Key_F9);
+    EXPECT_TRUE(Plain(*w).contains("Zeile nicht lesbar")) << Plain(*w).toStdString();
+    EXPECT_FALSE(Plain(*w).contains("0,0 ")) << Plain(*w).toStdString();
+    Key(*w, Qt::Key_End, Qt::ControlModifier);
+    Key(*w, Qt::Key_Backspace);
+    Key(*w, Qt::Key_F9);
+    EXPECT_EQ(Plain(*w).trimmed(), "W = 2*3 = 6,0") << Plain(*w).toStdString();
+}
+
 TEST_F(EditorWindow, ATableRowIsCalculatedWhereItStands)
 {
     const std::string row = "\\trowd\\cellx2835\\cellx5670\\cellx6500\r\n"
