@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/numtext.h"
+#include "base/units.h"
 #include "host/position_codes.h"
 #include "host/snow_wind_bridge.h"
 #include "suite/quanto/load_standard.h"
@@ -41,7 +42,7 @@ bool BelowStandard(double entered, double standard)
 }
 
 
-std::string Metres(double altitude) { return FormatReportNumber(std::max(altitude, 0.0), 0) + " m"; }
+std::string Metres(double altitude) { return MetresText(std::max(altitude, 0.0), 0); }
 
 // The German North Sea islands by district and municipality, as the zone lists name them (the
 // islands' own municipalities, Helgoland and the Halligen included).

@@ -4,7 +4,7 @@
 
 #include "host/component_place.h"
 #include "host/last_data.h"
-#include "base/numtext.h"
+#include "base/units.h"
 #include "host/position_codes.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
@@ -12,8 +12,6 @@
 namespace {
 
 constexpr LingSection kLastEinzelBtlTexts{"QOR Eingabe", "tektra_i_last", "LastEinzelBtl"};
-
-std::string Metres(double value) { return FormatReportNumber(value, 2) + " m"; }
 
 }  // namespace
 
@@ -117,16 +115,16 @@ std::string CLastEinzelBtlGrid::OutsideTheBuilding() const
     const auto across = [](double at, double start, double end, const char* where, double back, const char* backName,
                            double on, const char* onName) -> std::string {
         if (at < start || at > end)
-            return kLastEinzelBtlTexts("Die Lage") + " " + where + " = " + Metres(at) + " " + kLastEinzelBtlTexts("liegt außerhalb des Gebäudes") +
-                   " (" + Metres(start) + " " + kLastEinzelBtlTexts("bis") + " " + Metres(end) + ").";
+            return kLastEinzelBtlTexts("Die Lage") + " " + where + " = " + MetresText(at) + " " + kLastEinzelBtlTexts("liegt außerhalb des Gebäudes") +
+                   " (" + MetresText(start) + " " + kLastEinzelBtlTexts("bis") + " " + MetresText(end) + ").";
         if (at - back < start)
-            return kLastEinzelBtlTexts("Die Einflussbreite") + " " + backName + " = " + Metres(back) + " " +
+            return kLastEinzelBtlTexts("Die Einflussbreite") + " " + backName + " = " + MetresText(back) + " " +
                    kLastEinzelBtlTexts("reicht über den Rand des Gebäudes hinaus") + " (" + where + " − " + backName + " = " +
-                   Metres(at - back) + " < " + Metres(start) + ").";
+                   MetresText(at - back) + " < " + MetresText(start) + ").";
         if (at + on > end)
-            return kLastEinzelBtlTexts("Die Einflussbreite") + " " + onName + " = " + Metres(on) + " " +
+            return kLastEinzelBtlTexts("Die Einflussbreite") + " " + onName + " = " + MetresText(on) + " " +
                    kLastEinzelBtlTexts("reicht über den Rand des Gebäudes hinaus") + " (" + where + " + " + onName + " = " +
-                   Metres(at + on) + " > " + Metres(end) + ").";
+                   MetresText(at + on) + " > " + MetresText(end) + ").";
         return {};
     };
     const double e1 = e.WidthE1.GetValue(), e2 = e.WidthE2.GetValue(), e3 = e.WidthE3.GetValue(),

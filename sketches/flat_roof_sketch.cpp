@@ -55,11 +55,11 @@ void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
     // Row k right of the plan (the length's is row 1) or above it (row 1 the first).
     auto right = [&](int k, double y1, double y2, double metres, int id) {
         const double x = hi.x + k * step;
-        DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), SketchMetres(metres), id, XY(1, 0));
+        DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), MetresText(metres), id, XY(1, 0));
     };
     auto above = [&](int k, double x1, double x2, double metres, int id) {
         const double y = aboveY + k * step;
-        DrawDimensionBeside(p, c, XY(x1, y), XY(x2, y), SketchMetres(metres), id, XY(0, 1));
+        DrawDimensionBeside(p, c, XY(x1, y), XY(x2, y), MetresText(metres), id, XY(0, 1));
     };
     const FlatRoofMember member = ComponentAs<FlatRoofMember>(e.Dir);
     if (member == FlatRoofMember::AcrossLength) {

@@ -285,17 +285,17 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
                             XY(1, 0));
         if (e.Calc != 0) {
             if (member == HeightStepMember::AlongRoofWidth) {
-                dim(1, mid - e1, mid, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1);
-                dim(2, mid, mid + e2, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2);
+                dim(1, mid - e1, mid, MetresText(e.WidthE1.GetValue()), kIdWidthE1);
+                dim(2, mid, mid + e2, MetresText(e.WidthE2.GetValue()), kIdWidthE2);
             } else if (member == HeightStepMember::Column) {
-                dim(1, mid - e3, mid, SketchMetres(e.WidthE3.GetValue()), kIdWidthE3);
-                dim(2, mid, mid + e4, SketchMetres(e.WidthE4.GetValue()), kIdWidthE4);
+                dim(1, mid - e3, mid, MetresText(e.WidthE3.GetValue()), kIdWidthE3);
+                dim(2, mid, mid + e4, MetresText(e.WidthE4.GetValue()), kIdWidthE4);
             }
             if (front) {
                 const int first = rows.widthsApart ? 3 : 2;
-                dim(first, x - e1, x, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1);
-                dim(first + 1, x, x + e2, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2);
-                dim(first + 2, P[10].x, x, SketchMetres(e.Dist1.GetValue()), kIdDist1);
+                dim(first, x - e1, x, MetresText(e.WidthE1.GetValue()), kIdWidthE1);
+                dim(first + 1, x, x + e2, MetresText(e.WidthE2.GetValue()), kIdWidthE2);
+                dim(first + 2, P[10].x, x, MetresText(e.Dist1.GetValue()), kIdDist1);
             }
         }
     }

@@ -99,7 +99,7 @@ void DrawComponentInSection(CSketchPainter& p, CPlotvia2D* c, const CLastData::C
         p.DrawArrow(c, XY(xa, y), XY(xa, y + e2), t, 0);
     auto row = [&](int k, double y1, double y2, double metres, int id) {
         const double x = xa + t / 2 + k * rows.step;
-        DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), SketchMetres(metres), id, XY(1, 0));
+        DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), MetresText(metres), id, XY(1, 0));
     };
     row(1, P[1].y, y, e.Dist1.GetValue(), kIdDist1);
     row(2, y - e1, y, e.WidthE1.GetValue(), kIdWidthE1);
@@ -140,8 +140,8 @@ void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
     const double x13 = P[13].x, y13 = P[13].y, x14 = P[14].x, y14 = P[14].y, s = rows.step;
     const double dist1 = MetresToCentimetres(e.Dist1.GetValue()), e1 = MetresToCentimetres(e.WidthE1.GetValue()),
                  e2 = MetresToCentimetres(e.WidthE2.GetValue());
-    const std::string t1 = SketchMetres(e.Dist1.GetValue()), tE1 = SketchMetres(e.WidthE1.GetValue()),
-                      tE2 = SketchMetres(e.WidthE2.GetValue());
+    const std::string t1 = MetresText(e.Dist1.GetValue()), tE1 = MetresText(e.WidthE1.GetValue()),
+                      tE2 = MetresText(e.WidthE2.GetValue());
     if (ComponentAs<WallMember>(e.Dir) == WallMember::Column) {
         if (e.Pos == 0 || e.Pos == 1) {
             // A column on the wall (lower edge, below the width's row) or on the opposite wall (upper edge).

@@ -620,7 +620,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
                                          "Tab. 7.3a/b", "Tab. 7.4a/b"};
     const bool eurocode = standard.eurocode;
     p.Intro("Außendruckbeiwerte c_pe nach " + standard.PressureCoefficients() +
-            (eurocode && system >= kSystemWall && system < kSystemHeightStep ? ", " + std::string(tables[system]) : std::string()) +
+            (eurocode && CarriesWind(system) ? ", " + std::string(tables[system]) : std::string()) +
             "; w = c_pe · q_p" + (eurocode ? " (EN 1991-1-4, 5.2, Gl. (5.1))." : "."));
     // The coefficients are the outside pressures only; whether the building is closed the input does
     // not say, so the internal pressure is named as left to the engineer.
