@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/textcore.h"
+#include "base/units.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -128,6 +129,8 @@ std::string FormatReportNumber(double value, int decimals)
     std::replace(text.begin(), text.end(), '.', ',');
     return text;
 }
+
+std::string MetresText(double metres, int decimals) { return FormatReportNumber(metres, decimals) + " m"; }
 
 int RoundToInt(double value)
 {

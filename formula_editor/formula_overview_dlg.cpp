@@ -105,22 +105,22 @@ CiPRADlgFormula::CiPRADlgFormula(QWidget* parent) : CQorDialog(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     LoadTemplate(kTemplate);
-    grid_ = ReplaceItem(kGrid, new CFormulaGrid(this));
+    m_grid = ReplaceItem(kGrid, new CFormulaGrid(this));
 }
 
 void CiPRADlgFormula::OnInitDialog()
 {
     LING_HWNDTranslate("QOR Eingabe", "tektra_i_iPRA", "DlgFormula", this);
-    if (!grid_)
+    if (!m_grid)
         return;
-    grid_->BuildGrid();
-    grid_->ExchangeData(false);
+    m_grid->BuildGrid();
+    m_grid->ExchangeData(false);
 }
 
 void CiPRADlgFormula::accept()
 {
-    if (grid_)
-        grid_->ExchangeData(true);
+    if (m_grid)
+        m_grid->ExchangeData(true);
     CQorDialog::accept();
 }
 

@@ -44,14 +44,14 @@ public:
     static constexpr int kGrid = 11556;
 
     explicit CiPRADlgFormula(QWidget* parent = nullptr);
-    CFormulaGrid* Grid() const { return grid_; }
+    CFormulaGrid* Grid() const { return m_grid; }
     void accept() override;
 
 protected:
     void OnInitDialog() override;
 
 private:
-    CFormulaGrid* grid_ = nullptr;
+    CFormulaGrid* m_grid = nullptr;
 };
 
 // The editor's formula overview on the page's RTF text: the owner's parser is emptied and takes the

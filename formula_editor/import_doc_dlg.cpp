@@ -65,15 +65,15 @@ CiPRADlgImportDoc::CiPRADlgImportDoc(QWidget* parent, const std::string& folder,
     setLabelText(QFileDialog::FileType, tr("Dateityp:"));
     setLabelText(QFileDialog::Accept, tr("Importieren"));
     setLabelText(QFileDialog::Reject, tr("Abbrechen"));
-    preview_ = new COleRichEditCtrl(this);
-    preview_->setObjectName(QString::number(kPreview));
-    preview_->setMinimumHeight(260);
-    preview_->LoadTemplate();
-    preview_->setReadOnly(true);
+    m_preview = new COleRichEditCtrl(this);
+    m_preview->setObjectName(QString::number(kPreview));
+    m_preview->setMinimumHeight(260);
+    m_preview->LoadTemplate();
+    m_preview->setReadOnly(true);
     // Read-only, yet the user marks the part to insert with the keyboard too.
-    preview_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addWidget(preview_, grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addWidget(m_preview, grid->rowCount(), 0, 1, grid->columnCount());
     resize(width() + 100, height() + 300);
     connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { OnFileNameChange(path); });
     applyInputValues = [this](CiPRASubData& doc) { ApplyInputValues(this, doc); };
@@ -81,7 +81,7 @@ CiPRADlgImportDoc::CiPRADlgImportDoc(QWidget* parent, const std::string& folder,
 
 void CiPRADlgImportDoc::OnFileNameChange(const QString& path)
 {
-    preview_->LoadTemplate();
+    m_preview->LoadTemplate();
     if (!IsPositionFile(path))
         return;
     OpenDoc file(path.toStdString());
@@ -93,8 +93,8 @@ void CiPRADlgImportDoc::OnFileNameChange(const QString& path)
     const std::string text = data.rtfText.Text();
     if (text.empty())
         return;
-    preview_->StreamInRtf(QByteArray::fromStdString(text));
-    preview_->ZoomToPercent(preview_->PageWidthZoom());
+    m_preview->StreamInRtf(QByteArray::fromStdString(text));
+    m_preview->ZoomToPercent(m_preview->PageWidthZoom());
 }
 
 void CiPRADlgImportDoc::OnFileNameOK(const std::string& path)
@@ -103,15 +103,15 @@ void CiPRADlgImportDoc::OnFileNameOK(const std::string& path)
     OpenDoc file(path);
     const QVDOM_HELEM part = file.doc ? FindFormulaPart(file.doc) : 0;
     if (part) {
-        if (!preview_->textCursor().hasSelection()) {
+        if (!m_preview->textCursor().hasSelection()) {
             CiPRASubData data;
             data.ReadXml(part);
             if (applyInputValues)
                 applyInputValues(data);
-            preview_->StreamInRtf(QByteArray::fromStdString(data.rtfText.Text()));
-            preview_->selectAll();
+            m_preview->StreamInRtf(QByteArray::fromStdString(data.rtfText.Text()));
+            m_preview->selectAll();
         }
-        m_strRtf = preview_->StreamOutRtf(true).toStdString();
+        m_strRtf = m_preview->StreamOutRtf(true).toStdString();
     }
     m_strPath = path;
 }

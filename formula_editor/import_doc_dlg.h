@@ -32,13 +32,13 @@ public:
     // by default).
     std::function<void(CiPRASubData&)> applyInputValues;
 
-    COleRichEditCtrl* Preview() const { return preview_; }
+    COleRichEditCtrl* Preview() const { return m_preview; }
     void OnFileNameChange(const QString& path);
     void OnFileNameOK(const std::string& path);
     void accept() override;
 
 private:
-    COleRichEditCtrl* preview_ = nullptr;
+    COleRichEditCtrl* m_preview = nullptr;
 };
 
 // Runs the document import in `folder`: true with the text to insert and the chosen path on

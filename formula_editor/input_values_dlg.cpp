@@ -12,33 +12,33 @@ CiPRADlgInputVal::CiPRADlgInputVal(QWidget* parent) : CQorDialog(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     LoadTemplate(kTemplate);
-    grid_ = ReplaceItem(kGrid, new CSimpleGrid(this));
+    m_grid = ReplaceItem(kGrid, new CSimpleGrid(this));
 }
 
 void CiPRADlgInputVal::OnInitDialog()
 {
     LING_HWNDTranslate("QOR Eingabe", "tektra_i_iPRA", "DlgInputVal", this);
-    if (!grid_ || !m_pValues)
+    if (!m_grid || !m_pValues)
         return;
-    grid_->Clear();
+    m_grid->Clear();
     for (CiPRASubData::CVariableDef& v : *m_pValues)
-        grid_->AddRowDouble(v.desc, &v.val, "%.2lf [" + ReplaceInString(v.unit, "%", "%%") + "]", 1.0);
-    grid_->BuildGrid();
-    grid_->ExchangeData(false);
-    grid_->SetColumnWeight(0, 75);
-    grid_->SetColumnWeight(1, 25);
-    grid_->LayoutGrid();
-    grid_->setFocus();
+        m_grid->AddRowDouble(v.desc, &v.val, "%.2lf [" + ReplaceInString(v.unit, "%", "%%") + "]", 1.0);
+    m_grid->BuildGrid();
+    m_grid->ExchangeData(false);
+    m_grid->SetColumnWeight(0, 75);
+    m_grid->SetColumnWeight(1, 25);
+    m_grid->LayoutGrid();
+    m_grid->setFocus();
     int labelRow = 0, labelCol = 0, row = 0, col = 0;
-    grid_->GetCellPositions(0, &labelRow, &labelCol, &row, &col);
+    m_grid->GetCellPositions(0, &labelRow, &labelCol, &row, &col);
     if (!m_pValues->empty())
-        grid_->GotoCell(row, col);
+        m_grid->GotoCell(row, col);
 }
 
 void CiPRADlgInputVal::accept()
 {
-    if (grid_ && m_pValues)
-        grid_->ExchangeData(true);
+    if (m_grid && m_pValues)
+        m_grid->ExchangeData(true);
     CQorDialog::accept();
 }
 

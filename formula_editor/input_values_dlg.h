@@ -18,7 +18,7 @@ public:
     explicit CiPRADlgInputVal(QWidget* parent = nullptr);
 
     std::vector<CiPRASubData::CVariableDef>* m_pValues = nullptr;
-    CSimpleGrid* Grid() const { return grid_; }
+    CSimpleGrid* Grid() const { return m_grid; }
 
     void accept() override;
 
@@ -26,7 +26,7 @@ protected:
     void OnInitDialog() override;
 
 private:
-    CSimpleGrid* grid_ = nullptr;
+    CSimpleGrid* m_grid = nullptr;
 };
 
 // Asks for the input values of `doc` and puts them into its text; false (nothing changed) when it

@@ -96,16 +96,16 @@ CiPRAMatDlg::CiPRAMatDlg(QWidget* parent) : CQorDialog(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     LoadTemplate(kTemplate);
-    grid_ = ReplaceItem(kGrid, new CiPRAMatGrid(this));
-    tree_ = ItemAs<QTreeView>(kTree);
-    if (tree_) {
-        model_ = new QStandardItemModel(this);
-        tree_->setModel(model_);
-        tree_->setHeaderHidden(true);
-        tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-        connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-            if (!filling_)
+    m_grid = ReplaceItem(kGrid, new CiPRAMatGrid(this));
+    m_tree = ItemAs<QTreeView>(kTree);
+    if (m_tree) {
+        m_model = new QStandardItemModel(this);
+        m_tree->setModel(m_model);
+        m_tree->setHeaderHidden(true);
+        m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+            if (!m_filling)
                 OnSelChanged();
         });
     }
@@ -118,17 +118,17 @@ void CiPRAMatDlg::OnInitDialog()
         m_pMate = &TheMateHandler();
     if (!m_pProfiles)
         m_pProfiles = &TheStdProfile();
-    if (grid_)
-        grid_->BuildGrid();
+    if (m_grid)
+        m_grid->BuildGrid();
     ExchangeData(false);
     FillTree();
 }
 
 void CiPRAMatDlg::FillTree()
 {
-    if (!tree_ || !m_pSubData)
+    if (!m_tree || !m_pSubData)
         return;
-    filling_ = true;
+    m_filling = true;
     QStandardItem* item = nullptr;
     StringArray categories, subcategories, norms, objects;
     m_pMate->GetCategoryNames(categories);
@@ -145,7 +145,7 @@ void CiPRAMatDlg::FillTree()
                     continue;
                 m_pMate->GetObjectNames(cat, sub, norm, objects);
                 for (const std::string& obj : objects)
-                    if (InsertTreePath(&item, Mate(cat) + "\\" + Mate(sub) + "\\" + Mate(norm) + "\\" + obj, tree_,
+                    if (InsertTreePath(&item, Mate(cat) + "\\" + Mate(sub) + "\\" + Mate(norm) + "\\" + obj, m_tree,
                                        TVI_LAST, false))
                         item->setData(QString::fromStdString(cat + "\\" + sub + "\\" + norm + "\\" + obj), kKeyRole);
             }
@@ -158,43 +158,43 @@ void CiPRAMatDlg::FillTree()
         m_pProfiles->GetProfileNames(s.c_str(), names, -1);
         for (const std::string& name : names) {
             const std::string path = Fill(MatDlg("Profile\\%s\\%s"), {s, name});
-            if (InsertTreePath(&item, path, tree_, TVI_LAST, false))
+            if (InsertTreePath(&item, path, m_tree, TVI_LAST, false))
                 item->setData(QString::fromStdString("Profile\\" + s + "\\" + name), kKeyRole);
         }
     }
-    filling_ = false;
-    EndTreeUpdate(tree_);
+    m_filling = false;
+    EndTreeUpdate(m_tree);
     SelectPath(m_pSubData->lastPath + "\\" + m_pSubData->lastObj);
     // Selecting nothing (or what was already current) sends no notice; the grid follows anyway.
-    if (!shown_)
+    if (!m_shown)
         OnSelChanged();
 }
 
 bool CiPRAMatDlg::SelectPath(const std::string& path)
 {
     QStandardItem* item = nullptr;
-    return tree_ && SelectTreePath(&item, path, tree_, false) && item;
+    return m_tree && SelectTreePath(&item, path, m_tree, false) && item;
 }
 
 void CiPRAMatDlg::OnSelChanged()
 {
-    if (shown_)
+    if (m_shown)
         ExchangeData(true);
-    shown_ = model_ ? model_->itemFromIndex(tree_->currentIndex()) : nullptr;
+    m_shown = m_model ? m_model->itemFromIndex(m_tree->currentIndex()) : nullptr;
     FillGrid();
 }
 
 void CiPRAMatDlg::FillGrid()
 {
-    if (!grid_ || !m_pSubData)
+    if (!m_grid || !m_pSubData)
         return;
-    grid_->m_items.clear();
-    grid_->SetRowCount(1);
-    const std::string key = shown_ ? shown_->data(kKeyRole).toString().toStdString() : std::string();
+    m_grid->m_items.clear();
+    m_grid->SetRowCount(1);
+    const std::string key = m_shown ? m_shown->data(kKeyRole).toString().toStdString() : std::string();
     if (key.empty()) {
         m_pSubData->lastPath.clear();
         m_pSubData->lastObj.clear();
-        grid_->ExchangeData(false);
+        m_grid->ExchangeData(false);
         return;
     }
     StringArray parts;
@@ -207,7 +207,7 @@ void CiPRAMatDlg::FillGrid()
         int series = -1, profile = -1;
         m_pProfiles->FindProfile(parts[1].c_str(), parts[2].c_str(), series, profile);
         if (series < 0 || profile < 0) {
-            grid_->ExchangeData(false);
+            m_grid->ExchangeData(false);
             return;
         }
         StringArray labels, symbols, units;
@@ -219,7 +219,7 @@ void CiPRAMatDlg::FillGrid()
         const unsigned mask = maskOf(m_pSubData->lastPath);
         for (size_t i = 0; i < labels.size() && i < values.size(); ++i) {
             const std::string unit = i < units.size() ? units[i] : std::string();
-            grid_->m_items.push_back({i < 32 && (mask >> i) & 1u ? 1 : 0, MatDlg(labels[i]),
+            m_grid->m_items.push_back({i < 32 && (mask >> i) & 1u ? 1 : 0, MatDlg(labels[i]),
                                       i < symbols.size() ? symbols[i] : std::string(),
                                       FormatDouble(values[i], unit == "mm" ? 1 : 2), unit});
         }
@@ -232,29 +232,29 @@ void CiPRAMatDlg::FillGrid()
         const unsigned mask = maskOf(m_pSubData->lastPath);
         size_t i = 0;
         for (QVDOM_HELEM p : obj.propertyElements) {
-            grid_->m_items.push_back({i < 32 && (mask >> i) & 1u ? 1 : 0, Mate(QVDOM_GetString(p, "Name")),
+            m_grid->m_items.push_back({i < 32 && (mask >> i) & 1u ? 1 : 0, Mate(QVDOM_GetString(p, "Name")),
                                       QVDOM_GetString(p, "Kurzname"), QVDOM_GetString(p, "Wert01"),
                                       QVDOM_GetString(p, "Einheit")});
             ++i;
         }
     }
-    grid_->ExchangeData(false);
+    m_grid->ExchangeData(false);
 }
 
 void CiPRAMatDlg::ExchangeData(bool toData)
 {
-    if (!grid_)
+    if (!m_grid)
         return;
     if (!toData) {
-        grid_->ExchangeData(false);
+        m_grid->ExchangeData(false);
         return;
     }
-    grid_->ExchangeData(true);
+    m_grid->ExchangeData(true);
     if (!m_pSubData || m_pSubData->lastPath.empty() || m_pSubData->lastObj.empty())
         return;
     unsigned mask = 0;
-    for (size_t i = 0; i < grid_->m_items.size() && i < 32; ++i)
-        if (grid_->m_items[i].bSelected)
+    for (size_t i = 0; i < m_grid->m_items.size() && i < 32; ++i)
+        if (m_grid->m_items[i].bSelected)
             mask |= 1u << i;
     m_pSubData->pathCheck[m_pSubData->lastPath] = static_cast<int>(mask);
 }

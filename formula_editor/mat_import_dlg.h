@@ -51,8 +51,8 @@ public:
     CStdProfile* m_pProfiles = nullptr;
     std::string m_strTitle;
 
-    CiPRAMatGrid* Grid() const { return grid_; }
-    QTreeView* Tree() const { return tree_; }
+    CiPRAMatGrid* Grid() const { return m_grid; }
+    QTreeView* Tree() const { return m_tree; }
     // Selects the tree item of a displayed path ("Profile\IPE\IPE 200"); false when there is none.
     bool SelectPath(const std::string& path);
 
@@ -68,11 +68,11 @@ private:
     // true: the grid's ticks into the items and the mask of the shown entry into the document.
     void ExchangeData(bool toData);
 
-    QTreeView* tree_ = nullptr;
-    QStandardItemModel* model_ = nullptr;
-    CiPRAMatGrid* grid_ = nullptr;
-    QStandardItem* shown_ = nullptr;
-    bool filling_ = false;
+    QTreeView* m_tree = nullptr;
+    QStandardItemModel* m_model = nullptr;
+    CiPRAMatGrid* m_grid = nullptr;
+    QStandardItem* m_shown = nullptr;
+    bool m_filling = false;
 };
 
 // Runs the database import for the formula document. On OK answers true with the heading and

@@ -112,21 +112,21 @@ CiPRAGridDlg::CiPRAGridDlg(QWidget* parent) : CQorDialog(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     LoadTemplate(kTemplate);
-    graph_ = ReplaceItem(kGraph, new graph::GraphWidget2D(this));
-    if (graph_) {
-        graph_->setFocusPolicy(Qt::StrongFocus);
-        graph_->installEventFilter(this);
-        graph_->onObjectClicked = [this](int id) { OnObjectPicked(id); };
-        graph_->onObjectDragged = [this](int, double dx, double dy) { OnObjectMoved(dx, dy); };
-        graph_->onMenuCommand = [this](int id) { OnMenuCommand(id); };
+    m_graph = ReplaceItem(kGraph, new graph::GraphWidget2D(this));
+    if (m_graph) {
+        m_graph->setFocusPolicy(Qt::StrongFocus);
+        m_graph->installEventFilter(this);
+        m_graph->onObjectClicked = [this](int id) { OnObjectPicked(id); };
+        m_graph->onObjectDragged = [this](int, double dx, double dy) { OnObjectMoved(dx, dy); };
+        m_graph->onMenuCommand = [this](int id) { OnMenuCommand(id); };
     }
     if (auto* mode = ItemAs<QComboBox>(kWidthMode)) {
         for (const char* text : {"Alle gleichmäßig", "Erste Spalte ändern", "Letzte Spalte ändern"})
             mode->addItem(QString::fromStdString(kGridDlgTexts(text)));
-        connect(mode, &QComboBox::activated, this, [this] { widthPending_ = true; });
+        connect(mode, &QComboBox::activated, this, [this] { m_widthPending = true; });
     }
     if (auto* width = ItemAs<QLineEdit>(kNewWidth))
-        connect(width, &QLineEdit::textEdited, this, [this] { widthPending_ = true; });
+        connect(width, &QLineEdit::textEdited, this, [this] { m_widthPending = true; });
     const std::pair<int, void (CiPRAGridDlg::*)()> commands[] = {{kApplyWidth, &CiPRAGridDlg::OnApplyTotalWidth},
                                                                   {kApplyCounts, &CiPRAGridDlg::OnApplyCounts},
                                                                   {kSaveTemplate, &CiPRAGridDlg::OnSaveTemplate},
@@ -140,7 +140,7 @@ CiPRAGridDlg::CiPRAGridDlg(QWidget* parent) : CQorDialog(parent)
 
 CPlotvia2D* CiPRAGridDlg::Plot() const
 {
-    return graph_ ? graph_->Plot() : nullptr;
+    return m_graph ? m_graph->Plot() : nullptr;
 }
 
 int CiPRAGridDlg::CmToTwips(double cm)
@@ -302,8 +302,8 @@ void CiPRAGridDlg::HighlightSelection()
         plot->AddMenuItem(kGridDlgTexts("Spalte einfügen LINKS"), m_nSelection + 2000, true, false);
         plot->AddMenuItem(kGridDlgTexts("Spalte einfügen RECHTS"), m_nSelection + 3000, true, false);
     }
-    if (graph_)
-        graph_->update();
+    if (m_graph)
+        m_graph->update();
 }
 
 void CiPRAGridDlg::OnObjectPicked(int id)
@@ -415,7 +415,7 @@ bool CiPRAGridDlg::ApplyTotalWidth()
 {
     if (!UpdateData(true))
         return false;
-    widthPending_ = false;
+    m_widthPending = false;
     if (m_rows.empty())
         return true;
     const int T = CmToTwips(m_dNewWidth);
@@ -432,14 +432,14 @@ bool CiPRAGridDlg::ApplyTotalWidth()
             continue;
         if (m_nWidthMode == 1 && row.cellRight[0] + D < 50) {
             QorMessageBox(kGridDlgTexts("Die erste Spalte ist zu schmal für die gewünschte Änderung"), "", MB_OK);
-            widthPending_ = true;
+            m_widthPending = true;
             return false;
         }
         const size_t last = row.cellRight.size() - 1;
         const int before = last ? row.cellRight[last - 1] : 0;
         if (m_nWidthMode == 2 && row.cellRight[last] + D < before + 50) {
             QorMessageBox(kGridDlgTexts("Die letzte Spalte ist zu schmal für die gewünschte Änderung"), "", MB_OK);
-            widthPending_ = true;
+            m_widthPending = true;
             return false;
         }
     }
@@ -532,7 +532,7 @@ void CiPRAGridDlg::StepSelection(int step)
 
 bool CiPRAGridDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == graph_ && event->type() == QEvent::KeyPress) {
+    if (watched == m_graph && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool left = key->key() == Qt::Key_Left, right = key->key() == Qt::Key_Right;
         if (left || right) {
@@ -544,9 +544,9 @@ bool CiPRAGridDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier))) {
-            QContextMenuEvent menu(QContextMenuEvent::Keyboard, graph_->rect().center(),
-                                   graph_->mapToGlobal(graph_->rect().center()));
-            QCoreApplication::sendEvent(graph_, &menu);
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, m_graph->rect().center(),
+                                   m_graph->mapToGlobal(m_graph->rect().center()));
+            QCoreApplication::sendEvent(m_graph, &menu);
             return true;
         }
     }
@@ -564,7 +564,7 @@ void CiPRAGridDlg::accept()
         ++rows;
     if (((m_nCols != 0 && m_nCols != ColumnCount()) || (m_nRows != 0 && m_nRows != rows)) && !ApplyCounts())
         return;
-    if (widthPending_ && !ApplyTotalWidth())
+    if (m_widthPending && !ApplyTotalWidth())
         return;
     CQorDialog::accept();
 }

@@ -47,7 +47,7 @@ public:
     void OnSaveTemplate();
     void OnLoadTemplate();
 
-    graph::GraphWidget2D* Graph() const { return graph_; }
+    graph::GraphWidget2D* Graph() const { return m_graph; }
     CPlotvia2D* Plot() const;
     static int CmToTwips(double cm);
 
@@ -68,9 +68,9 @@ private:
     // Left and right keys walk columns and inner borders in their order across the table.
     void StepSelection(int step);
 
-    graph::GraphWidget2D* graph_ = nullptr;
+    graph::GraphWidget2D* m_graph = nullptr;
     // A width typed or a way of sharing it chosen that "Gesamtbreite jetzt ändern" has not applied.
-    bool widthPending_ = false;
+    bool m_widthPending = false;
 };
 
 // Runs the table dialog on `rows` (the editor's parsed table, or the rows of a new one). On

@@ -1,5 +1,7 @@
 #include "host/combination_norm_family.h"
 
+#include "suite/quanto/load_standard.h"
+
 namespace {
 
 enum class Family { Din1055, Eurocode, Swiss, Unknown };
@@ -38,23 +40,24 @@ std::string CombinationNormName(int lknorm)
 
 int CombinationNormOfLoadStandard(int normEC, int normNAD)
 {
-    if (normEC == 0)
+    if (quanto::LoadStandardOf(normEC) == quanto::LoadStandard::Din1055)
         return 0;
-    return normNAD != 0 ? 4 : 3;
+    return quanto::NationalAnnexOf(normNAD) != quanto::NationalAnnex::None ? 4 : 3;
 }
 
 std::string LoadStandardName(int normEC, int normNAD)
 {
-    if (normEC == 0)
+    if (quanto::LoadStandardOf(normEC) == quanto::LoadStandard::Din1055)
         return "DIN 1055-4/-5:2005";
-    return normNAD != 0 ? "DIN EN 1991-1-3/-1-4 mit Nationalem Anhang Deutschland"
+    return quanto::NationalAnnexOf(normNAD) != quanto::NationalAnnex::None ? "DIN EN 1991-1-3/-1-4 mit Nationalem Anhang Deutschland"
                         : "EN 1991-1-3/-1-4 (ohne Nationalen Anhang)";
 }
 
 std::optional<std::string> CombinationNormMismatch(int lknorm, int normEC, int normNAD)
 {
     const Family combination = FamilyOfCombinationNorm(lknorm);
-    const Family loads = normEC == 0 ? Family::Din1055 : Family::Eurocode;
+    const Family loads =
+        quanto::LoadStandardOf(normEC) == quanto::LoadStandard::Din1055 ? Family::Din1055 : Family::Eurocode;
     if (combination == Family::Unknown || combination == loads)
         return std::nullopt;
     return "Die Norm der Lastüberlagerung (" + CombinationNormName(lknorm) +

@@ -11,11 +11,11 @@ inline std::string ComponentDistanceName(int system, int dir, int pos, bool seco
 {
     const char* from = "";
     if (system == kSystemWall)
-        from = dir != 0   ? "über dem Wandfuß"
+        from = ComponentAs<WallMember>(dir) != WallMember::Column ? "über dem Wandfuß"
                : pos == 2 ? "von dieser Wand entlang der Gebäudetiefe"
                           : "vom linken Wandende";
     else if (IsFlatRoof(system))
-        from = dir == 0 || second ? "von der Giebelseite entlang der Gebäudelänge"
+        from = ComponentAs<FlatRoofMember>(dir) == FlatRoofMember::AcrossLength || second ? "von der Giebelseite entlang der Gebäudelänge"
                                   : "von der Traufseite entlang der Gebäudebreite";
     else if (system == kSystemMonoPitchRoof)
         from = "waagerecht vom unteren Traufauflager";

@@ -7,6 +7,7 @@
 #include "host/last_data.h"
 #include "host/position_codes.h"
 #include "host/soil_kinds.h"
+#include "suite/quanto/load_standard.h"
 
 namespace {
 
@@ -421,15 +422,16 @@ std::string CheckInputLimit(const InputLimit& l, double value, bool withValue)
 std::string CheckSnowCoefficient(SnowCoefficient which, int normNAD, double value)
 {
     const bool exposure = which == SnowCoefficient::Exposure;
+    const bool germanAnnex = quanto::NationalAnnexOf(normNAD) == quanto::NationalAnnex::Germany;
     InputLimit l{exposure ? "Umgebungskoeffizient" : "Temperaturkoeffizient", exposure ? "Ce" : "Ct", "",
-                 exposure ? (normNAD == 1 ? 1.0 : 0.8) : 0.0, exposure, exposure ? 1.2 : 1.0, true,
+                 exposure ? (germanAnnex ? 1.0 : 0.8) : 0.0, exposure, exposure ? 1.2 : 1.0, true,
                  CLastGrid::Wind01, -1, -1, nullptr, nullptr};
     const std::string text = CheckInputLimit(l, value);
     if (text.empty())
         return text;
     if (!exposure)
         return text + " Ct ist höchstens 1,0 und nur für Dächer mit hohem Wärmedurchgang kleiner (EN 1991-1-3, 5.2(8)).";
-    return text + (normNAD == 1 ? " Mit dem deutschen Anhang wird Ce zwischen 1,0 und 1,2 angesetzt; eine Abminderung "
+    return text + (germanAnnex ? " Mit dem deutschen Anhang wird Ce zwischen 1,0 und 1,2 angesetzt; eine Abminderung "
                                   "unter 1,0 ist für ihn nicht belegt."
                                 : " Ce reicht von 0,8 (windig) bis 1,2 (geschützt) (EN 1991-1-3, 5.2(7), Tabelle 5.1).");
 }

@@ -214,7 +214,7 @@ public:
     struct CEinzelBtl
     {
         int Calc = 0;  // 1: calculated
-        int Dir = 0;   // 2: four influence widths
+        int Dir = 0;   // orientation, by building system (host/position_codes.h)
         int Pos = 0;
         CDouble Dist1, Dist2, WidthE1, WidthE2, WidthE3, WidthE4;  // m
         static const std::vector<CLastField<CEinzelBtl>>& Fields();

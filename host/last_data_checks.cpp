@@ -14,6 +14,7 @@
 #include "host/position_codes.h"
 #include "host/roof_pitch_check.h"
 #include "platform/lingo/lingo.h"
+#include "suite/quanto/load_standard.h"
 #include "suite/quanto/terrain_categories.h"
 #include "values/formula_program.h"
 
@@ -121,7 +122,7 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
             {m_einzelBtl.WidthE3, m_einzelBtl.WidthE4, false, "Die Einflussbreiten e3 und e4 sind null.", 7},
         };
         for (const auto& w : pairs)
-            if ((w.always || m_einzelBtl.Dir == 2) && w.first.GetValue() == 0.0 && w.second.GetValue() == 0.0)
+            if ((w.always || HasFourWidths(m_einzelBtl.Dir)) && w.first.GetValue() == 0.0 && w.second.GetValue() == 0.0)
                 list->AddMessage(CPlauCtrlV2::kError, LastDataText(w.text), 3, grid, w.row, 1);
     }
     AddTerrainCodeError(list);
@@ -353,7 +354,7 @@ void CLastData::AddSiteValueMessages(CPlauCtrlV2::CPlauMessageList* list) const
     }
     // C_e and C_t count with DIN EN 1991 only; a value from a formula or another program is held to
     // the limits a typed one is.
-    if (site.normEC == 1 && SiteCarriesSnow(site)) {
+    if (quanto::LoadStandardOf(site.normEC) == quanto::LoadStandard::DinEn1991 && SiteCarriesSnow(site)) {
         const struct
         {
             SnowCoefficient which;

@@ -7,6 +7,7 @@
 #include "host/position_codes.h"
 #include "host/snow_wind_bridge.h"
 #include "host/soil_kinds.h"
+#include "suite/quanto/load_standard.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ void CLastData::SetNewPositionDefaults()
     m_isTemplate = 1;
     ApplyDefaultLkNorm(4, 3, 2, 4);
     m_isTemplate = 0;
-    l.NormEC = 1;
-    l.NormNAD = m_lkNorm == 3 ? 0 : 1;
+    l.NormEC = quanto::StoredNormEC(quanto::LoadStandard::DinEn1991);
+    l.NormNAD = quanto::StoredNormNAD(m_lkNorm == 3 ? quanto::NationalAnnex::None : quanto::NationalAnnex::Germany);
     m_lkNorm = CombinationNormOfLoadStandard(l.NormEC, l.NormNAD);
     m_lkData.SetNorm(m_lkNorm);
     // No reduction until the engineer sets one.

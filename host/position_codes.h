@@ -32,6 +32,56 @@ constexpr bool CarriesSnow(int system) { return system >= kSystemFlatRoofSharpEa
 // Wind acts on the wall and the roofs; the height step is calculated for snow only.
 constexpr bool CarriesWind(int system) { return system >= kSystemWall && system <= kSystemDuoPitchRoof; }
 
+// `input\einzelBtl\Dir`: the single component's orientation, stored as the index of the entry the
+// page offers, and each building system offers its own list: the same code is a column on a wall (0)
+// and a beam on a flat roof. So each system names its list here, and the code reads the stored int
+// as the list of the system at hand (`ComponentAs`) before it compares.
+enum class WallMember : int
+{
+    Column = 0,  // "Stütze"
+    Girt = 1,    // "Riegel"
+};
+enum class FlatRoofMember : int
+{
+    AcrossLength = 0,  // "senkrecht zur Gebäudelänge": a beam across the width at a1 along the length
+    AlongLength = 1,   // "parallel zur Gebäudelänge": a beam along the length at a1 across the width
+    Column = 2,        // "Einzelstütze" at (a1, a2), the one with four influence widths
+};
+enum class PitchedRoofMember : int
+{
+    Purlin = 0,  // "Pfette", along the building's length
+};
+enum class HeightStepMember : int
+{
+    AlongRoofWidth = 0,   // "parallel zur Dachbreite": away from the step across the lower roof
+    AcrossRoofWidth = 1,  // "senkrecht zur Dachbreite": along the step at a1
+    Column = 2,           // "Einzelstütze", the one with four influence widths
+};
+
+// The stored orientation read as an entry of one system's list, and back.
+template <class Member>
+constexpr Member ComponentAs(int storedDir)
+{
+    return static_cast<Member>(storedDir);
+}
+template <class Member>
+constexpr int StoredDir(Member member)
+{
+    return static_cast<int>(member);
+}
+
+// Whether the stored orientation is an entry of the list of the flat roofs or of the height step
+// (both offer three).
+constexpr bool IsThreeWayOrientation(int storedDir)
+{
+    return storedDir >= StoredDir(FlatRoofMember::AcrossLength) && storedDir <= StoredDir(FlatRoofMember::Column);
+}
+
+// The single column of the flat roofs and the height step, the one orientation with the influence
+// widths e3 and e4 too. The page and the checks ask for it whatever the system, as the file does.
+static_assert(StoredDir(FlatRoofMember::Column) == StoredDir(HeightStepMember::Column));
+constexpr bool HasFourWidths(int storedDir) { return ComponentAs<FlatRoofMember>(storedDir) == FlatRoofMember::Column; }
+
 // The input a check's message points at, from 4096 on: inputs the sketch draws no object for (the
 // smaller codes are the sketch's object ids).
 enum InputItem : int

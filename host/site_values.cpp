@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "base/numtext.h"
+#include "base/units.h"
 #include "host/position_codes.h"
 #include "host/snow_wind_bridge.h"
+#include "suite/quanto/load_standard.h"
 #include "suite/quanto/quanto_loads.h"
 #include "suite/quanto/terrain_categories.h"
 
@@ -40,7 +42,7 @@ bool BelowStandard(double entered, double standard)
 }
 
 
-std::string Metres(double altitude) { return FormatReportNumber(std::max(altitude, 0.0), 0) + " m"; }
+std::string Metres(double altitude) { return MetresText(std::max(altitude, 0.0), 0); }
 
 // The German North Sea islands by district and municipality, as the zone lists name them (the
 // islands' own municipalities, Helgoland and the Halligen included).
@@ -113,7 +115,10 @@ std::string WindZoneText(int zone)
 
 bool IsGermanProcedure(int normEC, int normNAD)
 {
-    return normEC == 0 || (normEC == 1 && normNAD == 1);
+    using quanto::LoadStandard;
+    const LoadStandard standard = quanto::LoadStandardOf(normEC);
+    return standard == LoadStandard::Din1055 ||
+           (standard == LoadStandard::DinEn1991 && quanto::NationalAnnexOf(normNAD) == quanto::NationalAnnex::Germany);
 }
 
 double WindAltitudeFactor(int normEC, int normNAD, double altitude)
@@ -236,7 +241,8 @@ bool IsNorthSeaIslandsTerrain(int windGelKat)
 
 std::string NorthSeaIslandsClause(int normEC)
 {
-    return normEC == 1 ? "DIN EN 1991-1-4/NA, NA.B.3.3" : "DIN 1055-4:2005, Anhang B";
+    return quanto::LoadStandardOf(normEC) == quanto::LoadStandard::DinEn1991 ? "DIN EN 1991-1-4/NA, NA.B.3.3"
+                                                                             : "DIN 1055-4:2005, Anhang B";
 }
 
 bool IsNorthSeaIsland(const std::string& district, const std::string& municipality)
@@ -250,7 +256,8 @@ bool IsNorthSeaIsland(const std::string& district, const std::string& municipali
 std::string AltitudeRuleClause(int normEC)
 {
     // The rule stands with the wind-zone map; which paragraph there holds it is not confirmed.
-    return normEC == 1 ? "DIN EN 1991-1-4/NA, Anhang NA.A" : "DIN 1055-4:2005, Anhang A";
+    return quanto::LoadStandardOf(normEC) == quanto::LoadStandard::DinEn1991 ? "DIN EN 1991-1-4/NA, Anhang NA.A"
+                                                                             : "DIN 1055-4:2005, Anhang A";
 }
 
 bool IsHighSite(const SiteInput& in)

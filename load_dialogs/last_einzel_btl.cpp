@@ -4,7 +4,7 @@
 
 #include "host/component_place.h"
 #include "host/last_data.h"
-#include "base/numtext.h"
+#include "base/units.h"
 #include "host/position_codes.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
@@ -12,8 +12,6 @@
 namespace {
 
 constexpr LingSection kLastEinzelBtlTexts{"QOR Eingabe", "tektra_i_last", "LastEinzelBtl"};
-
-std::string Metres(double value) { return FormatReportNumber(value, 2) + " m"; }
 
 }  // namespace
 
@@ -50,7 +48,7 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
         // must not replace the stored orientation, or merely looking would change the position.
         const int storedDir = data_->m_einzelBtl.Dir;
         CSimpleGrid::ExchangeData(true);
-        if (s == 5 || s == 6)
+        if (IsPitchedRoof(s))
             data_->m_einzelBtl.Dir = storedDir;
     }
     const CLastData::CEinzelBtl& e = data_->m_einzelBtl;
@@ -59,11 +57,11 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
     std::string e3 = "Einflussbreite vorne e3 =", e4 = "Einflussbreite hinten e4 =";
     if (s == kSystemWall) {
         options = {kLastEinzelBtlTexts("Stütze"), kLastEinzelBtlTexts("Riegel")};
-        if (e.Dir == 1)
+        if (ComponentAs<WallMember>(e.Dir) == WallMember::Girt)
             e1 = "Einflussbreite unten e1 =", e2 = "Einflussbreite oben e2 =";
     } else if (IsFlatRoof(s)) {
         options = {kLastEinzelBtlTexts("senkrecht zur Gebäudelänge"), kLastEinzelBtlTexts("parallel zur Gebäudelänge"), kLastEinzelBtlTexts("Einzelstütze")};
-        if (e.Dir == 0)
+        if (ComponentAs<FlatRoofMember>(e.Dir) == FlatRoofMember::AcrossLength)
             e1 = "Einflussbreite vorne e1 =", e2 = "Einflussbreite hinten e2 =";
     } else if (IsPitchedRoof(s)) {
         options = {kLastEinzelBtlTexts("Pfette")};
@@ -79,23 +77,25 @@ bool CLastEinzelBtlGrid::ExchangeData(bool toData)
     SetCellComboOptions(kDir, 1, options);
     // A pitched roof's component is always its purlin, whatever orientation the file stored (a
     // position may carry the one of another system): the combo shows what is calculated.
-    SetCellComboIndex(kDir, 1, IsPitchedRoof(s) ? 0 : e.Dir);
+    SetCellComboIndex(kDir, 1, IsPitchedRoof(s) ? StoredDir(PitchedRoofMember::Purlin) : e.Dir);
 
     const bool calc = e.Calc != 0;
     ShowRow(kCalc, true);
     ShowRow(kDir, calc);
     ShowRow(kPos, calc && s == kSystemWall);
-    ShowRow(kDist1, calc && !(s == kSystemHeightStep && e.Dir == 0));
-    ShowRow(kDist2, calc && IsFlatRoof(s) && e.Dir == 2);  // only the flat roof's column has a2
+    ShowRow(kDist1, calc && !(s == kSystemHeightStep &&
+                              ComponentAs<HeightStepMember>(e.Dir) == HeightStepMember::AlongRoofWidth));
+    // only the flat roof's column has a2
+    ShowRow(kDist2, calc && IsFlatRoof(s) && ComponentAs<FlatRoofMember>(e.Dir) == FlatRoofMember::Column);
     ShowRow(kE1, calc);
     ShowRow(kE2, calc);
-    ShowRow(kE3, calc && e.Dir == 2);
-    ShowRow(kE4, calc && e.Dir == 2);
+    ShowRow(kE3, calc && HasFourWidths(e.Dir));
+    ShowRow(kE4, calc && HasFourWidths(e.Dir));
 
     if (!toData)
         CSimpleGrid::ExchangeData(false);
     if (IsPitchedRoof(s))
-        SetCellComboIndex(kDir, 1, 0);
+        SetCellComboIndex(kDir, 1, StoredDir(PitchedRoofMember::Purlin));
     RedrawGrid(true);
     data_->UpdateSketch(0);
     return true;
@@ -115,29 +115,32 @@ std::string CLastEinzelBtlGrid::OutsideTheBuilding() const
     const auto across = [](double at, double start, double end, const char* where, double back, const char* backName,
                            double on, const char* onName) -> std::string {
         if (at < start || at > end)
-            return kLastEinzelBtlTexts("Die Lage") + " " + where + " = " + Metres(at) + " " + kLastEinzelBtlTexts("liegt außerhalb des Gebäudes") +
-                   " (" + Metres(start) + " " + kLastEinzelBtlTexts("bis") + " " + Metres(end) + ").";
+            return kLastEinzelBtlTexts("Die Lage") + " " + where + " = " + MetresText(at) + " " + kLastEinzelBtlTexts("liegt außerhalb des Gebäudes") +
+                   " (" + MetresText(start) + " " + kLastEinzelBtlTexts("bis") + " " + MetresText(end) + ").";
         if (at - back < start)
-            return kLastEinzelBtlTexts("Die Einflussbreite") + " " + backName + " = " + Metres(back) + " " +
+            return kLastEinzelBtlTexts("Die Einflussbreite") + " " + backName + " = " + MetresText(back) + " " +
                    kLastEinzelBtlTexts("reicht über den Rand des Gebäudes hinaus") + " (" + where + " − " + backName + " = " +
-                   Metres(at - back) + " < " + Metres(start) + ").";
+                   MetresText(at - back) + " < " + MetresText(start) + ").";
         if (at + on > end)
-            return kLastEinzelBtlTexts("Die Einflussbreite") + " " + onName + " = " + Metres(on) + " " +
+            return kLastEinzelBtlTexts("Die Einflussbreite") + " " + onName + " = " + MetresText(on) + " " +
                    kLastEinzelBtlTexts("reicht über den Rand des Gebäudes hinaus") + " (" + where + " + " + onName + " = " +
-                   Metres(at + on) + " > " + Metres(end) + ").";
+                   MetresText(at + on) + " > " + MetresText(end) + ").";
         return {};
     };
     const double e1 = e.WidthE1.GetValue(), e2 = e.WidthE2.GetValue(), e3 = e.WidthE3.GetValue(),
                  e4 = e.WidthE4.GetValue();
     if (s == kSystemWall) {
-        if (e.Dir == 0 && e.Pos == 2)  // in the side wall e2 reaches towards the wall's end
+        const bool column = ComponentAs<WallMember>(e.Dir) == WallMember::Column;
+        if (column && e.Pos == 2)  // in the side wall e2 reaches towards the wall's end
             return across(a1, 0.0, sys.windHausT.GetValue(), "a1", e2, "e2", e1, "e1");
-        const double length = (e.Dir == 0 ? sys.wandBreite : sys.windBauH).GetValue();
+        const double length = (column ? sys.wandBreite : sys.windBauH).GetValue();
         return across(a1, 0.0, length, "a1", e1, "e1", e2, "e2");
     }
     if (IsFlatRoof(s)) {
-        if (e.Dir == 0 || e.Dir == 1)
-            return across(a1, 0.0, (e.Dir == 0 ? sys.windHausL : sys.windHausB).GetValue(), "a1", e1, "e1", e2, "e2");
+        const FlatRoofMember member = ComponentAs<FlatRoofMember>(e.Dir);
+        if (member == FlatRoofMember::AcrossLength || member == FlatRoofMember::AlongLength)
+            return across(a1, 0.0, (member == FlatRoofMember::AcrossLength ? sys.windHausL : sys.windHausB).GetValue(),
+                          "a1", e1, "e1", e2, "e2");
         std::string m = across(a1, 0.0, sys.windHausB.GetValue(), "a1", e1, "e1", e2, "e2");
         return m.empty() ? across(a2, 0.0, sys.windHausL.GetValue(), "a2", e3, "e3", e4, "e4") : m;
     }
@@ -146,7 +149,7 @@ std::string CLastEinzelBtlGrid::OutsideTheBuilding() const
                                      : sys.stuetzweiteL.GetValue() + sys.stuetzweiteR.GetValue() + sys.kragarmR.GetValue();
         return across(a1, -sys.kragarmL.GetValue(), length, "a1", e1, "e1", e2, "e2");
     }
-    if (s == kSystemHeightStep && e.Dir != 0)
+    if (s == kSystemHeightStep && ComponentAs<HeightStepMember>(e.Dir) != HeightStepMember::AlongRoofWidth)
         return across(a1, 0.0, sys.breite2.GetValue(), "a1", e1, "e1", e2, "e2");
     return {};
 }

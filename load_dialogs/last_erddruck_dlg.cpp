@@ -4,13 +4,13 @@
 #include <QPushButton>
 
 #include "host/input_limits.h"
+#include "host/soil_kinds.h"
 #include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_ausg_dlgs.h"
 #include "load_dialogs/last_dlg.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "position_ui/import_val_dlg.h"
-#include "suite/pevacalc/core/earth.h"
 #include "ui_framework/main_dlg_base.h"
 
 namespace {
@@ -40,16 +40,6 @@ std::string EarthCellName(CQORGridCtrlLast* grid, CLastGrid id, int row, int col
 }
 
 }  // namespace
-
-// The calculation's own soil table, in the page's shape: one table for what is offered and what is
-// calculated.
-const std::array<CSoilKind, 15> SoilTable = [] {
-    std::array<CSoilKind, 15> table{};
-    for (int i = 0; i < static_cast<int>(table.size()); ++i)
-        if (const pevacalc::SoilKind* s = pevacalc::SoilByIndex(i))
-            table[i] = {s->name, s->gamma, s->gammaPrime, s->phi, s->c};
-    return table;
-}();
 
 void TakeOverValue(CQORGridCtrlLast* grid, CLastData* data, int row, int col, CBaseData* keeper)
 {
@@ -88,8 +78,8 @@ void CLastErddruckGrid01::FillChoiceLists()
     soils_.RemoveAll();
     for (int i = 0; i < 4; ++i)
         kinds_.AddItem(i, kLastErddruckTexts(kKinds[i]));
-    for (int i = 0; i < static_cast<int>(SoilTable.size()); ++i)
-        soils_.AddItem(i, kLastErddruckTexts(SoilTable[i].name));
+    for (int i = 0; i < kSoilKindCount; ++i)
+        soils_.AddItem(i, kLastErddruckTexts(kSoilKinds[i].name));
 }
 
 void CLastErddruckGrid01::BuildGrid()
@@ -168,17 +158,17 @@ bool CLastErddruckGrid01::ExchangeData(bool toData)
         ReadCellCDouble(kGammaA, 2, e.gammaA);
         ReadCellCDouble(kPhi, 2, e.phi);
         ReadCellCDouble(kC, 2, e.c);
-        if (soilChanged && e.indexBoden >= 0 && e.indexBoden < static_cast<int>(SoilTable.size())) {
-            const CSoilKind& s = SoilTable[e.indexBoden];
-            e.nameBodenCombo = s.name;
-            SetSoilValues(s.gammaE, s.gammaA, s.phi, s.c);
+        // The page's γ_E is the soil's unit weight γ, its γ_A the weight under buoyancy γ'.
+        const SoilKind* soil = SoilKindOf(e.indexBoden);
+        if (soilChanged && soil) {
+            e.nameBodenCombo = soil->name;
+            SetSoilValues(soil->gamma, soil->gammaPrime, soil->phi, soil->c);
         }
         // Manual input taken up again on the values of a soil of the table: they are that soil's, and
         // the name printed with them is its name, not one the user gave other values before.
-        if (!wasManual && e.manuell == 1 && e.indexBoden >= 0 && e.indexBoden < static_cast<int>(SoilTable.size())) {
-            const CSoilKind& s = SoilTable[e.indexBoden];
-            if (e.gammaE == s.gammaE && e.gammaA == s.gammaA && e.phi == s.phi && e.c == s.c)
-                e.nameBoden = s.name;
+        if (!wasManual && e.manuell == 1 && soil) {
+            if (e.gammaE == soil->gamma && e.gammaA == soil->gammaPrime && e.phi == soil->phi && e.c == soil->c)
+                e.nameBoden = soil->name;
         }
         EnableRows();
         data->UpdateSketch(0);

@@ -2,20 +2,9 @@
 // The earth-pressure page (tab 4 of an "L2" position): the soil grid (kind of earth pressure,
 // soil kind from a built-in table or typed by hand) and the geometry grid (wall, terrain,
 // surcharges). Every change reaches the load document at once and redraws the sketch.
-#include <array>
-
 #include "load_dialogs/last_page.h"
 #include "position_ui/dlg_base.h"
 #include "values/choice_list.h"
-
-// One soil kind of the built-in table: unit weight and unit weight under buoyancy in kN/m³,
-// friction angle in degrees, cohesion in kN/m².
-struct CSoilKind
-{
-    const char* name;
-    double gammaE, gammaA, phi, c;
-};
-extern const std::array<CSoilKind, 15> SoilTable;
 
 // "Lastübernahme" (command 6) on a value cell: a value exported by another position becomes the
 // cell's formula, and the variable definitions of the grid's document learn it, those of `keeper`

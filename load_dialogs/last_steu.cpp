@@ -15,12 +15,23 @@
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "position_ui/dlg_allg.h"
+#include "suite/quanto/load_standard.h"
 #include "ui_framework/simple_grid.h"
 
 namespace {
 
 constexpr LingSection kLastSteuTexts{"QOR Eingabe", "tektra_i_last", "LastSteu"};
 constexpr LingSection kLastNormSteuTexts{"QOR Eingabe", "tektra_i_last", "LastNormSteu"};
+
+// The radio index of the standard: the stored `NormEC` for the first two, the German annex on top.
+enum StandardChoice : int
+{
+    kChoiceDin1055 = 0,
+    kChoiceDinEn = 1,
+    kChoiceDinEnGermanAnnex = 2,
+};
+static_assert(kChoiceDin1055 == quanto::StoredNormEC(quanto::LoadStandard::Din1055) &&
+              kChoiceDinEn == quanto::StoredNormEC(quanto::LoadStandard::DinEn1991));
 
 // The picture of a standard: the flag of its issuer over its short name.
 QPixmap StandardPicture(QSize size, bool european, const QString& caption)
@@ -148,8 +159,10 @@ void CLastSteu::Store()
     CLastData::CLast& last = data_->m_wind.last;
     if (standard_ >= 0) {
         const int normEC = last.NormEC, normNAD = last.NormNAD;
-        last.NormEC = standard_ == 0 ? 0 : 1;
-        last.NormNAD = standard_ == 2 ? 1 : 0;
+        using quanto::LoadStandard, quanto::NationalAnnex;
+        last.NormEC = quanto::StoredNormEC(standard_ == kChoiceDin1055 ? LoadStandard::Din1055 : LoadStandard::DinEn1991);
+        last.NormNAD =
+            quanto::StoredNormNAD(standard_ == kChoiceDinEnGermanAnnex ? NationalAnnex::Germany : NationalAnnex::None);
         // The terrain code keeps its category in the new standard's list.
         const std::string confirm = data_->CarryTerrainCategory(normEC, normNAD);
         if (!confirm.empty())
@@ -168,7 +181,9 @@ bool CLastSteu::ExchangeData(bool toData)
     if (!data_)
         return true;
     const CLastData::CLast& last = data_->m_wind.last;
-    standard_ = last.NormEC == 1 && last.NormNAD != 0 ? 2 : last.NormEC;
+    const bool germanAnnex = quanto::LoadStandardOf(last.NormEC) == quanto::LoadStandard::DinEn1991 &&
+                             quanto::NationalAnnexOf(last.NormNAD) != quanto::NationalAnnex::None;
+    standard_ = germanAnnex ? kChoiceDinEnGermanAnnex : last.NormEC;
     const int radios[] = {kDin1055, kDinEn, kDinEnNad};
     for (int i = 0; i < 3; ++i)
         if (auto* radio = ItemAs<QAbstractButton>(radios[i]))
@@ -186,7 +201,9 @@ void CLastSteu::showEvent(QShowEvent* event)
     if (!data_)
         return;
     const CLastData::CLast& last = data_->m_wind.last;
-    ShowPicture(last.NormEC == 0 ? kPictureDin : last.NormNAD ? kPictureNad : kPictureEc);
+    ShowPicture(quanto::LoadStandardOf(last.NormEC) == quanto::LoadStandard::Din1055             ? kPictureDin
+                : quanto::NationalAnnexOf(last.NormNAD) != quanto::NationalAnnex::None ? kPictureNad
+                                                                                         : kPictureEc);
     ExchangeData(false);
 }
 

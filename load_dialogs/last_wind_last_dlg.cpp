@@ -17,6 +17,7 @@
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "services/folders.h"
+#include "suite/quanto/load_standard.h"
 #include "suite/quanto/terrain_categories.h"
 #include "ui_framework/combo_choices.h"
 #include "ui_framework/help_page.h"
@@ -166,7 +167,8 @@ const CChoiceList* CLastWindLastGrid01::ListOf(int row) const
 
 void CLastWindLastGrid01::FillChoiceLists(int normEC, int normNAD)
 {
-    const bool global = normEC == 1 && normNAD != 1;
+    const bool global = quanto::LoadStandardOf(normEC) == quanto::LoadStandard::DinEn1991 &&
+                        quanto::NationalAnnexOf(normNAD) != quanto::NationalAnnex::Germany;
     AddTexts(standard_, {"DIN 1055", "DIN EN 1991"});
     AddTexts(nad_, {"global", "Deutschland"});
     AddTexts(regions_, {"alpine Region", "Zentral Ost", "Griechenland", "Spanische Halbinsel", "Mediterrane Region",
@@ -253,7 +255,7 @@ void CLastWindLastGrid01::ShowRows()
     int ec = d->m_wind.last.NormEC;
     standard_.ReadCellId(this, kNorm, kValue, &ec);
     for (int r : {kNAD, kCe, kCt, kCo})
-        ShowRow(r, ec == 1);
+        ShowRow(r, quanto::LoadStandardOf(ec) == quanto::LoadStandard::DinEn1991);
     LayoutGrid();
 }
 
@@ -540,7 +542,8 @@ void CLastWindLastDlg::LayoutButtons()
 bool CLastWindLastDlg::UsesZoneLookup() const
 {
     const Last& l = working_->m_wind.last;
-    return l.NormEC != 1 || l.NormNAD == 1;
+    return quanto::LoadStandardOf(l.NormEC) != quanto::LoadStandard::DinEn1991 ||
+           quanto::NationalAnnexOf(l.NormNAD) == quanto::NationalAnnex::Germany;
 }
 
 void CLastWindLastDlg::OnSelectSnowZone()

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include "base/numtext.h"
+#include "base/units.h"
 #include "painter/sketch_colors.h"
 #include "painter/sketch_painter.h"
 
@@ -22,7 +23,6 @@ XY Cross(XY a1, XY a2, XY b1, XY b2, XY fallback)
     return IntersectXYLines(XYLine(a1.x, a1.y, a2.x, a2.y), XYLine(b1.x, b1.y, b2.x, b2.y)).value_or(fallback);
 }
 
-std::string Metres(double v) { return FormatReportNumber(v / 100, 2) + " m"; }
 std::string Surcharge(double v) { return FormatReportNumber(v, 2) + " kN/m²"; }
 
 // The height, in the sketch's units, of a text as large as the dialogs write theirs, for the view that
@@ -109,8 +109,8 @@ void CSketchPainter::DrawEarthPressure(CPlotvia2D* c, const EarthPressureRecord&
     if (dimensions) {
         // Each length beside its line (left of it, read upwards), never struck through by it.
         // Named, since the water table's height counts from the foot and not from the terrain.
-        DrawDimensionLine(c, D[0].x, D[0].y, D[1].x, D[1].y, "hW = " + Metres(w), ids[1], 0, 1);
-        DrawDimensionLine(c, D[2].x, D[2].y, D[3].x, D[3].y, "hE = " + Metres(h), ids[0], 0, 1);
+        DrawDimensionLine(c, D[0].x, D[0].y, D[1].x, D[1].y, "hW = " + MetresText(CentimetresToMetres(w)), ids[1], 0, 1);
+        DrawDimensionLine(c, D[2].x, D[2].y, D[3].x, D[3].y, "hE = " + MetresText(CentimetresToMetres(h)), ids[0], 0, 1);
         // The slope's label stands in the open above the terrain, beside the wall, at least as large as
         // the dialog writes (the sketch's text shrinks with a small preview); not on the soil.
         const std::string label = FormatReportNumber(beta * 180 / std::numbers::pi, 2) + " °";
@@ -159,8 +159,8 @@ void CSketchPainter::DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, const Ea
         p.DrawPrism3D(c, b.outline, 0, -H);
     }
     if (dimensions) {
-        p.DrawBox3D(c, XYZ(D[0].x, D[0].y, 0), XYZ(D[1].x, D[1].y, 0), "hW = " + Metres(w));
-        p.DrawBox3D(c, XYZ(D[2].x, D[2].y, 0), XYZ(D[3].x, D[3].y, 0), "hE = " + Metres(h));
+        p.DrawBox3D(c, XYZ(D[0].x, D[0].y, 0), XYZ(D[1].x, D[1].y, 0), "hW = " + MetresText(CentimetresToMetres(w)));
+        p.DrawBox3D(c, XYZ(D[2].x, D[2].y, 0), XYZ(D[3].x, D[3].y, 0), "hE = " + MetresText(CentimetresToMetres(h)));
     }
     if (loads) {
         const double r = std::max(g, q);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "base/units.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_colors.h"
@@ -26,9 +27,10 @@ ComponentRows RowsOfComponent(const CLastData::CEinzelBtl& e)
 {
     if (!e.Calc)
         return {};
-    if (e.Dir == 0)
+    const FlatRoofMember member = ComponentAs<FlatRoofMember>(e.Dir);
+    if (member == FlatRoofMember::AcrossLength)
         return {3, 0};
-    if (e.Dir == 1)
+    if (member == FlatRoofMember::AlongLength)
         return {0, 3};
     return {3, 3};
 }
@@ -53,19 +55,20 @@ void DrawSingleComponent(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
     // Row k right of the plan (the length's is row 1) or above it (row 1 the first).
     auto right = [&](int k, double y1, double y2, double metres, int id) {
         const double x = hi.x + k * step;
-        DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), SketchMetres(metres), id, XY(1, 0));
+        DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), MetresText(metres), id, XY(1, 0));
     };
     auto above = [&](int k, double x1, double x2, double metres, int id) {
         const double y = aboveY + k * step;
-        DrawDimensionBeside(p, c, XY(x1, y), XY(x2, y), SketchMetres(metres), id, XY(0, 1));
+        DrawDimensionBeside(p, c, XY(x1, y), XY(x2, y), MetresText(metres), id, XY(0, 1));
     };
-    if (e.Dir == 0) {
+    const FlatRoofMember member = ComponentAs<FlatRoofMember>(e.Dir);
+    if (member == FlatRoofMember::AcrossLength) {
         const double w = 0.5 * std::max(20.0, 0.02 * (hi.y - lo.y)), y0 = lo.y + dist1;
         rects(XY(lo.x, y0 - w), XY(hi.x, y0 + w), XY(lo.x, y0 - e1), XY(hi.x, y0 + e2));
         right(2, lo.y, y0, e.Dist1.GetValue(), kIdDist1);
         right(3, y0 - e1, y0, e.WidthE1.GetValue(), kIdWidthE1);
         right(4, y0, y0 + e2, e.WidthE2.GetValue(), kIdWidthE2);
-    } else if (e.Dir == 1) {
+    } else if (member == FlatRoofMember::AlongLength) {
         const double w = 0.5 * std::max(20.0, 0.02 * (hi.x - lo.x)), x0 = lo.x + dist1;
         rects(XY(x0 - w, lo.y), XY(x0 + w, hi.y), XY(x0 - e1, lo.y), XY(x0 + e2, hi.y));
         above(1, lo.x, x0, e.Dist1.GetValue(), kIdDist1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "base/units.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
@@ -128,9 +129,10 @@ HeightStepRows RowsOfHeightStep(CPlotvia2D* c, const CLastData& data, const Heig
     };
     r.widthsApart = !fits(d.lblWidth1, P[26].x - P[25].x) || !fits(d.lblWidth2, P[27].x - P[26].x);
     r.front = r.widthsApart ? 2 : 1;
-    if (e.Calc != 0 && (e.Dir == 1 || e.Dir == 2))
+    const HeightStepMember member = ComponentAs<HeightStepMember>(e.Dir);
+    if (e.Calc != 0 && (member == HeightStepMember::AcrossRoofWidth || member == HeightStepMember::Column))
         r.front += 3;
-    if (e.Calc != 0 && (e.Dir == 0 || e.Dir == 2))
+    if (e.Calc != 0 && (member == HeightStepMember::AlongRoofWidth || member == HeightStepMember::Column))
         r.side = 2;
     // The drift's labels may stand out beyond the lower building (a label wider than the drift): the
     // step's height keeps clear of them rather than write its label over theirs.
@@ -228,13 +230,14 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
     Polygon(p, c, P, {7, 8, 11}, d.fillColour3);
     // The component in the lower building, its marker held within the building.
     const double x = P[10].x + MetresToCentimetres(e.Dist1.GetValue());
-    const bool front = e.Calc != 0 && (e.Dir == 1 || e.Dir == 2);
+    const HeightStepMember member = ComponentAs<HeightStepMember>(e.Dir);
+    const bool front = e.Calc != 0 && (member == HeightStepMember::AcrossRoofWidth || member == HeightStepMember::Column);
     if (front) {
         const double s = std::max(20.0, 0.02 * (P[9].x - P[10].x));
         auto inside = [&](double v) { return std::clamp(v, P[10].x, P[8].x); };
         p.SetAttributes(c, 0, 0, 0, 0);
-        p.DrawRect(c, XY(inside(x - s / 2), P[8].y), XY(inside(x + s / 2), e.Dir == 1 ? P[8].y - s : P[10].y));
-        if (e.Dir == 1) {
+        p.DrawRect(c, XY(inside(x - s / 2), P[8].y), XY(inside(x + s / 2), member == HeightStepMember::AcrossRoofWidth ? P[8].y - s : P[10].y));
+        if (member == HeightStepMember::AcrossRoofWidth) {
             Arrows(p, c, x, P[11].y - s / 2, e1, e2, s);
         } else {
             p.SetAttributes(c, 0, 2, 0, 3);
@@ -251,12 +254,12 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
     if (d.joinVariant1)
         Polygon(p, c, P, {15, 22, 18}, d.fillColour3);
     const double mid = (P[12].x + P[21].x) / 2;
-    const bool side = e.Calc != 0 && (e.Dir == 0 || e.Dir == 2);
+    const bool side = e.Calc != 0 && (member == HeightStepMember::AlongRoofWidth || member == HeightStepMember::Column);
     if (side) {
         const double s = std::max(10.0, 0.02 * (P[9].x - P[10].x));
         p.SetAttributes(c, 0, 0, 0, 0);
-        p.DrawRect(c, XY(mid - s / 2, P[20].y), XY(mid + s / 2, e.Dir == 0 ? P[20].y - s : P[12].y));
-        if (e.Dir == 0) {
+        p.DrawRect(c, XY(mid - s / 2, P[20].y), XY(mid + s / 2, member == HeightStepMember::AlongRoofWidth ? P[20].y - s : P[12].y));
+        if (member == HeightStepMember::AlongRoofWidth) {
             Arrows(p, c, mid, P[20].y - s / 2, e1, e2, s);
         } else {
             p.SetAttributes(c, 0, 2, 0, 3);
@@ -281,18 +284,18 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
         DrawDimensionBeside(p, c, XY(rows.stepX, P[28].y), XY(rows.stepX, P[29].y), d.lblStepHeight, kIdStepHeight,
                             XY(1, 0));
         if (e.Calc != 0) {
-            if (e.Dir == 0) {
-                dim(1, mid - e1, mid, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1);
-                dim(2, mid, mid + e2, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2);
-            } else if (e.Dir == 2) {
-                dim(1, mid - e3, mid, SketchMetres(e.WidthE3.GetValue()), kIdWidthE3);
-                dim(2, mid, mid + e4, SketchMetres(e.WidthE4.GetValue()), kIdWidthE4);
+            if (member == HeightStepMember::AlongRoofWidth) {
+                dim(1, mid - e1, mid, MetresText(e.WidthE1.GetValue()), kIdWidthE1);
+                dim(2, mid, mid + e2, MetresText(e.WidthE2.GetValue()), kIdWidthE2);
+            } else if (member == HeightStepMember::Column) {
+                dim(1, mid - e3, mid, MetresText(e.WidthE3.GetValue()), kIdWidthE3);
+                dim(2, mid, mid + e4, MetresText(e.WidthE4.GetValue()), kIdWidthE4);
             }
             if (front) {
                 const int first = rows.widthsApart ? 3 : 2;
-                dim(first, x - e1, x, SketchMetres(e.WidthE1.GetValue()), kIdWidthE1);
-                dim(first + 1, x, x + e2, SketchMetres(e.WidthE2.GetValue()), kIdWidthE2);
-                dim(first + 2, P[10].x, x, SketchMetres(e.Dist1.GetValue()), kIdDist1);
+                dim(first, x - e1, x, MetresText(e.WidthE1.GetValue()), kIdWidthE1);
+                dim(first + 1, x, x + e2, MetresText(e.WidthE2.GetValue()), kIdWidthE2);
+                dim(first + 2, P[10].x, x, MetresText(e.Dist1.GetValue()), kIdDist1);
             }
         }
     }

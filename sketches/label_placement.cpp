@@ -13,6 +13,9 @@ using Wide = __int128;
 
 constexpr double kMaxInput = 1e10;  // drawing units
 constexpr double kMaxUnits = 1e14;  // 1/10000 units, any computed coordinate or offset
+// The placement computes in 1/10000 of a drawing unit and stores the corners in 1/100.
+constexpr int64_t kFinePerUnit = 10000;
+constexpr int64_t kFinePerStored = 100;
 
 double Checked(double value, double limit, const char* what)
 {
@@ -20,6 +23,9 @@ double Checked(double value, double limit, const char* what)
         throw std::invalid_argument(what);
     return value;
 }
+
+// A corner computed in 1/10000, truncated toward zero to the 1/100 the rectangles keep.
+Point Stored(Point fine) { return {fine.x / kFinePerStored, fine.y / kFinePerStored}; }
 
 int64_t Truncated(double value, const char* what)
 {
@@ -148,8 +154,7 @@ int Pieces(const std::array<Point, 4>& v, std::array<Convex, 2>& out)
 }  // namespace
 
 C1Tetris::C1Rect::C1Rect(Point p1, Point p2, Point p3, Point p4)
-    : m_p{Point{p1.x / 100, p1.y / 100}, Point{p2.x / 100, p2.y / 100}, Point{p3.x / 100, p3.y / 100},
-          Point{p4.x / 100, p4.y / 100}}
+    : m_p{Stored(p1), Stored(p2), Stored(p3), Stored(p4)}
 {
 }
 
@@ -236,7 +241,7 @@ double C1Tetris::PlaceAlongLine(int kind, double x1, double y1, double x2, doubl
 {
     for (double v : {x1, y1, x2, y2, refLength, start, end, rowHeight})
         Checked(v, kMaxInput, "label geometry not finite or too large");
-    Checked(baseOffset, kMaxInput * 10000, "label base offset not finite or too large");
+    Checked(baseOffset, kMaxInput * kFinePerUnit, "label base offset not finite or too large");
     if (start > end)
         std::swap(start, end);
     if (x1 > x2) {
@@ -245,11 +250,11 @@ double C1Tetris::PlaceAlongLine(int kind, double x1, double y1, double x2, doubl
     }
     // Without a length the positions along the line mean nothing: the label stays at the base.
     if (refLength == 0)
-        return double(static_cast<int64_t>(baseOffset)) / 10000;
+        return double(static_cast<int64_t>(baseOffset)) / kFinePerUnit;
 
-    const int64_t X1 = Truncated(x1 * 10000, "line"), Y1 = Truncated(y1 * 10000, "line");
-    const int64_t X2 = Truncated(x2 * 10000, "line"), Y2 = Truncated(y2 * 10000, "line");
-    const int64_t H = Truncated(rowHeight * 10000, "row height");
+    const int64_t X1 = Truncated(x1 * kFinePerUnit, "line"), Y1 = Truncated(y1 * kFinePerUnit, "line");
+    const int64_t X2 = Truncated(x2 * kFinePerUnit, "line"), Y2 = Truncated(y2 * kFinePerUnit, "line");
+    const int64_t H = Truncated(rowHeight * kFinePerUnit, "row height");
     const double angle = std::atan2(double(Y1 - Y2), double(X2 - X1));
     const double length = std::sqrt(double(X2 - X1) * double(X2 - X1) + double(Y2 - Y1) * double(Y2 - Y1));
     const double k = length / refLength;
@@ -267,7 +272,7 @@ double C1Tetris::PlaceAlongLine(int kind, double x1, double y1, double x2, doubl
         const C1Rect candidate(p, q, s, r);
         if (!Blocked(candidate, level)) {
             Store(candidate, level);
-            return double(offset) / 10000;
+            return double(offset) / kFinePerUnit;
         }
     }
 }

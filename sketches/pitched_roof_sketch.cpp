@@ -313,11 +313,11 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
         int rows = 2;
         if (e.Calc && !r.halves.empty()) {
             const double x0 = r.componentX;
-            DrawDimensionBeside(p, c, XY(x7, rowY(3)), XY(x7 + dist, rowY(3)), SketchMetres(e.Dist1.GetValue()),
+            DrawDimensionBeside(p, c, XY(x7, rowY(3)), XY(x7 + dist, rowY(3)), MetresText(e.Dist1.GetValue()),
                                 kIdDist1, XY(0, -1));
-            DrawDimensionBeside(p, c, XY(x0 - e1, rowY(4)), XY(x0, rowY(4)), SketchMetres(e.WidthE1.GetValue()),
+            DrawDimensionBeside(p, c, XY(x0 - e1, rowY(4)), XY(x0, rowY(4)), MetresText(e.WidthE1.GetValue()),
                                 kIdWidthE1, XY(0, -1));
-            DrawDimensionBeside(p, c, XY(x0, rowY(5)), XY(x0 + e2, rowY(5)), SketchMetres(e.WidthE2.GetValue()),
+            DrawDimensionBeside(p, c, XY(x0, rowY(5)), XY(x0 + e2, rowY(5)), MetresText(e.WidthE2.GetValue()),
                                 kIdWidthE2, XY(0, -1));
             rows = 5;
         }

@@ -96,8 +96,6 @@ double BeginSketch3D(CSketchPainter& p, CPlotvia2D* c2, CPlotvia3D* c3, XY lower
     return t;
 }
 
-std::string SketchMetres(double metres) { return FormatReportNumber(metres, 2) + " m"; }
-
 double DimensionRowStep(double textSize, double dimOffset) { return std::max(dimOffset, 1.8 * textSize); }
 
 double DimensionLabelRoom(double textSize) { return 1.6 * textSize; }

@@ -50,9 +50,6 @@ void WidenForLoadLabels(CPlotvia2D* c, XY& lower, XY& upper, double textFactor);
 // Answers the text size.
 double BeginSketch3D(CSketchPainter& p, CPlotvia2D* c2, CPlotvia3D* c3, XY lower, XY upper, double textFactor);
 
-// "1.25 m": a length in metres as the single component's dimension lines show it.
-std::string SketchMetres(double metres);
-
 // The 3D view stands y up: sections lie in the x-y plane and z runs towards the viewer, as the roof,
 // wall and height-step sketches build them. A sketch built over a plan (x and y in the plan, z up) goes
 // through PlanToView, a quarter turn about x, (x, y, z) -> (x, z, -y): the plan's front edge (smallest y)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/last_data.h"
+#include "host/position_codes.h"
 #include "base/units.h"
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
@@ -50,13 +51,13 @@ WallRows RowsOfWall(const CLastData& data, const WallSketchData& d, double t)
     WallRows r;
     r.step = DimensionRowStep(t, d.dimOffset);
     r.room = DimensionLabelRoom(t);
-    if (e.Calc != 0 && e.Dir == 1)
+    if (e.Calc != 0 && ComponentAs<WallMember>(e.Dir) == WallMember::Girt)
         r.sectionRight = 3;
     if (!d.rectangularHouse)
         return r;
     r.planRight = dims;
     r.planBelow = dims ? 1 : 0;
-    if (e.Calc != 0 && e.Dir == 0) {
+    if (e.Calc != 0 && ComponentAs<WallMember>(e.Dir) == WallMember::Column) {
         const int component = ComponentRowCount(e);
         if (e.Pos == 0)
             r.planBelow += component;
@@ -98,7 +99,7 @@ void DrawComponentInSection(CSketchPainter& p, CPlotvia2D* c, const CLastData::C
         p.DrawArrow(c, XY(xa, y), XY(xa, y + e2), t, 0);
     auto row = [&](int k, double y1, double y2, double metres, int id) {
         const double x = xa + t / 2 + k * rows.step;
-        DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), SketchMetres(metres), id, XY(1, 0));
+        DrawDimensionBeside(p, c, XY(x, y1), XY(x, y2), MetresText(metres), id, XY(1, 0));
     };
     row(1, P[1].y, y, e.Dist1.GetValue(), kIdDist1);
     row(2, y - e1, y, e.WidthE1.GetValue(), kIdWidthE1);
@@ -139,9 +140,9 @@ void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
     const double x13 = P[13].x, y13 = P[13].y, x14 = P[14].x, y14 = P[14].y, s = rows.step;
     const double dist1 = MetresToCentimetres(e.Dist1.GetValue()), e1 = MetresToCentimetres(e.WidthE1.GetValue()),
                  e2 = MetresToCentimetres(e.WidthE2.GetValue());
-    const std::string t1 = SketchMetres(e.Dist1.GetValue()), tE1 = SketchMetres(e.WidthE1.GetValue()),
-                      tE2 = SketchMetres(e.WidthE2.GetValue());
-    if (e.Dir == 0) {
+    const std::string t1 = MetresText(e.Dist1.GetValue()), tE1 = MetresText(e.WidthE1.GetValue()),
+                      tE2 = MetresText(e.WidthE2.GetValue());
+    if (ComponentAs<WallMember>(e.Dir) == WallMember::Column) {
         if (e.Pos == 0 || e.Pos == 1) {
             // A column on the wall (lower edge, below the width's row) or on the opposite wall (upper edge).
             const double b = std::max(20.0, 0.02 * (x14 - x13)), xc = x13 + dist1;
@@ -195,7 +196,7 @@ void DrawComponentInPlan(CSketchPainter& p, CPlotvia2D* c, const CLastData::CEin
                 DrawDimensionBeside(p, c, XY(xr, yc - e2), XY(xr, yc), tE2, kIdWidthE2, away);
             }
         }
-    } else if (e.Dir == 1) {
+    } else if (ComponentAs<WallMember>(e.Dir) == WallMember::Girt) {
         // A beam along the plan edge that Pos names.
         p.SetAttributes(c, 0, 0, 0, 0);
         const double b = std::max(20.0, 0.02 * (x14 - x13));
@@ -245,7 +246,7 @@ void DrawWall2D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotv
         const double x = SectionGustX(rows, P);
         DrawGust(p, c, d, XY(x, P[3].y), XY(x, P[1].y));
     }
-    if (e.Calc != 0 && e.Dir == 1)
+    if (e.Calc != 0 && ComponentAs<WallMember>(e.Dir) == WallMember::Girt)
         DrawComponentInSection(p, c, e, rows, P);
 
     if (d.rectangularHouse) {

@@ -303,7 +303,7 @@ bool DrawWindZonePicture(CPlotvia2D* c, double textFactor, const std::vector<Win
         for (const WindZoneResult& z : zones)
             x0 = std::min({x0, z.xa, z.xe}), x1 = std::max({x1, z.xa, z.xe}), y0 = std::min({y0, z.ya, z.ye}),
             y1 = std::max({y1, z.ya, z.ye});
-        const std::string label = "e = " + FormatReportNumber(extras.e, 2) + " m";
+        const std::string label = "e = " + MetresText(extras.e);
         p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
         if (windSide < 2) {
             const double y = outer.y1 + t, from = windSide == 0 ? x0 : x1 - extras.e;

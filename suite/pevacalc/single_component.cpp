@@ -106,14 +106,33 @@ WindArea Uniform(double x0, double y0, double x1, double y1, double load)
     return a;
 }
 
+// How a member of a flat roof or of the height step lies to a load that varies along x only: the
+// two systems name their lists differently, but both run their first entry along x.
+enum class ProfileMember { AlongX, AcrossX, Column };
+
+ProfileMember ProfileMemberOf(FlatRoofMember m)
+{
+    return m == FlatRoofMember::AcrossLength  ? ProfileMember::AlongX
+           : m == FlatRoofMember::AlongLength ? ProfileMember::AcrossX
+                                              : ProfileMember::Column;
+}
+
+ProfileMember ProfileMemberOf(HeightStepMember m)
+{
+    return m == HeightStepMember::AlongRoofWidth    ? ProfileMember::AlongX
+           : m == HeightStepMember::AcrossRoofWidth ? ProfileMember::AcrossX
+                                                    : ProfileMember::Column;
+}
+
 // A load that varies across the roof only (`profile`, per metre of plan from x = 0) on a member
-// placed across it: Dir 0 runs along x and takes the profile over its band's width; Dir 1 runs the
-// other way at a1 and takes the profile integrated across its band, uniform over `length`; Dir 2, a
-// single column, takes that integral times its band the other way.
-BeamLoadCase ProfileCase(const std::vector<LineLoad>& profile, const Placement& p, int dir, double length = 0.0)
+// placed across it: one along x takes the profile over its band's width; one across x lies at a1
+// and takes the profile integrated across its band, uniform over `length`; a single column takes
+// that integral times its band the other way.
+BeamLoadCase ProfileCase(const std::vector<LineLoad>& profile, const Placement& p, ProfileMember member,
+                         double length = 0.0)
 {
     BeamLoadCase c;
-    if (dir == 0) {
+    if (member == ProfileMember::AlongX) {
         for (LineLoad l : profile) {
             l.qa *= p.e1 + p.e2;
             l.qe *= p.e1 + p.e2;
@@ -123,7 +142,7 @@ BeamLoadCase ProfileCase(const std::vector<LineLoad>& profile, const Placement& 
         return c;
     }
     const double q = ProfileIntegral(profile, p.a1 - p.e1, p.a1 + p.e2);
-    if (dir == 2)
+    if (member == ProfileMember::Column)
         return PointCase(q * (p.e3 + p.e4));
     if (std::abs(q) > 1e-12 && !profile.empty())
         c.lines.push_back({profile.front().direction, 0.0, length, q, q});
@@ -140,7 +159,7 @@ SingleComponentLoads WallComponent(const PositionInput& in, const WindAction& wi
     const PositionInput::EinzelBtl& b = in.einzelBtl;
     if (b.Pos < 0 || b.Pos > 2)
         throw Stop{"Die Lage des Einzelbauteils in der Wand (" + Int(b.Pos) + ") ist unbekannt."};
-    const bool column = b.Dir == 0;
+    const bool column = ComponentAs<WallMember>(b.Dir) == WallMember::Column;
     const Placement p = CheckWidths(b, false);
     const double h = in.windBauH;
     SingleComponentLoads out;
@@ -202,15 +221,16 @@ SingleComponentLoads FlatRoofComponent(const PositionInput& in, const std::vecto
     const double width = in.windHausB, length = in.windHausL;
     Require(RequirePositive(length, "die Gebäudelänge"));
     Require(RequirePositive(width, "die Gebäudebreite"));
-    if (b.Dir < 0 || b.Dir > 2)
+    if (!IsThreeWayOrientation(b.Dir))
         UnknownOrientation(b.Dir);
-    const bool column = b.Dir == 2;
+    const FlatRoofMember member = ComponentAs<FlatRoofMember>(b.Dir);
+    const bool column = member == FlatRoofMember::Column;
     const Placement p = CheckWidths(b, column);
     LineMember m;
-    if (b.Dir == 0) {  // across the width at a1 along the length
+    if (member == FlatRoofMember::AcrossLength) {  // across the width at a1 along the length
         RequireInside(p.a1, 0.0, length, "die Lage a1 des Einzelbauteils");
         m = {false, 0.0, width, {{p.a1 - p.e1, p.a1 + p.e2, 1.0}}};
-    } else if (b.Dir == 1) {  // along the length at a1 across the width
+    } else if (member == FlatRoofMember::AlongLength) {  // along the length at a1 across the width
         RequireInside(p.a1, 0.0, width, "die Lage a1 des Einzelbauteils");
         m = {true, 0.0, length, {{p.a1 - p.e1, p.a1 + p.e2, 1.0}}};
     } else {
@@ -222,7 +242,7 @@ SingleComponentLoads FlatRoofComponent(const PositionInput& in, const std::vecto
     for (size_t i = 0; i < actions.size(); ++i) {
         const SurfaceLoad& a = actions[i];
         if (a.kind == SurfaceLoad::Kind::Profile) {  // varies across the width only
-            out.perAction[i] = ProfileCase(a.profile, p, b.Dir, length);
+            out.perAction[i] = ProfileCase(a.profile, p, ProfileMemberOf(member), length);
             continue;
         }
         if (a.kind != SurfaceLoad::Kind::Snow && a.kind != SurfaceLoad::Kind::Wind)
@@ -303,10 +323,11 @@ SingleComponentLoads HeightStepComponent(const PositionInput& in, const std::vec
     const PositionInput::EinzelBtl& b = in.einzelBtl;
     const double width = in.breite2;
     Require(RequirePositive(width, "die Breite des unteren Daches"));
-    if (b.Dir < 0 || b.Dir > 2)
+    if (!IsThreeWayOrientation(b.Dir))
         UnknownOrientation(b.Dir);
-    const Placement p = CheckWidths(b, b.Dir == 2);
-    if (b.Dir != 0)
+    const HeightStepMember member = ComponentAs<HeightStepMember>(b.Dir);
+    const Placement p = CheckWidths(b, member == HeightStepMember::Column);
+    if (member != HeightStepMember::AlongRoofWidth)
         RequireInside(p.a1, 0.0, width, "die Lage a1 des Einzelbauteils");
     SingleComponentLoads out;
     out.perAction.resize(actions.size());
@@ -314,7 +335,7 @@ SingleComponentLoads HeightStepComponent(const PositionInput& in, const std::vec
         const SurfaceLoad& a = actions[i];
         if (a.kind != SurfaceLoad::Kind::Profile)
             continue;
-        out.perAction[i] = ProfileCase(a.profile, p, b.Dir, 1.0);
+        out.perAction[i] = ProfileCase(a.profile, p, ProfileMemberOf(member), 1.0);
     }
     return out;
 }

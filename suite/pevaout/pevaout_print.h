@@ -15,6 +15,7 @@
 #include "sketches/output_pictures.h"
 #include "suite/pevacalc/input/position_input.h"
 #include "suite/pevacalc/input/transferred_loads.h"
+#include "suite/quanto/load_standard.h"
 #include "suite/quanto/terrain_categories.h"
 
 namespace pevaout {
@@ -135,7 +136,12 @@ struct Standard
     bool eurocode = false;  // DIN EN 1991 instead of DIN 1055
     bool germanAnnex = false;
 
-    std::string Name() const { return LoadStandardName(eurocode ? 1 : 0, germanAnnex ? 1 : 0); }
+    std::string Name() const
+    {
+        using quanto::LoadStandard, quanto::NationalAnnex;
+        return LoadStandardName(quanto::StoredNormEC(eurocode ? LoadStandard::DinEn1991 : LoadStandard::Din1055),
+                                quanto::StoredNormNAD(germanAnnex ? NationalAnnex::Germany : NationalAnnex::None));
+    }
     std::string GroundSnow() const
     {
         if (!eurocode)

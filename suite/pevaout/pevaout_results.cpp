@@ -16,6 +16,7 @@
 #include "suite/pevacalc/input/position_input.h"
 #include "suite/pevacalc/input/transferred_loads.h"
 #include "suite/pevaout/pevaout_print.h"
+#include "suite/quanto/load_standard.h"
 
 namespace pevaout {
 
@@ -100,9 +101,10 @@ void PrintUndersideBasis(Printer& p, const std::vector<Underside>& undersides, c
 {
     if (undersides.empty())
         return;
-    const bool eurocode = in.NormEC != 0;
+    const bool eurocode = quanto::LoadStandardOf(in.NormEC) != quanto::LoadStandard::Din1055;
     const std::string rule = eurocode ? "EN 1991-1-4, 7.2.1(3), Bild 7.3" : "DIN 1055-4:2005";
-    const std::string table = !eurocode ? "Tabelle der Wände" : in.NormNAD == 1 ? "DIN EN 1991-1-4/NA, Tab. NA.1"
+    const std::string table = !eurocode ? "Tabelle der Wände" : quanto::NationalAnnexOf(in.NormNAD) == quanto::NationalAnnex::Germany
+                                                 ? "DIN EN 1991-1-4/NA, Tab. NA.1"
                                                                               : "EN 1991-1-4, Tab. 7.1";
     const bool reduced = in.windAbminderung > 0.0 && in.windAbminderung != 1.0;
     std::vector<std::vector<std::string>> rows;
@@ -405,26 +407,33 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
     const QVDOM_HELEM btl = Find(input, "einzelBtl");
     const int dir = Int(btl, "Dir"), pos = Int(btl, "Pos");
     const bool wall = system == kSystemWall, flat = IsFlatRoof(system), pitched = IsPitchedRoof(system);
-    const bool column = (flat || system == kSystemHeightStep) && dir == 2;
+    const bool column = (flat || system == kSystemHeightStep) && HasFourWidths(dir);
+    const FlatRoofMember onFlat = ComponentAs<FlatRoofMember>(dir);
+    const HeightStepMember atStep = ComponentAs<HeightStepMember>(dir);
     std::string orientation;
     if (wall)
-        orientation = dir == 0 ? "Stütze" : "Riegel";
+        orientation = ComponentAs<WallMember>(dir) == WallMember::Column ? "Stütze" : "Riegel";
     else if (flat)
-        orientation = dir == 0 ? "senkrecht zur Gebäudelänge" : dir == 1 ? "parallel zur Gebäudelänge" : "Einzelstütze";
+        orientation = onFlat == FlatRoofMember::AcrossLength  ? "senkrecht zur Gebäudelänge"
+                      : onFlat == FlatRoofMember::AlongLength ? "parallel zur Gebäudelänge"
+                                                              : "Einzelstütze";
     else if (pitched)
         orientation = "Pfette";
     else if (system == kSystemHeightStep)
-        orientation = dir == 0 ? "parallel zur Dachbreite" : dir == 1 ? "senkrecht zur Dachbreite" : "Einzelstütze";
+        orientation = atStep == HeightStepMember::AlongRoofWidth    ? "parallel zur Dachbreite"
+                      : atStep == HeightStepMember::AcrossRoofWidth ? "senkrecht zur Dachbreite"
+                                                                    : "Einzelstütze";
 
     p.Heading(rtfout::Heading2, "Einzelbauteil");
     std::vector<std::vector<std::string>> rows = {{"Ausrichtung", orientation, ""}};
     if (wall)
         rows.push_back({"Lage in Wand", pos == 0 ? "Luvseite" : pos == 1 ? "Leeseite" : "Seitenwand", ""});
-    if (!(system == kSystemHeightStep && dir == 0))
+    if (!(system == kSystemHeightStep && atStep == HeightStepMember::AlongRoofWidth))
         rows.push_back({ComponentDistanceName(system, dir, pos, false), Number(Num(btl, "Dist1"), 2), "m"});
-    if (flat && dir == 2)
+    if (flat && onFlat == FlatRoofMember::Column)
         rows.push_back({ComponentDistanceName(system, dir, pos, true), Number(Num(btl, "Dist2"), 2), "m"});
-    const bool upDown = wall && dir != 0, frontBack = flat && dir == 0;
+    const bool upDown = wall && ComponentAs<WallMember>(dir) != WallMember::Column;
+    const bool frontBack = flat && onFlat == FlatRoofMember::AcrossLength;
     rows.push_back({upDown ? "Einflussbreite unten e1" : frontBack ? "Einflussbreite vorne e1" : "Einflussbreite links e1",
                     Number(Num(btl, "WidthE1"), 2), "m"});
     rows.push_back({upDown ? "Einflussbreite oben e2" : frontBack ? "Einflussbreite hinten e2" : "Einflussbreite rechts e2",
@@ -435,7 +444,7 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& res
     }
     p.Values(rows);
     p.Line("Lasten aus den Flächenlasten über die Einflussbreiten; x_a vom Anfang des Bauteils.");
-    if (system == kSystemHeightStep && dir == 1)
+    if (system == kSystemHeightStep && atStep == HeightStepMember::AcrossRoofWidth)
         p.Text("Die Länge des Bauteils ist nicht bekannt: die Linienlast gilt je Meter.");
 
     for (size_t i = 0; i < records.size();) {
@@ -611,7 +620,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
                                          "Tab. 7.3a/b", "Tab. 7.4a/b"};
     const bool eurocode = standard.eurocode;
     p.Intro("Außendruckbeiwerte c_pe nach " + standard.PressureCoefficients() +
-            (eurocode && system >= kSystemWall && system < kSystemHeightStep ? ", " + std::string(tables[system]) : std::string()) +
+            (eurocode && CarriesWind(system) ? ", " + std::string(tables[system]) : std::string()) +
             "; w = c_pe · q_p" + (eurocode ? " (EN 1991-1-4, 5.2, Gl. (5.1))." : "."));
     // The coefficients are the outside pressures only; whether the building is closed the input does
     // not say, so the internal pressure is named as left to the engineer.

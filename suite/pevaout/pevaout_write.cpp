@@ -23,6 +23,7 @@
 #include "suite/pevacalc/input/position_input.h"
 #include "suite/pevacalc/input/transferred_loads.h"
 #include "suite/pevaout/pevaout_print.h"
+#include "suite/quanto/load_standard.h"
 
 namespace pevaout {
 
@@ -301,7 +302,8 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
     const QVDOM_HELEM input = Find(root, "input");
     const bool earth = EqualsNoCase(QvdomText(root, "modulename"), "L2");
     const QVDOM_HELEM last = Find(input, "wind\\last");
-    const Standard standard{Int(last, "NormEC") != 0, Int(last, "NormNAD") == 1};
+    const Standard standard{quanto::LoadStandardOf(Int(last, "NormEC")) != quanto::LoadStandard::Din1055,
+                            quanto::NationalAnnexOf(Int(last, "NormNAD")) == quanto::NationalAnnex::Germany};
     const int system = earth ? kSystemWall : Int(Find(input, "wind"), "systemTyp");
     const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
     const int lknorm = Int(Find(root, "info"), "lknorm");

@@ -2,6 +2,7 @@
 // the chosen standard and hand over to the formulas in quanto_loads.cpp.
 #include "suite/quanto/quanto.h"
 
+#include "suite/quanto/load_standard.h"
 #include "suite/quanto/quanto_loads.h"
 
 #define QUANTO_EXPORT __attribute__((visibility("default")))
@@ -14,10 +15,12 @@ enum class Procedure { German, European, Unknown };
 // the same split the load dialog makes when it chooses its zone and terrain lists.
 Procedure ProcedureOf(int normEC, int normNAD)
 {
-    if (normEC == 0)
+    using quanto::LoadStandard;
+    if (quanto::LoadStandardOf(normEC) == LoadStandard::Din1055)
         return Procedure::German;
-    if (normEC == 1)
-        return normNAD == 1 ? Procedure::German : Procedure::European;
+    if (quanto::LoadStandardOf(normEC) == LoadStandard::DinEn1991)
+        return quanto::NationalAnnexOf(normNAD) == quanto::NationalAnnex::Germany ? Procedure::German
+                                                                                   : Procedure::European;
     return Procedure::Unknown;
 }
 
@@ -52,7 +55,8 @@ extern "C" QUANTO_EXPORT int PEVA_CalcWindlastQ(int windZone, int terrainCategor
     case Procedure::German: {
         // The dialog offers c0 only under DIN EN 1991; under DIN 1055 a value left over from
         // an earlier choice of standard must not change the result unseen.
-        const double c0 = normEC == 1 ? OrographyFactor(windCo) : 1.0;
+        const double c0 =
+            quanto::LoadStandardOf(normEC) == quanto::LoadStandard::DinEn1991 ? OrographyFactor(windCo) : 1.0;
         status = quanto::PeakPressureGermany(windZone, terrainCategory, buildingHeight, c0, &value);
         break;
     }

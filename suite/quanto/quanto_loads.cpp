@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "suite/quanto/load_standard.h"
 #include "suite/quanto/quanto.h"
 #include "suite/quanto/terrain_categories.h"
 
@@ -166,9 +167,11 @@ int GroundSnowLoad(int snowZone, double altitude, int normEC, int normNAD, int s
 {
     // DIN 1055 is German with either annex flag; DIN EN 1991 is German only with the German annex,
     // the same split the load dialog makes when it chooses its zone lists.
-    if (normEC == 0 || (normEC == 1 && normNAD == 1))
+    const LoadStandard standard = LoadStandardOf(normEC);
+    if (standard == LoadStandard::Din1055 ||
+        (standard == LoadStandard::DinEn1991 && NationalAnnexOf(normNAD) == NationalAnnex::Germany))
         return GroundSnowLoadGermany(snowZone, altitude, sk);
-    if (normEC != 1)
+    if (standard != LoadStandard::DinEn1991)
         return QUANTO_BAD_STANDARD;
     // Without the annex the zone codes 0..4 are the zone numbers 1..5 of the region's map.
     if (snowZone < 0 || snowZone > 4)

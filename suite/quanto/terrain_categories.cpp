@@ -1,5 +1,7 @@
 #include "suite/quanto/terrain_categories.h"
 
+#include "suite/quanto/load_standard.h"
+
 namespace quanto {
 namespace {
 
@@ -44,9 +46,10 @@ TerrainCategory SafeNeighbour(TerrainCategory c)
 
 TerrainFamily TerrainFamilyOf(int normEC, int normNAD)
 {
-    if (normEC == 0)
+    if (LoadStandardOf(normEC) == LoadStandard::Din1055)
         return TerrainFamily::Din1055;
-    return normNAD == 1 ? TerrainFamily::EnGermanAnnex : TerrainFamily::EnRecommended;
+    return NationalAnnexOf(normNAD) == NationalAnnex::Germany ? TerrainFamily::EnGermanAnnex
+                                                              : TerrainFamily::EnRecommended;
 }
 
 std::span<const TerrainCode> TerrainCodes(TerrainFamily family)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/last_data.h"
+#include "host/soil_kinds.h"
 #include "load_dialogs/last_erddruck_dlg.h"
 #include "support/screens.h"
 
@@ -41,18 +42,18 @@ TEST_F(ErddruckPage, EverySoilKindSetsItsValuesAndName)
 {
     const CLastData::CErddruck& e = data.m_erddruck;
     // Two rows checked against the published table; every row then against the page's table.
-    EXPECT_STREQ(SoilTable[14].name, "Torf");
-    EXPECT_EQ(SoilTable[3].c, 5);
-    EXPECT_EQ(SoilTable[6].gammaE, 22.5);
-    for (int i = static_cast<int>(SoilTable.size()) - 1; i >= 0; --i) {
+    EXPECT_STREQ(kSoilKinds[14].name, "Torf");
+    EXPECT_EQ(kSoilKinds[3].c, 5);
+    EXPECT_EQ(kSoilKinds[6].gamma, 22.5);
+    for (int i = kSoilKindCount - 1; i >= 0; --i) {
         Choose(Soil::kSoil, i);
         EXPECT_EQ(e.indexBoden, i);
-        EXPECT_EQ(e.nameBodenCombo, SoilTable[i].name) << i;
-        EXPECT_DOUBLE_EQ(e.gammaE.GetValue(), SoilTable[i].gammaE) << i;
-        EXPECT_DOUBLE_EQ(e.gammaA.GetValue(), SoilTable[i].gammaA) << i;
-        EXPECT_DOUBLE_EQ(e.phi.GetValue(), SoilTable[i].phi) << i;
-        EXPECT_DOUBLE_EQ(e.c.GetValue(), SoilTable[i].c) << i;
-        EXPECT_DOUBLE_EQ(soil()->GetCellCDouble(Soil::kGammaA, 2).GetValue(), SoilTable[i].gammaA) << i;
+        EXPECT_EQ(e.nameBodenCombo, kSoilKinds[i].name) << i;
+        EXPECT_DOUBLE_EQ(e.gammaE.GetValue(), kSoilKinds[i].gamma) << i;
+        EXPECT_DOUBLE_EQ(e.gammaA.GetValue(), kSoilKinds[i].gammaPrime) << i;
+        EXPECT_DOUBLE_EQ(e.phi.GetValue(), kSoilKinds[i].phi) << i;
+        EXPECT_DOUBLE_EQ(e.c.GetValue(), kSoilKinds[i].c) << i;
+        EXPECT_DOUBLE_EQ(soil()->GetCellCDouble(Soil::kGammaA, 2).GetValue(), kSoilKinds[i].gammaPrime) << i;
     }
     Choose(Soil::kSoil, 14);
     EXPECT_DOUBLE_EQ(e.gammaE.GetValue(), 12.5);

@@ -3,14 +3,17 @@
 #include <charconv>
 #include <cmath>
 
+#include "suite/quanto/load_standard.h"
+
 namespace pevacalc {
 
 Standard StandardFromFlags(int normEC, int normNAD)
 {
-    if (normEC == 0)
+    if (quanto::LoadStandardOf(normEC) == quanto::LoadStandard::Din1055)
         return Standard::Din1055;
     // Only the flag 1 is the German annex, as the wind library and the dialog read it.
-    return normNAD == 1 ? Standard::EnGermanAnnex : Standard::EnRecommended;
+    return quanto::NationalAnnexOf(normNAD) == quanto::NationalAnnex::Germany ? Standard::EnGermanAnnex
+                                                                                : Standard::EnRecommended;
 }
 
 // The core links nothing of the platform, so it formats as the number helpers of base/ do, with

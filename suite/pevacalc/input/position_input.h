@@ -72,7 +72,7 @@ struct PositionInput {
     // einzelBtl: the single component whose loads are asked for (kind "L1")
     struct EinzelBtl {
         int Calc = 0;  // 1: calculated
-        int Dir = 0;   // orientation, by building system
+        int Dir = 0;   // orientation, by building system (host/position_codes.h)
         int Pos = 0;   // in the wall: 0 windward, 1 leeward, 2 side wall
         double Dist1 = 0, Dist2 = 0;  // a1, a2
         double WidthE1 = 0, WidthE2 = 0, WidthE3 = 0, WidthE4 = 0;
