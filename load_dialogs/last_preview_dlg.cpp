@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -22,12 +23,14 @@
 #include "host/position_codes.h"
 #include "load_dialogs/last_dlg.h"
 #include "platform/graph/graph_widgets.h"
+#include "platform/gridkit/grid_cell.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/os/os_process.h"
 #include "platform/richedit/rich_text_ctrl.h"
 #include "platform/richedit/rtf_reader.h"
 #include "position_ui/sketch_commands.h"
+#include "services/regsettings.h"
 #include "services/output_view.h"
 #include "ui_framework/progress_dlg.h"
 #include "ui_framework/qor_tab_ctrl.h"
@@ -389,7 +392,12 @@ void CLastPreviewDlg::ShowOutput(bool storePages)
     CLastData* data = GetData();
     if (!data || !pageRtf_->Text())
         return;
-    pageRtf_->Text()->setStyleSheet(QString());
+    // The user's background colour of the output page, a colour reference (0x00BBGGRR).
+    int background = 0xFFFFFF;
+    TheRegSettings().GetInt("", "rgb3", &background, 0xFFFFFF);
+    QPalette palette = pageRtf_->Text()->palette();
+    palette.setColor(QPalette::Base, ColorFromRef(static_cast<COLORREF>(background)));
+    pageRtf_->Text()->setPalette(palette);
     const QVDOM_HDOC doc = data->GetDocHandle();
     if (storePages && doc) {
         if (auto* mainDlg = dynamic_cast<CLastDlg*>(data->GetMainDlg()))

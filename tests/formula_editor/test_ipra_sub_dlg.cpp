@@ -510,6 +510,60 @@ TEST_F(EditorWindow, ContextMenuListsVariablesAndInsertsTheirNames)
     EXPECT_EQ(Plain(*w), "");
 }
 
+// "Einfügen > Dokument": each entry opens the document import in its folder over the window, the
+// current folder survives the dialog, and the text it hands over takes the place of the selection;
+// cancelled, the page stays as it was.
+TEST_F(EditorWindow, ContextMenuInsertsADocumentFromEachOfItsFolders)
+{
+    CSaveCurrentDir keep;
+    const std::string project = env.Path("Projekt");
+    std::filesystem::create_directories(project);
+    std::filesystem::current_path(project);
+    const std::string common = GetCommonDataDir();
+    std::string openedIn;
+    QWidget* over = nullptr;
+    bool chosen = true;
+    EditorSeams().documentImport = [&](QWidget* parent, const std::string& folder, std::string* rtf) {
+        over = parent;
+        openedIn = folder;
+        std::filesystem::current_path(env.Dir()); // browsing moves the current folder
+        if (chosen)
+            *rtf = "{\\rtf1\\ansi Baustein}";
+        return chosen;
+    };
+    auto w = Open();
+    const struct
+    {
+        int id;
+        const char* entry;
+        std::string folder;
+    } cases[] = {{330, "Aktuelles Projekt", project},
+                 {331, "Anwendervorlage", common + "/Vorlagen/Anwendervorlagen"},
+                 {332, "Bibliothek", common + "/Vorlagen/QV-iPRA Bibliotheken"}};
+    for (const auto& c : cases) {
+        w->Edit().clear();
+        Type(*w, "vor XX nach");
+        w->Edit().SelectRange(4, 6);
+        openedIn.clear();
+        QStringList shown;
+        ChooseInNextMenu(c.id, &shown);
+        w->ShowContextMenu(100, 100);
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.entry))) << c.entry;
+        EXPECT_EQ(openedIn, c.folder) << c.entry;
+        EXPECT_EQ(over, w.get()) << c.entry;
+        EXPECT_EQ(GetCurrentDir(), project) << c.entry;
+        EXPECT_EQ(Plain(*w).simplified(), "vor Baustein nach") << c.entry;
+    }
+    chosen = false;
+    w->Edit().clear();
+    Type(*w, "vor XX nach");
+    w->Edit().SelectRange(4, 6);
+    ChooseInNextMenu(331);
+    w->ShowContextMenu(100, 100);
+    EXPECT_EQ(openedIn, common + "/Vorlagen/Anwendervorlagen");
+    EXPECT_EQ(Plain(*w), "vor XX nach");
+}
+
 TEST_F(EditorWindow, LoadTransferProtocolTable)
 {
     auto w = Open();

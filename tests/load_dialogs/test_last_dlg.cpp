@@ -5,6 +5,7 @@
 #include <set>
 
 #include <QApplication>
+#include <QColor>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTabBar>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -648,6 +650,24 @@ TEST(LastPreview, TheOutputTabShowsTheOutputFileAsItIs)
     EXPECT_FALSE(page->AgeNote()->isVisible());
     EXPECT_TRUE(page->Text()->toPlainText().contains("Flachdach")) << page->Text()->toPlainText().left(300).toStdString();
     SaveScreen(w.preview, "LastPreview_Ausgabe");
+}
+
+// The output page takes the background colour of the settings, a colour reference (blue in the
+// high byte), each time it is filled; without the setting it is white.
+TEST(LastPreview, TheOutputPageTakesTheBackgroundOfTheSettings)
+{
+    QorScriptedMessages messages;
+    WiredDialogs w;
+    w.host->show();
+    w.Open("Pos01_Flachdach_Attika.qvx");
+    const auto background = [&] { return w.preview->PageRtf()->Text()->palette().color(QPalette::Base); };
+    w.preview->SelectPreviewTab(CLastPreviewDlg::kTabRtf, true);
+    EXPECT_EQ(background(), QColor(255, 255, 255));
+    ASSERT_TRUE(TheRegSettings().SetInt("", "rgb3", 0x3366CC));
+    w.preview->SelectPreviewTab(CLastPreviewDlg::kTab2D, true);
+    w.preview->SelectPreviewTab(CLastPreviewDlg::kTabRtf, true);
+    TheRegSettings().SetInt("", "rgb3", 0xFFFFFF);
+    EXPECT_EQ(background(), QColor(0xCC, 0x66, 0x33));
 }
 
 // The programs of "bearbeiten" and "drucken", played by the test: each command line is recorded
