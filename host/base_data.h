@@ -192,6 +192,14 @@ protected:
     const CModuleRecord* FindModuleRecord() const;
 
 private:
+    // The steps of Calculate.
+    struct CRunState;
+    CCalcOutcome RunCalculation(bool withOutput, bool redraw);
+    void ReportUnknownModule() const;
+    void PlanRun(const CModuleRecord& record, bool withOutput, CRunState* run);
+    void CheckBeforeRun(CRunState* run, CCalcOutcome* outcome, std::vector<std::string>* oldMessages);
+    void CallCalculation(const CModuleRecord& record, bool withOutput, CRunState* run, CCalcOutcome* outcome);
+    void FinishRun(const CRunState& run, bool withOutput, bool redraw);
     void BeginOutputWrite();
     bool EndOutputWrite(const std::string& outputFile);
 

@@ -229,9 +229,19 @@ bool CBaseData::EndOutputWrite(const std::string& outputFile)
     return false;
 }
 
+// What one run found and did, passed from step to step.
+struct CBaseData::CRunState
+{
+    std::string outputFile;
+    int saveAlways = 0;
+    bool inputChanged = false;
+    bool outputStale = false;
+    bool outputFailed = false;
+    bool refused = false;
+};
+
 CBaseData::CCalcOutcome CBaseData::Calculate(bool withOutput, bool redraw)
 {
-    CCalcOutcome outcome;
     const CCalcOutcome refused{0, 1, 0, 0};
     m_lastRunUpToDate = false;
     if (m_runGuard)
@@ -242,145 +252,177 @@ CBaseData::CCalcOutcome CBaseData::Calculate(bool withOutput, bool redraw)
         return refused;
 
     try {
-        bool outputFailed = false;
-        int saveAlways = 0;
-        TheRegSettings().GetInt("", "bSaveAlways", &saveAlways, 0);
-        WriteDocument(m_hDoc);
-
-        const CModuleRecord* record = FindModuleRecord();
-        if (!record) {
-            std::string text = LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData",
-                                             "Unbekannte Programm-Kennung %s/%s");
-            const size_t first = text.find("%s");
-            if (first != std::string::npos) {
-                text.replace(first, 2, m_progName);
-                const size_t second = text.find("%s", first + m_progName.size());
-                if (second != std::string::npos)
-                    text.replace(second, 2, m_moduleName);
-            }
-            QorMessageBox(text, "", MB_OK);
-            return CCalcOutcome{};
-        }
-
-        bool inputChanged = IsRecalcNeeded();
-        const std::string outputFile = GetOutputFileName();
-        bool outputStale = false;
-        // A stale output stays where it is until a new one replaces it: a run that is refused, or
-        // whose writing fails, leaves the old one whole, and a write-protected one is never replaced.
-        if (withOutput)
-            outputStale = inputChanged || !FileExists(outputFile) || IsOutputStale();
-        const bool namesOutput = !record->m_rtfDLLName.empty() || !record->m_rtfProcName.empty();
-        if (!namesOutput && outputStale)
-            inputChanged = true;
-
-        if (outputStale) {
-            m_lkData.ownPsiCategories = OwnPsiCategories();
-            m_lkData.WriteProtocol();
-            WriteVarDefOutput();
-        }
-
-        bool refused = false;
-        if (inputChanged) {
-            std::vector<std::string> oldMessages;
-            if (m_checkSelection == 1) {
-                CPlauCtrlV2::CPlauMessageList list;
-                outcome.bInputOk = CheckPlausibility(&list, 0) ? 1 : 0;
-                if (!outcome.bInputOk || list.CountWarnings() > 0) {
-                    CPlauCtrlV2::CPlauMessage selected;
-                    const int answer = CPlauCtrlV2::RunPlauDialog(list, &selected);
-                    if (answer == CPlauCtrlV2::kPlauOk) {
-                        list.JumpToInput(selected);
-                        outcome.bInputOk = 0;
-                    } else if (answer == CPlauCtrlV2::kPlauCancel) {
-                        outcome.bCancelled = 1;
-                    }
-                    ClearInputFingerprint();
-                    // Not calculated: the output of the last calculation stays as it was.
-                    if (!outcome.bInputOk || outcome.bCancelled) {
-                        outcome.bInputOk = 0;
-                        outputStale = false;
-                    }
-                }
-                if (list.CountErrors() > 0)
-                    StoreRefusedInput(m_hDoc, list);
-            } else {
-                outcome.bInputOk = CheckInput(&oldMessages, 0) ? 1 : 0;
-            }
-
-            // A cancelled run calculates nothing, warnings or not: what the user stopped is not
-            // written anywhere.
-            if (outcome.bInputOk && !outcome.bCancelled) {
-                // The input is saved before the library runs, and only input that may be calculated.
-                if (saveAlways)
-                    QVDOM_SaveDoc(m_hDoc);
-                CCalcDLL calc(record->m_calcDLLName, record->m_calcProcName);
-                DeleteChildren(m_hDoc, "result");
-                DeleteChildren(m_hDoc, "results");
-                DeleteChildren(m_hDoc, "exports");
-                const bool calcWrites = withOutput && record->m_rtfDLLName.empty();
-                if (calcWrites)
-                    BeginOutputWrite();
-                calc.Call(m_hDoc, calcWrites ? 1 : 0);
-                if (calcWrites)
-                    outputFailed = !EndOutputWrite(outputFile);
-                QVDOM_HELEM result = Child(m_hDoc, "result");
-                if (!result)
-                    result = Child(m_hDoc, "results");
-                if (result) {
-                    outcome.bResultsOk = QVDOM_GetIntWithDefault(result, "abbruch", 0, 1) == 0;
-                } else {
-                    outcome.bResultsOk = 0;
-                    outcome.bNoResults = 1;
-                }
-                StoreInputFingerprint();
-            } else {
-                // Refused or cancelled: the old results and the old output stay as they are, and
-                // neither is printed beside input it was not calculated from.
-                refused = true;
-                outcome.bResultsOk = 0;
-                if (m_checkSelection == 0) {
-                    if (!oldMessages.empty())
-                        ShowOldPlausibilityMessages(oldMessages);
-                    ClearInputFingerprint();
-                }
-            }
-        }
-
-        if (outputStale && !refused && !record->m_rtfDLLName.empty() && !record->m_rtfProcName.empty()) {
-            BeginOutputWrite();
-            const bool picturesMade = ExportSketchesForOutput(outputFile);
-            CCalcDLL output(record->m_rtfDLLName, record->m_rtfProcName);
-            output.Call(m_hDoc, 1);
-            outputFailed = !EndOutputWrite(outputFile) || !picturesMade;
-        }
-
-        // An output that was not stale has the stored fingerprint already, also when it is
-        // write-protected now: it is stored anew only when it was written whole. One that is not
-        // current (not written, a picture missing, refused) has none, so that the next run makes it
-        // again.
-        if (withOutput) {
-            if (outputFailed || refused)
-                ClearOutputFingerprint();
-            else if (outputStale)
-                StoreOutputFingerprint();
-        } else if (inputChanged) {
-            ClearOutputFingerprint();
-        }
-        m_lastRunUpToDate = !refused && !outputFailed;
-
-        // The results held are those of the document unless the run changed its `result` element.
-        CFingerPrint resultNow;
-        resultNow.OfElement(Child(m_hDoc, "result"));
-        if (inputChanged || m_resultsReadDoc != m_hDoc || resultNow != m_resultsReadPrint)
-            ReadResults(m_hDoc);
-        if (!withOutput && redraw)
-            Update2DView(0);
-        DeleteChildren(m_hDoc, "rtfFiles");
-        if (saveAlways && !refused)
-            QVDOM_SaveDoc(m_hDoc);
-        return outcome;
+        return RunCalculation(withOutput, redraw);
     } catch (...) {
         DeleteChildren(m_hDoc, "rtfFiles");
         return refused;
     }
+}
+
+// The steps of a run: decide what is stale, check the input and calculate, write the output, and
+// keep the fingerprints and results that say what is current.
+CBaseData::CCalcOutcome CBaseData::RunCalculation(bool withOutput, bool redraw)
+{
+    CCalcOutcome outcome;
+    CRunState run;
+    TheRegSettings().GetInt("", "bSaveAlways", &run.saveAlways, 0);
+    WriteDocument(m_hDoc);
+
+    const CModuleRecord* record = FindModuleRecord();
+    if (!record) {
+        ReportUnknownModule();
+        return CCalcOutcome{};
+    }
+    PlanRun(*record, withOutput, &run);
+
+    if (run.inputChanged) {
+        std::vector<std::string> oldMessages;
+        CheckBeforeRun(&run, &outcome, &oldMessages);
+        // A cancelled run calculates nothing, warnings or not: what the user stopped is not
+        // written anywhere.
+        if (outcome.bInputOk && !outcome.bCancelled) {
+            CallCalculation(*record, withOutput, &run, &outcome);
+        } else {
+            // Refused or cancelled: the old results and the old output stay as they are, and
+            // neither is printed beside input it was not calculated from.
+            run.refused = true;
+            outcome.bResultsOk = 0;
+            if (m_checkSelection == 0) {
+                if (!oldMessages.empty())
+                    ShowOldPlausibilityMessages(oldMessages);
+                ClearInputFingerprint();
+            }
+        }
+    }
+
+    if (run.outputStale && !run.refused && !record->m_rtfDLLName.empty() && !record->m_rtfProcName.empty()) {
+        BeginOutputWrite();
+        const bool picturesMade = ExportSketchesForOutput(run.outputFile);
+        CCalcDLL output(record->m_rtfDLLName, record->m_rtfProcName);
+        output.Call(m_hDoc, 1);
+        run.outputFailed = !EndOutputWrite(run.outputFile) || !picturesMade;
+    }
+    FinishRun(run, withOutput, redraw);
+    return outcome;
+}
+
+void CBaseData::ReportUnknownModule() const
+{
+    std::string text = LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData", "Unbekannte Programm-Kennung %s/%s");
+    const size_t first = text.find("%s");
+    if (first != std::string::npos) {
+        text.replace(first, 2, m_progName);
+        const size_t second = text.find("%s", first + m_progName.size());
+        if (second != std::string::npos)
+            text.replace(second, 2, m_moduleName);
+    }
+    QorMessageBox(text, "", MB_OK);
+}
+
+// What is stale: the input (calculated again) and the output (written again, with its protocol and
+// variable table made first).
+void CBaseData::PlanRun(const CModuleRecord& record, bool withOutput, CRunState* run)
+{
+    run->inputChanged = IsRecalcNeeded();
+    run->outputFile = GetOutputFileName();
+    // A stale output stays where it is until a new one replaces it: a run that is refused, or
+    // whose writing fails, leaves the old one whole, and a write-protected one is never replaced.
+    if (withOutput)
+        run->outputStale = run->inputChanged || !FileExists(run->outputFile) || IsOutputStale();
+    const bool namesOutput = !record.m_rtfDLLName.empty() || !record.m_rtfProcName.empty();
+    if (!namesOutput && run->outputStale)
+        run->inputChanged = true;
+
+    if (run->outputStale) {
+        m_lkData.ownPsiCategories = OwnPsiCategories();
+        m_lkData.WriteProtocol();
+        WriteVarDefOutput();
+    }
+}
+
+// The input check the user chose: the message list (which may send the user to an input or cancel)
+// or the older dialog, whose messages are shown when the input is refused.
+void CBaseData::CheckBeforeRun(CRunState* run, CCalcOutcome* outcome, std::vector<std::string>* oldMessages)
+{
+    if (m_checkSelection != 1) {
+        outcome->bInputOk = CheckInput(oldMessages, 0) ? 1 : 0;
+        return;
+    }
+    CPlauCtrlV2::CPlauMessageList list;
+    outcome->bInputOk = CheckPlausibility(&list, 0) ? 1 : 0;
+    if (!outcome->bInputOk || list.CountWarnings() > 0) {
+        CPlauCtrlV2::CPlauMessage selected;
+        const int answer = CPlauCtrlV2::RunPlauDialog(list, &selected);
+        if (answer == CPlauCtrlV2::kPlauOk) {
+            list.JumpToInput(selected);
+            outcome->bInputOk = 0;
+        } else if (answer == CPlauCtrlV2::kPlauCancel) {
+            outcome->bCancelled = 1;
+        }
+        ClearInputFingerprint();
+        // Not calculated: the output of the last calculation stays as it was.
+        if (!outcome->bInputOk || outcome->bCancelled) {
+            outcome->bInputOk = 0;
+            run->outputStale = false;
+        }
+    }
+    if (list.CountErrors() > 0)
+        StoreRefusedInput(m_hDoc, list);
+}
+
+// The calculation library replaces the results (and writes the output itself when no output library
+// is named); the outcome says whether it finished.
+void CBaseData::CallCalculation(const CModuleRecord& record, bool withOutput, CRunState* run, CCalcOutcome* outcome)
+{
+    // The input is saved before the library runs, and only input that may be calculated.
+    if (run->saveAlways)
+        QVDOM_SaveDoc(m_hDoc);
+    CCalcDLL calc(record.m_calcDLLName, record.m_calcProcName);
+    DeleteChildren(m_hDoc, "result");
+    DeleteChildren(m_hDoc, "results");
+    DeleteChildren(m_hDoc, "exports");
+    const bool calcWrites = withOutput && record.m_rtfDLLName.empty();
+    if (calcWrites)
+        BeginOutputWrite();
+    calc.Call(m_hDoc, calcWrites ? 1 : 0);
+    if (calcWrites)
+        run->outputFailed = !EndOutputWrite(run->outputFile);
+    QVDOM_HELEM result = Child(m_hDoc, "result");
+    if (!result)
+        result = Child(m_hDoc, "results");
+    if (result) {
+        outcome->bResultsOk = QVDOM_GetIntWithDefault(result, "abbruch", 0, 1) == 0;
+    } else {
+        outcome->bResultsOk = 0;
+        outcome->bNoResults = 1;
+    }
+    StoreInputFingerprint();
+}
+
+void CBaseData::FinishRun(const CRunState& run, bool withOutput, bool redraw)
+{
+    // An output that was not stale has the stored fingerprint already, also when it is
+    // write-protected now: it is stored anew only when it was written whole. One that is not
+    // current (not written, a picture missing, refused) has none, so that the next run makes it
+    // again.
+    if (withOutput) {
+        if (run.outputFailed || run.refused)
+            ClearOutputFingerprint();
+        else if (run.outputStale)
+            StoreOutputFingerprint();
+    } else if (run.inputChanged) {
+        ClearOutputFingerprint();
+    }
+    m_lastRunUpToDate = !run.refused && !run.outputFailed;
+
+    // The results held are those of the document unless the run changed its `result` element.
+    CFingerPrint resultNow;
+    resultNow.OfElement(Child(m_hDoc, "result"));
+    if (run.inputChanged || m_resultsReadDoc != m_hDoc || resultNow != m_resultsReadPrint)
+        ReadResults(m_hDoc);
+    if (!withOutput && redraw)
+        Update2DView(0);
+    DeleteChildren(m_hDoc, "rtfFiles");
+    if (run.saveAlways && !run.refused)
+        QVDOM_SaveDoc(m_hDoc);
 }

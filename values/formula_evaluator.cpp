@@ -34,223 +34,322 @@ inline void CheckDefined(const Program& p, std::uint32_t slot, double* slots, st
     }
 }
 
+// The machine Run steps through: the value stack and what the program reads and writes. Each family
+// of instructions has its own step; a step that fails has set the fail text (and any message) and
+// answers false. Each step has the one caller, so the compiler puts it back into Run's loop.
+class Machine
+{
+public:
+    Machine(const Program& p, double* slots, std::uint8_t* defined, std::vector<FormulaMessage>* messages,
+            std::string* failText)
+        : p_(p), slots_(slots), defined_(defined), messages_(messages), failText_(failText)
+    {
+        if (p.maxStack > 32) {
+            large_.resize(p.maxStack);
+            sp_ = large_.data();
+        }
+    }
+
+    double Top() const { return sp_[-1]; }
+
+    // Constants and slots onto the stack, the first use of a slot checked, a value dropped.
+    void Push(const Instr& in)
+    {
+        switch (in.op) {
+        case Op::Const:
+            *sp_++ = in.number;
+            break;
+        case Op::LoadFirst:
+            Touch(in.index);
+            *sp_++ = slots_[in.index];
+            break;
+        case Op::Load:
+            *sp_++ = slots_[in.index];
+            break;
+        case Op::Touch:
+            Touch(in.index);
+            break;
+        case Op::Pop:
+            --sp_;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The top of the stack into a slot: stored, or combined with the slot's value (x += …).
+    bool Assign(const Instr& in)
+    {
+        double& slot = slots_[in.index];
+        switch (in.op) {
+        case Op::Store:
+            slot = sp_[-1];
+            break;
+        case Op::AddTo:
+            sp_[-1] = slot += sp_[-1];
+            break;
+        case Op::SubFrom:
+            sp_[-1] = slot -= sp_[-1];
+            break;
+        case Op::MulBy:
+            sp_[-1] = slot *= sp_[-1];
+            break;
+        case Op::DivBy:
+            if (sp_[-1] == 0)
+                return DivisionByZero();
+            sp_[-1] = slot /= sp_[-1];
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    // Arithmetic on the top two values, or on the top one with a constant.
+    bool Arithmetic(const Instr& in)
+    {
+        switch (in.op) {
+        case Op::Add:
+            --sp_;
+            sp_[-1] += *sp_;
+            break;
+        case Op::Sub:
+            --sp_;
+            sp_[-1] -= *sp_;
+            break;
+        case Op::Mul:
+            --sp_;
+            sp_[-1] *= *sp_;
+            break;
+        case Op::Div:
+            --sp_;
+            if (*sp_ == 0)
+                return DivisionByZero();
+            sp_[-1] /= *sp_;
+            break;
+        case Op::Pow:
+            --sp_;
+            sp_[-1] = std::pow(sp_[-1], *sp_);
+            break;
+        case Op::Square:
+            sp_[-1] *= sp_[-1];
+            break;
+        case Op::AddC:
+            sp_[-1] += in.number;
+            break;
+        case Op::SubC:
+            sp_[-1] -= in.number;
+            break;
+        case Op::MulC:
+            sp_[-1] *= in.number;
+            break;
+        case Op::DivC:
+            sp_[-1] /= in.number;
+            break;
+        case Op::Neg:
+            sp_[-1] = -sp_[-1];
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    // Arithmetic with a slot's value, the slot's first use checked where the translation marked it.
+    bool WithSlot(const Instr& in)
+    {
+        if (in.arity)
+            CheckDefined(p_, in.index, slots_, defined_, messages_);
+        const double v = slots_[in.index];
+        switch (in.op) {
+        case Op::AddV:
+            sp_[-1] += v;
+            break;
+        case Op::SubV:
+            sp_[-1] -= v;
+            break;
+        case Op::MulV:
+            sp_[-1] *= v;
+            break;
+        case Op::DivV:
+            if (v == 0)
+                return DivisionByZero();
+            sp_[-1] /= v;
+            break;
+        case Op::MulCV:
+            *sp_++ = in.number * v;
+            break;
+        case Op::LoadSquare:
+            *sp_++ = v * v;
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    // Comparisons and logic: 1 for true, 0 for false.
+    void Compare(const Instr& in)
+    {
+        if (in.op == Op::Not) {
+            sp_[-1] = sp_[-1] == 0 ? 1.0 : 0.0;
+            return;
+        }
+        --sp_;
+        const double a = sp_[-1], b = *sp_;
+        bool r = false;
+        switch (in.op) {
+        case Op::Lt: r = a < b; break;
+        case Op::Gt: r = a > b; break;
+        case Op::Le: r = a <= b; break;
+        case Op::Ge: r = a >= b; break;
+        case Op::Eq: r = a == b; break;
+        case Op::Ne: r = a != b; break;
+        case Op::And: r = a != 0 && b != 0; break;
+        case Op::Or: r = a != 0 || b != 0; break;
+        default: break;
+        }
+        sp_[-1] = r ? 1.0 : 0.0;
+    }
+
+    // A function: of the top `arity` values, of the top one, or of a slot's value.
+    bool Call(const Instr& in)
+    {
+        const char* fail = nullptr;
+        double v = 0;
+        switch (in.op) {
+        case Op::Call:
+            sp_ -= in.arity;
+            v = in.fn(sp_, &fail);
+            ++sp_;
+            break;
+        case Op::Call1:
+            v = in.fn1(sp_[-1], &fail);
+            break;
+        case Op::LoadCall1:
+            if (in.arity)
+                CheckDefined(p_, in.index, slots_, defined_, messages_);
+            v = in.fn1(slots_[in.index], &fail);
+            ++sp_;
+            break;
+        default:
+            break;
+        }
+        if (fail) {
+            *failText_ = fail;
+            return false;
+        }
+        sp_[-1] = v;
+        return true;
+    }
+
+    // An error the translation found, raised where the formula reaches it.
+    void Raise(const Instr& in)
+    {
+        const Error& e = p_.errors[in.index];
+        if (e.code != 0)
+            messages_->push_back({e.code, e.message});
+        *failText_ = e.failText;
+    }
+
+private:
+    void Touch(std::uint32_t slot)
+    {
+        if (!defined_[slot]) {
+            RecordUndefined(p_, slot, messages_);
+            defined_[slot] = 1;
+            slots_[slot] = 0;
+        }
+    }
+    bool DivisionByZero()
+    {
+        messages_->push_back({64, pt::kDivByZero});
+        *failText_ = pt::kDivByZeroFail;
+        return false;
+    }
+
+    const Program& p_;
+    double* slots_;
+    std::uint8_t* defined_;
+    std::vector<FormulaMessage>* messages_;
+    std::string* failText_;
+    double small_[32];
+    std::vector<double> large_;
+    double* sp_ = small_;  // one past the top
+};
+
 }  // namespace
 
 bool Run(const Program& p, double* slots, std::uint8_t* defined, std::vector<FormulaMessage>* messages,
          double* result, std::string* failText)
 {
-    double small[32];
-    std::vector<double> large;
-    double* stack = small;
-    if (p.maxStack > 32) {
-        large.resize(p.maxStack);
-        stack = large.data();
-    }
-    double* sp = stack;  // one past the top
+    Machine m(p, slots, defined, messages, failText);
     for (const Instr& in : p.code) {
         switch (in.op) {
         case Op::Const:
-            *sp++ = in.number;
-            break;
         case Op::LoadFirst:
-            if (!defined[in.index]) {
-                RecordUndefined(p, in.index, messages);
-                defined[in.index] = 1;
-                slots[in.index] = 0;
-            }
-            [[fallthrough]];
         case Op::Load:
-            *sp++ = slots[in.index];
-            break;
         case Op::Touch:
-            if (!defined[in.index]) {
-                RecordUndefined(p, in.index, messages);
-                defined[in.index] = 1;
-                slots[in.index] = 0;
-            }
+        case Op::Pop:
+            m.Push(in);
             break;
         case Op::Store:
-            slots[in.index] = sp[-1];
-            break;
         case Op::AddTo:
-            sp[-1] = slots[in.index] += sp[-1];
-            break;
         case Op::SubFrom:
-            sp[-1] = slots[in.index] -= sp[-1];
-            break;
         case Op::MulBy:
-            sp[-1] = slots[in.index] *= sp[-1];
-            break;
         case Op::DivBy:
-            if (sp[-1] == 0) {
-                messages->push_back({64, pt::kDivByZero});
-                *failText = pt::kDivByZeroFail;
+            if (!m.Assign(in))
                 return false;
-            }
-            sp[-1] = slots[in.index] /= sp[-1];
             break;
         case Op::Add:
-            --sp;
-            sp[-1] += *sp;
-            break;
         case Op::Sub:
-            --sp;
-            sp[-1] -= *sp;
-            break;
         case Op::Mul:
-            --sp;
-            sp[-1] *= *sp;
-            break;
         case Op::Div:
-            --sp;
-            if (*sp == 0) {
-                messages->push_back({64, pt::kDivByZero});
-                *failText = pt::kDivByZeroFail;
-                return false;
-            }
-            sp[-1] /= *sp;
-            break;
         case Op::Pow:
-            --sp;
-            sp[-1] = std::pow(sp[-1], *sp);
-            break;
         case Op::Square:
-            sp[-1] *= sp[-1];
-            break;
         case Op::AddC:
-            sp[-1] += in.number;
-            break;
         case Op::SubC:
-            sp[-1] -= in.number;
-            break;
         case Op::MulC:
-            sp[-1] *= in.number;
-            break;
         case Op::DivC:
-            sp[-1] /= in.number;
+        case Op::Neg:
+            if (!m.Arithmetic(in))
+                return false;
             break;
         case Op::AddV:
-            if (in.arity)
-                CheckDefined(p, in.index, slots, defined, messages);
-            sp[-1] += slots[in.index];
-            break;
         case Op::SubV:
-            if (in.arity)
-                CheckDefined(p, in.index, slots, defined, messages);
-            sp[-1] -= slots[in.index];
-            break;
         case Op::MulV:
-            if (in.arity)
-                CheckDefined(p, in.index, slots, defined, messages);
-            sp[-1] *= slots[in.index];
-            break;
         case Op::DivV:
-            if (in.arity)
-                CheckDefined(p, in.index, slots, defined, messages);
-            if (slots[in.index] == 0) {
-                messages->push_back({64, pt::kDivByZero});
-                *failText = pt::kDivByZeroFail;
+        case Op::MulCV:
+        case Op::LoadSquare:
+            if (!m.WithSlot(in))
                 return false;
-            }
-            sp[-1] /= slots[in.index];
-            break;
-        case Op::Neg:
-            sp[-1] = -sp[-1];
             break;
         case Op::Not:
-            sp[-1] = sp[-1] == 0 ? 1.0 : 0.0;
-            break;
         case Op::Lt:
-            --sp;
-            sp[-1] = sp[-1] < *sp ? 1.0 : 0.0;
-            break;
         case Op::Gt:
-            --sp;
-            sp[-1] = sp[-1] > *sp ? 1.0 : 0.0;
-            break;
         case Op::Le:
-            --sp;
-            sp[-1] = sp[-1] <= *sp ? 1.0 : 0.0;
-            break;
         case Op::Ge:
-            --sp;
-            sp[-1] = sp[-1] >= *sp ? 1.0 : 0.0;
-            break;
         case Op::Eq:
-            --sp;
-            sp[-1] = sp[-1] == *sp ? 1.0 : 0.0;
-            break;
         case Op::Ne:
-            --sp;
-            sp[-1] = sp[-1] != *sp ? 1.0 : 0.0;
-            break;
         case Op::And:
-            --sp;
-            sp[-1] = (sp[-1] != 0 && *sp != 0) ? 1.0 : 0.0;
-            break;
         case Op::Or:
-            --sp;
-            sp[-1] = (sp[-1] != 0 || *sp != 0) ? 1.0 : 0.0;
+            m.Compare(in);
             break;
-        case Op::Call: {
-            sp -= in.arity;
-            const char* fail = nullptr;
-            const double v = in.fn(sp, &fail);
-            if (fail) {
-                *failText = fail;
+        case Op::Call:
+        case Op::Call1:
+        case Op::LoadCall1:
+            if (!m.Call(in))
                 return false;
-            }
-            *sp++ = v;
             break;
-        }
-        case Op::Call1: {
-            const char* fail = nullptr;
-            const double v = in.fn1(sp[-1], &fail);
-            if (fail) {
-                *failText = fail;
-                return false;
-            }
-            sp[-1] = v;
-            break;
-        }
-        case Op::MulCV:
-            if (in.arity)
-                CheckDefined(p, in.index, slots, defined, messages);
-            *sp++ = in.number * slots[in.index];
-            break;
-        case Op::LoadSquare:
-            if (in.arity)
-                CheckDefined(p, in.index, slots, defined, messages);
-            *sp++ = slots[in.index] * slots[in.index];
-            break;
-        case Op::LoadCall1: {
-            if (in.arity)
-                CheckDefined(p, in.index, slots, defined, messages);
-            const char* fail = nullptr;
-            const double v = in.fn1(slots[in.index], &fail);
-            if (fail) {
-                *failText = fail;
-                return false;
-            }
-            *sp++ = v;
-            break;
-        }
-        case Op::Pop:
-            --sp;
-            break;
-        case Op::Raise: {
-            const Error& e = p.errors[in.index];
-            if (e.code != 0)
-                messages->push_back({e.code, e.message});
-            *failText = e.failText;
+        case Op::Raise:
+            m.Raise(in);
             return false;
-        }
         case Op::End:
-            *result = sp[-1];
+            *result = m.Top();
             return true;
         }
     }
-    *result = sp[-1];
+    *result = m.Top();
     return true;
 }
 
