@@ -94,9 +94,10 @@ endfunction()
 
 # qor_shared_layers(TARGET ROOTS lib...): a shared library of the suite that holds every static
 # library under the given ones, each object whole, so that every library of the suite linking it
-# shares the one copy of their state (the position document, the settings, the parser, the caches).
-# Libraries built with hidden symbols stay in their users: they export nothing to share. The archives
-# are collected once the whole tree is configured, so a folder configured later is not missed.
+# shares the one copy of their code and state (the position document, the settings, the parser, the
+# caches). A shared library under them is linked, not taken in: it holds its own code. A static one
+# built with hidden symbols would stay in each user, a copy each, and stops the configuration. The
+# archives are collected once the whole tree is configured, so a folder configured later is not missed.
 function(qor_shared_layers target)
   cmake_parse_arguments(S "" "" "ROOTS" ${ARGN})
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
@@ -133,10 +134,14 @@ function(_qor_shared_layers_link target)
     endif()
     get_target_property(type ${lib} TYPE)
     get_target_property(visibility ${lib} CXX_VISIBILITY_PRESET)
-    if(type STREQUAL "STATIC_LIBRARY" AND NOT visibility STREQUAL "hidden")
+    if(type STREQUAL "STATIC_LIBRARY")
+      if(visibility STREQUAL "hidden")
+        message(FATAL_ERROR "${lib} under ${target} hides its symbols: each library linking it would keep a copy")
+      endif()
       list(APPEND archives $<TARGET_FILE:${lib}>)
     endif()
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    # What a shared library links privately is inside it.
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
       get_target_property(links ${lib} LINK_LIBRARIES)
       if(links)
         list(APPEND pending ${links})
@@ -149,3 +154,4 @@ function(_qor_shared_layers_link target)
   endwhile()
   target_link_options(${target} PRIVATE -Wl,--whole-archive ${archives} -Wl,--no-whole-archive)
 endfunction()
+
