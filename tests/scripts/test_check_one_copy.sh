@@ -5,19 +5,7 @@
 # tables; a global object defined in both fails.
 set -u
 check=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-failures=0
-expect() {  # expect <exit status> <text in the output or ""> <what> -- <command...>
-    local want=$1 text=$2 what=$3; shift 4
-    local out status
-    out=$("$@" 2>&1); status=$?
-    if [ "$status" -ne "$want" ]; then
-        echo "FAIL $what: exit $status, not $want"; echo "$out"; failures=$((failures + 1))
-    elif [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; then
-        echo "FAIL $what: no \"$text\" in:"; echo "$out"; failures=$((failures + 1))
-    else
-        echo "ok   $what"
-    fi
-}
+source "$(dirname "$0")/expect.sh"
 
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
