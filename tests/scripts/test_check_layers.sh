@@ -1,23 +1,14 @@
 #!/usr/bin/env bash
 # The layer check on the tree itself, and on small trees of its own: one whose includes and links run
 # downward passes; an upward include, an include between two folders of one line and a link to a
-# higher layer, each planted, fail and are named; one without a layers block cannot be judged.
+# higher layer, each planted, fail and are named; one without a layers block cannot be judged. The
+# ways around the include folders and the link check, each planted in a copy of the real order, fail
+# too; and a layer's include folder of the build lets the compiler find no header above it.
 set -u
 check=$1
 repo=$2
-failures=0
-expect() {  # expect <exit status> <text in the output or ""> <what> -- <command...>
-    local want=$1 text=$2 what=$3; shift 4
-    local out status
-    out=$("$@" 2>&1); status=$?
-    if [ "$status" -ne "$want" ]; then
-        echo "FAIL $what: exit $status, not $want"; echo "$out"; failures=$((failures + 1))
-    elif [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; then
-        echo "FAIL $what: no \"$text\" in:"; echo "$out"; failures=$((failures + 1))
-    else
-        echo "ok   $what"
-    fi
-}
+views=${3:+$(cd "$3" && pwd)}
+source "$(dirname "$0")/expect.sh"
 
 expect 0 "every include and link runs downward" "the tree as it stands" -- python3 "$check" --root "$repo"
 
@@ -108,5 +99,72 @@ printf 'add_library(PevaPlanted SHARED module_entry.cpp)\n' > "$copy/host/CMakeL
 printf 'target_link_libraries(PevaPlanted PRIVATE qor_load_dialogs)\n' >> "$copy/load_dialogs/CMakeLists.txt"
 expect 1 "links PevaPlanted to qor_load_dialogs" "a host target linked to the dialogs" -- \
     python3 "$check" --root "$copy"
+
+# Ways around the include folders and the link check, each planted on its own in a fresh copy of the
+# real order: the host's document reached from the values below it.
+fresh() {
+    rm -rf "$copy"; mkdir -p "$copy/cmake" "$copy/values" "$copy/geometry" "$copy/host" "$copy/sketches" \
+        "$copy/load_dialogs"
+    cp "$repo/ARCHITECTURE.md" "$copy/"
+    cp "$repo/cmake/Qor.cmake" "$copy/cmake/"
+    for folder in values sketches load_dialogs; do cp "$repo/$folder/CMakeLists.txt" "$copy/$folder/"; done
+    printf '#pragma once\n' > "$copy/host/last_data.h"
+    printf '#pragma once\n' > "$copy/load_dialogs/last_dlg.h"
+    printf '#include "load_dialogs/last_dlg.h"\n' > "$copy/load_dialogs/last_dlg.cpp"
+}
+fresh
+expect 0 "every include and link runs downward" "the copy as it stands" -- python3 "$check" --root "$copy"
+
+printf '#include "../host/last_data.h"\n' > "$copy/values/planted.cpp"
+expect 1 'values/planted.cpp:1: includes ../host/last_data.h through ".."' "an include climbing with .." -- \
+    python3 "$check" --root "$copy"
+
+fresh
+printf '#define PLANTED_HEADER "load_dialogs/last_dlg.h"\n#include PLANTED_HEADER\n' > "$copy/geometry/planted.h"
+expect 1 "geometry/planted.h:2: includes through a macro (PLANTED_HEADER)" "an include through a macro" -- \
+    python3 "$check" --root "$copy"
+
+fresh
+printf '#include "load_dialogs/last_dlg.h"\n' > "$copy/geometry/planted.inl"
+expect 1 "geometry/planted.inl:1: includes load_dialogs/last_dlg.h" "an upward include in an .inl file" -- \
+    python3 "$check" --root "$copy"
+
+fresh
+printf 'target_link_libraries(qor_values PRIVATE PevaDoc)\n' >> "$copy/values/CMakeLists.txt"
+expect 1 "links qor_values to PevaDoc" "a link to the library qor_shared_layers declares" -- \
+    python3 "$check" --root "$copy"
+
+fresh
+printf 'set(PLANTED_LIBS qor_load_dialogs)\ntarget_link_libraries(qor_values PRIVATE ${PLANTED_LIBS})\n' \
+    >> "$copy/values/CMakeLists.txt"
+expect 1 "links qor_values to qor_load_dialogs" "a link through a variable" -- python3 "$check" --root "$copy"
+
+fresh
+printf 'target_include_directories(qor_values PRIVATE ${CMAKE_SOURCE_DIR}/load_dialogs)\n' \
+    >> "$copy/values/CMakeLists.txt"
+printf '#include "last_dlg.h"\n' > "$copy/values/planted.cpp"
+expect 1 "adds the include folder \${CMAKE_SOURCE_DIR}/load_dialogs" "an include folder of the tree added" -- \
+    python3 "$check" --root "$copy"
+expect 1 "values/planted.cpp:1: includes last_dlg.h without its folder, a file of load_dialogs" \
+    "a bare include found through it" -- python3 "$check" --root "$copy"
+
+fresh
+printf 'target_sources(qor_values PRIVATE ../load_dialogs/last_dlg.cpp)\n' >> "$copy/values/CMakeLists.txt"
+expect 1 "qor_values names ../load_dialogs/last_dlg.cpp, a file of another folder" \
+    "a source of another folder" -- python3 "$check" --root "$copy"
+
+# The compiler: a layer's include folder of the build holds its own layer and the layers below only.
+if [ -n "$views" ]; then
+    probe() {  # probe <view> <header>: whether the preprocessor finds the header through the view alone
+        (cd "$tree" && printf '#if !__has_include("%s")\n#error not found\n#endif\n' "$2" |
+            c++ -E -P -nostdinc -I "$views/$1" -x c++ - >/dev/null 2>&1)
+    }
+    expect 0 "" "the values' own header found through their include folder" -- probe values values/cdouble.h
+    expect 0 "" "a header of a lower layer found" -- probe values base/numtext.h
+    expect 1 "" "the host's document not found from the values" -- probe values host/last_data.h
+    expect 1 "" "the quanto library not found from the platform beside it" -- probe platform suite/quanto/quanto.h
+    expect 0 "" "the calculation core found from the output" -- probe suite_pevaout suite/pevacalc/core/calc_common.h
+    expect 1 "" "the calculation not found from the output under it" -- probe suite_pevaout suite/pevacalc/load_position.h
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
