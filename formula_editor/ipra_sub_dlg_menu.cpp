@@ -1,4 +1,5 @@
 // The editor window's context menu, insert menu and insertions, and its tables.
+#include <cctype>
 #include <filesystem>
 #include <unordered_map>
 
@@ -106,8 +107,16 @@ void CiPRASubDlg::ShowContextMenu(int x, int y)
             menu.AddEntry(kTexts("Wertübernahme") + "\\----", 0, true);
         for (size_t i = 0; i < entries.size() && i < names.size(); ++i) {
             std::string entry = entries[i];
-            if (const size_t slash = entry.find('/'); slash != std::string::npos)
+            // A "/" of the label opens a submenu level; the value and unit behind the tab stay whole
+            // ("kN/cm³"), their number written as the page writes it.
+            const size_t tab = entry.find('\t');
+            if (const size_t slash = entry.find('/'); slash != std::string::npos && slash < tab)
                 entry[slash] = '\\';
+            const char separator = UsersDecimalSeparator();
+            for (size_t k = tab == std::string::npos ? entry.size() : tab + 1; k + 1 < entry.size(); ++k)
+                if (entry[k] == '.' && k > 0 && std::isdigit(static_cast<unsigned char>(entry[k - 1])) &&
+                    std::isdigit(static_cast<unsigned char>(entry[k + 1])))
+                    entry[k] = separator;
             const int id = 410 + static_cast<int>(i);
             menu.AddEntry(kTexts("Wertübernahme") + "\\" + entry, id);
             variables[id] = names[i];

@@ -487,8 +487,14 @@ TEST_F(EditorWindow, ContextMenuListsVariablesAndInsertsTheirNames)
     EXPECT_TRUE(shown.contains("Standard [x]"));
 
     doc.m_variables.SetVariable("hoehe", "Gebäudehöhe", "m", 3.5);
+    doc.m_variables.SetVariable("f_md", "Festigkeit", "kN/cm³", 1.66);
     shown.clear();
-    ChooseInNextMenu(410, &shown);
+    ChooseInNextMenu(0, &shown);
+    w->ShowContextMenu(100, 100);
+    // A unit with "/" is one entry, its number written with the page's decimal comma.
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("Festigkeit\t(f_md=1,66 kN/cm³)"))) << shown.join(" | ").toStdString();
+    shown.clear();
+    ChooseInNextMenu(411, &shown);
     w->ShowContextMenu(100, 100);
     EXPECT_EQ(Plain(*w), "hoehe");
 
