@@ -1,10 +1,13 @@
 // What `tektra calc` says when the file system, not the position, stands in the way: each line and
 // message names the cause.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -104,6 +107,37 @@ TEST_F(TektraProject, AProjectFolderTooDeepIsToldAsAPathTooLong)
                 << run.err;
         }
     }
+}
+
+TEST_F(TektraProject, AReadOnlyFileSystemIsToldAsSuch)
+{
+    // A file system of its own, mounted read-only once the position has its outputs: only a user
+    // who may mount gets there (the permission refusal is tested with a read-only folder, and the
+    // words of each cause without any file system).
+    const std::string mounted = base + "/nur-lesbar";
+    ASSERT_EQ(mkdir(mounted.c_str(), 0755), 0);
+    if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64m") != 0)
+        GTEST_SKIP() << "mounting is not permitted here: " << std::strerror(errno);
+    struct Unmount
+    {
+        std::string path;
+        ~Unmount() { EXPECT_EQ(umount2(path.c_str(), MNT_DETACH), 0) << std::strerror(errno); }
+    } unmount{mounted};
+    const std::string position = "Pos05_Giebelwand";
+    const std::string file = mounted + "/" + position + ".qvx", output = mounted + "/" + position + ".rtf";
+    std::filesystem::copy_file(folder + "/" + position + ".qvx", file);
+    ASSERT_EQ(Tektra("calc '" + file + "'").status, 0);
+    // The input as it came, so that the run has results to save.
+    std::filesystem::copy_file(folder + "/" + position + ".qvx", file, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+
+    const RunResult run = Tektra("calc '" + file + "'");
+    EXPECT_EQ(run.out, position + ".qvx | PEVA L1 | Ergebnisse: ja (nicht gespeichert: Dateisystem nur lesbar) | Ausgabe: " +
+                           output + " (nicht aktuell)\n0 von 1 Positionen gerechnet\n");
+    EXPECT_NE(run.err.find("Die Ausgabedatei '" + output + "' konnte nicht geschrieben werden. Dateisystem nur lesbar."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Keine Berechtigung"), std::string::npos) << run.err;
 }
 
 }  // namespace
