@@ -128,8 +128,10 @@ AtomicFile::AtomicFile(const std::string& path, const AtomicFileOptions& options
             m_error = EISDIR;
             return;
         }
+        // The system's own answer: a file on a read-only file system is refused for that (EROFS),
+        // not for its permissions.
         if (!options.replaceReadOnly && faccessat(m_dir, m_base.c_str(), W_OK, AT_EACCESS) != 0) {
-            m_error = EACCES;
+            m_error = errno;
             return;
         }
         replacing = true;

@@ -23,7 +23,8 @@ struct AtomicFileOptions
     // replaced: the write fails with EEXIST.
     bool createNew = false;
     // A target the caller may not write (a read-only file) is refused with EACCES, as the old
-    // file's owner asked; with this set it is replaced all the same.
+    // file's owner asked (EROFS where its file system is mounted read-only); with this set it is
+    // replaced all the same.
     bool replaceReadOnly = false;
     // Permissions of a new file, less the umask; a replaced file keeps its own.
     mode_t newFileMode = 0666;

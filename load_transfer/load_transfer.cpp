@@ -9,6 +9,7 @@
 #include <string>
 
 #include "load_transfer/load_type.h"
+#include "base/file_error.h"
 #include "base/textcore.h"
 #include "load_transfer/transfer_common.h"
 #include "load_transfer/transfer_cycle.h"
@@ -120,6 +121,10 @@ bool CLUDataObj::Calc()
         return false;
     case ProjectPositionLookup::kOutside:
         m_failure = "die Datei " + fileName + " verweist auf eine Datei außerhalb des Projektordners.";
+        return false;
+    case ProjectPositionLookup::kUnreachable:
+        m_failure = "die Datei " + fileName + " im Projektordner kann nicht gelesen werden: " +
+                    FileErrorCause(found.error, found.path) + ".";
         return false;
     case ProjectPositionLookup::kFound: break;
     }

@@ -9,8 +9,8 @@
 
 #include <QGuiApplication>
 
+#include "base/file_error.h"
 #include "platform/os/os_message.h"
-#include "platform/os/os_process.h"
 
 std::string SketchPictureFile(const std::string& outputFile, const char* ending)
 {
@@ -27,7 +27,7 @@ std::string SketchPictureReference(const std::string& pictureFile)
 void ReportUnwrittenPicture(const std::string& file, int error)
 {
     QorMessageBox("Die Skizze '" + file + "' konnte nicht geschrieben werden" +
-                      (error ? ": " + QorErrorText(error) : std::string()) + ". Die Ausgabe enthält sie nicht.",
+                      (error ? ": " + FileErrorCause(error, file) : std::string()) + ". Die Ausgabe enthält sie nicht.",
                   "", MB_OK | MB_ICONWARNING);
 }
 

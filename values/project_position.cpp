@@ -14,10 +14,19 @@
 
 namespace {
 
-bool IsRegularFile(const std::string& path)
+// 0 for a regular file, else the errno that says why not (EISDIR for a folder or other kind).
+int RegularFileError(const std::string& path)
 {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stat(path.c_str(), &st) != 0)
+        return errno;
+    return S_ISREG(st.st_mode) ? 0 : EISDIR;
+}
+
+// A name that is not there, as opposed to one the system could not look at.
+bool IsAbsent(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == EISDIR;
 }
 
 std::string Join(const std::string& folder, const std::string& name)
@@ -27,20 +36,14 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
-std::string RealPath(const std::string& path)
+// The resolved path, or empty with *error set.
+std::string RealPath(const std::string& path, int* error)
 {
     char buf[PATH_MAX];
-    return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
-}
-
-// A symbolic link in the folder may point anywhere: what it resolves to must still lie inside.
-bool StaysInside(const std::string& projectFolder, const std::string& path)
-{
-    const std::string folder = RealPath(projectFolder), file = RealPath(path);
-    if (folder.empty() || file.empty())
-        return false;
-    const std::string prefix = folder == "/" ? folder : folder + "/";
-    return file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0;
+    if (realpath(path.c_str(), buf))
+        return std::string(buf);
+    *error = errno;
+    return std::string();
 }
 
 }  // namespace
@@ -64,33 +67,56 @@ ProjectPositionLookup LookUpProjectPosition(const std::string& projectFolder, co
         out.status = ProjectPositionLookup::kNotPlain;
         return out;
     }
+    // A file the system cannot look at (a path too long, a folder without permission) is not a
+    // missing one: the caller says why.
+    const auto unreachable = [&](const std::string& path, int error) {
+        out.status = ProjectPositionLookup::kUnreachable;
+        out.path = path;
+        out.error = error;
+        return out;
+    };
+    // A symbolic link in the folder may point anywhere: what it resolves to must still lie inside.
     const auto found = [&](const std::string& path) {
-        if (StaysInside(projectFolder, path))
+        int error = 0;
+        const std::string folder = RealPath(projectFolder, &error);
+        const std::string file = folder.empty() ? std::string() : RealPath(path, &error);
+        if (folder.empty() || file.empty())
+            return unreachable(folder.empty() ? projectFolder : path, error);
+        const std::string prefix = folder == "/" ? folder : folder + "/";
+        if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0) {
+            out.status = ProjectPositionLookup::kFound;
             out.path = path;
-        else
+        } else {
             out.status = ProjectPositionLookup::kOutside;
+        }
         return out;
     };
     const std::string exact = Join(projectFolder, fileName);
-    if (IsRegularFile(exact))
+    const int exactError = RegularFileError(exact);
+    if (!exactError)
         return found(exact);
+    if (!IsAbsent(exactError))
+        return unreachable(exact, exactError);
 
     out.status = ProjectPositionLookup::kMissing;
     DIR* dir = opendir(projectFolder.c_str());
     if (!dir)
-        return out;
+        return IsAbsent(errno) ? out : unreachable(projectFolder, errno);
     std::string best;
+    int bestError = 0;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (!EqualsNoCase(name, fileName) || (!best.empty() && name >= best))
             continue;
-        if (IsRegularFile(Join(projectFolder, name)))
-            best = name;
+        const int error = RegularFileError(Join(projectFolder, name));
+        if (!error || !IsAbsent(error))
+            best = name, bestError = error;
     }
     closedir(dir);
     if (best.empty())
         return out;
-    out.status = ProjectPositionLookup::kFound;
+    if (bestError)
+        return unreachable(Join(projectFolder, best), bestError);
     return found(Join(projectFolder, best));
 }
 

@@ -19,12 +19,14 @@ bool IsPlainFileName(const std::string& name);
 // file found is a symbolic link whose target lies outside the folder.
 std::string FindProjectPosition(const std::string& projectFolder, const std::string& fileName);
 
-// The same look-up, telling why it found nothing.
+// The same look-up, telling why it found nothing: a name the system could not look at (a path too
+// long, a folder without permission) is told apart from one that is not there.
 struct ProjectPositionLookup
 {
-    enum Status { kFound, kNotPlain, kMissing, kOutside };
+    enum Status { kFound, kNotPlain, kMissing, kOutside, kUnreachable };
     Status status = kFound;
-    std::string path;  // set only for kFound
+    std::string path;  // kFound: the file; kUnreachable: the path the system refused
+    int error = 0;     // kUnreachable: the errno it refused it with
 };
 ProjectPositionLookup LookUpProjectPosition(const std::string& projectFolder, const std::string& fileName);
 

@@ -21,6 +21,7 @@
 #include <pugixml.hpp>
 
 #include "base/atomic_file.h"
+#include "base/file_error.h"
 #include "platform/docstore/qvdom_codec.h"
 #include "platform/docstore/qvdom_fingerprint.h"
 #include "platform/docstore/qvdom_writer.h"
@@ -430,15 +431,23 @@ bool SaveAtomically(pugi::xml_document& xml, const std::string& path, bool creat
     AtomicFileOptions options;
     options.createNew = createNew;
     AtomicFile file(path, options);
-    if (file.Error())
+    // Why the file stays as it was, for whoever tells the user.
+    const auto failed = [&](int error) {
+        TheStore().lastError = FileErrorCause(error, path);
         return false;
+    };
+    if (file.Error())
+        return failed(file.Error());
     FileWriter writer(file);
     if (!qvdom::WriteDocument(xml, writer)) {
         // Deeper than the store opens: nothing is put in place.
         TheStore().lastError = qvdom::NestingMessage();
         return false;
     }
-    return writer.Finish() && file.Commit() == 0;
+    if (!writer.Finish())
+        return failed(file.Error());
+    const int committed = file.Commit();
+    return committed == 0 || failed(committed);
 }
 
 // A document file is XML whose only top element is "root", with nothing but markup around it.

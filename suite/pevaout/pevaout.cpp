@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
+#include "base/file_error.h"
 #include "platform/docstore/qvdom.h"
-#include "platform/os/os_process.h"
 #include "suite/pevaout/pevaout.h"
 
 extern "C" __attribute__((visibility("default"))) void PEVA_Output(QVDOM_HDOC doc, int flag)
@@ -21,7 +21,7 @@ extern "C" __attribute__((visibility("default"))) void PEVA_Output(QVDOM_HDOC do
         errno = 0;
         written = pevaout::WriteOutputFile(doc);
         if (!written && errno)
-            why = QorErrorText(errno);
+            why = FileErrorCause(errno, pevaout::OutputFileName(QVDOM_GetCompleteFileName(doc))) + ".";
     } catch (const std::bad_alloc&) {
         why = "Nicht genügend Arbeitsspeicher.";
     } catch (...) {

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "base/file_error.h"
 #include "platform/os/os_handles.h"
 #include "suite/tektra/calc_road.h"
 #include "suite/tektra/host_window.h"
@@ -75,6 +77,15 @@ bool IsFile(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// 0 for a regular file; else the errno of the look, ENOENT for anything but a regular file.
+int FileLookError(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return errno;
+    return S_ISREG(st.st_mode) ? 0 : ENOENT;
 }
 
 // Anything under the name, a link to nowhere too.
@@ -199,11 +210,23 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
         return false;
     }
     const std::string output = OutputFileOf(road.fileName);
-    const bool outputThere = !output.empty() && IsFile(output);
-    // An output that is not the one of these results, or not whole, is named so: the messages above
-    // say why.
-    const std::string outputText = !outputThere ? std::string(road.inputCurrent && road.hasResult ? "nicht geschrieben" : "keine")
-                                   : road.outputCurrent ? output : output + " (nicht aktuell)";
+    const int lookError = output.empty() ? ENOENT : FileLookError(output);
+    const bool outputThere = lookError == 0;
+    // An output the system would not let us look at (a path too long) is not said to be missing.
+    const std::string unchecked =
+        lookError == ENOENT || lookError == ENOTDIR ? std::string() : "nicht prüfbar: " + FileErrorCause(lookError, output);
+    // Whether the field says more than that there is no output: a file, or a reason.
+    bool outputTold = true;
+    std::string outputText;
+    if (outputThere) {
+        outputText = road.outputCurrent ? output : output + " (nicht aktuell)";
+    } else if (!unchecked.empty()) {
+        outputText = unchecked;
+    } else {
+        // The messages above say why.
+        outputText = road.inputCurrent && road.hasResult ? "nicht geschrieben" : "keine";
+        outputTold = false;
+    }
     if (!road.inputCurrent) {
         // The calculation's own reason where it gave one; the check's findings stand above as messages.
         const std::string why = road.abortReason.empty() ? std::string("Eingabe nicht plausibel oder Berechnung abgebrochen")
@@ -242,7 +265,7 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
         outcome += !road.saveError.empty() ? " (nicht gespeichert: " + ReportField(road.saveError) + ")"
                                            : std::string(" (nicht gespeichert)");
     std::printf("%s | %s | %s | Ausgabe: %s\n", name.c_str(), ReportField(road.kind).c_str(), outcome.c_str(),
-                road.saved || outputThere ? ReportField(outputText).c_str() : "keine");
+                road.saved || outputTold ? ReportField(outputText).c_str() : "keine");
     std::fflush(stdout);
     return ok && road.saved && road.failedSources.empty() && stale.empty() && road.outputCurrent &&
            road.formulaErrors.empty();

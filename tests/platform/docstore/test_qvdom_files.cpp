@@ -178,10 +178,15 @@ TEST_F(DocstoreTest, AFailedSaveAnswersZeroAndLeavesTheOldFile)
     fs::create_directory(Path("sub"));
     WriteBytes(Path("plain.txt"), "x");
 
+    // Each failure says why, for the user's message.
     EXPECT_EQ(QVDOM_SaveDocAs(doc, Path("nofolder/x.qvx").c_str()), 0) << "missing folder";
+    EXPECT_STREQ(QVDOM_GetLastError(), "Datei oder Ordner nicht vorhanden");
     EXPECT_EQ(QVDOM_SaveDocAs(doc, Path("plain.txt/x.qvx").c_str()), 0) << "the folder is a file";
+    EXPECT_STRNE(QVDOM_GetLastError(), "");
     EXPECT_EQ(QVDOM_SaveDocAs(doc, Path("sub").c_str()), 0) << "the target is a folder";
+    EXPECT_STRNE(QVDOM_GetLastError(), "");
     EXPECT_EQ(QVDOM_SaveDocAs(doc, (dir / "").c_str()), 0) << "no file name";
+    EXPECT_STRNE(QVDOM_GetLastError(), "");
     EXPECT_TRUE(fs::is_directory(Path("sub")));
     EXPECT_STREQ(QVDOM_GetCompleteFileName(doc), Path("old.qvx").c_str()) << "a failed SaveDocAs keeps the name";
 
@@ -199,6 +204,7 @@ TEST_F(DocstoreTest, AFailedSaveAnswersZeroAndLeavesTheOldFile)
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(result, 0);
+    EXPECT_STRNE(QVDOM_GetLastError(), "");
 
     EXPECT_EQ(ReadBytes(Path("old.qvx")), old);
     EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"old.qvx", "plain.txt", "sub"}));

@@ -231,7 +231,8 @@ TEST_F(TektraProject, CalcWhoseSaveFailsCountsAsNotCalculated)
     const std::string before = ReadFile(position);
     const RunResult run = Tektra("calc " + Quoted("Pos02_Satteldach.qvx"), runner);
     chmod(folder.c_str(), 0755);
-    EXPECT_EQ(run.out, "Pos02_Satteldach.qvx | PEVA L1 | Ergebnisse: ja (nicht gespeichert) | Ausgabe: keine\n"
+    EXPECT_EQ(run.out, "Pos02_Satteldach.qvx | PEVA L1 | Ergebnisse: ja (nicht gespeichert: Keine Berechtigung) | "
+                       "Ausgabe: keine\n"
                        "0 von 1 Positionen gerechnet\n");
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
     EXPECT_EQ(ReadFile(position), before);
