@@ -14,11 +14,14 @@ namespace {
 std::pair<CQORGridCtrl*, int> GridRow(QWidget* dialog, const std::string& label)
 {
     // The module's grids are of its own copy of the class: known by name.
-    for (QWidget* w : dialog->findChildren<QWidget*>())
-        if (auto* grid = static_cast<CQORGridCtrl*>(w); w->inherits("CQORGridCtrl") && w->isVisible())
-            for (int r = 0; r < grid->GetRowCount(); ++r)
-                if (QString::fromStdString(grid->GetCellText(r, 0)).trimmed().toStdString() == label)
-                    return {grid, r};
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->inherits("CQORGridCtrl") || !w->isVisible())
+            continue;
+        auto* grid = static_cast<CQORGridCtrl*>(w);
+        for (int r = 0; r < grid->GetRowCount(); ++r)
+            if (QString::fromStdString(grid->GetCellText(r, 0)).trimmed().toStdString() == label)
+                return {grid, r};
+    }
     return {nullptr, -1};
 }
 
