@@ -90,6 +90,9 @@ struct LineLoad3DRecord
     XYZ direction;
     std::string text1{}, text2{};
     double percent = -1;
+    // The texts as two lines ending before the middle of the arrows' tails, outside the band: a label
+    // that keeps off what lies beyond the loaded line (a band whose tails face left on the screen).
+    bool textsBeforeTails = false;
 };
 
 // The arrows DrawNodeLoads puts at a node: forces H from either side, P from above or below, and a

@@ -687,8 +687,24 @@ void CSketchPainter::DrawLineLoad3D(CPlotvia3D* c, const LineLoad3DRecord& load)
     const double A = ArrowSize(S, p, 20);
     float fa[3], fb[3], fd[3];
     ToFloats(a, fa), ToFloats(b, fb), ToFloats(direction, fd);
-    c->DrawLineLoad(fa, fb, fd, static_cast<float>(A), Ordinate3D(q1, ref, S, A), Ordinate3D(q2, ref, S, A), 2, text1,
-                    text2);
+    const float o1 = Ordinate3D(q1, ref, S, A), o2 = Ordinate3D(q2, ref, S, A);
+    if (!load.textsBeforeTails) {
+        c->DrawLineLoad(fa, fb, fd, static_cast<float>(A), o1, o2, 2, text1, text2);
+        return;
+    }
+    c->DrawLineLoad(fa, fb, fd, static_cast<float>(A), o1, o2, 2, "", "");
+    const double length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (!(length > 0))
+        return;
+    const double back = (o1 + o2) / 2 / length;
+    const XYZ middle((a.x + b.x) / 2 - direction.x * back, (a.y + b.y) / 2 - direction.y * back,
+                     (a.z + b.z) / 2 - direction.z * back);
+    float fm[3];
+    ToFloats(middle, fm);
+    int line = 0;
+    for (const std::string* text : {&text1, &text2})
+        if (!text->empty())
+            c->DrawTextEndingAt3D(fm, *text, line++);
 }
 
 void CSketchPainter::DrawPolyLoad3D(CPlotvia3D* c, std::vector<XYZValue> points, double ref, double S, XYZ direction,

@@ -15,6 +15,7 @@
 #include "sketches/pitched_roof_outlines.h"
 #include "sketches/sketch_frame.h"
 #include "sketches/sketch_menu.h"
+#include "sketches/sketch_records.h"
 
 namespace {
 
@@ -370,7 +371,12 @@ void DrawPitchedRoof3D(CLastData& data, const PitchedRoof& r)
                                   .size = r.size4, .q1 = q1, .q2 = q2, .direction = UnitNormalXYZ(deg),
                                   .text1 = label});
         };
-        load(14, 15, r.maxLoad, r.q, r.q, 90.0, r.lblGust);
+        // The gust label left of the band, outside the building: along its tails it would cross the
+        // rafter's end below and the snow above. Two lines, as one is wider than the room beside the roof.
+        const auto [gustName, gustValue] = SketchGustLabelLines(r.q);
+        p.DrawLineLoad3D(c3, {.from = XYZ::XYZFromXY(P[14], 0), .to = XYZ::XYZFromXY(P[15], 0), .reference = r.maxLoad,
+                              .size = r.size4, .q1 = r.q, .q2 = r.q, .direction = UnitNormalXYZ(90.0),
+                              .text1 = gustName, .text2 = gustValue, .textsBeforeTails = true});
         load(16, 17, 1.0, 1.0, 1.0, 0.0, r.lblSnow);
         for (const RoofHalf& h : r.halves) {
             for (const Underwind& u : h.underwinds)

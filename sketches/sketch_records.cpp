@@ -52,6 +52,13 @@ std::string SketchGustLabel(double q)
     return SketchText("Böendruck ") + SketchText("q = ") + LoadValue(q) + " kN/m²";
 }
 
+std::array<std::string, 2> SketchGustLabelLines(double q)
+{
+    std::string name = SketchText("Böendruck ");
+    name.erase(name.find_last_not_of(' ') + 1);
+    return {name, SketchText("q = ") + LoadValue(q) + " kN/m²"};
+}
+
 std::string SketchDriftLabel(double driftHeightCm)
 {
     return SketchText("Schneesack (h = ") + FormatReportNumber(CentimetresToMetres(driftHeightCm), 2) +

@@ -2,6 +2,7 @@
 // The flat records a system sketch is drawn from: colours, switches, dimensions in centimetres,
 // loads, ready-made labels and the derived sizes that scale the picture with the building. Filled
 // anew from the load document for every drawing.
+#include <array>
 #include <string>
 
 class CLastData;
@@ -38,6 +39,9 @@ inline constexpr const char* kSketchNoValue = "–";
 std::string SketchDimensionLabel(double centimetres, const std::string& symbol);
 std::string SketchSnowLabel(double sk);
 std::string SketchGustLabel(double q);
+// The gust label as two lines, its name and its value: set beside a load band where one line is too
+// wide for the room beside it.
+std::array<std::string, 2> SketchGustLabelLines(double q);
 std::string SketchDriftLabel(double driftHeightCm);
 // A text of the load sketches in the user's language.
 std::string SketchText(const char* source);

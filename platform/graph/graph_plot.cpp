@@ -157,6 +157,10 @@ bool CPlotvia3D::DrawBox(const float* a, const float* b, const float* c, const f
     return scene_ && scene_->DrawBox(a, b, c, d, text);
 }
 bool CPlotvia3D::DrawText3D(const float* at, const std::string& text) { return scene_ && scene_->DrawText3D(at, text); }
+bool CPlotvia3D::DrawTextEndingAt3D(const float* at, const std::string& text, int line)
+{
+    return scene_ && scene_->DrawTextEndingAt(at, text, line);
+}
 bool CPlotvia3D::DrawPointLoad(const float* at, const float* direction, float arrow, float length,
                                const std::string& text)
 {

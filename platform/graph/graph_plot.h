@@ -98,6 +98,8 @@ public:
     virtual void SetAttributes(int colour, bool reflective, const std::string& font, short size, float height);
     virtual bool DrawBox(const float* a, const float* b, const float* c, const float* d, const std::string& text);
     virtual bool DrawText3D(const float* at, const std::string& text);
+    // A text ending just before `at`, `line` lines below it: a label on the left of what it labels.
+    virtual bool DrawTextEndingAt3D(const float* at, const std::string& text, int line);
     virtual bool DrawPointLoad(const float* at, const float* direction, float arrow, float length,
                                const std::string& text);
     virtual bool DrawAxisSymbol(const float* at, const float* direction, float size);

@@ -219,6 +219,14 @@ public:
         calls.push_back(std::move(c));
         return CPlotvia3D::DrawText3D(at, text);
     }
+    bool DrawTextEndingAt3D(const float* at, const std::string& text, int line) override
+    {
+        PlotCall c{"DrawTextEndingAt3D", {}, {text}};
+        Append(c, at, 3);
+        c.numbers.push_back(double(line));
+        calls.push_back(std::move(c));
+        return CPlotvia3D::DrawTextEndingAt3D(at, text, line);
+    }
     bool DrawPointLoad(const float* at, const float* dir, float arrow, float length, const std::string& text) override
     {
         PlotCall c{"DrawPointLoad", {}, {text}};

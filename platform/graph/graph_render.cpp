@@ -209,8 +209,12 @@ std::vector<Pt> LabelAnchors3D(const std::vector<DrawItem>& items, QSize size, d
             const QFont f = SketchFont(std::max(1.0, std::round(em)), it.text->font);
             const QFontMetricsF fm(f);
             const double s = em / f.pixelSize(), margin = 0.05 * (fm.ascent() + fm.descent()) * s;
-            QRectF box(at.x, at.y - fm.ascent() * s, fm.horizontalAdvance(QString::fromStdString(text)) * s,
-                       (fm.ascent() + fm.descent()) * s);
+            const double width = fm.horizontalAdvance(QString::fromStdString(text)) * s;
+            at.y += it.text->line * (fm.ascent() + fm.descent()) * s;
+            // A third of the text's height between its end and what it labels.
+            if (it.text->endsAtAnchor)
+                at.x -= width + em / 3;
+            QRectF box(at.x, at.y - fm.ascent() * s, width, (fm.ascent() + fm.descent()) * s);
             box.adjust(-margin, -margin, margin, margin);
             // Each move clears one box; a few rounds clear a stack of them.
             for (std::size_t round = 0; round <= written.size(); ++round) {

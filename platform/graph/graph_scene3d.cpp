@@ -343,6 +343,17 @@ bool Scene3D::DrawText3D(const float* at, const std::string& text)
     return true;
 }
 
+bool Scene3D::DrawTextEndingAt(const float* at, const std::string& text, int line)
+{
+    V3 p;
+    if (!ReadV3(at, p))
+        return false;
+    Text3D& t = pending_.texts.emplace_back(Text3D{p, text, attr_.colour, attr_.height, attr_.size, attr_.font});
+    t.endsAtAnchor = true, t.line = line;
+    dirty_ = true;
+    return true;
+}
+
 bool Scene3D::DrawPointLoad(const float* at, const float* direction, float arrow, float length, const std::string& text)
 {
     V3 p, dir;

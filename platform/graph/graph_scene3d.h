@@ -67,6 +67,10 @@ struct Text3D
     double height = 1.0;
     int size = 16;
     std::string font;
+    // A label beside what it labels, on the side where its end meets it: the text ends at `at` (a small
+    // gap before it) and stands `line` lines below, so that a label of several lines keeps its lines apart.
+    bool endsAtAnchor = false;
+    int line = 0;
 };
 
 struct SceneData3D
@@ -128,6 +132,8 @@ public:
     void SetAttributes(std::int32_t colour, bool reflective, const std::string& font, int size, double height);
     bool DrawBox(const float* a, const float* b, const float* c, const float* d, const std::string& text);
     bool DrawText3D(const float* at, const std::string& text);
+    // A text ending just before `at`, `line` lines below it (see Text3D).
+    bool DrawTextEndingAt(const float* at, const std::string& text, int line);
     // A single load: an arrow of the given length along direction ending at the point, its head `arrow`
     // long, the text at its tail.
     bool DrawPointLoad(const float* at, const float* direction, float arrow, float length, const std::string& text);

@@ -785,36 +785,6 @@ TEST(LastPreview, EditAndPrintGoThroughTheOutputSettings)
 
 namespace {
 
-TextBoxes TextBoxes3D(graph::GraphWidget3D* graph)
-{
-    graph->Scene().PublishPending();
-    TextBoxes texts;
-    const std::vector<graph::DrawItem> items = graph->Scene().Project(graph->width(), graph->height());
-    const double least = graph::DialogFontPixels(*graph);
-    const std::vector<graph::Pt> anchors = graph::LabelAnchors3D(items, graph->size(), least);
-    std::size_t k = 0;
-    for (const graph::DrawItem& it : items) {
-        if (it.kind != graph::DrawItem::Kind::Text || !it.text)
-            continue;
-        const graph::Pt at = anchors[k++];
-        if (it.text->text.empty() || it.text->text == " ")
-            continue;
-        // As the 3D view writes them: from the anchor on the baseline, at the size for the window but
-        // no smaller than the dialog font.
-        const double em = std::max(least, graph::TextPixelSize3D(*it.text, graph->width(), graph->height()));
-        QFont font("Liberation Sans");
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
-        const QFontMetricsF metrics(font);
-        const double scale = em / font.pixelSize();
-        QRectF box(at.x, at.y - metrics.ascent() * scale,
-                   metrics.horizontalAdvance(QString::fromStdString(it.text->text)) * scale,
-                   (metrics.ascent() + metrics.descent()) * scale);
-        const double margin = 0.05 * box.height();
-        texts.emplace_back(box.adjusted(-margin, -margin, margin, margin), it.text->text);
-    }
-    return texts;
-}
-
 // The same text at the same point of the 3D scene is the picture drawn over itself (doubled labels,
 // see-through bodies darkened by a second copy), never a label of its own. The view sets such twins
 // apart in the window, so they are looked for in the scene.

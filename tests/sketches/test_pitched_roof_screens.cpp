@@ -10,6 +10,8 @@
 
 #include "sketch_views.h"
 #include "support/screens.h"
+#include "support/sketch_text_boxes.h"
+#include "support/text_boxes.h"
 
 using namespace sketchtest;
 
@@ -32,7 +34,61 @@ void Save(Views& v, const std::string& name)
     EXPECT_FALSE(SaveScreen(&v.w3, "sketch_" + name + "_3d").empty());
 }
 
+// What the gust label crosses in the 3D view: any drawn line or face under one of its lines, or the
+// window's edge.
+std::vector<std::string> GustLabelCrossings(graph::GraphWidget3D& w)
+{
+    std::vector<std::string> found;
+    const TextBoxes boxes = TextBoxes3D(&w);
+    const std::vector<graph::DrawItem> items = w.Scene().Project(w.width(), w.height());
+    bool labelled = false;
+    for (const auto& [box, text] : boxes) {
+        if (text.find("Böendruck") == std::string::npos && text.rfind("q = ", 0) != 0)
+            continue;
+        labelled = true;
+        if (!QRectF(0, 0, w.width(), w.height()).contains(box))
+            found.push_back(text + " beyond the window");
+        const textboxes::Outline outline = {{box.left(), box.top()}, {box.right(), box.top()},
+                                            {box.right(), box.bottom()}, {box.left(), box.bottom()}};
+        for (const graph::DrawItem& it : items) {
+            if (it.kind == graph::DrawItem::Kind::Text)
+                continue;
+            textboxes::Outline drawn;
+            for (const graph::Pt& p : it.pts)
+                drawn.push_back({p.x, p.y});
+            if (textboxes::Overlap(outline, drawn))
+                found.push_back(text + " over a " + (it.kind == graph::DrawItem::Kind::Line ? "line" : "face"));
+        }
+    }
+    if (!labelled)
+        found.push_back("no gust label");
+    return found;
+}
+
 }  // namespace
+
+// The gust label in 3D stands clear of the picture: left of its band, outside the building, where along
+// the band it would cross the rafter's end, the underwind or the snow.
+TEST(PitchedRoofScreens, GustLabelIn3DCrossesNothing)
+{
+    for (const char* sample : {"Pos02_Satteldach.qvx", "Pos03_Pultdach.qvx"}) {
+        SCOPED_TRACE(sample);
+        CLastData d;
+        ReadSample(d, sample);
+        Views v(d);
+        Draw(d, 0);
+        EXPECT_EQ(GustLabelCrossings(v.w3), std::vector<std::string>{});
+    }
+    for (int type : {5, 6}) {
+        SCOPED_TRACE(type);
+        CLastData d;
+        PitchedRoof(d, type);
+        d.m_wind.last.unterWindLU = 0.8, d.m_wind.last.schneeAnsammHL = 1.2;
+        Views v(d);
+        Draw(d, 0);
+        EXPECT_EQ(GustLabelCrossings(v.w3), std::vector<std::string>{});
+    }
+}
 
 TEST(PitchedRoofScreens, EveryCase)
 {

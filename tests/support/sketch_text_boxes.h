@@ -1,13 +1,21 @@
 #pragma once
-// Where the texts of a 2D sketch stand in its window, and the check that no two of them meet.
+// Where the texts of a 2D or 3D sketch stand in its window, and the check that no two of them meet.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
+#include <QString>
 #include <gtest/gtest.h>
 
+#include "platform/graph/graph_render.h"
 #include "platform/graph/graph_scene2d.h"
+#include "platform/graph/graph_scene3d.h"
 #include "platform/graph/graph_widgets.h"
 
 // Where the texts of a sketch stand, in window pixels, each with half a tenth of its height round
@@ -27,6 +35,36 @@ inline TextBoxes TextBoxes2D(graph::GraphWidget2D* graph)
         b.xmin -= margin, b.ymin -= margin, b.xmax += margin, b.ymax += margin;
         const graph::Pt a = m.ToWindow({b.xmin, b.ymin}), c = m.ToWindow({b.xmax, b.ymax});
         texts.emplace_back(QRectF(QPointF(a.x, a.y), QPointF(c.x, c.y)).normalized(), o.text);
+    }
+    return texts;
+}
+
+// The same for a 3D sketch, as the 3D view writes them: from the anchor on the baseline, at the size
+// for the window but no smaller than the dialog font.
+inline TextBoxes TextBoxes3D(graph::GraphWidget3D* graph)
+{
+    graph->Scene().PublishPending();
+    TextBoxes texts;
+    const std::vector<graph::DrawItem> items = graph->Scene().Project(graph->width(), graph->height());
+    const double least = graph::DialogFontPixels(*graph);
+    const std::vector<graph::Pt> anchors = graph::LabelAnchors3D(items, graph->size(), least);
+    std::size_t k = 0;
+    for (const graph::DrawItem& it : items) {
+        if (it.kind != graph::DrawItem::Kind::Text || !it.text)
+            continue;
+        const graph::Pt at = anchors[k++];
+        if (it.text->text.empty() || it.text->text == " ")
+            continue;
+        const double em = std::max(least, graph::TextPixelSize3D(*it.text, graph->width(), graph->height()));
+        QFont font("Liberation Sans");
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+        const QFontMetricsF metrics(font);
+        const double scale = em / font.pixelSize();
+        QRectF box(at.x, at.y - metrics.ascent() * scale,
+                   metrics.horizontalAdvance(QString::fromStdString(it.text->text)) * scale,
+                   (metrics.ascent() + metrics.descent()) * scale);
+        const double margin = 0.05 * box.height();
+        texts.emplace_back(box.adjusted(-margin, -margin, margin, margin), it.text->text);
     }
     return texts;
 }
