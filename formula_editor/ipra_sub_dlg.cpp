@@ -39,6 +39,7 @@
 #include "platform/docstore/qvdom.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
+#include "platform/richedit/rtf_writer.h"
 #include "position_ui/import_val_dlg.h"
 #include "services/folders.h"
 #include "services/programs.h"
@@ -836,7 +837,8 @@ bool CiPRASubDlg::GoToLine(const std::string& line)
         return false;
     const QString wanted = QString::fromStdString(line);
     for (QTextBlock block = m_edit->document()->begin(); block.isValid(); block = block.next()) {
-        if (!block.text().trimmed().startsWith(wanted))
+        // A piece of a long line is no line of its own.
+        if (richedit::JoinsPrevious(block) || !block.text().trimmed().startsWith(wanted))
             continue;
         m_edit->setTextCursor(QTextCursor(block));
         m_edit->ensureCursorVisible();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include <QFont>
 #include <QAbstractTextDocumentLayout>
@@ -11,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextTable>
 
 #include "platform/lingo/lingo.h"
@@ -74,6 +76,7 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         richedit::ReadRtf(rtf, fresh);
         QPointer<QTextDocument> previous = document();
         WrapLongRuns(*fresh);
+        SplitLongParagraphs(*fresh);
         setDocument(fresh);
         KeepZoom();
         if (previous && previous->parent() == this)
@@ -127,6 +130,83 @@ void COleRichEditCtrl::WrapLongRuns(const QTextDocument& doc)
     setWordWrapMode(longRun ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
+void COleRichEditCtrl::SplitLongParagraphs(QTextDocument& doc)
+{
+    // Long enough that the break a piece makes on the screen is rare, short enough that laying one
+    // piece out again on each key goes unnoticed.
+    constexpr int kPiece = 4096;
+    constexpr int kLookBack = 512;
+    std::vector<int> longOnes; // positions
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it)
+        if (!it.currentFrame() && it.currentBlock().length() > kPiece && !it.currentBlock().textList() &&
+            it.currentBlock().blockFormat().intProperty(richedit::kPieceOfProperty) == 0)
+            longOnes.push_back(it.currentBlock().position());
+    if (longOnes.empty())
+        return;
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    // From the last one back: a split moves the positions of everything behind it.
+    for (auto at = longOnes.rbegin(); at != longOnes.rend(); ++at) {
+        const QTextBlock block = doc.findBlock(*at);
+        const QString text = block.text();
+        const int start = block.position();
+        std::vector<int> cuts;
+        for (int from = 0; text.size() - from > kPiece;) {
+            int cut = from + kPiece;
+            // Between words where there is a space or a separator near, so a search for a word
+            // rarely meets a piece's end; never inside a character of two code units.
+            for (int at = cut; at > cut - kLookBack; --at)
+                if (text[at - 1].isSpace() || text[at - 1] == QLatin1Char(';') || text[at - 1] == QLatin1Char(',')) {
+                    cut = at;
+                    break;
+                }
+            if (text[cut - 1].isHighSurrogate())
+                --cut;
+            cuts.push_back(cut);
+            from = cut;
+        }
+        QTextBlockFormat f = block.blockFormat();
+        f.setProperty(richedit::kPieceOfProperty, ++longParagraphs_);
+        f.setProperty(richedit::kPieceIndexProperty, 0);
+        QTextCursor c(block);
+        // Inside an edit block the cursor does not look for its place on the screen, which would lay
+        // out the whole paragraph at every cut.
+        c.beginEditBlock();
+        c.setBlockFormat(f);
+        for (size_t k = cuts.size(); k > 0; --k) {
+            c.setPosition(start + cuts[k - 1]);
+            f.setProperty(richedit::kPieceIndexProperty, static_cast<int>(k));
+            c.insertBlock(f);
+        }
+        c.endEditBlock();
+    }
+    doc.setUndoRedoEnabled(undo);
+}
+
+QMimeData* COleRichEditCtrl::createMimeDataFromSelection() const
+{
+    const QTextCursor selection = textCursor();
+    const int start = selection.selectionStart();
+    std::vector<int> joins; // the block ends between pieces, counted from the selection's start
+    for (QTextBlock b = document()->findBlock(start).next(); b.isValid() && b.position() <= selection.selectionEnd();
+         b = b.next())
+        if (richedit::JoinsPrevious(b))
+            joins.push_back(b.position() - 1 - start);
+    if (joins.empty())
+        return QTextEdit::createMimeDataFromSelection();
+    QTextDocument part;
+    QTextCursor c(&part);
+    c.insertFragment(selection.selection());
+    for (auto at = joins.rbegin(); at != joins.rend(); ++at) {
+        c.setPosition(*at);
+        c.deleteChar();
+    }
+    auto* mime = new QMimeData;
+    mime->setHtml(part.toHtml());
+    mime->setText(part.toPlainText());
+    return mime;
+}
+
 void COleRichEditCtrl::ReplaceRtf(const QByteArray& rtf)
 {
     QTextDocument fresh;
@@ -135,6 +215,7 @@ void COleRichEditCtrl::ReplaceRtf(const QByteArray& rtf)
     if (richedit::WriteRtf(fresh) == richedit::WriteRtf(*document()))
         return;
     AdoptPictures(fresh);
+    SplitLongParagraphs(fresh);
     // The cursor's own format must not colour what is inserted.
     QTextCursor c(document());
     c.beginEditBlock();
@@ -528,6 +609,21 @@ void COleRichEditCtrl::keyPressEvent(QKeyEvent* event)
             SetItalic(!now.fontItalic());
         else
             SetUnderline(!now.fontUnderline());
+        return;
+    }
+    // Between two pieces of a long paragraph there is no character to delete: the keys delete the
+    // character on the other side of the piece's end, as they would in the paragraph unsplit.
+    QTextCursor c = textCursor();
+    const bool back = event->key() == Qt::Key_Backspace && !mods;
+    const bool del = event->key() == Qt::Key_Delete && !mods;
+    if (!c.hasSelection() && ((back && c.atBlockStart() && richedit::JoinsPrevious(c.block())) ||
+                              (del && c.atBlockEnd() && richedit::JoinsPrevious(c.block().next())))) {
+        c.movePosition(back ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
+        if (back)
+            c.deletePreviousChar();
+        else
+            c.deleteChar();
+        setTextCursor(c);
         return;
     }
     QTextEdit::keyPressEvent(event);

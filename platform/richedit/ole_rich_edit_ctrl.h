@@ -10,6 +10,7 @@
 // adds a row.
 #include <QByteArray>
 #include <QImage>
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 #include <QTextEdit>
@@ -97,6 +98,8 @@ protected:
     // Runs after every stream-in; the formula control overrides it.
     virtual void AfterStreamIn() {}
     void keyPressEvent(QKeyEvent* event) override;
+    // A selection over pieces of a long paragraph is copied as the one paragraph they are.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     // The part's pictures become resources of this document, under names of their own.
@@ -108,8 +111,13 @@ private:
     // A text with a run of thousands of characters without a space wraps anywhere: wrapped at word
     // boundaries, such a run costs the layout time with the square of its length.
     void WrapLongRuns(const QTextDocument& doc);
+    // Paragraphs of the text (not of its tables) longer than a few thousand characters become pieces
+    // the writer joins again (see richedit::kPieceOfProperty): a single block of that length is
+    // laid out whole on every key, in time growing with its length.
+    void SplitLongParagraphs(QTextDocument& doc);
 
     int inserted_ = 0; // pictures inserted into the text so far
     int zoom_ = 100;
+    int longParagraphs_ = 0; // long paragraphs split so far: each one's pieces share its number
     QImage zoomDevice_; // only its resolution counts: the layout's fonts and pictures follow it
 };

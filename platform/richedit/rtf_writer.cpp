@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
@@ -127,14 +128,20 @@ private:
                 else
                     WriteFrame(child);
             } else if (it.currentBlock().isValid()) {
-                const QTextBlock block = it.currentBlock();
+                std::vector<QTextBlock> pieces{it.currentBlock()};
                 auto next = it;
                 ++next;
+                while (!next.atEnd() && !next.currentFrame() && JoinsPrevious(next.currentBlock())) {
+                    pieces.push_back(next.currentBlock());
+                    it = next;
+                    ++next;
+                }
+                const QTextBlock block = pieces.back();
                 // A table always follows a paragraph of its own: the paragraph mark before the
                 // table makes it, so an empty one is not written (it would come back doubled).
-                if (!next.atEnd() && next.currentFrame() && block.length() <= 1)
+                if (!next.atEnd() && next.currentFrame() && pieces.size() == 1 && block.length() <= 1)
                     continue;
-                WriteParagraph(block, 0, block.next().isValid());
+                WriteParagraph(pieces, 0, block.next().isValid());
                 // The document's last paragraph has no mark of its own: a reader would add one. A
                 // paragraph that ends a section ends with the section's break and the next one's
                 // format.
@@ -216,7 +223,7 @@ private:
                 continue;
             if (!first)
                 body_ += EndOfRuns() + "\\par ";
-            WriteParagraph(b, depth, true);
+            WriteParagraph({b}, depth, true);
             first = false;
         }
         if (first)
@@ -250,8 +257,10 @@ private:
 
     // `withMark`: the paragraph's mark is written (every paragraph but the document's last).
     // `depth`: of the table the paragraph stands in, 0 for none.
-    void WriteParagraph(const QTextBlock& block, int depth, bool withMark)
+    // `pieces`: the blocks of the paragraph, its head first (one block but for a long paragraph).
+    void WriteParagraph(const std::vector<QTextBlock>& pieces, int depth, bool withMark)
     {
+        const QTextBlock& block = pieces.front();
         const QTextBlockFormat f = block.blockFormat();
         body_ += "\\pard" + TableWords(depth);
         if (const QTextList* list = block.textList())
@@ -291,28 +300,31 @@ private:
             body_ += ' ';
         // An empty paragraph names the format of its mark, so a formula colour before it ends
         // there and does not run on into the empty lines and cells behind it.
-        if (block.length() <= 1 && withMark)
+        const bool empty = std::all_of(pieces.begin(), pieces.end(), [](const QTextBlock& b) { return b.length() <= 1; });
+        if (empty && withMark)
             body_ += Header(block.charFormat(), false);
         QByteArray before, after;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            const QTextCharFormat f = fragment.charFormat();
-            // Kept groups go once where their runs start or end; runs of one field are its result.
-            const QByteArray nextAfter = f.property(kRawAfterProperty).toByteArray();
-            if (nextAfter != after) {
-                body_ += Raw(after);
-                after = nextAfter;
+        for (const QTextBlock& piece : pieces) {
+            for (auto it = piece.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid())
+                    continue;
+                const QTextCharFormat f = fragment.charFormat();
+                // Kept groups go once where their runs start or end; runs of one field are its result.
+                const QByteArray nextAfter = f.property(kRawAfterProperty).toByteArray();
+                if (nextAfter != after) {
+                    body_ += Raw(after);
+                    after = nextAfter;
+                }
+                const QByteArray nextBefore = f.property(kRawBeforeProperty).toByteArray();
+                if (nextBefore != before && !nextBefore.isEmpty()) {
+                    CloseField();
+                    body_ += Raw(nextBefore);
+                }
+                before = nextBefore;
+                OpenField(f.property(kFieldProperty).toByteArray());
+                WriteFragment(fragment);
             }
-            const QByteArray nextBefore = f.property(kRawBeforeProperty).toByteArray();
-            if (nextBefore != before && !nextBefore.isEmpty()) {
-                CloseField();
-                body_ += Raw(nextBefore);
-            }
-            before = nextBefore;
-            OpenField(f.property(kFieldProperty).toByteArray());
-            WriteFragment(fragment);
         }
         CloseField();
         body_ += Raw(after);
@@ -682,6 +694,18 @@ private:
 };
 
 } // namespace
+
+bool JoinsPrevious(const QTextBlock& block)
+{
+    const QTextBlockFormat f = block.blockFormat();
+    const int of = f.intProperty(kPieceOfProperty);
+    const QTextBlock previous = block.previous();
+    if (of <= 0 || !previous.isValid())
+        return false;
+    const QTextBlockFormat p = previous.blockFormat();
+    return p.intProperty(kPieceOfProperty) == of && f.intProperty(kPieceIndexProperty) > p.intProperty(kPieceIndexProperty) &&
+           QTextCursor(block).currentFrame() == QTextCursor(previous).currentFrame();
+}
 
 QByteArray WriteRtf(const QTextDocument& doc) { return Writer(doc).Run(); }
 

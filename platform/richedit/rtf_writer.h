@@ -14,9 +14,23 @@
 #include <QByteArray>
 #include <QString>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace richedit {
+
+// A paragraph of many thousand characters is shown as pieces, each a block of its own, so an edit
+// lays out one piece, not the whole paragraph. On a piece's block format: the number of the
+// paragraph it belongs to (an int above 0, one per paragraph of the document) and its place in it
+// (an int counting from 0). The writer writes the pieces as the one paragraph they are.
+constexpr int kPieceOfProperty = 0x100000 + 0x4B50;
+constexpr int kPieceIndexProperty = 0x100000 + 0x4B49;
+
+// The block continues the paragraph of the block before it: both are pieces of one paragraph in
+// the same frame, this one later in it. A block split by a paragraph mark typed into a piece keeps
+// the piece's place and so starts a paragraph of its own; blocks merged by deleting the mark
+// between pieces keep the first one's place, so the pieces behind still join it.
+bool JoinsPrevious(const QTextBlock& block);
 
 QByteArray WriteRtf(const QTextDocument& doc);
 

@@ -199,6 +199,25 @@ TEST_F(EditorWindow, MarksOfAFailureGoWithIt)
     EXPECT_EQ(cursor.charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
 }
 
+// A formula of 40 000 characters, shown in pieces, calculates as one line: by F9 and in the page
+// stored, the expression whole in front of its result.
+TEST_F(EditorWindow, AFormulaOnALongLineCalculates)
+{
+    std::string terms;
+    for (int i = 0; i < 20000; ++i)
+        terms += i ? "+1" : "1";
+    doc.m_iPRA.rtfText.SetText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red7\\green13\\blue255;}"
+                               "\\f0\\fs20 {\\cf1 s = " + terms + " = 0.00}\\par Ende\\par }");
+    doc.m_iPRA.isEmpty = 0;
+    auto w = Open();
+    EXPECT_GT(w->Edit().document()->blockCount(), 5) << "shown in pieces";
+    Key(*w, Qt::Key_F9);
+    ASSERT_TRUE(w->ExchangeData(true));
+    const std::string& stored = doc.m_iPRA.rtfText.Text();
+    EXPECT_NE(stored.find(terms + " = 20000"), std::string::npos) << stored.substr(stored.size() - 200);
+    EXPECT_TRUE(doc.m_iPRA.PageErrors().empty());
+}
+
 // One order of evaluation, top to bottom with a table where it stands: a name used in a table row
 // has the value defined above the table, though it is defined again below; the window, the page it
 // stores and a calculation without a window agree.
