@@ -382,8 +382,12 @@ std::vector<std::string> FailedLines(const std::vector<CiPRARichEditCtrl::CFormu
         line = b == std::string::npos ? std::string() : line.substr(b, line.find_last_not_of(' ') - b + 1);
         lines->push_back(line);
         constexpr size_t kShown = 60;
-        if (line.size() > kShown)
-            line = line.substr(0, kShown) + "…";
+        if (line.size() > kShown) {
+            size_t cut = kShown;
+            while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+                --cut;  // never inside a character
+            line = line.substr(0, cut) + "…";
+        }
         errors.push_back(line + ": " + f.warning.message);
     }
     return errors;
