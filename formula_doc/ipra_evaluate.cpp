@@ -144,18 +144,6 @@ void Fail(CiPRARichEditCtrl::CFormula& f, const CQORParser::CParserWarning& why)
     f.warning = why;
 }
 
-// A message of the parser or a script writes its numbers with a point; on the page a number is
-// written with the user's separator, as its results are.
-std::string WithPageSeparator(std::string message)
-{
-    const char separator = UsersDecimalSeparator();
-    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
-    for (size_t i = 1; separator != '.' && i + 1 < message.size(); ++i)
-        if (message[i] == '.' && digit(message[i - 1]) && digit(message[i + 1]))
-            message[i] = separator;
-    return message;
-}
-
 // Whether a text reads whole as a number (a decimal comma allowed).
 bool IsNumberText(std::string text)
 {
@@ -607,7 +595,7 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             const bool delimited = at < rtf.size() && (rtf[at] == '\\' || (at > 0 && rtf[at] == ' '));
             rtf.insert(at, delimited ? "\\ulwave" : "\\ulwave ");
             rtf += "\\ulnone ";
-            warningText = "[(" + WarningRtf(WithPageSeparator(f.warning.message)) + ")]";
+            warningText = "[(" + WarningRtf(CiPRARichEditCtrl::WithPageSeparator(f.warning.message)) + ")]";
         }
     }
     const size_t marker = rtf.find("$$RESULT$$");
@@ -702,4 +690,16 @@ bool CiPRARichEditCtrl::CalculateFormulas(CRtfBufferArray& rtf, unsigned long fo
     rtf.RemoveAll();
     rtf.AddCopy(JoinFormulas(text, *formulas));
     return true;
+}
+
+// A message of the parser or a script writes its numbers with a point; on the page a number is
+// written with the user's separator, as its results are.
+std::string CiPRARichEditCtrl::WithPageSeparator(std::string message)
+{
+    const char separator = UsersDecimalSeparator();
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    for (size_t i = 1; separator != '.' && i + 1 < message.size(); ++i)
+        if (message[i] == '.' && digit(message[i - 1]) && digit(message[i + 1]))
+            message[i] = separator;
+    return message;
 }

@@ -156,6 +156,10 @@ public:
     // keeps a blank of its own where text follows, so that it does not run into that text.
     static void RemoveControlWord(std::string& rtf, const std::string& word);
 
+    // A text's numbers ("1.66" between digits) written with the user's decimal separator, as the
+    // page writes its results.
+    static std::string WithPageSeparator(std::string text);
+
     // ---- output ----
     // Translates the numbers behind every `pattern` (such as "\f") outside skipStart..skipEnd.
     static void RenumberControlWords(const std::vector<int>& oldNumbers, const std::vector<int>& newNumbers,

@@ -1,5 +1,4 @@
 // The editor window's context menu, insert menu and insertions, and its tables.
-#include <cctype>
 #include <filesystem>
 #include <unordered_map>
 
@@ -10,6 +9,7 @@
 #include <QTextTable>
 
 #include "base/numtext.h"
+#include "formula_doc/ipra_formulas.h"
 #include "formula_doc/ipra_sub_data.h"
 #include "formula_editor/editor_seams.h"
 #include "formula_editor/ipra_sub_dlg.h"
@@ -112,11 +112,8 @@ void CiPRASubDlg::ShowContextMenu(int x, int y)
             const size_t tab = entry.find('\t');
             if (const size_t slash = entry.find('/'); slash != std::string::npos && slash < tab)
                 entry[slash] = '\\';
-            const char separator = UsersDecimalSeparator();
-            for (size_t k = tab == std::string::npos ? entry.size() : tab + 1; k + 1 < entry.size(); ++k)
-                if (entry[k] == '.' && k > 0 && std::isdigit(static_cast<unsigned char>(entry[k - 1])) &&
-                    std::isdigit(static_cast<unsigned char>(entry[k + 1])))
-                    entry[k] = separator;
+            if (tab != std::string::npos)
+                entry = entry.substr(0, tab + 1) + CiPRARichEditCtrl::WithPageSeparator(entry.substr(tab + 1));
             const int id = 410 + static_cast<int>(i);
             menu.AddEntry(kTexts("Wertübernahme") + "\\" + entry, id);
             variables[id] = names[i];
