@@ -84,9 +84,11 @@ void CLastData::SetNewPositionDefaults()
     s.breite2 = 6.0;
     s.al1 = 10.0;
     s.al2 = 5.0;
-    // The output prints what the sample positions print: the loads and their systems.
+    // The output prints what the sample positions print: the loads and their systems, and for earth
+    // pressure also how the pressures were found ("optimal" there leaves the pressures out, which no
+    // checking engineer signs).
     m_wind.ausg = CWind::vorgaben[2];
-    m_erddruck.ausg = CErddruck::vorgaben[2];
+    m_erddruck.ausg = CErddruck::vorgaben[3];
     // Active earth pressure on a basement wall of 3 m, in the soil the earth-pressure page shows
     // first, with its values: calculable and printing loads as it is made.
     const SoilKind& soil = kSoilKinds[0];

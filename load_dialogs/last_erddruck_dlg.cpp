@@ -361,6 +361,7 @@ CLastErddruckDlg::CLastErddruckDlg(QWidget* parent) : CDlgBaseLast(parent)
 void CLastErddruckDlg::OnInitDialog()
 {
     kLastErddruckTexts.TranslateDialog(this);
+    AddToolTip(kOutput, kLastErddruckTexts("Festlegen, was die Ausgabe der Position enthält"));
     AttachGrid(soil_, GetData());
     AttachGrid(geometry_, GetData());
     LinkGrids({soil_, geometry_});

@@ -943,6 +943,8 @@ CLastWindGrid* CLastWindDlg::WindGrid(CLastWindGrid::Kind kind) const
 void CLastWindDlg::OnInitDialog()
 {
     kLastWindTexts.TranslateDialog(this);
+    AddToolTip(kLoadInput, kLastWindTexts("Norm, Schneelast- und Windzone, Geländekategorie und Abminderungen eingeben"));
+    AddToolTip(kSelectZone, kLastWindTexts("Schneelastzone des Standorts bestimmen"));
     for (CLastWindGrid* g : grids_)
         AttachGrid(g, GetData());
     LinkGrids({grids_[0], grids_[1], grids_[2], grids_[3], grids_[4], grids_[5], grids_[6]});

@@ -537,6 +537,24 @@ void CLastWindLastDlg::LayoutButtons()
             setTabOrder(previous, w);
         previous = w;
     }
+    UpdateButtonTips();
+}
+
+void CLastWindLastDlg::UpdateButtonTips()
+{
+    // Two of the buttons say only "Auswahl", and what the zone buttons open depends on the standard.
+    const bool lookup = UsesZoneLookup();
+    const std::string tips[5] = {
+        kLastWindLastTexts(lookup ? "Schneelastzone über Bundesland, Landkreis und Gemeinde bestimmen"
+                                  : "Klimaregion der Schneelast wählen"),
+        kLastWindLastTexts("Abminderungsfaktor der Schneelast bei Bauausführung wählen"),
+        kLastWindLastTexts(lookup ? "Windzone über Bundesland, Landkreis und Gemeinde bestimmen"
+                                  : "Windzonenkarte zeigen"),
+        kLastWindLastTexts("Geländekategorien mit ihren Beschreibungen zeigen"),
+        kLastWindLastTexts("Abminderungsfaktor der Windlast für temporäre Zustände wählen")};
+    for (const auto& set : kButtons)
+        for (int f = 0; f < 5; ++f)
+            ReplaceToolTip(set[f], tips[f]);
 }
 
 bool CLastWindLastDlg::UsesZoneLookup() const

@@ -90,6 +90,8 @@ public:
     bool ExchangeData(bool save);
     // Shows the button set and the build-up combos of the building system, each beside its row.
     void LayoutButtons();
+    // The tool tips of the buttons beside the rows, for the standard now chosen.
+    void UpdateButtonTips();
     // Whether the zone buttons look the place up by municipality (DIN 1055, or DIN EN 1991 with the
     // German annex); otherwise they show the maps.
     bool UsesZoneLookup() const;

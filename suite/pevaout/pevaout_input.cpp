@@ -592,7 +592,7 @@ void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm)
 // library the calculation uses, so the printed values can never disagree with the loads. The
 // ordinates are given at the points where their course changes (top, water table, foot); between
 // them they run linearly.
-void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
+void PrintEarthValues(Printer& p, QVDOM_HDOC doc, bool picture)
 {
     const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
     const int kind = in.indexErddruck;
@@ -704,9 +704,10 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc)
            "Die Auflasten wirken auf der ganzen Geländeoberfläche.");
     p.Table({3.6, 1.6, 2.2, 2.2, 2.2, 2.0, 2.2},
             {"Punkt", "z [m]", "e_Boden [kN/m²]", "e_g [kN/m²]", "e_q [kN/m²]", "w [kN/m²]", "Summe [kN/m²]"}, ords);
-    p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
-        outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, {figure}, textFactor);
-    }));
+    if (picture)
+        p.Picture(outputpictures::RenderEmf([&](CPlotvia2D* c, double textFactor) {
+            outputpictures::DrawEarthPressureFigure(c, in.hE, in.hW, in.alpha, in.beta, in.gv, in.qv, {figure}, textFactor);
+        }));
 }
 
 }  // namespace pevaout

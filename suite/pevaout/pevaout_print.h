@@ -175,13 +175,15 @@ struct Standard
     std::string PressureCoefficients() const { return eurocode ? "EN 1991-1-4, Abschnitt 7" : "DIN 1055-4:2005"; }
 };
 
-// What the position's output control asks to be printed (`input\wind\ausg`). A position that never
-// stored it wants everything, as the output always held.
+// What the position's output control asks to be printed (`input\wind\ausg`, for an earth-pressure
+// position `input\erddruck\ausg`). A position that never stored it wants everything, as the output
+// always held.
 struct OutputParts
 {
     bool system = true;        // the input and the static system
     bool loads = true;         // the loads: values, actions, loads per action, curves, support forces
-    bool generated = true;     // where the loaded members lie and which zones generated their loads
+    bool generated = true;     // where the loaded members lie and which zones generated their loads;
+                               // for earth pressure the coefficients, ordinates and resultants
     bool zones = true;         // the wind zone tables
     bool loadPictures = true;  // a picture of the loads of each action
     bool zonePictures = true;  // the wind zone plans
@@ -193,14 +195,14 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionI
                         int system, int lknorm);
 void PrintSnowWindValues(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const Standard& standard, int system);
 void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm);
-void PrintEarthValues(Printer& p, QVDOM_HDOC doc);
+void PrintEarthValues(Printer& p, QVDOM_HDOC doc, bool picture);
 
 // pevaout_results.cpp
 void PrintActionClasses(Printer& p, const CLastResults& results, const std::vector<pevacalc::TransferredAction>& transferred,
                         double altitude, int lknorm);
 void PrintLoads(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM root, const CLastResults& results,
                 const pevacalc::PositionInput& in, int system, bool earth, const OutputParts& parts);
-void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results);
+void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, const OutputParts& parts);
 void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, int system);
 void PrintSingleComponent(Printer& p, QVDOM_HELEM input, const CLastResults& results, int system);
 void PrintMemberPlacement(Printer& p, QVDOM_HELEM result);

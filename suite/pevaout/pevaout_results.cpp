@@ -320,18 +320,29 @@ void PrintLoads(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM root, const CLastResults
 
 // Each earth-pressure action on the wall: its many short pieces drawn as one outline, labelled at the
 // key points.
-void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results)
+void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, const OutputParts& parts)
 {
     if (results.m_actionGroups.empty())
         return;
     const pevacalc::PositionInput in = pevacalc::ReadPositionInput(doc);
-    p.Intro("Einwirkungen als horizontale Linienlasten auf die Wand nach den Ordinaten oben, z von der "
-            "Geländeoberkante abwärts:");
+    // "The ordinates above" are there only when the computed pressures are printed.
+    p.Intro(parts.generated ? "Einwirkungen als horizontale Linienlasten auf die Wand nach den Ordinaten oben, z von der "
+                              "Geländeoberkante abwärts:"
+                            : "Einwirkungen als horizontale Linienlasten auf die Wand, z von der Geländeoberkante abwärts:");
     for (const ResultLoadGroup& g : results.m_actionGroups) {
         if (g.loads1.empty())
             continue;
         p.Label(ActionTitle(g.action, g.actionText) + ClassSuffix(ClassOfAction(g.actionText, {}, 0.0)));
         const std::vector<outputpictures::EarthPressureStretch> stretches = outputpictures::MergeEarthPressureLoads(g.loads1);
+        if (!parts.loadPictures) {
+            // Without the picture the loads stand as their ordinates; a depth given twice is a jump.
+            std::vector<std::vector<std::string>> rows;
+            for (const outputpictures::EarthPressureStretch& stretch : stretches)
+                for (const outputpictures::EarthPressureKey& key : stretch)
+                    rows.push_back({Number(key.z, 2), Number(key.e, 2)});
+            p.Table({2.4, 3.0}, {"z [m]", "e [kN/m²]"}, rows);
+            continue;
+        }
         // Each surcharge is drawn with the action it causes alone: the soil's and the water's own
         // pressure carry none.
         const double gv = g.actionText.find("ständiger Auflast") != std::string::npos ? in.gv : 0.0;

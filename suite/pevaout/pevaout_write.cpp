@@ -100,19 +100,23 @@ FormattedText Rich(const std::string& text, CharFormat format)
 
 namespace {
 
-OutputParts OutputPartsOf(QVDOM_HELEM input)
+OutputParts OutputPartsOf(QVDOM_HELEM input, bool earth)
 {
     OutputParts parts;
-    const QVDOM_HELEM ausg = Find(input, "wind\\ausg");
+    const QVDOM_HELEM ausg = Find(input, earth ? "erddruck\\ausg" : "wind\\ausg");
     if (!ausg)
         return parts;
     const auto on = [&](const char* name) { return QVDOM_GetIntWithDefault(ausg, name, 1, 0) != 0; };
     parts.system = on("protSyst");
-    parts.loads = on("protLast");
     parts.generated = on("protLastGen");
-    parts.zones = on("protWindEinw");
     parts.loadPictures = on("plotLast");
-    parts.zonePictures = on("plotWindEinw");
+    // The earth-pressure control has no switch for the loads: the loads the wall is designed for are
+    // always printed, as pictures or, with the pictures off, as tables.
+    if (!earth) {
+        parts.loads = on("protLast");
+        parts.zones = on("protWindEinw");
+        parts.zonePictures = on("plotWindEinw");
+    }
     return parts;
 }
 
@@ -324,13 +328,14 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
     Printer p(out);
     PrintHead(p, input, path, earth);
     PrintPreText(p, root);
-    // The earth-pressure output keeps its own parts whole.
-    const OutputParts parts = earth ? OutputParts{} : OutputPartsOf(input);
+    const OutputParts parts = OutputPartsOf(input, earth);
     if (!input)
         p.Text("Die Position enthält keine Eingabe.");
     else if (earth) {
-        PrintEarthInput(p, input, lknorm);
-        PrintEarthValues(p, doc);
+        if (parts.system)
+            PrintEarthInput(p, input, lknorm);
+        if (parts.generated)
+            PrintEarthValues(p, doc, parts.loadPictures);
     } else {
         if (parts.system) {
             PrintSnowWindInput(p, input, in, standard, system, lknorm);
@@ -368,7 +373,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
                 PrintDrift(p, doc, results, standard, system);
         }
         if (earth)
-            PrintEarthLoads(p, doc, results);
+            PrintEarthLoads(p, doc, results, parts);
         if (parts.loads) {
             PrintTransferredLoads(p, doc, results, system);
             PrintCurveExtremes(p, results, system);

@@ -200,7 +200,8 @@ void EarthPressureWall(CLastData& d)
     e.hE = "hE";
     e.hW = 1.2;
     e.qv = 5.0;
-    e.ausg = CLastData::CErddruck::vorgaben[2];
+    // Everything printed: the sample shows how its pressures were found and draws them.
+    e.ausg = CLastData::CErddruck::vorgaben[3];
     AddVariable(d, "phi", "Reibungswinkel des Bodens", "32.5", "°", 0);
 }
 

@@ -210,6 +210,26 @@ TEST(LastWindLastDlg, EachSystemAndStandardShowsItsRowsAndButtonsBesideThem)
     EXPECT_EQ(side->itemText(1).toStdString(), "Aufbau firstseitig");
 }
 
+// The buttons beside the rows say what they open, "Auswahl" included, and the zone buttons follow
+// the standard: a lookup by place in Germany, the European climate region and the map elsewhere.
+TEST(LastWindLastDlg, TheButtonsBesideTheRowsSayWhatTheyOpen)
+{
+    const auto tip = [](Dialog& d, int button) {
+        std::string text;
+        EXPECT_TRUE(d.dlg.ToolTipText(CLastWindLastDlg::kButtons[6][button], &text)) << button;
+        return text;
+    };
+    Dialog german(6, 1, 1), european(6, 1, 0);
+    EXPECT_EQ(tip(german, 0), "Schneelastzone über Bundesland, Landkreis und Gemeinde bestimmen");
+    EXPECT_EQ(tip(german, 1), "Abminderungsfaktor der Schneelast bei Bauausführung wählen");
+    EXPECT_EQ(tip(german, 4), "Abminderungsfaktor der Windlast für temporäre Zustände wählen");
+    EXPECT_EQ(tip(european, 0), "Klimaregion der Schneelast wählen");
+    EXPECT_EQ(tip(european, 2), "Windzonenkarte zeigen");
+    // Choosing the German annex in the open dialog changes what the zone button does, and its tip.
+    european.Choose(G::kNAD, 1);
+    EXPECT_EQ(tip(european, 2), "Windzone über Bundesland, Landkreis und Gemeinde bestimmen");
+}
+
 TEST(LastWindLastDlg, ListsFollowTheStandardAndStoredIdsStay)
 {
     std::vector<std::string> texts;

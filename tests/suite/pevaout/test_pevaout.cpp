@@ -864,6 +864,46 @@ TEST_F(PevaOutTest, TheOutputControlDecidesWhatIsPrinted)
     QVDOM_CloseDoc(doc);
 }
 
+// The earth-pressure output control: the inputs, the computed pressures and their pictures each
+// follow their switch; the loads on the wall are printed whatever is ticked, as a table of their
+// ordinates when no picture shows them.
+TEST_F(PevaOutTest, TheEarthPressureOutputControlDecidesWhatIsPrinted)
+{
+    const QVDOM_HDOC doc = Fixture("peva_l2_erddruck.qvx", dir_ / "Wand.qvx");
+    const QVDOM_HELEM result = Child(QVDOM_GetRootElement(doc), "result");
+    QVDOM_SetString(result, "message", "Berechnung beendet");
+    Load(Child(result, "lasten"), 1, "Erddruck aus Boden", 1, 1, "SGX", 0.0, 2.6, 0.0, 13.34);
+    const char* const keys[] = {"protSyst", "protLastGen", "plotLast"};
+    struct Case {
+        std::vector<int> set;
+        bool input, computed;
+        int pictures;
+    };
+    // The picture of the ordinates belongs to the computed pressures; each action has one of its own.
+    for (const Case& c : std::vector<Case>{{{1, 1, 1}, true, true, 2},
+                                           {{0, 1, 1}, false, true, 2},
+                                           {{1, 0, 1}, true, false, 1},
+                                           {{1, 1, 0}, true, true, 0},
+                                           {{1, 0, 0}, true, false, 0},  // "optimal"
+                                           {{0, 0, 0}, false, false, 0}}) {  // "minimal"
+        SCOPED_TRACE(testing::PrintToString(c.set));
+        for (size_t k = 0; k < 3; ++k)
+            QVDOM_SetIntByPath(doc, "input\\erddruck\\ausg", keys[k], c.set[k]);
+        const std::string rtf = Run(doc, dir_ / "Wand.rtf");
+        ASSERT_TRUE(WellFormedRtf(rtf));
+        EXPECT_EQ(rtf.find("Wichte des Bodens") != std::string::npos, c.input);
+        EXPECT_EQ(rtf.find("Charakteristische Werte") != std::string::npos, c.computed);
+        size_t pictures = 0;
+        for (size_t at = rtf.find("\\emfblip"); at != std::string::npos; at = rtf.find("\\emfblip", at + 1))
+            ++pictures;
+        EXPECT_EQ(pictures, static_cast<size_t>(c.pictures));
+        // The action's loads never go missing: without their picture they stand as ordinates.
+        EXPECT_NE(rtf.find("Einwirkung 1: Erddruck aus Boden"), std::string::npos);
+        EXPECT_EQ(rtf.find("13,34") != std::string::npos, c.set[2] == 0);
+    }
+    QVDOM_CloseDoc(doc);
+}
+
 // Damaged positions: every case still gives a whole, well-formed file.
 TEST_F(PevaOutTest, DamagedPositionsGiveAWholeFile)
 {

@@ -422,7 +422,8 @@ TEST_F(HostWindowTest, AFileChangedOnDiskIsNotOverwrittenUnasked)
 namespace {
 
 // A new position calculates as it is made, and its output prints its loads: an earth-pressure
-// position on the values of the soil it shows, a snow and wind position on the samples' output preset.
+// position on the values of the soil it shows, with how its pressures were found ("maximal"), a snow
+// and wind position on the samples' output preset.
 TEST_F(HostWindowTest, NewPositionsCalculateAtOnceAndPrintTheirLoads)
 {
     QorScriptedMessages messages;
@@ -432,11 +433,12 @@ TEST_F(HostWindowTest, NewPositionsCalculateAtOnceAndPrintTheirLoads)
     ASSERT_TRUE(window.NewPosition("Pos30_Erddruck.qvx", "L2"));
     EXPECT_DOUBLE_EQ(DocDouble(window.Document(), "input\\erddruck", "gammaE"), 19);
     EXPECT_DOUBLE_EQ(DocDouble(window.Document(), "input\\erddruck", "phi"), 42);
-    EXPECT_EQ(DocDouble(window.Document(), "input\\erddruck\\ausg", "vorgabe"), 2);
+    EXPECT_EQ(DocDouble(window.Document(), "input\\erddruck\\ausg", "vorgabe"), 3);
     QTest::keyClick(window.InputDialog(), Qt::Key_F9);
     QApplication::processEvents();
     QString text = window.OutputPanel()->toPlainText();
     EXPECT_TRUE(text.contains("Kies, gleichkörnig")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Charakteristische Werte")) << text.toStdString();
     EXPECT_TRUE(text.contains("Einwirkung 1: Erddruck aus Boden")) << text.toStdString();
     ASSERT_TRUE(window.NewPosition("Pos31_Dach.qvx", "L1"));
     EXPECT_EQ(DocDouble(window.Document(), "input\\wind\\ausg", "vorgabe"), 2);
