@@ -89,8 +89,14 @@ public:
                 used = used || (c < row.size() && !row[c].empty());
             if (used)
                 continue;
-            widths[grow < c ? grow : 0] += widths[c];
+            // The width goes to the growing column (the first when that one goes itself), which
+            // moves one place left when a column before it goes.
+            if (grow == c)
+                grow = 0;
+            widths[grow] += widths[c];
             widths.erase(widths.begin() + static_cast<long>(c));
+            if (grow > c)
+                --grow;
             if (c < head.size())
                 head.erase(head.begin() + static_cast<long>(c));
             for (auto& row : rows)

@@ -225,8 +225,10 @@ void PrintActionClasses(Printer& p, const CLastResults& results, const std::vect
     p.Intro("Art, Klasse der Lasteinwirkungsdauer (KLED) und Kategorie der Kombinationsbeiwerte ψ (" +
             CombinationNormName(lknorm) + ") jeder Einwirkung, mit ihren Zeilen in den Tabellen der "
             "Teilsicherheits- und Kombinationsbeiwerte (ψ, γ) am Ende:");
-    p.Table({1.1, 3.7, 2.0, 1.4, 2.8, 2.2, 2.8}, {"Einw.", "Einwirkung", "Art", "KLED", "ψ-Kategorie", "Grundlage", "Zeile ψ / γ"},
-            rows, 1);
+    // "Einw.", "veränderlich" and "Anströmrichtung" each fit on one line of their column; without
+    // ψ-categories (earth pressure) the basis takes their width, so that "Grundwasserstand" fits too.
+    p.Table({1.3, 3.3, 2.4, 1.4, 2.3, 2.5, 2.8}, {"Einw.", "Einwirkung", "Art", "KLED", "ψ-Kategorie", "Grundlage", "Zeile ψ / γ"},
+            rows, 5);
 }
 
 namespace {
