@@ -41,7 +41,8 @@ void DrawBracketSection(CSketchPainter& painter, CPlotvia2D* c, const BracketSec
         P15(P14.x, P3.y);
     if (open || closed) {
         FillIn(painter, c, colour);
-        painter.DrawPolygon(c, open ? XYVector{P0, P1, P2, P3, P4, P5} : XYVector{P0, P1, P2, P3, P11, P13, P14, P15, P4, P5});
+        painter.DrawPolygon(c, open ? XYVector{P0, P1, P2, P3, P4, P5}
+                                    : XYVector{P0, P1, P2, P3, P11, P13, P14, P15, P4, P5});
         FillIn(painter, c, colour);
         painter.DrawPolygon(c, open ? XYVector{P7, P8, P9, P10} : XYVector{P7, P8, P12, P13});
     }

@@ -210,7 +210,8 @@ void DrawRatioBars(CSketchPainter& painter, CPlotvia2D* c, const RatioBarsRecord
         const RatioEntry& e = entries[i];
         const double x = lo.x + gap + static_cast<double>(i) * (barWidth + gap);
         const double top = lo.y + std::clamp(e.value * factor * unit, 0.0, H);
-        cur.colour = painter.Saved().colour, cur.secondColour = painter.Saved().secondColour, cur.style = painter.Saved().style;
+        cur.colour = painter.Saved().colour, cur.secondColour = painter.Saved().secondColour,
+        cur.style = painter.Saved().style;
         painter.SendAttributes(c);
         painter.DrawRect(c, XY(x, lo.y), XY(x + barWidth, top));
         painter.SetColour(c, 0, false);
@@ -272,7 +273,8 @@ void DrawSideScale(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, int sid
         line(at(u, 0), at(u, -across));
         // beyond the far side of the rectangle, running on away from it
         const XY p = at(u, -across - s - (side % 2 == 1 ? 0 : c->GetTextWidth(cur.textHeight, e.text)));
-        painter.WriteTextRotated(c, angle, XY(p.x + (alongX ? textHeight / 2 : 0), p.y - (alongX ? 0 : textHeight / 2)), e.text, 0);
+        painter.WriteTextRotated(c, angle, XY(p.x + (alongX ? textHeight / 2 : 0), p.y - (alongX ? 0 : textHeight / 2)),
+                                 e.text, 0);
     }
     painter.RestoreAttributes(c);
 }
@@ -379,15 +381,16 @@ void DrawBoltedJoint(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, const
     // The web's foot at the centre of the box's bottom once centred; the flange on top.
     const double cx = (lo.x + hi.x) / 2, y0 = (lo.y + hi.y) / 2 - sh * k / 2;
     const double fw = flangeWidth * k / 2, ww = webWidth * k / 2, wh = webHeight * k, top = sh * k;
-    painter.DrawPolygon(c, {XY(cx - ww, y0), XY(cx + ww, y0), XY(cx + ww, y0 + wh), XY(cx + fw, y0 + wh), XY(cx + fw, y0 + top),
-                    XY(cx - fw, y0 + top), XY(cx - fw, y0 + wh), XY(cx - ww, y0 + wh)});
+    painter.DrawPolygon(c, {XY(cx - ww, y0), XY(cx + ww, y0), XY(cx + ww, y0 + wh), XY(cx + fw, y0 + wh),
+                            XY(cx + fw, y0 + top), XY(cx - fw, y0 + top), XY(cx - fw, y0 + wh), XY(cx - ww, y0 + wh)});
     painter.SendAttributes(c);
     const double spacing = std::min(2.5 * g + h, f) * k;
     const int cols = std::clamp(boltColumns, 0, 100), rows = std::clamp(boltRows, 0, 100);
     // The groups sit on the web in a grid of equal cells.
     for (int i = 0; i < cols; ++i)
         for (int j = 0; j < rows; ++j)
-            DrawBoltGroup(painter, c, XY(cx - ww + (i + 0.5) * 2 * ww / cols, y0 + (j + 0.5) * wh / rows), boltKind, spacing);
+            DrawBoltGroup(painter, c, XY(cx - ww + (i + 0.5) * 2 * ww / cols, y0 + (j + 0.5) * wh / rows), boltKind,
+                          spacing);
 }
 
 void DrawBoltGroup(CSketchPainter& painter, CPlotvia2D* c, XY centre, int kind, double x)

@@ -16,7 +16,10 @@ XYZ Sum(XYZ a, const CGXVektor& v) { return XYZ(a.x + v.x, a.y + v.y, a.z + v.z)
 
 } // namespace
 
-void DrawCircleAt(CSketchPainter& painter, CPlotvia2D* c, double x, double y, double diameter) { painter.DrawCircle(c, x, y, diameter); }
+void DrawCircleAt(CSketchPainter& painter, CPlotvia2D* c, double x, double y, double diameter)
+{
+    painter.DrawCircle(c, x, y, diameter);
+}
 
 void SetFlagAndTexts3D(CPlotvia3D* c, bool flag, const std::string& t1, const std::string& t2,
                                        const std::string& t3)
@@ -151,7 +154,8 @@ void DrawSlopeTriangle(CSketchPainter& painter, CPlotvia2D* c, const SlopeTriang
     painter.SetAttributes(c, 0, 0, 0xD4D4D4, 0);
     painter.DrawPolygon(c, {a, corner, b});
     painter.SetAttributes(c, 0, 0, 0xC0C0C0, 0);
-    painter.DrawPolygon(c, {a, XY(a.x + 0.3 * (corner.x - a.x), a.y), XY(a.x + 0.3 * (b.x - a.x), a.y + 0.3 * (b.y - a.y))});
+    painter.DrawPolygon(
+        c, {a, XY(a.x + 0.3 * (corner.x - a.x), a.y), XY(a.x + 0.3 * (b.x - a.x), a.y + 0.3 * (b.y - a.y))});
     // The legs carry the texts; the lengths l3 and l4 set the dimension lines off the legs.
     dimensioning::DrawDimensionOffset(painter, c, {.from = a, .to = corner, .offset = XY(0, -std::fabs(l3)),
                                       .text = t1});

@@ -121,7 +121,8 @@ void DrawLineLoad(CSketchPainter& painter, CPlotvia2D* c, const LineLoadRecord& 
     pt[T2] = keepWithin(XY(pt[L5].x - w2 / 2, pt[L5].y - 0.1 * S));
     pt[T3] = keepWithin(XY((pt[L2].x + pt[L5].x) / 2 - w / 2, (pt[L2].y + pt[L5].y) / 2 - 0.1 * S));
     if (labels != LoadLabels::AtOrdinates)
-        PlaceBesideBand(painter, {.L0 = pt[L0], .L2 = pt[L2], .L3 = pt[L3], .L5 = pt[L5], .arrow = A, .w1 = w1, .w2 = w2,
+        PlaceBesideBand(painter,
+                        {.L0 = pt[L0], .L2 = pt[L2], .L3 = pt[L3], .L5 = pt[L5], .arrow = A, .w1 = w1, .w2 = w2,
                          .w = w, .both = both, .fromStart = labels == LoadLabels::BesideFromStart},
                         pt[T1], pt[T2], pt[T3]);
     const double dir = DirectionAngle(p1.x, p1.y, p2.x, p2.y);

@@ -309,7 +309,9 @@ void DrawFlatRoof3D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
     for (const Wall& wall : walls)
         DrawPlanWall3D(p, c3, wall.a, wall.b, zSlabBottom, zGround, d.tableColour3, d.fillColour1, d.brickHeight,
                        wall.axes);
-    auto box = [&](XYZ a, XYZ b, const std::string& label) { dimensioning::DrawBox3D(p, c3, PlanToView(a), PlanToView(b), label); };
+    auto box = [&](XYZ a, XYZ b, const std::string& label) {
+        dimensioning::DrawBox3D(p, c3, PlanToView(a), PlanToView(b), label);
+    };
     auto area = [&](std::vector<XYZValue> points, double ref, XYZ direction) {
         for (XYZValue& v : points)
             v.point = PlanToView(v.point);

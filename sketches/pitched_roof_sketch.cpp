@@ -367,8 +367,8 @@ void DrawPitchedRoof3D(CLastData& data, const PitchedRoof& r)
     if (steu.bemassung3d)
         for (const RoofHalf& h : r.halves)
             for (const Dimension& dim : h.dimensions)
-                dimensioning::DrawBox3D(p, c3, XYZ::XYZFromXY(P[dim.a], r.dimensionZ), XYZ::XYZFromXY(P[dim.b],
-                                        r.dimensionZ), dim.label);
+                dimensioning::DrawBox3D(p, c3, XYZ::XYZFromXY(P[dim.a], r.dimensionZ),
+                                        XYZ::XYZFromXY(P[dim.b], r.dimensionZ), dim.label);
     if (steu.lasten3d) {
         auto load = [&](int a, int b, double ref, double q1, double q2, double deg, const std::string& label) {
             loadfigures::DrawLineLoad3D(p, c3, {.from = XYZ::XYZFromXY(P[a], 0), .to = XYZ::XYZFromXY(P[b], 0),
