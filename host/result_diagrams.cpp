@@ -5,6 +5,7 @@
 
 #include "base/numtext.h"
 #include "host/base_result.h"
+#include "painter/point_markers.h"
 #include "painter/sketch_painter.h"
 #include "platform/graph/graph_plot.h"
 
@@ -124,8 +125,8 @@ bool CResult::DrawDiagram2D(CPlotvia2D* c) const
             highest = it;
     }
     const XY minAt = s.At(lowest->x, lowest->lo), maxAt = s.At(highest->x, highest->hi);
-    p.MarkPoint(c, minAt, t / 3, false, 0, "");
-    p.MarkPoint(c, maxAt, t / 3, false, 0, "");
+    pointmarkers::MarkPoint(p, c, minAt, t / 3, false, 0, "");
+    pointmarkers::MarkPoint(p, c, maxAt, t / 3, false, 0, "");
     p.DrawText(c, Offset(minAt, 0, -1.3 * t), 0x20, "Min=" + ValueText(lowest->lo, digits, m_unit), 0);
     p.DrawText(c, Offset(maxAt, 0, 0.5 * t), 0x20, "Max=" + ValueText(highest->hi, digits, m_unit), 0);
     if (m_bLabel) {
@@ -159,7 +160,7 @@ bool CResult::DrawScaledDiagram2D(CPlotvia2D* c, int width, int height) const
         if ((!end && !extreme) || std::fabs(points[i].hi) < 5e-4)
             continue;
         const XY at = s.At(points[i].x, points[i].hi);
-        p.MarkPoint(c, at, t / 3, false, 0, "");
+        pointmarkers::MarkPoint(p, c, at, t / 3, false, 0, "");
         const double off = points[i].hi >= 0 ? 0.4 * t : -1.4 * t;
         p.DrawText(c, Offset(at, 0, off), 0x20, FormatDouble(points[i].hi, 3) + (m_unit.empty() ? "" : " " + m_unit), 0);
     }

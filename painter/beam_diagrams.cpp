@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "base/numtext.h"
-#include "painter/sketch_painter.h"
+#include "painter/beam_diagrams.h"
+#include "painter/dimensioning.h"
+
+namespace beamdiagrams {
 
 namespace {
 
@@ -13,8 +16,9 @@ void FillIn(CSketchPainter& p, CPlotvia2D* c, int colour) { p.SetAttributes(c, 0
 
 } // namespace
 
-void CSketchPainter::DrawBracketSection(CPlotvia2D* c, const BracketSectionRecord& section)
+void DrawBracketSection(CSketchPainter& painter, CPlotvia2D* c, const BracketSectionRecord& section)
 {
+    CSketchAttributes& cur = painter.Current();
     const int kind = section.kind, colour = section.colour;
     const double x0 = section.origin.x, y0 = section.origin.y;
     const double A = section.A, B = section.B, C = section.C, D = section.D, E = section.E;
@@ -36,23 +40,24 @@ void CSketchPainter::DrawBracketSection(CPlotvia2D* c, const BracketSectionRecor
     const XY P11(x0 + 2 * D * sX, P3.y), P12(P11.x, P8.y), P13(P11.x, P7.y), P14(P11.x - E * sX, P7.y),
         P15(P14.x, P3.y);
     if (open || closed) {
-        FillIn(*this, c, colour);
-        DrawPolygon(c, open ? XYVector{P0, P1, P2, P3, P4, P5} : XYVector{P0, P1, P2, P3, P11, P13, P14, P15, P4, P5});
-        FillIn(*this, c, colour);
-        DrawPolygon(c, open ? XYVector{P7, P8, P9, P10} : XYVector{P7, P8, P12, P13});
+        FillIn(painter, c, colour);
+        painter.DrawPolygon(c, open ? XYVector{P0, P1, P2, P3, P4, P5}
+                                    : XYVector{P0, P1, P2, P3, P11, P13, P14, P15, P4, P5});
+        FillIn(painter, c, colour);
+        painter.DrawPolygon(c, open ? XYVector{P7, P8, P9, P10} : XYVector{P7, P8, P12, P13});
     }
-    cur_.colour = colour;
-    Send2D(c);
+    cur.colour = colour;
+    painter.SendAttributes(c);
     c->DrawLine(P2.x, P2.y, P3.x, P3.y);
     if (outline.empty())
         return;
     for (XY& q : outline)
         q = XY(q.x * sX + P6.x, q.y * sX + P6.y);
-    FillIn(*this, c, colour);
-    DrawPolygon(c, std::move(outline));
+    FillIn(painter, c, colour);
+    painter.DrawPolygon(c, std::move(outline));
 }
 
-void CSketchPainter::DrawContinuousBeam(CPlotvia2D* c, const ContinuousBeamRecord& beam)
+void DrawContinuousBeam(CSketchPainter& painter, CPlotvia2D* c, const ContinuousBeamRecord& beam)
 {
     const int kind = beam.kind, colour = beam.colour;
     const XY at = beam.at;
@@ -63,53 +68,54 @@ void CSketchPainter::DrawContinuousBeam(CPlotvia2D* c, const ContinuousBeamRecor
     const double s = kind == 1 ? -1 : 1, k = b + 0.25 * std::fabs(d - b), yTop = at.y + d * s;
     const double yJoint = at.y + (d - k) * s;
     if (l != 0) {
-        SetColourAndKind(c, 0, 1);
+        painter.SetColourAndKind(c, 0, 1);
         c->DrawLine(at.x - l, yJoint, at.x - l, yTop);
     }
     double x = at.x;
     for (double span : spans) {
         x += span;
-        FillIn(*this, c, colour);
-        DrawCircle(c, x, at.y, e);
-        SetKind(c, 1);
+        FillIn(painter, c, colour);
+        painter.DrawCircle(c, x, at.y, e);
+        painter.SetKind(c, 1);
         c->DrawLine(x, at.y, x, yTop);
-        SetSecondColour(c, 0);
-        DrawCircle(c, x, at.y, 0.2 * e);
+        painter.SetSecondColour(c, 0);
+        painter.DrawCircle(c, x, at.y, 0.2 * e);
     }
     if (r != 0) {
-        SetKind(c, 1);
+        painter.SetKind(c, 1);
         c->DrawLine(x + r, yJoint, x + r, yTop);
     }
-    FillIn(*this, c, colour);
-    DrawRect(c, XY(at.x - std::max(l, 0.0), at.y + (d - b) * s), XY(x + std::max(r, 0.0), yTop));
+    FillIn(painter, c, colour);
+    painter.DrawRect(c, XY(at.x - std::max(l, 0.0), at.y + (d - b) * s), XY(x + std::max(r, 0.0), yTop));
 }
 
-void CSketchPainter::DrawNodeLoads(CPlotvia2D* c, XY node, const NodeLoadsRecord& loads)
+void DrawNodeLoads(CSketchPainter& painter, CPlotvia2D* c, XY node, const NodeLoadsRecord& loads)
 {
+    CSketchAttributes& cur = painter.Current();
     double L = loads.length, A = loads.arrowHead, T = loads.textHeight;
     const bool labels = loads.labels, hLeft = loads.hLeft, pAbove = loads.pAbove, mFirst = loads.mFirst;
     const bool hRight = loads.hRight, pBelow = loads.pBelow, mSecond = loads.mSecond;
     if (!c)
         return;
     if (T == -1)
-        T = cur_.textHeight;
+        T = cur.textHeight;
     if (L == -1)
         L = 2 * T;
     if (A == -1)
         A = 0.75 * T;
     const double o = 0.25 * A, x = node.x, y = node.y;
-    SaveAttributes();
+    painter.SaveAttributes();
     if (labels) {
         c->EndDrawing();
-        SetTextHeight(c, static_cast<float>(T), 16);
+        painter.SetTextHeight(c, static_cast<float>(T), 16);
     }
-    SetAttributes(c, 0, 0, 0, 0);
+    painter.SetAttributes(c, 0, 0, 0, 0);
     const auto arrow = [&](bool on, XY tail, XY tip, const char* letter, XY label) {
         if (!on)
             return;
-        DrawArrow(c, tail, tip, A, 0);
+        painter.DrawArrow(c, tail, tip, A, 0);
         if (labels)
-            WriteText(c, label, letter, 0);
+            painter.WriteText(c, label, letter, 0);
     };
     arrow(pAbove, XY(x, y + L), XY(x, y + o), "P", XY(x - T, y + L - T));
     arrow(hLeft, XY(x - L, y), XY(x - o, y), "H", XY(x - L, y));
@@ -119,20 +125,20 @@ void CSketchPainter::DrawNodeLoads(CPlotvia2D* c, XY node, const NodeLoadsRecord
     const auto moment = [&](bool on, double sense, XY label) {
         if (!on)
             return;
-        SetStyle(c, 3);
+        painter.SetStyle(c, 3);
         c->DrawArc(x, y, x + rr, y + rr, x - rr, y + rr);
-        SetStyle(c, 0);
+        painter.SetStyle(c, 0);
         const XY tip(x + sense * rr, y + rr);
-        DrawArrow(c, XY(tip.x - sense * 0.1 * L, tip.y + 0.066 * L), tip, A, 0);
+        painter.DrawArrow(c, XY(tip.x - sense * 0.1 * L, tip.y + 0.066 * L), tip, A, 0);
         if (labels)
-            WriteText(c, label, "M", 0);
+            painter.WriteText(c, label, "M", 0);
     };
     moment(mFirst, 1, XY(x + rr + 0.25 * T, y + rr + 0.25 * T));
     moment(mSecond, -1, XY(x - rr - 0.5 * T, y + rr + 0.5 * T));
-    RestoreAttributes(c);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawParabola(CPlotvia2D* c, XY start, XY p1, XY p2, int n)
+void DrawParabola(CSketchPainter& /*painter*/, CPlotvia2D* c, XY start, XY p1, XY p2, int n)
 {
     if (!c)
         return;
@@ -143,8 +149,8 @@ void CSketchPainter::DrawParabola(CPlotvia2D* c, XY start, XY p1, XY p2, int n)
         c->DrawLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y);
 }
 
-void CSketchPainter::DrawTrapezoidDiagram(CPlotvia2D* c, XY p1, XY p2, double q1, double q2, double a, double b,
-                                          double T)
+void DrawTrapezoidDiagram(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, double q1, double q2, double a,
+                          double b, double T)
 {
     if (!c)
         return;
@@ -155,16 +161,16 @@ void CSketchPainter::DrawTrapezoidDiagram(CPlotvia2D* c, XY p1, XY p2, double q1
     const double in1 = inset(q1), in2 = inset(q2);
     q1 = q1 <= 0 ? 0.001 : q1, q2 = q2 <= 0 ? 0.001 : q2;
     const double k = std::min(H / q1, H / q2), h1 = k * q1, h2 = k * q2;
-    SetTextHeight(c, static_cast<float>(T), 16);
-    SaveAttributes();
+    painter.SetTextHeight(c, static_cast<float>(T), 16);
+    painter.SaveAttributes();
     const XY Q1(p1.x, p2.y), Q2(p2.x, p2.y), Q3(p2.x - in2, p2.y - h2), Q4(p1.x + in1, p2.y - h1);
-    FillIn(*this, c, 0xD4D4D4);
-    DrawPolygon(c, {Q1, Q2, Q3, Q4});
+    FillIn(painter, c, 0xD4D4D4);
+    painter.DrawPolygon(c, {Q1, Q2, Q3, Q4});
     if (h1 > 0.0011 * k)
-        WriteTextRotated(c, 90, XY(Q4.x + T / 2, Q4.y - GetTextWidth(c, t1) - T / 2), t1, 0);
+        painter.WriteTextRotated(c, 90, XY(Q4.x + T / 2, Q4.y - painter.GetTextWidth(c, t1) - T / 2), t1, 0);
     if (h2 > 0.0011 * k)
-        WriteTextRotated(c, 90, XY(Q3.x + T / 2, Q3.y - GetTextWidth(c, t2) - T / 2), t2, 0);
-    RestoreAttributes(c);
+        painter.WriteTextRotated(c, 90, XY(Q3.x + T / 2, Q3.y - painter.GetTextWidth(c, t2) - T / 2), t2, 0);
+    painter.RestoreAttributes(c);
 }
 
 void DrawMomentDiagram(CPlotvia2D* c, const MomentDiagramRecord& d)
@@ -225,8 +231,8 @@ void DrawMomentDiagram(CPlotvia2D* c, const MomentDiagramRecord& d)
     centred(C.x, up ? C.y - 1.3 * T : C.y + 0.3 * T, maxText);
     const double yD = up ? yB + 0.5 * T : yB - 1.3 * T;
     // The text on the dimension's far side from the curve: above it when the curve hangs below, else below.
-    p.DrawDimensionOffset(c, {.from = XY(p1.x, yD), .to = XY(C.x, yD), .offset = XY(0, -0.001), .text = xText,
-                              .side = up ? 1 : -1});
+    dimensioning::DrawDimensionOffset(p, c, {.from = XY(p1.x, yD), .to = XY(C.x, yD), .offset = XY(0, -0.001),
+                                      .text = xText, .side = up ? 1 : -1});
     if (arrows) {
         p.DrawArrow(c, XY(p1.x - T, yB), XY(p1.x - 4 * T, yB), T, 0);
         p.DrawArrow(c, XY(p2.x + T, yB), XY(p2.x + 4 * T, yB), T, 0);
@@ -234,3 +240,5 @@ void DrawMomentDiagram(CPlotvia2D* c, const MomentDiagramRecord& d)
     p.SendAttributes(c);
     p.SendAttributes(c);
 }
+
+} // namespace beamdiagrams

@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "base/numtext.h"
-#include "painter/sketch_painter.h"
+#include "painter/beam_diagrams.h"
+#include "painter/charts.h"
+#include "painter/point_markers.h"
+
+namespace charts {
 
 namespace {
 
@@ -16,8 +20,9 @@ double Ratio(double a, double b)
 
 } // namespace
 
-void CSketchPainter::DrawBarChart(CPlotvia2D* c, const BarChartRecord& chart)
+void DrawBarChart(CSketchPainter& painter, CPlotvia2D* c, const BarChartRecord& chart)
 {
+    CSketchAttributes& cur = painter.Current();
     const XY p1 = chart.p1, p2 = chart.p2;
     const double T = chart.textHeight, limit1 = chart.limit1, limit2 = chart.limit2, barWidth = chart.barWidth;
     double gap = chart.gap;
@@ -36,18 +41,18 @@ void CSketchPainter::DrawBarChart(CPlotvia2D* c, const BarChartRecord& chart)
     if (!(max > 0) || !std::isfinite(max))
         return;
     const double r1 = limit1 / max, r2 = limit2 / max, x1 = p1.x, x2 = p2.x, y2 = p2.y;
-    SaveAttributes();
-    SetColourAndKind(c, 0, 0);
+    painter.SaveAttributes();
+    painter.SetColourAndKind(c, 0, 0);
     c->DrawLine(x1, y2 - r1 * H, x2, y2 - r1 * H);
     c->DrawLine(x1, y2 - r2 * H, x2, y2 - r2 * H);
     const auto centred = [&](double x, double y, const std::string& text) {
-        c->DrawTextAt(x - c->GetTextWidth(cur_.textHeight, text) / 2, y, 0, cur_.textHeight, text);
+        c->DrawTextAt(x - c->GetTextWidth(cur.textHeight, text) / 2, y, 0, cur.textHeight, text);
     };
     const double offset = (W - n * (gap + width) + gap) * 0.5;
     for (size_t i = 0; i < bars.size(); ++i) {
         const BarRecord& b = bars[i];
         const double xi = x1 + offset + static_cast<double>(i) * (gap + width), v = b.value / max, hi = v * H;
-        SetColourAndKind(c, 0, 0);
+        painter.SetColourAndKind(c, 0, 0);
         centred(xi + width / 2, y2 + 0.25 * T, b.baseLabel);
         centred(xi + width / 2, y2 - hi - T, b.endLabel);
         int colour = b.lowColour;
@@ -55,18 +60,19 @@ void CSketchPainter::DrawBarChart(CPlotvia2D* c, const BarChartRecord& chart)
             colour = b.middleColour;
         if (v > r2)
             colour = b.highColour;
-        SetAttributes(c, colour, 0, colour, 0);
-        DrawRect(c, XY(xi, y2), XY(xi + width, y2 - hi));
+        painter.SetAttributes(c, colour, 0, colour, 0);
+        painter.DrawRect(c, XY(xi, y2), XY(xi + width, y2 - hi));
     }
-    SetColour(c, 0, false);
-    c->DrawTextAt(x1, y2 - r1 * H, 0, cur_.textHeight, label1.empty() ? FormatDouble(limit1, 2) : label1);
-    c->DrawTextAt(x1, y2 - r2 * H, 0, cur_.textHeight, label2);
-    RestoreAttributes(c);
+    painter.SetColour(c, 0, false);
+    c->DrawTextAt(x1, y2 - r1 * H, 0, cur.textHeight, label1.empty() ? FormatDouble(limit1, 2) : label1);
+    c->DrawTextAt(x1, y2 - r2 * H, 0, cur.textHeight, label2);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<ProfileRecord> profiles, double level1,
-                                      double level2, double level3, double level4, double T)
+void DrawProfileChart(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, std::vector<ProfileRecord> profiles,
+                      double level1, double level2, double level3, double level4, double T)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c || profiles.size() < 2)
         return;
     const double W = std::fabs(p1.x - p2.x), H = std::fabs(p1.y - p2.y);
@@ -88,8 +94,8 @@ void CSketchPainter::DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<P
         for (double& v : r.values)
             v = Ratio(v, M1[g]) * (g == 0 ? H : width);
     }
-    SetTextHeight(c, static_cast<float>(T), 16);
-    SetColourAndKind(c, 0, 0);
+    painter.SetTextHeight(c, static_cast<float>(T), 16);
+    painter.SetColourAndKind(c, 0, 0);
     for (double level : {level1, level2, level3, level4}) {
         const double y = p2.y - Ratio(level, M2[0]) * H;
         c->DrawLine(p2.x, y, p1.x, y);
@@ -105,18 +111,19 @@ void CSketchPainter::DrawProfileChart(CPlotvia2D* c, XY p1, XY p2, std::vector<P
         for (size_t j = 0; j < r.values.size() && j < heights.size(); ++j)
             outline.emplace_back(t + r.values[j], p2.y - heights[j]);
         outline.emplace_back(t, p1.y);
-        SetAttributes(c, 0x808080, 0, 0xD4D4D4, 0);
-        DrawPolygon(c, std::move(outline));
-        SetColour(c, 0, false);
-        c->DrawTextAt(u + width / 2 - c->GetTextWidth(cur_.textHeight, r.label) / 2, p2.y + T / 2, 0, cur_.textHeight,
+        painter.SetAttributes(c, 0x808080, 0, 0xD4D4D4, 0);
+        painter.DrawPolygon(c, std::move(outline));
+        painter.SetColour(c, 0, false);
+        c->DrawTextAt(u + width / 2 - c->GetTextWidth(cur.textHeight, r.label) / 2, p2.y + T / 2, 0, cur.textHeight,
                       r.label);
         u += gap + width;
     }
 }
 
-void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle, fXZZVector envelope, int mode,
-                                      int fillColour)
+void DrawEnvelopeBand(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, double angle, fXZZVector envelope, int mode,
+                      int fillColour)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c || envelope.empty())
         return;
     const double xl = std::min(p1.x, p2.x), yl = std::min(p1.y, p2.y);
@@ -179,13 +186,13 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
     for (XY& p : band)
         p = place(p);
     const XY a0 = place(XY(shift, 0)), a1 = place(XY(Wb + shift, 0));
-    SaveAttributes();
-    SetAttributes(c, 0, 0, fillColour, 0);
-    DrawPolygon(c, std::move(band));
-    SetAttributes(c, 0, 1, 0xFFFFFF, 3);
+    painter.SaveAttributes();
+    painter.SetAttributes(c, 0, 0, fillColour, 0);
+    painter.DrawPolygon(c, std::move(band));
+    painter.SetAttributes(c, 0, 1, 0xFFFFFF, 3);
     c->DrawLine(a0.x, a0.y, a1.x, a1.y);
-    SetKind(c, 0);
-    const double T = cur_.textHeight, degrees = angle * 180 / 3.141592653589793;
+    painter.SetKind(c, 0);
+    const double T = cur.textHeight, degrees = angle * 180 / 3.141592653589793;
     // What a label must not stand on, in the band's own frame: the curves, the axis, the labels placed.
     struct Box
     {
@@ -237,9 +244,9 @@ void CSketchPainter::DrawEnvelopeBand(CPlotvia2D* c, XY p1, XY p2, double angle,
             placed.push_back({l.at.x + off.x, l.at.y + off.y - 0.2 * T, l.at.x + off.x + w, l.at.y + off.y + 0.75 * T});
         const XY text = place(XY(l.at.x + off.x, l.at.y + off.y));
         c->DrawTextAt(text.x, text.y, degrees, T, l.text);
-        MarkPoint(c, place(l.at), T / 3, false, 0, "");
+        pointmarkers::MarkPoint(painter, c, place(l.at), T / 3, false, 0, "");
     }
-    RestoreAttributes(c);
+    painter.RestoreAttributes(c);
 }
 
 // ---- box diagrams -------------------------------------------------------------------------------------------
@@ -249,57 +256,11 @@ namespace {
 // A scaled height whose divisor vanished counts as 0.
 double Scaled(double v) { return std::isfinite(v) ? v : 0.0; }
 
-} // namespace
-
-void CSketchPainter::DrawBoxDiagram(CPlotvia2D* c, const BoxDiagramRecord& d)
-{
-    DrawBoxDiagramParts(c, d, nullptr);
-}
-
-void CSketchPainter::DrawBoxDiagramInset(CPlotvia2D* c, const BoxDiagramRecord& d, double inset)
-{
-    DrawBoxDiagramParts(c, d, &inset);
-}
-
-void CSketchPainter::DrawBoxDiagramParts(CPlotvia2D* c, const BoxDiagramRecord& box, const double* inset)
-{
-    if (!c)
-        return;
-    const double x1 = box.p1.x, y1 = box.p1.y, x2 = box.p2.x, y2 = box.p2.y;
-    const double e = box.e, f = box.f, g = box.g, h = box.h, l = box.l, m = box.m, o = box.o, r = box.r;
-    const bool t = box.t, u = box.u;
-    const double W = std::fabs(x1 - x2), H = std::fabs(y1 - y2);
-    const double a1 = Scaled(e * H / o), b1 = Scaled(std::fabs(o - g) * H / o);
-    const double a2 = Scaled(f * H / o), b2 = Scaled(std::fabs(o - h) * H / o);
-    const double lm = std::max(l, m);
-    const double c1 = Scaled(l / lm * W * 0.05), c2 = Scaled(m / lm * W * 0.05);
-    const double d = t ? 0.75 * r : 0.0, ee = u ? 0.5 * r : -r;
-    const BoxDiagramPartRecord first{XY(x1, y1), XY(x1 + W / 2, y2), a1, b1, c1, d, ee};
-    const BoxDiagramPartRecord second{XY(x1 + 0.75 * W, y1), XY(x2, y2), a2, b2, c2, d, ee};
-    if (inset) {
-        BoxDiagramPart(c, first, true, 0.0);
-        BoxDiagramPart(c, second, true, *inset);
-    } else {
-        DrawBoxDiagramPart(c, first, 1);
-        DrawBoxDiagramPart(c, second, 0);
-    }
-}
-
-void CSketchPainter::DrawBoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& part, int first)
-{
-    BoxDiagramPart(c, part, first != 0, first != 0 ? 0.05 * std::fabs(part.p1.x - part.p2.x) : 0.0);
-}
-
-void CSketchPainter::DrawBoxDiagramPartInset(CPlotvia2D* c, const BoxDiagramPartRecord& part, double inset)
-{
-    BoxDiagramPart(c, part, true, inset);
-}
-
 // The part stands in its box: a bottom zone a high, a top zone b high and the middle between them. The
 // outline (in from the left by the inset) and the zone borders in blue, the middle's guides in pink, the
 // axes in green dashes, the stress curves at the zone borders in black, and rows of arrows: three in each
 // outer zone when d > 0, six in the middle when e > 0.
-void CSketchPainter::BoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& part, bool first, double inset)
+void BoxDiagramPart(CSketchPainter& painter, CPlotvia2D* c, const BoxDiagramPartRecord& part, bool first, double inset)
 {
     if (!c)
         return;
@@ -315,8 +276,8 @@ void CSketchPainter::BoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& p
     const double middle = H - a - b, mid = (left + right) / 2;
     const double near = 0.01 * W, far = 0.02 * W;
     const auto line = [&](double xa, double ya, double xb, double yb) { c->DrawLine(xa, ya, xb, yb); };
-    SaveAttributes();
-    SetColourAndKind(c, 0x4040C0, 0);
+    painter.SaveAttributes();
+    painter.SetColourAndKind(c, 0x4040C0, 0);
     line(left, bottom, right, bottom), line(right, bottom, right, top), line(right, top, left, top);
     line(left, top, left, bottom);
     if (first) {
@@ -324,17 +285,17 @@ void CSketchPainter::BoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& p
         line(left, top - b, right, top - b);
     }
     if (inset > 0) { // the inset's own edge, dashed, and the box's left edge
-        SetColourAndKind(c, 0x4040C0, 3);
+        painter.SetColourAndKind(c, 0x4040C0, 3);
         line(left - inset, bottom, left - inset, top);
-        SetColourAndKind(c, 0x4040C0, 0);
+        painter.SetColourAndKind(c, 0x4040C0, 0);
         line(left - inset, bottom, left, bottom);
     }
     if (e >= 0) {
-        SetColourAndKind(c, 0xFF3787, 0);
+        painter.SetColourAndKind(c, 0xFF3787, 0);
         line(left + near, bottom + a, left + near, top - b);
         line(right - near, bottom + a, right - near, top - b);
     }
-    SetColourAndKind(c, 0x40C040, 3);
+    painter.SetColourAndKind(c, 0x40C040, 3);
     line(mid, bottom, mid, top);
     line(left + far, bottom, left + far, top);
     line(right - far, bottom, right - far, top);
@@ -342,12 +303,12 @@ void CSketchPainter::BoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& p
         line(left, bottom + a + middle / 2, right, bottom + a + middle / 2);
     // A stroke: straight in from the edge over a seventh of the width, a parabola bulging by `bulge`, and
     // straight out again.
-    SetColourAndKind(c, 0, 0);
+    painter.SetColourAndKind(c, 0, 0);
     const auto stroke = [&](double y, double bulge) {
         const double xa = left + far, xb = right - far, s = (xb - xa) / 7;
         const XY P(xa + s, y + bulge * 6 / 7), M((xa + xb) / 2, y + bulge), Q(xb - s, y + bulge * 6 / 7);
         line(xa, y, P.x, P.y);
-        DrawParabola(c, P, M, Q, 10);
+        beamdiagrams::DrawParabola(painter, c, P, M, Q, 10);
         line(Q.x, Q.y, xb, y);
     };
     stroke(bottom + a, -a * 2 / 7);
@@ -356,12 +317,12 @@ void CSketchPainter::BoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& p
     stroke(top - b, b * 2 / 7);
     if (first)
         stroke(top - b, -cc * 2 / 7);
-    SetSecondColourAndStyle(c, 0, 0);
+    painter.SetSecondColourAndStyle(c, 0, 0);
     // Downward arrows filling 0.9 of their row.
     const auto arrows = [&](double from, double pitch, int rows, double x, double head) {
         for (int i = 0; i < rows; ++i) {
             const double y = from + (i + 1) * pitch;
-            DrawArrow(c, XY(x, y - 0.05 * pitch), XY(x, y - 0.95 * pitch), head, 0);
+            painter.DrawArrow(c, XY(x, y - 0.05 * pitch), XY(x, y - 0.95 * pitch), head, 0);
         }
     };
     if (d > 0)
@@ -372,5 +333,78 @@ void CSketchPainter::BoxDiagramPart(CPlotvia2D* c, const BoxDiagramPartRecord& p
         }
     if (e > 0)
         arrows(bottom + a, middle / 6, 6, mid, e);
-    RestoreAttributes(c);
+    painter.RestoreAttributes(c);
 }
+
+void DrawBoxDiagramParts(CSketchPainter& painter, CPlotvia2D* c, const BoxDiagramRecord& box, const double* inset)
+{
+    if (!c)
+        return;
+    const double x1 = box.p1.x, y1 = box.p1.y, x2 = box.p2.x, y2 = box.p2.y;
+    const double e = box.e, f = box.f, g = box.g, h = box.h, l = box.l, m = box.m, o = box.o, r = box.r;
+    const bool t = box.t, u = box.u;
+    const double W = std::fabs(x1 - x2), H = std::fabs(y1 - y2);
+    const double a1 = Scaled(e * H / o), b1 = Scaled(std::fabs(o - g) * H / o);
+    const double a2 = Scaled(f * H / o), b2 = Scaled(std::fabs(o - h) * H / o);
+    const double lm = std::max(l, m);
+    const double c1 = Scaled(l / lm * W * 0.05), c2 = Scaled(m / lm * W * 0.05);
+    const double d = t ? 0.75 * r : 0.0, ee = u ? 0.5 * r : -r;
+    const BoxDiagramPartRecord first{XY(x1, y1), XY(x1 + W / 2, y2), a1, b1, c1, d, ee};
+    const BoxDiagramPartRecord second{XY(x1 + 0.75 * W, y1), XY(x2, y2), a2, b2, c2, d, ee};
+    if (inset) {
+        BoxDiagramPart(painter, c, first, true, 0.0);
+        BoxDiagramPart(painter, c, second, true, *inset);
+    } else {
+        DrawBoxDiagramPart(painter, c, first, 1);
+        DrawBoxDiagramPart(painter, c, second, 0);
+    }
+}
+
+} // namespace
+
+void DrawBoxDiagram(CSketchPainter& painter, CPlotvia2D* c, const BoxDiagramRecord& d)
+{
+    DrawBoxDiagramParts(painter, c, d, nullptr);
+}
+
+void DrawBoxDiagramInset(CSketchPainter& painter, CPlotvia2D* c, const BoxDiagramRecord& d, double inset)
+{
+    DrawBoxDiagramParts(painter, c, d, &inset);
+}
+
+void DrawBoxDiagramPart(CSketchPainter& painter, CPlotvia2D* c, const BoxDiagramPartRecord& part, int first)
+{
+    BoxDiagramPart(painter, c, part, first != 0, first != 0 ? 0.05 * std::fabs(part.p1.x - part.p2.x) : 0.0);
+}
+
+void DrawBoxDiagramPartInset(CSketchPainter& painter, CPlotvia2D* c, const BoxDiagramPartRecord& part, double inset)
+{
+    BoxDiagramPart(painter, c, part, true, inset);
+}
+
+RampColour ColourRamp(double lo, double hi, int n, double value, bool grey)
+{
+    RampColour out;
+    if (n < 2 || !(hi > lo) || !std::isfinite(value))
+        return grey ? RampColour{0x404040, 0} : RampColour{0xFF0000, 0};
+    value = std::clamp(value, lo, hi);
+    const int k = std::min(static_cast<int>((value - lo) / ((hi - lo) / n) + 0.5), n - 1);
+    const int L = static_cast<int>(255.0 / (n - 1) * k);
+    out.level = L;
+    int r, g, b;
+    if (grey) {
+        r = g = b = static_cast<int>(64 + 170.0 * k / (n - 1));
+    } else if (L < 64) {
+        b = 255, g = 4 * L, r = 0;
+    } else if (L < 128) {
+        b = 4 * (128 - L), g = 255, r = 0;
+    } else if (L < 192) {
+        b = 0, g = 255, r = 4 * (L - 128);
+    } else {
+        b = 0, g = (4 * (255 - L)) & 0xFF, r = 255;
+    }
+    out.colour = (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+    return out;
+}
+
+} // namespace charts

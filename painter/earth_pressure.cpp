@@ -9,8 +9,12 @@
 
 #include "base/numtext.h"
 #include "base/units.h"
+#include "painter/dimensioning.h"
+#include "painter/earth_pressure.h"
+#include "painter/load_figures.h"
 #include "painter/sketch_colors.h"
-#include "painter/sketch_painter.h"
+
+namespace earthpressure {
 
 namespace {
 
@@ -83,9 +87,10 @@ void BuildEarthPressureGeometry(XY O[11], XY D[6], XY L[4], const EarthPressureR
         *arrow = 0.08 * H;
 }
 
-void CSketchPainter::DrawEarthPressure(CPlotvia2D* c, const EarthPressureRecord& wall, const int ids[6],
-                                       bool dimensions, bool loads, double fontScale)
+void DrawEarthPressure(CSketchPainter& painter, CPlotvia2D* c, const EarthPressureRecord& wall, const int ids[6],
+                       bool dimensions, bool loads, double fontScale)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c)
         return;
     const double h = wall.h, w = wall.w, beta = wall.beta, g = wall.g, q = wall.q;
@@ -93,48 +98,51 @@ void CSketchPainter::DrawEarthPressure(CPlotvia2D* c, const EarthPressureRecord&
     double s = 0;
     BuildEarthPressureGeometry(O, D, L, wall, &s);
     const XY A = D[2], B(O[4].x, L[3].y + s);
-    const double T = DrawFrameAndFit(c, A, B, 4 * fontScale, nullptr, true, true);
+    const double T = painter.DrawFrameAndFit(c, A, B, 4 * fontScale, nullptr, true, true);
     c->BeginDrawing();
-    cur_.colour = 0xFFFFFF, cur_.kind = 4;
-    Send2D(c);
+    cur.colour = 0xFFFFFF, cur.kind = 4;
+    painter.SendAttributes(c);
     c->DrawLine(A.x, A.y, B.x, B.y + T); // keeps the labels on top inside the automatic extents
     c->EndDrawing();
     c->SetAutoExtent(true);
-    SetAttributes(c, 0, 0, g_rgbSketch[11], 0);
-    DrawPolygon(c, {O[0], O[6], O[8], O[9]});
-    SetAttributes(c, 0xC04040, 0, g_rgbFixed[13], 1);
-    DrawPolygon(c, {O[0], O[6], O[7], O[10]});
-    SetAttributes(c, 0, 0, 0x808080, 0);
-    DrawPolygon(c, {O[0], O[1], O[2], O[3], O[4], O[5]});
+    painter.SetAttributes(c, 0, 0, g_rgbSketch[11], 0);
+    painter.DrawPolygon(c, {O[0], O[6], O[8], O[9]});
+    painter.SetAttributes(c, 0xC04040, 0, g_rgbFixed[13], 1);
+    painter.DrawPolygon(c, {O[0], O[6], O[7], O[10]});
+    painter.SetAttributes(c, 0, 0, 0x808080, 0);
+    painter.DrawPolygon(c, {O[0], O[1], O[2], O[3], O[4], O[5]});
     if (dimensions) {
         // Each length beside its line (left of it, read upwards), never struck through by it.
         // Named, since the water table's height counts from the foot and not from the terrain.
-        DrawDimensionLine(c, D[0].x, D[0].y, D[1].x, D[1].y, "hW = " + MetresText(CentimetresToMetres(w)), ids[1], 0, 1);
-        DrawDimensionLine(c, D[2].x, D[2].y, D[3].x, D[3].y, "hE = " + MetresText(CentimetresToMetres(h)), ids[0], 0, 1);
+        dimensioning::DrawDimensionLine(painter, c, D[0].x, D[0].y, D[1].x, D[1].y,
+                                        "hW = " + MetresText(CentimetresToMetres(w)), ids[1], 0, 1);
+        dimensioning::DrawDimensionLine(painter, c, D[2].x, D[2].y, D[3].x, D[3].y,
+                                        "hE = " + MetresText(CentimetresToMetres(h)), ids[0], 0, 1);
         // The slope's label stands in the open above the terrain, beside the wall, at least as large as
         // the dialog writes (the sketch's text shrinks with a small preview); not on the soil.
         const std::string label = FormatReportNumber(beta * 180 / std::numbers::pi, 2) + " °";
-        const float shared = cur_.textHeight;
+        const float shared = cur.textHeight;
         const double size = std::max<double>(shared, DialogTextHeight(c, A, B, T));
         const double gap = 0.4 * size, width = c->GetTextWidth(size, label);
         const double left = D[4].x - gap - width;
         const XY at(left, D[4].y + std::max(0.0, std::tan(beta)) * (D[4].x - left) + gap);
-        cur_.textHeight = static_cast<float>(size);
-        DrawAngleMark(c, {.corner = D[4], .leg = D[5], .angle = -beta, .text = label, .id = ids[3], .labelAt = at});
-        cur_.textHeight = shared;
+        cur.textHeight = static_cast<float>(size);
+        dimensioning::DrawAngleMark(painter, c, {.corner = D[4], .leg = D[5], .angle = -beta, .text = label,
+                                    .id = ids[3], .labelAt = at});
+        cur.textHeight = shared;
     }
     if (loads) {
         const double r = std::max(g, q);
-        DrawLineLoad(c, {.from = L[0], .to = L[1], .reference = r, .size = s, .q1 = g, .q2 = g, .id = ids[4],
-                         .text1 = Surcharge(g), .labels = LoadLabels::BesideBand});
-        DrawLineLoad(c, {.from = L[2], .to = L[3], .reference = r, .size = s, .q1 = q, .q2 = q, .id = ids[5],
-                         .text1 = Surcharge(q), .labels = LoadLabels::BesideBand});
+        loadfigures::DrawLineLoad(painter, c, {.from = L[0], .to = L[1], .reference = r, .size = s, .q1 = g, .q2 = g,
+                                  .id = ids[4], .text1 = Surcharge(g), .labels = LoadLabels::BesideBand});
+        loadfigures::DrawLineLoad(painter, c, {.from = L[2], .to = L[3], .reference = r, .size = s, .q1 = q, .q2 = q,
+                                  .id = ids[5], .text1 = Surcharge(q), .labels = LoadLabels::BesideBand});
     }
     c->EndDrawing();
 }
 
-void CSketchPainter::DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, const EarthPressureRecord& wall,
-                                         bool dimensions, bool loads, double fontScale)
+void DrawEarthPressure3D(CSketchPainter& /*painter*/, CPlotvia3D* c, CPlotvia2D* c2, const EarthPressureRecord& wall,
+                         bool dimensions, bool loads, double fontScale)
 {
     if (!c)
         return;
@@ -159,19 +167,22 @@ void CSketchPainter::DrawEarthPressure3D(CPlotvia3D* c, CPlotvia2D* c2, const Ea
         p.DrawPrism3D(c, b.outline, 0, -H);
     }
     if (dimensions) {
-        p.DrawBox3D(c, XYZ(D[0].x, D[0].y, 0), XYZ(D[1].x, D[1].y, 0), "hW = " + MetresText(CentimetresToMetres(w)));
-        p.DrawBox3D(c, XYZ(D[2].x, D[2].y, 0), XYZ(D[3].x, D[3].y, 0), "hE = " + MetresText(CentimetresToMetres(h)));
+        dimensioning::DrawBox3D(p, c, XYZ(D[0].x, D[0].y, 0), XYZ(D[1].x, D[1].y, 0),
+                                "hW = " + MetresText(CentimetresToMetres(w)));
+        dimensioning::DrawBox3D(p, c, XYZ(D[2].x, D[2].y, 0), XYZ(D[3].x, D[3].y, 0),
+                                "hE = " + MetresText(CentimetresToMetres(h)));
     }
     if (loads) {
         const double r = std::max(g, q);
         const auto strip = [&](XY a, XY b, double v) {
             const auto f = static_cast<float>(v);
-            p.DrawPolyLoad3D(c,
-                             {XYZValue(XYZ(a.x, a.y, 0), f), XYZValue(XYZ(a.x, a.y, -H), f),
-                              XYZValue(XYZ(b.x, b.y, -H), f), XYZValue(XYZ(b.x, b.y, 0), f)},
-                             r, 0.8 * s, XYZ(0, -1, 0), Surcharge(v), -1);
+            loadfigures::DrawPolyLoad3D(p, c, {XYZValue(XYZ(a.x, a.y, 0), f), XYZValue(XYZ(a.x, a.y, -H), f),
+                                        XYZValue(XYZ(b.x, b.y, -H), f), XYZValue(XYZ(b.x, b.y, 0), f)}, r, 0.8 * s,
+                                        XYZ(0, -1, 0), Surcharge(v), -1);
         };
         strip(L[0], L[1], g);
         strip(L[2], L[3], q);
     }
 }
+
+} // namespace earthpressure

@@ -7,7 +7,10 @@
 #include "base/numtext.h"
 #include "geometry/gx_flaeche.h"
 #include "geometry/gx_tolerance.h"
-#include "painter/sketch_painter.h"
+#include "painter/dimensioning.h"
+#include "painter/figures.h"
+
+namespace figures {
 
 namespace {
 
@@ -63,17 +66,31 @@ void Face3D(CPlotvia3D* c, std::initializer_list<XYZ> pts)
     c->DrawPolygonPtr(static_cast<short>(pts.size()), f.data(), true);
 }
 
+// The control's axis symbol in the symbol colour towards -1 on every axis the direction uses; answers
+// that direction.
+XYZ AxisSymbol(CSketchPainter& painter, CPlotvia3D* c, XYZ at, XYZ direction, double size)
+{
+    CSketchAttributes& cur = painter.Current();
+    const XYZ axis(direction.x != 0 ? -1 : 0, direction.y != 0 ? -1 : 0, direction.z != 0 ? -1 : 0);
+    c->SetAttributes(cur.symbolColour, cur.flag3D != 0, cur.fontName, static_cast<short>(cur.fontSize),
+                     cur.textHeight);
+    float p[3], dir[3];
+    ToFloats(at, p), ToFloats(axis, dir);
+    c->DrawAxisSymbol(p, dir, static_cast<float>(-size));
+    return axis;
+}
+
 } // namespace
 
 // ---- 2D ---------------------------------------------------------------------------------------------------
 
-void CSketchPainter::DrawRotatedRect(CPlotvia2D* c, XY centre, double angle, double width, double height)
+void DrawRotatedRect(CSketchPainter& painter, CPlotvia2D* c, XY centre, double angle, double width, double height)
 {
-    DrawRotatedRectDimensioned(c, centre, angle, width, height, {});
+    DrawRotatedRectDimensioned(painter, c, centre, angle, width, height, {});
 }
 
-void CSketchPainter::DrawRotatedRectDimensioned(CPlotvia2D* c, XY centre, double angle, double width, double height,
-                                                const RectDimensionsRecord& dims)
+void DrawRotatedRectDimensioned(CSketchPainter& painter, CPlotvia2D* c, XY centre, double angle, double width,
+                                double height, const RectDimensionsRecord& dims)
 {
     const bool dimensions = dims.on;
     const double offset = dims.offset;
@@ -84,26 +101,28 @@ void CSketchPainter::DrawRotatedRectDimensioned(CPlotvia2D* c, XY centre, double
     const double w = width / 2, h = height / 2;
     const auto at = [&](double x, double y) { return Add(centre, Turn(XY(x, y), angle)); };
     const XY p0 = at(-w, -h), p1 = at(w, -h), p2 = at(w, h), p3 = at(-w, h);
-    DrawPolygon(c, {p0, p1, p2, p3});
-    Send2D(c);
+    painter.DrawPolygon(c, {p0, p1, p2, p3});
+    painter.SendAttributes(c);
     if (!dimensions)
         return;
     if (widthId > 0 && !widthText.empty()) { // below the bottom side, set off across it
         const XY o = Turn(XY(0, -offset), angle);
-        DrawDimensionOffset(c, {.from = XY(p0.x + o.x, p0.y + o.y), .to = XY(p1.x + o.x, p1.y + o.y),
-                                .offset = XY(0, -0.001), .text = widthText, .id = widthId});
+        dimensioning::DrawDimensionOffset(painter, c, {.from = XY(p0.x + o.x, p0.y + o.y),
+                                          .to = XY(p1.x + o.x, p1.y + o.y), .offset = XY(0, -0.001), .text = widthText,
+                                          .id = widthId});
     }
     if (heightId > 0 && !heightText.empty()) { // left of the left side
         const XY o = Turn(XY(-offset, 0), angle);
-        DrawDimensionOffset(c, {.from = XY(p0.x + o.x, p0.y + o.y), .to = XY(p3.x + o.x, p3.y + o.y),
-                                .offset = XY(-0.001, 0), .text = heightText, .id = heightId});
+        dimensioning::DrawDimensionOffset(painter, c, {.from = XY(p0.x + o.x, p0.y + o.y),
+                                          .to = XY(p3.x + o.x, p3.y + o.y), .offset = XY(-0.001, 0), .text = heightText,
+                                          .id = heightId});
     }
     if (angleId > 0 && !angleText.empty())
-        DrawAngleMark(c, {.corner = p0, .leg = XY(p0.x + 0.75 * width, p0.y), .angle = angle,
-                          .text = angleText, .id = angleId});
+        dimensioning::DrawAngleMark(painter, c, {.corner = p0, .leg = XY(p0.x + 0.75 * width, p0.y), .angle = angle,
+                                    .text = angleText, .id = angleId});
 }
 
-void CSketchPainter::DrawSteppedShaft(CPlotvia2D* c, XY p1, XY p2, double d, double e)
+void DrawSteppedShaft(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, double d, double e)
 {
     if (!c || !(d > 0))
         return;
@@ -120,11 +139,13 @@ void CSketchPainter::DrawSteppedShaft(CPlotvia2D* c, XY p1, XY p2, double d, dou
             p = Add(p1, Turn(p, turn));
     // The cap of the last layer stays an outline point: the shaft and its first two layers are drawn.
     for (int i = 0; i < 3; ++i)
-        DrawPolygon(c, parts[i]);
+        painter.DrawPolygon(c, parts[i]);
 }
 
-void CSketchPainter::DrawMomentArrow(CPlotvia2D* c, XY centre, XY start, double angleDeg, double percentage, int id)
+void DrawMomentArrow(CSketchPainter& painter, CPlotvia2D* c, XY centre, XY start, double angleDeg, double percentage,
+                     int id)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c)
         return;
     const XY radial(start.x - centre.x, start.y - centre.y);
@@ -133,9 +154,9 @@ void CSketchPainter::DrawMomentArrow(CPlotvia2D* c, XY centre, XY start, double 
         return; // no arc to follow
     const double head = r * (percentage < 0 ? 60 : percentage) / 100;
     const XY end = Add(centre, Turn(radial, a));
-    SaveAttributes();
-    cur_.style = 3;
-    Send2D(c);
+    painter.SaveAttributes();
+    cur.style = 3;
+    painter.SendAttributes(c);
     if (a > 0)
         c->DrawArc(centre.x, centre.y, start.x, start.y, end.x, end.y);
     else
@@ -145,12 +166,13 @@ void CSketchPainter::DrawMomentArrow(CPlotvia2D* c, XY centre, XY start, double 
     const XY tail = Add(centre, Turn(radial, a - (a > 0 ? back : -back)));
     if (id == 0)
         c->SetObjectId(0, 0);
-    DrawArrow(c, tail, end, head, id == -1 ? 0 : id);
-    RestoreAttributes(c);
+    painter.DrawArrow(c, tail, end, head, id == -1 ? 0 : id);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawRatioBars(CPlotvia2D* c, const RatioBarsRecord& chart)
+void DrawRatioBars(CSketchPainter& painter, CPlotvia2D* c, const RatioBarsRecord& chart)
 {
+    CSketchAttributes& cur = painter.Current();
     const XY p1 = chart.p1, p2 = chart.p2;
     const double textHeight = chart.textHeight, reference = chart.reference, gap = chart.gap;
     double barWidth = chart.barWidth;
@@ -169,18 +191,18 @@ void CSketchPainter::DrawRatioBars(CPlotvia2D* c, const RatioBarsRecord& chart)
     // The value 1 at H / reference; a reference below 1 would lift it past the top, so it stays at the top
     // and the values shrink by the reference instead.
     const double unit = reference >= 1 ? H / reference : H, factor = reference >= 1 ? 1.0 : reference;
-    SaveAttributes();
+    painter.SaveAttributes();
     const float T = static_cast<float>(textHeight);
-    cur_.textHeight = T;
+    cur.textHeight = T;
     const auto centred = [&](double x, double y, const std::string& text, float height) {
         c->DrawTextAt(x - c->GetTextWidth(height, text) / 2, y, 0, height, text);
     };
-    SetColourAndKind(c, 0, 0);
+    painter.SetColourAndKind(c, 0, 0);
     c->DrawLine(lo.x, lo.y, hi.x, lo.y);
     if (unitLine && unitLabels) {
-        SetColour(c, kGuideGrey, false);
+        painter.SetColour(c, kGuideGrey, false);
         c->DrawLine(lo.x, lo.y + unit, hi.x, lo.y + unit);
-        SetColour(c, 0, false);
+        painter.SetColour(c, 0, false);
         c->DrawTextAt(lo.x - c->GetTextWidth(T, "0") - 0.25 * T, lo.y, 0, T, "0");
         c->DrawTextAt(lo.x - c->GetTextWidth(T, "1") - 0.25 * T, lo.y + unit - 0.5 * T, 0, T, "1");
     }
@@ -188,23 +210,24 @@ void CSketchPainter::DrawRatioBars(CPlotvia2D* c, const RatioBarsRecord& chart)
         const RatioEntry& e = entries[i];
         const double x = lo.x + gap + static_cast<double>(i) * (barWidth + gap);
         const double top = lo.y + std::clamp(e.value * factor * unit, 0.0, H);
-        cur_.colour = saved_.colour, cur_.secondColour = saved_.secondColour, cur_.style = saved_.style;
-        Send2D(c);
-        DrawRect(c, XY(x, lo.y), XY(x + barWidth, top));
-        SetColour(c, 0, false);
+        cur.colour = painter.Saved().colour, cur.secondColour = painter.Saved().secondColour,
+        cur.style = painter.Saved().style;
+        painter.SendAttributes(c);
+        painter.DrawRect(c, XY(x, lo.y), XY(x + barWidth, top));
+        painter.SetColour(c, 0, false);
         centred(x + barWidth / 2, lo.y - 1.1 * T, e.label, T);
         centred(x + barWidth / 2, top + 0.25 * T, e.valueText, T);
     }
     const float small = static_cast<float>(0.9 * textHeight);
     c->DrawTextAt(lo.x - 1.2 * T, lo.y + H / 2 - c->GetTextWidth(small, caption1) / 2, 90, small, caption1);
     centred(lo.x + W / 2, lo.y - 2.2 * T, caption2, small);
-    RestoreAttributes(c);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawSideScale(CPlotvia2D* c, XY p1, XY p2, int side, double textHeight, double value,
-                                   std::vector<ScaleEntry> entries, const std::string& caption1,
-                                   const std::string& caption2)
+void DrawSideScale(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, int side, double textHeight, double value,
+                   std::vector<ScaleEntry> entries, const std::string& caption1, const std::string& caption2)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c || side < 1 || side > 4 || !(value > 0))
         return;
     XY lo, hi;
@@ -222,15 +245,15 @@ void CSketchPainter::DrawSideScale(CPlotvia2D* c, XY p1, XY p2, int side, double
         }
     };
     const auto line = [&](XY a, XY b) { c->DrawLine(a.x, a.y, b.x, b.y); };
-    SaveAttributes();
-    cur_.textHeight = static_cast<float>(textHeight);
+    painter.SaveAttributes();
+    cur.textHeight = static_cast<float>(textHeight);
     // A text centred on the place u, starting v away from the rectangle and running away from it.
     const auto label = [&](double u, double v, const std::string& text) {
-        const double w = c->GetTextWidth(cur_.textHeight, text), across = alongX ? textHeight / 2 : -textHeight / 2;
+        const double w = c->GetTextWidth(cur.textHeight, text), across = alongX ? textHeight / 2 : -textHeight / 2;
         const XY p = at(u, side % 2 == 1 ? v + w : v);
-        WriteTextRotated(c, angle, XY(p.x + (alongX ? across : 0), p.y + (alongX ? 0 : across)), text, 0);
+        painter.WriteTextRotated(c, angle, XY(p.x + (alongX ? across : 0), p.y + (alongX ? 0 : across)), text, 0);
     };
-    SetColourAndKind(c, 0, 0);
+    painter.SetColourAndKind(c, 0, 0);
     // The bracket: the scale line and the marks of a third, two thirds and the whole value.
     line(at(0, s), at(L, s));
     for (double f : {0.333, 0.666, 1.0}) {
@@ -238,7 +261,7 @@ void CSketchPainter::DrawSideScale(CPlotvia2D* c, XY p1, XY p2, int side, double
         label(f * L, 2.5 * s, FormatDouble(f == 1.0 ? value : f * value, 2));
     }
     // The arrow shows the direction the values grow in.
-    DrawArrow(c, at(0, 4 * s), at(L / 3.5, 4 * s), 1.2 * s, 0);
+    painter.DrawArrow(c, at(0, 4 * s), at(L / 3.5, 4 * s), 1.2 * s, 0);
     label(L / 3.5 + s, 4 * s, caption1);
     label(0, 2.5 * s, caption2);
     const double across = alongX ? H : W;
@@ -246,16 +269,18 @@ void CSketchPainter::DrawSideScale(CPlotvia2D* c, XY p1, XY p2, int side, double
         if (!(e.value > 0))
             continue;
         const double u = std::min(e.value / value, 1.0) * L;
-        SetColourAndKind(c, e.colour, 1);
+        painter.SetColourAndKind(c, e.colour, 1);
         line(at(u, 0), at(u, -across));
         // beyond the far side of the rectangle, running on away from it
-        const XY p = at(u, -across - s - (side % 2 == 1 ? 0 : c->GetTextWidth(cur_.textHeight, e.text)));
-        WriteTextRotated(c, angle, XY(p.x + (alongX ? textHeight / 2 : 0), p.y - (alongX ? 0 : textHeight / 2)), e.text, 0);
+        const XY p = at(u, -across - s - (side % 2 == 1 ? 0 : c->GetTextWidth(cur.textHeight, e.text)));
+        painter.WriteTextRotated(c, angle, XY(p.x + (alongX ? textHeight / 2 : 0), p.y - (alongX ? 0 : textHeight / 2)),
+                                 e.text, 0);
     }
-    RestoreAttributes(c);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawToothedBand(CPlotvia2D* c, XY p1, XY p2, double toothSize, double teeth, double strokes)
+void DrawToothedBand(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, double toothSize, double teeth,
+                     double strokes)
 {
     if (!c)
         return;
@@ -274,21 +299,21 @@ void CSketchPainter::DrawToothedBand(CPlotvia2D* c, XY p1, XY p2, double toothSi
     for (int k = 0; k < t; ++k)
         band.push_back(XY(hi.x - toothSize, lo.y + (k + 0.5) * pitch)), band.push_back(XY(hi.x, lo.y + (k + 1) * pitch));
     band.push_back(XY(hi.x, hi.y));
-    SaveAttributes();
-    SetAttributes(c, 0, 1, kPlateGrey, 0);
-    DrawPolygon(c, band);
-    SetColourAndKind(c, kGuideGrey, 1);
+    painter.SaveAttributes();
+    painter.SetAttributes(c, 0, 1, kPlateGrey, 0);
+    painter.DrawPolygon(c, band);
+    painter.SetColourAndKind(c, kGuideGrey, 1);
     c->DrawLine(lo.x + toothSize, lo.y, lo.x + toothSize, hi.y);
     c->DrawLine(hi.x - toothSize, lo.y, hi.x - toothSize, hi.y);
-    SetColourAndKind(c, 0, 1);
+    painter.SetColourAndKind(c, 0, 1);
     for (int i = 0; i < n; ++i) {
         const double x = lo.x + (i + 0.5) * W / n;
         c->DrawLine(x, lo.y, x, hi.y);
     }
-    RestoreAttributes(c);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawWheelSymbol(CPlotvia2D* c, XY p1, XY p2, double step, int flags, int spokes)
+void DrawWheelSymbol(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, double step, int flags, int spokes)
 {
     if (!c)
         return;
@@ -299,21 +324,21 @@ void CSketchPainter::DrawWheelSymbol(CPlotvia2D* c, XY p1, XY p2, double step, i
     if (!(D > 0))
         return;
     const XY corner = Align(lo, hi, D, D, flags), m(corner.x + D / 2, corner.y + D / 2);
-    SaveAttributes();
-    SetAttributes(c, 0, 0, kPlateGrey, 0);
-    DrawCircle(c, m.x, m.y, D);
-    SetAttributes(c, 0, 0, 0, 0);
+    painter.SaveAttributes();
+    painter.SetAttributes(c, 0, 0, kPlateGrey, 0);
+    painter.DrawCircle(c, m.x, m.y, D);
+    painter.SetAttributes(c, 0, 0, 0, 0);
     const int n = std::clamp(spokes, 0, kMaxPolygonPoints);
     const int pitch = n > 0 ? 360 / n : 0; // whole degrees
     for (int i = 0; i < n; ++i) {
         const double a = (90.0 - i * pitch) * kPi / 180;
-        DrawCircle(c, m.x + 0.4 * D * std::cos(a), m.y + 0.4 * D * std::sin(a), 0.05 * D);
+        painter.DrawCircle(c, m.x + 0.4 * D * std::cos(a), m.y + 0.4 * D * std::sin(a), 0.05 * D);
     }
-    RestoreAttributes(c);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawBoltedPlate(CPlotvia2D* c, double x1, double y1, double x2, double y2, double widthRatio,
-                                     double heightRatio, int flags, int rows)
+void DrawBoltedPlate(CSketchPainter& painter, CPlotvia2D* c, double x1, double y1, double x2, double y2,
+                     double widthRatio, double heightRatio, int flags, int rows)
 {
     if (!c || !(widthRatio > 0) || !(heightRatio > 0))
         return;
@@ -324,20 +349,20 @@ void CSketchPainter::DrawBoltedPlate(CPlotvia2D* c, double x1, double y1, double
     if (!(w > 0) || !std::isfinite(w))
         return;
     const XY at = Align(lo, hi, w, h, flags);
-    SaveAttributes();
-    SetAttributes(c, 0, 0, kPlateGrey, 0);
-    DrawRect(c, at, XY(at.x + w, at.y + h));
-    SetAttributes(c, 0, 0, 0, 0);
+    painter.SaveAttributes();
+    painter.SetAttributes(c, 0, 0, kPlateGrey, 0);
+    painter.DrawRect(c, at, XY(at.x + w, at.y + h));
+    painter.SetAttributes(c, 0, 0, 0, 0);
     const int n = std::clamp(rows, 0, kMaxPolygonPoints);
     for (int i = 0; i < n; ++i) {
         const double y = at.y + (i + 0.5) * h / n;
-        DrawCircle(c, at.x + 0.1 * w, y, 0.05 * w);
-        DrawCircle(c, at.x + 0.9 * w, y, 0.05 * w);
+        painter.DrawCircle(c, at.x + 0.1 * w, y, 0.05 * w);
+        painter.DrawCircle(c, at.x + 0.9 * w, y, 0.05 * w);
     }
-    RestoreAttributes(c);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawBoltedJoint(CPlotvia2D* c, XY p1, XY p2, const BoltedJointRecord& joint)
+void DrawBoltedJoint(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, const BoltedJointRecord& joint)
 {
     const double flangeWidth = joint.flangeWidth, flangeHeight = joint.flangeHeight;
     const double webWidth = joint.webWidth, webHeight = joint.webHeight;
@@ -356,18 +381,19 @@ void CSketchPainter::DrawBoltedJoint(CPlotvia2D* c, XY p1, XY p2, const BoltedJo
     // The web's foot at the centre of the box's bottom once centred; the flange on top.
     const double cx = (lo.x + hi.x) / 2, y0 = (lo.y + hi.y) / 2 - sh * k / 2;
     const double fw = flangeWidth * k / 2, ww = webWidth * k / 2, wh = webHeight * k, top = sh * k;
-    DrawPolygon(c, {XY(cx - ww, y0), XY(cx + ww, y0), XY(cx + ww, y0 + wh), XY(cx + fw, y0 + wh), XY(cx + fw, y0 + top),
-                    XY(cx - fw, y0 + top), XY(cx - fw, y0 + wh), XY(cx - ww, y0 + wh)});
-    Send2D(c);
+    painter.DrawPolygon(c, {XY(cx - ww, y0), XY(cx + ww, y0), XY(cx + ww, y0 + wh), XY(cx + fw, y0 + wh),
+                            XY(cx + fw, y0 + top), XY(cx - fw, y0 + top), XY(cx - fw, y0 + wh), XY(cx - ww, y0 + wh)});
+    painter.SendAttributes(c);
     const double spacing = std::min(2.5 * g + h, f) * k;
     const int cols = std::clamp(boltColumns, 0, 100), rows = std::clamp(boltRows, 0, 100);
     // The groups sit on the web in a grid of equal cells.
     for (int i = 0; i < cols; ++i)
         for (int j = 0; j < rows; ++j)
-            DrawBoltGroup(c, XY(cx - ww + (i + 0.5) * 2 * ww / cols, y0 + (j + 0.5) * wh / rows), boltKind, spacing);
+            DrawBoltGroup(painter, c, XY(cx - ww + (i + 0.5) * 2 * ww / cols, y0 + (j + 0.5) * wh / rows), boltKind,
+                          spacing);
 }
 
-void CSketchPainter::DrawBoltGroup(CPlotvia2D* c, XY centre, int kind, double x)
+void DrawBoltGroup(CSketchPainter& painter, CPlotvia2D* c, XY centre, int kind, double x)
 {
     if (!c)
         return;
@@ -387,17 +413,17 @@ void CSketchPainter::DrawBoltGroup(CPlotvia2D* c, XY centre, int kind, double x)
             for (int i = -1; i <= 1; ++i)
                 at.push_back(XY(i * x, j * x));
     }
-    SaveAttributes();
-    SetAttributes(c, 0, 0, 0, 0);
+    painter.SaveAttributes();
+    painter.SetAttributes(c, 0, 0, 0, 0);
     for (const XY& p : at)
-        DrawCircle(c, centre.x + p.x, centre.y + p.y, 0.4 * std::fabs(x));
-    RestoreAttributes(c);
+        painter.DrawCircle(c, centre.x + p.x, centre.y + p.y, 0.4 * std::fabs(x));
+    painter.RestoreAttributes(c);
 }
 
 // ---- 3D ---------------------------------------------------------------------------------------------------
 
-void CSketchPainter::DrawRotatedColumn3D(CPlotvia3D* c, XYZ a, XYZ b, double angle, double width, double depth,
-                                         double /*reserved*/, const ColumnDimension dims[3])
+void DrawRotatedColumn3D(CSketchPainter& painter, CPlotvia3D* c, XYZ a, XYZ b, double angle, double width, double depth,
+                         double /*reserved*/, const ColumnDimension dims[3])
 {
     if (!c)
         return;
@@ -421,15 +447,16 @@ void CSketchPainter::DrawRotatedColumn3D(CPlotvia3D* c, XYZ a, XYZ b, double ang
     const XYZ ends[3][2] = {{l[0], l[1]}, {l[1], l[2]}, {l[1], u[1]}};
     for (int i = 0; i < 3; ++i)
         if (dims[i].number != 0)
-            DrawBox3D(c, ends[i][0], ends[i][1], dims[i].text);
+            dimensioning::DrawBox3D(painter, c, ends[i][0], ends[i][1], dims[i].text);
 }
 
-void CSketchPainter::DrawAxisArrow3D(CPlotvia3D* c, XYZ at, int kind, XYZ direction)
+void DrawAxisArrow3D(CSketchPainter& painter, CPlotvia3D* c, XYZ at, int kind, XYZ direction)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c || kind == 0)
         return;
-    const double size = cur_.symbolSize > 0 ? cur_.symbolSize : cur_.textHeight;
-    const XYZ axis = AxisSymbol(c, at, direction, size);
+    const double size = cur.symbolSize > 0 ? cur.symbolSize : cur.textHeight;
+    const XYZ axis = AxisSymbol(painter, c, at, direction, size);
     if (kind == 1 && !(axis.x == 0 && axis.y == 0 && axis.z == 0)) {
         // A flat arrow along the axis: a shaft 0.65 long and 0.1 wide, a head 0.25 long, in the plane of
         // the axis and the first global axis across it.
@@ -443,32 +470,19 @@ void CSketchPainter::DrawAxisArrow3D(CPlotvia3D* c, XYZ at, int kind, XYZ direct
         Face3D(c, {pt(0, -0.05), pt(0.65, -0.05), pt(0.65, 0.05), pt(0, 0.05)});
         Face3D(c, {pt(0.65, -0.1), pt(0.9, 0), pt(0.65, 0.1)});
     }
-    Send3D(c); // back to the current colour
+    painter.SendAttributes3D(c); // back to the current colour
 }
 
-// The control's axis symbol in the symbol colour towards -1 on every axis the direction uses; answers
-// that direction.
-XYZ CSketchPainter::AxisSymbol(CPlotvia3D* c, XYZ at, XYZ direction, double size)
-{
-    const XYZ axis(direction.x != 0 ? -1 : 0, direction.y != 0 ? -1 : 0, direction.z != 0 ? -1 : 0);
-    c->SetAttributes(cur_.symbolColour, cur_.flag3D != 0, cur_.fontName, static_cast<short>(cur_.fontSize),
-                     cur_.textHeight);
-    float p[3], dir[3];
-    ToFloats(at, p), ToFloats(axis, dir);
-    c->DrawAxisSymbol(p, dir, static_cast<float>(-size));
-    return axis;
-}
-
-void CSketchPainter::DrawAxisSymbol3D(CPlotvia3D* c, XYZ at, XYZ direction, double size)
+void DrawAxisSymbol3D(CSketchPainter& painter, CPlotvia3D* c, XYZ at, XYZ direction, double size)
 {
     if (!c)
         return;
-    SaveAttributes();
-    AxisSymbol(c, at, direction, size);
-    RestoreAttributes3D(c);
+    painter.SaveAttributes();
+    AxisSymbol(painter, c, at, direction, size);
+    painter.RestoreAttributes3D(c);
 }
 
-void CSketchPainter::DrawVieleck3D(CPlotvia3D* c, CGXVieleck polygon)
+void DrawVieleck3D(CSketchPainter& /*painter*/, CPlotvia3D* c, CGXVieleck polygon)
 {
     const int n = polygon.VertexCount();
     if (!c || n < 1 || n > SHRT_MAX)
@@ -480,3 +494,5 @@ void CSketchPainter::DrawVieleck3D(CPlotvia3D* c, CGXVieleck polygon)
     }
     c->DrawPolygonPtr(static_cast<short>(n), f.data(), true);
 }
+
+} // namespace figures

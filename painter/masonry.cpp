@@ -3,32 +3,35 @@
 #include <array>
 #include <cmath>
 
-#include "painter/sketch_painter.h"
+#include "painter/masonry.h"
 
-void CSketchPainter::DrawMasonryRect(CPlotvia2D* c, XY p1, XY p2, int brickColour, int jointColour, int outlineColour,
-                                     double e, double f)
+namespace masonry {
+
+void DrawMasonryRect(CSketchPainter& painter, CPlotvia2D* c, XY p1, XY p2, int brickColour, int jointColour,
+                     int outlineColour, double e, double f)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c)
         return;
-    SaveAttributes();
-    cur_.colour = cur_.secondColour = jointColour, cur_.kind = 0, cur_.style = 0;
-    Send2D(c);
-    DrawRect(c, p1, p2);
+    painter.SaveAttributes();
+    cur.colour = cur.secondColour = jointColour, cur.kind = 0, cur.style = 0;
+    painter.SendAttributes(c);
+    painter.DrawRect(c, p1, p2);
     const auto bricks = BuildBrickLayout(p1.x, p1.y, p2.x, p2.y, e, f > 0 ? f : 2 * e, 0.05 * e);
-    cur_.colour = jointColour, cur_.kind = 0;
-    Send2D(c);
-    cur_.secondColour = brickColour, cur_.style = 0;
-    Send2D(c);
+    cur.colour = jointColour, cur.kind = 0;
+    painter.SendAttributes(c);
+    cur.secondColour = brickColour, cur.style = 0;
+    painter.SendAttributes(c);
     if (bricks.size() > kMaxWallBricks) {
-        DrawRect(c, p1, p2);
+        painter.DrawRect(c, p1, p2);
     } else {
         for (const auto& [lower, upper] : bricks)
-            DrawRect(c, lower, upper);
+            painter.DrawRect(c, lower, upper);
     }
-    cur_.colour = outlineColour, cur_.secondColour = jointColour, cur_.kind = 0, cur_.style = 3;
-    Send2D(c);
-    DrawRect(c, p1, p2);
-    RestoreAttributes(c);
+    cur.colour = outlineColour, cur.secondColour = jointColour, cur.kind = 0, cur.style = 3;
+    painter.SendAttributes(c);
+    painter.DrawRect(c, p1, p2);
+    painter.RestoreAttributes(c);
 }
 
 namespace {
@@ -51,7 +54,7 @@ std::array<XY, 4> Quad(XY a, XY b, XY c, XY d) { return {a, b, c, d}; }
 
 } // namespace
 
-void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, const WallPanelRecord& panel)
+void DrawBuilding3D(CSketchPainter& /*painter*/, CPlotvia3D* c, const WallPanelRecord& panel)
 {
     const XY a = panel.a, b = panel.b;
     const double z1 = panel.z1, z2 = panel.z2, h = panel.brickHeight;
@@ -78,9 +81,9 @@ void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, const WallPanelRecord& panel)
 
     CSketchPainter fresh;
     CSketchAttributes start;
-    start.Copy(fresh.cur_);
-    fresh.cur_.colour = jointColour;
-    fresh.Send3D(c);
+    start.Copy(fresh.Current());
+    fresh.Current().colour = jointColour;
+    fresh.SendAttributes3D(c);
     fresh.DrawPrismOutline3D(
         c, Quad(XY(a.x + gx, a.y + gy), XY(a.x + gx, b.y - gy), XY(b.x - gx, b.y - gy), XY(b.x - gx, a.y + gy)),
         z1 - gz, z2 + gz);
@@ -96,8 +99,8 @@ void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, const WallPanelRecord& panel)
     const auto bricks =
         face == Face::None ? std::vector<std::pair<XY, XY>>{} : BuildBrickLayout(u1.x, u1.y, u2.x, u2.y, h, L, j);
 
-    fresh.cur_.colour = brickColour;
-    fresh.Send3D(c);
+    fresh.Current().colour = brickColour;
+    fresh.SendAttributes3D(c);
     if (bricks.size() > kMaxWallBricks) {
         fresh.DrawPrismOutline3D(c, Quad(XY(a.x, a.y), XY(a.x, b.y), XY(b.x, b.y), XY(b.x, a.y)), z1, z2);
     } else {
@@ -121,7 +124,48 @@ void CSketchPainter::DrawBuilding3D(CPlotvia3D* c, const WallPanelRecord& panel)
             }
         }
     }
-    fresh.cur_.Copy(start);
-    fresh.Send3D(c);
-    fresh.Send3D(c);
+    fresh.Current().Copy(start);
+    fresh.SendAttributes3D(c);
+    fresh.SendAttributes3D(c);
 }
+
+std::vector<std::pair<XY, XY>> BuildBrickLayout(double x1, double y1, double x2, double y2, double h, double f,
+                                                double j)
+{
+    std::vector<std::pair<XY, XY>> bricks;
+    if (f == 0 || h == 0)
+        return bricks;
+    const double xmin = std::min(x1, x2), xmax = std::max(x1, x2), ymin = std::min(y1, y2), ymax = std::max(y1, y2);
+    const double W = xmax - xmin, L = f > 0 ? f : 2 * h;
+    // A layout that could not advance along a row or up the wall would never end.
+    if (!(h > 0) || !(L + j > 0) || !(h + j > 0) || !std::isfinite(W) || !std::isfinite(ymax - ymin))
+        return bricks;
+    // Room for the rows and bricks a row that the layout will make at most (a wall has thousands).
+    const double rows = (ymax - ymin) / (h + j) + 2, perRow = W / (L + j) + 3;
+    bricks.reserve(static_cast<std::size_t>(std::min(rows * perRow, static_cast<double>(kMaxBricks))));
+    const double n = std::trunc(W / L), r = W - n * L;
+    double startA = xmin + r / 2, startB = startA + L / 2;
+    if (f > W)
+        startA = startB = xmax;
+    double bottom = ymin, top = ymin + h;
+    for (int row = 0; bottom < ymax; ++row) {
+        const double clampedTop = std::min(top, ymax);
+        double left = xmin;
+        double right = row == 0 ? xmin + L : (row % 2 == 1 ? startA : startB);
+        for (;;) {
+            right = std::min(right, xmax);
+            bricks.push_back({XY(left, bottom), XY(right, clampedTop)});
+            if (bricks.size() >= kMaxBricks || xmax <= right + j)
+                break;
+            left = right + j;
+            right = left + L;
+        }
+        if (bricks.size() >= kMaxBricks)
+            break;
+        bottom = clampedTop + j;
+        top = clampedTop + h + j;
+    }
+    return bricks;
+}
+
+} // namespace masonry

@@ -5,40 +5,45 @@
 
 #include "base/numtext.h"
 #include "geometry/gx_objects.h"
-#include "painter/sketch_painter.h"
+#include "painter/point_markers.h"
 
-void CSketchPainter::MarkPoint(CPlotvia2D* c, XY at, double d, bool coordinates, int colour, const std::string& label)
+namespace pointmarkers {
+
+void MarkPoint(CSketchPainter& painter, CPlotvia2D* c, XY at, double d, bool coordinates, int colour,
+               const std::string& label)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c)
         return;
-    SaveAttributes();
-    c->SetAttributes(colour, cur_.kind, cur_.style, false);
+    painter.SaveAttributes();
+    c->SetAttributes(colour, cur.kind, cur.style, false);
     c->DrawLine(at.x - d, at.y, at.x + d, at.y);
     c->DrawLine(at.x, at.y - d, at.x, at.y + d);
     if (coordinates) {
-        const float height = cur_.textHeight;
-        cur_.textHeight = static_cast<float>(0.25 * d);
-        WriteText(c, at, "(" + FormatDouble(at.x, 2) + "," + FormatDouble(at.y, 2) + ") " + label, 0);
-        cur_.textHeight = height;
+        const float height = cur.textHeight;
+        cur.textHeight = static_cast<float>(0.25 * d);
+        painter.WriteText(c, at, "(" + FormatDouble(at.x, 2) + "," + FormatDouble(at.y, 2) + ") " + label, 0);
+        cur.textHeight = height;
     }
-    RestoreAttributes(c);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::MarkPoints(CPlotvia2D* c, XYVector points, double d, bool coordinates, int colour,
-                                const std::string& label)
+void MarkPoints(CSketchPainter& painter, CPlotvia2D* c, XYVector points, double d, bool coordinates, int colour,
+                const std::string& label)
 {
     for (const XY& p : points)
-        MarkPoint(c, p, d, coordinates, colour, label);
+        MarkPoint(painter, c, p, d, coordinates, colour, label);
 }
 
-void CSketchPainter::MarkPoint3D(CPlotvia3D* c, XYZ at, double d, bool colouredAxes, bool coordinates, int colour,
-                                 const std::string& label)
+void MarkPoint3D(CSketchPainter& painter, CPlotvia3D* c, XYZ at, double d, bool colouredAxes, bool coordinates,
+                 int colour, const std::string& label)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c)
         return;
-    SaveAttributes();
+    painter.SaveAttributes();
     const auto send = [&](int col) {
-        c->SetAttributes(col, cur_.flag3D != 0, cur_.fontName, static_cast<short>(cur_.fontSize), cur_.textHeight);
+        c->SetAttributes(col, cur.flag3D != 0, cur.fontName, static_cast<short>(cur.fontSize), cur.textHeight);
     };
     send(colour);
     const XYZ axes[3] = {XYZ(d, 0, 0), XYZ(0, d, 0), XYZ(0, 0, d)};
@@ -54,7 +59,7 @@ void CSketchPainter::MarkPoint3D(CPlotvia3D* c, XYZ at, double d, bool colouredA
     // The integer part of d as font size, kept within what the control's size field holds.
     const auto size = static_cast<short>(std::clamp(std::trunc(d), -32768.0, 32767.0));
     const auto text = [&](const std::string& t) {
-        c->SetAttributes(0, cur_.flag3D != 0, "Arial", size, static_cast<float>(d / 3));
+        c->SetAttributes(0, cur.flag3D != 0, "Arial", size, static_cast<float>(d / 3));
         const float p[3] = {float(at.x), float(at.y), float(at.z)};
         c->DrawText3D(p, t);
     };
@@ -62,29 +67,30 @@ void CSketchPainter::MarkPoint3D(CPlotvia3D* c, XYZ at, double d, bool colouredA
         text("(" + FormatDouble(at.x, 2) + "," + FormatDouble(at.y, 2) + "," + FormatDouble(at.z, 2) + ")");
     if (!label.empty())
         text(label);
-    cur_.Copy(saved_);
+    cur.Copy(painter.Saved());
     send(colour);
     send(colour);
 }
 
-void CSketchPainter::MarkPoints3D(CPlotvia3D* c, XYZVector points, double d, bool colouredAxes, bool coordinates,
-                                  int colour, const std::string& label)
+void MarkPoints3D(CSketchPainter& painter, CPlotvia3D* c, XYZVector points, double d, bool colouredAxes,
+                  bool coordinates, int colour, const std::string& label)
 {
     for (const XYZ& p : points)
-        MarkPoint3D(c, p, d, colouredAxes, coordinates, colour, label);
+        MarkPoint3D(painter, c, p, d, colouredAxes, coordinates, colour, label);
 }
 
-void CSketchPainter::MarkPointAxes3D(CPlotvia3D* c, XYZ at, const std::string& label)
+void MarkPointAxes3D(CSketchPainter& painter, CPlotvia3D* c, XYZ at, const std::string& label)
 {
-    MarkPoint3D(c, at, 5 * cur_.textHeight, true, false, 0x4040C0, label);
+    CSketchAttributes& cur = painter.Current();
+    MarkPoint3D(painter, c, at, 5 * cur.textHeight, true, false, 0x4040C0, label);
 }
 
-void CSketchPainter::MarkGXPunkt3D(CPlotvia3D* c, const CGXPunkt& point)
+void MarkGXPunkt3D(CSketchPainter& painter, CPlotvia3D* c, const CGXPunkt& point)
 {
-    MarkPoint3D(c, XYZ(point.x, point.y, point.z), 1.0, true, false, 0x4040C0, "");
+    MarkPoint3D(painter, c, XYZ(point.x, point.y, point.z), 1.0, true, false, 0x4040C0, "");
 }
 
-void CSketchPainter::TagObjects(CPlotvia2D* c, int id)
+void TagObjects(CSketchPainter& painter, CPlotvia2D* c, int id)
 {
     if (!c)
         return;
@@ -92,7 +98,7 @@ void CSketchPainter::TagObjects(CPlotvia2D* c, int id)
     if (id != 0)
         c->SetAttributes(0xC04040, 0, 3, true);
     else
-        Send2D(c);
+        painter.SendAttributes(c);
 }
 
 void EndSketchDrawing(CPlotvia2D* c)
@@ -118,3 +124,5 @@ void BuildZigzagXY(XYVector& out, XY A, XY B, int n, double amplitude)
     }
     out.push_back(B);
 }
+
+} // namespace pointmarkers

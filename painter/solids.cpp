@@ -7,7 +7,9 @@
 
 #include "geometry/gx_gerade.h"
 #include "painter/poly_field.h"
-#include "painter/sketch_painter.h"
+#include "painter/solids.h"
+
+namespace solids {
 
 namespace {
 
@@ -65,23 +67,24 @@ void GradedPieces(CPlotvia3D* c, XYZ p1, XYZ p2, double s1, double s2, int w, un
 
 } // namespace
 
-void CSketchPainter::DrawTriangle(CPlotvia2D* c, XY apex, double angleDeg, double l, double b)
+void DrawTriangle(CSketchPainter& painter, CPlotvia2D* c, XY apex, double angleDeg, double l, double b)
 {
     if (!c)
         return;
     const double a = angleDeg * std::numbers::pi / 180, ca = std::cos(a), sa = std::sin(a);
     const XY back(apex.x - l * ca, apex.y - l * sa), half(b / 2 * sa, -b / 2 * ca);
-    DrawPolygon(c, {apex, XY(back.x + half.x, back.y + half.y), XY(back.x - half.x, back.y - half.y)});
+    painter.DrawPolygon(c, {apex, XY(back.x + half.x, back.y + half.y), XY(back.x - half.x, back.y - half.y)});
 }
 
-void CSketchPainter::DrawCylinder3D(CPlotvia3D* c, XYZ p1, XYZ p2, float diameter, int segments)
+void DrawCylinder3D(CSketchPainter& painter, CPlotvia3D* c, XYZ p1, XYZ p2, float diameter, int segments)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c || diameter == 0 || !std::isfinite(diameter))
         return;
-    const int n = std::min(cur_.sectionSign == 0 ? segments / 2 : segments, kMaxPolygonPoints);
+    const int n = std::min(cur.sectionSign == 0 ? segments / 2 : segments, kMaxPolygonPoints);
     if (n < 3)
         return; // no circle to sweep
-    const int h = Section(c, Circle(n, std::fabs(diameter) / 2), cur_.sectionSign);
+    const int h = Section(c, Circle(n, std::fabs(diameter) / 2), cur.sectionSign);
     if (h == 0)
         return;
     float from[3], to[3];
@@ -89,35 +92,38 @@ void CSketchPainter::DrawCylinder3D(CPlotvia3D* c, XYZ p1, XYZ p2, float diamete
     c->SweepSection(from, to, h, h, 0.0f);
 }
 
-void CSketchPainter::DrawCylinder3DDefault(CPlotvia3D* c, XYZ from, XYZ to, double diameter)
+void DrawCylinder3DDefault(CSketchPainter& painter, CPlotvia3D* c, XYZ from, XYZ to, double diameter)
 {
-    DrawCylinder3D(c, from, to, static_cast<float>(diameter), 28);
+    DrawCylinder3D(painter, c, from, to, static_cast<float>(diameter), 28);
 }
 
-void CSketchPainter::DrawGradedTube3D(CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments, int pieces)
+void DrawGradedTube3D(CSketchPainter& painter, CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments,
+                      int pieces)
 {
-    const int n = std::min(cur_.sectionSign == 0 ? segments / 2 : segments, kMaxPolygonPoints);
+    CSketchAttributes& cur = painter.Current();
+    const int n = std::min(cur.sectionSign == 0 ? segments / 2 : segments, kMaxPolygonPoints);
     if (!c || n < 3)
         return;
-    GradedPieces(c, p1, p2, std::fabs(d1), std::fabs(d2), pieces, cur_.sectionSign,
+    GradedPieces(c, p1, p2, std::fabs(d1), std::fabs(d2), pieces, cur.sectionSign,
                  [n](double d) { return Circle(n, d / 2); });
 }
 
-void CSketchPainter::DrawGradedBar3D(CPlotvia3D* c, XYZ p1, XYZ p2, float h, float b1, float b2, int pieces)
+void DrawGradedBar3D(CSketchPainter& painter, CPlotvia3D* c, XYZ p1, XYZ p2, float h, float b1, float b2, int pieces)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c)
         return;
-    GradedPieces(c, p1, p2, std::fabs(b1), std::fabs(b2), pieces, cur_.sectionSign,
+    GradedPieces(c, p1, p2, std::fabs(b1), std::fabs(b2), pieces, cur.sectionSign,
                  [h](double b) { return Rectangle(b, h); });
 }
 
-void CSketchPainter::DrawGerade3D(CPlotvia3D* c, CGXGerade line, double diameter)
+void DrawGerade3D(CSketchPainter& painter, CPlotvia3D* c, CGXGerade line, double diameter)
 {
     if (!c || diameter == 0)
         return;
     const CGXPunkt a = line.GetStart(), b = line.GetEnd();
     if (diameter > 0)
-        DrawCylinder3D(c, XYZ(a.x, a.y, a.z), XYZ(b.x, b.y, b.z), static_cast<float>(diameter), 28);
+        DrawCylinder3D(painter, c, XYZ(a.x, a.y, a.z), XYZ(b.x, b.y, b.z), static_cast<float>(diameter), 28);
     else
         ::DrawLine3D(c, XYZ(a.x, a.y, a.z), XYZ(b.x, b.y, b.z));
 }
@@ -148,12 +154,13 @@ void DrawLattice3D(CPlotvia3D* c, XYZ O, XYZ D, int n)
     }
 }
 
-void CSketchPainter::DrawSquareBar3D(CPlotvia3D* c, double x, double y, double z1, double z2, double side, bool draw)
+void DrawSquareBar3D(CSketchPainter& painter, CPlotvia3D* c, double x, double y, double z1, double z2, double side,
+                     bool draw)
 {
     if (!draw)
         return;
     const double h = side / 2;
-    DrawPrism3D(c, {XY(x - h, y), XY(x + h, y), XY(x + h, y - side), XY(x - h, y - side)}, z1, z2);
+    painter.DrawPrism3D(c, {XY(x - h, y), XY(x + h, y), XY(x + h, y - side), XY(x - h, y - side)}, z1, z2);
 }
 
 void SweepSection3D(CPlotvia3D* c, XYZ p1, XYZ p2, int h1, int h2)
@@ -161,7 +168,7 @@ void SweepSection3D(CPlotvia3D* c, XYZ p1, XYZ p2, int h1, int h2)
     SweepSectionPair3D(c, h1, h2 == -1 ? h1 : h2, p1, p2);
 }
 
-int CSketchPainter::TriangulatePolygon(CPlotvia3D* c, XYZVector polygon, std::vector<XYZVector>& triangles)
+int TriangulatePolygon(CSketchPainter& /*painter*/, CPlotvia3D* c, XYZVector polygon, std::vector<XYZVector>& triangles)
 {
     if (!c || polygon.empty())
         return 0;
@@ -169,33 +176,36 @@ int CSketchPainter::TriangulatePolygon(CPlotvia3D* c, XYZVector polygon, std::ve
     return static_cast<int>(triangles.size());
 }
 
-int CSketchPainter::TriangulatePolygons(CPlotvia3D* c, std::vector<XYZVector> polygons,
-                                        std::vector<XYZVector>& triangles)
+int TriangulatePolygons(CSketchPainter& painter, CPlotvia3D* c, std::vector<XYZVector> polygons,
+                        std::vector<XYZVector>& triangles)
 {
     if (!c)
         return 0;
     std::vector<XYZVector> all;
     for (const XYZVector& p : polygons) {
         std::vector<XYZVector> some;
-        TriangulatePolygon(c, p, some);
+        TriangulatePolygon(painter, c, p, some);
         all.insert(all.end(), some.begin(), some.end());
     }
     triangles = std::move(all);
     return static_cast<int>(triangles.size());
 }
 
-void CSketchPainter::DrawTube3D(CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments)
+void DrawTube3D(CSketchPainter& painter, CPlotvia3D* c, XYZ p1, XYZ p2, float d1, float d2, int segments)
 {
-    const int n = std::min(cur_.sectionSign == 0 ? segments / 2 : segments, kMaxPolygonPoints);
+    CSketchAttributes& cur = painter.Current();
+    const int n = std::min(cur.sectionSign == 0 ? segments / 2 : segments, kMaxPolygonPoints);
     if (!c || n < 3)
         return;
     const XYZ lo(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::min(p1.z, p2.z));
     const XYZ hi(std::max(p1.x, p2.x), std::max(p1.y, p2.y), std::max(p1.z, p2.z));
-    const int h1 = Section(c, Circle(n, std::fabs(d1) / 2), cur_.sectionSign);
-    const int h2 = Section(c, Circle(n, std::fabs(d2) / 2), cur_.sectionSign);
+    const int h1 = Section(c, Circle(n, std::fabs(d1) / 2), cur.sectionSign);
+    const int h2 = Section(c, Circle(n, std::fabs(d2) / 2), cur.sectionSign);
     if (h1 == 0 || h2 == 0)
         return;
     float from[3], to[3];
     ToFloats(lo, from), ToFloats(hi, to);
     c->SweepSection(from, to, h2, h1, 0.0f);
 }
+
+} // namespace solids

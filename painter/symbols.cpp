@@ -4,32 +4,35 @@
 
 #include "painter/poly_field.h"
 #include "painter/sketch_colors.h"
-#include "painter/sketch_painter.h"
+#include "painter/solids.h"
+#include "painter/symbols.h"
 
-void CSketchPainter::DrawHingeSymbol(CPlotvia2D* c, XY at, double s)
+namespace symbols {
+
+void DrawHingeSymbol(CSketchPainter& painter, CPlotvia2D* c, XY at, double s)
 {
     if (!c)
         return;
-    SaveAttributes();
-    SetAttributes(c, 0, 0, 0, 0);
-    DrawCircle(c, at.x, at.y, 0.2 * s);
-    DrawTriangle(c, XY(at.x, at.y - 0.12 * s), 90, 0.75 * s, 0.75 * s);
-    RestoreAttributes(c);
+    painter.SaveAttributes();
+    painter.SetAttributes(c, 0, 0, 0, 0);
+    painter.DrawCircle(c, at.x, at.y, 0.2 * s);
+    solids::DrawTriangle(painter, c, XY(at.x, at.y - 0.12 * s), 90, 0.75 * s, 0.75 * s);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawHingeSymbol3D(CPlotvia3D* c, XY at, double z1, double z2, double s)
+void DrawHingeSymbol3D(CSketchPainter& painter, CPlotvia3D* c, XY at, double z1, double z2, double s)
 {
     if (!c)
         return;
-    SaveAttributes();
-    SetColourAndKind3D(c, 0, 0);
-    DrawCylinder3D(c, XYZ(at.x, at.y, z1), XYZ(at.x, at.y, z2), static_cast<float>(0.2 * s), 28);
-    DrawPyramid3D(c, XYZ(at.x, at.y - 0.12 * s, z1), 0.75 * s);
-    DrawPyramid3D(c, XYZ(at.x, at.y - 0.12 * s, z2), 0.75 * s);
-    RestoreAttributes3D(c);
+    painter.SaveAttributes();
+    painter.SetColourAndKind3D(c, 0, 0);
+    solids::DrawCylinder3D(painter, c, XYZ(at.x, at.y, z1), XYZ(at.x, at.y, z2), static_cast<float>(0.2 * s), 28);
+    DrawPyramid3D(painter, c, XYZ(at.x, at.y - 0.12 * s, z1), 0.75 * s);
+    DrawPyramid3D(painter, c, XYZ(at.x, at.y - 0.12 * s, z2), 0.75 * s);
+    painter.RestoreAttributes3D(c);
 }
 
-void CSketchPainter::DrawBoltSet(CPlotvia2D* c, int size, bool variant, XY A, XY B, double drawnDiameter)
+void DrawBoltSet(CSketchPainter& painter, CPlotvia2D* c, int size, bool variant, XY A, XY B, double drawnDiameter)
 {
     const std::optional<BoltSetSize> row = BoltSetRow(size, variant);
     if (!c || !row)
@@ -51,20 +54,21 @@ void CSketchPainter::DrawBoltSet(CPlotvia2D* c, int size, bool variant, XY A, XY
         rect(-w, 0, e / 2), // of no width without a head-side washer, and still drawn
     };
     const double angle = DirectionAngle(A.x, A.y, B.x, B.y);
-    SaveAttributes();
-    SetAttributes(c, 0, 0, g_rgbFixed[20], 0);
+    painter.SaveAttributes();
+    painter.SetAttributes(c, 0, 0, g_rgbFixed[20], 0);
     for (XYVector& part : parts) {
         RotateTranslateXYVector(part, angle, A.x, A.y);
-        DrawPolygon(c, part);
+        painter.DrawPolygon(c, part);
     }
-    RestoreAttributes(c);
+    painter.RestoreAttributes(c);
 }
 
-void CSketchPainter::DrawBoltSet3D(CPlotvia3D* c, int size, bool variant, XYZ A, XYZ B, double drawnDiameter)
+void DrawBoltSet3D(CSketchPainter& painter, CPlotvia3D* c, int size, bool variant, XYZ A, XYZ B, double drawnDiameter)
 {
+    CSketchAttributes& cur = painter.Current();
     if (!c)
         return;
-    CPolyField bolt(c, cur_.colour, true);
+    CPolyField bolt(c, cur.colour, true);
     if (bolt.MakeBoltSet(size, variant, A, B, drawnDiameter) > 0)
         bolt.Draw(nullptr, false, false);
 }
@@ -102,7 +106,7 @@ void DrawFaceSymbol(CPlotvia2D* c, double x, double y, double size, bool begin, 
     }
 }
 
-void CSketchPainter::DrawFaceSymbol3D(CPlotvia3D* c, XYZ centre, double size, bool begin, bool finish)
+void DrawFaceSymbol3D(CSketchPainter& painter, CPlotvia3D* c, XYZ centre, double size, bool begin, bool finish)
 {
     if (!c)
         return;
@@ -116,14 +120,45 @@ void CSketchPainter::DrawFaceSymbol3D(CPlotvia3D* c, XYZ centre, double size, bo
                                {z0, 0.34 * size},                 {0.343 * size, z0 - 0.003 * size},
                                {0.346 * size, z0 - 0.006 * size}, {0.349 * size, z0 - 0.009 * size},
                                {0.349 * size, z0 - 0.009 * size}};
-    SaveAttributes();
+    painter.SaveAttributes();
     for (int i = 0; i < 7; ++i) {
         const FacePart& f = kFace[i];
-        SetColour3D(c, f.colour, false);
+        painter.SetColour3D(c, f.colour, false);
         const double x = centre.x + f.dx * size, y = centre.y + f.dy * size;
-        DrawCylinder3D(c, XYZ(x, y, ends[i][0]), XYZ(x, y, ends[i][1]), static_cast<float>(f.diameter * size), 28);
+        solids::DrawCylinder3D(painter, c, XYZ(x, y, ends[i][0]), XYZ(x, y, ends[i][1]),
+                               static_cast<float>(f.diameter * size), 28);
     }
-    RestoreAttributes3D(c);
+    painter.RestoreAttributes3D(c);
     if (finish)
         c->Clear();
 }
+
+void DrawDirectionSymbol(CSketchPainter& painter, CPlotvia2D* c, XY at, int kind, double angleDeg,
+                         const std::string& text)
+{
+    CSketchAttributes& cur = painter.Current();
+    if (!c || kind == 0)
+        return;
+    const double size = cur.symbolSize > 0 ? cur.symbolSize : cur.textHeight;
+    const double k = kind == 1 ? 0.0 : kind == 2 ? -1.0 : 1.0;
+    const double a = angleDeg * kPi / 180.0;
+    const double dx = -std::cos(a) * size, dy = -std::sin(a) * size;
+    c->SetAttributes(cur.symbolColour, 0, 0, false);
+    c->DrawSymbol(at.x, at.y, dx, dy, -1.0, k, 0.0, true);
+    c->SetAttributes(0, 0, 3, false);
+    c->DrawSymbol(at.x, at.y, dx, dy, -1.0, k, 0.0, true);
+    if (!text.empty()) {
+        const double w = c->GetTextWidth(cur.textHeight, text);
+        painter.WriteText(c, XY(at.x - w / 2, at.y - 1.8 * dy - cur.textHeight), text, 0);
+    }
+}
+
+void DrawPyramid3D(CSketchPainter& painter, CPlotvia3D* c, XYZ apex, double d)
+{
+    const double y = apex.y - d, h = d / 2;
+    const XYZ b1(apex.x - h, y, apex.z - h), b2(apex.x + h, y, apex.z - h), b3(apex.x + h, y, apex.z + h),
+        b4(apex.x - h, y, apex.z + h);
+    painter.DrawPolygonList3D(c, {{apex, b1, b2}, {apex, b2, b3}, {apex, b3, b4}, {apex, b4, b1}, {b1, b4, b3, b2}});
+}
+
+} // namespace symbols

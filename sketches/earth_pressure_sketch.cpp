@@ -5,6 +5,7 @@
 
 #include "base/units.h"
 #include "host/last_data.h"
+#include "painter/earth_pressure.h"
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_frame.h"
@@ -49,7 +50,8 @@ void DrawEarthPressureSketch2D(CLastData& data)
     // The wall stands a tenth higher than the backfill.
     const EarthPressureRecord wall{.H = 1.1 * v.hE, .h = v.hE, .w = v.hW, .alpha = v.alpha, .beta = v.beta, .g = v.gv,
                                    .q = v.qv, .t = kCrestWidth};
-    p.DrawEarthPressure(c, wall, kEarthPressureIds, steu.bemassung2d != 0, steu.lasten2d != 0, steu.schriftgrad2d);
+    earthpressure::DrawEarthPressure(p, c, wall, kEarthPressureIds, steu.bemassung2d != 0, steu.lasten2d != 0,
+                                     steu.schriftgrad2d);
     AddSketchMenuItems2D(c, steu, kEarthPressureSketchMenu);
     FinishSketch2D(p, c, SketchText("Erddrücke"));
 }
@@ -61,8 +63,8 @@ void DrawEarthPressureSketch3D(CLastData& data)
     CSketchPainter p;
     const EarthPressureRecord wall{.H = 1.1 * v.hE, .h = v.hE, .w = v.hW, .alpha = v.alpha, .beta = v.beta, .g = v.gv,
                                    .q = v.qv, .t = kCrestWidth};
-    p.DrawEarthPressure3D(data.m_p3DGraph, data.m_p2DGraph, wall, steu.bemassung3d != 0, steu.lasten3d != 0,
-                          steu.schriftgrad3d);
+    earthpressure::DrawEarthPressure3D(p, data.m_p3DGraph, data.m_p2DGraph, wall, steu.bemassung3d != 0,
+                                       steu.lasten3d != 0, steu.schriftgrad3d);
     AddSketchMenuItems3D(data.m_p3DGraph, steu, kEarthPressureSketchMenu);
     // Shown now: left for the next paint, a second drawing before it (a refit after a resize) would be
     // added to this one and the picture shown twice over.

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/units.h"
 #include "host/last_data.h"
 #include "host/position_codes.h"
-#include "base/units.h"
+#include "painter/dimensioning.h"
+#include "painter/load_figures.h"
+#include "painter/masonry.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_colors.h"
 #include "painter/sketch_painter.h"
@@ -127,7 +130,7 @@ double LoadLift(const CLastData& data, const FlatRoofSketchData& d, const XY* P,
 // The top of the front view's loads with their labels.
 double LoadsTop(const FlatRoofSketchData& d, const XY* P, double lift, double t)
 {
-    const double room = LoadLabelRoom(t);
+    const double room = loadfigures::LoadLabelRoom(t);
     return (d.showDrift ? P[34].y + room : P[32].y) + lift + d.loadSize + room;
 }
 
@@ -176,7 +179,7 @@ void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
     const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     // A load's label may stand over its band: the drift keeps a row free above the snow, the captions
     // one above the loads. The loads stand clear of the labels of the rounded eaves' radius.
-    const double room = steu.lasten2d ? LoadLabelRoom(t) : 0.0;
+    const double room = steu.lasten2d ? loadfigures::LoadLabelRoom(t) : 0.0;
     const double lift = LoadLift(data, d, P, tRows, t);
     const XY snow1(P[32].x, P[32].y + lift), snow2(P[33].x, P[33].y + lift);
     const XY drift1(P[34].x, P[34].y + room + lift), drift2(P[35].x, P[35].y + room + lift);
@@ -190,8 +193,8 @@ void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
     p.SetAttributes(c, 0x000000, 0, d.lineColour1, 0);
     p.DrawPolygon(c, o.outlinePolygon);
     if (d.showWalls) {
-        p.DrawMasonryRect(c, P[16], P[14], d.tableColour3, d.fillColour1, 0x000000, d.brickHeight, -1);
-        p.DrawMasonryRect(c, P[12], P[10], d.tableColour3, d.fillColour1, 0x000000, d.brickHeight, -1);
+        masonry::DrawMasonryRect(p, c, P[16], P[14], d.tableColour3, d.fillColour1, 0x000000, d.brickHeight, -1);
+        masonry::DrawMasonryRect(p, c, P[12], P[10], d.tableColour3, d.fillColour1, 0x000000, d.brickHeight, -1);
     }
     if (steu.bemassung2d) {
         const double yWidth = P[16].y - rows.step, xHeight = P[0].x - rows.step;
@@ -210,13 +213,13 @@ void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
     if (steu.lasten2d) {
         // From the left eaves: centred, a label wider than the roof would reach over the dimensions at the
         // left.
-        p.DrawLineLoad(c, {.from = snow1, .to = snow2, .reference = d.maxLoad, .size = d.loadSize, .q1 = d.sk,
-                           .q2 = d.sk, .angle = 2 * M_PI, .id = kIdSnow, .text1 = d.lblSnow,
-                           .labels = CSketchPainter::LoadLabels::BesideFromStart});
+        loadfigures::DrawLineLoad(p, c, {.from = snow1, .to = snow2, .reference = d.maxLoad, .size = d.loadSize,
+                                  .q1 = d.sk, .q2 = d.sk, .angle = 2 * M_PI, .id = kIdSnow, .text1 = d.lblSnow,
+                                  .labels = LoadLabels::BesideFromStart});
         if (d.showDrift)
-            p.DrawLineLoad(c, {.from = drift1, .to = drift2, .reference = 1.0, .size = d.loadSize,
-                               .q1 = d.driftAtLeft ? 1.0 : 0.0, .q2 = d.driftAtLeft ? 0.0 : 1.0, .id = kIdDrift,
-                               .text1 = d.lblDrift, .labels = kBeside});
+            loadfigures::DrawLineLoad(p, c, {.from = drift1, .to = drift2, .reference = 1.0, .size = d.loadSize,
+                                      .q1 = d.driftAtLeft ? 1.0 : 0.0, .q2 = d.driftAtLeft ? 0.0 : 1.0, .id = kIdDrift,
+                                      .text1 = d.lblDrift, .labels = kBeside});
     }
     if (d.showTopView) {
         p.SetAttributes(c, 0x000000, 0, 0xC0C0C0, 0);
@@ -234,8 +237,9 @@ void DrawFlatRoof2D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
             DrawDimensionBeside(p, c, XY(x, P[37].y), XY(x, P[38].y), d.lblLength, kIdLength, XY(1, 0));
         }
         if (steu.lasten2d)
-            p.DrawLineLoad(c, {.from = P[43], .to = P[44], .reference = d.maxLoad, .size = d.loadSize, .q1 = d.q,
-                               .q2 = d.q, .angle = M_PI, .id = kIdGust, .text1 = d.lblGust, .labels = kBeside});
+            loadfigures::DrawLineLoad(p, c, {.from = P[43], .to = P[44], .reference = d.maxLoad, .size = d.loadSize,
+                                      .q1 = d.q, .q2 = d.q, .angle = M_PI, .id = kIdGust, .text1 = d.lblGust,
+                                      .labels = kBeside});
         DrawViewCaptions(p, c, XY(P[45].x, captionY), "Frontansicht", XY(P[46].x, captionY), "Draufsicht");
     }
     FinishSketch2D(p, c, FlatRoofCaption(d));
@@ -305,11 +309,13 @@ void DrawFlatRoof3D(CLastData& data, FlatRoofSketchData& d, const FlatRoofOutlin
     for (const Wall& wall : walls)
         DrawPlanWall3D(p, c3, wall.a, wall.b, zSlabBottom, zGround, d.tableColour3, d.fillColour1, d.brickHeight,
                        wall.axes);
-    auto box = [&](XYZ a, XYZ b, const std::string& label) { p.DrawBox3D(c3, PlanToView(a), PlanToView(b), label); };
+    auto box = [&](XYZ a, XYZ b, const std::string& label) {
+        dimensioning::DrawBox3D(p, c3, PlanToView(a), PlanToView(b), label);
+    };
     auto area = [&](std::vector<XYZValue> points, double ref, XYZ direction) {
         for (XYZValue& v : points)
             v.point = PlanToView(v.point);
-        p.DrawPolyLoad3D(c3, std::move(points), ref, d.loadSize, PlanToView(direction), "", -1.0);
+        loadfigures::DrawPolyLoad3D(p, c3, std::move(points), ref, d.loadSize, PlanToView(direction), "", -1.0);
     };
 
     const double s = d.dimOffset;

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "base/units.h"
 #include "host/last_data.h"
 #include "host/position_codes.h"
-#include "base/units.h"
+#include "painter/dimensioning.h"
+#include "painter/load_figures.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
 #include "services/kept_element.h"
@@ -217,7 +219,7 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
     const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     // The snow's label may stand over its band: the captions keep a row free above it.
     const double captionY =
-        steu.lasten2d ? std::max(P[34].y, P[30].y + d.size015 + LoadLabelRoom(t) + 0.25 * t) : P[34].y;
+        steu.lasten2d ? std::max(P[34].y, P[30].y + d.size015 + loadfigures::LoadLabelRoom(t) + 0.25 * t) : P[34].y;
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
     // Front view.
@@ -268,10 +270,10 @@ void DrawHeightStep2D(CLastData& data, HeightStepSketchData& d, const HeightStep
     }
 
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, {.from = P[30], .to = P[31], .reference = 1.0, .size = d.size015, .q1 = 1.0, .q2 = 1.0,
-                           .id = kIdSnow, .text1 = d.lblSnow, .labels = kBeside});
-        p.DrawLineLoad(c, {.from = P[32], .to = P[33], .reference = std::max(d.sa, d.se), .size = d.size015,
-                           .q1 = d.sa, .q2 = d.se, .labels = kBeside});
+        loadfigures::DrawLineLoad(p, c, {.from = P[30], .to = P[31], .reference = 1.0, .size = d.size015, .q1 = 1.0,
+                                  .q2 = 1.0, .id = kIdSnow, .text1 = d.lblSnow, .labels = kBeside});
+        loadfigures::DrawLineLoad(p, c, {.from = P[32], .to = P[33], .reference = std::max(d.sa, d.se),
+                                  .size = d.size015, .q1 = d.sa, .q2 = d.se, .labels = kBeside});
         DrawDriftLabels(p, c, d, P[32], P[33], t);
     }
     if (steu.bemassung2d) {
@@ -337,17 +339,16 @@ void DrawHeightStep3D(CLastData& data, HeightStepSketchData& d, const HeightStep
 
     p.SetTextHeight3D(c3, static_cast<float>(1.4 * t), 16);
     if (steu.bemassung3d) {
-        p.DrawBox3D(c3, XYZ(P[25].x, P[25].y, 0), XYZ(P[26].x, P[26].y, 0), d.lblWidth1);
-        p.DrawBox3D(c3, XYZ(P[26].x, P[26].y, 0), XYZ(P[27].x, P[27].y, 0), d.lblWidth2);
-        p.DrawBox3D(c3, XYZ(P[28].x, P[28].y, 0), XYZ(P[29].x, P[29].y, 0), d.lblStepHeight);
+        dimensioning::DrawBox3D(p, c3, XYZ(P[25].x, P[25].y, 0), XYZ(P[26].x, P[26].y, 0), d.lblWidth1);
+        dimensioning::DrawBox3D(p, c3, XYZ(P[26].x, P[26].y, 0), XYZ(P[27].x, P[27].y, 0), d.lblWidth2);
+        dimensioning::DrawBox3D(p, c3, XYZ(P[28].x, P[28].y, 0), XYZ(P[29].x, P[29].y, 0), d.lblStepHeight);
     }
     if (steu.lasten3d) {
         auto band = [&](XY a, XY b, double va, double vb, double ref) {
             const auto fa = static_cast<float>(va), fb = static_cast<float>(vb);
-            p.DrawPolyLoad3D(c3,
-                             {XYZValue(XYZ(a.x, a.y, 0), fa), XYZValue(XYZ(a.x, a.y, -depth), fa),
-                              XYZValue(XYZ(b.x, b.y, -depth), fb), XYZValue(XYZ(b.x, b.y, 0), fb)},
-                             ref, d.size02b, XYZ(0, -1, 0), "", -1.0);
+            loadfigures::DrawPolyLoad3D(p, c3, {XYZValue(XYZ(a.x, a.y, 0), fa), XYZValue(XYZ(a.x, a.y, -depth), fa),
+                                        XYZValue(XYZ(b.x, b.y, -depth), fb), XYZValue(XYZ(b.x, b.y, 0), fb)}, ref,
+                                        d.size02b, XYZ(0, -1, 0), "", -1.0);
         };
         band(P[30], P[31], d.sk, d.sk, d.sk2);
         band(P[32], P[33], d.sa, d.se, std::max(d.sa, d.se));

@@ -9,6 +9,9 @@
 #include "base/numtext.h"
 #include "base/units.h"
 #include "host/roof_pitch_check.h"
+#include "painter/charts.h"
+#include "painter/earth_pressure.h"
+#include "painter/load_figures.h"
 #include "painter/sketch_painter.h"
 #include "platform/graph/graph_emf.h"
 #include "platform/graph/graph_plot.h"
@@ -306,7 +309,7 @@ bool DrawMemberCurves(CPlotvia2D* c, const ResultCurveSet& set, int member, doub
             fXZZVector envelope;
             for (const ResultCurvePoint& pt : bands[i].curve->points)
                 envelope.push_back({pt.x, pt.zmin, pt.zmax});
-            p.DrawEnvelopeBand(c, p1, p2, 0.0, envelope, 0, 0xFFDAB5);
+            charts::DrawEnvelopeBand(p, c, p1, p2, 0.0, envelope, 0, 0xFFDAB5);
             const std::string& unit = bands[i].group->unit;
             std::string title = bands[i].group->title.empty() ? bands[i].curve->title : bands[i].group->title;
             if (!unit.empty() && unit != "-")
@@ -418,8 +421,8 @@ void DrawEarthPressureDiagram(CSketchPainter& p, CPlotvia2D* c, double x, double
             // A piece of no length or no pressure draws nothing, so its start gets no label.
             if (a.z == b.z || (a.e == 0.0 && b.e == 0.0))
                 continue;
-            p.DrawLineLoad(c, {.from = at(a.z), .to = at(b.z), .reference = reference, .size = S, .q1 = a.e,
-                               .q2 = b.e});
+            loadfigures::DrawLineLoad(p, c, {.from = at(a.z), .to = at(b.z), .reference = reference, .size = S,
+                                      .q1 = a.e, .q2 = b.e});
             labelled.push_back(a);
             if (i + 2 == s.size())
                 labelled.push_back(b);
@@ -456,7 +459,7 @@ void DrawEarthPressureFigure(CPlotvia2D* c, double hE, double hW, double alphaDe
     const int ids[6] = {0, 0, 0, 0, 0, 0};
     const EarthPressureRecord wall{.H = H, .h = H, .w = MetresToCentimetres(std::clamp(hW, 0.0, hE)),
                                    .alpha = alpha, .beta = beta, .g = gv, .q = qv, .t = 0.12 * H};
-    p.DrawEarthPressure(c, wall, ids, true, gv != 0.0 || qv != 0.0, textFactor);
+    earthpressure::DrawEarthPressure(p, c, wall, ids, true, gv != 0.0 || qv != 0.0, textFactor);
     c->BeginDrawing();
     // The diagram beside the section, on a vertical axis of the wall's height.
     const double ta = std::fabs(alpha) < std::numbers::pi / 2 ? std::tan(alpha) : 0.0;

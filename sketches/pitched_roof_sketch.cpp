@@ -6,11 +6,14 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/gx_tolerance.h"
 #include "base/units.h"
+#include "geometry/gx_tolerance.h"
 #include "host/last_data.h"
+#include "painter/dimensioning.h"
+#include "painter/load_figures.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
+#include "painter/symbols.h"
 #include "sketches/load_sketches.h"
 #include "sketches/pitched_roof_outlines.h"
 #include "sketches/sketch_frame.h"
@@ -217,8 +220,8 @@ void DrawDrift2D(CSketchPainter& p, CPlotvia2D* c, const PitchedRoof& r, const R
     double qa = h.peakAtA ? 1.0 : 0.0, qb = h.peakAtA ? 0.0 : 1.0;
     if (a.x > b.x)
         std::swap(a, b), std::swap(qa, qb);
-    p.DrawLineLoad(c, {.from = a, .to = b, .reference = 1.0, .size = r.size6, .q1 = qa, .q2 = qb, .id = h.driftId,
-                       .text1 = h.driftLabel, .labels = kBeside});
+    loadfigures::DrawLineLoad(p, c, {.from = a, .to = b, .reference = 1.0, .size = r.size6, .q1 = qa, .q2 = qb,
+                              .id = h.driftId, .text1 = h.driftLabel, .labels = kBeside});
 }
 
 void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
@@ -232,7 +235,7 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     if (steu.lasten2d)
         WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
     const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
-    const double room = LoadLabelRoom(t);
+    const double room = loadfigures::LoadLabelRoom(t);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
     // The dimensions each on a row of their own: the roof's height beside the eaves (the gust pressure
     // beyond it), the spans, the overhangs and the purlin's distance and widths below the eaves.
@@ -248,19 +251,19 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
         p.DrawPolygon(c, SlabOf(r, h));
     }
     if (steu.lasten2d) {
-        p.DrawLineLoad(c, {.from = XY(gustX, P[14].y), .to = XY(gustX, P[15].y), .reference = r.maxLoad,
-                           .size = r.size6, .q1 = r.q, .q2 = r.q, .angle = 2 * kPi, .id = kIdGust, .text1 = r.lblGust,
-                           .labels = kBeside});
+        loadfigures::DrawLineLoad(p, c, {.from = XY(gustX, P[14].y), .to = XY(gustX, P[15].y), .reference = r.maxLoad,
+                                  .size = r.size6, .q1 = r.q, .q2 = r.q, .angle = 2 * kPi, .id = kIdGust,
+                                  .text1 = r.lblGust, .labels = kBeside});
         // Snow at unit height: the label carries its value.
-        p.DrawLineLoad(c, {.from = P[16], .to = P[17], .reference = 1.0, .size = r.size6, .q1 = 1.0, .q2 = 1.0,
-                           .id = kIdSnow, .text1 = r.lblSnow, .labels = kBeside});
+        loadfigures::DrawLineLoad(p, c, {.from = P[16], .to = P[17], .reference = 1.0, .size = r.size6, .q1 = 1.0,
+                                  .q2 = 1.0, .id = kIdSnow, .text1 = r.lblSnow, .labels = kBeside});
         for (const RoofHalf& h : r.halves) {
             // The underwind acts with the gust pressure, below the overhang.
             for (const Underwind& u : h.underwinds)
                 if (u.length != 0)
-                    p.DrawLineLoad(c, {.from = P[u.a], .to = P[u.b], .reference = r.maxLoad, .size = r.size6,
-                                       .q1 = r.q, .q2 = r.q, .angle = -kPi, .id = u.id, .text1 = u.label,
-                                       .labels = kBeside});
+                    loadfigures::DrawLineLoad(p, c, {.from = P[u.a], .to = P[u.b], .reference = r.maxLoad,
+                                              .size = r.size6, .q1 = r.q, .q2 = r.q, .angle = -kPi, .id = u.id,
+                                              .text1 = u.label, .labels = kBeside});
             if (h.showDrift)
                 DrawDrift2D(p, c, r, h, room);
         }
@@ -269,7 +272,7 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
         p.Current().symbolSize = r.dimOffset;
         for (const Support& s : r.supports)
             if (!s.underComponent)
-                p.DrawDirectionSymbol(c, P[s.point], 2, 270.0, "");
+                symbols::DrawDirectionSymbol(p, c, P[s.point], 2, 270.0, "");
     }
     const double x7 = P[r.x7].x, s = r.size5;
     const double dist = MetresToCentimetres(e.Dist1.GetValue()), e1 = MetresToCentimetres(e.WidthE1.GetValue()),
@@ -292,9 +295,10 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
         // The rows below the eaves start under the pitch labels.
         double yFirst = r.yBase;
         for (const RoofHalf& h : r.halves) {
-            const auto [low, high] = p.DrawAngleMark(c, {.corner = P[h.angleCorner],
-                                                         .leg = P[h.angleLeg], .angle = h.angle,
-                                                         .text = h.angleLabel, .id = h.angleId, .labelOutside = true});
+            const auto [low, high] = dimensioning::DrawAngleMark(p, c, {.corner = P[h.angleCorner],
+                                                                 .leg = P[h.angleLeg], .angle = h.angle,
+                                                                 .text = h.angleLabel, .id = h.angleId,
+                                                                 .labelOutside = true});
             roomLeft = std::min(roomLeft, low.x), roomRight = std::max(roomRight, high.x);
             if (low.x != high.x || low.y != high.y)
                 yFirst = std::min(yFirst, low.y - 0.5 * t);
@@ -363,20 +367,21 @@ void DrawPitchedRoof3D(CLastData& data, const PitchedRoof& r)
     if (steu.bemassung3d)
         for (const RoofHalf& h : r.halves)
             for (const Dimension& dim : h.dimensions)
-                p.DrawBox3D(c3, XYZ::XYZFromXY(P[dim.a], r.dimensionZ), XYZ::XYZFromXY(P[dim.b], r.dimensionZ),
-                            dim.label);
+                dimensioning::DrawBox3D(p, c3, XYZ::XYZFromXY(P[dim.a], r.dimensionZ),
+                                        XYZ::XYZFromXY(P[dim.b], r.dimensionZ), dim.label);
     if (steu.lasten3d) {
         auto load = [&](int a, int b, double ref, double q1, double q2, double deg, const std::string& label) {
-            p.DrawLineLoad3D(c3, {.from = XYZ::XYZFromXY(P[a], 0), .to = XYZ::XYZFromXY(P[b], 0), .reference = ref,
-                                  .size = r.size4, .q1 = q1, .q2 = q2, .direction = UnitNormalXYZ(deg),
-                                  .text1 = label});
+            loadfigures::DrawLineLoad3D(p, c3, {.from = XYZ::XYZFromXY(P[a], 0), .to = XYZ::XYZFromXY(P[b], 0),
+                                        .reference = ref, .size = r.size4, .q1 = q1, .q2 = q2,
+                                        .direction = UnitNormalXYZ(deg), .text1 = label});
         };
         // The gust label left of the band, outside the building: along its tails it would cross the
         // rafter's end below and the snow above. Two lines, as one is wider than the room beside the roof.
         const auto [gustName, gustValue] = SketchGustLabelLines(r.q);
-        p.DrawLineLoad3D(c3, {.from = XYZ::XYZFromXY(P[14], 0), .to = XYZ::XYZFromXY(P[15], 0), .reference = r.maxLoad,
-                              .size = r.size4, .q1 = r.q, .q2 = r.q, .direction = UnitNormalXYZ(90.0),
-                              .text1 = gustName, .text2 = gustValue, .textsBeforeTails = true});
+        loadfigures::DrawLineLoad3D(p, c3, {.from = XYZ::XYZFromXY(P[14], 0), .to = XYZ::XYZFromXY(P[15], 0),
+                                    .reference = r.maxLoad, .size = r.size4, .q1 = r.q, .q2 = r.q,
+                                    .direction = UnitNormalXYZ(90.0), .text1 = gustName, .text2 = gustValue,
+                                    .textsBeforeTails = true});
         load(16, 17, 1.0, 1.0, 1.0, 0.0, r.lblSnow);
         for (const RoofHalf& h : r.halves) {
             for (const Underwind& u : h.underwinds)

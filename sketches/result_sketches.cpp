@@ -11,7 +11,10 @@
 #include "host/last_data.h"
 #include "host/position_codes.h"
 #include "host/roof_pitch_check.h"
+#include "painter/dimensioning.h"
+#include "painter/load_figures.h"
 #include "painter/sketch_painter.h"
+#include "painter/symbols.h"
 #include "platform/lingo/lingo.h"
 #include "sketches/label_placement.h"
 #include "sketches/output_pictures.h"
@@ -129,7 +132,7 @@ void DrawOutline(CSketchPainter& p, CPlotvia2D* c, const ResultSketchSystem& s, 
     const double H = s.H, B = s.B;
     p.Current().symbolSize = 0.015 * h;
     auto line = [&](XY a, XY b) { p.DrawLine(c, a.x, a.y, b.x, b.y); };
-    auto support = [&](XY at) { p.DrawDirectionSymbol(c, at, 2, 270.0, ""); };
+    auto support = [&](XY at) { symbols::DrawDirectionSymbol(p, c, at, 2, 270.0, ""); };
     if (MemberAlone(s)) {
         // The member drawn solid, as the one thing the picture shows, with supports that read at the
         // size of its loads, where the calculation has them: at the ends of the span.
@@ -158,7 +161,7 @@ void DrawOutline(CSketchPainter& p, CPlotvia2D* c, const ResultSketchSystem& s, 
             line(XY(-g + 0.5 * g * i, 0), XY(-g + 0.5 * g * (i + 1), -0.5 * g));
         if (t > 0) {
             const double x = -(1.3 * loadSize + 2.5 * t);
-            p.DrawDimensionLine(c, x, 0, x, H, "h = " + FormatReportNumber(H, 2) + " m", 0, 0.0, -1);
+            dimensioning::DrawDimensionLine(p, c, x, 0, x, H, "h = " + FormatReportNumber(H, 2) + " m", 0, 0.0, -1);
             p.SetAttributes(c, 0x000000, 1, 0xFFFFFF, 3);
         }
         break;
@@ -557,7 +560,7 @@ void DrawLabelledLineLoad(CSketchPainter& p, CPlotvia2D* c, XY from, XY to, doub
 {
     if (!c)
         return;
-    p.DrawLineLoad(c, {.from = from, .to = to, .reference = ref, .size = S, .q1 = q1, .q2 = q2});
+    loadfigures::DrawLineLoad(p, c, {.from = from, .to = to, .reference = ref, .size = S, .q1 = q1, .q2 = q2});
     PlacedResultLoad l;
     l.kind = 1, l.start = from, l.end = to, l.v1 = q1, l.v2 = q2, l.label1 = label1, l.label2 = label2;
     const double length = std::hypot(to.x - from.x, to.y - from.y);
@@ -629,20 +632,21 @@ bool DrawLoadResultPicture(CPlotvia2D* c, const ResultSketchSystem& s, const std
     }
     for (const PlacedResultLoad& l : layout.loads) {
         if (l.kind == 1 && l.labelPlace == 0 && !(t > 0)) {
-            p.DrawLineLoad(c, {.from = l.start, .to = l.end, .reference = layout.reference, .size = layout.size,
-                               .q1 = l.v1, .q2 = l.v2, .angle = l.angle1, .text1 = l.label1, .text2 = l.label2});
+            loadfigures::DrawLineLoad(p, c, {.from = l.start, .to = l.end, .reference = layout.reference,
+                                      .size = layout.size, .q1 = l.v1, .q2 = l.v2, .angle = l.angle1, .text1 = l.label1,
+                                      .text2 = l.label2});
         } else if (l.kind == 1) {
-            p.DrawLineLoad(c, {.from = l.start, .to = l.end, .reference = layout.reference, .size = layout.size,
-                               .q1 = l.v1, .q2 = l.v2, .angle = l.angle1});
+            loadfigures::DrawLineLoad(p, c, {.from = l.start, .to = l.end, .reference = layout.reference,
+                                      .size = layout.size, .q1 = l.v1, .q2 = l.v2, .angle = l.angle1});
             DrawLineLoadLabels(p, c, l, layout.reference, layout.size, t);
         } else if (l.kind == 2 && t > 0) {
-            p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v1, l.angle1, 0, "", -1);
-            p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v2, l.angle2, 0, "", -1);
+            loadfigures::DrawPointLoad(p, c, l.start, layout.reference, layout.size, l.v1, l.angle1, 0, "", -1);
+            loadfigures::DrawPointLoad(p, c, l.start, layout.reference, layout.size, l.v2, l.angle2, 0, "", -1);
             DrawPointLoadLabel(p, c, l.start, l.v1, l.angle1, l.label1, layout.reference, layout.size, t, l.labelRaise);
             DrawPointLoadLabel(p, c, l.start, l.v2, l.angle2, l.label2, layout.reference, layout.size, t, l.labelRaise);
         } else if (l.kind == 2) {
-            p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v1, l.angle1, 0, l.label1, -1);
-            p.DrawPointLoad(c, l.start, layout.reference, layout.size, l.v2, l.angle2, 0, l.label2, -1);
+            loadfigures::DrawPointLoad(p, c, l.start, layout.reference, layout.size, l.v1, l.angle1, 0, l.label1, -1);
+            loadfigures::DrawPointLoad(p, c, l.start, layout.reference, layout.size, l.v2, l.angle2, 0, l.label2, -1);
         }
         if (drawn)
             record(l.line, l.from, l.to, l.row);

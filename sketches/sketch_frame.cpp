@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "painter/dimensioning.h"
+#include "painter/load_figures.h"
+#include "painter/masonry.h"
 #include "sketches/sketch_records.h"
 
 double BeginSketch2D(CSketchPainter& p, CPlotvia2D* c, XY lower, XY upper, double textFactor)
@@ -23,8 +26,8 @@ void WidenForLoadLabels(CPlotvia2D* c, XY& lower, XY& upper, double textFactor)
     // The text size grows with the frame: a few rounds settle it, a little more covers the rest.
     double room = 0.0;
     for (int round = 0; round < 4; ++round)
-        room = LoadLabelRoom(FittedTextSize(c, XY(lower.x - room, lower.y - room), XY(upper.x + room, upper.y + room),
-                                            4.0 * textFactor));
+        room = loadfigures::LoadLabelRoom(FittedTextSize(c, XY(lower.x - room, lower.y - room),
+                                          XY(upper.x + room, upper.y + room), 4.0 * textFactor));
     room *= 1.05;
     lower = XY(lower.x - room, lower.y - room), upper = XY(upper.x + room, upper.y + room);
 }
@@ -109,7 +112,7 @@ void DrawDimensionBeside(CSketchPainter& p, CPlotvia2D* c, XY a, XY b, const std
     if (angle > 90.0 || angle <= -90.0)
         dx = -dx, dy = -dy;
     const int side = -dy * away.x + dx * away.y >= 0 ? 1 : -1;
-    p.DrawDimensionLine(c, a.x, a.y, b.x, b.y, label, id, 0.0, side);
+    dimensioning::DrawDimensionLine(p, c, a.x, a.y, b.x, b.y, label, id, 0.0, side);
 }
 
 XYZ PlanToView(XYZ p) { return XYZ(p.x, p.z, -p.y); }
@@ -133,8 +136,9 @@ void DrawPlanWall3D(CSketchPainter& p, CPlotvia3D* c, XY a, XY b, double z1, dou
     const XYZ selector(face.x != 0, face.y != 0, face.z != 0);
     // Walls across x lie in the view's y-z plane: their bricks are turned so their rows still run up.
     const bool across = selector.x == 0;
-    p.DrawBuilding3D(c, {.a = XY(A.x, A.y), .b = XY(B.x, B.y), .z1 = A.z, .z2 = B.z, .brickColour = brickColour,
-                         .jointColour = jointColour, .brickHeight = brickHeight, .plane = selector, .rotate = across});
+    masonry::DrawBuilding3D(p, c, {.a = XY(A.x, A.y), .b = XY(B.x, B.y), .z1 = A.z, .z2 = B.z,
+                            .brickColour = brickColour, .jointColour = jointColour, .brickHeight = brickHeight,
+                            .plane = selector, .rotate = across});
 }
 
 void DrawViewCaptions(CSketchPainter& p, CPlotvia2D* c, XY left, const char* leftView, XY right,

@@ -62,7 +62,7 @@ void DrawPlanWall3D(CSketchPainter& p, CPlotvia3D* c, XY a, XY b, double z1, dou
                     int jointColour, double brickHeight, XYZ plane);
 
 // The load sketches keep their labels off the load bands' arrows and lines.
-inline constexpr CSketchPainter::LoadLabels kBeside = CSketchPainter::LoadLabels::BesideBand;
+inline constexpr LoadLabels kBeside = LoadLabels::BesideBand;
 
 // Dimension rows. Every dimension of a system sketch stands on a row of its own beside the building,
 // its label beside its line on the side away from what it measures: never on the line, and clear of the

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/units.h"
 #include "host/last_data.h"
 #include "host/position_codes.h"
-#include "base/units.h"
+#include "painter/dimensioning.h"
+#include "painter/load_figures.h"
+#include "painter/masonry.h"
 #include "painter/sketch_painter.h"
 #include "sketches/load_sketches.h"
 #include "sketches/sketch_frame.h"
@@ -24,8 +27,8 @@ void FillWall(const CLastData& data, WallSketchData& d, WallOutline& o)
 
 void DrawGust(CSketchPainter& p, CPlotvia2D* c, const WallSketchData& d, XY a, XY b)
 {
-    p.DrawLineLoad(c, {.from = a, .to = b, .reference = d.q2, .size = d.loadSize, .q1 = d.q, .q2 = d.q, .angle = M_PI,
-                       .id = kIdGust, .text1 = d.lblGust, .labels = kBeside});
+    loadfigures::DrawLineLoad(p, c, {.from = a, .to = b, .reference = d.q2, .size = d.loadSize, .q1 = d.q, .q2 = d.q,
+                              .angle = M_PI, .id = kIdGust, .text1 = d.lblGust, .labels = kBeside});
 }
 
 // Where the wall's dimensions stand for a text size: each on a row of its own, `step` apart, the first a
@@ -236,7 +239,7 @@ void DrawWall2D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotv
     const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
 
-    p.DrawMasonryRect(c, P[1], P[2], d.tableColour3, d.fillColour1, 0, d.brickHeight, -1);
+    masonry::DrawMasonryRect(p, c, P[1], P[2], d.tableColour3, d.fillColour1, 0, d.brickHeight, -1);
     if (steu.bemassung2d) {
         const double x = SectionHeightX(rows, P), y = SectionWidthY(rows, P);
         DrawDimensionBeside(p, c, XY(x, P[1].y), XY(x, P[3].y), d.lblWallHeight, kIdWallHeight, XY(-1, 0));
@@ -299,9 +302,9 @@ void DrawWall3D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotv
     // x along the wall, y up, z from the wall's face into the house (negative).
     const double t = d.wallThickness, depth = d.houseDepth;
     auto wall = [&](XY a, XY b, double z1, double z2, XYZ axes, bool rotate) {
-        p.DrawBuilding3D(c3, {.a = a, .b = b, .z1 = z1, .z2 = z2, .brickColour = d.tableColour3,
-                              .jointColour = d.fillColour1, .brickHeight = d.brickHeight, .plane = axes,
-                              .rotate = rotate});
+        masonry::DrawBuilding3D(p, c3, {.a = a, .b = b, .z1 = z1, .z2 = z2, .brickColour = d.tableColour3,
+                                .jointColour = d.fillColour1, .brickHeight = d.brickHeight, .plane = axes,
+                                .rotate = rotate});
     };
     wall(P[1], P[2], 0, -t, XYZ(1, 1, 0), false);
     // Walls of a depth nobody entered would show a house that is not there: without the depth only
@@ -312,17 +315,16 @@ void DrawWall3D(CLastData& data, WallSketchData& d, const WallOutline& o, CPlotv
         wall(P[1], P[2], -(depth - t), -depth, XYZ(1, 1, 0), false);
     }
     if (steu.bemassung3d) {
-        p.DrawBox3D(c3, XYZ(P[5].x, P[5].y, 0), XYZ(P[6].x, P[6].y, 0), d.lblWallWidth);
-        p.DrawBox3D(c3, XYZ(P[7].x, P[7].y, 0), XYZ(P[8].x, P[8].y, 0), d.lblWallHeight);
-        p.DrawBox3D(c3, XYZ(P[6].x, P[6].y, 0), XYZ(P[6].x, P[6].y, -depth), d.lblHouseDepth);
+        dimensioning::DrawBox3D(p, c3, XYZ(P[5].x, P[5].y, 0), XYZ(P[6].x, P[6].y, 0), d.lblWallWidth);
+        dimensioning::DrawBox3D(p, c3, XYZ(P[7].x, P[7].y, 0), XYZ(P[8].x, P[8].y, 0), d.lblWallHeight);
+        dimensioning::DrawBox3D(p, c3, XYZ(P[6].x, P[6].y, 0), XYZ(P[6].x, P[6].y, -depth), d.lblHouseDepth);
     }
     if (steu.lasten3d) {
         const float q = static_cast<float>(d.q);
         const double z = d.dimOffset;
-        p.DrawPolyLoad3D(c3,
-                         {XYZValue(XYZ(P[1].x, P[1].y, z), q), XYZValue(XYZ(P[1].x, P[2].y, z), q),
-                          XYZValue(XYZ(P[2].x, P[2].y, z), q), XYZValue(XYZ(P[2].x, P[1].y, z), q)},
-                         d.q2, d.loadSize, XYZ(0, 0, -1), "", -1.0);
+        loadfigures::DrawPolyLoad3D(p, c3, {XYZValue(XYZ(P[1].x, P[1].y, z), q), XYZValue(XYZ(P[1].x, P[2].y, z), q),
+                                    XYZValue(XYZ(P[2].x, P[2].y, z), q), XYZValue(XYZ(P[2].x, P[1].y, z), q)}, d.q2,
+                                    d.loadSize, XYZ(0, 0, -1), "", -1.0);
     }
     p.Clear3D(c3);
 }

@@ -6,6 +6,7 @@
 #include "base/numtext.h"
 #include "base/units.h"
 #include "host/last_data.h"
+#include "painter/dimensioning.h"
 #include "painter/sketch_painter.h"
 #include "sketches/result_sketches.h"
 #include "sketches/sketch_outlines.h"
@@ -242,7 +243,7 @@ bool DrawWindKeyPlan(CSketchPainter& p, CPlotvia2D* c, const Box& outer, double 
     if (!(e > 0))
         return false;
     const double x = x1 + 1.5 * t;
-    p.DrawDimensionLine(c, x, y0, x, y0 + f * e, "e = " + FormatReportNumber(e, 2) + " m", 0, 0.0, -1);
+    dimensioning::DrawDimensionLine(p, c, x, y0, x, y0 + f * e, "e = " + FormatReportNumber(e, 2) + " m", 0, 0.0, -1);
     return true;
 }
 
@@ -307,11 +308,11 @@ bool DrawWindZonePicture(CPlotvia2D* c, double textFactor, const std::vector<Win
         p.SetAttributes(c, 0x000000, 0, 0x000000, 3);
         if (windSide < 2) {
             const double y = outer.y1 + t, from = windSide == 0 ? x0 : x1 - extras.e;
-            p.DrawDimensionLine(c, from, y, from + extras.e, y, label, 0, 0.0, 1);
+            dimensioning::DrawDimensionLine(p, c, from, y, from + extras.e, y, label, 0, 0.0, 1);
             top = std::max(top, y + 1.5 * t);
         } else {
             const double x = outer.x1 + t, from = windSide == 2 ? y0 : y1 - extras.e;
-            p.DrawDimensionLine(c, x, from, x, from + extras.e, label, 0, 0.0, -1);
+            dimensioning::DrawDimensionLine(p, c, x, from, x, from + extras.e, label, 0, 0.0, -1);
             top = std::max(top, from + extras.e);
         }
     }

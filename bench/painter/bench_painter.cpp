@@ -19,7 +19,11 @@
 #include <QPainter>
 
 #include "bench_goals.h"
+#include "painter/dimensioning.h"
+#include "painter/load_figures.h"
+#include "painter/masonry.h"
 #include "painter/sketch_painter.h"
+#include "painter/symbols.h"
 #include "platform/graph/graph_plot_recorder.h"
 #include "platform/graph/graph_render.h"
 
@@ -33,32 +37,34 @@ void DrawLoadSketch(CPlotvia2D* c)
     p.DrawPolygon(c, {XY(0, 0), XY(10, 0), XY(10, 4), XY(5, 7), XY(0, 4)});
     p.DrawRect(c, XY(-0.5, -0.3), XY(10.5, 0));
     p.SetAttributes(c, 0, 0, 0, 3);
-    p.DrawDimensionLine(c, 0, -1.5, 10, -1.5, "10.00", 1, 0, -1);
-    p.DrawDimensionLine(c, -1.5, 0, -1.5, 4, "4.00", 2, 0, -1);
-    p.DrawDimensionLine(c, 11.5, 0, 11.5, 7, "7.00", 3, 0, 1);
-    p.DrawDimensionLine(c, 0, 8.5, 5, 8.5, "5.00", 4, 0, 1);
-    p.DrawDimensionLine(c, 5, 8.5, 10, 8.5, "5.00", 5, 0, 1);
-    p.DrawAngleMark(c, {.corner = XY(0, 4), .leg = XY(2, 4), .angle = std::atan(0.6), .id = 6});
+    dimensioning::DrawDimensionLine(p, c, 0, -1.5, 10, -1.5, "10.00", 1, 0, -1);
+    dimensioning::DrawDimensionLine(p, c, -1.5, 0, -1.5, 4, "4.00", 2, 0, -1);
+    dimensioning::DrawDimensionLine(p, c, 11.5, 0, 11.5, 7, "7.00", 3, 0, 1);
+    dimensioning::DrawDimensionLine(p, c, 0, 8.5, 5, 8.5, "5.00", 4, 0, 1);
+    dimensioning::DrawDimensionLine(p, c, 5, 8.5, 10, 8.5, "5.00", 5, 0, 1);
+    dimensioning::DrawAngleMark(p, c, {.corner = XY(0, 4), .leg = XY(2, 4), .angle = std::atan(0.6), .id = 6});
     // Snow on both roof planes (two zones each), wind on both walls.
-    p.DrawLineLoad(c, {.from = XY(0, 4), .to = XY(2.5, 5.5), .reference = 1.0, .size = 1.2, .q1 = 0.68, .q2 = 0.68,
-                       .id = 10, .text1 = "0.68", .percent = 35});
-    p.DrawLineLoad(c, {.from = XY(2.5, 5.5), .to = XY(5, 7), .reference = 1.0, .size = 1.2, .q1 = 0.68, .q2 = 1.1,
-                       .id = 11, .text2 = "1.10", .percent = 35});
-    p.DrawLineLoad(c, {.from = XY(5, 7), .to = XY(7.5, 5.5), .reference = 1.0, .size = 1.2, .q1 = 0.68, .q2 = 0.68,
-                       .id = 12, .text1 = "0.68", .percent = 35});
-    p.DrawLineLoad(c, {.from = XY(7.5, 5.5), .to = XY(10, 4), .reference = 1.0, .size = 1.2, .q1 = 0.34, .q2 = 0.34,
-                       .id = 13, .text1 = "0.34", .percent = 35});
-    p.DrawLineLoad(c, {.from = XY(0, 0), .to = XY(0, 2), .reference = 1.0, .size = 1.2, .q1 = 0.52, .q2 = 0.52,
-                       .angle = -gx::kPi, .id = 14, .text1 = "0.52", .percent = 35});
-    p.DrawLineLoad(c, {.from = XY(0, 2), .to = XY(0, 4), .reference = 1.0, .size = 1.2, .q1 = 0.52, .q2 = 0.61,
-                       .angle = -gx::kPi, .id = 15, .text1 = "0.52", .text2 = "0.61", .percent = 35});
-    p.DrawLineLoad(c, {.from = XY(10, 0), .to = XY(10, 4), .reference = 1.0, .size = 1.2, .q1 = 0.3, .q2 = 0.3,
-                       .id = 16, .text1 = "-0.30", .percent = 35});
-    p.DrawLineLoad(c, {.from = XY(0, 7), .to = XY(10, 7), .reference = 1.0, .size = 1.2, .q1 = 0.2, .q2 = 0.2,
-                       .id = 17, .text1 = "0.20", .percent = 35});
+    loadfigures::DrawLineLoad(p, c, {.from = XY(0, 4), .to = XY(2.5, 5.5), .reference = 1.0, .size = 1.2, .q1 = 0.68,
+                              .q2 = 0.68, .id = 10, .text1 = "0.68", .percent = 35});
+    loadfigures::DrawLineLoad(p, c, {.from = XY(2.5, 5.5), .to = XY(5, 7), .reference = 1.0, .size = 1.2, .q1 = 0.68,
+                              .q2 = 1.1, .id = 11, .text2 = "1.10", .percent = 35});
+    loadfigures::DrawLineLoad(p, c, {.from = XY(5, 7), .to = XY(7.5, 5.5), .reference = 1.0, .size = 1.2, .q1 = 0.68,
+                              .q2 = 0.68, .id = 12, .text1 = "0.68", .percent = 35});
+    loadfigures::DrawLineLoad(p, c, {.from = XY(7.5, 5.5), .to = XY(10, 4), .reference = 1.0, .size = 1.2, .q1 = 0.34,
+                              .q2 = 0.34, .id = 13, .text1 = "0.34", .percent = 35});
+    loadfigures::DrawLineLoad(p, c, {.from = XY(0, 0), .to = XY(0, 2), .reference = 1.0, .size = 1.2, .q1 = 0.52,
+                              .q2 = 0.52, .angle = -gx::kPi, .id = 14, .text1 = "0.52", .percent = 35});
+    loadfigures::DrawLineLoad(p, c, {.from = XY(0, 2), .to = XY(0, 4), .reference = 1.0, .size = 1.2, .q1 = 0.52,
+                              .q2 = 0.61, .angle = -gx::kPi, .id = 15, .text1 = "0.52", .text2 = "0.61",
+                              .percent = 35});
+    loadfigures::DrawLineLoad(p, c, {.from = XY(10, 0), .to = XY(10, 4), .reference = 1.0, .size = 1.2, .q1 = 0.3,
+                              .q2 = 0.3, .id = 16, .text1 = "-0.30", .percent = 35});
+    loadfigures::DrawLineLoad(p, c, {.from = XY(0, 7), .to = XY(10, 7), .reference = 1.0, .size = 1.2, .q1 = 0.2,
+                              .q2 = 0.2, .id = 17, .text1 = "0.20", .percent = 35});
     for (int i = 0; i < 4; ++i)
-        p.DrawPointLoad(c, XY(1 + 2.5 * i, 4.6 + (i < 2 ? 1.5 * i : 1.5 * (3 - i))), 2.0, 1.2, 1.5, 0, 20 + i, "1.5 kN", 35);
-    p.DrawDirectionSymbol(c, XY(12.5, 9), 1, 90, "N");
+        loadfigures::DrawPointLoad(p, c, XY(1 + 2.5 * i, 4.6 + (i < 2 ? 1.5 * i : 1.5 * (3 - i))), 2.0, 1.2, 1.5, 0,
+                                   20 + i, "1.5 kN", 35);
+    symbols::DrawDirectionSymbol(p, c, XY(12.5, 9), 1, 90, "N");
     p.WriteText(c, XY(1, 1), "Wand links", 0);
     p.DrawText(c, XY(9, 1), 2, "Wand rechts", 0);
     p.DrawText(c, XY(5, 5.5), 0x20, "Dach", 30);
@@ -173,9 +179,9 @@ void DrawWall(CPlotvia3D* plot)
 {
     CSketchPainter p;
     p.Set3DOptions(plot, false, true, true);
-    p.DrawBuilding3D(plot, {.a = XY(0, 0), .b = XY(kWallW, kWallH), .z1 = 0, .z2 = -0.3, .brickColour = 0x3A5AA0,
-                            .jointColour = 0xC0C0C0, .brickHeight = 0.25, .plane = XYZ(1, 1, 0), .brickLength = 0.5,
-                            .jointWidth = 0.025});
+    masonry::DrawBuilding3D(p, plot, {.a = XY(0, 0), .b = XY(kWallW, kWallH), .z1 = 0, .z2 = -0.3,
+                            .brickColour = 0x3A5AA0, .jointColour = 0xC0C0C0, .brickHeight = 0.25,
+                            .plane = XYZ(1, 1, 0), .brickLength = 0.5, .jointWidth = 0.025});
     p.Clear3D(plot);
 }
 
@@ -277,7 +283,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
-    const size_t wallBricks = BuildBrickLayout(0, 0, kWallW, kWallH, 0.25, 0.5, 0.025).size();
+    const size_t wallBricks = masonry::BuildBrickLayout(0, 0, kWallW, kWallH, 0.25, 0.5, 0.025).size();
     if (wallBricks < 950 || wallBricks > 1050) {
         std::fprintf(stderr, "the wall has %zu bricks, not about 1,000\n", wallBricks);
         return 1;

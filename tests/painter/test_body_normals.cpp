@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "geometry/gx_gerade.h"
+#include "painter/figures.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_painter.h"
+#include "painter/solids.h"
 #include "platform/graph/graph_scene3d.h"
 
 namespace {
@@ -111,7 +113,7 @@ TEST(BodyNormals, PolygonFields)
          {-0.5, 0, -0.5}, {0.5, 1, 0.5}},
         {"bolt", Field([](CPolyField& f) { f.MakeBolt(XYZ(0, 0, 0), XYZ(1, 0, 0), 0.2, 0.5); }), 36, {-0.5, -0.17, -0.17},
          {1, 0.17, 0.17}},
-        {"rotated column", [](CSketchPainter& p, CPlotvia3D* c) { p.DrawRotatedColumn3D(c, XYZ(0, 0, 0), XYZ(0, 3, 0), 0, 1, 2, 0, nullptr); },
+        {"rotated column", [](CSketchPainter& p, CPlotvia3D* c) { figures::DrawRotatedColumn3D(p, c, XYZ(0, 0, 0), XYZ(0, 3, 0), 0, 1, 2, 0, nullptr); },
          6, {-0.5, 0, -1}, {0.5, 3, 1}},
     };
     for (const Body& b : bodies)
@@ -130,18 +132,18 @@ TEST(BodyNormals, PolygonFields)
 TEST(BodyNormals, Sweeps)
 {
     const std::vector<Body> bodies = {
-        {"graded tube, one piece", [](CSketchPainter& p, CPlotvia3D* c) { p.DrawGradedTube3D(c, XYZ(0, 0, 0), XYZ(0, 4, 0), 1, 2, 16, 1); },
+        {"graded tube, one piece", [](CSketchPainter& p, CPlotvia3D* c) { solids::DrawGradedTube3D(p, c, XYZ(0, 0, 0), XYZ(0, 4, 0), 1, 2, 16, 1); },
          18, {-1, 2, -1}, {1, 4, 1}},
         // The bar's section repeats its first point: one of its five side faces has no width.
-        {"graded bar, one piece", [](CSketchPainter& p, CPlotvia3D* c) { p.DrawGradedBar3D(c, XYZ(0, 0, 0), XYZ(4, 0, 0), 1, 1, 2, 1); },
+        {"graded bar, one piece", [](CSketchPainter& p, CPlotvia3D* c) { solids::DrawGradedBar3D(p, c, XYZ(0, 0, 0), XYZ(4, 0, 0), 1, 1, 2, 1); },
          7, {2, -0.5, -1}, {4, 0.5, 1}},
         {"line as a cylinder", [](CSketchPainter& p, CPlotvia3D* c) {
-             p.DrawGerade3D(c, CGXGerade::CGXGeradeStartDir(CGXPunkt(0, 0, 0), CGXPunkt(0, 0, 3)), 1);
+             solids::DrawGerade3D(p, c, CGXGerade::CGXGeradeStartDir(CGXPunkt(0, 0, 0), CGXPunkt(0, 0, 3)), 1);
          },
          30, {-0.5, -0.5, 0}, {0.5, 0.5, 3}},
-        {"square bar", [](CSketchPainter& p, CPlotvia3D* c) { p.DrawSquareBar3D(c, 0, 0, 0, -2, 1, true); }, 6,
+        {"square bar", [](CSketchPainter& p, CPlotvia3D* c) { solids::DrawSquareBar3D(p, c, 0, 0, 0, -2, 1, true); }, 6,
          {-0.5, -1, -2}, {0.5, 0, 0}},
-        {"tube", [](CSketchPainter& p, CPlotvia3D* c) { p.DrawTube3D(c, XYZ(0, 0, 0), XYZ(0, 0, 2), 1, 1, 12); }, 14,
+        {"tube", [](CSketchPainter& p, CPlotvia3D* c) { solids::DrawTube3D(p, c, XYZ(0, 0, 0), XYZ(0, 0, 2), 1, 1, 12); }, 14,
          {-0.5, -0.5, 0}, {0.5, 0.5, 2}},
     };
     for (const Body& b : bodies)
@@ -150,7 +152,7 @@ TEST(BodyNormals, Sweeps)
     graph::Scene3D scene;
     CPlotvia3D plot(&scene);
     CSketchPainter p;
-    p.DrawGradedTube3D(&plot, XYZ(0, 0, 0), XYZ(0, 4, 0), 1, 2, 16, 3);
+    solids::DrawGradedTube3D(p, &plot, XYZ(0, 0, 0), XYZ(0, 4, 0), 1, 2, 16, 3);
     plot.Clear();
     EXPECT_EQ(scene.Shown().faces.size(), 3u * 18);
 }

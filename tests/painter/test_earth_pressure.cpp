@@ -1,6 +1,7 @@
 // The earth-pressure sketch: its points, and what the 2D and 3D drawers send to the recording fakes.
 #include <numbers>
 
+#include "painter/earth_pressure.h"
 #include "painter_calls.h"
 
 using namespace paintertest;
@@ -38,7 +39,7 @@ TEST(EarthPressure, Geometry)
         XY O[11], D[6], L[4];
         double s = 0;
         const EarthPressureRecord wall{.H = 110, .h = 100, .w = c.w, .alpha = c.alpha, .beta = c.beta, .t = 36};
-        BuildEarthPressureGeometry(O, D, L, wall, &s);
+        earthpressure::BuildEarthPressureGeometry(O, D, L, wall, &s);
         ExpectPoints(O, {XY(0, 0), c.wallTop, XY(36, 110), XY(36, 36), XY(58, 36), XY(58, 0), XY(-88, 0),
                          XY(-88, c.w), c.farTerrain, XY(0, 100), c.water},
                      c.name);
@@ -49,7 +50,8 @@ TEST(EarthPressure, Geometry)
     }
     // A leaning back face: the crest stands perpendicular to it, the front face is parallel.
     XY O[11], D[6], L[4];
-    BuildEarthPressureGeometry(O, D, L, {.H = 100, .h = 100, .w = 0, .alpha = 45 * kDeg, .beta = 0, .t = 10}, nullptr);
+    earthpressure::BuildEarthPressureGeometry(O, D, L, {.H = 100, .h = 100, .w = 0, .alpha = 45 * kDeg, .beta = 0,
+                                              .t = 10}, nullptr);
     EXPECT_NEAR(O[1].x, 100, 1e-5);
     EXPECT_NEAR(O[2].x - O[1].x, 10 / std::sqrt(2.0), 1e-9);
     EXPECT_NEAR(O[2].x - O[3].x, O[2].y - O[3].y, 1e-5);
@@ -63,7 +65,7 @@ TEST(EarthPressure, Drawing2D)
     };
     CSketchPainter none;
     const EarthPressureRecord wall{.H = 110, .h = 100, .w = 40, .alpha = 0, .beta = 0.2, .g = 5, .q = 3, .t = 36};
-    none.DrawEarthPressure(nullptr, wall, kIds, true, true, 1);
+    earthpressure::DrawEarthPressure(none, nullptr, wall, kIds, true, true, 1);
     struct Case
     {
         bool dims, loads;
@@ -78,7 +80,7 @@ TEST(EarthPressure, Drawing2D)
         graph::RecordingPlot2D plot;
         const EarthPressureRecord wall{.H = 110, .h = 100, .w = k.w, .alpha = 0, .beta = k.beta, .g = 5, .q = 3,
                                        .t = 36};
-        p.DrawEarthPressure(&plot, wall, kIds, k.dims, k.loads, 1);
+        earthpressure::DrawEarthPressure(p, &plot, wall, kIds, k.dims, k.loads, 1);
         const Calls& calls = plot.calls;
         EXPECT_EQ(calls.front().name, "BeginDrawing");
         EXPECT_EQ(calls.back().name, "EndDrawing");
@@ -107,11 +109,11 @@ TEST(EarthPressure, Drawing3D)
     caller.Current().colour = 0x123456;
     graph::RecordingPlot2D plot2;
     EarthPressureRecord wall{.H = 110, .h = 100, .w = 40, .alpha = 0, .beta = 0.2, .g = 5, .q = 3, .t = 36};
-    caller.DrawEarthPressure3D(nullptr, &plot2, wall, true, true, 1);
+    earthpressure::DrawEarthPressure3D(caller, nullptr, &plot2, wall, true, true, 1);
     EXPECT_TRUE(plot2.calls.empty()) << "nothing without the 3D control";
     graph::RecordingPlot3D plot;
     wall.w = 0;
-    caller.DrawEarthPressure3D(&plot, nullptr, wall, true, true, 1);
+    earthpressure::DrawEarthPressure3D(caller, &plot, nullptr, wall, true, true, 1);
     EXPECT_EQ(caller.Current().colour, 0x123456) << "the caller's painter stays as it was";
     ASSERT_FALSE(plot.calls.empty());
     EXPECT_EQ(plot.calls.front(), (PlotCall{"SetAttributes", {0, 1, 16, 0}, {"Arial"}})) << "text height 0";

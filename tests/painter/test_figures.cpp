@@ -3,6 +3,7 @@
 
 #include "geometry/gx_ebene.h"
 #include "geometry/gx_flaeche.h"
+#include "painter/figures.h"
 #include "painter_calls.h"
 
 using namespace paintertest;
@@ -58,13 +59,13 @@ TEST(Figures, RotatedRectangleAndItsDimensions)
 {
     RunTable(std::vector<Case2D>{
         {"turned by 90 degrees about (1, 1): 4 wide, 2 high",
-         [](CSketchPainter& p, CPlotvia2D* c) { p.DrawRotatedRect(c, XY(1, 1), std::numbers::pi / 2, 4, 2); },
+         [](CSketchPainter& p, CPlotvia2D* c) { figures::DrawRotatedRect(p, c, XY(1, 1), std::numbers::pi / 2, 4, 2); },
          {Attr(0, 0, 3, 1), {"DrawPolygon", {4, 2, -1, 2, 3, 0, 3, 0, -1}, {}}, Attr(0, 0, 3, 1)}},
     });
     // Each dimension needs its id above 0 and its text: the width only here, set off below.
     const Calls calls = Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawRotatedRectDimensioned(c, XY(0, 0), 0, 4, 2, {.on = true, .offset = 0.5, .widthText = "4.00",
-                                                            .widthId = 3, .heightId = 4, .angleText = "30"});
+        figures::DrawRotatedRectDimensioned(p, c, XY(0, 0), 0, 4, 2, {.on = true, .offset = 0.5, .widthText = "4.00",
+                                            .widthId = 3, .heightId = 4, .angleText = "30"});
     });
     const Calls dims = Only(calls, "DrawDimension");
     ASSERT_EQ(dims.size(), 1u);
@@ -73,8 +74,8 @@ TEST(Figures, RotatedRectangleAndItsDimensions)
     EXPECT_NEAR(dims[0].numbers[5], -0.001, 1e-12);
     EXPECT_TRUE(Only(calls, "DrawArc").empty());
     const Calls angle = Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawRotatedRectDimensioned(c, XY(0, 0), 0.5, 4, 2, {.on = true, .offset = 0.5, .widthId = 3, .heightId = 4,
-                                                              .angleText = "a", .angleId = 7});
+        figures::DrawRotatedRectDimensioned(p, c, XY(0, 0), 0.5, 4, 2, {.on = true, .offset = 0.5, .widthId = 3,
+                                            .heightId = 4, .angleText = "a", .angleId = 7});
     });
     ASSERT_EQ(Only(angle, "DrawArc").size(), 1u);
     EXPECT_TRUE(Only(angle, "DrawDimension").empty());
@@ -84,8 +85,8 @@ TEST(Figures, SteppedShaftAndMomentArrow)
 {
     // Standing on (0, 0)-(0, 10): the shaft 2 wide, then layers 3.4 and 2.8 wide, 2 and 5 high.
     const Calls shaft = Only(Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawSteppedShaft(c, XY(0, 0), XY(0, 10), 2, 10);
-        p.DrawSteppedShaft(c, XY(0, 0), XY(0, 10), 0, 10);
+        figures::DrawSteppedShaft(p, c, XY(0, 0), XY(0, 10), 2, 10);
+        figures::DrawSteppedShaft(p, c, XY(0, 0), XY(0, 10), 0, 10);
     }), "DrawPolygon");
     ASSERT_EQ(shaft.size(), 3u);
     ExpectCalls({shaft[0], shaft[1], shaft[2]},
@@ -98,7 +99,7 @@ TEST(Figures, SteppedShaftAndMomentArrow)
     const double back = std::numbers::pi / 2 - std::atan(0.5);
     for (int id : {-1, 0, 5}) {
         const Calls calls = Record2D(
-            [&](CSketchPainter& p, CPlotvia2D* c) { p.DrawMomentArrow(c, XY(0, 0), XY(1, 0), 90, 50, id); });
+            [&](CSketchPainter& p, CPlotvia2D* c) { figures::DrawMomentArrow(p, c, XY(0, 0), XY(1, 0), 90, 50, id); });
         SCOPED_TRACE(id);
         ExpectCalls(Only(calls, "DrawArc"), {{"DrawArc", {0, 0, 1, 0, 0, 1}, {}}}, "arc");
         ExpectCalls(Only(calls, "DrawLine"), {{"DrawLine", {std::cos(back), std::sin(back), 0, 1}, {}}}, "tail");
@@ -108,23 +109,23 @@ TEST(Figures, SteppedShaftAndMomentArrow)
             EXPECT_EQ(tags[0].numbers[0], 5);
         }
     }
-    EXPECT_TRUE(Record2D([](CSketchPainter& p, CPlotvia2D* c) { p.DrawMomentArrow(c, XY(0, 0), XY(0, 0), 90, -1, 0); })
+    EXPECT_TRUE(Record2D([](CSketchPainter& p, CPlotvia2D* c) { figures::DrawMomentArrow(p, c, XY(0, 0), XY(0, 0), 90, -1, 0); })
                     .empty());
 }
 
 TEST(Figures, BoltGroupsPlatesAndWheels)
 {
     for (auto [kind, dots] : std::vector<std::pair<int, size_t>>{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {0, 9}, {12, 9}}) {
-        const auto circles = Circles(Record2D([&](CSketchPainter& p, CPlotvia2D* c) { p.DrawBoltGroup(c, XY(5, 5), kind, 1); }));
+        const auto circles = Circles(Record2D([&](CSketchPainter& p, CPlotvia2D* c) { figures::DrawBoltGroup(p, c, XY(5, 5), kind, 1); }));
         EXPECT_EQ(circles.size(), dots) << "kind " << kind;
     }
     // Six dots two wide and three high: offsets x and 1.5 x.
-    const auto six = Circles(Record2D([](CSketchPainter& p, CPlotvia2D* c) { p.DrawBoltGroup(c, XY(0, 0), 6, 2); }));
+    const auto six = Circles(Record2D([](CSketchPainter& p, CPlotvia2D* c) { figures::DrawBoltGroup(p, c, XY(0, 0), 6, 2); }));
     EXPECT_DOUBLE_EQ(six.front()[0], -2);
     EXPECT_DOUBLE_EQ(six.front()[1], -3);
 
     // A plate 1:2 in a 4 × 4 box, centred in x: 2 wide, 4 high; two rows of bolts 0.1 wide in from the edges.
-    const Calls plate = Record2D([](CSketchPainter& p, CPlotvia2D* c) { p.DrawBoltedPlate(c, 0, 0, 4, 4, 1, 2, 0x20, 2); });
+    const Calls plate = Record2D([](CSketchPainter& p, CPlotvia2D* c) { figures::DrawBoltedPlate(p, c, 0, 0, 4, 4, 1, 2, 0x20, 2); });
     ExpectCalls(Only(plate, "DrawRectangle"),
                 {{"DrawRectangle", {1, 0, 3, 4}, {}}, {"DrawRectangle", {1, 0, 3, 4}, {}}}, "plate");
     const auto bolts = Circles(plate);
@@ -134,7 +135,7 @@ TEST(Figures, BoltGroupsPlatesAndWheels)
 
     // A wheel in a 4 × 2 box: diameter 2, placed by the flags; four dots from the top, 90 degrees apart.
     for (auto [flags, cx] : std::vector<std::pair<int, double>>{{0, 1}, {0x2, 3}, {0x20, 2}}) {
-        const auto w = Circles(Record2D([&](CSketchPainter& p, CPlotvia2D* c) { p.DrawWheelSymbol(c, XY(0, 0), XY(4, 2), 1, flags, 4); }));
+        const auto w = Circles(Record2D([&](CSketchPainter& p, CPlotvia2D* c) { figures::DrawWheelSymbol(p, c, XY(0, 0), XY(4, 2), 1, flags, 4); }));
         ASSERT_EQ(w.size(), 5u);
         EXPECT_NEAR(w[0][0], cx, 1e-12); EXPECT_NEAR(w[0][1], 1, 1e-12); EXPECT_NEAR(w[0][2], 2, 1e-12);
         EXPECT_NEAR(w[1][0], cx, 1e-12); EXPECT_NEAR(w[1][1], 1.8, 1e-12); EXPECT_NEAR(w[1][2], 0.1, 1e-12);
@@ -142,9 +143,9 @@ TEST(Figures, BoltGroupsPlatesAndWheels)
     }
     // The joint: the T section fitted and centred, bolt groups on the web.
     const Calls joint = Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawBoltedJoint(c, XY(0, 0), XY(10, 10), {.flangeWidth = 10, .flangeHeight = 1, .webWidth = 2,
-                                                    .webHeight = 4, .boltKind = 1, .boltColumns = 1, .boltRows = 2,
-                                                    .f = 1, .g = 1, .h = 1});
+        figures::DrawBoltedJoint(p, c, XY(0, 0), XY(10, 10), {.flangeWidth = 10, .flangeHeight = 1, .webWidth = 2,
+                                 .webHeight = 4, .boltKind = 1, .boltColumns = 1, .boltRows = 2, .f = 1, .g = 1,
+                                 .h = 1});
     });
     const Calls t = Only(joint, "DrawPolygon");
     ASSERT_EQ(t.size(), 1u);
@@ -156,7 +157,7 @@ TEST(Figures, BandsChartsAndScales)
 {
     // Three teeth a side: 4 + 4·3 points; default tooth size 0.075 of the height; two grey lines and two
     // cross lines.
-    const Calls band = Record2D([](CSketchPainter& p, CPlotvia2D* c) { p.DrawToothedBand(c, XY(0, 0), XY(2, 4), 0, 3, 2); });
+    const Calls band = Record2D([](CSketchPainter& p, CPlotvia2D* c) { figures::DrawToothedBand(p, c, XY(0, 0), XY(2, 4), 0, 3, 2); });
     const Calls poly = Only(band, "DrawPolygon");
     ASSERT_EQ(poly.size(), 2u);
     EXPECT_EQ(poly[0].numbers[0], 16);
@@ -169,9 +170,9 @@ TEST(Figures, BandsChartsAndScales)
     // Ratio bars 10 high: reference 2 puts 1 at 5; reference 0.5 keeps 1 at the top and halves the values.
     for (auto [reference, unit, column] : std::vector<std::array<double, 3>>{{2, 5, 7.5}, {0.5, 10, 7.5}}) {
         const Calls calls = Record2D([&](CSketchPainter& p, CPlotvia2D* c) {
-            p.DrawRatioBars(c, {.p1 = XY(0, 0), .p2 = XY(10, 10), .textHeight = 1, .reference = reference,
-                                .entries = {{1.5, "A", "1.50"}}, .caption1 = "y", .caption2 = "x", .barWidth = 0,
-                                .gap = 1, .unitLine = true, .unitLabels = true});
+            figures::DrawRatioBars(p, c, {.p1 = XY(0, 0), .p2 = XY(10, 10), .textHeight = 1, .reference = reference,
+                                   .entries = {{1.5, "A", "1.50"}}, .caption1 = "y", .caption2 = "x", .barWidth = 0,
+                                   .gap = 1, .unitLine = true, .unitLabels = true});
         });
         SCOPED_TRACE(reference);
         const Calls lines = Only(calls, "DrawLine");
@@ -183,14 +184,14 @@ TEST(Figures, BandsChartsAndScales)
         EXPECT_NEAR(bars[0].numbers[3], reference == 2 ? column : 7.5, 1e-12);
     }
     EXPECT_TRUE(Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-                    p.DrawRatioBars(c, {.p1 = XY(0, 0), .p2 = XY(10, 10), .textHeight = 1, .reference = 0,
-                                        .entries = {{1, "A", ""}}, .barWidth = 0, .gap = 1, .unitLine = true,
-                                        .unitLabels = true});
+                    figures::DrawRatioBars(p, c, {.p1 = XY(0, 0), .p2 = XY(10, 10), .textHeight = 1, .reference = 0,
+                                           .entries = {{1, "A", ""}}, .barWidth = 0, .gap = 1, .unitLine = true,
+                                           .unitLabels = true});
                 }).empty());
 
     // A scale of 3 below a 6 wide box: labels at a third, two thirds and the whole, an entry's line at 1.5.
     const Calls scale = Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawSideScale(c, XY(0, 0), XY(6, 4), 1, 0.2, 3, {{0x0000FF, "e", 1.5}, {0, "none", 0}}, "c1", "c2");
+        figures::DrawSideScale(p, c, XY(0, 0), XY(6, 4), 1, 0.2, 3, {{0x0000FF, "e", 1.5}, {0, "none", 0}}, "c1", "c2");
     });
     std::vector<std::string> texts;
     for (const auto& t : Only(scale, "DrawTextAt"))
@@ -199,14 +200,14 @@ TEST(Figures, BandsChartsAndScales)
     const Calls lines = Only(scale, "DrawLine");
     EXPECT_NEAR(lines.back().numbers[0], 3, 1e-12);
     EXPECT_NEAR(lines.back().numbers[3], 4, 1e-12) << "the entry's line crosses the box";
-    EXPECT_TRUE(Record2D([](CSketchPainter& p, CPlotvia2D* c) { p.DrawSideScale(c, XY(0, 0), XY(6, 4), 5, 1, 3, {}, "", ""); }).empty());
+    EXPECT_TRUE(Record2D([](CSketchPainter& p, CPlotvia2D* c) { figures::DrawSideScale(p, c, XY(0, 0), XY(6, 4), 5, 1, 3, {}, "", ""); }).empty());
 }
 
 TEST(Figures, ThreeDimensional)
 {
     const ColumnDimension dims[3] = {{1, "b"}, {0, "d"}, {1, "h"}};
     const Calls column = Record3D([&](CSketchPainter& p, CPlotvia3D* c) {
-        p.DrawRotatedColumn3D(c, XYZ(0, 0, 0), XYZ(2, 3, 1), 0, 0.4, 0.2, 0, dims);
+        figures::DrawRotatedColumn3D(p, c, XYZ(0, 0, 0), XYZ(2, 3, 1), 0, 0.4, 0.2, 0, dims);
     });
     const Calls faces = Only(column, "DrawPolygonPtr");
     ASSERT_EQ(faces.size(), 6u);
@@ -219,19 +220,19 @@ TEST(Figures, ThreeDimensional)
 
     RunTable(std::vector<Case3D>{
         {"axis arrow kind 0 draws nothing",
-         [](CSketchPainter& p, CPlotvia3D* c) { p.DrawAxisArrow3D(c, XYZ(0, 0, 0), 0, XYZ(1, 0, 0)); },
+         [](CSketchPainter& p, CPlotvia3D* c) { figures::DrawAxisArrow3D(p, c, XYZ(0, 0, 0), 0, XYZ(1, 0, 0)); },
          {}},
         {"axis symbol towards -1 on the y axis at the negated symbol size (the text height)",
-         [](CSketchPainter& p, CPlotvia3D* c) { p.DrawAxisArrow3D(c, XYZ(1, 2, 3), 2, XYZ(0, 5, 0)); },
+         [](CSketchPainter& p, CPlotvia3D* c) { figures::DrawAxisArrow3D(p, c, XYZ(1, 2, 3), 2, XYZ(0, 5, 0)); },
          {Attr3D(0x4040C0, 1, 16, 1), {"DrawAxisSymbol", {1, 2, 3, 0, -1, 0, -1}, {}}, Attr3D(0, 1, 16, 1)}},
     });
-    const Calls arrow = Record3D([](CSketchPainter& p, CPlotvia3D* c) { p.DrawAxisArrow3D(c, XYZ(0, 0, 0), 1, XYZ(0, 0, 2)); });
+    const Calls arrow = Record3D([](CSketchPainter& p, CPlotvia3D* c) { figures::DrawAxisArrow3D(p, c, XYZ(0, 0, 0), 1, XYZ(0, 0, 2)); });
     const Calls parts = Only(arrow, "DrawPolygonPtr");
     ASSERT_EQ(parts.size(), 2u) << "shaft and head";
     EXPECT_NEAR(parts[1].numbers[6], -0.9, 1e-6) << "the head's tip 0.9 sizes along -z";
 
     const CGXPunkt corners[3] = {CGXPunkt(0, 0, 0), CGXPunkt(1, 0, 0), CGXPunkt(0, 1, 0)};
     const CGXVieleck v = CGXVieleck::CGXVieleckFromPunktArray(GXEbeneXY(), corners, 3);
-    const Calls tri = Record3D([&](CSketchPainter& p, CPlotvia3D* c) { p.DrawVieleck3D(c, v); });
+    const Calls tri = Record3D([&](CSketchPainter& p, CPlotvia3D* c) { figures::DrawVieleck3D(p, c, v); });
     ExpectCalls(tri, {{"DrawPolygonPtr", {3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1}, {}}}, "polygon");
 }

@@ -1,5 +1,6 @@
 // Charts in a box against the recording fakes.
 #include <algorithm>
+#include "painter/charts.h"
 #include "painter_calls.h"
 
 using namespace paintertest;
@@ -31,9 +32,9 @@ TEST(PainterCharts, BarChart)
         SCOPED_TRACE(k.name);
         CSketchPainter p;
         graph::RecordingPlot2D plot;
-        p.DrawBarChart(&plot, {.p1 = XY(0, 0), .p2 = XY(10, 5), .textHeight = 1, .limit1 = 1, .limit2 = 4,
-                               .bars = {BarRecord{1, 2, 3, "a", k.value, "b"}}, .label2 = "L2", .barWidth = -1,
-                               .gap = 0});
+        charts::DrawBarChart(p, &plot, {.p1 = XY(0, 0), .p2 = XY(10, 5), .textHeight = 1, .limit1 = 1, .limit2 = 4,
+                             .bars = {BarRecord{1, 2, 3, "a", k.value, "b"}}, .label2 = "L2", .barWidth = -1,
+                             .gap = 0});
         const double max = std::max(4.0, k.value);
         const auto lines = Find(plot.calls, "DrawLine");
         ASSERT_EQ(lines.size(), 2u);
@@ -54,10 +55,10 @@ TEST(PainterCharts, BarChart)
     // No bars, or nothing above 0 to scale by: nothing drawn.
     CSketchPainter p;
     graph::RecordingPlot2D plot;
-    p.DrawBarChart(&plot, {.p1 = XY(0, 0), .p2 = XY(10, 5), .textHeight = 1, .limit1 = 1, .limit2 = 4, .bars = {},
-                           .barWidth = -1, .gap = 0});
-    p.DrawBarChart(&plot, {.p1 = XY(0, 0), .p2 = XY(10, 5), .textHeight = 1, .limit1 = 0, .limit2 = 0,
-                           .bars = {BarRecord{1, 2, 3, "a", 0, "b"}}, .barWidth = -1, .gap = 0});
+    charts::DrawBarChart(p, &plot, {.p1 = XY(0, 0), .p2 = XY(10, 5), .textHeight = 1, .limit1 = 1, .limit2 = 4,
+                         .bars = {}, .barWidth = -1, .gap = 0});
+    charts::DrawBarChart(p, &plot, {.p1 = XY(0, 0), .p2 = XY(10, 5), .textHeight = 1, .limit1 = 0, .limit2 = 0,
+                         .bars = {BarRecord{1, 2, 3, "a", 0, "b"}}, .barWidth = -1, .gap = 0});
     EXPECT_TRUE(plot.calls.empty());
 }
 
@@ -70,7 +71,7 @@ TEST(PainterCharts, ProfileChart)
     };
     CSketchPainter p;
     graph::RecordingPlot2D plot;
-    p.DrawProfileChart(&plot, XY(0, 0), XY(10, 10), profiles, 1, 2, 3, 4, 0.5);
+    charts::DrawProfileChart(p, &plot, XY(0, 0), XY(10, 10), profiles, 1, 2, 3, 4, 0.5);
     const auto lines = Find(plot.calls, "DrawLine");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NEAR(lines[0]->numbers[1], 10 - 2.5, 1e-9);
@@ -80,7 +81,7 @@ TEST(PainterCharts, ProfileChart)
     // slot 10, bar 9, u = 0.5: from (0.5, 10) along widths 9 and 4.5 at heights 0 and 10, to (0.5, 0).
     ExpectCalls({*polys[0]}, {{"DrawPolygon", {4, 0.5, 10, 9.5, 10, 5, 0, 0.5, 0}, {}}}, "outline");
     graph::RecordingPlot2D none;
-    p.DrawProfileChart(&none, XY(0, 0), XY(10, 10), {profiles[0]}, 1, 2, 3, 4, 0.5);
+    charts::DrawProfileChart(p, &none, XY(0, 0), XY(10, 10), {profiles[0]}, 1, 2, 3, 4, 0.5);
     EXPECT_TRUE(none.calls.empty()) << "one record has no column width";
 }
 
@@ -95,7 +96,7 @@ TEST(PainterCharts, EnvelopeBand)
         CSketchPainter p;
         graph::RecordingPlot2D plot;
         plot.widthPerChar = 0.5;
-        p.DrawEnvelopeBand(&plot, XY(10, 4), XY(0, 0), 0, env, mode, 0xFF);
+        charts::DrawEnvelopeBand(p, &plot, XY(10, 4), XY(0, 0), 0, env, mode, 0xFF);
         const double s = mode == 2 ? -10 : 0;
         // Every text stands clear of its cross (the horizontal stroke that follows it).
         for (size_t i = 0; i + 1 < plot.calls.size(); ++i) {
@@ -125,7 +126,8 @@ TEST(PainterCharts, EnvelopeBand)
         // Over a support the upper and the lower curve both turn at zero: no "0.00" labels there.
         CSketchPainter p;
         graph::RecordingPlot2D plot;
-        p.DrawEnvelopeBand(&plot, XY(10, 4), XY(0, 0), 0, {{0, -1, 2}, {1, 0, 0}, {2, -3, 1}, {3, 0, 0}}, 0, 0xFF);
+        charts::DrawEnvelopeBand(p, &plot, XY(10, 4), XY(0, 0), 0, {{0, -1, 2}, {1, 0, 0}, {2, -3, 1}, {3, 0, 0}}, 0,
+                                 0xFF);
         const auto labels = Find(plot.calls, "DrawTextAt");
         EXPECT_EQ(labels.size(), 4u) << "the ends and the extremes of the spans";
         for (const PlotCall* t : labels)
@@ -133,8 +135,8 @@ TEST(PainterCharts, EnvelopeBand)
     }
     CSketchPainter p;
     graph::RecordingPlot2D plot;
-    p.DrawEnvelopeBand(&plot, XY(10, 4), XY(0, 0), 0, {}, 0, 0xFF);
-    p.DrawEnvelopeBand(&plot, XY(10, 4), XY(0, 0), 0, {{1, 0, 0}}, 0, 0xFF);
+    charts::DrawEnvelopeBand(p, &plot, XY(10, 4), XY(0, 0), 0, {}, 0, 0xFF);
+    charts::DrawEnvelopeBand(p, &plot, XY(10, 4), XY(0, 0), 0, {{1, 0, 0}}, 0, 0xFF);
     for (const auto& c : plot.calls)
         for (double v : c.numbers)
             EXPECT_TRUE(std::isfinite(v)) << c.name << ": a flat single station has no scale";

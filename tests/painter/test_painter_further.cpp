@@ -1,5 +1,8 @@
 // The further painter operations: queries, the message sketch, loads through the control's own
 // figures, 3D lines, texts, polygons, pyramids and sections, and the small functions.
+#include "painter/charts.h"
+#include "painter/load_figures.h"
+#include "painter/symbols.h"
 #include "painter_calls.h"
 
 using namespace paintertest;
@@ -22,20 +25,20 @@ TEST(PainterFurther, CallSequences)
          {{"GetTextWidth", {2}, {"ab"}}, {"GetTextWidth", {2}, {"ab"}}, {"GetTextWidth", {1}, {"ab"}}}},
         {"line load by the control: scaled, raised, the line's inclination",
          [](CSketchPainter& p, CPlotvia2D* c) {
-             p.DrawLineLoadByControl(c, {.from = XY(0, 0), .to = XY(4, 4), .reference = 2, .size = 1, .q1 = 1,
-                                         .q2 = -3, .angle = -1, .id = 5, .text1 = "a", .text2 = "b"});
+             loadfigures::DrawLineLoadByControl(p, c, {.from = XY(0, 0), .to = XY(4, 4), .reference = 2, .size = 1,
+                                                .q1 = 1, .q2 = -3, .angle = -1, .id = 5, .text1 = "a", .text2 = "b"});
          },
          {{"SetObjectId", {5, 2}, {}}, Attr(0xC04040, 0, 3, 1),
           {"DrawLineLoad", {0, 0, 4, 4, 0.5, 0.15, 0.1, 45}, {"a", "b"}}, {"SetObjectId", {0, 0}, {}},
           Attr(0, 0, 3, 1)}},
         {"line load by the control between points equal at 4 decimals",
          [](CSketchPainter& p, CPlotvia2D* c) {
-             p.DrawLineLoadByControl(c, {.from = XY(1, 1), .to = XY(1.00001, 1), .reference = 1, .size = 1, .q1 = 1,
-                                         .q2 = 1, .percent = 10});
+             loadfigures::DrawLineLoadByControl(p, c, {.from = XY(1, 1), .to = XY(1.00001, 1), .reference = 1,
+                                                .size = 1, .q1 = 1, .q2 = 1, .percent = 10});
          },
          {}},
         {"point load by the control, label above",
-         [](CSketchPainter& p, CPlotvia2D* c) { p.DrawPointLoadByControl(c, XY(1, 0), 0, 1, 2, -1, "F", 20); },
+         [](CSketchPainter& p, CPlotvia2D* c) { loadfigures::DrawPointLoadByControl(p, c, XY(1, 0), 0, 1, 2, -1, "F", 20); },
          {{"DrawPointLoad", {1, 0, 0.2, 2, 0}, {""}}, {"GetTextWidth", {1}, {"F"}}, {"SetObjectId", {0, 0}, {}},
           Attr(0, 0, 3, 1), {"DrawTextAt", {0.75, 2.25, 0, 1}, {"F"}}, {"SetObjectId", {0, 0}, {}}}},
     });
@@ -43,8 +46,8 @@ TEST(PainterFurther, CallSequences)
     RunTable(std::vector<Case3D>{
         {"point load 3D: nothing for 0, 20 % for p < 0",
          [](CSketchPainter& p, CPlotvia3D* c) {
-             p.DrawPointLoad3D(c, XYZ(1, 2, 3), XYZ(0, 0, -1), 1, 2, 0, "F", -1);
-             p.DrawPointLoad3D(c, XYZ(1, 2, 3), XYZ(0, 0, -1), 1, 2, 5, "F", -1);
+             loadfigures::DrawPointLoad3D(p, c, XYZ(1, 2, 3), XYZ(0, 0, -1), 1, 2, 0, "F", -1);
+             loadfigures::DrawPointLoad3D(p, c, XYZ(1, 2, 3), XYZ(0, 0, -1), 1, 2, 5, "F", -1);
          },
          {{"DrawPointLoad", {1, 2, 3, 0, 0, -1, 0.4, 2}, {"F"}}}},
         {"line and text",
@@ -73,7 +76,7 @@ TEST(PainterFurther, PyramidFacesInTheRealScene)
     graph::Scene3D scene;
     graph::RecordingPlot3D plot(&scene);
     CSketchPainter p;
-    p.DrawPyramid3D(&plot, XYZ(0, 2, 0), 1);
+    symbols::DrawPyramid3D(p, &plot, XYZ(0, 2, 0), 1);
     int faces = 0;
     for (const auto& c : plot.calls)
         if (c.name == "DrawPolygonPtr") {
@@ -119,12 +122,12 @@ TEST(PainterFurther, ColourRampAndSwap)
         {0, true, 0x404040, 0},
     };
     for (const Case& c : cases) {
-        const RampColour r = ColourRamp(0, 10, 5, c.value, c.grey);
+        const charts::RampColour r = charts::ColourRamp(0, 10, 5, c.value, c.grey);
         EXPECT_EQ(r.colour, c.colour) << c.value;
         EXPECT_EQ(r.level, c.level) << c.value;
     }
-    EXPECT_EQ(ColourRamp(0, 10, 1, 5, false).level, 0) << "one class: no division by zero";
-    EXPECT_EQ(ColourRamp(3, 3, 5, 3, false).level, 0) << "an empty range";
+    EXPECT_EQ(charts::ColourRamp(0, 10, 1, 5, false).level, 0) << "one class: no division by zero";
+    EXPECT_EQ(charts::ColourRamp(3, 3, 5, 3, false).level, 0) << "an empty range";
     XY a(1, 2), b(3, 4);
     SwapXY(a, b);
     EXPECT_EQ(a.x, 3.0);

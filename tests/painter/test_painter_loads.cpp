@@ -1,4 +1,6 @@
 // The load primitives: 2D line and single loads, 3D line and polyline loads, the 3D dimension box.
+#include "painter/dimensioning.h"
+#include "painter/load_figures.h"
 #include "painter_calls.h"
 
 using namespace paintertest;
@@ -43,8 +45,8 @@ TEST(PainterLoads, LineLoad2D)
         graph::RecordingPlot2D plot;
         plot.widthPerChar = 0.5;
         p.SetTextHeight(nullptr, 0.1f, 16);
-        p.DrawLineLoad(&plot, {.from = c.p1, .to = c.p2, .reference = c.ref, .size = c.S, .q1 = c.q1, .q2 = c.q2,
-                               .text1 = c.t1, .text2 = c.t2});
+        loadfigures::DrawLineLoad(p, &plot, {.from = c.p1, .to = c.p2, .reference = c.ref, .size = c.S, .q1 = c.q1,
+                                  .q2 = c.q2, .text1 = c.t1, .text2 = c.t2});
         const Calls lines = Named(plot.calls, "DrawLine");
         ASSERT_EQ(lines.size(), 4u + 4u); // two ordinates, the top, the base line; four arrow shafts
         EXPECT_NEAR(lines[0].numbers[0], c.firstX, 1e-9);
@@ -76,8 +78,8 @@ TEST(PainterLoads, LineLoad2DLabels)
     graph::RecordingPlot2D plot;
     plot.widthPerChar = 0.5;
     p.SetTextHeight(nullptr, 0.1f, 16);
-    p.DrawLineLoad(&plot, {.from = XY(0, 0), .to = XY(4, 0), .reference = 2, .size = 2, .q1 = 1, .q2 = 2, .id = 6,
-                           .text2 = "2,0", .percent = 20});
+    loadfigures::DrawLineLoad(p, &plot, {.from = XY(0, 0), .to = XY(4, 0), .reference = 2, .size = 2, .q1 = 1, .q2 = 2,
+                              .id = 6, .text2 = "2,0", .percent = 20});
     const Calls texts = Named(plot.calls, "DrawTextAt");
     ASSERT_EQ(texts.size(), 1u) << "one label when a text is empty";
     EXPECT_EQ(texts[0].texts[0], "2,0");
@@ -92,10 +94,10 @@ TEST(PainterLoads, LineLoad2DLabels)
 
     CSketchPainter q;
     graph::RecordingPlot2D none;
-    q.DrawLineLoad(&none, {.from = XY(1, 1), .to = XY(1, 1), .reference = 1, .size = 1, .q1 = 1, .q2 = 1,
-                           .percent = 10});
-    q.DrawLineLoad(&none, {.from = XY(0, 1), .to = XY(1, 1), .reference = 1, .size = 1, .q1 = 0, .q2 = 0,
-                           .percent = 10});
+    loadfigures::DrawLineLoad(q, &none, {.from = XY(1, 1), .to = XY(1, 1), .reference = 1, .size = 1, .q1 = 1, .q2 = 1,
+                              .percent = 10});
+    loadfigures::DrawLineLoad(q, &none, {.from = XY(0, 1), .to = XY(1, 1), .reference = 1, .size = 1, .q1 = 0, .q2 = 0,
+                              .percent = 10});
     EXPECT_TRUE(none.calls.empty()) << "equal points or no load draw nothing";
 }
 
@@ -104,7 +106,7 @@ TEST(PainterLoads, LineLoad2DLabels)
 // labels over their ends, the second a row further out when they would meet.
 TEST(PainterLoads, LineLoad2DLabelsBesideTheBand)
 {
-    using Labels = CSketchPainter::LoadLabels;
+    using Labels = LoadLabels;
     const std::string wide(20, 'w'), wider(40, 'w');  // 1.0 and 2.0 long at a text height of 0.1
     struct Case
     {
@@ -136,8 +138,9 @@ TEST(PainterLoads, LineLoad2DLabelsBesideTheBand)
         graph::RecordingPlot2D plot;
         plot.widthPerChar = 0.5;
         p.SetTextHeight(nullptr, c.th, 16);
-        p.DrawLineLoad(&plot, {.from = XY(0, 0), .to = XY(c.length, 0), .reference = 1, .size = c.S, .q1 = 1, .q2 = 1,
-                               .angle = c.angle, .text1 = c.t1, .text2 = c.t2, .labels = c.labels});
+        loadfigures::DrawLineLoad(p, &plot, {.from = XY(0, 0), .to = XY(c.length, 0), .reference = 1, .size = c.S,
+                                  .q1 = 1, .q2 = 1, .angle = c.angle, .text1 = c.t1, .text2 = c.t2,
+                                  .labels = c.labels});
         const Calls texts = Named(plot.calls, "DrawTextAt");
         ASSERT_EQ(texts.size(), c.anchors.size());
         for (size_t i = 0; i < texts.size(); ++i) {
@@ -145,8 +148,8 @@ TEST(PainterLoads, LineLoad2DLabelsBesideTheBand)
             EXPECT_NEAR(texts[i].numbers[1], c.anchors[i].y, 1e-4) << i;
         }
     }
-    EXPECT_NEAR(LoadLabelRoom(0.5), 0.6, 1e-12);
-    EXPECT_NEAR(LoadLabelRoom(0.5, 2), 1.2, 1e-12);
+    EXPECT_NEAR(loadfigures::LoadLabelRoom(0.5), 0.6, 1e-12);
+    EXPECT_NEAR(loadfigures::LoadLabelRoom(0.5, 2), 1.2, 1e-12);
 }
 
 TEST(PainterLoads, LeanedLineLoadTurnsAlongTheMember)
@@ -154,12 +157,12 @@ TEST(PainterLoads, LeanedLineLoadTurnsAlongTheMember)
     CSketchPainter p;
     graph::RecordingPlot2D plot;
     // A vertical member: the diagram stands to its left; angle -pi puts it on the other side.
-    p.DrawLineLoad(&plot, {.from = XY(0, 0), .to = XY(0, 2), .reference = 1, .size = 1, .q1 = 1, .q2 = 1,
-                           .percent = 10});
+    loadfigures::DrawLineLoad(p, &plot, {.from = XY(0, 0), .to = XY(0, 2), .reference = 1, .size = 1, .q1 = 1, .q2 = 1,
+                              .percent = 10});
     EXPECT_NEAR(Named(plot.calls, "DrawLine")[0].numbers[2], -1.0, 1e-9);
     graph::RecordingPlot2D other;
-    p.DrawLineLoad(&other, {.from = XY(0, 0), .to = XY(0, 2), .reference = 1, .size = 1, .q1 = 1, .q2 = 1,
-                            .angle = -gx::kPi, .percent = 10});
+    loadfigures::DrawLineLoad(p, &other, {.from = XY(0, 0), .to = XY(0, 2), .reference = 1, .size = 1, .q1 = 1, .q2 = 1,
+                              .angle = -gx::kPi, .percent = 10});
     EXPECT_NEAR(Named(other.calls, "DrawLine")[0].numbers[2], 1.0, 1e-9);
 }
 
@@ -169,7 +172,7 @@ TEST(PainterLoads, PointLoad2D)
     graph::RecordingPlot2D plot;
     plot.widthPerChar = 0.5;
     p.SetTextHeight(nullptr, 0.1f, 16);
-    p.DrawPointLoad(&plot, XY(1, 1), 2, 1, 2, 0, 4, "F", -1);
+    loadfigures::DrawPointLoad(p, &plot, XY(1, 1), 2, 1, 2, 0, 4, "F", -1);
     EXPECT_EQ(plot.calls[0], (PlotCall{"GetTextWidth", {0.1f}, {"F"}}));
     EXPECT_EQ(plot.calls[1], Attr(0xC04040, 4, 0, 1));
     EXPECT_EQ(plot.calls[2], Attr(0xC04040, 0, 0, 1));
@@ -184,12 +187,12 @@ TEST(PainterLoads, PointLoad2D)
 
     // Turned by 90 degrees and negative: the arrow starts at the point and points to the left.
     graph::RecordingPlot2D turned;
-    p.DrawPointLoad(&turned, XY(0, 0), 1, 1, -1, gx::kPi / 2, 0, "", 10);
+    loadfigures::DrawPointLoad(p, &turned, XY(0, 0), 1, 1, -1, gx::kPi / 2, 0, "", 10);
     const Calls l2 = Named(turned.calls, "DrawLine");
     EXPECT_NEAR(l2[0].numbers[0], 0.0, 1e-9);
     EXPECT_NEAR(l2[0].numbers[2], -1.0, 1e-9);
     graph::RecordingPlot2D zero;
-    p.DrawPointLoad(&zero, XY(0, 0), 1, 1, 0, 0, 0, "", 10);
+    loadfigures::DrawPointLoad(p, &zero, XY(0, 0), 1, 1, 0, 0, 0, "", 10);
     EXPECT_TRUE(zero.calls.empty());
 }
 
@@ -198,30 +201,30 @@ TEST(PainterLoads, ThreeDimensionalLoadsAndBoxes)
     RunTable(std::vector<Case3D>{
         {"line load: ordinates scaled, arrow 0.2 S for p < 0",
          [](CSketchPainter& p, CPlotvia3D* c) {
-             p.DrawLineLoad3D(c, {.from = XYZ(0, 0, 0), .to = XYZ(5, 0, 0), .reference = 2, .size = 1, .q1 = 1,
-                                  .q2 = 2, .direction = XYZ(0, 0, -1), .text1 = "1,0", .text2 = "2,0"});
+             loadfigures::DrawLineLoad3D(p, c, {.from = XYZ(0, 0, 0), .to = XYZ(5, 0, 0), .reference = 2, .size = 1,
+                                         .q1 = 1, .q2 = 2, .direction = XYZ(0, 0, -1), .text1 = "1,0", .text2 = "2,0"});
          },
          {{"DrawLineLoad", {0, 0, 0, 5, 0, 0, 0, 0, -1, 0.2, 0.5, 1.0, 2}, {"1,0", "2,0"}}}},
         {"line load along z only draws nothing",
          [](CSketchPainter& p, CPlotvia3D* c) {
-             p.DrawLineLoad3D(c, {.from = XYZ(0, 0, 0), .to = XYZ(0, 0, 5), .reference = 1, .size = 1, .q1 = 1,
-                                  .q2 = 1, .direction = XYZ(0, 0, -1), .percent = 20});
+             loadfigures::DrawLineLoad3D(p, c, {.from = XYZ(0, 0, 0), .to = XYZ(0, 0, 5), .reference = 1, .size = 1,
+                                         .q1 = 1, .q2 = 1, .direction = XYZ(0, 0, -1), .percent = 20});
          },
          {}},
         {"poly load: small and negative values raised to 1.5 A",
          [](CSketchPainter& p, CPlotvia3D* c) {
-             p.DrawPolyLoad3D(c, {XYZValue(XYZ(0, 0, 0), -5), XYZValue(XYZ(1, 0, 0), 0.1f), XYZValue(XYZ(2, 0, 0), 10)},
-                              10, 2, XYZ(0, 0, -1), "q", 20);
+             loadfigures::DrawPolyLoad3D(p, c, {XYZValue(XYZ(0, 0, 0), -5), XYZValue(XYZ(1, 0, 0), 0.1f),
+                                         XYZValue(XYZ(2, 0, 0), 10)}, 10, 2, XYZ(0, 0, -1), "q", 20);
          },
          {{"DrawPolyLoad", {3, 0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 0, -1, 0.4, 0.6, 0.6, 2}, {"q"}}}},
         {"poly load of zeros", [](CSketchPainter& p, CPlotvia3D* c) {
-             p.DrawPolyLoad3D(c, {XYZValue(XYZ(0, 0, 0), 0)}, 1, 1, XYZ(0, 0, -1), "", 20);
+             loadfigures::DrawPolyLoad3D(p, c, {XYZValue(XYZ(0, 0, 0), 0)}, 1, 1, XYZ(0, 0, -1), "", 20);
          }, {}},
         {"box along x: c moved along y",
-         [](CSketchPainter& p, CPlotvia3D* c) { p.DrawBox3D(c, XYZ(0, 0, 0), XYZ(4, 0, 0), "4,00"); },
+         [](CSketchPainter& p, CPlotvia3D* c) { dimensioning::DrawBox3D(p, c, XYZ(0, 0, 0), XYZ(4, 0, 0), "4,00"); },
          {Attr3D(0xC04040, 1, 16, 1), {"DrawBox", {0, 0, 0, 4, 0, 0, 0, 0.001, 0, 4, 0, 0}, {"4,00"}}}},
         {"box along y: c moved along x",
-         [](CSketchPainter& p, CPlotvia3D* c) { p.DrawBox3D(c, XYZ(0, 0, 0), XYZ(0, 3, 0), "3,00"); },
+         [](CSketchPainter& p, CPlotvia3D* c) { dimensioning::DrawBox3D(p, c, XYZ(0, 0, 0), XYZ(0, 3, 0), "3,00"); },
          {Attr3D(0xC04040, 1, 16, 1), {"DrawBox", {0, 0, 0, 0, 3, 0, 0.001, 0, 0, 0, 3, 0}, {"3,00"}}}},
     });
 }
@@ -233,8 +236,8 @@ TEST(PainterLoads, ArrowCountInTheRealScene)
     CSketchPainter p;
     p.SetTextHeight(&plot, 0.1f, 16);
     plot.BeginDrawing();
-    p.DrawLineLoad(&plot, {.from = XY(0, 0), .to = XY(3, 0), .reference = 1, .size = 1, .q1 = 1, .q2 = 0.5, .id = 2,
-                           .text1 = "1,0", .text2 = "0,5", .percent = 20});
+    loadfigures::DrawLineLoad(p, &plot, {.from = XY(0, 0), .to = XY(3, 0), .reference = 1, .size = 1, .q1 = 1,
+                              .q2 = 0.5, .id = 2, .text1 = "1,0", .text2 = "0,5", .percent = 20});
     // Heads are three-cornered polygons; each arrow is drawn tagged and untagged, fill and outline.
     std::vector<graph::Pt> tips;
     for (const auto& o : scene.Current())

@@ -1,4 +1,5 @@
 // Brickwork: the 2D brick bond and the 3D wall panels, as call sequences, with the bound on absurd walls.
+#include "painter/masonry.h"
 #include "painter_calls.h"
 
 using namespace paintertest;
@@ -17,11 +18,11 @@ int Count(const Calls& calls, const std::string& name)
 
 TEST(PainterMasonry, BrickBond2D)
 {
-    const auto bricks = BuildBrickLayout(0, 0, 1, 0.3, 0.1, 0.2, 0.005);
+    const auto bricks = masonry::BuildBrickLayout(0, 0, 1, 0.3, 0.1, 0.2, 0.005);
     ASSERT_GT(bricks.size(), 6u);
     CSketchPainter p;
     graph::RecordingPlot2D plot;
-    p.DrawMasonryRect(&plot, XY(0, 0), XY(1, 0.3), 0x3040A0, 0xC0C0C0, 0, 0.1, -1);
+    masonry::DrawMasonryRect(p, &plot, XY(0, 0), XY(1, 0.3), 0x3040A0, 0xC0C0C0, 0, 0.1, -1);
     const Calls& k = plot.calls;
     // Background (two passes), one brick per layout entry (two passes), the outline (style 3, one pass).
     EXPECT_EQ(Count(k, "DrawRectangle"), 2 + 2 * static_cast<int>(bricks.size()) + 1);
@@ -42,12 +43,12 @@ TEST(PainterMasonry, BrickBond2D)
     EXPECT_EQ(p.Current().style, 3);
 
     graph::RecordingPlot2D flat;
-    p.DrawMasonryRect(&flat, XY(0, 0), XY(1, 0.3), 1, 2, 3, 0, -1);
+    masonry::DrawMasonryRect(p, &flat, XY(0, 0), XY(1, 0.3), 1, 2, 3, 0, -1);
     EXPECT_EQ(Count(flat.calls, "DrawRectangle"), 3) << "no row height: background and outline only";
     graph::RecordingPlot2D huge;
-    p.DrawMasonryRect(&huge, XY(0, 0), XY(1000, 1000), 1, 2, 3, 0.1, -1);
+    masonry::DrawMasonryRect(p, &huge, XY(0, 0), XY(1000, 1000), 1, 2, 3, 0.1, -1);
     EXPECT_EQ(Count(huge.calls, "DrawRectangle"), 2 + 2 + 1) << "past the bound the wall is filled plain";
-    p.DrawMasonryRect(nullptr, XY(0, 0), XY(1, 1), 1, 2, 3, 0.1, -1);
+    masonry::DrawMasonryRect(p, nullptr, XY(0, 0), XY(1, 1), 1, 2, 3, 0.1, -1);
 }
 
 TEST(PainterMasonry, WallPanels3D)
@@ -85,9 +86,9 @@ TEST(PainterMasonry, WallPanels3D)
         CSketchPainter p;
         p.SetColour(nullptr, 0x123456, false);
         graph::RecordingPlot3D plot;
-        p.DrawBuilding3D(&plot, {.a = w.a, .b = w.b, .z1 = w.z1, .z2 = w.z2, .brickColour = 0x3040A0,
-                                 .jointColour = 0xC0C0C0, .brickHeight = 0.1, .plane = w.plane, .brickLength = w.L,
-                                 .rotate = w.rotate});
+        masonry::DrawBuilding3D(p, &plot, {.a = w.a, .b = w.b, .z1 = w.z1, .z2 = w.z2, .brickColour = 0x3040A0,
+                                .jointColour = 0xC0C0C0, .brickHeight = 0.1, .plane = w.plane, .brickLength = w.L,
+                                .rotate = w.rotate});
         const Calls& k = plot.calls;
         ASSERT_GE(k.size(), 6u);
         EXPECT_EQ(k[0], Attr3D(0xC0C0C0, 1, 16, 1));
@@ -111,9 +112,9 @@ TEST(PainterMasonry, WallBrickBodiesAndBound)
     CSketchPainter p;
     graph::RecordingPlot3D plot;
     // x-y face, 1 x 0.3, bricks 0.2 x 0.1 with joints of 0.01: the layout's bricks, each through the wall.
-    p.DrawBuilding3D(&plot, {.a = XY(0, 0), .b = XY(1, 0.3), .z1 = 0, .z2 = -0.3, .brickColour = 1, .jointColour = 2,
-                             .brickHeight = 0.1, .plane = XYZ(1, 1, 0)});
-    const auto bricks = BuildBrickLayout(0, 0, 1, 0.3, 0.1, 0.2, 0.01);
+    masonry::DrawBuilding3D(p, &plot, {.a = XY(0, 0), .b = XY(1, 0.3), .z1 = 0, .z2 = -0.3, .brickColour = 1,
+                            .jointColour = 2, .brickHeight = 0.1, .plane = XYZ(1, 1, 0)});
+    const auto bricks = masonry::BuildBrickLayout(0, 0, 1, 0.3, 0.1, 0.2, 0.01);
     int sweeps = 0;
     for (const auto& c : plot.calls)
         if (c.name == "SweepSection" && ++sweeps > 1) {
@@ -123,8 +124,8 @@ TEST(PainterMasonry, WallBrickBodiesAndBound)
     EXPECT_EQ(sweeps, 1 + static_cast<int>(bricks.size()));
 
     graph::RecordingPlot3D huge;
-    p.DrawBuilding3D(&huge, {.a = XY(0, 0), .b = XY(100, 100), .z1 = 0, .z2 = -0.3, .brickColour = 1, .jointColour = 2,
-                             .brickHeight = 0.1, .plane = XYZ(1, 1, 0)});
+    masonry::DrawBuilding3D(p, &huge, {.a = XY(0, 0), .b = XY(100, 100), .z1 = 0, .z2 = -0.3, .brickColour = 1,
+                            .jointColour = 2, .brickHeight = 0.1, .plane = XYZ(1, 1, 0)});
     int bodies = 0;
     for (const auto& c : huge.calls)
         bodies += c.name == "CreateObject";

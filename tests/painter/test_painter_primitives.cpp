@@ -1,5 +1,8 @@
 // The 2D primitives: polygons and their two passes, lines, texts and the caption, dimensions, angle
 // marks, arrows, direction symbols, the brick layout and the prism.
+#include "painter/dimensioning.h"
+#include "painter/masonry.h"
+#include "painter/symbols.h"
 #include "painter_calls.h"
 
 using namespace paintertest;
@@ -80,30 +83,31 @@ TEST(PainterPrimitives, CallSequences)
          {Attr(0xFFFFFF, 4, 3, 0), {"DrawRectangle", {0, 0, 1, 0}, {}}, {"SetCaption", {36, 16}, {"Skizze"}},
           {"Redraw", {}, {}}}},
         {"vertical dimension: x moved, offset (1, 0)",
-         [](CSketchPainter& p, CPlotvia2D* c) { p.DrawDimensionLine(c, 0, 0, 0, 3, "3.00", 0, 0, -1); },
+         [](CSketchPainter& p, CPlotvia2D* c) { dimensioning::DrawDimensionLine(p, c, 0, 0, 0, 3, "3.00", 0, 0, -1); },
          {Id(0, 0), Attr(0xC04040, 0, 3, 1),
           {"DrawDimension", {-1.0001, 0, -1.0001, 3, 1, 0, 1, 0.5, 2, 0, -1}, {"3.00"}}, Id(0, 0), Attr(0, 0, 3, 1),
           Attr(0, 0, 3, 1)}},
         {"horizontal dimension: offset (0, -0.0001), tagged",
-         [](CSketchPainter& p, CPlotvia2D* c) { p.DrawDimensionLine(c, 0, 0, 4, 0, "4.00", 7, 0.3, 1); },
+         [](CSketchPainter& p, CPlotvia2D* c) { dimensioning::DrawDimensionLine(p, c, 0, 0, 4, 0, "4.00", 7, 0.3, 1); },
          {Id(7, 2), Attr(0xC04040, 0, 3, 1), {"DrawDimension", {0, 0, 4, 0, 0, -0.0001, 1, 0.3, 2, 0, 1}, {"4.00"}},
           Id(0, 0), Attr(0, 0, 3, 1), Attr(0, 0, 3, 1)}},
-        {"dimension between equal points", [](CSketchPainter& p, CPlotvia2D* c) { p.DrawDimensionLine(c, 1, 1, 1, 1, "", 0, 0, 0); },
+        {"dimension between equal points", [](CSketchPainter& p, CPlotvia2D* c) { dimensioning::DrawDimensionLine(p, c, 1, 1, 1, 1, "", 0, 0, 0); },
          {}},
         {"angle mark below half a degree", [](CSketchPainter& p, CPlotvia2D* c) {
-             p.DrawAngleMark(c, {.corner = XY(0, 0), .leg = XY(1, 0), .angle = 0.4999 / 57.29577951308232});
+             dimensioning::DrawAngleMark(p, c, {.corner = XY(0, 0), .leg = XY(1, 0),
+                                         .angle = 0.4999 / 57.29577951308232});
          }, {}},
         {"angle mark of 30 degrees",
-         [](CSketchPainter& p, CPlotvia2D* c) { p.DrawAngleMark(c, {.corner = XY(0, 0), .leg = XY(1, 0),
+         [](CSketchPainter& p, CPlotvia2D* c) { dimensioning::DrawAngleMark(p, c, {.corner = XY(0, 0), .leg = XY(1, 0),
                                                                     .angle = 30 / 57.29577951308232}); },
          {Id(0, 0), Attr(0xC04040, 0, 3, 1), Attr(0xC04040, 0, 3, 1), Attr(0xC04040, 0, 3, 0),
           {"DrawLine", {0, 0, 1, 0}, {}}, {"DrawLine", {0, 0, std::sqrt(3.0) / 2, 0.5}, {}},
           {"DrawArc", {0, 0, 1, 0, std::sqrt(3.0) / 2, 0.5}, {}}, Text(1, 0.25, 0, 1, "30.00"), Id(0, 0),
           Attr(0, 0, 3, 1), Attr(0, 0, 3, 1)}},
-        {"direction symbol of kind 0", [](CSketchPainter& p, CPlotvia2D* c) { p.DrawDirectionSymbol(c, XY(1, 1), 0, 0, "N"); },
+        {"direction symbol of kind 0", [](CSketchPainter& p, CPlotvia2D* c) { symbols::DrawDirectionSymbol(p, c, XY(1, 1), 0, 0, "N"); },
          {}},
         {"direction symbol with text",
-         [](CSketchPainter& p, CPlotvia2D* c) { p.DrawDirectionSymbol(c, XY(1, 1), 2, 0, "N"); },
+         [](CSketchPainter& p, CPlotvia2D* c) { symbols::DrawDirectionSymbol(p, c, XY(1, 1), 2, 0, "N"); },
          {Attr(0x4040C0, 0, 0, 0), {"DrawSymbol", {1, 1, -1, 0, -1, -1, 0, 1}, {}}, Attr(0, 0, 3, 0),
           {"DrawSymbol", {1, 1, -1, 0, -1, -1, 0, 1}, {}}, {"GetTextWidth", {1}, {"N"}}, Id(0, 0), Attr(0, 0, 3, 1),
           Text(0.75, 0, 0, 1, "N"), Id(0, 0)}},
@@ -114,8 +118,8 @@ TEST(PainterPrimitives, AngleMarkDrawsAtMinusHalfADegree)
 {
     CSketchPainter p;
     graph::RecordingPlot2D plot;
-    p.DrawAngleMark(&plot, {.corner = XY(0, 0), .leg = XY(1, 0), .angle = -0.5 / 57.29577951308232, .text = "x",
-                            .id = 3});
+    dimensioning::DrawAngleMark(p, &plot, {.corner = XY(0, 0), .leg = XY(1, 0), .angle = -0.5 / 57.29577951308232,
+                                .text = "x", .id = 3});
     ASSERT_FALSE(plot.calls.empty());
     EXPECT_EQ(plot.calls.front(), (PlotCall{"SetObjectId", {3, 2}, {}}));
 }
@@ -139,7 +143,7 @@ TEST(PainterPrimitives, ArrowStraightUpPointsUp)
 
 TEST(PainterPrimitives, BrickLayout)
 {
-    const auto bricks = BuildBrickLayout(0, 0, 1, 0.3, 0.1, 0.3, 0.01);
+    const auto bricks = masonry::BuildBrickLayout(0, 0, 1, 0.3, 0.1, 0.3, 0.01);
     auto row = [&](double bottom) {
         std::vector<std::pair<double, double>> xs;
         for (const auto& b : bricks)
@@ -166,10 +170,10 @@ TEST(PainterPrimitives, BrickLayout)
     }
 
     // Sizes that would never end the layout give nothing, and a huge wall stops at the bound.
-    EXPECT_TRUE(BuildBrickLayout(0, 0, 1, 1, -0.1, 0.3, 0.01).empty());
-    EXPECT_TRUE(BuildBrickLayout(0, 0, 1, 1, 0.1, 0.3, -0.3).empty());
-    EXPECT_TRUE(BuildBrickLayout(0, 0, 1, 1, 0, 0.3, 0.01).empty());
-    EXPECT_EQ(BuildBrickLayout(0, 0, 1e6, 1e6, 0.1, 0.3, 0.01).size(), kMaxBricks);
+    EXPECT_TRUE(masonry::BuildBrickLayout(0, 0, 1, 1, -0.1, 0.3, 0.01).empty());
+    EXPECT_TRUE(masonry::BuildBrickLayout(0, 0, 1, 1, 0.1, 0.3, -0.3).empty());
+    EXPECT_TRUE(masonry::BuildBrickLayout(0, 0, 1, 1, 0, 0.3, 0.01).empty());
+    EXPECT_EQ(masonry::BuildBrickLayout(0, 0, 1e6, 1e6, 0.1, 0.3, 0.01).size(), masonry::kMaxBricks);
 }
 
 TEST(PainterPrimitives, Prism)
@@ -203,7 +207,7 @@ TEST(PainterPrimitives, DimensionExtentsInTheRealScene)
     CSketchPainter p;
     p.SetTextHeight(&plot, 0.5f, 16);
     plot.BeginDrawing();
-    p.DrawDimensionLine(&plot, 0, 0, 4, 0, "4.00", 3, 0, 1);
+    dimensioning::DrawDimensionLine(p, &plot, 0, 0, 4, 0, "4.00", 3, 0, 1);
     double xmin, ymin, xmax, ymax;
     ASSERT_TRUE(plot.GetExtents(xmin, ymin, xmax, ymax));
     EXPECT_LE(xmin, 0.0);

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "geometry/gx_ebene.h"
+#include "painter/further3d.h"
 #include "painter/poly_field.h"
+#include "painter/solids.h"
 #include "painter_calls.h"
 #include "platform/docstore/qvdom.h"
 
@@ -124,12 +126,12 @@ TEST(PolyFieldMore, PainterRoutines)
     CGXEbene plane = EbeneFromXYZ(XYZ(0, 0, 0), XYZ(1, 0, 0), XYZ(0, 1, 0));
     RunTable(std::vector<Case3D>{
         {"tube between the box corners: the d2 section first",
-         [](CSketchPainter& p, CPlotvia3D* c) { p.DrawTube3D(c, XYZ(1, 5, 0), XYZ(0, 0, 2), 2, 4, 4); },
+         [](CSketchPainter& p, CPlotvia3D* c) { solids::DrawTube3D(p, c, XYZ(1, 5, 0), XYZ(0, 0, 2), 2, 4, 4); },
          {{"CreateObject", {4, 1, 0, 0, 1, -1, 0, 0, -1}, {}},
           {"CreateObject", {4, 2, 0, 0, 2, -2, 0, 0, -2}, {}},
           {"SweepSection", {0, 0, 0, 1, 5, 2, 2, 1, 0}, {}}}},
         {"axes with labels",
-         [](CSketchPainter&, CPlotvia3D* c) { CSketchPainter::DrawAxes3D(c, XYZ(0, 0, 0), XYZ(1, 2, 3), true); },
+         [](CSketchPainter&, CPlotvia3D* c) { further3d::DrawAxes3D(c, XYZ(0, 0, 0), XYZ(1, 2, 3), true); },
          {{"DrawPolyline", {2, 0, 0, 0, 1, 0, 0}, {}},
           {"DrawPolyline", {2, 0, 0, 0, 0, 2, 0}, {}},
           {"DrawPolyline", {2, 0, 0, 0, 0, 0, 3}, {}},
@@ -138,22 +140,22 @@ TEST(PolyFieldMore, PainterRoutines)
           {"DrawText3D", {0, 0, 3}, {"Z"}}}},
         {"plane as three edges, then as a filled quadrilateral",
          [&](CSketchPainter& p, CPlotvia3D* c) {
-             p.DrawPlane3D(c, plane, true, false);
-             p.DrawPlane3D(c, plane, false, true);
+             further3d::DrawPlane3D(p, c, plane, true, false);
+             further3d::DrawPlane3D(p, c, plane, false, true);
          },
          {{"DrawPolyline", {2, 0, 0, 0, 1, 0, 0}, {}},
           {"DrawPolyline", {2, 1, 0, 0, 0, 1, 0}, {}},
           {"DrawPolyline", {2, 0, 1, 0, 0, 0, 0}, {}},
           {"DrawPolygonPtr", {4, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 1}, {}}}},
         {"flag and texts passed on",
-         [](CSketchPainter&, CPlotvia3D* c) { CSketchPainter::SetFlagAndTexts3D(c, true, "a", "b", "c"); },
+         [](CSketchPainter&, CPlotvia3D* c) { further3d::SetFlagAndTexts3D(c, true, "a", "b", "c"); },
          {{"SetFlagAndTexts", {1}, {"a", "b", "c"}}}},
     });
     // Hatching: five lines for n < 2 and the closing line, each swept as a section.
     const auto hatch = [](int n) {
         CSketchPainter p;
         graph::RecordingPlot3D plot;
-        p.DrawHatching3D(&plot, XYZ(0, 0, 0), XYZ(1, 4, -1), 2, n);
+        further3d::DrawHatching3D(p, &plot, XYZ(0, 0, 0), XYZ(1, 4, -1), 2, n);
         return Only(plot.calls, "SweepSection").size();
     };
     EXPECT_EQ(hatch(0), 6u);
@@ -163,7 +165,7 @@ TEST(PolyFieldMore, PainterRoutines)
              {1, {0, 0, 0, 2}}, {2, {3, 0, 3, 2}}, {4, {0, 2, 3, 2}}, {8, {0, 0, 3, 0}}, {0, {}}}) {
         CSketchPainter p;
         graph::RecordingPlot2D plot;
-        p.DrawRectWithEdge(&plot, 0, 0, 3, 2, side);
+        further3d::DrawRectWithEdge(p, &plot, 0, 0, 3, 2, side);
         const Calls lines = Only(plot.calls, "DrawLine");
         ASSERT_EQ(lines.size(), line.empty() ? 0u : 1u) << side;
         if (!line.empty()) {
@@ -174,8 +176,8 @@ TEST(PolyFieldMore, PainterRoutines)
     for (auto [bx, dims] : std::vector<std::pair<double, size_t>>{{4, 4}, {-4, 2}}) {
         CSketchPainter p;
         graph::RecordingPlot2D plot;
-        p.DrawSlopeTriangle(&plot, {.a = XY(0, 0), .b = XY(bx, 1), .l1 = 4, .l2 = 1, .l3 = 0.5, .l4 = 0.5, .t1 = "a",
-                                    .t2 = "b", .textHeight = 0.3});
+        further3d::DrawSlopeTriangle(p, &plot, {.a = XY(0, 0), .b = XY(bx, 1), .l1 = 4, .l2 = 1, .l3 = 0.5, .l4 = 0.5,
+                                     .t1 = "a", .t2 = "b", .textHeight = 0.3});
         const Calls d = Only(plot.calls, "DrawDimension");
         ASSERT_EQ(d.size(), dims);
         if (dims == 4) {
@@ -187,7 +189,7 @@ TEST(PolyFieldMore, PainterRoutines)
     graph::RecordingPlot2D plot(&scene);
     CSketchPainter p;
     p.DrawLine(&plot, 0, 0, 20, 10);
-    p.DrawAxisMark2D(&plot, 1 | 8, false, "x", false, "y", 10);
+    further3d::DrawAxisMark2D(p, &plot, 1 | 8, false, "x", false, "y", 10);
     const Calls lines = Only(plot.calls, "DrawLine");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NEAR(lines[1].numbers[0], 0, 1e-9);

@@ -1,5 +1,7 @@
 // Box diagrams, hinged supports, bolt sets and faces against the recording fakes.
+#include "painter/charts.h"
 #include "painter/poly_field.h"
+#include "painter/symbols.h"
 #include "painter_calls.h"
 
 using namespace paintertest;
@@ -54,8 +56,8 @@ TEST(Symbols, BoxDiagram)
     // Box 20 × 10, o = 10: the first part's bottom zone e·H/o = 2 high, its border drawn from the inset.
     const auto draw = [](bool t, bool u, double o) {
         return Record2D([=](CSketchPainter& p, CPlotvia2D* c) {
-            p.DrawBoxDiagram(c, {.p1 = XY(0, 0), .p2 = XY(20, 10), .e = 2, .f = 3, .g = 8, .h = 7, .l = 1, .m = 2,
-                                 .o = o, .r = 0.4, .t = t, .u = u});
+            charts::DrawBoxDiagram(p, c, {.p1 = XY(0, 0), .p2 = XY(20, 10), .e = 2, .f = 3, .g = 8, .h = 7, .l = 1,
+                                   .m = 2, .o = o, .r = 0.4, .t = t, .u = u});
         });
     };
     const Calls off = draw(false, false, 10);
@@ -75,10 +77,10 @@ TEST(Symbols, BoxDiagram)
     // The inset adds its edge dashed, then solid.
     const BoxDiagramPartRecord kPart{.p1 = XY(0, 0), .p2 = XY(10, 10), .a = 2, .b = 2, .c = 1, .d = 0, .e = -1};
     const Calls inset = Record2D([&](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawBoxDiagramPartInset(c, kPart, 1);
+        charts::DrawBoxDiagramPartInset(p, c, kPart, 1);
     });
     const Calls plain = Record2D([&](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawBoxDiagramPartInset(c, kPart, 0);
+        charts::DrawBoxDiagramPartInset(p, c, kPart, 0);
     });
     EXPECT_EQ(Only(inset, "DrawLine").size(), Only(plain, "DrawLine").size() + 2);
     EXPECT_TRUE(HasColour(inset, 0x4040C0));
@@ -87,7 +89,7 @@ TEST(Symbols, BoxDiagram)
 TEST(Symbols, HingedSupport)
 {
     // The pin 0.2 s at the point, the triangle's base 0.75 s wide at y - 0.87 s.
-    const Calls hinge = Record2D([](CSketchPainter& p, CPlotvia2D* c) { p.DrawHingeSymbol(c, XY(1, 1), 2); });
+    const Calls hinge = Record2D([](CSketchPainter& p, CPlotvia2D* c) { symbols::DrawHingeSymbol(p, c, XY(1, 1), 2); });
     const Calls arcs = Only(hinge, "DrawArc");
     ASSERT_EQ(arcs.size(), 2u);
     EXPECT_NEAR(arcs[0].numbers[2], 1.2, 1e-12);
@@ -95,7 +97,7 @@ TEST(Symbols, HingedSupport)
                 {{"DrawPolygon", {3, 1, 0.76, 1.75, -0.74, 0.25, -0.74}, {}},
                  {"DrawPolygon", {3, 1, 0.76, 1.75, -0.74, 0.25, -0.74}, {}}},
                 "triangle");
-    const Calls hinge3 = Record3D([](CSketchPainter& p, CPlotvia3D* c) { p.DrawHingeSymbol3D(c, XY(0, 0), 0, -1, 1); });
+    const Calls hinge3 = Record3D([](CSketchPainter& p, CPlotvia3D* c) { symbols::DrawHingeSymbol3D(p, c, XY(0, 0), 0, -1, 1); });
     ASSERT_EQ(Only(hinge3, "CreateObject").size(), 1u);
     EXPECT_EQ(Only(hinge3, "CreateObject")[0].numbers[0], 28);
     ExpectCalls(Only(hinge3, "SweepSection"), {{"SweepSection", {0, 0, 0, 0, 0, -1, 1, 1, 0}, {}}}, "pin");
@@ -106,7 +108,7 @@ TEST(Symbols, BoltSets)
 {
     const auto bolt = [](int size, bool variant, double diameter) {
         return Only(Record2D([=](CSketchPainter& p, CPlotvia2D* c) {
-            p.DrawBoltSet(c, size, variant, XY(0, 0), XY(100, 0), diameter);
+            symbols::DrawBoltSet(p, c, size, variant, XY(0, 0), XY(100, 0), diameter);
         }), "DrawPolygon");
     };
     EXPECT_TRUE(bolt(14, false, 0).empty());
@@ -128,7 +130,7 @@ TEST(Symbols, BoltSets)
     EXPECT_EQ(XRange(bolt(20, false, 10)[0]), std::make_pair(-6.5, 0.0));
     // Turned onto A-B: along +y the head lies below A.
     const Calls up = Only(Record2D([](CSketchPainter& p, CPlotvia2D* c) {
-        p.DrawBoltSet(c, 12, false, XY(0, 0), XY(0, 50), 0);
+        symbols::DrawBoltSet(p, c, 12, false, XY(0, 0), XY(0, 50), 0);
     }), "DrawPolygon");
     EXPECT_NEAR(up[0].numbers[2], -8, 1e-6); // a vertical direction stands in a little short of pi/2
 
@@ -151,14 +153,14 @@ TEST(Symbols, BoltSets)
     EXPECT_EQ(g.GetPolygonCount(), 36) << "a refused bolt leaves the field";
 
     const Calls drawn = Record3D([](CSketchPainter& p, CPlotvia3D* c) {
-        p.DrawBoltSet3D(c, 12, false, XYZ(0, 0, 0), XYZ(1, 0, 0), 0.5);
+        symbols::DrawBoltSet3D(p, c, 12, false, XYZ(0, 0, 0), XYZ(1, 0, 0), 0.5);
     });
     EXPECT_EQ(Only(drawn, "DrawPolygonPtr").size(), 94u);
 }
 
 TEST(Symbols, Faces)
 {
-    const Calls face = Record2D([](CSketchPainter&, CPlotvia2D* c) { DrawFaceSymbol(c, 0, 0, 10, true, true); });
+    const Calls face = Record2D([](CSketchPainter&, CPlotvia2D* c) { symbols::DrawFaceSymbol(c, 0, 0, 10, true, true); });
     ASSERT_GE(face.size(), 3u);
     EXPECT_EQ(face.front().name, "BeginDrawing");
     EXPECT_EQ(face[face.size() - 2].name, "Redraw");
@@ -169,9 +171,9 @@ TEST(Symbols, Faces)
     EXPECT_NEAR(arcs[4].numbers[2], 5, 1e-12);
     EXPECT_NEAR(arcs[12].numbers[0], 2.4, 1e-6);
     EXPECT_TRUE(HasColour(face, 0x3CA0FC));
-    EXPECT_EQ(Only(Record2D([](CSketchPainter&, CPlotvia2D* c) { DrawFaceSymbol(c, 0, 0, 10, false, false); }), "BeginDrawing").size(), 0u);
+    EXPECT_EQ(Only(Record2D([](CSketchPainter&, CPlotvia2D* c) { symbols::DrawFaceSymbol(c, 0, 0, 10, false, false); }), "BeginDrawing").size(), 0u);
 
-    const Calls face3 = Record3D([](CSketchPainter& p, CPlotvia3D* c) { p.DrawFaceSymbol3D(c, XYZ(0, 0, 0), 10, true, true); });
+    const Calls face3 = Record3D([](CSketchPainter& p, CPlotvia3D* c) { symbols::DrawFaceSymbol3D(p, c, XYZ(0, 0, 0), 10, true, true); });
     EXPECT_EQ(face3.front().name, "SetOptions");
     EXPECT_EQ(face3.back().name, "Clear");
     const Calls sweeps = Only(face3, "SweepSection");

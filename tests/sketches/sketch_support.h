@@ -12,6 +12,7 @@
 
 #include "base/numtext.h"
 #include "host/last_data.h"
+#include "painter/load_figures.h"
 #include "painter/sketch_painter.h"
 #include "platform/docstore/qvdom.h"
 #include "platform/graph/graph_plot_recorder.h"
@@ -143,7 +144,7 @@ inline std::vector<std::string> TextsOverLines(const graph::Scene2D& scene)
     for (const Object2D& o : scene.Shown()) {
         // White lines keep room free; they show on no paper. A load diagram's faint dashed base is drawn in
         // the diagram's fill colour, a part of its fill, which a label inside the diagram may cross.
-        if (o.attr.Invisible() || (o.attr.colour & 0xFFFFFF) == 0xFFFFFF || o.attr.colour == kLoadDiagramFill)
+        if (o.attr.Invisible() || (o.attr.colour & 0xFFFFFF) == 0xFFFFFF || o.attr.colour == loadfigures::kLoadDiagramFill)
             continue;
         if (o.type == Object2D::Type::Line || o.type == Object2D::Type::Polygon) {
             const size_t n = o.pts.size();
