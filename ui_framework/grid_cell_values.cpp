@@ -41,15 +41,19 @@ double GridCellValues::GetCellDouble(int row, int col)
 bool GridCellValues::GetCellCheck(int row, int col)
 {
     EndEditingToRead();
-    const auto* cell = dynamic_cast<const CGridCellCheck*>(GetCell(row, col));
-    return GetCellType(row, col) == typeCheck && cell && cell->GetCheck();
+    return GetMark(row, col, typeCheck);
 }
 
 bool GridCellValues::GetCellRadio(int row, int col)
 {
     EndEditingToRead();
+    return GetMark(row, col, typeRadio);
+}
+
+bool GridCellValues::GetMark(int row, int col, int kind) const
+{
     const auto* cell = dynamic_cast<const CGridCellCheck*>(GetCell(row, col));
-    return GetCellType(row, col) == typeRadio && cell && cell->GetCheck();
+    return GetCellType(row, col) == kind && cell && cell->GetCheck();
 }
 
 std::string GridCellValues::GetCellComboText(int row, int col)
@@ -127,18 +131,18 @@ double GridCellValues::SetCellDouble(int row, int col, double value)
 
 bool GridCellValues::SetCellCheck(int row, int col, bool state)
 {
-    auto* cell = dynamic_cast<CGridCellCheck*>(GetCell(row, col));
-    if (GetCellType(row, col) != typeCheck || !cell)
-        return false;
-    const bool old = cell->SetCheck(state);
-    RedrawCell(row, col);
-    return old;
+    return SetMark(row, col, typeCheck, state);
 }
 
 bool GridCellValues::SetCellRadio(int row, int col, bool state)
 {
+    return SetMark(row, col, typeRadio, state);
+}
+
+bool GridCellValues::SetMark(int row, int col, int kind, bool state)
+{
     auto* cell = dynamic_cast<CGridCellCheck*>(GetCell(row, col));
-    if (GetCellType(row, col) != typeRadio || !cell)
+    if (GetCellType(row, col) != kind || !cell)
         return false;
     const bool old = cell->SetCheck(state);
     RedrawCell(row, col);

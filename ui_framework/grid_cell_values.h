@@ -54,4 +54,7 @@ protected:
 
 private:
     void EndEditingToRead();
+    // The mark of a check box or radio cell of that kind; false for any other cell.
+    bool GetMark(int row, int col, int kind) const;
+    bool SetMark(int row, int col, int kind, bool state);
 };

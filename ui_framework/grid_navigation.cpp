@@ -88,29 +88,23 @@ void GridNavigation::OnCellSelecting(int row, int col)
 
 bool GridNavigation::FindFirstCell(int* row, int* col, bool editableOnly) const
 {
-    const int rows = CGridCtrl::GetRowCount(), cols = CGridCtrl::GetColumnCount();
-    for (int pass = editableOnly ? 0 : 1; pass < 2; ++pass)
-        for (int r = CGridCtrl::GetFixedRowCount(); r < rows; ++r)
-            for (int c = CGridCtrl::GetFixedColumnCount(); c < cols; ++c) {
-                if (CGridCtrl::GetRowHeight(r) == 0 || GetColumnWidth(c) == 0)
-                    continue;
-                if (pass == 0 && !GetCell(r, c)->IsEditable())
-                    continue;
-                *row = r;
-                *col = c;
-                return pass == 0 || !editableOnly;
-            }
-    *row = 0;
-    *col = 0;
-    return false;
+    return FindCell(false, row, col, editableOnly);
 }
 
 bool GridNavigation::FindLastCell(int* row, int* col, bool editableOnly) const
 {
-    const int rows = CGridCtrl::GetRowCount(), cols = CGridCtrl::GetColumnCount();
+    return FindCell(true, row, col, editableOnly);
+}
+
+bool GridNavigation::FindCell(bool fromEnd, int* row, int* col, bool editableOnly) const
+{
+    const int fixedRows = CGridCtrl::GetFixedRowCount(), fixedCols = CGridCtrl::GetFixedColumnCount();
+    const int rows = CGridCtrl::GetRowCount() - fixedRows, cols = CGridCtrl::GetColumnCount() - fixedCols;
     for (int pass = editableOnly ? 0 : 1; pass < 2; ++pass)
-        for (int r = rows - 1; r >= CGridCtrl::GetFixedRowCount(); --r)
-            for (int c = cols - 1; c >= CGridCtrl::GetFixedColumnCount(); --c) {
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j) {
+                const int r = fromEnd ? fixedRows + rows - 1 - i : fixedRows + i;
+                const int c = fromEnd ? fixedCols + cols - 1 - j : fixedCols + j;
                 if (CGridCtrl::GetRowHeight(r) == 0 || GetColumnWidth(c) == 0)
                     continue;
                 if (pass == 0 && !GetCell(r, c)->IsEditable())

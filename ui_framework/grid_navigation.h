@@ -43,6 +43,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The search of FindFirstCell, or of FindLastCell from the end.
+    bool FindCell(bool fromEnd, int* row, int* col, bool editableOnly) const;
     // Whether the widget that lost the focus to this grid is the control after it in tab order.
     bool CameBackFromNextControl() const;
     // Starts following the focus widget of the application (once), for CameBackFromNextControl.
