@@ -1,8 +1,8 @@
 #pragma once
 // GridCellValues: the typed values of a dialog grid's cells, read and written by kind. A getter
-// ends in-place editing first, so that it reads what the user typed; a getter or setter of another
-// kind than the cell's answers the empty value and changes nothing. Over the cell looks: a
-// number-or-formula cell bound to a formula is shown underlined.
+// ends in-place editing first, so that it reads what the user typed; a typed getter or setter of
+// another kind than the cell's answers the empty value and changes nothing (SetCellText writes any
+// cell's text). Over the cell looks: a number-or-formula cell bound to a formula is underlined.
 #include <string>
 #include <vector>
 
