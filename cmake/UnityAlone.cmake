@@ -23,7 +23,6 @@ set(QOR_UNITY_ALONE
   host/prog_db.cpp
   host/site_values.cpp
   ui_framework/progress_dlg.cpp
-  ui_framework/qor_grid_form.cpp
   load_dialogs/output_control_dlg.cpp
   load_dialogs/last_wind_dlg.cpp
   formula_editor/ipra_sub_dlg_menu.cpp
