@@ -244,10 +244,19 @@ void CSketchPainter::DrawPolygonPoints(CPlotvia2D* c, const XY* points, size_t n
 {
     if (!c)
         return;
-    std::vector<double> xs(n), ys(n);
+    // Arrow heads and load diagrams have a few corners: theirs stand on the stack.
+    constexpr size_t kOnStack = 16;
+    double smallXs[kOnStack], smallYs[kOnStack];
+    std::vector<double> largeXs, largeYs;
+    double* xs = smallXs;
+    double* ys = smallYs;
+    if (n > kOnStack) {
+        largeXs.resize(n), largeYs.resize(n);
+        xs = largeXs.data(), ys = largeYs.data();
+    }
     for (size_t i = 0; i < n; ++i)
         xs[i] = points[i].x, ys[i] = points[i].y;
-    TwoPasses(c, [&] { c->DrawPolygon(static_cast<int>(n), xs.data(), ys.data()); });
+    TwoPasses(c, [&] { c->DrawPolygon(static_cast<int>(n), xs, ys); });
 }
 
 void CSketchPainter::DrawRect(CPlotvia2D* c, XY p1, XY p2)
@@ -329,11 +338,11 @@ void CSketchPainter::DrawArrow(CPlotvia2D* c, XY tail, XY tip, double head, int 
     double dy = tip.y - tail.y, dx = tip.x - tail.x;
     if (IsEqualRounded(dy, 0, 4))
         dy = 0.0001;
-    const bool backwards = dx < 0 && !IsEqualRounded(dx, 0, 4);
     if (IsEqualRounded(dx, 0, 4))
         dx = 0.0001;
-    const double a = SlopeAngle(dx, dy) + (backwards ? kPi : 0.0);
-    const double ca = std::cos(a), sa = std::sin(a), L = head;
+    // The unit vector along the arrow, without the angle: loads draw thousands of heads per sketch, and
+    // an arc tangent with its sine and cosine cost more than the rest of a head.
+    const double d = std::sqrt(dx * dx + dy * dy), ca = dx / d, sa = dy / d, L = head;
     const XY base(tip.x - L * ca, tip.y - L * sa);
     const XY tri[3] = {tip, XY(base.x + L / 3 * sa, base.y - L / 3 * ca), XY(base.x - L / 3 * sa, base.y + L / 3 * ca)};
     if (id != 0) {

@@ -115,23 +115,6 @@ void DepthRaster::FillTriangle(const Pt (&p)[3], const double (&z)[3], const boo
     if (!(std::fabs(area) > 1e-12))
         return;
     const double sign = area > 0 ? 1.0 : -1.0;
-    double dx[3], reach[3];
-    bool inclusive[3];
-    const double edgeReach = kEdgeReach * unit_;
-    bool anyBoundary = false;
-    for (int k = 0; k < 3; ++k) {
-        const Pt a = p[k], b = p[(k + 1) % 3];
-        // E(q) = sign * ((b - a) x (q - a)), stepped along a row by dE/dx.
-        dx[k] = -sign * (b.y - a.y);
-        // A sample exactly on an edge belongs to one of the two triangles that share it: by the
-        // direction the edge runs in each (opposite in the two), never to both or neither.
-        const double ex = sign * (b.x - a.x), ey = sign * (b.y - a.y);
-        inclusive[k] = ey > 0 || (ey == 0 && ex < 0);
-        const double len = boundary[k] ? std::hypot(b.x - a.x, b.y - a.y) : 0.0; // only an outline has a reach
-        reach[k] = len > 0 ? edgeReach * len : -1.0; // in units of E
-        anyBoundary = anyBoundary || boundary[k];
-    }
-    const double invArea = 1.0 / std::fabs(area);
     const double minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
     const double minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
     const int x0 = std::max(0, static_cast<int>(std::ceil(minX - 0.5)));
@@ -140,25 +123,58 @@ void DepthRaster::FillTriangle(const Pt (&p)[3], const double (&z)[3], const boo
     const int y1 = std::min(sh_ - 1, static_cast<int>(std::floor(maxY - 0.5)));
     if (x0 > x1 || y0 > y1)
         return;
-    double invDx[3];
+    Triangle t;
+    t.x0 = x0, t.x1 = x1, t.y0 = y0, t.y1 = y1;
+    const double edgeReach = kEdgeReach * unit_;
+    bool anyBoundary = false;
+    for (int k = 0; k < 3; ++k) {
+        const Pt a = p[k], b = p[(k + 1) % 3];
+        // E(q) = sign * ((b - a) x (q - a)), stepped along a row by dE/dx.
+        t.dx[k] = -sign * (b.y - a.y);
+        // A sample exactly on an edge belongs to one of the two triangles that share it: by the
+        // direction the edge runs in each (opposite in the two), never to both or neither. A sample
+        // is inside an edge where E >= least: 0 where the edge takes its samples, else the smallest
+        // positive double (E > 0).
+        const double ex = sign * (b.x - a.x), ey = sign * (b.y - a.y);
+        const bool inclusive = ey > 0 || (ey == 0 && ex < 0);
+        t.least[k] = inclusive ? 0.0 : std::numeric_limits<double>::denorm_min();
+        const double len = boundary[k] ? std::hypot(b.x - a.x, b.y - a.y) : 0.0; // only an outline has a reach
+        t.reach[k] = len > 0 ? edgeReach * len : -1.0; // in units of E
+        anyBoundary = anyBoundary || boundary[k];
+        // The parts of E that do not change from row to row.
+        t.ax[k] = a.x, t.ay[k] = a.y, t.run[k] = b.x - a.x, t.rise[k] = (b.y - a.y) * (x0 + 0.5 - a.x);
+    }
+    t.sign = sign;
+    t.invArea = 1.0 / std::fabs(area);
     for (int k = 0; k < 3; ++k)
-        invDx[k] = dx[k] != 0 ? 1.0 / dx[k] : 0.0;
+        t.invDx[k] = t.dx[k] != 0 ? 1.0 / t.dx[k] : 0.0;
+    t.z[0] = z[0], t.z[1] = z[1], t.z[2] = z[2];
     // The depth steps by a constant along a row.
-    const double dzdx = (dx[0] * z[2] + dx[1] * z[0] + dx[2] * z[1]) * invArea;
-    for (int y = y0; y <= y1; ++y) {
+    t.dzdx = (t.dx[0] * z[2] + t.dx[1] * z[0] + t.dx[2] * z[1]) * t.invArea;
+    t.colour = colour, t.edgeColour = edgeColour;
+    if (mode == Mode::Opaque)
+        anyBoundary ? FillRows<Mode::Opaque, true>(t) : FillRows<Mode::Opaque, false>(t);
+    else
+        anyBoundary ? FillRows<Mode::Blend, true>(t) : FillRows<Mode::Blend, false>(t);
+}
+
+template <DepthRaster::Mode mode, bool withEdges>
+void DepthRaster::FillRows(const Triangle& t)
+{
+    const int x0 = t.x0, x1 = t.x1;
+    for (int y = t.y0; y <= t.y1; ++y) {
         const double qy = y + 0.5;
         // The row's span from the edges that bound it on either side (one sample of slack each way,
         // the exact test below decides), so that the samples outside are not visited.
         int xa = x0, xb = x1;
         double e0[3];
         for (int k = 0; k < 3; ++k) {
-            const Pt a = p[k], b = p[(k + 1) % 3];
-            e0[k] = sign * ((b.x - a.x) * (qy - a.y) - (b.y - a.y) * (x0 + 0.5 - a.x));
+            e0[k] = t.sign * (t.run[k] * (qy - t.ay[k]) - t.rise[k]);
             // Truncation toward zero is within the slack as long as the bound is clamped first.
-            if (dx[k] > 0)
-                xa = std::max(xa, x0 + static_cast<int>(std::clamp(-e0[k] * invDx[k], -2.0, 1e6)) - 1);
-            else if (dx[k] < 0)
-                xb = std::min(xb, x0 + static_cast<int>(std::clamp(-e0[k] * invDx[k], -2.0, 1e6)) + 1);
+            if (t.dx[k] > 0)
+                xa = std::max(xa, x0 + static_cast<int>(std::clamp(-e0[k] * t.invDx[k], -2.0, 1e6)) - 1);
+            else if (t.dx[k] < 0)
+                xb = std::min(xb, x0 + static_cast<int>(std::clamp(-e0[k] * t.invDx[k], -2.0, 1e6)) + 1);
             else if (e0[k] < 0)
                 xb = xa - 1;
         }
@@ -167,25 +183,24 @@ void DepthRaster::FillTriangle(const Pt (&p)[3], const double (&z)[3], const boo
         TouchRow(y, xa, xb);
         double e[3];
         for (int k = 0; k < 3; ++k)
-            e[k] = e0[k] + dx[k] * (xa - x0);
-        double zx = (e[0] * z[2] + e[1] * z[0] + e[2] * z[1]) * invArea;
+            e[k] = e0[k] + t.dx[k] * (xa - x0);
+        double zx = (e[0] * t.z[2] + e[1] * t.z[0] + e[2] * t.z[1]) * t.invArea;
         std::uint32_t* row = colour_.data() + static_cast<std::size_t>(y) * sw_;
         float* drow = depth_.data() + static_cast<std::size_t>(y) * sw_;
-        for (int x = xa; x <= xb; ++x, e[0] += dx[0], e[1] += dx[1], e[2] += dx[2], zx += dzdx) {
-            if (!(e[0] > 0 || (e[0] == 0 && inclusive[0])) || !(e[1] > 0 || (e[1] == 0 && inclusive[1])) ||
-                !(e[2] > 0 || (e[2] == 0 && inclusive[2])))
+        for (int x = xa; x <= xb; ++x, e[0] += t.dx[0], e[1] += t.dx[1], e[2] += t.dx[2], zx += t.dzdx) {
+            if (!(e[0] >= t.least[0]) | !(e[1] >= t.least[1]) | !(e[2] >= t.least[2]))
                 continue;
             const auto depth = static_cast<float>(zx);
-            const bool edge = anyBoundary && (e[0] < reach[0] || e[1] < reach[1] || e[2] < reach[2]);
-            if (mode == Mode::Opaque) {
+            const bool edge = withEdges && ((e[0] < t.reach[0]) | (e[1] < t.reach[1]) | (e[2] < t.reach[2]));
+            if constexpr (mode == Mode::Opaque) {
                 if (!(depth > drow[x]))
                     continue;
                 drow[x] = depth;
-                row[x] = edge ? edgeColour : colour;
+                row[x] = edge ? t.edgeColour : t.colour;
             } else {
                 if (!(depth >= drow[x]))
                     continue;
-                row[x] = edge ? edgeColour : Blend(colour, row[x]);
+                row[x] = edge ? t.edgeColour : Blend(t.colour, row[x]);
             }
         }
     }

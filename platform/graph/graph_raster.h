@@ -43,6 +43,18 @@ private:
     void FillTriangle(const Pt (&p)[3], const double (&z)[3], const bool (&boundary)[3], std::uint32_t colour,
                       std::uint32_t edgeColour, Mode mode);
     void DrawLine(Pt a, Pt b, double za, double zb, std::uint32_t colour);
+    // What a triangle's rows need, worked out once per triangle.
+    struct Triangle
+    {
+        int x0 = 0, x1 = -1, y0 = 0, y1 = -1; // the samples of its box
+        double sign = 1.0, invArea = 0.0, dzdx = 0.0;
+        double dx[3] = {}, invDx[3] = {}, least[3] = {}, reach[3] = {};
+        double ax[3] = {}, ay[3] = {}, run[3] = {}, rise[3] = {};
+        double z[3] = {};
+        std::uint32_t colour = 0, edgeColour = 0;
+    };
+    template <Mode mode, bool withEdges>
+    void FillRows(const Triangle& t);
 
     // The samples a picture may have written since its Reset, row by row (a box would hold the empty
     // corners between a building and its dimension lines): the next Reset clears only these, and
