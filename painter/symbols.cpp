@@ -2,6 +2,7 @@
 // and the face of coloured circles.
 #include <cmath>
 
+#include "geometry/gx_tolerance.h"
 #include "painter/poly_field.h"
 #include "painter/sketch_colors.h"
 #include "painter/solids.h"
@@ -141,7 +142,7 @@ void DrawDirectionSymbol(CSketchPainter& painter, CPlotvia2D* c, XY at, int kind
         return;
     const double size = cur.symbolSize > 0 ? cur.symbolSize : cur.textHeight;
     const double k = kind == 1 ? 0.0 : kind == 2 ? -1.0 : 1.0;
-    const double a = angleDeg * kPi / 180.0;
+    const double a = angleDeg * gx::kPi / 180.0;
     const double dx = -std::cos(a) * size, dy = -std::sin(a) * size;
     c->SetAttributes(cur.symbolColour, 0, 0, false);
     c->DrawSymbol(at.x, at.y, dx, dy, -1.0, k, 0.0, true);
