@@ -144,11 +144,14 @@ std::string CLastEinzelBtlGrid::OutsideTheBuilding() const
         std::string m = across(a1, 0.0, sys.windHausB.GetValue(), "a1", e1, "e1", e2, "e2");
         return m.empty() ? across(a2, 0.0, sys.windHausL.GetValue(), "a2", e3, "e3", e4, "e4") : m;
     }
-    if (IsPitchedRoof(s)) {
-        const double length = s == kSystemMonoPitchRoof ? sys.stuetzweiteL.GetValue()
-                                     : sys.stuetzweiteL.GetValue() + sys.stuetzweiteR.GetValue() + sys.kragarmR.GetValue();
-        return across(a1, -sys.kragarmL.GetValue(), length, "a1", e1, "e1", e2, "e2");
-    }
+    // a1 counts from the eaves support; the mono-pitch roof has a span and overhangs of its own.
+    if (s == kSystemMonoPitchRoof)
+        return across(a1, -sys.kragarm_unten.GetValue(), sys.stuetzweite.GetValue() + sys.kragarm_oben.GetValue(), "a1", e1,
+                      "e1", e2, "e2");
+    if (IsPitchedRoof(s))
+        return across(a1, -sys.kragarmL.GetValue(),
+                      sys.stuetzweiteL.GetValue() + sys.stuetzweiteR.GetValue() + sys.kragarmR.GetValue(), "a1", e1, "e1",
+                      e2, "e2");
     if (s == kSystemHeightStep && ComponentAs<HeightStepMember>(e.Dir) != HeightStepMember::AlongRoofWidth)
         return across(a1, 0.0, sys.breite2.GetValue(), "a1", e1, "e1", e2, "e2");
     return {};

@@ -212,6 +212,7 @@ TEST(LastEinzelBtl, AnEntryOutsideTheBuildingIsRefusedAndChangesNothing)
     data.m_wind.systemTyp = 2;  // flat roof 30 m long, 18 m wide
     s.windHausL = 30.0, s.windHausB = 18.0, s.kragarmL = 1.0, s.stuetzweiteL = 4.0, s.stuetzweiteR = 4.0;
     s.kragarmR = 1.0, s.windHausT = 10.0, s.wandBreite = 6.0;
+    s.stuetzweite = 10.0, s.kragarm_unten = 0.5, s.kragarm_oben = 0.8;  // the mono-pitch roof's own span
     e.Calc = 1;
     const struct {
         const char* name;
@@ -234,6 +235,10 @@ TEST(LastEinzelBtl, AnEntryOutsideTheBuildingIsRefusedAndChangesNothing)
         {"purlin on the overhang", 6, 0, 0, 0, 0, 0.5, 1, 0, 0, CLastEinzelBtlGrid::kDist1, "-0,5", ""},
         {"purlin beyond the overhang", 6, 0, 0, 0, 0, 0, 1, 0, 0, CLastEinzelBtlGrid::kDist1, "-2",
          "(-1,00 m bis 9,00 m)"},
+        {"mono-pitch purlin beyond a gable's left span", 5, 0, 0, 1, 0, 0.5, 0.5, 0, 0, CLastEinzelBtlGrid::kDist1, "9",
+         ""},
+        {"mono-pitch purlin beyond the upper overhang", 5, 0, 0, 1, 0, 0, 0.5, 0, 0, CLastEinzelBtlGrid::kDist1, "11",
+         "(-0,50 m bis 10,80 m)"},
         {"side wall column, e2 towards the wall", 0, 0, 2, 1, 0, 0, 1, 0, 0, CLastEinzelBtlGrid::kE2, "2",
          "(a1 − e2 = -1,00 m < 0,00 m)"},
     };
