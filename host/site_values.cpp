@@ -288,5 +288,12 @@ std::vector<std::string> SiteWarnings(const SiteInput& in, bool highSiteTold)
         out.push_back("Der Standort " + in.municipality + " liegt auf einer Nordseeinsel: dort gelten die Werte der "
                       "Nordseeinseln (" + NorthSeaIslandsClause(in.normEC) + "), nicht die der gewählten "
                       "Geländekategorie. Bitte in der Lasteingabe die Geländekategorie „Nordseeinseln“ wählen.");
+    // The other way round: a site moved from an island to the mainland keeps the islands' category
+    // until the user chooses the site's own.
+    if (IsNorthSeaIslandsTerrain(in.windGelKat) && !in.municipality.empty() &&
+        !IsNorthSeaIsland(in.district, in.municipality))
+        out.push_back("Der Standort " + in.municipality + " liegt nicht auf einer Nordseeinsel: die Geländekategorie "
+                      "„Nordseeinseln“ gilt dort nicht. Bitte in der Lasteingabe die Geländekategorie des Standorts "
+                      "wählen.");
     return out;
 }

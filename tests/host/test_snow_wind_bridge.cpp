@@ -288,6 +288,12 @@ TEST_F(BridgeTest, SiteAltitudeRaisesTheVelocityPressureAndHighOrIslandSitesWarn
         EXPECT_EQ(CompareSiteValues(site).size(), i.refused ? 1u : 0u);
         EXPECT_EQ(IsSimplifiedPressure(site), i.height <= 10.0 && !i.refused);
     }
+    // The site moved to the mainland with the islands' category left: said, so that the islands'
+    // values are not taken for a mainland site unnoticed.
+    site.district = "Leer", site.municipality = "Leer (Ostfriesland)", site.height = 7.5, site.q = 1.40;
+    const std::vector<std::string> mainland = SiteWarnings(site);
+    ASSERT_EQ(mainland.size(), 1u);
+    EXPECT_NE(mainland[0].find("liegt nicht auf einer Nordseeinsel"), std::string::npos) << mainland[0];
     EXPECT_TRUE(messages.Messages().empty());
 }
 
