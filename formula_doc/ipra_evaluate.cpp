@@ -84,8 +84,12 @@ size_t FindControlWord(const std::string& rtf, const std::string& word, size_t f
     const std::string token = "\\" + word;
     for (size_t at = rtf.find(token, from); at != std::string::npos; at = rtf.find(token, at + 1)) {
         const size_t after = at + token.size();
-        if ((at == 0 || rtf[at - 1] != '\\') &&
-            (after >= rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
+        // An odd run of backslashes before it makes the word text ("\\par"); an even one is a typed
+        // backslash and then the control word.
+        size_t slashes = 0;
+        while (at > slashes && rtf[at - slashes - 1] == '\\')
+            ++slashes;
+        if (slashes % 2 == 0 && (after >= rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
             return at;
     }
     return std::string::npos;
