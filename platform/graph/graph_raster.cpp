@@ -33,7 +33,12 @@ constexpr double kFar = 1e7;
 bool Near(Pt p) { return std::fabs(p.x) <= kFar && std::fabs(p.y) <= kFar; }
 
 // Corners i and j of an n-gon are neighbours along its outline (not a diagonal of its triangulation).
-bool OutlineEdge(int i, int j, int n) { return (j - i + n) % n == 1 || (i - j + n) % n == 1; }
+// Asked for every side of every triangle: without the two divisions a remainder takes.
+bool OutlineEdge(int i, int j, int n)
+{
+    const int d = j > i ? j - i : i - j;
+    return d != 0 && (d == 1 || d == n - 1);
+}
 
 } // namespace
 

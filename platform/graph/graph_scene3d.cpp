@@ -504,7 +504,7 @@ void Scene3D::Project(int w, int h, std::vector<DrawItem>& items) const
             farthest = std::min(farthest, d);
             sum += d;
         }
-        TriangulateFace(f.pts, it.tris);
+        const V3 normal = TriangulateFace(f.pts, it.tris);
         if (it.tris.empty()) // not simple: a fan still covers it roughly, as a plain fill would
             for (int i = 1; i + 1 < static_cast<int>(f.pts.size()); ++i)
                 it.tris.push_back({0, i, i + 1});
@@ -512,12 +512,7 @@ void Scene3D::Project(int w, int h, std::vector<DrawItem>& items) const
         it.fill = DecodeColour(f.colour);
         if (shading_ && f.reflective) {
             // Lambert, two-sided: a face is lit the same from either side.
-            V3 n{};
-            for (size_t i = 0; i < f.pts.size(); ++i) {
-                const V3 a = f.pts[i], b = f.pts[(i + 1) % f.pts.size()];
-                n = Add(n, V3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)});
-            }
-            const double k = 0.35 + 0.65 * std::fabs(Dot(Unit(n), light));
+            const double k = 0.35 + 0.65 * std::fabs(Dot(Unit(normal), light));
             it.fill.r = static_cast<std::uint8_t>(it.fill.r * k);
             it.fill.g = static_cast<std::uint8_t>(it.fill.g * k);
             it.fill.b = static_cast<std::uint8_t>(it.fill.b * k);
@@ -638,24 +633,24 @@ constexpr int kSmallPolygon = 16;
 
 } // namespace
 
-void TriangulateFace(const std::vector<V3>& pts, std::vector<std::array<int, 3>>& out)
+V3 TriangulateFace(const std::vector<V3>& pts, std::vector<std::array<int, 3>>& out)
 {
     out.clear();
     const int n = static_cast<int>(pts.size());
-    if (n < 3)
-        return;
     // Newell's normal; the polygon is flattened onto the plane of its two other axes, keeping its sense.
     V3 nrm{};
     for (int i = 0; i < n; ++i) {
-        const V3 a = pts[i], b = pts[(i + 1) % n];
+        const V3 a = pts[i], b = pts[i + 1 < n ? i + 1 : 0];
         nrm = Add(nrm, V3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)});
     }
+    if (n < 3)
+        return nrm;
     const double ax = std::fabs(nrm.x), ay = std::fabs(nrm.y), az = std::fabs(nrm.z);
     if (!(ax + ay + az > 0))
-        return;
+        return nrm;
     if (n == 3) {
         out.push_back({0, 1, 2});
-        return;
+        return nrm;
     }
     Pt smallFlat[kSmallPolygon];
     int smallIdx[kSmallPolygon];
@@ -677,6 +672,7 @@ void TriangulateFace(const std::vector<V3>& pts, std::vector<std::array<int, 3>>
     }
     if (!ClipEars(flat, n, idx, out))
         out.clear();
+    return nrm;
 }
 
 std::vector<float> TriangulatePolygon3D(int n, const float* xyz)

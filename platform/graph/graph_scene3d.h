@@ -194,8 +194,9 @@ std::vector<float> TriangulatePolygon3D(int n, const float* xyz);
 // Triangles (corner indices) covering a planar polygon in space, by ear clipping in its own plane; empty
 // for fewer than three corners or no area.
 std::vector<std::array<int, 3>> TriangulateFace(const std::vector<V3>& pts);
-// The same into out (emptied first), which keeps its memory.
-void TriangulateFace(const std::vector<V3>& pts, std::vector<std::array<int, 3>>& out);
+// The same into out (emptied first), which keeps its memory; answers the polygon's normal by Newell's
+// sum (not of unit length; zero for no area), which a face's shading takes too.
+V3 TriangulateFace(const std::vector<V3>& pts, std::vector<std::array<int, 3>>& out);
 
 // Triangles (corner indices) covering a simple polygon, by ear clipping; empty when it has fewer than
 // three corners or no ear can be found (self-intersecting input).
