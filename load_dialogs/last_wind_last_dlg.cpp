@@ -316,6 +316,7 @@ void CLastWindLastGrid01::OnComboCellSelChanged(int row, int col, int index)
         ExchangeData(false);
         if (dlg_) {
             dlg_->LayoutButtons();
+            dlg_->UpdateButtonTips();
             dlg_->update();
         }
         if (!confirm.empty()) {
@@ -439,6 +440,7 @@ void CLastWindLastDlg::OnInitDialog()
     FillSideCombos();
     ExchangeData(false);
     LayoutButtons();
+    UpdateButtonTips();
 }
 
 void CLastWindLastDlg::FillSideCombos()
@@ -537,7 +539,6 @@ void CLastWindLastDlg::LayoutButtons()
             setTabOrder(previous, w);
         previous = w;
     }
-    UpdateButtonTips();
 }
 
 void CLastWindLastDlg::UpdateButtonTips()

@@ -1,98 +1,28 @@
 // The loads of the single component (`einzelBtl`, records with `bauteil` 3) through the library's
 // entry, as the calculation run calls it: the area loads of each action integrated across the
 // component's influence band, by hand for each building system.
-#include <dlfcn.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "host/last_results.h"
-#include "platform/docstore/qvdom.h"
+#include "entry_fixture.h"
 
 namespace {
 
-using CalcEntry = void (*)(QVDOM_HDOC, int);
 using Values = std::map<std::string, double>;
 
-class EinzelBtl : public ::testing::Test {
+class EinzelBtl : public PevaCalcEntry {
 protected:
-    static void SetUpTestSuite()
-    {
-        const char* suite = std::getenv("QOR_SUITE_DIR");
-        ASSERT_NE(suite, nullptr) << "QOR_SUITE_DIR is not set";
-        handle_ = dlopen((std::string(suite) + "/lib/libPevaCalc.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
-        calc_ = reinterpret_cast<CalcEntry>(dlsym(handle_, "PEVA_Calc"));
-    }
-    static void TearDownTestSuite()
-    {
-        if (handle_ != nullptr)
-            dlclose(handle_);
-        handle_ = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(calc_, nullptr); }
-    void TearDown() override
-    {
-        for (QVDOM_HDOC d : docs_)
-            QVDOM_CloseDoc(d);
-    }
-
-    static QVDOM_HELEM Element(QVDOM_HDOC doc, const std::string& path)
-    {
-        QVDOM_HELEM e = QVDOM_GetRootElement(doc);
-        size_t start = 0;
-        while (start <= path.size()) {
-            const size_t end = std::min(path.find('\\', start), path.size());
-            const std::string name = path.substr(start, end - start);
-            QVDOM_HELEM child = QVDOM_FindFirstChild(e, name.c_str());
-            e = child != 0 ? child : QVDOM_AddChildElement(e, name.c_str());
-            start = end + 1;
-        }
-        return e;
-    }
-    static void Set(QVDOM_HDOC doc, const std::string& path, const Values& values)
-    {
-        const QVDOM_HELEM e = Element(doc, path);
-        for (const auto& [name, value] : values)
-            QVDOM_SetDouble(e, name.c_str(), value);
-    }
-
     // An L1 position (EN 1991 with the German annex, main structure) with its single component.
     QVDOM_HDOC L1(int systemTyp, const Values& system, const Values& btl, Values last = {{"sk", 0.85}, {"q", 0.65}})
     {
-        const QVDOM_HDOC doc = QVDOM_CreateDoc("");
-        docs_.push_back(doc);
-        const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
-        QVDOM_SetString(root, "progname", "PEVA");
-        QVDOM_SetString(root, "modulename", "L1");
-        Set(doc, "input\\wind", {{"systemTyp", systemTyp}});
-        Set(doc, "input\\wind\\norm", {{"windHaupttragwerk", 1}});
-        Set(doc, "input\\wind\\system", system);
-        last.insert({"NormEC", 1});
-        last.insert({"NormNAD", 1});
-        Set(doc, "input\\wind\\last", last);
+        const QVDOM_HDOC doc = PevaCalcEntry::L1(systemTyp, system, std::move(last));
         if (!btl.empty())
             Set(doc, "input\\einzelBtl", btl);
         return doc;
-    }
-
-    CLastResults Run(QVDOM_HDOC doc)
-    {
-        calc_(doc, 0);
-        CLastResults r;
-        r.ReadLoadResults(QVDOM_GetRootElement(doc));
-        return r;
-    }
-    static int Abbruch(QVDOM_HDOC doc)
-    {
-        return QVDOM_GetIntWithDefault(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result"), "abbruch", -1, 1);
     }
 
     // The component's loads in the action of that name.
@@ -111,24 +41,8 @@ protected:
             n += l.load.component == 3;
         return n;
     }
-
-    static void* handle_;
-    static CalcEntry calc_;
-    std::vector<QVDOM_HDOC> docs_;
 };
 
-void* EinzelBtl::handle_ = nullptr;
-CalcEntry EinzelBtl::calc_ = nullptr;
-
-Values With(Values base, const Values& more)
-{
-    for (const auto& [k, v] : more)
-        base[k] = v;
-    return base;
-}
-
-// Flat roof 20 m long, 10 m wide, 10 m high, sharp eaves; rafter of 5 m span.
-const Values kFlat = {{"windHausL", 20}, {"windHausB", 10}, {"windBauH", 10}, {"stuetzweite", 5}};
 // Wall 10 m wide and high of a building 10 m deep: h/d = 1, D +0.8, E −0.5.
 const Values kWall = {{"wandBreite", 10}, {"windBauH", 10}, {"windHausRechteckig", 1}, {"windHausT", 10}};
 // Duo-pitch roof, two slopes of 6 m at 35°, 20 m long.

@@ -57,14 +57,7 @@ TEST_F(PevaCalcEntry, SnowOnEveryRoofShapeMatchesTheShapeCoefficients)
     };
     for (const SnowCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::map<std::string, double> last = c.last;
-        const QVDOM_HDOC doc = NewPosition("L1");
-        Set(doc, "input\\wind", {{"systemTyp", c.systemTyp}});
-        Set(doc, "input\\wind\\norm", {{"windHaupttragwerk", 1}});
-        Set(doc, "input\\wind\\system", c.system);
-        last.insert({"NormEC", 1});
-        last.insert({"NormNAD", 1});
-        Set(doc, "input\\wind\\last", last);
+        const QVDOM_HDOC doc = L1(c.systemTyp, c.system, c.last);
         const CLastResults r = Run(doc);
         ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
         const auto loads = LoadsOf(r, c.action);
@@ -318,14 +311,7 @@ TEST_F(PevaCalcEntry, DriftRunsFromTheSideOfTheBuildUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::map<std::string, double> last = With({{"sk", 0.85}, {"q", 0.65}}, c.last);
-        const QVDOM_HDOC doc = NewPosition("L1");
-        Set(doc, "input\\wind", {{"systemTyp", c.systemTyp}});
-        Set(doc, "input\\wind\\norm", {{"windHaupttragwerk", 1}});
-        Set(doc, "input\\wind\\system", c.system);
-        last.insert({"NormEC", 1});
-        last.insert({"NormNAD", 1});
-        Set(doc, "input\\wind\\last", last);
+        const QVDOM_HDOC doc = L1(c.systemTyp, c.system, With({{"sk", 0.85}, {"q", 0.65}}, c.last));
         const CLastResults r = Run(doc);
         ASSERT_EQ(Abbruch(doc), 0) << r.m_message;
         const auto loads = LoadsOf(r, "Schnee mit Schneesack");
