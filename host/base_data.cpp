@@ -139,8 +139,20 @@ void CBaseData::CalcExports()
     // page and its exported values with it.
     if (FormulaPageInUse(m_progName) && m_iPRA.rtfText.GetSize() == 1 && !m_iPRA.ShowsItsResults())
         ClearInputFingerprint();
+    // A value taken over whose source no longer gives it keeps its last number, which the output
+    // says beside it: an output written while another set of values was missing says otherwise, so
+    // the run writes it anew. The output's file keeps the set it was written with.
+    const std::string vanished = m_varDef.VanishedImportPaths();
+    if (vanished != QvdomText(QVDOM_FindFirstChild(QVDOM_GetRootElement(m_hDoc), "info"), kOutputVanishedValues))
+        ClearOutputFingerprint();
     Calculate(true, true);
     const QVDOM_HELEM root = QVDOM_GetRootElement(m_hDoc);
+    if (const QVDOM_HELEM info = root ? QVDOM_FindFirstChild(root, "info") : 0; info && !IsOutputStale()) {
+        if (vanished.empty())
+            QVDOM_DeleteAttr(info, kOutputVanishedValues);
+        else
+            QVDOM_SetString(info, kOutputVanishedValues, vanished.c_str());
+    }
     const QVDOM_HELEM input = root ? QVDOM_FindFirstChild(root, "input") : 0;
     if (!input)
         return;

@@ -112,6 +112,9 @@ public:
     // Set in `rtfFiles` when `vardef` holds the formula page (not the variable table), so that the
     // output heads it as such also where the position has no variable table beside it.
     static constexpr const char* kPreTextIsFormulaPage = "vardefFormelblatt";
+    // Kept in `info` beside the output's fingerprint: the values taken over that were missing when
+    // the output was written (CVarDef::VanishedImportPaths), which the output names.
+    static constexpr const char* kOutputVanishedValues = "output_vanished_values";
     // Whether the last calculation run left the position current: not refused or cancelled, and its
     // output, when it made one, written whole.
     bool LastRunUpToDate() const { return m_lastRunUpToDate; }
@@ -198,7 +201,8 @@ private:
     // The steps of Calculate.
     struct CRunState;
     CCalcOutcome RunCalculation(bool withOutput, bool redraw);
-    void ReportUnknownModule() const;
+    // Tells the user that the program database names no libraries for this position; answers the text.
+    std::string ReportUnknownModule() const;
     void PlanRun(const CModuleRecord& record, bool withOutput, CRunState* run);
     void CheckBeforeRun(CRunState* run, CCalcOutcome* outcome, std::vector<std::string>* oldMessages);
     void CallCalculation(const CModuleRecord& record, bool withOutput, CRunState* run, CCalcOutcome* outcome);

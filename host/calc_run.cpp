@@ -47,16 +47,24 @@ void DeleteChildren(QVDOM_HDOC doc, const char* name)
         QVDOM_DeleteAllElements(root, name);
 }
 
-// Results of an earlier input are not those of this one. A check that refuses the input leaves a
-// result that says why instead, so that the result page, the output and the host's report of the
-// run say it where they would show the results.
-void StoreRefusedInput(QVDOM_HDOC doc, const CPlauCtrlV2::CPlauMessageList& list)
+// Results of an earlier input are not those of this one. A run that cannot calculate the position
+// leaves a result that says why instead, so that the result page, the output and the host's report
+// of the run say it where they would show the results.
+void StoreRefusal(QVDOM_HDOC doc, const std::string& why)
 {
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
     if (!root)
         return;
     for (const char* name : {"result", "results", "exports"})
         DeleteChildren(doc, name);
+    const QVDOM_HELEM result = QVDOM_AddChildElement(root, "result");
+    QVDOM_SetString(result, "message", why.c_str());
+    QVDOM_SetInt(result, "abbruch", 1);
+}
+
+// A check that refuses the input: its errors are the reason.
+void StoreRefusedInput(QVDOM_HDOC doc, const CPlauCtrlV2::CPlauMessageList& list)
+{
     std::string reasons;
     for (const CPlauCtrlV2::CPlauMessage& m : list.messages) {
         if (m.kind != CPlauCtrlV2::kError)
@@ -65,9 +73,7 @@ void StoreRefusedInput(QVDOM_HDOC doc, const CPlauCtrlV2::CPlauMessageList& list
         const size_t group = m.text.rfind('\\');
         reasons += (reasons.empty() ? "" : " ") + (group == std::string::npos ? m.text : m.text.substr(group + 1));
     }
-    const QVDOM_HELEM result = QVDOM_AddChildElement(root, "result");
-    QVDOM_SetString(result, "message", ("Die Eingabe ist nicht möglich, die Position wird nicht gerechnet: " + reasons).c_str());
-    QVDOM_SetInt(result, "abbruch", 1);
+    StoreRefusal(doc, "Die Eingabe ist nicht möglich, die Position wird nicht gerechnet: " + reasons);
 }
 
 // Clears the run guard on every way out of the run.
@@ -270,7 +276,9 @@ CBaseData::CCalcOutcome CBaseData::RunCalculation(bool withOutput, bool redraw)
 
     const CModuleRecord* record = FindModuleRecord();
     if (!record) {
-        ReportUnknownModule();
+        // No library calculates this kind of position: whatever results it holds came from another.
+        StoreRefusal(m_hDoc, ReportUnknownModule());
+        ClearInputFingerprint();
         return CCalcOutcome{};
     }
     PlanRun(*record, withOutput, &run);
@@ -306,7 +314,7 @@ CBaseData::CCalcOutcome CBaseData::RunCalculation(bool withOutput, bool redraw)
     return outcome;
 }
 
-void CBaseData::ReportUnknownModule() const
+std::string CBaseData::ReportUnknownModule() const
 {
     std::string text = LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData", "Unbekannte Programm-Kennung %s/%s");
     const size_t first = text.find("%s");
@@ -317,6 +325,7 @@ void CBaseData::ReportUnknownModule() const
             text.replace(second, 2, m_moduleName);
     }
     QorMessageBox(text, "", MB_OK);
+    return text;
 }
 
 // What is stale: the input (calculated again) and the output (written again, with its protocol and

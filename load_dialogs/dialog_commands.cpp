@@ -116,15 +116,22 @@ void InstallLoadDialogs()
     // "bearbeiten" shows the output in the module's own view while no viewer program is set.
     InstallOutputView();
     // Values taken over: the dialog of the variable-definition grid, and the warning about vanished
-    // ones, which a host without widgets (the command line) answers as cancelled.
+    // ones, which a host without widgets (the command line) tells as a message and answers as
+    // cancelled: the values keep their last numbers.
     CVarDefGrid::SetImportDialog([](QWidget* parent, CLastData& data) {
         CDlgImportVal dlg(parent);
         dlg.SetDocument(&data);
         return QorRunModal(&dlg) == IDOK;
     });
     CVarDef::SetImportWarningDialog([](StringArray* lines) {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            std::string text;
+            for (const std::string& line : *lines)
+                text += (text.empty() ? "" : "; ") + line;
+            QorMessageBox("Übernommene Werte nicht gefunden, es gilt ihr letzter Wert: " + text, "Wertübernahme",
+                          MB_OK | MB_ICONWARNING);
             return false;
+        }
         CDlgImpValWarning dialog(QApplication::activeWindow());
         dialog.m_lines = *lines;
         if (QorRunModal(&dialog) != IDOK)

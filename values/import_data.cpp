@@ -99,6 +99,7 @@ int CImportData::ImpVal::Update(const std::string& projectFolder)
     SplitSourcePath(varPath, &fileName, &descriptions);
     message.clear();
     sourceStale = false;
+    updateResult = UpdateFound;
     if (varPath.empty())
         return UpdateFound;
 
@@ -132,7 +133,26 @@ int CImportData::ImpVal::Update(const std::string& projectFolder)
         message = FillTemplate(Translated("Datei '%s': Variable '%s' nicht gefunden (alter Wert:%.2lf %s)."),
                                {fileName, missing, unit}, {value});
     }
+    updateResult = result;
     return result;
+}
+
+std::string CImportData::ImpVal::VanishedReason() const
+{
+    std::string fileName;
+    StringArray descriptions;
+    SplitSourcePath(varPath, &fileName, &descriptions);
+    const std::string source = "Pos. " + varPath.substr(0, varPath.find('\\'));
+    if (updateResult == UpdateSourceMissing)
+        return source + " ist im Projektordner nicht zu finden";
+    if (updateResult == UpdateValueMissing)
+        return source + " gibt „" + (descriptions.empty() ? varName : descriptions.back()) + "“ nicht mehr aus";
+    return std::string();
+}
+
+std::string CImportData::ImpVal::NamedNumber(int digits) const
+{
+    return varName + " = " + FormatReportNumber(value, digits < 0 ? 6 : digits) + (unit.empty() ? "" : " " + unit);
 }
 
 std::string CImportData::ImpVal::FullName() const

@@ -44,6 +44,10 @@ public:
         // calculation: the number taken is that of the source's old results. Like the message, never
         // stored, never copied.
         bool sourceStale = false;
+        // The UpdateResult of the last refresh (UpdateFound before any): a value whose source or
+        // whose entry in it is gone keeps its last number. Like the message, never stored, never
+        // copied.
+        int updateResult = UpdateFound;
 
         ImpVal() = default;
         ImpVal(const ImpVal& other);
@@ -62,6 +66,14 @@ public:
         // The name under which the value is a variable of the table: varPath up to and including
         // its last '\', then varName.
         std::string FullName() const;
+
+        // Why the last refresh did not find the value, in a clause for the printed output and the
+        // host's reports ("Pos. Dach ist im Projektordner nicht zu finden", "Pos. Dach gibt „sk“
+        // nicht mehr aus"); empty when it was found.
+        std::string VanishedReason() const;
+        // "<name> = <number> <unit>" with the decimal comma of the printed output: the number the
+        // position is calculated with.
+        std::string NamedNumber(int digits) const;
     };
 
     // A source path cut at every '\': the first part with ".qvx" is the source's file name, the

@@ -150,6 +150,36 @@ void CVarDef::UpdateImportValues()
     CalcEntries();
 }
 
+std::string CVarDef::VanishedImportPaths() const
+{
+    std::string paths;
+    for (const auto& slot : m_entries) {
+        if (!slot || slot->kind != KindImpVal)
+            continue;
+        const CImportData::ImpVal& imp = static_cast<const CVarDefImpVal&>(*slot).impVal;
+        if (imp.updateResult != CImportData::UpdateFound)
+            paths += std::to_string(imp.updateResult) + " " + imp.varPath + "\n";
+    }
+    return paths;
+}
+
+std::vector<VanishedImportValue> VanishedImportValues(QVDOM_HDOC doc)
+{
+    // Read as the position reads its table, which looks every value up on the way.
+    CVarDef table;
+    table.ReadXml(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"));
+    std::vector<VanishedImportValue> vanished;
+    for (int i = 0; i < table.GetSize(); ++i) {
+        const CVarDef::CVarDefEntry* slot = table.GetAt(i);
+        if (!slot || slot->kind != CVarDef::KindImpVal)
+            continue;
+        const CImportData::ImpVal& value = static_cast<const CVarDef::CVarDefImpVal*>(slot)->impVal;
+        if (value.updateResult != CImportData::UpdateFound)
+            vanished.push_back({value.varPath, value.VanishedReason(), value.NamedNumber(slot->digits)});
+    }
+    return vanished;
+}
+
 void AddImpValEntry(CVarDef& varDef, const CImportData::ImpVal& value)
 {
     bool matched = false;

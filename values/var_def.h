@@ -307,6 +307,9 @@ public:
     // Refreshes every value taken over from its source, offers once per table to remove the ones
     // that could not be found (setting "bLTWarning", default 1), and evaluates the table.
     void UpdateImportValues();
+    // The values taken over that the last refresh did not find, one line each (the outcome and the
+    // source path); empty when every one was found.
+    std::string VanishedImportPaths() const;
 
     // The warning about vanished values, installed by the dialog layer: it shows the lines and lets
     // the user empty some of them; true when the user left it with OK. Without a dialog installed
@@ -338,6 +341,18 @@ private:
 // the heading "Lastübernahmen" when it is the table's first value taken over and the table holds
 // rows but does not start with a heading. The caller evaluates afterwards.
 void AddImpValEntry(CVarDef& varDef, const CImportData::ImpVal& value);
+
+// A value taken over that its source no longer gives, as the hosts tell it.
+struct VanishedImportValue
+{
+    std::string varPath;
+    std::string reason;       // ImpVal::VanishedReason
+    std::string namedNumber;  // ImpVal::NamedNumber with the entry's decimals: the number still used
+};
+
+// The values taken over of a position document's variable table that their sources no longer give,
+// each looked up anew in the document's project folder; in table order.
+std::vector<VanishedImportValue> VanishedImportValues(QVDOM_HDOC doc);
 
 // Makes the values taken over exactly the given set, as the import dialog leaves it: entries whose
 // source path (letter case aside) is not in the set are deleted, the others get the set's value; a

@@ -169,6 +169,20 @@ void WriteRow(rtfout::RtfOutput& out, const FormattedText& first, const Formatte
     out.AddCell(second);
 }
 
+// A value taken over that its source no longer gives is printed with the number it keeps, and
+// said to be so in the line below it; empty for every other row.
+std::string VanishedNote(const CVarDef::CVarDefEntry& slot)
+{
+    if (slot.kind != CVarDef::KindImpVal)
+        return std::string();
+    const CImportData::ImpVal& imp = static_cast<const CVarDef::CVarDefImpVal&>(slot).impVal;
+    const std::string reason = imp.VanishedReason();
+    if (reason.empty())
+        return std::string();
+    return "Warnung: Wertübernahme nicht möglich, " + reason + ". Gerechnet ist mit dem letzten übernommenen Wert " +
+           imp.NamedNumber(slot.digits) + ".";
+}
+
 // Inserts picture bytes through a file of the private temporary folder (made on first use).
 void InsertBytes(rtfout::RtfOutput& out, std::optional<rtfout::TempFolder>& folder, const std::string& bytes,
                  const std::string& fileName, double width, double height)
@@ -220,7 +234,7 @@ bool CVarDef::WriteRtf(rtfout::RtfOutput& out, const std::string& path, int form
                 heading = slot.get();
                 continue;
             }
-            if (row && PrintedByPage(*slot, pagePrinted, &second) == OnPage::AsInTable)
+            if (row && VanishedNote(*slot).empty() && PrintedByPage(*slot, pagePrinted, &second) == OnPage::AsInTable)
                 continue;
             const bool emptyPicture =
                 (slot->kind == KindPicture && static_cast<CVarDefPicture&>(*slot).fileBuffer.empty()) ||
@@ -266,6 +280,13 @@ bool CVarDef::WriteRtf(rtfout::RtfOutput& out, const std::string& path, int form
                 open = true;
             }
             WriteRow(out, first, second);
+            if (const std::string note = VanishedNote(*slot); !note.empty()) {
+                out.EndTable();
+                open = false;
+                CharFormat bold;
+                bold.bold = true;
+                out.AddParagraph(rtfout::Normal, FormattedText(note, bold, Align::Default));
+            }
             continue;
         }
         const std::string* pictureBytes = nullptr;

@@ -109,6 +109,7 @@ PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path
             road.abortReason = message;
     road.failedSources = FailedTransferSources(root);
     road.formulaErrors = FormulaPageErrors(root);
+    road.vanishedValues = VanishedImportValues(doc);
     road.fileName = QVDOM_GetCompleteFileName(doc);
     road.inputCurrent = InputCurrent(root);
     road.outputCurrent = OutputCurrent(root, road.fileName);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "suite/tektra/module_client.h"
+#include "values/var_def.h"
 
 struct PositionRoad
 {
@@ -24,6 +25,7 @@ struct PositionRoad
     std::string fileName;    // the position's file as the store names it
     std::vector<std::string> failedSources;  // active takeovers that could not run, by source position
     std::vector<std::string> formulaErrors;  // lines of the formula page that have no value
+    std::vector<VanishedImportValue> vanishedValues;  // values taken over that their sources no longer give
 };
 
 PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path);

@@ -725,6 +725,7 @@ bool HostWindow::OpenPosition(const std::string& fileName)
         stale_.inputChanged = changedOnDisk || (changed.empty() && stale_.values.empty() &&
                                                 InputChangedSinceCalculation(doc_));
         stale_.sources = StaleSourcesOf(path_);
+        stale_.vanished = VanishedImportValues(doc_);
     }
     ShowOutputAge(baseline_);
     UpdateTitle();
@@ -1090,6 +1091,7 @@ bool HostWindow::Calculate()
     // calculation still makes these results old.
     stale_ = {};
     stale_.sources = StaleSourcesOf(path_);
+    stale_.vanished = VanishedImportValues(doc_);
     ShowOutput(output);
     // A calculation stores the input with its results: what the user had not saved is saved now.
     if (saved)

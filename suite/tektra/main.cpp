@@ -255,6 +255,11 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
             stale.push_back(source);
     if (!stale.empty())
         outcome += ", Quelle nach ihrer Berechnung geändert, Ergebnisse nicht aktuell:" + PositionList(stale);
+    // Nor are results with a value taken over that its source no longer gives: the number it kept
+    // was calculated, and the output says so beside it.
+    if (!road.vanishedValues.empty())
+        outcome += ", Wertübernahme nicht möglich, mit dem letzten Wert gerechnet: " +
+                   ReportField(VanishedValuesText(road.vanishedValues));
     // A formula page with lines that have no value is a proof not done.
     if (!road.formulaErrors.empty()) {
         outcome += ", Formelblatt nicht berechnet: " + ReportField(road.formulaErrors.front());
@@ -267,8 +272,8 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
     std::printf("%s | %s | %s | Ausgabe: %s\n", name.c_str(), ReportField(road.kind).c_str(), outcome.c_str(),
                 road.saved || outputTold ? ReportField(outputText).c_str() : "keine");
     std::fflush(stdout);
-    return ok && road.saved && road.failedSources.empty() && stale.empty() && road.outputCurrent &&
-           road.formulaErrors.empty();
+    return ok && road.saved && road.failedSources.empty() && stale.empty() && road.vanishedValues.empty() &&
+           road.outputCurrent && road.formulaErrors.empty();
 }
 
 int RunCalc(int argc, char** argv)

@@ -8,7 +8,7 @@
 // What a calculation derives from the input (results, exports, the output's intermediate files,
 // the fingerprints the run keeps): none of it is a change the user made.
 inline constexpr const char* kDerivedElements[] = {"result", "results", "exports", "rtfFiles"};
-inline constexpr const char* kDerivedInfo[] = {"input_fingerprint", "output_fingerprint"};
+inline constexpr const char* kDerivedInfo[] = {"input_fingerprint", "output_fingerprint", "output_vanished_values"};
 
 // The fingerprint of an element's subtree (16 bytes).
 std::string Digest(QVDOM_HELEM elem);

@@ -124,12 +124,25 @@ std::string StaleResultsNote(const StaleReasons& reasons)
     if (!staleSources.empty())
         why.push_back(Positions(staleSources) + (staleSources.size() == 1 ? " wurde" : " wurden") +
                       " nach der eigenen Berechnung geändert, ihre ausgegebenen Werte sind nicht aktuell");
-    if (why.empty())
-        return std::string();
-    std::string note = "Die Ergebnisse sind älter als ihre Eingaben: " + why[0];
-    for (size_t i = 1; i < why.size(); ++i)
-        note += "; " + why[i];
-    note += staleSources.empty() ? std::string(". „Berechnen“ (F9) rechnet sie neu.")
-                                 : ". Erst " + Positions(staleSources) + " berechnen, dann diese Position.";
+    std::string note;
+    if (!why.empty()) {
+        note = "Die Ergebnisse sind älter als ihre Eingaben: " + why[0];
+        for (size_t i = 1; i < why.size(); ++i)
+            note += "; " + why[i];
+        note += staleSources.empty() ? std::string(". „Berechnen“ (F9) rechnet sie neu.")
+                                     : ". Erst " + Positions(staleSources) + " berechnen, dann diese Position.";
+    }
+    // Not older than the input, but not what the source gives either: calculating again changes nothing.
+    if (!reasons.vanished.empty())
+        note += (note.empty() ? "" : " ") + std::string("Wertübernahme nicht möglich, gerechnet ist mit dem letzten ") +
+                "übernommenen Wert: " + VanishedValuesText(reasons.vanished) + ".";
     return note;
+}
+
+std::string VanishedValuesText(const std::vector<VanishedImportValue>& values)
+{
+    std::string text;
+    for (const VanishedImportValue& v : values)
+        text += (text.empty() ? "" : "; ") + v.namedNumber + " (" + v.reason + ")";
+    return text;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/docstore/qvdom.h"
+#include "values/var_def.h"
 
 // Their names as the position names them (without ".qvx"), each once, in the order named.
 std::vector<std::string> StaleSourcesOf(const std::string& positionPath);
@@ -45,14 +46,20 @@ struct TakenSource
 // Why the results a position holds are not those of its input as it now stands: the takeovers
 // whose loads the reading of the position changed (`takeovers`: their sources changed, or are
 // missing or unreadable, as each says), the values taken over that it changed (each named with its
-// number before and now, by source), an input changed otherwise, and the stale sources.
+// number before and now, by source), an input changed otherwise, and the stale sources. Beside
+// them, the values taken over that their sources no longer give, calculated with their last number.
 struct StaleReasons
 {
     std::vector<TakenSource> takeovers;
     std::vector<ChangedImportedValue> values;
     bool inputChanged = false;
     std::vector<std::string> sources;
+    std::vector<VanishedImportValue> vanished;
 };
 
-// The reasons in one note, each named; empty when there is none.
+// The reasons in one note, each named, the vanished values last; empty when there is none.
 std::string StaleResultsNote(const StaleReasons& reasons);
+
+// "h = 7,50 m (Pos. Dach ist im Projektordner nicht zu finden); …": each value with the number it
+// kept and why it was not found.
+std::string VanishedValuesText(const std::vector<VanishedImportValue>& values);

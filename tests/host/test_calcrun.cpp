@@ -190,11 +190,25 @@ TEST_F(CalcRun, MissingLibraryOrProcedureGivesTwoMessagesAndNoResults)
     EXPECT_TRUE(doc.IsRecalcNeeded());
 }
 
+// Calculated once under a known module, then stored under one the program database does not know:
+// nothing runs, and the results of the known one are not taken for this position's. The reason
+// stands where the results stood, for the host to say.
 TEST_F(CalcRun, UnknownModuleIsReportedAndNothingRuns)
 {
-    Open("XX");
+    Open("T1");
+    ExpectOutcome(doc.Calculate(true, true), 1, 1, 0, 0);
+    doc.m_moduleName = "XX";
     ExpectOutcome(doc.Calculate(true, true), 0, 0, 0, 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"Unbekannte Programm-Kennung TEST/XX"});
+    EXPECT_EQ(Root("calcCalls"), 1);
+    EXPECT_EQ(Root("outCalls"), 1);
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc.GetDocHandle());
+    const QVDOM_HELEM result = QVDOM_FindFirstChild(root, "result");
+    ASSERT_NE(result, 0u);
+    EXPECT_STREQ(QVDOM_GetString(result, "message"), "Unbekannte Programm-Kennung TEST/XX");
+    EXPECT_EQ(QVDOM_GetInt(result, "abbruch"), 1);
+    EXPECT_FALSE(QVDOM_DoesElementExist(root, "exports"));
+    EXPECT_TRUE(doc.IsRecalcNeeded());
 }
 
 TEST_F(CalcRun, ASecondRunDuringARunAndARunWithoutDocumentAreRefused)

@@ -1,3 +1,4 @@
+#include <QWidget>
 #include <cstdlib>
 #include <string>
 
@@ -161,15 +162,52 @@ TEST_F(EntryTest, CanExportToOffersTheSourceKind)
     EXPECT_EQ(Shown(), Texts{});
 }
 
-std::string g_lastTip = "none";
-void RecordTip(const char* file) { g_lastTip = file; }
+// The tips each host function was called with, in order.
+std::vector<std::string> g_firstTips, g_secondTips;
+void RecordFirstTip(const char* file)
+{
+    g_firstTips.push_back(file);
+}
+void RecordSecondTip(const char* file)
+{
+    g_secondTips.push_back(file);
+}
 
+// The module's tips reach the host through the function it registered last; a registration the
+// entry refuses leaves that function in place.
 TEST_F(EntryTest, RegisterShowRtfTipAcceptsTheHostFunction)
 {
-    QorScopedHandle fn(reinterpret_cast<void*>(&RecordTip), "TYPE_SHOWRTFTIP");
-    EXPECT_EQ(Call("RegisterShowRtfTip", {{"TYPE_SHOWRTFTIP", static_cast<int>(fn.id())}}), 1);
+    QorScopedHandle first(reinterpret_cast<void*>(&RecordFirstTip), "TYPE_SHOWRTFTIP");
+    QorScopedHandle second(reinterpret_cast<void*>(&RecordSecondTip), "TYPE_SHOWRTFTIP");
+    QWidget host;
+    QorScopedHandle hostId(&host, "CWnd*");
+    const int dialog = Call("CreateInputDlg", {{"CWnd*", static_cast<int>(hostId.id())}});
+    ASSERT_NE(dialog, 0);
+    // Each document makes the dialog show its start page, whose tip is sent.
+    const auto showAPage = [&] {
+        const int doc = Call("CreateEmptyDoc", {{"CWnd*", dialog}});
+        ASSERT_NE(doc, 0);
+        EXPECT_EQ(Call("SetData", {{"CWnd*", dialog}, {"int", doc}}), 1);
+        EXPECT_EQ(Call("SetData", {{"CWnd*", dialog}, {"int", 0}}), 1);
+        QVDOM_CloseDoc(static_cast<QVDOM_HDOC>(doc));
+    };
+
+    // Showing a position passes its pages on the way to the start page; the last tip is the start page's.
+    EXPECT_EQ(Call("RegisterShowRtfTip", {{"TYPE_SHOWRTFTIP", static_cast<int>(first.id())}}), 1);
+    showAPage();
+    ASSERT_FALSE(g_firstTips.empty());
+    EXPECT_EQ(g_firstTips.back(), "LastSteuDlg.rtf");
+    const size_t shownOnce = g_firstTips.size();
+
     EXPECT_EQ(Call("RegisterShowRtfTip", {{"TYPE_SHOWRTFTIP", 999}}), 0);
     EXPECT_EQ(Shown(), Texts{"Type mismatch!"});
+    showAPage();
+    EXPECT_EQ(g_firstTips.size(), 2 * shownOnce);
+
+    EXPECT_EQ(Call("RegisterShowRtfTip", {{"TYPE_SHOWRTFTIP", static_cast<int>(second.id())}}), 1);
+    showAPage();
+    EXPECT_EQ(g_firstTips.size(), 2 * shownOnce);
+    EXPECT_EQ(g_secondTips, std::vector<std::string>(g_firstTips.begin(), g_firstTips.begin() + shownOnce));
 }
 
 TEST(LibraryLoader, NamesWithAFolderPartAreRefused)

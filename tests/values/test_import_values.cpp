@@ -174,6 +174,43 @@ TEST_F(ImportValuesTest, ReadingATableRefreshesItsValuesFromTheDocumentsFolder)
     EXPECT_EQ(values[0].unit, "kN");
 }
 
+// What a host reports of a position's values taken over that their sources no longer give: each
+// with the number it keeps (in the entry's decimals) and why, read from the stored table; the set
+// the run compares with that of its output. A value found again is no longer among them.
+TEST_F(ImportValuesTest, VanishedValuesAreNamedWithTheirNumberAndWhy)
+{
+    const std::string path = project + "/Pos 5.qvx";
+    const QVDOM_HDOC doc = QVDOM_CreateDoc(path.c_str());
+    const QVDOM_HELEM input = QVDOM_AddChildElement(QVDOM_GetRootElement(doc), "input");
+    {
+        CVarDef table;
+        AddImpValEntry(table, Value("Pos 1\\sk", "sk", 0.85, "kN/m²"));
+        AddImpValEntry(table, Value("Pos 2\\a", "a", 1.5, "kN"));
+        AddImpValEntry(table, Value("Pos 1\\Lasten\\zz", "zz", 2, "kN"));
+        AddImpValEntry(table, Value("Pos 1\\Lasten\\qk", "qk", 1.25, "kN"));
+        table.GetAt(1)->digits = 3;
+        table.WriteXml(input);
+    }
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    const std::vector<VanishedImportValue> vanished = VanishedImportValues(doc);
+    ASSERT_EQ(vanished.size(), 2u);
+    EXPECT_EQ(vanished[0].varPath, "Pos 2\\a");
+    EXPECT_EQ(vanished[0].reason, "Pos. Pos 2 ist im Projektordner nicht zu finden");
+    EXPECT_EQ(vanished[0].namedNumber, "a = 1,500 kN");
+    EXPECT_EQ(vanished[1].varPath, "Pos 1\\Lasten\\zz");
+    EXPECT_EQ(vanished[1].reason, "Pos. Pos 1 gibt „zz“ nicht mehr aus");
+    EXPECT_EQ(vanished[1].namedNumber, "zz = 2,00 kN");
+
+    CVarDef table;
+    table.ReadXml(input);
+    EXPECT_EQ(table.VanishedImportPaths(), "1 Pos 2\\a\n2 Pos 1\\Lasten\\zz\n");
+    WriteSource(project + "/Pos 2.qvx");
+    static_cast<CVarDef::CVarDefImpVal*>(table.GetAt(1))->impVal.varPath = "Pos 2\\sk";
+    table.UpdateImportValues();
+    EXPECT_EQ(table.VanishedImportPaths(), "2 Pos 1\\Lasten\\zz\n");
+    QVDOM_CloseDoc(doc);
+}
+
 TEST_F(ImportValuesTest, WarningOfferedOnceAndRemovesTheEmptiedLines)
 {
     CVarDef table;

@@ -59,6 +59,30 @@ TEST(VarDefProtocol, VariablesAndImportedValuesGetTablesOfTheirOwn)
                                       "End"}));
 }
 
+// A value taken over that its source no longer gives is printed with the number it keeps and said
+// to be so right below its row, also where the formula page printed the value itself; the formula
+// document's text made from the table says nothing of it.
+TEST(VarDefProtocol, AVanishedValueTakenOverIsSaidBelowItsRow)
+{
+    CVarDef table;
+    Build(table, {{V::KindImpVal, "sk", "0.85", "Pos 1\\Dach\\sk"}, {V::KindImpVal, "qk", "0.5", "Pos 2\\qk"}});
+    static_cast<V::CVarDefImpVal*>(table.GetAt(0))->impVal.updateResult = CImportData::UpdateValueMissing;
+    const std::string note = "Para 0 D|[b]Warnung: Wertübernahme nicht möglich, Pos. Pos 1 gibt „sk“ nicht mehr aus. "
+                             "Gerechnet ist mit dem letzten übernommenen Wert sk = 0,85 kN/m².";
+    EXPECT_EQ(Protocol(table), (Calls{"Begin nologo", "Table 10.0 6.0", "Borders 0", "Cell L|Pos 1 - Dach - sk",
+                                      "Cell L|sk = 0,85 kN/m²", "EndTable", note, "Table 10.0 6.0", "Borders 0",
+                                      "Cell L|Pos 2 - qk", "Cell L|qk = 0,50 kN/m²", "EndTable", "End"}));
+
+    const std::map<std::string, double> page = {{"sk", 0.85}, {"qk", 0.5}};
+    RecordingOutput beside;
+    EXPECT_TRUE(table.WriteRtf(beside, "/irgendwo/vardef.rtf", 0, &page));
+    EXPECT_EQ(beside.calls, (Calls{"Begin nologo", "Table 10.0 6.0", "Borders 0", "Cell L|Pos 1 - Dach - sk",
+                                   "Cell L|sk = 0,85 kN/m²", "EndTable", note, "EndTable", "End"}));
+
+    for (const std::string& call : Protocol(table, 1))
+        EXPECT_EQ(call.find("Warnung"), std::string::npos) << call;
+}
+
 TEST(VarDefProtocol, AHeadingEndsTheTableAndTheNextRowOpensANewOne)
 {
     CVarDef table;

@@ -286,6 +286,28 @@ TEST_F(HostWindowTest, ASaveOfAStalePositionKeepsWhatTheCalculationWrote)
     EXPECT_NE(CalculatedParts(wallPath).find("30"), std::string::npos) << CalculatedParts(wallPath);
 }
 
+// The position's variable table takes a value over from `varPath` as `varName`, last found as
+// that number and unit.
+void TakeValueOver(const std::string& path, const std::string& varPath, const std::string& varName, double value,
+                   const std::string& unit)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    const QVDOM_HELEM vardef = Element(doc, "input\\vardef");
+    ASSERT_NE(vardef, 0u);
+    const QVDOM_HELEM entry = QVDOM_AddChildElement(vardef, "entry");
+    QVDOM_SetInt(entry, "idx", QVDOM_GetInt(vardef, "numOfEntries"));
+    QVDOM_SetInt(vardef, "numOfEntries", QVDOM_GetInt(vardef, "numOfEntries") + 1);
+    QVDOM_SetString(entry, "type", "6");
+    QVDOM_SetInt(entry, "digits", 2);
+    QVDOM_SetString(entry, "varPath", varPath.c_str());
+    QVDOM_SetString(entry, "desc", varPath.substr(varPath.rfind('\\') + 1).c_str());
+    QVDOM_SetString(entry, "varName", varName.c_str());
+    QVDOM_SetDouble(entry, "value", value);
+    QVDOM_SetString(entry, "unit", unit.c_str());
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    QVDOM_CloseDoc(doc);
+}
+
 // Pos01 takes a value over from Pos02. Once Pos02 exports another number, Pos01's page and grids
 // show it while its output still prints the old one: the note names the source and the value with
 // its number before and now, and a calculation makes the output current.
@@ -313,23 +335,8 @@ TEST_F(HostWindowTest, AValueTakenOverThatChangedIsNamedWithItsNumbers)
         QVDOM_CloseDoc(doc);
     };
     exportSnow(0.52);
-    {
-        const QVDOM_HDOC doc = QVDOM_OpenDoc((project + "/" + position).c_str());
-        const QVDOM_HELEM vardef = Element(doc, "input\\vardef");
-        ASSERT_NE(vardef, 0u);
-        const QVDOM_HELEM entry = QVDOM_AddChildElement(vardef, "entry");
-        QVDOM_SetInt(entry, "idx", QVDOM_GetInt(vardef, "numOfEntries"));
-        QVDOM_SetInt(vardef, "numOfEntries", QVDOM_GetInt(vardef, "numOfEntries") + 1);
-        QVDOM_SetString(entry, "type", "6");
-        QVDOM_SetInt(entry, "digits", 2);
-        QVDOM_SetString(entry, "varPath", "Pos02_Satteldach\\Schnee Firstbereich");
-        QVDOM_SetString(entry, "desc", "Schnee Firstbereich");
-        QVDOM_SetString(entry, "varName", "Pos02_Satteldach_s_F");
-        QVDOM_SetDouble(entry, "value", 0.52);
-        QVDOM_SetString(entry, "unit", "kN/m²");
-        ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
-        QVDOM_CloseDoc(doc);
-    }
+    TakeValueOver(project + "/" + position, "Pos02_Satteldach\\Schnee Firstbereich", "Pos02_Satteldach_s_F", 0.52,
+                  "kN/m²");
     ASSERT_TRUE(window.OpenPosition(position));
     ASSERT_TRUE(window.Calculate());
     ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
@@ -347,6 +354,35 @@ TEST_F(HostWindowTest, AValueTakenOverThatChangedIsNamedWithItsNumbers)
     SaveScreen(&window, "Tektra_Pos01_Wert_der_Quelle_geaendert");
     ASSERT_TRUE(window.Calculate());
     EXPECT_FALSE(window.OutputAgeNote()->isVisible()) << window.OutputAgeNote()->text().toStdString();
+}
+
+// A value taken over whose source is gone: the window offers to remove it (here kept), calculates
+// with its last number and says so under the output, which says it beside the value; so it does
+// whenever the position is opened.
+TEST_F(HostWindowTest, AValueTakenOverThatVanishedIsNamedUnderTheOutput)
+{
+    QorScriptedMessages messages;
+    const std::string position = "Pos06_Kellerwand_Erddruck.qvx";
+    TakeValueOver(project + "/" + position, "Pos99_Weg\\Wert", "P_Wert", 12.5, "kN");
+    HostWindow window(*s_module);
+    // The offer to remove it is declined (a dialog not answered otherwise is cancelled).
+    ASSERT_TRUE(OpenShown(window, position));
+    ASSERT_TRUE(window.Calculate());
+    const std::string note = "Wertübernahme nicht möglich, gerechnet ist mit dem letzten übernommenen Wert: P_Wert = "
+                             "12,50 kN (Pos. Pos99_Weg ist im Projektordner nicht zu finden).";
+    EXPECT_TRUE(window.OutputAgeNote()->isVisible());
+    EXPECT_EQ(window.OutputAgeNote()->text().toStdString(), note);
+    EXPECT_TRUE(window.OutputPanel()->toPlainText().contains(
+        "Warnung: Wertübernahme nicht möglich, Pos. Pos99_Weg ist im Projektordner nicht zu finden."));
+    SaveScreen(&window, "Tektra_Pos06_Wert_nicht_gefunden");
+    ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
+    EXPECT_FALSE(window.OutputAgeNote()->isVisible());
+    ASSERT_TRUE(window.OpenPosition(position));
+    EXPECT_EQ(window.OutputAgeNote()->text().toStdString(), note);
+    ASSERT_FALSE(messages.Dialogs().empty());
+    for (const std::string& dialog : messages.Dialogs())
+        EXPECT_EQ(dialog, "Wertübernahme");
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 // What another program writes: the position's description in its file.
