@@ -205,25 +205,32 @@ AtomicFile::AtomicFile(const std::string& named, const AtomicFileOptions& option
         replacing = true;
     }
 
-    if (options.unnamedTemporary && ProcFdUsable()) {
-        m_fd = openat(m_dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, options.newFileMode);
+    m_error = OpenTemporary();
+    if (m_error)
+        return;
+    if (replacing)
+        (void)fchmod(m_fd, old.st_mode & 07777);
+    RemoveStaleTemporaries(m_dir, m_base, m_tempName);
+}
+
+int AtomicFile::OpenTemporary()
+{
+    if (m_options.unnamedTemporary && ProcFdUsable()) {
+        m_fd = openat(m_dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, m_options.newFileMode);
         // Older kernels and some file systems have no unnamed files: the named one does then.
-        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            m_error = errno;
-            return;
-        }
+        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
         if (m_fd >= 0)
             (void)flock(m_fd, LOCK_EX);
     }
     for (int attempt = 0; m_fd < 0 && attempt < 32; ++attempt) {
         const std::string name = TemporaryName(m_base);
         const int fd = openat(m_dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              options.newFileMode);
+                              m_options.newFileMode);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            m_error = errno;
-            return;
+            return errno;
         }
         // A file system without locks leaves the file unlocked: no other writer removes it then.
         (void)flock(fd, LOCK_EX);
@@ -235,13 +242,7 @@ AtomicFile::AtomicFile(const std::string& named, const AtomicFileOptions& option
         m_fd = fd;
         m_tempName = name;
     }
-    if (m_fd < 0) {
-        m_error = EEXIST;
-        return;
-    }
-    if (replacing)
-        (void)fchmod(m_fd, old.st_mode & 07777);
-    RemoveStaleTemporaries(m_dir, m_base, m_tempName);
+    return m_fd < 0 ? EEXIST : 0;
 }
 
 AtomicFile::~AtomicFile()

@@ -61,6 +61,8 @@ public:
     int Commit();
 
 private:
+    // Opens the temporary file in the target's folder (unnamed where it can be); 0 or the errno.
+    int OpenTemporary();
     int PlaceNamed();
     int PlaceUnnamed();
 

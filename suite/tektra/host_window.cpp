@@ -721,7 +721,7 @@ bool HostWindow::Store(bool calculated, std::string* failure)
             *failure = why;
             return false;
         }
-        return OfferAnotherName("Die Position '" + path_ + "' wurde nicht gespeichert: " + why +
+        return OfferAnotherName("Die Position '" + FileName(path_) + "' wurde nicht gespeichert: " + why +
                                 ".\n\nDie Änderungen in diesem Fenster sind noch nicht gespeichert.") &&
                SaveUnderAnotherName();
     }
@@ -993,14 +993,36 @@ bool HostWindow::Calculate()
         return false;
     std::optional<BusyStep> step(std::in_place, busy_, modifiedCheck_);
     module_.Call("GetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
+    // What the position was before, to put back when the calculation does not run (the check's
+    // "Abbrechen", a jump to an input field) or is not stored: then nothing derived from it may
+    // change either.
+    const CalculationBefore calculation{CopyDocument(doc_), FilesBeside(path_)};
+    const std::string name = FileName(path_);  // the position may be saved as another meanwhile
+    const Run run = CalculateFrom(calculation);
+    QVDOM_CloseDoc(calculation.document);
+    // Nothing of the run stays in the window: whether the user's edits make the position changed is
+    // asked anew (once the user has left an editor).
+    if (run == Run::NotRun) {
+        step.reset();
+        UpdateModifiedMark();
+    }
+    // Whatever became of the calculation, what another program wrote beside the position meanwhile
+    // stays as it wrote it: the user is told, since it is not what this window calculated.
+    const std::string others = calculation.files.ChangedElsewhere();
+    if (!others.empty())
+        QorMessageBox("Neben der Position '" + name + "' hat ein anderes Programm während der Berechnung "
+                          "geschrieben: " + others + ".\n\nDiese Dateien bleiben, wie es sie geschrieben hat; sie "
+                          "gehören nicht zur Berechnung dieses Fensters.",
+                      "Berechnen", MB_OK | MB_ICONINFORMATION);
+    return run == Run::Stored;
+}
+
+HostWindow::Run HostWindow::CalculateFrom(const CalculationBefore& calculation)
+{
     std::string output = path_;
     output.replace(output.size() - 4, 4, ".rtf");
-    // What the position was before, to put back when the calculation does not run (the check's
-    // "Abbrechen", a jump to an input field): then nothing derived from it may change either.
-    const QVDOM_HDOC before = CopyDocument(doc_);
     const std::string wholeBefore = Digest(QVDOM_GetRootElement(doc_));
     const bool hadOutput = IsFile(output);
-    const CalculationBefore calculation{before, FilesBeside(path_)};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     status_->setText("Position wird gerechnet…");
     int answer = module_.Call("SilentCalc", {{"int", static_cast<int>(doc_)}});
@@ -1012,10 +1034,9 @@ bool HostWindow::Calculate()
                                             "geändert.\n\nTrotzdem neu berechnen?",
                                         "Berechnen", MB_YESNO | MB_ICONQUESTION);
         if (again != IDYES) {
-            QVDOM_CloseDoc(before);
             ShowOutput(output);
             status_->setText(Q("Ergebnisse aktuell: " + FileName(path_)));
-            return true;
+            return Run::Stored;
         }
         if (const QVDOM_HELEM info = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc_), "info"))
             QVDOM_DeleteAttr(info, "input_fingerprint");
@@ -1027,48 +1048,38 @@ bool HostWindow::Calculate()
         // Not calculated (or its output not written whole): the position stays as the user left it
         // (unsaved edits stay unsaved, and where the check sent the user), and so do the output and
         // the pictures beside it, whatever of them the run wrote.
-        RestoreDocument(doc_, before);
-        QVDOM_CloseDoc(before);
+        RestoreDocument(doc_, calculation.document);
         const FilesBeside::Restored files = calculation.files.Restore();
         status_->setText(Q("Nicht gerechnet: " + FileName(path_) + " – " +
                            (files.AsBefore() ? "Position und Ausgabe sind unverändert."
                                              : "die Position ist unverändert. " + files.Note())));
-        step.reset();
-        UpdateModifiedMark();
-        return false;
+        return Run::NotRun;
     }
     // The dialog reads the calculated document again, results included (and what the check's
     // remedies set), before saving asks it for its data.
-    const QVDOM_HDOC doc = doc_;
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", 0}});
-    module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc)}});
+    module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
     // Another program may have written the file while this one calculated: not written over unasked.
     const Settled settled = SettleChangedFile(&calculation);
     std::string failure;
-    const bool saved = settled == Settled::Write && Store(true, &failure);
-    if (settled == Settled::Write && !saved)
+    if (settled != Settled::Write)
+        return Run::NotStored;
+    if (!Store(true, &failure)) {
         CalculationNotStored(calculation, failure);
-    QVDOM_CloseDoc(before);
-    if (!saved)
-        return false;
+        return Run::NotStored;
+    }
     // The calculation took the sources' exports as they stand: a source changed after its own
     // calculation still makes these results old.
     stale_ = {};
     stale_.sources = StaleSourcesOf(path_);
     ShowOutput(output);
     // A calculation stores the input with its results: what the user had not saved is saved now.
-    // What another program wrote beside the file meanwhile is its own: it stays, and is said.
     const bool current = OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_);
-    const std::string others = calculation.files.ChangedElsewhere();
     status_->setText(Q("Berechnet und gespeichert (Eingabe mit Ergebnissen): " + FileName(path_) +
                        (current ? " – Ausgabe: " + output
-                                : std::string(IsFile(output) ? " – keine Ausgabe dieser Berechnung"
-                                                             : " – keine Ausgabe geschrieben")) +
-                       (others.empty() ? std::string()
-                                       : ". Von einem anderen Programm während der Berechnung geschrieben: " + others +
-                                             "; nicht die Ausgabe dieser Ergebnisse, so belassen. „Berechnen“ (F9) "
-                                             "schreibt sie neu.")));
-    return current;
+                                : std::string(IsFile(output) ? " – die Ausgabe daneben ist nicht die dieser Berechnung"
+                                                             : " – keine Ausgabe geschrieben"))));
+    return current ? Run::Stored : Run::StoredWithoutOutput;
 }
 
 void HostWindow::CalculationNotStored(const CalculationBefore& calculation, const std::string& why)

@@ -105,6 +105,10 @@ private:
     // files beside it, and on "Abbrechen" the position, as they were before the calculation.
     enum class Settled { Write, Written, Stop };
     Settled SettleChangedFile(const CalculationBefore* calculation = nullptr);
+    // The calculation after the position and the files beside it were taken as they are: run, asked
+    // about a file changed meanwhile, stored; what became of it.
+    enum class Run { NotRun, NotStored, StoredWithoutOutput, Stored };
+    Run CalculateFrom(const CalculationBefore& calculation);
     // A calculation not stored under the position's name leaves nothing of it: the position and
     // the files beside it are put back as they were before it (those another program wrote
     // meanwhile stay), and the words for it.

@@ -31,6 +31,18 @@ void WriteAsAnotherProgram(const std::string& path, const std::string& bytes)
     fs::rename(aside, path);
 }
 
+// The endings whose files differ from those expected, with their sizes; empty when all are the same
+// byte for byte.
+std::string Differing(const std::map<std::string, std::string>& now, const std::map<std::string, std::string>& expected)
+{
+    std::string differing;
+    for (const auto& [ending, bytes] : expected)
+        if (now.at(ending) != bytes)
+            differing += ending + " (" + std::to_string(now.at(ending).size()) + " statt " +
+                         std::to_string(bytes.size()) + " Bytes) ";
+    return differing;
+}
+
 class FilesBesideTest : public HostWindowTest
 {
 protected:
@@ -114,11 +126,18 @@ TEST_F(FilesBesideTest, AnotherProgramsOutputWrittenDuringTheCalculationSurvives
         TypeIntoWindGrid(window, "Gebäudelänge", "31");
         window.Calculate();
         ASSERT_TRUE(outputWritten) << "the window had written its output when the other program wrote";
-        EXPECT_EQ(Beside(stem), theirs);
+        EXPECT_EQ(Differing(Beside(stem), theirs), "");
         const std::string status = Status(window);
+        const std::string names =
+            "Pos01_Flachdach_Attika.rtf, Pos01_Flachdach_Attika2D.emf, Pos01_Flachdach_Attika3D.bmp";
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_EQ(messages.Messages().back().text,
+                  "Neben der Position '" + name +
+                      "' hat ein anderes Programm während der Berechnung geschrieben: " + names +
+                      ".\n\nDiese Dateien bleiben, wie es sie geschrieben hat; sie gehören nicht zur Berechnung "
+                      "dieses Fensters.");
         if (c.answer != kOverwrite) {
-            EXPECT_NE(status.find("Von einem anderen Programm geschrieben und so belassen: Pos01_Flachdach_Attika.rtf, "
-                                  "Pos01_Flachdach_Attika2D.emf, Pos01_Flachdach_Attika3D.bmp."),
+            EXPECT_NE(status.find("Von einem anderen Programm geschrieben und so belassen: " + names + "."),
                       std::string::npos)
                 << status;
             EXPECT_EQ(status.find("Position und Ausgabe sind wie vor der Berechnung"), std::string::npos) << status;
@@ -126,10 +145,7 @@ TEST_F(FilesBesideTest, AnotherProgramsOutputWrittenDuringTheCalculationSurvives
         }
         // Stored with the window's input and results: the other program's output is not theirs.
         EXPECT_EQ(OnDisk(path, "input\\wind\\system", "windHausL"), "31");
-        EXPECT_NE(status.find("Von einem anderen Programm während der Berechnung geschrieben: "
-                              "Pos01_Flachdach_Attika.rtf, Pos01_Flachdach_Attika2D.emf, Pos01_Flachdach_Attika3D.bmp"),
-                  std::string::npos)
-            << status;
+        EXPECT_NE(status.find("– die Ausgabe daneben ist nicht die dieser Berechnung"), std::string::npos) << status;
         const QString pane = window.OutputPanel()->toPlainText();
         EXPECT_TRUE(pane.startsWith("Keine Ausgabe zu den Ergebnissen")) << pane.toStdString();
         EXPECT_TRUE(pane.contains("Pos01_Flachdach_Attika.rtf neben der Position stammt nicht")) << pane.toStdString();
@@ -179,15 +195,16 @@ TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteFor
         const char* what;
         std::function<void()> fail;
         const char* cause;
+        bool bindsRoot;  // root is refused only as another user
     };
     const Case cases[] = {
-        {"schreibgeschützt", [&] { chmod(path.c_str(), 0444); }, "Keine Berechtigung"},
+        {"schreibgeschützt", [&] { chmod(path.c_str(), 0444); }, "Keine Berechtigung", false},
         {"Ordner an ihrer Stelle",
          [&] {
              fs::remove(path);
              fs::create_directory(path);
          },
-         "Ist ein Verzeichnis"},
+         "Ist ein Verzeichnis", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,8 +220,12 @@ TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteFor
         AnswerEveryDialog(messages, [&](const std::string& title, QDialog* d) {
             if (title == "Position geändert")
                 return static_cast<int>(kOverwrite);  // the folder in its place: written over all the same
-            if (title == "Speichern")
+            if (title == "Speichern") {
+                d->show();
+                SaveScreen(d, another ? "Tektra_Speichern_fehlgeschlagen" : "Tektra_Berechnung_nicht_gespeichert");
+                d->hide();
                 return another ? static_cast<int>(kSaveAs) : IDCANCEL;
+            }
             if (title == "Unter anderem Namen speichern") {
                 d->findChild<QLineEdit*>()->setText("Pos01_Kopie");
                 return IDOK;
@@ -220,10 +241,11 @@ TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteFor
         c.fail();
         asked.clear();
         {
-            const AsAnotherUser user(s_scratch, project, stem);
+            const std::optional<AsAnotherUser> user =
+                c.bindsRoot ? std::nullopt : std::make_optional<AsAnotherUser>(s_scratch, project, stem);
             EXPECT_FALSE(window.Calculate());
         }
-        EXPECT_EQ(Beside(stem), earlier) << "the output and pictures of the stored calculation";
+        EXPECT_EQ(Differing(Beside(stem), earlier), "") << "the output and pictures of the stored calculation";
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.back(), "Speichern: Die Berechnung der Position '" + name + "' wurde nicht gespeichert: " +
                                     c.cause +
@@ -235,16 +257,20 @@ TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteFor
         EXPECT_EQ(std::string(QVDOM_GetString(Element(window.Document(), "input\\wind\\system"), "windHausL")), "31");
 
         // Ctrl+S cannot write it either: the edit goes under another name on the user's word.
+        ShowActive(window);  // again in front of the question shown for its picture
         another = true;
+        asked.clear();
         {
-            const AsAnotherUser user(s_scratch, project, stem);
+            const std::optional<AsAnotherUser> user =
+                c.bindsRoot ? std::nullopt : std::make_optional<AsAnotherUser>(s_scratch, project, stem);
             QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         }
+        ASSERT_FALSE(asked.empty());
         EXPECT_NE(asked.back().find("wurde nicht gespeichert: " + std::string(c.cause)), std::string::npos)
             << asked.back();
         EXPECT_EQ(OnDisk(project + "/Pos01_Kopie.qvx", "input\\wind\\system", "windHausL"), "31");
         EXPECT_FALSE(window.IsModified());
-        EXPECT_EQ(Beside(stem), earlier);
+        EXPECT_EQ(Differing(Beside(stem), earlier), "");
         fs::remove_all(path);
     }
 }
@@ -301,7 +327,7 @@ TEST_F(FilesBesideTest, AFullDiskDuringTheCalculationLeavesTheEarlierOutputByteF
     signal(SIGXFSZ, oldSignal);
     fs::remove(folder + "/voll");
     EXPECT_FALSE(calculated);
-    EXPECT_EQ(Beside(stem), earlier);
+    EXPECT_EQ(Differing(Beside(stem), earlier), "");
     std::string said;
     for (const auto& shown : messages.Messages())
         said += shown.text + "\n";
