@@ -420,6 +420,10 @@ void CLastPreviewDlg::ShowOutput(bool storePages)
     }
     pageRtf_->ShowRtf(rtf, there && !own ? kLastPreviewTexts("Keine Ausgabe dieser Position.")
                                          : kPreviewBaseDataTexts("Keine Ausgabedatei vorhanden."));
+    // Nor is such a file handed to the text program or the printer as the position's output.
+    for (int id : {kEditButton, kPrintButton})
+        if (QWidget* w = Item(id))
+            w->setEnabled(own);
     std::string age;
     if (doc && there && !own)
         age = results ? kLastPreviewTexts("Die Ausgabedatei neben der Position stammt nicht aus der Berechnung ihrer "

@@ -362,7 +362,16 @@ TEST_F(FilesBesideTest, ALeftoverOutputBesideANewPositionIsNotShownAsItsOutput)
                 texts += label->text().toStdString() + "\n";
         return texts;
     };
+    // "bearbeiten" and "drucken" hand only the position's own output on.
+    const auto handsOn = [preview] {
+        std::string enabled;
+        for (QAbstractButton* button : preview->findChildren<QAbstractButton*>())
+            if (button->isVisible() && (button->text() == "bearbeiten" || button->text() == "drucken"))
+                enabled += button->text().toStdString() + (button->isEnabled() ? " an " : " aus ");
+        return enabled;
+    };
     SelectTab(preview, "Vorschau Ausgabe");
+    EXPECT_EQ(handsOn(), "bearbeiten aus drucken aus ");
     std::string texts = shown();
     EXPECT_EQ(window.OutputPanel()->toPlainText().toStdString(),
               "Keine Ausgabe: die Position wurde nicht gerechnet.\n\nDie Datei Pos12_Test.rtf neben der Position "
@@ -380,6 +389,7 @@ TEST_F(FilesBesideTest, ALeftoverOutputBesideANewPositionIsNotShownAsItsOutput)
     SelectTab(preview, "Vorschau Ausgabe");
     texts = shown();
     EXPECT_EQ(texts.find("stammt nicht"), std::string::npos) << texts;
+    EXPECT_EQ(handsOn(), "bearbeiten an drucken an ");
     EXPECT_TRUE(window.OutputPanel()->toPlainText().contains("Pos12_Test")) << "its own output";
 
     WriteAsAnotherProgram(rtf, "{\\rtf1 Ausgabe eines anderen Programms}");
