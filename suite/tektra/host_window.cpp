@@ -1060,10 +1060,9 @@ HostWindow::Run HostWindow::CalculateFrom(const CalculationBefore& calculation)
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", 0}});
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
     // Another program may have written the file while this one calculated: not written over unasked.
-    const Settled settled = SettleChangedFile(&calculation);
-    std::string failure;
-    if (settled != Settled::Write)
+    if (SettleChangedFile(&calculation) != Settled::Write)
         return Run::NotStored;
+    std::string failure;
     if (!Store(true, &failure)) {
         CalculationNotStored(calculation, failure);
         return Run::NotStored;
