@@ -11,8 +11,11 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>  // renameat, renameat2
+#include <deque>
+#include <mutex>
 
 namespace {
 
@@ -99,10 +102,75 @@ bool ProcFdUsable()
 
 std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// The file a path ends at, links followed (as the kernel follows at most 40). A link whose target
+// is missing names the file to be made there. 0, or the errno that stops the way.
+int FollowLinks(const std::string& path, std::string* target)
+{
+    std::string current = path;
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st{};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = current;
+            return 0;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t n = readlink(current.c_str(), buffer, sizeof buffer);
+        if (n < 0)
+            return errno;
+        if (n == 0 || static_cast<size_t>(n) == sizeof buffer)
+            return n == 0 ? ENOENT : ENAMETOOLONG;
+        const std::string link(buffer, static_cast<size_t>(n));
+        const size_t slash = current.rfind('/');
+        // A relative target counts from the link's own folder.
+        current = link[0] == '/' || slash == std::string::npos ? link : current.substr(0, slash + 1) + link;
+    }
+    return ELOOP;
+}
+
+// One file this process put in place, as it stood then: any later write, rename over it or change
+// of its attributes gives another inode or other times.
+struct PlacedFile
+{
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+    timespec ctime;
+};
+
+bool SameFile(const PlacedFile& a, const struct stat& st)
+{
+    return a.dev == st.st_dev && a.ino == st.st_ino && a.size == st.st_size && a.mtime.tv_sec == st.st_mtim.tv_sec &&
+           a.mtime.tv_nsec == st.st_mtim.tv_nsec && a.ctime.tv_sec == st.st_ctim.tv_sec &&
+           a.ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+constexpr size_t kPlacedKept = 4096;
+std::mutex g_placedLock;
+std::deque<PlacedFile> g_placed;
+
+void RememberPlaced(int fd)
+{
+    struct stat st{};
+    if (fstat(fd, &st) != 0)
+        return;
+    const std::lock_guard<std::mutex> lock(g_placedLock);
+    g_placed.push_back({st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim});
+    if (g_placed.size() > kPlacedKept)
+        g_placed.pop_front();
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(const std::string& path, const AtomicFileOptions& options) : m_options(options)
+AtomicFile::AtomicFile(const std::string& named, const AtomicFileOptions& options) : m_options(options)
 {
+    // A link is written through, so that it goes on naming the file; a new file is never made through one.
+    std::string path = named;
+    if (!options.createNew) {
+        m_error = FollowLinks(named, &path);
+        if (m_error)
+            return;
+    }
     const size_t slash = path.rfind('/');
     m_base = slash == std::string::npos ? path : path.substr(slash + 1);
     if (m_base.empty() || m_base == "." || m_base == "..") {
@@ -137,25 +205,32 @@ AtomicFile::AtomicFile(const std::string& path, const AtomicFileOptions& options
         replacing = true;
     }
 
-    if (options.unnamedTemporary && ProcFdUsable()) {
-        m_fd = openat(m_dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, options.newFileMode);
+    m_error = OpenTemporary();
+    if (m_error)
+        return;
+    if (replacing)
+        (void)fchmod(m_fd, old.st_mode & 07777);
+    RemoveStaleTemporaries(m_dir, m_base, m_tempName);
+}
+
+int AtomicFile::OpenTemporary()
+{
+    if (m_options.unnamedTemporary && ProcFdUsable()) {
+        m_fd = openat(m_dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, m_options.newFileMode);
         // Older kernels and some file systems have no unnamed files: the named one does then.
-        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            m_error = errno;
-            return;
-        }
+        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
         if (m_fd >= 0)
             (void)flock(m_fd, LOCK_EX);
     }
     for (int attempt = 0; m_fd < 0 && attempt < 32; ++attempt) {
         const std::string name = TemporaryName(m_base);
         const int fd = openat(m_dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              options.newFileMode);
+                              m_options.newFileMode);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            m_error = errno;
-            return;
+            return errno;
         }
         // A file system without locks leaves the file unlocked: no other writer removes it then.
         (void)flock(fd, LOCK_EX);
@@ -167,13 +242,7 @@ AtomicFile::AtomicFile(const std::string& path, const AtomicFileOptions& options
         m_fd = fd;
         m_tempName = name;
     }
-    if (m_fd < 0) {
-        m_error = EEXIST;
-        return;
-    }
-    if (replacing)
-        (void)fchmod(m_fd, old.st_mode & 07777);
-    RemoveStaleTemporaries(m_dir, m_base, m_tempName);
+    return m_fd < 0 ? EEXIST : 0;
 }
 
 AtomicFile::~AtomicFile()
@@ -222,8 +291,10 @@ int AtomicFile::Commit()
     if (!m_error)
         m_error = m_tempName.empty() ? PlaceUnnamed() : PlaceNamed();
     // The file is in place whatever this answers; it only makes the new name itself durable.
-    if (!m_error)
+    if (!m_error) {
         (void)fsync(m_dir);
+        RememberPlaced(m_fd);
+    }
     return m_error;
 }
 
@@ -265,6 +336,18 @@ int SaveFileAtomically(const std::string& path, std::string_view data, const Ato
     AtomicFile file(path, options);
     file.Write(data.data(), data.size());
     return file.Commit();
+}
+
+bool PlacedByThisProcess(const std::string& path)
+{
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const std::lock_guard<std::mutex> lock(g_placedLock);
+    for (auto it = g_placed.rbegin(); it != g_placed.rend(); ++it)
+        if (SameFile(*it, st))
+            return true;
+    return false;
 }
 
 int ReadRegularFile(const std::string& path, std::string* data, size_t maxBytes)

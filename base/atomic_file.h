@@ -9,6 +9,10 @@
 // the hidden ".<file>.<unique>.tmp", locked while its writer lives; the next write of the same
 // file removes such names that no writer holds any more.
 //
+// A path that is a symbolic link is written through: the file it points to (links followed to their
+// end) is replaced, in its own folder, and the link stays. A file that must be new is never written
+// through a link.
+//
 // Every writer of the project uses this, the shared document store and registry among them, so it
 // depends on nothing but the C library.
 #include <sys/types.h>
@@ -57,6 +61,8 @@ public:
     int Commit();
 
 private:
+    // Opens the temporary file in the target's folder (unnamed where it can be); 0 or the errno.
+    int OpenTemporary();
     int PlaceNamed();
     int PlaceUnnamed();
 
@@ -71,6 +77,11 @@ private:
 
 // Writes the bytes as one AtomicFile; 0 or the errno that failed.
 int SaveFileAtomically(const std::string& path, std::string_view data, const AtomicFileOptions& options = {});
+
+// Whether the file at the path (links followed) is one that an AtomicFile of this process put in
+// place, unchanged since: what this process wrote, told apart from what another program wrote under
+// the same name meanwhile. The latest few thousand files written are remembered.
+bool PlacedByThisProcess(const std::string& path);
 
 // Reads a whole regular file of at most maxBytes into *data: 0, or the errno that failed. What is
 // no regular file (a folder, a device, a pipe) is refused with EINVAL before anything is read, and

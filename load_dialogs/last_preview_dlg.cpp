@@ -405,18 +405,36 @@ void CLastPreviewDlg::ShowOutput(bool storePages)
         data->WriteDocument(doc);
     }
     const std::string output = doc ? data->GetOutputFileName() : std::string();
+    // Only the output made from the results the position holds is its output: a file of its name
+    // from elsewhere (a deleted position of that name, another program) is not shown as its own.
+    const QVDOM_HELEM root = doc ? QVDOM_GetRootElement(doc) : 0;
+    const bool results = root && (QVDOM_FindFirstChild(root, "result") || QVDOM_FindFirstChild(root, "results"));
+    const bool there = IsFile(output);
+    const bool own = there && results && !data->IsOutputStale();
     std::string rtf;
-    if (IsFile(output)) {
+    if (own) {
         std::ifstream in(output, std::ios::binary);
         rtf.resize(kMaxShownOutput);
         in.read(rtf.data(), static_cast<std::streamsize>(rtf.size()));
         rtf.resize(static_cast<size_t>(in.gcount()));
     }
-    pageRtf_->ShowRtf(rtf, kPreviewBaseDataTexts("Keine Ausgabedatei vorhanden."));
+    pageRtf_->ShowRtf(rtf, there && !own ? kLastPreviewTexts("Keine Ausgabe dieser Position.")
+                                         : kPreviewBaseDataTexts("Keine Ausgabedatei vorhanden."));
+    // Nor is such a file handed to the text program or the printer as the position's output.
+    for (int id : {kEditButton, kPrintButton})
+        if (QWidget* w = Item(id))
+            w->setEnabled(own);
     std::string age;
-    if (doc && rtf.empty())
+    if (doc && there && !own)
+        age = results ? kLastPreviewTexts("Die Ausgabedatei neben der Position stammt nicht aus der Berechnung ihrer "
+                                          "Ergebnisse und wird hier nicht gezeigt. „Berechnen“ (F9) schreibt ihre "
+                                          "Ausgabe neu.")
+                      : kLastPreviewTexts("Die Position hat noch keine Ergebnisse und keine Ausgabe: die Ausgabedatei "
+                                          "neben ihr stammt nicht aus ihrer Berechnung und wird hier nicht gezeigt. "
+                                          "„Berechnen“ (F9) rechnet sie und schreibt ihre Ausgabe.");
+    else if (doc && rtf.empty())
         age = kLastPreviewTexts("Die Position hat noch keine Ausgabe. „Berechnen“ (F9) rechnet sie und schreibt ihre Ausgabe.");
-    else if (doc && (data->IsRecalcNeeded() || data->IsOutputStale()))
+    else if (doc && data->IsRecalcNeeded())
         age = kLastPreviewTexts("Die Ausgabe ist älter als die Eingabe: die Position wurde seit der Berechnung geändert. "
                  "„Berechnen“ (F9) rechnet sie neu.");
     pageRtf_->ShowAge(age, WindowCalculation() != nullptr);

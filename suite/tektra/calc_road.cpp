@@ -65,9 +65,10 @@ static bool InputCurrent(QVDOM_HELEM root)
     return StoredFingerprint(root, "input_fingerprint", stored);
 }
 
-static bool OutputCurrent(QVDOM_HELEM root, const std::string& positionPath)
+bool OutputOfStoredResults(QVDOM_HELEM root, const std::string& positionPath)
 {
-    if (positionPath.size() < 4)
+    if (positionPath.size() < 4 || !root ||
+        (!QVDOM_FindFirstChild(root, "result") && !QVDOM_FindFirstChild(root, "results")))
         return false;
     const std::string output = positionPath.substr(0, positionPath.size() - 4) + ".rtf";
     unsigned char stored[16], now[16];
@@ -112,7 +113,7 @@ PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path
     road.vanishedValues = VanishedImportValues(doc);
     road.fileName = QVDOM_GetCompleteFileName(doc);
     road.inputCurrent = InputCurrent(root);
-    road.outputCurrent = OutputCurrent(root, road.fileName);
+    road.outputCurrent = OutputOfStoredResults(root, road.fileName);
     // A refused or cancelled calculation leaves the file as it was: what the run changed in memory
     // is no result of this input.
     road.saved = !road.changed || (road.inputCurrent && QVDOM_SaveDoc(doc) == 1);

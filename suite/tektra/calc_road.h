@@ -28,4 +28,9 @@ struct PositionRoad
     std::vector<VanishedImportValue> vanishedValues;  // values taken over that their sources no longer give
 };
 
+// Whether the output file beside the position (its name with ".rtf") is the one made from the results
+// the document holds: the module keeps the output file's fingerprint only for an output written whole
+// from them. A file beside a position without results, or changed since, is none of its output.
+bool OutputOfStoredResults(QVDOM_HELEM root, const std::string& positionPath);
+
 PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path);

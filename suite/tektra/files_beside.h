@@ -1,7 +1,10 @@
 #pragma once
 // The files a calculation writes beside a position (its output and the output's sketch pictures),
 // as they were before it ran: put back when what it calculated is not written under the position's
-// name, so that they go on belonging to the position's file.
+// name, so that they go on belonging to the position's file. Only what this process wrote is put
+// back: what another program wrote or removed there meanwhile is its own, and stays.
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,16 +14,42 @@ class FilesBeside
 public:
     // Reads them as they are now (a file not there is remembered as missing).
     explicit FilesBeside(const std::string& positionPath);
-    // Puts each back as it was (one that was missing goes); the names of those that could not be,
-    // with why, for the user; empty when all are.
-    std::string Restore() const;
+
+    // What putting them back left as it is, by file name, ", "-joined.
+    struct Restored
+    {
+        std::string failed;  // still as this process wrote them: could not be put back (with why)
+        std::string others;  // written or removed by another program meanwhile: left so
+        bool AsBefore() const { return failed.empty() && others.empty(); }
+        // Says what is not as before the calculation; empty when all is.
+        std::string Note() const;
+    };
+    // Puts back each file that this process wrote since (one that was missing goes).
+    Restored Restore() const;
+    // The files another program wrote or removed since, ", "-joined; empty when none.
+    std::string ChangedElsewhere() const;
 
 private:
+    // What tells one file from another under the same name.
+    struct Stamp
+    {
+        dev_t dev;
+        ino_t ino;
+        off_t size;
+        timespec mtime;
+        timespec ctime;
+        bool operator==(const Stamp& other) const;
+    };
     struct File
     {
         std::string path;
         std::optional<std::string> bytes;  // the content before; none when there was no file
         bool unread = false;               // there was one, but it could not be read
+        std::optional<Stamp> before;       // none when there was no file
     };
+    enum class Now { AsBefore, Ours, Others };
+    static std::optional<Stamp> StampOf(const std::string& path);
+    static Now StateOf(const File& file);
+
     std::vector<File> files_;
 };

@@ -54,6 +54,7 @@
 #include "ui_framework/help_page.h"
 #include "services/registry.h"
 #include "services/regsettings.h"
+#include "suite/tektra/calc_road.h"
 #include "suite/tektra/files_beside.h"
 #include "suite/tektra/module_client.h"
 #include "suite/tektra/position_head.h"
@@ -111,33 +112,6 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-// What showing the position records (the sketch pictures last written) is no change the user made
-// either, no more than what a calculation derives (kDerivedElements).
-constexpr const char* kRecordedSteu[] = {"skizze2d_datei", "skizze3d_datei"};
-// How the sketches are shown: kept with the position, but no change of its data.
-constexpr const char* kViewSteu[] = {
-    "bemassung2d",         "bemassung3d",         "lasten2d",           "lasten3d",
-    "hlasten2d",           "hlasten3d",           "vlasten2d",          "vlasten3d",
-    "zlasten2d",           "zlasten3d",           "auflager2d",         "auflager3d",
-    "schriftgrad2d",       "schriftgrad3d",       "erdreich2d",         "erdreich3d",
-    "grundwasser2d",       "grundwasser3d",       "schichten2d",        "schichten3d",
-    "koecherloch2d",       "koecherloch3d",       "querschnittsverst2d", "querschnittsverst3d",
-    "fundtransparent2d",   "fundtransparent3d",   "perspektive3d",      "anzsparren3d"};
-constexpr const char* kViewSteuPrefix = "skizzeresult_";
-
-bool IsViewSetting(const char* name)
-{
-    return std::any_of(std::begin(kViewSteu), std::end(kViewSteu), [name](const char* v) { return !std::strcmp(v, name); }) ||
-           !std::strncmp(name, kViewSteuPrefix, std::strlen(kViewSteuPrefix));
-}
-
-QVDOM_HELEM Steu(QVDOM_HDOC doc)
-{
-    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
-    const QVDOM_HELEM input = root ? QVDOM_FindFirstChild(root, "input") : 0;
-    return input ? QVDOM_FindFirstChild(input, "steu") : 0;
-}
-
 bool HasResults(QVDOM_HDOC doc)
 {
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
@@ -187,6 +161,9 @@ private:
     QTimer* check_;
 };
 
+// The answers of the questions about a position not written as it stands, by their buttons.
+enum { kReload = 100, kOverwrite, kSaveAs };
+
 // A question with buttons of its own, each answering its code; IDCANCEL is the one Escape gives.
 int AskWithButtons(QWidget* parent, const std::string& title, const std::string& text,
                    const std::vector<std::pair<std::string, int>>& buttons)
@@ -208,47 +185,6 @@ struct CalculationBefore
     QVDOM_HDOC document;
     FilesBeside files;
 };
-
-std::string HostWindow::DataPrint(QVDOM_HDOC doc)
-{
-    const QVDOM_HDOC copy = CopyDocument(doc);
-    const QVDOM_HELEM root = QVDOM_GetRootElement(copy);
-    if (!root) {
-        QVDOM_CloseDoc(copy);
-        return std::string();
-    }
-    for (const char* name : kDerivedElements)
-        QVDOM_DeleteAllElements(root, name);
-    if (const QVDOM_HELEM info = QVDOM_FindFirstChild(root, "info"))
-        for (const char* name : kDerivedInfo)
-            QVDOM_DeleteAttr(info, name);
-    if (const QVDOM_HELEM steu = Steu(copy)) {
-        std::vector<std::string> names;
-        for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(steu); a; a = QVDOM_GetNextAttrHandle(a))
-            if (IsViewSetting(QVDOM_GetAttrNameByHandle(a)))
-                names.push_back(QVDOM_GetAttrNameByHandle(a));
-        names.insert(names.end(), std::begin(kRecordedSteu), std::end(kRecordedSteu));
-        for (const std::string& name : names)
-            QVDOM_DeleteAttr(steu, name.c_str());
-    }
-    const std::string print = Digest(root);
-    QVDOM_CloseDoc(copy);
-    return print;
-}
-
-std::string HostWindow::ViewPrint(QVDOM_HDOC doc)
-{
-    std::string print;
-    if (const QVDOM_HELEM steu = Steu(doc))
-        for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(steu); a; a = QVDOM_GetNextAttrHandle(a))
-            if (IsViewSetting(QVDOM_GetAttrNameByHandle(a))) {
-                std::string bytes(static_cast<size_t>(std::max(0, QVDOM_GetBinDataByHandle(a, nullptr, 0))), '\0');
-                bytes.resize(static_cast<size_t>(
-                    std::max(0, QVDOM_GetBinDataByHandle(a, bytes.data(), static_cast<int>(bytes.size())))));
-                print += std::string(QVDOM_GetAttrNameByHandle(a)) + "=" + QVDOM_GetStringByHandle(a) + "/" + bytes + ";";
-            }
-    return print;
-}
 
 HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(parent), module_(module)
 {
@@ -753,7 +689,7 @@ bool HostWindow::Save()
     return Store(false);
 }
 
-bool HostWindow::Store(bool calculated)
+bool HostWindow::Store(bool calculated, std::string* failure)
 {
     if (!doc_)
         return false;
@@ -780,9 +716,15 @@ bool HostWindow::Store(bool calculated)
         QVDOM_CloseDoc(none);
     }
     if (QVDOM_SaveDoc(doc_) != 1) {
-        QorMessageBox("Die Position '" + path_ + "' wurde nicht gespeichert: " + QVDOM_GetLastError(), "Speichern",
-                      MB_OK | MB_ICONWARNING);
-        return false;
+        const std::string why = QVDOM_GetLastError();
+        // The calculation says it, once it has put back what it changed.
+        if (failure) {
+            *failure = why;
+            return false;
+        }
+        return OfferAnotherName("Die Position '" + FileName(path_) + "' wurde nicht gespeichert: " + why +
+                                ".\n\nDie Änderungen in diesem Fenster sind noch nicht gespeichert.") &&
+               SaveUnderAnotherName();
     }
     diskPrint_ = FileDigest(path_);
     baseline_ = print;
@@ -797,7 +739,6 @@ HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calcu
     if (!doc_ || FileDigest(path_) == diskPrint_)
         return Settled::Write;
     const std::string name = FileName(path_);
-    enum { kReload = 100, kOverwrite, kSaveAs };
     int answer = AskWithButtons(
         this, "Position geändert",
         "Die Datei der Position '" + name + "' wurde " +
@@ -817,14 +758,15 @@ HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calcu
         why = QVDOM_GetLastError();
         if (probe) {
             QVDOM_CloseDoc(probe);
-            const std::string unrestored = calculation ? calculation->files.Restore() : std::string();
+            const std::optional<FilesBeside::Restored> files =
+                calculation ? std::optional(calculation->files.Restore()) : std::nullopt;
             // The user let the changes go: no question about them, but they stay until the file is read.
             const std::string baseline = baseline_, baselineView = baselineView_;
             baseline_ = Fingerprint();
             baselineView_ = ViewPrint(doc_);
             if (OpenPosition(name)) {
                 status_->setText(Q(name + " neu geladen: die Änderungen in diesem Fenster sind verworfen." +
-                                   (unrestored.empty() ? "" : " Nicht wiederhergestellt: " + unrestored + ".")));
+                                   (files && !files->AsBefore() ? " " + files->Note() : std::string())));
                 return Settled::Stop;
             }
             baseline_ = baseline;
@@ -851,30 +793,47 @@ HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calcu
     }
     if (answer == kOverwrite)
         return Settled::Write;
-    const std::string unrestored = calculation ? calculation->files.Restore() : std::string();
     if (answer == kSaveAs && SaveUnderAnotherName()) {
         if (calculation)
             status_->setText(Q("Die Eingabe ist als " + FileName(path_) + " gespeichert, noch ohne Ergebnisse; " +
-                               name + " bleibt, wie es außerhalb geändert wurde, " +
-                               (unrestored.empty() ? "seine Ausgabe wie vor der Berechnung."
-                                                   : "nicht wiederhergestellt: " + unrestored + ".")));
+                               name + " bleibt, wie es außerhalb geändert wurde. " +
+                               BesideAfterPutBack(calculation->files.Restore())));
         return Settled::Written;
-    }
-    if (calculation) {
-        // Not written: the position shows what it was before the calculation (the user's unsaved
-        // edits stay unsaved), as the output beside the file does.
-        RestoreDocument(doc_, calculation->document);
-        module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", 0}});
-        module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
     }
     std::string status = why.empty() ? "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters geändert."
                                      : "Nicht neu geladen: " + name + " kann nicht gelesen werden (" + why +
                                            "); die Position ist nicht gespeichert.";
     if (calculation)
-        status += unrestored.empty() ? " Position und Ausgabe sind wie vor der Berechnung."
-                                     : " Nicht wiederhergestellt: " + unrestored + ".";
+        status += " " + PositionAfterPutBack(PutBackCalculation(*calculation));
     status_->setText(Q(status));
     return Settled::Stop;
+}
+
+FilesBeside::Restored HostWindow::PutBackCalculation(const CalculationBefore& calculation)
+{
+    // The position shows what it was before the calculation (the user's unsaved edits stay
+    // unsaved), as the files beside it do where nobody else wrote them meanwhile.
+    RestoreDocument(doc_, calculation.document);
+    module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", 0}});
+    module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
+    return calculation.files.Restore();
+}
+
+std::string HostWindow::BesideAfterPutBack(const FilesBeside::Restored& files)
+{
+    return files.AsBefore() ? "Die Ausgabe daneben ist wie vor der Berechnung." : files.Note();
+}
+
+std::string HostWindow::PositionAfterPutBack(const FilesBeside::Restored& files)
+{
+    return files.AsBefore() ? "Position und Ausgabe sind wie vor der Berechnung."
+                            : "Die Position ist wie vor der Berechnung. " + files.Note();
+}
+
+bool HostWindow::OfferAnotherName(const std::string& text)
+{
+    return AskWithButtons(this, "Speichern", text,
+                          {{"Unter anderem Namen speichern…", kSaveAs}, {"Abbrechen", IDCANCEL}}) == kSaveAs;
 }
 
 bool HostWindow::SaveUnderAnotherName()
@@ -1035,14 +994,36 @@ bool HostWindow::Calculate()
         return false;
     std::optional<BusyStep> step(std::in_place, busy_, modifiedCheck_);
     module_.Call("GetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
+    // What the position was before, to put back when the calculation does not run (the check's
+    // "Abbrechen", a jump to an input field) or is not stored: then nothing derived from it may
+    // change either.
+    const CalculationBefore calculation{CopyDocument(doc_), FilesBeside(path_)};
+    const std::string name = FileName(path_);  // the position may be saved as another meanwhile
+    const Run run = CalculateFrom(calculation);
+    QVDOM_CloseDoc(calculation.document);
+    // Nothing of the run stays in the window: whether the user's edits make the position changed is
+    // asked anew (once the user has left an editor).
+    if (run == Run::NotRun) {
+        step.reset();
+        UpdateModifiedMark();
+    }
+    // Whatever became of the calculation, what another program wrote beside the position meanwhile
+    // stays as it wrote it: the user is told, since it is not what this window calculated.
+    const std::string others = calculation.files.ChangedElsewhere();
+    if (!others.empty())
+        QorMessageBox("Neben der Position '" + name + "' hat ein anderes Programm während der Berechnung "
+                          "geschrieben: " + others + ".\n\nDiese Dateien bleiben, wie es sie geschrieben hat; sie "
+                          "gehören nicht zur Berechnung dieses Fensters.",
+                      "Berechnen", MB_OK | MB_ICONINFORMATION);
+    return run == Run::Stored;
+}
+
+HostWindow::Run HostWindow::CalculateFrom(const CalculationBefore& calculation)
+{
     std::string output = path_;
     output.replace(output.size() - 4, 4, ".rtf");
-    // What the position was before, to put back when the calculation does not run (the check's
-    // "Abbrechen", a jump to an input field): then nothing derived from it may change either.
-    const QVDOM_HDOC before = CopyDocument(doc_);
     const std::string wholeBefore = Digest(QVDOM_GetRootElement(doc_));
     const bool hadOutput = IsFile(output);
-    const CalculationBefore calculation{before, FilesBeside(path_)};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     status_->setText("Position wird gerechnet…");
     int answer = module_.Call("SilentCalc", {{"int", static_cast<int>(doc_)}});
@@ -1054,10 +1035,9 @@ bool HostWindow::Calculate()
                                             "geändert.\n\nTrotzdem neu berechnen?",
                                         "Berechnen", MB_YESNO | MB_ICONQUESTION);
         if (again != IDYES) {
-            QVDOM_CloseDoc(before);
             ShowOutput(output);
             status_->setText(Q("Ergebnisse aktuell: " + FileName(path_)));
-            return true;
+            return Run::Stored;
         }
         if (const QVDOM_HELEM info = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc_), "info"))
             QVDOM_DeleteAttr(info, "input_fingerprint");
@@ -1066,27 +1046,28 @@ bool HostWindow::Calculate()
         QApplication::restoreOverrideCursor();
     }
     if (answer != 1) {
-        // Not calculated: the position stays as the user left it (unsaved edits stay unsaved) and the
-        // output shown stays what it was.
-        RestoreDocument(doc_, before);
-        QVDOM_CloseDoc(before);
-        status_->setText(Q("Nicht gerechnet: " + FileName(path_) +
-                           " – Position und Ausgabe sind unverändert."));
-        step.reset();
-        UpdateModifiedMark();
-        return false;
+        // Not calculated (or its output not written whole): the position stays as the user left it
+        // (unsaved edits stay unsaved, and where the check sent the user), and so do the output and
+        // the pictures beside it, whatever of them the run wrote.
+        RestoreDocument(doc_, calculation.document);
+        const FilesBeside::Restored files = calculation.files.Restore();
+        status_->setText(Q("Nicht gerechnet: " + FileName(path_) + " – " +
+                           (files.AsBefore() ? "Position und Ausgabe sind unverändert."
+                                             : "die Position ist unverändert. " + files.Note())));
+        return Run::NotRun;
     }
     // The dialog reads the calculated document again, results included (and what the check's
     // remedies set), before saving asks it for its data.
-    const QVDOM_HDOC doc = doc_;
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", 0}});
-    module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc)}});
+    module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
     // Another program may have written the file while this one calculated: not written over unasked.
-    const Settled settled = SettleChangedFile(&calculation);
-    QVDOM_CloseDoc(before);
-    if (settled != Settled::Write)
-        return false;
-    const bool saved = Store(true);
+    if (SettleChangedFile(&calculation) != Settled::Write)
+        return Run::NotStored;
+    std::string failure;
+    if (!Store(true, &failure)) {
+        CalculationNotStored(calculation, failure);
+        return Run::NotStored;
+    }
     // The calculation took the sources' exports as they stand: a source changed after its own
     // calculation still makes these results old.
     stale_ = {};
@@ -1094,16 +1075,43 @@ bool HostWindow::Calculate()
     stale_.vanished = VanishedImportValues(doc_);
     ShowOutput(output);
     // A calculation stores the input with its results: what the user had not saved is saved now.
-    if (saved)
-        status_->setText(Q("Berechnet und gespeichert (Eingabe mit Ergebnissen): " + FileName(path_) +
-                           (IsFile(output) ? " – Ausgabe: " + output : std::string(" – keine Ausgabe geschrieben"))));
-    return saved && IsFile(output);
+    const bool current = OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_);
+    status_->setText(Q("Berechnet und gespeichert (Eingabe mit Ergebnissen): " + FileName(path_) +
+                       (current ? " – Ausgabe: " + output
+                                : std::string(IsFile(output) ? " – die Ausgabe daneben ist nicht die dieser Berechnung"
+                                                             : " – keine Ausgabe geschrieben"))));
+    return current ? Run::Stored : Run::StoredWithoutOutput;
+}
+
+void HostWindow::CalculationNotStored(const CalculationBefore& calculation, const std::string& why)
+{
+    const std::string name = FileName(path_);
+    const std::string state = PositionAfterPutBack(PutBackCalculation(calculation));
+    if (OfferAnotherName("Die Berechnung der Position '" + name + "' wurde nicht gespeichert: " + why + ".\n\n" +
+                         state + " Die Änderungen in diesem Fenster sind noch nicht gespeichert.") &&
+        SaveUnderAnotherName()) {
+        status_->setText(Q("Die Eingabe ist als " + FileName(path_) + " gespeichert, noch ohne Ergebnisse; " + name +
+                           " bleibt, wie es war. " + state));
+        return;
+    }
+    status_->setText(Q("Nicht gespeichert: " + name + " (" + why + "). " + state));
 }
 
 void HostWindow::ShowOutput(const std::string& path)
 {
-    if (!IsFile(path)) {
-        output_->SetText("Keine Ausgabe: die Position wurde nicht gerechnet.");
+    // Only the output made from the results the position holds is its output: a file of the same
+    // name from elsewhere (a deleted position of that name, another program, an older calculation)
+    // is said to be there, and not shown as the position's.
+    if (!IsFile(path) || !OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_)) {
+        const bool results = HasResults(doc_);
+        std::string text = results ? "Keine Ausgabe zu den Ergebnissen der Position: „Berechnen“ (F9) schreibt sie."
+                                   : "Keine Ausgabe: die Position wurde nicht gerechnet.";
+        if (IsFile(path))
+            text += "\n\nDie Datei " + FileName(path) + " neben der Position stammt nicht aus " +
+                    (results ? "der Berechnung ihrer Ergebnisse" : "einer Berechnung dieser Position") +
+                    " und wird hier nicht als ihre Ausgabe gezeigt.";
+        output_->SetText(Q(text));
+        calculatedPrint_.clear();
         return;
     }
     struct stat st;

@@ -9,6 +9,7 @@
 
 #include "platform/docstore/qvdom.h"
 #include "platform/os/os_handles.h"
+#include "suite/tektra/files_beside.h"
 #include "suite/tektra/stale_sources.h"
 
 class CRichTextCtrl;
@@ -95,13 +96,29 @@ private:
     // The new position after the save question was answered: no second question.
     bool MakePosition(const std::string& fileName, const std::string& kind);
     void CloseDocument();
-    // Writes the position; `calculated` when a calculation has just made its results.
-    bool Store(bool calculated);
+    // Writes the position; `calculated` when a calculation has just made its results. A position that
+    // cannot be written is offered to be saved under another name; with `failure` the cause is
+    // handed to the caller instead.
+    bool Store(bool calculated, std::string* failure = nullptr);
     // The position's file changed on disk since the window read or wrote it: the user chooses. After a
     // calculation (`calculation`), whatever is not written under the position's name leaves the
     // files beside it, and on "Abbrechen" the position, as they were before the calculation.
     enum class Settled { Write, Written, Stop };
     Settled SettleChangedFile(const CalculationBefore* calculation = nullptr);
+    // The calculation after the position and the files beside it were taken as they are: run, asked
+    // about a file changed meanwhile, stored; what became of it.
+    enum class Run { NotRun, NotStored, StoredWithoutOutput, Stored };
+    Run CalculateFrom(const CalculationBefore& calculation);
+    // A calculation not stored under the position's name leaves nothing of it: the position and
+    // the files beside it are put back as they were before it (those another program wrote
+    // meanwhile stay), and the words for it.
+    FilesBeside::Restored PutBackCalculation(const CalculationBefore& calculation);
+    static std::string PositionAfterPutBack(const FilesBeside::Restored& files);
+    static std::string BesideAfterPutBack(const FilesBeside::Restored& files);
+    // The calculation's save failed (`why`): puts it back and offers to save the edits under another name.
+    void CalculationNotStored(const CalculationBefore& calculation, const std::string& why);
+    // Says what was not saved and offers another name; true when the user takes it.
+    bool OfferAnotherName(const std::string& text);
     bool SaveUnderAnotherName();
     // Fills the list with the positions of the project folder.
     bool ListPositions();
@@ -116,6 +133,8 @@ private:
     void AskNewPosition();
     // One question of "Neu" (the kind, the name), with its help.
     static void PrepareNewPositionQuestion(QInputDialog& ask, const QString& label);
+    // Shows the output file `path` when it is the one made from the results the position holds, else
+    // says there is none (and that the file there is not from this position's calculation).
     void ShowOutput(const std::string& path);
     // The note above the output: the output older than the input (`print`), else the stale note.
     void ShowOutputAge(const std::string& print);

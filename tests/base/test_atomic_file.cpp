@@ -232,6 +232,53 @@ TEST_P(AtomicFileTest, AWriterAtWorkKeepsItsTemporaryFile)
     EXPECT_EQ(Names(folder), std::vector<std::string>{"Pos 1.qvx"});
 }
 
+// A position kept elsewhere and linked into the project: the save writes the file the link points
+// to, wherever the chain of links ends, and the links stay as they were.
+TEST_P(AtomicFileTest, ASaveThroughALinkWritesItsTargetAndKeepsTheLink)
+{
+    fs::create_directories(folder + "/ablage");
+    WriteFileText(folder + "/ablage/Pos 1.qvx", "alt");
+    chmod((folder + "/ablage/Pos 1.qvx").c_str(), 0640);
+    fs::create_symlink("ablage/Pos 1.qvx", folder + "/zwischen.qvx");  // relative to its own folder
+    fs::create_symlink(folder + "/zwischen.qvx", target);
+    ASSERT_EQ(SaveFileAtomically(target, "neu", Options()), 0);
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(fs::read_symlink(target), folder + "/zwischen.qvx");
+    EXPECT_EQ(fs::read_symlink(folder + "/zwischen.qvx"), "ablage/Pos 1.qvx");
+    EXPECT_EQ(ReadFileText(folder + "/ablage/Pos 1.qvx"), "neu");
+    EXPECT_EQ(ModeOf(folder + "/ablage/Pos 1.qvx"), 0640u);
+    EXPECT_EQ(Names(folder + "/ablage"), std::vector<std::string>{"Pos 1.qvx"});
+
+    // A link to a file not there yet makes it; a loop of links is refused and writes nothing.
+    fs::create_symlink("ablage/neu.qvx", folder + "/neu.qvx");
+    ASSERT_EQ(SaveFileAtomically(folder + "/neu.qvx", "erstmals", Options()), 0);
+    EXPECT_TRUE(fs::is_symlink(folder + "/neu.qvx"));
+    EXPECT_EQ(ReadFileText(folder + "/ablage/neu.qvx"), "erstmals");
+    fs::create_symlink("kreis2", folder + "/kreis1");
+    fs::create_symlink("kreis1", folder + "/kreis2");
+    EXPECT_EQ(SaveFileAtomically(folder + "/kreis1", "x", Options()), ELOOP);
+    EXPECT_TRUE(fs::is_symlink(folder + "/kreis1"));
+}
+
+// What this process wrote is told from what another program put under the same name since: a write
+// in place, a file renamed over it, a file never written here.
+TEST_P(AtomicFileTest, TellsAFileThisProcessPlacedFromOneWrittenElsewhere)
+{
+    EXPECT_FALSE(PlacedByThisProcess(target));
+    ASSERT_EQ(SaveFileAtomically(target, "unseres", Options()), 0);
+    EXPECT_TRUE(PlacedByThisProcess(target));
+    fs::create_symlink(target, folder + "/verweis");
+    EXPECT_TRUE(PlacedByThisProcess(folder + "/verweis"));
+
+    WriteFileText(target, "fremd, an Ort und Stelle");
+    EXPECT_FALSE(PlacedByThisProcess(target));
+    ASSERT_EQ(SaveFileAtomically(target, "wieder unseres", Options()), 0);
+    WriteFileText(folder + "/anderes", "fremd");
+    fs::rename(folder + "/anderes", target);
+    EXPECT_FALSE(PlacedByThisProcess(target));
+    EXPECT_FALSE(PlacedByThisProcess(folder + "/fehlt"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFileTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
 

@@ -61,6 +61,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The element under a path of names ("input\\erddruck"); 0 when one is missing.
+inline QVDOM_HELEM Element(QVDOM_HDOC doc, const std::string& path)
+{
+    QVDOM_HELEM elem = QVDOM_GetRootElement(doc);
+    for (size_t from = 0; elem && from <= path.size();) {
+        const size_t end = std::min(path.find('\\', from), path.size());
+        elem = QVDOM_FindFirstChild(elem, path.substr(from, end - from).c_str());
+        from = end + 1;
+    }
+    return elem;
+}
+
+// What another program writes: the position's description in its file.
+inline void ChangeDescriptionOnDisk(const std::string& path, const char* text)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    QVDOM_SetString(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "posDesc", text);
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    QVDOM_CloseDoc(doc);
+}
+
+// An attribute of a position file as it stands on disk.
+inline std::string OnDisk(const std::string& file, const char* path, const char* attribute)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
+    const std::string text = doc ? QVDOM_GetString(Element(doc, path), attribute) : "(keine Datei)";
+    QVDOM_CloseDoc(doc);
+    return text;
+}
+
+// The answers of the questions about a position not written as it stands, by their buttons.
+enum { kReload = 100, kOverwrite, kSaveAs };
+
 class HostWindowTest : public ::testing::Test
 {
 protected:

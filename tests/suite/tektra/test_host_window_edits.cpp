@@ -26,18 +26,6 @@ std::pair<CQORGridCtrl*, int> GridRow(QWidget* dialog, const std::string& label)
     return {nullptr, -1};
 }
 
-// The element under a path of names ("input\\erddruck"); 0 when one is missing.
-QVDOM_HELEM Element(QVDOM_HDOC doc, const std::string& path)
-{
-    QVDOM_HELEM elem = QVDOM_GetRootElement(doc);
-    for (size_t from = 0; elem && from <= path.size();) {
-        const size_t end = std::min(path.find('\\', from), path.size());
-        elem = QVDOM_FindFirstChild(elem, path.substr(from, end - from).c_str());
-        from = end + 1;
-    }
-    return elem;
-}
-
 // A number typed into a cell bound to a formula replaces the formula: the calculation uses it, the
 // file keeps it (and no formula beside it), and the position opened again shows it.
 TEST_F(HostWindowTest, ANumberTypedOverAFormulaIsCalculatedAndStored)
@@ -384,28 +372,6 @@ TEST_F(HostWindowTest, AValueTakenOverThatVanishedIsNamedUnderTheOutput)
         EXPECT_EQ(dialog, "Wertübernahme");
     EXPECT_TRUE(messages.Messages().empty());
 }
-
-// What another program writes: the position's description in its file.
-void ChangeDescriptionOnDisk(const std::string& path, const char* text)
-{
-    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
-    ASSERT_NE(doc, 0u);
-    QVDOM_SetString(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "posDesc", text);
-    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
-    QVDOM_CloseDoc(doc);
-}
-
-// An attribute of a position file as it stands on disk.
-std::string OnDisk(const std::string& file, const char* path, const char* attribute)
-{
-    const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
-    const std::string text = doc ? QVDOM_GetString(Element(doc, path), attribute) : "(keine Datei)";
-    QVDOM_CloseDoc(doc);
-    return text;
-}
-
-// The answers of the question about a file changed elsewhere, by their buttons.
-enum { kReload = 100, kOverwrite, kSaveAs };
 
 // Another program changed the open position's file: a save asks before anything is written, and
 // the other change survives unless the user chooses to overwrite it.

@@ -1,0 +1,434 @@
+// The output on disk and on screen belongs to the stored position: what another program writes
+// beside it during a calculation is never taken away, a calculation that is not stored leaves
+// nothing beside the file, a file of the position's name that its stored results did not make is
+// not shown as its output, and a position that is a link stays one.
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <csignal>
+
+#include <QMessageBox>
+#include <QStatusBar>
+
+#include "host_window_fixture.h"
+
+namespace {
+
+constexpr const char* kBeside[] = {".rtf", "2D.emf", "3D.bmp"};
+
+std::string Status(HostWindow& window)
+{
+    return window.statusBar()->findChild<QLabel*>()->text().toStdString();
+}
+
+// What another program writes as a program does: a new file renamed over the old one.
+void WriteAsAnotherProgram(const std::string& path, const std::string& bytes)
+{
+    const std::string aside = path + ".fremd";
+    std::ofstream(aside, std::ios::binary | std::ios::trunc) << bytes;
+    fs::rename(aside, path);
+}
+
+// The endings whose files differ from those expected, with their sizes; empty when all are the same
+// byte for byte.
+std::string Differing(const std::map<std::string, std::string>& now, const std::map<std::string, std::string>& expected)
+{
+    std::string differing;
+    for (const auto& [ending, bytes] : expected)
+        if (now.at(ending) != bytes)
+            differing += ending + " (" + std::to_string(now.at(ending).size()) + " statt " +
+                         std::to_string(bytes.size()) + " Bytes) ";
+    return differing;
+}
+
+class FilesBesideTest : public HostWindowTest
+{
+protected:
+    // The bytes of the files beside a position, by ending; "(keine)" for one that is not there.
+    std::map<std::string, std::string> Beside(const std::string& stem) const
+    {
+        std::map<std::string, std::string> files;
+        for (const char* ending : kBeside)
+            files[ending] = fs::exists(stem + ending) ? FileBytes(stem + ending) : "(keine)";
+        return files;
+    }
+    // The check's warnings answered with "Berechnung starten"; every other dialog is recorded (its
+    // text and buttons) and answered by `answer` with its title.
+    void AnswerEveryDialog(QorScriptedMessages& messages, std::function<int(const std::string&, QDialog*)> answer)
+    {
+        for (int i = 0; i < 12; ++i)
+            messages.AnswerDialog([this, answer](QDialog* d) {
+                const std::string title = d->windowTitle().toStdString();
+                if (auto* box = qobject_cast<QMessageBox*>(d)) {
+                    std::vector<std::string> labels;
+                    for (QAbstractButton* button : box->buttons())
+                        labels.push_back("[" + button->text().toStdString() + "]");
+                    std::sort(labels.begin(), labels.end());
+                    std::string buttons;
+                    for (const std::string& label : labels)
+                        buttons += label;
+                    asked.push_back(title + ": " + box->text().toStdString() + " " + buttons);
+                }
+                return answer ? answer(title, d) : 3;
+            });
+    }
+    std::vector<std::string> asked;
+};
+
+// Another program puts its own calculation of the position in place while the window calculates
+// it: its .qvx during the check, its output and pictures right after the window wrote its own. Each
+// answer to the question leaves what the other program wrote beside the file as it wrote it, and
+// says so; overwritten with the window's results, its output is not shown as theirs.
+TEST_F(FilesBesideTest, AnotherProgramsOutputWrittenDuringTheCalculationSurvivesEachAnswer)
+{
+    const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
+    const std::string stem = project + "/Pos01_Flachdach_Attika";
+    SetCombinationNorm(path, 0);  // the check warns: the other program writes meanwhile
+    const std::string sample = FileBytes(path);
+    const std::map<std::string, std::string> theirs = {
+        {".rtf", "{\\rtf1 Ausgabe des anderen Programms}"}, {"2D.emf", "EMF des anderen"}, {"3D.bmp", "BM des anderen"}};
+    struct Case
+    {
+        const char* what;
+        int answer;
+    };
+    for (const Case c : {Case{"Abbrechen", IDCANCEL}, Case{"Neu laden", kReload}, Case{"Überschreiben", kOverwrite},
+                         Case{"Unter anderem Namen", kSaveAs}}) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << sample;
+        for (const char* ending : kBeside)
+            fs::remove(stem + ending);
+        fs::remove(project + "/Pos01_Kopie.qvx");
+        QorScriptedMessages messages;
+        bool qvxWritten = false, outputWritten = false;
+        asked.clear();
+        AnswerEveryDialog(messages, [&](const std::string& title, QDialog* d) {
+            if (title == "Position geändert") {
+                outputWritten = Beside(stem) != theirs && fs::exists(stem + ".rtf");
+                for (const auto& [ending, bytes] : theirs)
+                    WriteAsAnotherProgram(stem + ending, bytes);
+                return c.answer;
+            }
+            if (title == "Unter anderem Namen speichern") {
+                d->findChild<QLineEdit*>()->setText("Pos01_Kopie");
+                return IDOK;
+            }
+            if (!qvxWritten) {
+                qvxWritten = true;
+                ChangeDescriptionOnDisk(path, "anderswo gerechnet");
+            }
+            return 3;
+        });
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, name));
+        TypeIntoWindGrid(window, "Gebäudelänge", "31");
+        window.Calculate();
+        ASSERT_TRUE(outputWritten) << "the window had written its output when the other program wrote";
+        EXPECT_EQ(Differing(Beside(stem), theirs), "");
+        const std::string status = Status(window);
+        const std::string names =
+            "Pos01_Flachdach_Attika.rtf, Pos01_Flachdach_Attika2D.emf, Pos01_Flachdach_Attika3D.bmp";
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_EQ(messages.Messages().back().text,
+                  "Neben der Position '" + name +
+                      "' hat ein anderes Programm während der Berechnung geschrieben: " + names +
+                      ".\n\nDiese Dateien bleiben, wie es sie geschrieben hat; sie gehören nicht zur Berechnung "
+                      "dieses Fensters.");
+        if (c.answer != kOverwrite) {
+            EXPECT_NE(status.find("Von einem anderen Programm geschrieben und so belassen: " + names + "."),
+                      std::string::npos)
+                << status;
+            EXPECT_EQ(status.find("Position und Ausgabe sind wie vor der Berechnung"), std::string::npos) << status;
+            continue;
+        }
+        // Stored with the window's input and results: the other program's output is not theirs.
+        EXPECT_EQ(OnDisk(path, "input\\wind\\system", "windHausL"), "31");
+        EXPECT_NE(status.find("– die Ausgabe daneben ist nicht die dieser Berechnung"), std::string::npos) << status;
+        const QString pane = window.OutputPanel()->toPlainText();
+        EXPECT_TRUE(pane.startsWith("Keine Ausgabe zu den Ergebnissen")) << pane.toStdString();
+        EXPECT_TRUE(pane.contains("Pos01_Flachdach_Attika.rtf neben der Position stammt nicht")) << pane.toStdString();
+        EXPECT_FALSE(pane.contains("Ausgabe des anderen Programms"));
+        SaveScreen(&window, "Tektra_Ausgabe_eines_anderen_Programms");
+    }
+}
+
+// Root writes whatever a file's permissions say: a read-only position binds only another user.
+// While this lives, a test of root's runs with nobody's rights, the folders on the way to the
+// project open to it and the files beside the position its to replace.
+class AsAnotherUser
+{
+public:
+    AsAnotherUser(const std::string& scratch, const std::string& project, const std::string& stem)
+    {
+        if (geteuid() != 0)
+            return;
+        chmod(scratch.c_str(), 0755);
+        chmod(project.c_str(), 0777);
+        for (const char* ending : kBeside)
+            chmod((stem + ending).c_str(), 0666);
+        switched_ = seteuid(65534) == 0;
+    }
+    ~AsAnotherUser()
+    {
+        if (switched_)
+            (void)!seteuid(0);
+    }
+    AsAnotherUser(const AsAnotherUser&) = delete;
+    AsAnotherUser& operator=(const AsAnotherUser&) = delete;
+
+private:
+    bool switched_ = false;
+};
+
+// The calculation's save fails (the file read-only, a folder in its place): nothing of the
+// calculation stays beside the file, byte for byte, the edit stays in the window unsaved, and the
+// message offers to keep it under another name, as Ctrl+S does then too.
+TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteForByte)
+{
+    const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
+    const std::string stem = project + "/Pos01_Flachdach_Attika";
+    const std::string sample = FileBytes(path);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> fail;
+        const char* cause;
+        bool bindsRoot;  // root is refused only as another user
+    };
+    const Case cases[] = {
+        {"schreibgeschützt", [&] { chmod(path.c_str(), 0444); }, "Keine Berechtigung", false},
+        {"Ordner an ihrer Stelle",
+         [&] {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         "Ist ein Verzeichnis", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << sample;
+        chmod(path.c_str(), 0644);
+        for (const char* ending : kBeside)
+            fs::remove(stem + ending);
+        fs::remove(project + "/Pos01_Kopie.qvx");
+        QorScriptedMessages messages;
+        asked.clear();
+        bool another = false;
+        AnswerEveryDialog(messages, [&](const std::string& title, QDialog* d) {
+            if (title == "Position geändert")
+                return static_cast<int>(kOverwrite);  // the folder in its place: written over all the same
+            if (title == "Speichern") {
+                d->show();
+                SaveScreen(d, another ? "Tektra_Speichern_fehlgeschlagen" : "Tektra_Berechnung_nicht_gespeichert");
+                d->hide();
+                return another ? static_cast<int>(kSaveAs) : IDCANCEL;
+            }
+            if (title == "Unter anderem Namen speichern") {
+                d->findChild<QLineEdit*>()->setText("Pos01_Kopie");
+                return IDOK;
+            }
+            return 3;
+        });
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, name));
+        ASSERT_TRUE(window.Calculate());
+        const std::map<std::string, std::string> earlier = Beside(stem);
+        ASSERT_NE(earlier.at("2D.emf"), "(keine)");
+        TypeIntoWindGrid(window, "Gebäudelänge", "31");
+        c.fail();
+        asked.clear();
+        {
+            const std::optional<AsAnotherUser> user =
+                c.bindsRoot ? std::nullopt : std::make_optional<AsAnotherUser>(s_scratch, project, stem);
+            EXPECT_FALSE(window.Calculate());
+        }
+        EXPECT_EQ(Differing(Beside(stem), earlier), "") << "the output and pictures of the stored calculation";
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), "Speichern: Die Berechnung der Position '" + name + "' wurde nicht gespeichert: " +
+                                    c.cause +
+                                    ".\n\nPosition und Ausgabe sind wie vor der Berechnung. Die Änderungen in diesem "
+                                    "Fenster sind noch nicht gespeichert. [Abbrechen][Unter anderem Namen speichern…]");
+        const std::string status = Status(window);
+        EXPECT_EQ(status.rfind("Nicht gespeichert: " + name + " (" + c.cause + ")", 0), 0u) << status;
+        EXPECT_TRUE(window.IsModified());
+        EXPECT_EQ(std::string(QVDOM_GetString(Element(window.Document(), "input\\wind\\system"), "windHausL")), "31");
+
+        // Ctrl+S cannot write it either: the edit goes under another name on the user's word.
+        ShowActive(window);  // again in front of the question shown for its picture
+        another = true;
+        asked.clear();
+        {
+            const std::optional<AsAnotherUser> user =
+                c.bindsRoot ? std::nullopt : std::make_optional<AsAnotherUser>(s_scratch, project, stem);
+            QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        }
+        ASSERT_FALSE(asked.empty());
+        EXPECT_NE(asked.back().find("wurde nicht gespeichert: " + std::string(c.cause)), std::string::npos)
+            << asked.back();
+        EXPECT_EQ(OnDisk(project + "/Pos01_Kopie.qvx", "input\\wind\\system", "windHausL"), "31");
+        EXPECT_FALSE(window.IsModified());
+        EXPECT_EQ(Differing(Beside(stem), earlier), "");
+        fs::remove_all(path);
+    }
+}
+
+// The disk fills up during the calculation, after the new 2D picture: the run writes neither its
+// 3D picture nor its output, and the earlier output and pictures are there again byte for byte. On
+// a small file system of its own where the test may make one, else with a file size limit that
+// fails the writes after the 2D picture as a full disk does.
+TEST_F(FilesBesideTest, AFullDiskDuringTheCalculationLeavesTheEarlierOutputByteForByte)
+{
+    const std::string name = "Pos01_Flachdach_Attika.qvx", folder = project + "/klein";
+    const std::string stem = folder + "/Pos01_Flachdach_Attika";
+    fs::create_directories(folder);
+    const bool small = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=32m,mode=0755") == 0;
+    struct Unmount
+    {
+        std::string folder;
+        bool mounted;
+        ~Unmount()
+        {
+            if (mounted)
+                umount2(folder.c_str(), MNT_DETACH);
+        }
+    } unmount{folder, small};
+    fs::copy_file(project + "/" + name, folder + "/" + name);
+    QorScriptedMessages messages;
+    AnswerEveryDialog(messages, nullptr);
+    HostWindow window(*s_module);
+    ShowActive(window);
+    window.OpenProject(folder);
+    ASSERT_TRUE(window.OpenPosition(name));
+    ASSERT_TRUE(window.Calculate());
+    const std::map<std::string, std::string> earlier = Beside(stem);
+    const size_t picture = earlier.at("2D.emf").size();
+    ASSERT_LT(picture + 16384, std::min(earlier.at("3D.bmp").size(), earlier.at(".rtf").size()));
+    TypeIntoWindGrid(window, "Gebäudelänge", "31");
+
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    if (small) {
+        // Room for the new 2D picture and a page or two, no more.
+        struct statvfs fs{};
+        ASSERT_EQ(statvfs(folder.c_str(), &fs), 0);
+        const size_t room = static_cast<size_t>(fs.f_bavail) * fs.f_frsize;
+        std::ofstream(folder + "/voll", std::ios::binary) << std::string(room - picture - 8192, '\0');
+    } else {
+        const rlimit limit{picture + 8192, unlimited.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    messages.Clear();
+    const bool calculated = window.Calculate();
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    signal(SIGXFSZ, oldSignal);
+    fs::remove(folder + "/voll");
+    EXPECT_FALSE(calculated);
+    EXPECT_EQ(Differing(Beside(stem), earlier), "");
+    std::string said;
+    for (const auto& shown : messages.Messages())
+        said += shown.text + "\n";
+    EXPECT_NE(said.find(small ? "Kein Speicherplatz" : "Die Datei ist zu groß"), std::string::npos) << said;
+    const std::string status = Status(window);
+    EXPECT_EQ(status, "Nicht gerechnet: " + name + " – Position und Ausgabe sind unverändert.");
+    EXPECT_TRUE(window.IsModified());
+}
+
+// A new position beside the output of an earlier, deleted one of the same name: the leftover is not
+// shown as its output, in the pane or in "Vorschau Ausgabe", and the preview does not call it older
+// than the input of a position never calculated. Once calculated, the position shows its own
+// output; when another program then writes a file of its name, that is not shown as its output.
+TEST_F(FilesBesideTest, ALeftoverOutputBesideANewPositionIsNotShownAsItsOutput)
+{
+    const std::string rtf = project + "/Pos12_Test.rtf";
+    std::ofstream(rtf, std::ios::binary) << "{\\rtf1 Ausgabe der gelöschten Pos12_Test}";
+    QorScriptedMessages messages;
+    AnswerEveryDialog(messages, nullptr);
+    HostWindow window(*s_module);
+    ShowActive(window);
+    window.OpenProject(project);
+    ASSERT_TRUE(window.NewPosition("Pos12_Test.qvx", "L1"));
+    QWidget* preview = window.PreviewDialog();
+    const auto shown = [&] {
+        std::string texts = window.OutputPanel()->toPlainText().toStdString() + "\n";
+        for (auto* text : preview->findChildren<CRichTextCtrl*>())
+            if (text->isVisible())
+                texts += text->toPlainText().toStdString() + "\n";
+        for (QLabel* label : preview->findChildren<QLabel*>())
+            if (label->isVisible())
+                texts += label->text().toStdString() + "\n";
+        return texts;
+    };
+    // "bearbeiten" and "drucken" hand only the position's own output on.
+    const auto handsOn = [preview] {
+        std::string enabled;
+        for (QAbstractButton* button : preview->findChildren<QAbstractButton*>())
+            if (button->isVisible() && (button->text() == "bearbeiten" || button->text() == "drucken"))
+                enabled += button->text().toStdString() + (button->isEnabled() ? " an " : " aus ");
+        return enabled;
+    };
+    SelectTab(preview, "Vorschau Ausgabe");
+    EXPECT_EQ(handsOn(), "bearbeiten aus drucken aus ");
+    std::string texts = shown();
+    EXPECT_EQ(window.OutputPanel()->toPlainText().toStdString(),
+              "Keine Ausgabe: die Position wurde nicht gerechnet.\n\nDie Datei Pos12_Test.rtf neben der Position "
+              "stammt nicht aus einer Berechnung dieser Position und wird hier nicht als ihre Ausgabe gezeigt.");
+    EXPECT_NE(texts.find("Die Position hat noch keine Ergebnisse und keine Ausgabe: die Ausgabedatei neben ihr "
+                         "stammt nicht aus ihrer Berechnung"),
+              std::string::npos)
+        << texts;
+    EXPECT_EQ(texts.find("gelöschten"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("älter als die Eingabe"), std::string::npos) << texts;
+    SaveScreen(&window, "Tektra_Neue_Position_neben_fremder_Ausgabe");
+
+    ASSERT_TRUE(window.Calculate());
+    SelectTab(preview, "2D - Ansicht");
+    SelectTab(preview, "Vorschau Ausgabe");
+    texts = shown();
+    EXPECT_EQ(texts.find("stammt nicht"), std::string::npos) << texts;
+    EXPECT_EQ(handsOn(), "bearbeiten an drucken an ");
+    EXPECT_TRUE(window.OutputPanel()->toPlainText().contains("Pos12_Test")) << "its own output";
+
+    WriteAsAnotherProgram(rtf, "{\\rtf1 Ausgabe eines anderen Programms}");
+    ASSERT_TRUE(window.OpenPosition("Pos01_Flachdach_Attika.qvx"));
+    ASSERT_TRUE(window.OpenPosition("Pos12_Test.qvx"));
+    SelectTab(preview, "2D - Ansicht");
+    SelectTab(preview, "Vorschau Ausgabe");
+    texts = shown();
+    EXPECT_TRUE(window.OutputPanel()->toPlainText().startsWith("Keine Ausgabe zu den Ergebnissen der Position"))
+        << texts;
+    EXPECT_NE(texts.find("Die Ausgabedatei neben der Position stammt nicht aus der Berechnung ihrer Ergebnisse"),
+              std::string::npos)
+        << texts;
+    EXPECT_EQ(texts.find("anderen Programms"), std::string::npos) << texts;
+}
+
+// A position kept elsewhere and linked into the project: saving it writes the file the link points
+// to, and the link stays a link.
+TEST_F(FilesBesideTest, APositionThatIsALinkIsSavedThroughIt)
+{
+    const std::string name = "Pos05_Giebelwand.qvx", link = project + "/" + name;
+    fs::create_directories(project + "/ablage");
+    fs::rename(link, project + "/ablage/" + name);
+    fs::create_symlink("ablage/" + name, link);
+    QorScriptedMessages messages;
+    AnswerEveryDialog(messages, nullptr);
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, name));
+    TypeIntoWindGrid(window, "Wandbreite", "13");
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(OnDisk(project + "/ablage/" + name, "input\\wind\\system", "wandBreite"), "13");
+    EXPECT_FALSE(window.IsModified());
+    // Saved again, the file is the one the window wrote: no question about a change elsewhere.
+    TypeIntoWindGrid(window, "Wandbreite", "14");
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(OnDisk(link, "input\\wind\\system", "wandBreite"), "14");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(asked.empty()) << asked.front();
+}
+
+}  // namespace
