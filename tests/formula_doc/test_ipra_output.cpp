@@ -37,6 +37,33 @@ TEST(FormulaOutput, PageNumbersBecomeTheTemplatesNumbers)
     EXPECT_EQ(generated, "{\\*\\generator Msftedit 5;}\\f1 ab\\ulnone");
 }
 
+// "/*" and "*/" are read left to right, as the formula reader reads them, and the hidden text ends
+// where the user's range ends, whatever groups, "\plain" or escapes lie within it.
+TEST(FormulaOutput, HiddenPartsAreExactlyTheMarkedText)
+{
+    const struct
+    {
+        const char* page;
+        const char* body;
+    } cases[] = {
+        {"h1 = 1/*2*/*3 =", "h1 = 1\\v 2\\v0 *3 ="},
+        {"1/**2*/*3", "1\\v *2\\v0 *3"},
+        {"1* /*2**/3", "1* \\v 2*\\v0 3"},
+        {"/*S+*/a/*S-*/", "\\v S+\\v0 a\\v S-\\v0 "},
+        // A range over two sibling groups is hidden in both; one that ends inside a group ends there.
+        {"{1/*2}{3*/4}", "{1\\v 2}{\\v 3\\v0 4}"},
+        {"1/*2{\\b 3*/}4", "1\\v 2{\\b 3\\v0 }\\v0 4"},
+        {"1/*2\\plain 3*/4", "1\\v 2\\plain \\v 3\\v0 4"},
+        // An escaped backslash before the closing marker.
+        {"a/*x\\\\*/b", "a\\v x\\\\\\v0 b"},
+        {"a/*[Seitenumbruch]*/b", "a\\v \\page \\v0 b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CiPRARichEditCtrl::PrepareOutputBody(kTemplate, std::string("{") + c.page + "}"),
+                  std::string("{") + c.body)
+            << c.page;
+}
+
 TEST(FormulaOutput, RenumberingReadsAtMostThreeDigitsAndSkipsTheTable)
 {
     std::string text = "\\f1 \\f12 \\f1234 \\fs1 \\\\f1 \\f1";

@@ -1,0 +1,71 @@
+// What the editor puts into the page (hidden parts, special characters, other positions' pages) as
+// the user sees it on the page, as it is stored and as it is printed.
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "editor_fixture.h"
+#include "platform/richedit/rtf_reader.h"
+#include "platform/rtfout/rtf_files.h"
+
+namespace {
+
+// The text a reader of the printed output shows: hidden characters left out.
+std::string PrintedText(const std::string& path)
+{
+    std::string rtf;
+    if (!rtfout::ReadWholeFile(path, &rtf, 1 << 22))
+        return {};
+    QTextDocument printed;
+    richedit::ReadRtf(QByteArray::fromStdString(rtf), &printed);
+    QString shown;
+    for (QTextBlock b = printed.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (!it.fragment().charFormat().property(richedit::kHiddenTextProperty).toBool())
+                shown += it.fragment().text();
+        shown += '\n';
+    }
+    return shown.toStdString();
+}
+
+}  // namespace
+
+// "In Ausgabe verbergen" hides what was marked and no more: the page keeps calculating with it,
+// the print leaves exactly it out. A '*' before the marked text is kept apart from the marker.
+TEST_F(EditorWindow, HiddenPartOfAFormulaIsLeftOutOfThePrintExactly)
+{
+    const struct
+    {
+        const char* typed;
+        int from, to;  // the marked text
+        const char* page;
+        const char* calculated;  // the line the formula pass reads
+        const char* printed;
+    } cases[] = {
+        {"h1 = 12*3 =", 6, 7, "h1 = 1/*2*/*3 = 36.00", "h1 = 12*3 = 36.00", "h1 = 1*3 = 36,00"},
+        {"h2 = 1*2*3 =", 7, 9, "h2 = 1* /*2**/3 = 6.00", "h2 = 1* 2*3 = 6.00", "h2 = 1* 3 = 6,00"},
+        {"h3 = 8/2/2 =", 7, 9, "h3 = 8//*2/ */2 = 2.00", "h3 = 8/2/ 2 = 2.00", "h3 = 8/2 = 2,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto w = Open();
+        w->Edit().clear();
+        Key(*w, Qt::Key_F8);
+        Type(*w, c.typed);
+        w->Edit().SelectRange(c.from, c.to);
+        ASSERT_TRUE(w->Edit().HideInOutput());
+        w->CalculateDocument();
+        EXPECT_EQ(Plain(*w).toStdString(), c.page);
+        ASSERT_TRUE(w->ExchangeData(true));
+        QTextDocument stored;
+        richedit::ReadRtf(QByteArray::fromStdString(doc.m_iPRA.rtfText.Text()), &stored);
+        EXPECT_EQ(stored.toPlainText().toStdString(), c.page);
+        EXPECT_EQ(Formulas(doc.m_iPRA.rtfText.Text()), std::vector<std::string>{c.calculated});
+
+        rtfout::TempFolder folder;
+        std::string error;
+        ASSERT_TRUE(doc.m_iPRA.CreateOutputRtf(folder.File("vardef.tmp"), 1, nullptr, doc.m_iPRA.rtfText, &error))
+            << error;
+        EXPECT_NE(PrintedText(folder.File("vardef.rtf")).find(c.printed), std::string::npos)
+            << PrintedText(folder.File("vardef.rtf"));
+    }
+}
