@@ -41,9 +41,9 @@ TEST_F(EditorWindow, HiddenPartOfAFormulaIsLeftOutOfThePrintExactly)
         const char* calculated;  // the line the formula pass reads
         const char* printed;
     } cases[] = {
-        {"h1 = 12*3 =", 6, 7, "h1 = 1/*2*/*3 = 36.00", "h1 = 12*3 = 36.00", "h1 = 1*3 = 36,00"},
-        {"h2 = 1*2*3 =", 7, 9, "h2 = 1* /*2**/3 = 6.00", "h2 = 1* 2*3 = 6.00", "h2 = 1* 3 = 6,00"},
-        {"h3 = 8/2/2 =", 7, 9, "h3 = 8//*2/ */2 = 2.00", "h3 = 8/2/ 2 = 2.00", "h3 = 8/2 = 2,00"},
+        {"h1 = 12*3 =", 6, 7, "h1 = 1/*2*/*3 = 36,00", "h1 = 12*3 = 36,00", "h1 = 1*3 = 36,00"},
+        {"h2 = 1*2*3 =", 7, 9, "h2 = 1* /*2**/3 = 6,00", "h2 = 1* 2*3 = 6,00", "h2 = 1* 3 = 6,00"},
+        {"h3 = 8/2/2 =", 7, 9, "h3 = 8//*2/ */2 = 2,00", "h3 = 8/2/ 2 = 2,00", "h3 = 8/2 = 2,00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -67,5 +67,56 @@ TEST_F(EditorWindow, HiddenPartOfAFormulaIsLeftOutOfThePrintExactly)
             << error;
         EXPECT_NE(PrintedText(folder.File("vardef.rtf")).find(c.printed), std::string::npos)
             << PrintedText(folder.File("vardef.rtf"));
+    }
+}
+
+// "Einfügen › Dokument" with another position's page: its paragraphs stand as paragraphs of their
+// own, neither joined to the formula line the caret is in nor to the text behind the caret, and the
+// formula line still calculates; a part of one paragraph goes in where the caret is.
+TEST_F(EditorWindow, AnInsertedPageStartsAParagraphOfItsOwn)
+{
+    std::string handed;
+    EditorSeams().documentImport = [&](QWidget*, const std::string&, std::string* rtf) {
+        *rtf = handed;
+        return true;
+    };
+    const std::string kPage = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Nachweis Sparren\\par zweite Zeile";
+    // The whole page as the import dialog's preview hands it over.
+    COleRichEditCtrl preview;
+    preview.StreamInRtf(QByteArray::fromStdString(kPage + "}"));
+    preview.selectAll();
+    const std::string whole = preview.StreamOutRtf(true).toStdString();
+    const struct
+    {
+        std::string page;
+        int caret;  // -1: at the end of the line
+        const char* shown;
+    } cases[] = {
+        {kPage + "\\par}", -1, "q_dA = 2*3 = 6,00 [kN/m]\nNachweis Sparren\nzweite Zeile\ndanach"},
+        {kPage + "}", -1, "q_dA = 2*3 = 6,00 [kN/m]\nNachweis Sparren\nzweite Zeile\ndanach"},
+        {whole, -1, "q_dA = 2*3 = 6,00 [kN/m]\nNachweis Sparren\nzweite Zeile\ndanach"},
+        {kPage + "}", 4, "q_dA\nNachweis Sparren\nzweite Zeile\n = 2*3 = [kN/m]\ndanach"},
+        {"{\\rtf1\\ansi Teil}", -1, "q_dA = 2*3 = 6,00 [kN/m]Teil\ndanach"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page + " at " + std::to_string(c.caret));
+        handed = c.page;
+        auto w = Open();
+        w->Edit().clear();
+        Type(*w, "danach");
+        Key(*w, Qt::Key_Home);
+        Key(*w, Qt::Key_Return);
+        Key(*w, Qt::Key_Up);
+        Key(*w, Qt::Key_F8);
+        Type(*w, "q_dA = 2*3 = [kN/m]");
+        if (c.caret >= 0)
+            w->Edit().SelectRange(c.caret, c.caret);
+        const QString before = Plain(*w);
+        w->InsertDocument(0);
+        w->Edit().undo();
+        EXPECT_EQ(Plain(*w), before) << "one step of the undo takes the whole insertion back";
+        w->Edit().redo();
+        w->CalculateDocument();
+        EXPECT_EQ(Plain(*w).toStdString(), c.shown);
     }
 }
