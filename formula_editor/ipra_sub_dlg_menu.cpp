@@ -291,19 +291,23 @@ void CiPRASubDlg::InsertDatabaseValues()
             chosen.push_back(&item);
     if (chosen.empty())
         return;
+    // The database's texts go in as what they show (sub- and superscripts formatted), the symbol as
+    // the name a formula is written with.
     QStringList cells;
     auto valueCells = [&](const CiPRAMatGrid::CImportItem& item) {
-        cells << Formula(item.strName) << QStringLiteral("=") << QStringLiteral("\\qr ") + Rtf(item.strValue)
-              << RightUnit(item.strUnit);
+        cells << Formula(ImportName(item.strName)) << QStringLiteral("=")
+              << QStringLiteral("\\qr ") + Rtf(item.strValue)
+              << QStringLiteral("\\qr [") + QString::fromStdString(ImportCellRtf(item.strUnit)) +
+                     QStringLiteral("]\\cf0 ");
     };
     if (chosen.size() == 1) {
-        cells << Rtf(title + " - " + chosen[0]->strDesc);
+        cells << Rtf(title + " - ") + QString::fromStdString(ImportCellRtf(chosen[0]->strDesc));
         valueCells(*chosen[0]);
     } else {
         cells << QStringLiteral("\\b ") + Rtf(title) + QStringLiteral("\\b0") << QString() << QString() << QString()
               << QString();
         for (const auto* item : chosen) {
-            cells << Rtf(item->strDesc);
+            cells << QString::fromStdString(ImportCellRtf(item->strDesc));
             valueCells(*item);
         }
     }

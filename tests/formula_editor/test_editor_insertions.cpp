@@ -2,10 +2,12 @@
 // the user sees it on the page, as it is stored and as it is printed.
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include "editor_fixture.h"
 #include "platform/richedit/rtf_reader.h"
 #include "platform/rtfout/rtf_files.h"
+#include "support/screens.h"
 
 namespace {
 
@@ -119,4 +121,43 @@ TEST_F(EditorWindow, AnInsertedPageStartsAParagraphOfItsOwn)
         w->CalculateDocument();
         EXPECT_EQ(Plain(*w).toStdString(), c.shown);
     }
+}
+
+// Database values go in as the database shows them: a section's index and power formatted, its
+// symbol as the name a formula is written with; the inserted rows are formula lines that calculate.
+TEST_F(EditorWindow, DatabaseValuesAreInsertedFormattedAndReadAsFormulas)
+{
+    EditorSeams().materialImport = [&](QWidget*, CiPRASubData&, std::string* title,
+                                       std::vector<CiPRAMatGrid::CImportItem>* items) {
+        *items = {{1, "Trägheitsmoment y", "I\\sub y\\nosupersub ", "1943.20", "cm\\super 4\\nosupersub "},
+                  {1, "Rohdichte", "ρ_k", "380", "kg/m³"}};
+        *title = "IPE 200";
+        return true;
+    };
+    auto w = Open();
+    w->InsertDatabaseValues();
+    QTextTable* table = nullptr;
+    for (QTextBlock b = w->Edit().document()->begin(); !table && b.isValid(); b = b.next())
+        table = QTextCursor(b).currentTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 3);
+    const auto cell = [&](int row, int column) {
+        return table->cellAt(row, column).firstCursorPosition().block().text();
+    };
+    EXPECT_EQ(cell(1, 1), "I_y");
+    EXPECT_EQ(cell(1, 4), "[cm4]");
+    QTextCursor power = table->cellAt(1, 4).firstCursorPosition();
+    power.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 4);
+    EXPECT_EQ(power.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(cell(2, 1), "ρ_k");
+    EXPECT_EQ(cell(2, 4), "[kg/m³]");
+
+    w->CalculateDocument();
+    SaveScreen(w.get(), "iPRASubDlg_Datenbank");
+    ASSERT_TRUE(w->ExchangeData(true));
+    std::vector<std::string> read = Formulas(doc.m_iPRA.rtfText.Text());
+    for (std::string& line : read)
+        line.erase(line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(read, (std::vector<std::string>{"I_y = 1943,20", "rho_k = 380"}));
+    EXPECT_FALSE(Plain(*w).contains("#")) << Plain(*w).toStdString();
 }
