@@ -8,7 +8,6 @@
 #include "base/textcore.h"
 #include "formula_doc/ipra_formulas.h"
 #include "platform/lingo/lingo.h"
-#include "platform/rtfout/rtf_files.h"
 #include "platform/rtfout/rtf_output.h"
 #include "platform/rtfout/rtf_scan.h"
 #include "platform/rtfout/rtf_settings.h"
@@ -41,8 +40,6 @@ void MatchTable(const std::string& templateRtf, const char* keyword, std::initia
     for (const char* word : words)
         CiPRARichEditCtrl::RenumberControlWords(oldNumbers, newNumbers, word, body, start, end);
 }
-
-constexpr size_t kMaxTemplateBytes = 8u << 20;
 
 using rtfout::scan::ControlWord;
 using rtfout::scan::IsLetter;
@@ -316,15 +313,10 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
 bool CiPRASubData::CreateOutputRtf(const std::string& fileName, int startPage, const char* version,
                                    const CRtfBufferArray& rtf, std::string* error)
 {
-    std::string templateRtf;
-    const std::string templatePath = rtfout::GetNamedSetting(rtfout::DefaultSettingsStore(), "Vorlage", "");
-    if (templatePath.empty()) {
-        templateRtf = rtfout::StandardTemplate();
-    } else if (!rtfout::ReadWholeFile(templatePath, &templateRtf, kMaxTemplateBytes)) {
-        if (error)
-            *error = "Die Datei '" + templatePath + "' kann nicht geöffnet werden.";
-        return false;
-    }
+    // The template the output library writes the document with, so that the page's numbers are
+    // those of the document's tables; a template it cannot use, it says so in the print.
+    const rtfout::OutputTemplate outputTemplate = rtfout::ReadOutputTemplate(rtfout::DefaultSettingsStore());
+    std::string templateRtf = outputTemplate.rtf.empty() ? rtfout::StandardTemplate() : outputTemplate.rtf;
     templateRtf.resize(strnlen(templateRtf.c_str(), templateRtf.size()));
     std::string body =
             CiPRARichEditCtrl::PrepareOutputBody(templateRtf, CiPRARichEditCtrl::ResultsWithDecimalComma(rtf.Text(), kFormulaColor));

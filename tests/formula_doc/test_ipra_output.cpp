@@ -1,8 +1,12 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "formula_doc/ipra_formulas.h"
 #include "platform/rtfout/rtf_files.h"
 #include "platform/rtfout/rtf_output.h"
+#include "services/scratch.h"
 
 namespace {
 
@@ -109,6 +113,27 @@ TEST(FormulaOutput, TheDocumentIsWrittenAsAnOutputFile)
     ASSERT_TRUE(rtfout::ReadWholeFile(folder.File("vardef.rtf"), &rtf, 1 << 20));
     EXPECT_NE(rtf.find("a = 2"), std::string::npos);
     EXPECT_NE(rtf.find("{\\title iPRA}"), std::string::npos);
+}
+
+// Without the setting "Vorlage" the page is numbered after "Standard Vorlage.rtf" of the common
+// data folder, the template the output's own tables come from: its fonts print as the page names
+// them.
+TEST(FormulaOutput, ThePageIsNumberedAfterTheStandardTemplateOfTheCommonDataFolder)
+{
+    ScratchEnv env;
+    std::filesystem::create_directories(env.Path("data/qor"));
+    std::ofstream(env.Path("data/qor/Standard Vorlage.rtf"), std::ios::binary)
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f7 Courier New;}{\\f5 Arial;}}"
+           "{\\colortbl;\\red0\\green0\\blue0;}}";
+    CRtfBufferArray page;
+    page.SetText("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0 a\\f1 b\\par}");
+    CiPRASubData data;
+    std::string error;
+    ASSERT_TRUE(data.CreateOutputRtf(env.Path("vardef.tmp"), 1, nullptr, page, &error)) << error;
+    std::string rtf;
+    ASSERT_TRUE(rtfout::ReadWholeFile(env.Path("vardef.rtf"), &rtf, 1 << 20));
+    EXPECT_NE(rtf.find("{\\fonttbl{\\f0 Times New Roman;}{\\f7 Courier New;}{\\f5 Arial;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\f5 a\\f7 b"), std::string::npos) << rtf;
 }
 
 // The printed page writes its results with the decimal comma of the output's tables; expressions,
