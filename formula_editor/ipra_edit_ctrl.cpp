@@ -128,11 +128,10 @@ int CiPRAEditCtrl::ReplaceMarker(const QString& marker, const std::function<void
 
 void CiPRAEditCtrl::AfterStreamIn()
 {
-    // The diameter sign, a Symbol-font character the text cannot spell in plain letters.
+    // The diameter sign, a Symbol-font character the text cannot spell in plain letters: the
+    // character itself, in the text's font.
     ReplaceMarker(QStringLiteral("$SYMBOL_D$"), [](QTextCursor& c) {
-        QTextCharFormat f = c.charFormat();
-        f.setFontFamilies({QStringLiteral("Symbol")});
-        c.insertText(QString(QChar(static_cast<char16_t>(SymbolToUnicode(kDiameterSymbol)))), f);
+        c.insertText(QString(QChar(static_cast<char16_t>(SymbolToUnicode(kDiameterSymbol)))), c.charFormat());
     });
     // Text between "$FC2$" and the next "$FC0$" becomes formula text.
     for (;;) {
