@@ -237,7 +237,7 @@ OutputTemplate ReadOutputTemplate(SettingsStore& settings)
     if (!cause.empty()) {
         t.rtf.clear();
         t.error = "Die Ausgabevorlage '" + t.path + "' kann nicht gelesen werden (" + cause +
-                  "); die Ausgabe steht mit der eingebauten Vorlage.";
+                  "); die Ausgabe verwendet die eingebaute Vorlage.";
     }
     return t;
 }

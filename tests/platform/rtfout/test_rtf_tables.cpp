@@ -190,7 +190,7 @@ TEST(RtfHeaderTables, TheStandardTemplateOfTheCommonDataFolderOrTheBuiltInOneSai
         const OutputTemplate t = ReadOutputTemplate(plain);
         EXPECT_TRUE(t.rtf.empty());
         EXPECT_EQ(t.error, "Die Ausgabevorlage '" + t.path + "' kann nicht gelesen werden " + u.cause +
-                               "; die Ausgabe steht mit der eingebauten Vorlage.");
+                               "; die Ausgabe verwendet die eingebaute Vorlage.");
         ASSERT_TRUE(writer.BeginDocument(env.Path("b.rtf"), {}));
         const std::string& text = writer.Text();
         EXPECT_EQ(text.rfind(builtIn.Text(), 0), 0u) << "the built-in tables and head";
