@@ -8,7 +8,6 @@
 #include "base/textcore.h"
 #include "formula_doc/ipra_formulas.h"
 #include "platform/lingo/lingo.h"
-#include "platform/rtfout/rtf_files.h"
 #include "platform/rtfout/rtf_output.h"
 #include "platform/rtfout/rtf_scan.h"
 #include "platform/rtfout/rtf_settings.h"
@@ -41,8 +40,6 @@ void MatchTable(const std::string& templateRtf, const char* keyword, std::initia
     for (const char* word : words)
         CiPRARichEditCtrl::RenumberControlWords(oldNumbers, newNumbers, word, body, start, end);
 }
-
-constexpr size_t kMaxTemplateBytes = 8u << 20;
 
 using rtfout::scan::ControlWord;
 using rtfout::scan::IsLetter;
@@ -107,15 +104,53 @@ std::string_view GroupWord(std::string_view s, size_t p)
     return {};
 }
 
+// The parts the user hid from the print ("/*" to "*/"). The markers are taken as the formula reader
+// takes them: left to right, each where it starts, so that "1/*2*/*3" hides the "2" and no more.
+// RTF scopes "\v" to its group and "\plain" ends it, so the range is followed apart from what
+// the output's state is at each place (`written`: our "\v" in force there), and the text is set
+// right wherever the two differ.
+struct HiddenRange
+{
+    bool open = false;
+    bool written = false;
+    std::vector<bool> groups;  // `written` where each open group began
+
+    void Open() { groups.push_back(written); }
+    void Close()
+    {
+        if (!groups.empty()) {
+            written = groups.back();
+            groups.pop_back();
+        }
+    }
+};
+
 // The text of the page between its control words, with the editor's page-break marker and its
 // hidden parts written as RTF.
-void WriteText(std::string_view text, std::string* out)
+void WriteText(std::string_view text, HiddenRange* hidden, std::string* out)
 {
-    std::string run(text);
-    qor::ReplaceAllText(run, LingTranslate("QOR Eingabe", "tektra_i_iPRA", "RichEditCtrl", "[Seitenumbruch]"), "\\page ");
-    qor::ReplaceAllText(run, "/*", "\\v ");
-    qor::ReplaceAllText(run, "*/", "\\v0 ");
-    *out += run;
+    const std::string pageBreak = LingTranslate("QOR Eingabe", "tektra_i_iPRA", "RichEditCtrl", "[Seitenumbruch]");
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "/*") == 0 || text.compare(i, 2, "*/") == 0) {
+            hidden->open = hidden->written = text[i] == '/';
+            *out += hidden->open ? "\\v " : "\\v0 ";
+            i += 2;
+            continue;
+        }
+        if (hidden->open != hidden->written && text[i] != '\r' && text[i] != '\n') {
+            *out += hidden->open ? "\\v " : "\\v0 ";
+            hidden->written = hidden->open;
+        }
+        if (!pageBreak.empty() && text.compare(i, pageBreak.size(), pageBreak) == 0) {
+            *out += "\\page ";
+            i += pageBreak.size();
+            continue;
+        }
+        // An escape is one character of the text: "\\*/" is a backslash before the marker.
+        const size_t n = text[i] != '\\' ? 1 : i + 1 < text.size() && text[i + 1] == '\'' ? 4 : 2;
+        out->append(text.substr(i, n));
+        i += n;
+    }
 }
 
 }  // namespace
@@ -181,9 +216,10 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
     bool bareWord = false;       // the last word written has no delimiter behind it
     bool paragraphEnded = true;  // nothing but words since the last paragraph mark
     bool generatorSeen = false;
+    HiddenRange hidden;
     const auto flush = [&](size_t upTo) {
         if (upTo > text) {
-            WriteText(s.substr(text, upTo - text), &out);
+            WriteText(s.substr(text, upTo - text), &hidden, &out);
             bareWord = false;
             if (s.substr(text, upTo - text).find_first_not_of(" \r\n") != std::string_view::npos)
                 paragraphEnded = false;
@@ -213,6 +249,7 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
                 continue;
             }
             out += '{';
+            hidden.Open();
             bareWord = false;
             text = ++p;
             continue;
@@ -222,6 +259,7 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
             lastClose = out.size();
             out += '}';
             bareWord = false;
+            hidden.Close();
             text = ++p;
             continue;
         }
@@ -238,6 +276,8 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
         const size_t raw = BinaryCount(cw, s.size());
         const std::string_view written = s.substr(p, cw.end - p);
         p = text = cw.end + raw;
+        if (cw.word == "plain" || (cw.word == "v" && cw.hasParam && cw.param == 0))
+            hidden.written = false;
         if (cw.word == "sect") {
             // A section break ends its paragraph, no more: the output's sheets go on.
             if (paragraphEnded) {
@@ -273,15 +313,10 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
 bool CiPRASubData::CreateOutputRtf(const std::string& fileName, int startPage, const char* version,
                                    const CRtfBufferArray& rtf, std::string* error)
 {
-    std::string templateRtf;
-    const std::string templatePath = rtfout::GetNamedSetting(rtfout::DefaultSettingsStore(), "Vorlage", "");
-    if (templatePath.empty()) {
-        templateRtf = rtfout::StandardTemplate();
-    } else if (!rtfout::ReadWholeFile(templatePath, &templateRtf, kMaxTemplateBytes)) {
-        if (error)
-            *error = "Die Datei '" + templatePath + "' kann nicht geöffnet werden.";
-        return false;
-    }
+    // The template the output library writes the document with, so that the page's numbers are
+    // those of the document's tables; a template it cannot use, it says so in the print.
+    const rtfout::OutputTemplate outputTemplate = rtfout::ReadOutputTemplate(rtfout::DefaultSettingsStore());
+    std::string templateRtf = outputTemplate.rtf.empty() ? rtfout::StandardTemplate() : outputTemplate.rtf;
     templateRtf.resize(strnlen(templateRtf.c_str(), templateRtf.size()));
     std::string body =
             CiPRARichEditCtrl::PrepareOutputBody(templateRtf, CiPRARichEditCtrl::ResultsWithDecimalComma(rtf.Text(), kFormulaColor));

@@ -88,13 +88,17 @@ bool CiPRAEditCtrl::EncloseSelection(const QString& open, const QString& close, 
     }
     const int start = c.selectionStart();
     const int end = c.selectionEnd();
+    // The markers are read left to right, each where it starts: a '*' before "/*" would read as
+    // "*/", a '/' at the end of the marked text before "*/" as "/*". A blank keeps them apart.
+    const QString opening = start > 0 && document()->characterAt(start - 1) == QLatin1Char('*') ? " " + open : open;
+    const QString closing = document()->characterAt(end - 1) == QLatin1Char('/') ? " " + close : close;
     c.beginEditBlock();
     c.setPosition(end);
-    c.insertText(close);
+    c.insertText(closing);
     c.setPosition(start);
-    c.insertText(open);
+    c.insertText(opening);
     c.endEditBlock();
-    SelectRange(start, end + static_cast<int>(open.size() + close.size()));
+    SelectRange(start, end + static_cast<int>(opening.size() + closing.size()));
     return true;
 }
 
@@ -124,11 +128,10 @@ int CiPRAEditCtrl::ReplaceMarker(const QString& marker, const std::function<void
 
 void CiPRAEditCtrl::AfterStreamIn()
 {
-    // The diameter sign, a Symbol-font character the text cannot spell in plain letters.
+    // The diameter sign, a Symbol-font character the text cannot spell in plain letters: the
+    // character itself, in the text's font.
     ReplaceMarker(QStringLiteral("$SYMBOL_D$"), [](QTextCursor& c) {
-        QTextCharFormat f = c.charFormat();
-        f.setFontFamilies({QStringLiteral("Symbol")});
-        c.insertText(QString(QChar(static_cast<char16_t>(SymbolToUnicode(kDiameterSymbol)))), f);
+        c.insertText(QString(QChar(static_cast<char16_t>(SymbolToUnicode(kDiameterSymbol)))), c.charFormat());
     });
     // Text between "$FC2$" and the next "$FC0$" becomes formula text.
     for (;;) {

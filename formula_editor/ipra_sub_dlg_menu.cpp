@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFileDialog>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextTable>
 
 #include "base/numtext.h"
@@ -17,6 +19,7 @@
 #include "platform/docstore/qvdom.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
+#include "platform/richedit/rtf_reader.h"
 #include "platform/rtfout/rtf_text.h"
 #include "position_ui/import_val_dlg.h"
 #include "services/folders.h"
@@ -209,8 +212,37 @@ void CiPRASubDlg::InsertDocument(int folder)
         chosen = EditorSeams().documentImport(this, folders[std::clamp(folder, 0, 2)], &rtf);
     }
     // The dialog hands the text over directly: the clipboard keeps what the user put there.
-    if (chosen && !rtf.empty())
-        m_edit->StreamInRtf(QByteArray::fromStdString(rtf), true);
+    if (!chosen || rtf.empty())
+        return;
+    // Paragraphs of another page stay paragraphs: the first does not join the line the caret is
+    // in, nor the last the text behind the caret. A part of one paragraph goes in at the caret, as
+    // pasted text does.
+    const QByteArray text = QByteArray::fromStdString(rtf);
+    QTextDocument part;
+    richedit::ReadRtf(text, &part);
+    const bool paragraphs = part.blockCount() > 1;
+    QTextCursor c = m_edit->textCursor();
+    c.beginEditBlock();
+    if (paragraphs) {
+        c.removeSelectedText();
+        if (!c.atBlockStart())
+            c.insertBlock();
+        m_edit->setTextCursor(c);
+    }
+    m_edit->StreamInRtf(text, true);
+    QTextCursor behind = m_edit->textCursor();
+    const QTextBlock last = behind.block().previous();
+    if (paragraphs && !behind.atBlockStart() && !behind.atBlockEnd()) {
+        behind.insertBlock();
+        behind.movePosition(QTextCursor::PreviousCharacter);
+        m_edit->setTextCursor(behind);
+    } else if (paragraphs && behind.block().length() == 1 && behind.block().next().isValid() && last.isValid() &&
+               !QTextCursor(last).currentTable()) {
+        // The page's last paragraph mark ends its last paragraph: no empty line is left behind it.
+        behind.deletePreviousChar();
+        m_edit->setTextCursor(behind);
+    }
+    c.endEditBlock();
 }
 
 void CiPRASubDlg::InsertLoadTransferProtocol()
@@ -259,19 +291,23 @@ void CiPRASubDlg::InsertDatabaseValues()
             chosen.push_back(&item);
     if (chosen.empty())
         return;
+    // The database's texts go in as what they show (sub- and superscripts formatted), the symbol as
+    // the name a formula is written with.
     QStringList cells;
     auto valueCells = [&](const CiPRAMatGrid::CImportItem& item) {
-        cells << Formula(item.strName) << QStringLiteral("=") << QStringLiteral("\\qr ") + Rtf(item.strValue)
-              << RightUnit(item.strUnit);
+        cells << Formula(ImportName(item.strName)) << QStringLiteral("=")
+              << QStringLiteral("\\qr ") + Rtf(item.strValue)
+              << QStringLiteral("\\qr [") + QString::fromStdString(ImportCellRtf(item.strUnit)) +
+                     QStringLiteral("]\\cf0 ");
     };
     if (chosen.size() == 1) {
-        cells << Rtf(title + " - " + chosen[0]->strDesc);
+        cells << Rtf(title + " - ") + QString::fromStdString(ImportCellRtf(chosen[0]->strDesc));
         valueCells(*chosen[0]);
     } else {
         cells << QStringLiteral("\\b ") + Rtf(title) + QStringLiteral("\\b0") << QString() << QString() << QString()
               << QString();
         for (const auto* item : chosen) {
-            cells << Rtf(item->strDesc);
+            cells << QString::fromStdString(ImportCellRtf(item->strDesc));
             valueCells(*item);
         }
     }

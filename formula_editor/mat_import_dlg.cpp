@@ -4,7 +4,7 @@
 #include <QTreeView>
 
 #include "base/numtext.h"
-#include "formula_doc/ipra_formulas.h"
+#include "formula_doc/ipra_sub_data.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "profiles/eng_helpers.h"
@@ -38,11 +38,6 @@ std::string Fill(std::string pattern, std::initializer_list<std::string> values)
         at += v.size();
     }
     return pattern;
-}
-
-std::string PlainText(const std::string& text)
-{
-    return CiPRARichEditCtrl::RtfToPlainText(text, 0, nullptr);
 }
 
 }  // namespace
@@ -82,10 +77,10 @@ void CiPRAMatGrid::ExchangeData(bool toData)
         const int row = static_cast<int>(i) + 1;
         InitRow(row);
         SetCellCheck(row, 0, m_items[i].bSelected != 0);
-        SetCellText(row, 1, PlainText(m_items[i].strDesc));
-        SetCellText(row, 2, PlainText(m_items[i].strName));
+        SetCellText(row, 1, ImportShown(m_items[i].strDesc));
+        SetCellText(row, 2, ImportName(m_items[i].strName));
         SetCellText(row, 3, m_items[i].strValue);
-        SetCellText(row, 4, PlainText(m_items[i].strUnit));
+        SetCellText(row, 4, ImportShown(m_items[i].strUnit));
     }
     RedrawGrid();
 }

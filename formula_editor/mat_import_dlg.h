@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formula_editor/import_texts.h"
 #include "ui_framework/qor_dialog.h"
 #include "ui_framework/qor_grid_ctrl.h"
 

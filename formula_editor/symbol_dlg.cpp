@@ -14,6 +14,7 @@ namespace {
 const char* const kApp = "QOR Eingabe";
 const char* const kFile = "tektra_i_iPRA";
 const char* const kSubkey = "iPRA";
+const QString kTextFace = QStringLiteral("Arial");
 
 // The size of the text at the caret in twips, the document's default where no run sets one.
 int CaretTwips(const COleRichEditCtrl& edit)
@@ -43,10 +44,12 @@ void CBtnInsertSymbol::Insert()
     m_pEdit->GetSelRange(start, end);
     m_pEdit->ReplaceSelection(character);
     m_pEdit->SelectRange(start, start + character.size());
-    m_pEdit->SetFontFace(QStringLiteral("Symbol"));
+    // The character in the text's own font: it is the Unicode character, which a font named
+    // "Symbol" may not draw (one holding only the Symbol font's own code points shows nothing).
+    m_pEdit->SetFontFace(kTextFace);
     m_pEdit->SetFontSize(height + increase * 20);
     m_pEdit->SelectRange(start + character.size(), start + character.size());
-    m_pEdit->SetFontFace(QStringLiteral("Arial"));
+    m_pEdit->SetFontFace(kTextFace);
     m_pEdit->SetFontSize(height);
 }
 
@@ -78,7 +81,9 @@ unsigned char CiPRADlgSymbol::SymbolByte(int i)
 void CiPRADlgSymbol::OnInitDialog()
 {
     LING_HWNDTranslate(kApp, kFile, "DlgSymbol", this);
-    const QFont& font = TheFontCache().GetFont("Symbol", false, false, 18, 400);
+    // The buttons show the characters they insert, in the text's font: where it lacks a sign, Qt
+    // takes it from another font, which it does not do for a font of the Symbol encoding.
+    const QFont& font = TheFontCache().GetFont(kTextFace.toStdString(), false, false, 18, 400);
     for (int i = 0; i < kButtons; ++i) {
         CBtnInsertSymbol* button = m_buttons[i];
         if (!button)
@@ -86,7 +91,6 @@ void CiPRADlgSymbol::OnInitDialog()
         button->m_pEdit = m_pEdit;
         button->m_pSymbolDlg = this;
         button->setFont(font);
-        // The document holds the characters the Symbol bytes show; the writer turns them back.
         const char32_t c = SymbolToUnicode(SymbolByte(i));
         button->setText(QString::fromUcs4(&c, 1));
     }

@@ -12,8 +12,9 @@
 class COleRichEditCtrl;
 class CiPRADlgSymbol;
 
-// One character button: a click puts its character into the rich edit in the Symbol font, larger
-// by the dialog's height increase, and leaves the caret behind it in Arial at the former height.
+// One character button: a click puts its character (the Unicode character of a Symbol-font byte)
+// into the rich edit in Arial, larger by the dialog's height increase, and leaves the caret behind
+// it in Arial at the former height.
 class CBtnInsertSymbol : public QPushButton
 {
 public:

@@ -1,28 +1,9 @@
 #include "services/folders.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/os/os_folders.h"
 #include "platform/os/os_message.h"
-
-namespace {
-
-bool FolderExistsAt(const std::string& path)
-{
-    struct stat st{};
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The system folder's subfolder when it exists, else the suite base folder.
-std::string SubfolderOrBase(const std::string& folder, const std::string& sub)
-{
-    if (!folder.empty() && FolderExistsAt(folder + sub))
-        return folder + sub;
-    return GetSuiteBaseDir();
-}
-
-}  // namespace
 
 std::string GetExeDir() { return QorExeDir(); }
 std::string GetSuiteBaseDir() { return QorSuiteBaseDir(); }
@@ -39,10 +20,16 @@ std::string GetCurrentDir()
 }
 
 std::string GetCommonAppDataDir() { return QorDataHome(); }
-std::string GetCommonDataDir() { return SubfolderOrBase(GetCommonAppDataDir(), "/qor"); }
+std::string GetCommonDataDir()
+{
+    return QorDataSubfolderOrBase("/qor");
+}
 std::string FindTemplateFile(const std::string& name) { return QorFindTemplateFile(name); }
 std::string GetAppDataDir() { return QorDataHome(); }
-std::string GetUserDataDir() { return SubfolderOrBase(GetAppDataDir(), "/qor"); }
+std::string GetUserDataDir()
+{
+    return QorDataSubfolderOrBase("/qor");
+}
 std::string GetCommonDocumentsDir() { return QorDocumentsDir(); }
 std::string GetProgramFilesX86Dir() { return std::string(); }
 
@@ -54,7 +41,10 @@ std::string GetTempDir()
     return dir;
 }
 
-std::string GetSiblingProductDir() { return SubfolderOrBase(GetCommonAppDataDir(), "/qor/kontura"); }
+std::string GetSiblingProductDir()
+{
+    return QorDataSubfolderOrBase("/qor/kontura");
+}
 std::string GetStateDir() { return QorStateDir(); }
 std::string GetStartupLogPath() { return GetStateDir() + "/startup.log"; }
 

@@ -12,6 +12,7 @@
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/registry/qor_registry.h"
+#include "platform/rtfout/rtf_output.h"
 #include "platform/rtfout/rtf_settings.h"
 #include "services/filesystem.h"
 #include "services/folders.h"
@@ -153,7 +154,7 @@ CRegSettings::CRegSettings()
 
     m_projectDir.clear();
     m_viewerProgram = GetExeDir() + "/Kolbe";
-    m_templatePath = GetCommonDataDir() + "/Standard Vorlage.rtf";
+    m_templatePath = rtfout::DefaultOutputTemplatePath();
     m_userName = "unbekannt";
     m_userMaterialFile = "user.material.dat";
     m_defaultNorm = "DIN";

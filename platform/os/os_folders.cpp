@@ -93,6 +93,16 @@ std::string QorCommonDataDir()
     return data.empty() ? data : data + "/qor";
 }
 
+std::string QorDataSubfolderOrBase(const std::string& sub)
+{
+    const std::string folder = QorDataHome();
+    struct stat st
+    {};
+    if (!folder.empty() && stat((folder + sub).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return folder + sub;
+    return QorSuiteBaseDir();
+}
+
 std::string QorFindTemplateFile(const std::string& name)
 {
     const std::string home = QorDataHome();

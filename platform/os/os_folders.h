@@ -12,6 +12,9 @@ std::string QorSuiteBaseDir();
 std::string QorDataHome();
 // The common data folder of the suite: QorDataHome() + "/qor".
 std::string QorCommonDataDir();
+// QorDataHome() + `sub` ("/qor") when that folder exists, else the suite's base folder: where the
+// suite's common data is looked for.
+std::string QorDataSubfolderOrBase(const std::string& sub);
 // The template `name` ("Vorlagen/" + name): the common data folder's copy when there is one, else
 // the suite's own.
 std::string QorFindTemplateFile(const std::string& name);

@@ -1,15 +1,5 @@
 #include "platform/richedit/rtf_writer.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <string>
-#include <vector>
-
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
@@ -21,12 +11,20 @@
 #include <QTextTable>
 #include <QVariantList>
 #include <QVariantMap>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/richedit/rtf_reader.h"
 #include "platform/richedit/rtf_source_spans.h"
 #include "platform/rtfout/rtf_output.h"
 #include "platform/rtfout/rtf_text.h"
-#include "resources/symbol_font.h"
 
 namespace richedit {
 namespace {
@@ -300,17 +298,6 @@ private:
         return nextFont_++;
     }
 
-    int SymbolFont()
-    {
-        if (source_.id == 0)
-            return kSymbolFont;
-        if (symbolFont_ < 0) {
-            symbolFont_ = nextFont_++;
-            addedFonts_.push_back({symbolFont_, QStringLiteral("Symbol")});
-        }
-        return symbolFont_;
-    }
-
     // The source's head with the fonts, colours and heading styles added to its tables; a table it
     // lacks goes at its end.
     std::string HeadOfSource()
@@ -501,7 +488,7 @@ private:
         // there and does not run on into the empty lines and cells behind it.
         const bool empty = std::all_of(pieces.begin(), pieces.end(), [](const QTextBlock& b) { return b.length() <= 1; });
         if (empty && withMark)
-            body_ += Header(block.charFormat(), false);
+            body_ += Header(block.charFormat());
         QByteArray before, after;
         for (const QTextBlock& piece : pieces) {
             for (auto it = piece.begin(); !it.atEnd(); ++it) {
@@ -718,40 +705,16 @@ private:
                 WriteImage(image);
             return;
         }
-        std::string plain; // text in the run's own font, still to be escaped
-        bool inSymbol = false;
-        const auto flush = [&] {
-            if (plain.empty())
-                return;
-            body_ += Header(f, false) + rtfout::EscapeText(plain);
-            plain.clear();
-        };
+        // Every character as itself (\uN beyond Windows-1252), in the run's own font: a Greek letter
+        // or a sign shows in any font that has it, where a font named "Symbol" may be one that
+        // holds only the Symbol font's own code points and shows nothing for the character.
+        std::string plain;
         for (const char32_t c : fragment.text().toUcs4()) {
             const char32_t u = c == QChar::LineSeparator || c == QChar::ParagraphSeparator ? U'\n' : c;
-            const unsigned char symbol = u >= 0x80 && rtfout::ToCp1252(u) == 0 ? UnicodeToSymbol(u) : 0;
-            if (symbol == 0) {
-                if (inSymbol)
-                    inSymbol = false;
-                QString one = QString::fromUcs4(&u, 1);
-                plain += one.toStdString();
-                continue;
-            }
-            flush();
-            if (!inSymbol) {
-                body_ += Header(f, true);
-                inSymbol = true;
-            }
-            // The formula scanner names Greek letters by their plain byte: letters stay literal.
-            if (symbol >= 0x20 && symbol < 0x7F && symbol != '\\' && symbol != '{' && symbol != '}') {
-                body_ += static_cast<char>(symbol);
-            } else {
-                static const char* hex = "0123456789abcdef";
-                body_ += "\\'";
-                body_ += hex[symbol >> 4];
-                body_ += hex[symbol & 15];
-            }
+            plain += QString::fromUcs4(&u, 1).toStdString();
         }
-        flush();
+        if (!plain.empty())
+            body_ += Header(f) + rtfout::EscapeText(plain);
     }
 
     // The character format of a run, as far as the RTF carries it.
@@ -771,10 +734,10 @@ private:
     // Only what changes against the run before is written, as a rich edit writes it: a formula's
     // colour is named once where it starts, so the formula scanner sees one run for a formula line
     // whatever fonts or effects change inside it, and consecutive formula lines as one run.
-    std::string Header(const QTextCharFormat& f, bool symbol)
+    std::string Header(const QTextCharFormat& f)
     {
         CharState n;
-        n.font = symbol ? SymbolFont() : FontIndex(f);
+        n.font = FontIndex(f);
         // A run that sets no size has the document's.
         const double points = f.fontPointSize() > 0 ? f.fontPointSize() : doc_.defaultFont().pointSizeF();
         n.halfPoints = points > 0 ? std::clamp(std::lround(points * 2), 2L, 3276L) : 20L;
@@ -842,6 +805,10 @@ private:
     int FontIndex(const QTextCharFormat& f)
     {
         const QStringList families = f.fontFamilies().toStringList();
+        // A run read without a font of its own (text of the Symbol font, read as the characters it
+        // shows) is written on its source in the source's default font.
+        if (families.isEmpty() && source_.id != 0)
+            return source_.defaultFont;
         const QString family = families.isEmpty() ? doc_.defaultFont().family() : families.first();
         if (family.isEmpty())
             return source_.id != 0 ? source_.defaultFont : 0;

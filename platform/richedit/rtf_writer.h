@@ -3,8 +3,8 @@
 // the character formats that differ from the run before, as a rich edit writes them (a colour is
 // named where it starts, so a formula line is one coloured run whatever changes inside it), paragraphs
 // end with "\par" and CR LF, table rows with "\row" and CR LF (a row's cells are one line), and
-// characters that exist only in the Symbol font (Greek letters, mathematical signs) are written as
-// their Symbol-font byte in the font "Symbol". Tables with their column widths, padding and cell
+// every character as itself in its run's font (Greek letters and mathematical signs as \uN, never
+// as bytes of the font "Symbol", which not every system draws). Tables with their column widths, padding and cell
 // borders, pictures (as PNG), alignment, indents, spacing, line spacing, tab stops, page breaks,
 // headings (paragraph styles "heading N") and bullets and numbering (as a rich edit writes them:
 // the label in {\pntext ...}, the kind and start number in {\*\pn ...}; a level below the first as

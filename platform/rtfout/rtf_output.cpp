@@ -1,8 +1,12 @@
 #include "platform/rtfout/rtf_output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 
+#include "base/file_error.h"
+#include "platform/os/os_folders.h"
 #include "platform/rtfout/rtf_files.h"
 #include "platform/rtfout/rtf_settings.h"
 #include "platform/rtfout/rtf_tables.h"
@@ -199,17 +203,44 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
-// The tables of the user's output template (named setting "Vorlage"); empty without a readable one.
-HeaderTables TemplateTables(SettingsStore& settings)
+}  // namespace
+
+std::string DefaultOutputTemplatePath()
 {
-    const std::string path = GetNamedSetting(settings, "Vorlage", "");
-    std::string rtf;
-    if (path.empty() || !ReadWholeFile(path, &rtf, kMaxTemplateBytes) || rtf.rfind("{\\rtf", 0) != 0)
-        return {};
-    return ReadHeaderTables(rtf);
+    return QorDataSubfolderOrBase("/qor") + "/Standard Vorlage.rtf";
 }
 
-}  // namespace
+OutputTemplate ReadOutputTemplate(SettingsStore& settings)
+{
+    OutputTemplate t;
+    t.path = GetNamedSetting(settings, "Vorlage", "");
+    const bool chosen = !t.path.empty();
+    if (!chosen)
+        t.path = DefaultOutputTemplatePath();
+    std::error_code ec;
+    const bool there = std::filesystem::exists(t.path, ec);
+    if (!there && !chosen)
+        return t;
+    std::string cause;
+    errno = 0;
+    if (!there) {
+        cause = FileErrorCause(ENOENT, t.path);
+    } else if (!std::filesystem::is_regular_file(t.path, ec)) {
+        cause = "keine Datei";
+    } else if (std::filesystem::file_size(t.path, ec) > kMaxTemplateBytes) {
+        cause = "größer als " + std::to_string(kMaxTemplateBytes >> 20) + " MB";
+    } else if (!ReadWholeFile(t.path, &t.rtf, kMaxTemplateBytes)) {
+        cause = FileErrorCause(errno ? errno : EIO, t.path);
+    } else if (t.rtf.rfind("{\\rtf", 0) != 0) {
+        cause = "keine RTF-Datei";
+    }
+    if (!cause.empty()) {
+        t.rtf.clear();
+        t.error = "Die Ausgabevorlage '" + t.path + "' kann nicht gelesen werden (" + cause +
+                  "); die Ausgabe verwendet die eingebaute Vorlage.";
+    }
+    return t;
+}
 
 std::string StandardTemplate()
 {
@@ -424,8 +455,13 @@ bool RtfWriter::BeginDocument(const std::string& path, const DocumentOptions& op
     if (target.empty())
         return false;
     m->path = target;
-    m->layout = Layout(TemplateTables(m->settings ? *m->settings : DefaultSettingsStore()));
+    const OutputTemplate templ = ReadOutputTemplate(m->settings ? *m->settings : DefaultSettingsStore());
+    m->layout = templ.rtf.empty() ? Layout() : Layout(ReadHeaderTables(templ.rtf));
     m->text = m->Header(options);
+    // A template that is there and cannot be used is said where the whole print starts; a part
+    // printed into another output leaves that to it.
+    if (!templ.error.empty() && !options.noLogo)
+        m->Paragraph(Normal, FormattedText(templ.error, CharFormat{.bold = true}));
     m->open = true;
     return true;
 }

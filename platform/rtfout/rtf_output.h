@@ -126,6 +126,22 @@ private:
 // suite's standard output template, so that a text numbered after that template matches.
 std::string StandardTemplate();
 
+// The output template of every output: the file the named setting "Vorlage" names, else
+// "Standard Vorlage.rtf" of the suite's common data folder.
+struct OutputTemplate
+{
+    std::string path;
+    // The file's text; empty where the built-in tables serve (no file at the default place, or a
+    // file that cannot be used).
+    std::string rtf;
+    // Why the file at `path` cannot be used, for the user; empty when it can, or when the default
+    // file is simply not there.
+    std::string error;
+};
+OutputTemplate ReadOutputTemplate(SettingsStore& settings);
+// "Standard Vorlage.rtf" of the suite's common data folder.
+std::string DefaultOutputTemplatePath();
+
 // A length in cm as twips, rounded: 0 for one that is not positive (or no number), which a
 // picture reads as "no size given"; at most 1000 cm, more than any page holds.
 long CmToTwips(double cm);

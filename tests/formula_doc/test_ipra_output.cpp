@@ -1,8 +1,12 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "formula_doc/ipra_formulas.h"
 #include "platform/rtfout/rtf_files.h"
 #include "platform/rtfout/rtf_output.h"
+#include "services/scratch.h"
 
 namespace {
 
@@ -35,6 +39,33 @@ TEST(FormulaOutput, PageNumbersBecomeTheTemplatesNumbers)
     const std::string generated = CiPRARichEditCtrl::PrepareOutputBody(
         kTemplate, "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\generator Msftedit 5;}\\f0 a\\ulwave b\\ulnone}");
     EXPECT_EQ(generated, "{\\*\\generator Msftedit 5;}\\f1 ab\\ulnone");
+}
+
+// "/*" and "*/" are read left to right, as the formula reader reads them, and the hidden text ends
+// where the user's range ends, whatever groups, "\plain" or escapes lie within it.
+TEST(FormulaOutput, HiddenPartsAreExactlyTheMarkedText)
+{
+    const struct
+    {
+        const char* page;
+        const char* body;
+    } cases[] = {
+        {"h1 = 1/*2*/*3 =", "h1 = 1\\v 2\\v0 *3 ="},
+        {"1/**2*/*3", "1\\v *2\\v0 *3"},
+        {"1* /*2**/3", "1* \\v 2*\\v0 3"},
+        {"/*S+*/a/*S-*/", "\\v S+\\v0 a\\v S-\\v0 "},
+        // A range over two sibling groups is hidden in both; one that ends inside a group ends there.
+        {"{1/*2}{3*/4}", "{1\\v 2}{\\v 3\\v0 4}"},
+        {"1/*2{\\b 3*/}4", "1\\v 2{\\b 3\\v0 }\\v0 4"},
+        {"1/*2\\plain 3*/4", "1\\v 2\\plain \\v 3\\v0 4"},
+        // An escaped backslash before the closing marker.
+        {"a/*x\\\\*/b", "a\\v x\\\\\\v0 b"},
+        {"a/*[Seitenumbruch]*/b", "a\\v \\page \\v0 b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CiPRARichEditCtrl::PrepareOutputBody(kTemplate, std::string("{") + c.page + "}"),
+                  std::string("{") + c.body)
+            << c.page;
 }
 
 TEST(FormulaOutput, RenumberingReadsAtMostThreeDigitsAndSkipsTheTable)
@@ -82,6 +113,27 @@ TEST(FormulaOutput, TheDocumentIsWrittenAsAnOutputFile)
     ASSERT_TRUE(rtfout::ReadWholeFile(folder.File("vardef.rtf"), &rtf, 1 << 20));
     EXPECT_NE(rtf.find("a = 2"), std::string::npos);
     EXPECT_NE(rtf.find("{\\title iPRA}"), std::string::npos);
+}
+
+// Without the setting "Vorlage" the page is numbered after "Standard Vorlage.rtf" of the common
+// data folder, the template the output's own tables come from: its fonts print as the page names
+// them.
+TEST(FormulaOutput, ThePageIsNumberedAfterTheStandardTemplateOfTheCommonDataFolder)
+{
+    ScratchEnv env;
+    std::filesystem::create_directories(env.Path("data/qor"));
+    std::ofstream(env.Path("data/qor/Standard Vorlage.rtf"), std::ios::binary)
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f7 Courier New;}{\\f5 Arial;}}"
+           "{\\colortbl;\\red0\\green0\\blue0;}}";
+    CRtfBufferArray page;
+    page.SetText("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0 a\\f1 b\\par}");
+    CiPRASubData data;
+    std::string error;
+    ASSERT_TRUE(data.CreateOutputRtf(env.Path("vardef.tmp"), 1, nullptr, page, &error)) << error;
+    std::string rtf;
+    ASSERT_TRUE(rtfout::ReadWholeFile(env.Path("vardef.rtf"), &rtf, 1 << 20));
+    EXPECT_NE(rtf.find("{\\fonttbl{\\f0 Times New Roman;}{\\f7 Courier New;}{\\f5 Arial;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\f5 a\\f7 b"), std::string::npos) << rtf;
 }
 
 // The printed page writes its results with the decimal comma of the output's tables; expressions,

@@ -86,7 +86,7 @@ TEST_F(EditorWindow, PageTypedCalculatedStoredAndReadBackKeepsItsFormulas)
     EXPECT_NE(stored.find("\\b "), std::string::npos) << "bold";
     EXPECT_NE(stored.find("\\sub"), std::string::npos);
     EXPECT_NE(stored.find("\\super"), std::string::npos);
-    EXPECT_NE(stored.find("\\f1"), std::string::npos) << "alpha in the Symbol font";
+    EXPECT_NE(stored.find("\\u945?"), std::string::npos) << "alpha as the character it is";
     EXPECT_NE(stored.find("\\trowd"), std::string::npos);
     // The stored page is the one LibreOffice is shown (test_platform_richedit_libreoffice).
     const std::string golden = std::string(std::getenv("QOR_SOURCE_DIR")) + "/tests/formula_editor/data/typed_page.rtf";

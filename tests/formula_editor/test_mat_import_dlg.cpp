@@ -70,6 +70,10 @@ TEST_F(MatImport, TicksAreRememberedPerGroupAndTheLastEntryIsSelectedAgain)
         ASSERT_TRUE(dlg.SelectPath("Holz\\Nadelholz\\EC5\\C30"));
         EXPECT_TRUE(dlg.Grid()->GetCellCheck(2, 0)) << "same group, same mask";
         EXPECT_EQ(dlg.Grid()->GetCellText(2, 3), "380");
+        // The database's UTF-8 texts as they are written.
+        EXPECT_EQ(dlg.Grid()->GetCellText(1, 4), "N/mm²");
+        EXPECT_EQ(dlg.Grid()->GetCellText(2, 2), "ρ_k");
+        EXPECT_EQ(dlg.Grid()->GetCellText(2, 4), "kg/m³");
         SaveScreen(&dlg, "iPRAMatDlg");
         dlg.accept();
         EXPECT_EQ(dlg.m_strTitle, "Nadelholz - EC5 - C30");
@@ -102,6 +106,11 @@ TEST_F(MatImport, SectionsShowMillimetresWithOneDecimalAndShareTheMaskOfTheirSer
         sawMillimetres = sawMillimetres || item.strUnit == "mm";
     }
     EXPECT_TRUE(sawMillimetres);
+    // A symbol shows as the name a formula is written with, a unit with its power raised.
+    EXPECT_EQ(grid->GetCellText(2, 1), "Trägheitsmoment y");
+    EXPECT_EQ(grid->GetCellText(2, 2), "I_y");
+    EXPECT_EQ(grid->GetCellText(2, 4), "cm⁴");
+    SaveScreen(&dlg, "iPRAMatDlg_Profil");
     grid->SetCellCheck(3, 0, true);
     ASSERT_TRUE(dlg.SelectPath("Profile\\IPE\\IPE 220"));
     EXPECT_TRUE(grid->GetCellCheck(3, 0));
@@ -113,6 +122,35 @@ TEST_F(MatImport, SectionsShowMillimetresWithOneDecimalAndShareTheMaskOfTheirSer
     EXPECT_TRUE(doc.lastPath.empty() && doc.lastObj.empty());
     dlg.reject();
     EXPECT_EQ(doc.pathCheck["Profile\\IPE"], 4);
+}
+
+// The texts of both databases, written as their files hold them: RTF words for the powers and
+// indices, UTF-8 or (old files) Windows-1252 characters, escapes.
+TEST(MatImportTexts, DatabaseTextsAsNamesCellsAndShownText)
+{
+    const struct
+    {
+        const char* text;
+        const char* name;
+        const char* cell;
+        const char* shown;
+    } cases[] = {
+        {"I\\sub y\\nosupersub ", "I_y", "I{\\sub y}", "I_y"},
+        {"cm\\super 4\\nosupersub ", "cm^4", "cm{\\super 4}", "cm⁴"},
+        {"M\\sub ply\\nosupersub", "M_ply", "M{\\sub ply}", "M_ply"},
+        {"N/mm²", "N/mm²", "N/mm\\u178\\'b2", "N/mm²"},
+        {"N/mm\xb2", "N/mm²", "N/mm\\u178\\'b2", "N/mm²"},
+        {"N/mm\\'b2", "N/mm²", "N/mm\\u178\\'b2", "N/mm²"},
+        {"ρ_k", "ρ_k", "\\u961?_k", "ρ_k"},
+        {"m{\\super -1}", "m^-1", "m{\\super -1}", "m^-1"},
+        // A paragraph mark is a blank on the cell's line; words of tables and the like are left out.
+        {"a\\par b{\\cell}\\row c", "a bc", "a bc", "a bc"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ImportName(c.text), c.name) << c.text;
+        EXPECT_EQ(ImportCellRtf(c.text), c.cell) << c.text;
+        EXPECT_EQ(ImportShown(c.text), c.shown) << c.text;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The special-character dialog and its buttons: characters in the Symbol font inserted larger than
-// the text, the caret left in Arial; place and height increase kept in the settings.
-#include <memory>
-
+// The special-character dialog and its buttons: the characters of the Symbol font inserted as the
+// characters they are, larger than the text, the caret left in Arial; place and height increase
+// kept in the settings.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QTextCursor>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "formula_editor/symbol_dlg.h"
@@ -44,6 +47,28 @@ protected:
     bool showWithEditor = true;
 };
 
+// A text drawn black on white, as a button or the page draws it.
+QImage Drawn(const QString& text, const QFont& font)
+{
+    QImage image(48, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, 48, 40), Qt::AlignCenter, text);
+    return image;
+}
+
+// The pixels of an image darker than mid grey.
+int Ink(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return n;
+}
+
 TEST_F(SymbolDlg, FirstUseOpensAtItsPlaceWithTheGreekLettersAndSigns)
 {
     auto dlg = Open();
@@ -58,7 +83,7 @@ TEST_F(SymbolDlg, FirstUseOpensAtItsPlaceWithTheGreekLettersAndSigns)
     SaveScreen(dlg.get(), "iPRADlgSymbol");
 }
 
-TEST_F(SymbolDlg, ClickInsertsLargerInTheSymbolFontAndTypingGoesOnInArial)
+TEST_F(SymbolDlg, ClickInsertsTheCharacterLargerAndTypingGoesOnInArial)
 {
     edit.setPlainText("M = 10");
     QTextCursor all(edit.document());
@@ -72,7 +97,7 @@ TEST_F(SymbolDlg, ClickInsertsLargerInTheSymbolFontAndTypingGoesOnInArial)
     QTest::mouseClick(dlg->Button(18), Qt::LeftButton); // 's': sigma
     EXPECT_EQ(edit.toPlainText(), QString::fromUtf8("M = σ"));
     EXPECT_EQ(CharAt(5).pointSizeF(), 12);
-    EXPECT_EQ(CharAt(5).families().value(0), "Symbol");
+    EXPECT_EQ(CharAt(5).families().value(0), "Arial");
     QTest::keyClicks(&edit, "x");
     EXPECT_EQ(CharAt(6).pointSizeF(), 10);
     EXPECT_EQ(CharAt(6).families().value(0), "Arial");
@@ -81,8 +106,8 @@ TEST_F(SymbolDlg, ClickInsertsLargerInTheSymbolFontAndTypingGoesOnInArial)
     dlg->ItemAs<QLineEdit>(CiPRADlgSymbol::kHeight)->setText("40");
     dlg->Button(0)->click();
     EXPECT_EQ(CharAt(7).pointSizeF(), 50);
-    // The Symbol-font text goes out as its Symbol byte.
-    EXPECT_TRUE(edit.StreamOutRtf().contains("s"));
+    // Stored as the character, not as a byte of the font "Symbol".
+    EXPECT_TRUE(edit.StreamOutRtf().contains("\\u963?")) << edit.StreamOutRtf().constData();
 }
 
 TEST_F(SymbolDlg, EnterStaysEscapeHidesAndThePlaceIsKept)
@@ -104,6 +129,54 @@ TEST_F(SymbolDlg, EnterStaysEscapeHidesAndThePlaceIsKept)
     EXPECT_NEAR(again->x(), 420, 2);
     EXPECT_NEAR(again->y(), 310, 2);
     EXPECT_EQ(again->ItemAs<QLineEdit>(CiPRADlgSymbol::kHeight)->text(), "5");
+}
+
+// Where the font "Symbol" is one of the Symbol encoding alone (URW's "Standard Symbols PS", which
+// fontconfig takes for it), Qt draws a Greek letter in it as nothing. The buttons and the page show
+// their characters all the same.
+TEST_F(SymbolDlg, EveryCharacterIsDrawnOnItsButtonAndOnThePage)
+{
+    const int font = QFontDatabase::addApplicationFont(QString(std::getenv("QOR_SOURCE_DIR")) +
+                                                       "/tests/fixtures/formula_editor/symbol_encoding.ttf");
+    ASSERT_GE(font, 0);
+    struct Remove
+    {
+        int id;
+        ~Remove() { QFontDatabase::removeApplicationFont(id); }
+    } remove{font};
+    // What the font "Symbol" draws here: nothing for a Greek letter.
+    QFont symbol(QStringLiteral("Symbol"));
+    symbol.setPixelSize(18);
+    ASSERT_EQ(Ink(Drawn(QString::fromUtf8("α"), symbol)), 0) << "the test's Symbol font is in place";
+
+    auto dlg = Open();
+    for (int i = 0; i < CiPRADlgSymbol::kButtons; ++i) {
+        // Byte 240 is the Mac Symbol font's Apple logo, a private-use character no font here has.
+        if (CiPRADlgSymbol::SymbolByte(i) == 240)
+            continue;
+        CBtnInsertSymbol* button = dlg->Button(i);
+        const QString character = button->text();
+        const int withText = Ink(button->grab().toImage());
+        button->setText(QString());
+        const int empty = Ink(button->grab().toImage());
+        button->setText(character);
+        EXPECT_GT(withText, empty) << "button " << i << " U+" << std::hex << character.toUcs4().value(0);
+    }
+
+    edit.resize(300, 100);
+    edit.show();
+    edit.setPlainText("a = ");
+    edit.SelectRange(4, 4);
+    dlg->Button(0)->click();  // alpha
+    QApplication::processEvents();
+    ASSERT_EQ(edit.toPlainText(), QString::fromUtf8("a = α"));
+    // The glyph's box on the page, between the caret before and after it.
+    QTextCursor before(edit.document()), after(edit.document());
+    before.setPosition(4);
+    after.setPosition(5);
+    const QRect box = edit.cursorRect(before).united(edit.cursorRect(after)).adjusted(1, 0, -1, 0);
+    const QImage page = edit.viewport()->grab().toImage();
+    EXPECT_GT(Ink(page.copy(box)), 4) << "alpha is drawn on the page";
 }
 
 }  // namespace

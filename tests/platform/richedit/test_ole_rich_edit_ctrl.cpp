@@ -69,7 +69,7 @@ TEST(OleRichEditCtrl, StreamsRtfInAndOutWholeAndAsSelection)
     ctrl.SelectRange(7, 8);
     QTextDocument part;
     const QByteArray selected = ctrl.StreamOutRtf(true);
-    EXPECT_TRUE(selected.contains("\\f1") && selected.contains(" p")) << selected.constData();
+    EXPECT_TRUE(selected.contains("\\u960?")) << selected.constData();
     EXPECT_FALSE(selected.contains("Anfang"));
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);

@@ -1,6 +1,6 @@
 // The RTF writer: what it writes reads back with the same text, formats, tables and pictures, and
 // in the form the formula scanner reads (coloured runs ended by the next \cf, lines by "\par" CR LF,
-// table rows by "\row", Greek letters as Symbol-font bytes).
+// table rows by "\row", Greek letters and signs as the characters they are).
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -198,12 +198,11 @@ TEST(RtfWriter, WritesTheFormulaDialect)
     const std::string line = rtf.substr(start, end - start);
     EXPECT_NE(line.find("a = 2,50 [kN/m\\u178\\'b2] "), std::string::npos) << line;
     EXPECT_NE(line.find("\\cf0 "), std::string::npos) << "the plain text after the formula ends its run";
-    // Greek letters as Symbol bytes in font 1 (Symbol), other characters in the run's own font.
-    EXPECT_NE(rtf.find("{\\f1\\ftech\\fcharset2 Symbol;}"), std::string::npos);
-    EXPECT_NE(line.find("\\f1 p\\f0 "), std::string::npos) << line;
-    EXPECT_EQ(line.find("\\cf", 1), line.find("\\cf0 ")) << "the font changes inside the formula name no colour";
-    EXPECT_NE(line.find("\\u215\\'d7"), std::string::npos) << line;
-    EXPECT_NE(line.find("\\'a3a"), std::string::npos) << line;
+    // Greek letters and signs as the characters they are, in the run's own font: never as bytes of
+    // the font "Symbol", which some systems draw as nothing.
+    EXPECT_NE(line.find("] \\u960?\\u215\\'d7\\u8804?\\u945?"), std::string::npos) << line;
+    EXPECT_EQ(line.find("\\f1"), std::string::npos) << line;
+    EXPECT_EQ(line.find("\\cf", 1), line.find("\\cf0 ")) << "a formula line is one coloured run";
 
     // A table row is one line: its cells end with "\cell " and the row with "\row".
     const size_t row = rtf.find("\\trowd");

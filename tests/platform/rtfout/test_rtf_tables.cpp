@@ -1,14 +1,16 @@
 // The header tables of an output taken over from the user's template.
-#include <gtest/gtest.h>
-
+#include <filesystem>
 #include <fstream>
 #include <map>
+
+#include <gtest/gtest.h>
 
 #include "platform/rtfout/rtf_check.h"
 #include "platform/rtfout/rtf_files.h"
 #include "platform/rtfout/rtf_output.h"
 #include "platform/rtfout/rtf_settings.h"
 #include "platform/rtfout/rtf_tables.h"
+#include "services/scratch.h"
 
 using namespace rtfout;
 
@@ -144,14 +146,59 @@ TEST(RtfHeaderTables, StandardTemplateGivesTheTablesOfAnOutputWithoutTemplate)
     ASSERT_TRUE(with.BeginDocument(folder.File("b.rtf"), {}));
     EXPECT_EQ(with.Text(), without.Text());
     EXPECT_TRUE(rtfcheck::IsBalanced(StandardTemplate(), true));
+}
 
-    // A template that is missing or no RTF changes nothing either.
-    for (const char* name : {"fehlt.rtf", "Standard Vorlage.rtf"}) {
-        if (std::string(name) != "fehlt.rtf")
-            std::ofstream(path, std::ios::binary) << "kein RTF";
-        withTemplate.values["Vorlage"] = folder.File(name);
-        ASSERT_TRUE(with.BeginDocument(folder.File("b.rtf"), {}));
-        EXPECT_EQ(with.Text(), without.Text()) << name;
+// Without the setting the template is "Standard Vorlage.rtf" of the common data folder, the
+// built-in tables only when that file is not there. A template that is there (or named) and
+// cannot be used gives the built-in tables too, and the print says so at its start; a part printed
+// into another output (no head) leaves that to the whole.
+TEST(RtfHeaderTables, TheStandardTemplateOfTheCommonDataFolderOrTheBuiltInOneSaidSo)
+{
+    ScratchEnv env;
+    Store plain;
+    RtfWriter builtIn(&plain);
+    ASSERT_TRUE(builtIn.BeginDocument(env.Path("a.rtf"), {}));
+    EXPECT_EQ(ReadOutputTemplate(plain).path, env.Path("suite/Standard Vorlage.rtf"))
+        << "without a common data folder, the suite's base folder";
+
+    std::filesystem::create_directories(env.Path("data/qor"));
+    const std::string standard = env.Path("data/qor/Standard Vorlage.rtf");
+    RtfWriter writer(&plain);
+    ASSERT_TRUE(writer.BeginDocument(env.Path("b.rtf"), {}));
+    EXPECT_EQ(writer.Text(), builtIn.Text()) << "no file there: the built-in tables, nothing said";
+
+    std::ofstream(standard, std::ios::binary) << kTemplate;
+    ASSERT_TRUE(writer.BeginDocument(env.Path("b.rtf"), {}));
+    EXPECT_EQ(writer.Text().rfind("{\\rtf1\\ansi\\ansicpg1252\\deff5", 0), 0u) << "the common data folder's template";
+    EXPECT_NE(writer.Text().find("Gr\\'f6\\'dfe Antiqua"), std::string::npos);
+
+    const struct
+    {
+        const char* named;  // the setting "Vorlage", relative to the scratch folder
+        const char* content;
+        const char* cause;
+    } unusable[] = {
+        {"", "kein RTF", "(keine RTF-Datei)"},
+        {"fehlt.rtf", nullptr, "(Datei oder Ordner nicht vorhanden)"},
+        {"data", nullptr, "(keine Datei)"},
+    };
+    for (const auto& u : unusable) {
+        SCOPED_TRACE(u.cause);
+        plain.values["Vorlage"] = *u.named ? env.Path(u.named) : std::string();
+        if (u.content)
+            std::ofstream(standard, std::ios::binary) << u.content;
+        const OutputTemplate t = ReadOutputTemplate(plain);
+        EXPECT_TRUE(t.rtf.empty());
+        EXPECT_EQ(t.error, "Die Ausgabevorlage '" + t.path + "' kann nicht gelesen werden " + u.cause +
+                               "; die Ausgabe verwendet die eingebaute Vorlage.");
+        ASSERT_TRUE(writer.BeginDocument(env.Path("b.rtf"), {}));
+        const std::string& text = writer.Text();
+        EXPECT_EQ(text.rfind(builtIn.Text(), 0), 0u) << "the built-in tables and head";
+        EXPECT_NE(text.find("kann nicht gelesen werden " + std::string(u.cause)), std::string::npos);
+        DocumentOptions part;
+        part.noLogo = true;
+        ASSERT_TRUE(writer.BeginDocument(env.Path("b.rtf"), part));
+        EXPECT_EQ(writer.Text().find("kann nicht gelesen"), std::string::npos);
     }
 }
 
