@@ -377,8 +377,9 @@ void DrawPitchedRoof3D(CLastData& data, const PitchedRoof& r)
                                         .direction = UnitNormalXYZ(deg), .text1 = label});
         };
         // The gust label left of the band, outside the building: along its tails it would cross the
-        // rafter's end below and the snow above. Two lines, as one is wider than the room beside the roof.
-        const auto [gustName, gustValue] = SketchGustLabelLines(r.q);
+        // rafter's end below and the snow above. A label that names the pressure takes two lines, as one
+        // is wider than the room beside the roof.
+        const auto [gustName, gustValue] = SketchGustLabelLines(r.lblGust);
         loadfigures::DrawLineLoad3D(p, c3, {.from = XYZ::XYZFromXY(P[14], 0), .to = XYZ::XYZFromXY(P[15], 0),
                                     .reference = r.maxLoad, .size = r.size4, .q1 = r.q, .q2 = r.q,
                                     .direction = UnitNormalXYZ(90.0), .text1 = gustName, .text2 = gustValue,

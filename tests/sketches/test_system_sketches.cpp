@@ -79,9 +79,9 @@ TEST(WallRecord, CompletionLabelsAndOutline)
     d.m_moduleName = "L1";
     WallSketchData r;
     GetWallSketchData(d, r);
-    EXPECT_EQ(r.lblWallWidth, "–");
-    EXPECT_EQ(r.lblHouseDepth, "–");
-    EXPECT_EQ(r.lblWallHeight, "–");
+    EXPECT_EQ(r.lblWallWidth, "wb");
+    EXPECT_EQ(r.lblHouseDepth, "gt");
+    EXPECT_EQ(r.lblWallHeight, "gh");
     EXPECT_DOUBLE_EQ(r.wallWidth, 2.55);
     EXPECT_DOUBLE_EQ(r.houseDepth, 2.55);
     EXPECT_FALSE(r.rectangularHouse);
@@ -92,9 +92,9 @@ TEST(WallRecord, CompletionLabelsAndOutline)
     GetWallSketchData(d, r);
     EXPECT_TRUE(r.rectangularHouse);
     EXPECT_DOUBLE_EQ(r.wallHeight, 600.0) << "a missing height follows the width";
-    EXPECT_EQ(r.lblWallHeight, "–");
+    EXPECT_EQ(r.lblWallHeight, "gh");
     EXPECT_EQ(r.lblWallWidth, "6,00 m");
-    EXPECT_EQ(r.lblGust, "Böendruck q = 0,40 kN/m²");
+    EXPECT_EQ(r.lblGust, "Böengeschw.druck q= 0,40");
     EXPECT_NEAR(r.extent, 3 * std::hypot(600.0, 600.0), 1e-9);
     EXPECT_NEAR(r.dimOffset, r.extent / 30, 1e-9);
 
@@ -153,7 +153,7 @@ TEST(WallSketch2D, ElementsByHouseComponentAndOptions)
             // The gust's label on the section, and on the plan when there is one.
             std::set<double> labelled;
             for (const auto& x : calls)
-                if (x.name == "DrawTextAt" && x.texts[0] == "Böendruck q = 0,65 kN/m²")
+                if (x.name == "DrawTextAt" && x.texts[0] == "Böengeschw.druck q= 0,65")
                     labelled.insert(std::round(x.numbers[0]));
             EXPECT_EQ(labelled.size(), c.rectangular ? 2u : 1u);
         }
@@ -298,7 +298,7 @@ TEST(HeightStepRecord, CompletionRisesAndSizes)
     HeightStepSketchData r;
     GetHeightStepSketchData(d, r);
     EXPECT_DOUBLE_EQ(r.width2, 400.0) << "half the higher building's width";
-    EXPECT_EQ(r.lblWidth2, "–");
+    EXPECT_EQ(r.lblWidth2, "b2");
     EXPECT_NEAR(r.rise1, std::tan(M_PI / 6) * 400.0, 1e-9) << "half of width1";
     EXPECT_EQ(r.lblSa, "2,40 kN/m²");
     EXPECT_EQ(r.lblSe, "0,68 kN/m²");
