@@ -43,7 +43,10 @@ std::string LoadValue(double value)
 
 }  // namespace
 
-std::string SketchSnowLabel(double sk) { return SketchText("char. Schneelast sk = ") + LoadValue(sk); }
+std::string SketchSnowLabel(double sk)
+{
+    return SketchText("char. Schneelast sk = ") + LoadValue(sk);
+}
 
 std::string SketchGustLabel(double q, bool withPrefix)
 {

@@ -566,6 +566,48 @@ TEST(SketchMenus, TextSizeAloneHasNoSeparator)
     AddSketchMenuItems3D(nullptr, options, kLoadSketchMenu);
 }
 
+// The document's standard load-sketch menu: dimension lines, text size, loads and copy to output, the
+// supports only when asked, each checked from its option of the view; in 3D after the perspective
+// entries. Nothing without a control.
+TEST(SketchMenus, TheDocumentOffersTheLoadSketchMenu)
+{
+    InstallLoadSketchHooks();
+    CLastData d;
+    d.m_steu.bemassung2d = 1, d.m_steu.lasten2d = 0, d.m_steu.auflager2d = 1;
+    d.m_steu.bemassung3d = 0, d.m_steu.auflager3d = 0, d.m_steu.schriftgrad3d = 1.5;
+    const auto commands = [](const std::vector<graph::MenuItem>& menu) {
+        std::vector<int> out;
+        for (const graph::MenuItem& item : menu)
+            out.push_back(item.command);
+        return out;
+    };
+    const auto checked = [](const std::vector<graph::MenuItem>& menu, int command) {
+        return std::find_if(menu.begin(), menu.end(), [&](const auto& m) { return m.command == command; })->checked;
+    };
+    for (const bool supports : {true, false}) {
+        SCOPED_TRACE(supports);
+        graph::Scene2D scene;
+        CPlotvia2D plot(&scene);
+        d.AddLoadSketchMenuItems2D(&plot, supports);
+        const std::vector<int> expected = supports ? std::vector<int>{30, 40, 50, 60, 2048, 100, 140, 150}
+                                                   : std::vector<int>{30, 40, 50, 60, 2048, 100, 150};
+        EXPECT_EQ(commands(scene.Menu()), expected);
+        EXPECT_TRUE(checked(scene.Menu(), 30));
+        EXPECT_FALSE(checked(scene.Menu(), 100));
+        EXPECT_EQ(scene.Menu()[0].path, "Bemaßung zeichnen");
+    }
+    graph::Scene3D scene3D;
+    CPlotvia3D plot3D(&scene3D);
+    d.AddLoadSketchMenuItems3D(&plot3D, true);
+    const std::vector<graph::MenuItem>& menu = plot3D.Menu();
+    EXPECT_EQ(commands(menu), (std::vector<int>{10, 20, 2048, 30, 40, 50, 60, 2048, 100, 140, 150}));
+    EXPECT_FALSE(checked(menu, 30));
+    EXPECT_EQ(menu[4].path, "Schriftgröße (150%)\\(+) erhöhen") << "the 3D text factor";
+    d.AddLoadSketchMenuItems2D(nullptr, true);
+    d.AddLoadSketchMenuItems3D(nullptr, false);
+    SetLastSketchHooks({});
+}
+
 // The extended 2D menu: the load-sketch entries, then the result graphics asked for, in their order,
 // each checked from its option.
 TEST(SketchMenus, ExtendedMenuAddsTheResultGraphicsAskedFor)
