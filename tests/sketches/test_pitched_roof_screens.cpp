@@ -205,6 +205,18 @@ TEST(PitchedRoofScreens, SamplePositionsOnTheRealScene)
                 return o.id == id && o.type == graph::Object2D::Type::Text && o.text.find(label) != std::string::npos;
             }));
         }
+        // The steep duo-pitch roof (38°) names the gust pressure: name over value in two lines beside the
+        // band (upright, the name further out); the flat mono-pitch roof (8°) shows the value alone.
+        std::vector<graph::Box> gust;
+        for (const graph::Object2D& o : objects)
+            if (o.id == 4096 && o.type == graph::Object2D::Type::Text && !o.text.empty() && o.text != " ")
+                gust.push_back(scene.ObjectBox(o));
+        ASSERT_EQ(gust.size(), mono ? 1u : 2u);
+        if (!mono) {
+            EXPECT_LT(gust[0].xmax, gust[1].xmin) << "the name left of the value";
+            EXPECT_NEAR((gust[0].ymin + gust[0].ymax) / 2, (gust[1].ymin + gust[1].ymax) / 2, 1.0)
+                << "both centred on the band";
+        }
         // The frame: the fitted corners, raised by a text height, and the rectangle that keeps room for
         // the labels, all invisible. (The fit's marks of the window's corners are points.)
         graph::Box frame;
