@@ -415,9 +415,11 @@ TEST_F(PevaOutTest, EarthResultantsAreNamedAfterThePressureUsed)
         const std::string text = ReadableText(Run(doc, dir_ / "Wand.rtf"));
         for (const char* line : {c.horizontal, c.vertical, c.lever})
             EXPECT_NE(text.find(line), std::string::npos) << line;
-        for (const auto& other : cases)
-            if (other.kind != c.kind)
+        for (const auto& other : cases) {
+            if (other.kind != c.kind) {
                 EXPECT_EQ(text.find(other.vertical), std::string::npos) << other.vertical;
+            }
+        }
         QVDOM_CloseDoc(doc);
     }
 }
