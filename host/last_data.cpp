@@ -304,6 +304,18 @@ void CLastData::UpdateSketch(int)
         m_pPreviewDlg->InvalidateGraphs();
 }
 
+void CLastData::AddLoadSketchMenuItems2D(CPlotvia2D* control, bool withSupports)
+{
+    if (control && Hooks().addLoadMenu2D)
+        Hooks().addLoadMenu2D(*this, control, withSupports);
+}
+
+void CLastData::AddLoadSketchMenuItems3D(CPlotvia3D* control, bool withSupports)
+{
+    if (control && Hooks().addLoadMenu3D)
+        Hooks().addLoadMenu3D(*this, control, withSupports);
+}
+
 // A snow and wind position's own actions: wind, and snow on a roof (a wall carries none).
 std::vector<std::string> CLastData::OwnPsiCategories()
 {

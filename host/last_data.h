@@ -267,6 +267,10 @@ public:
     // sets this; a document read from a file keeps the reset values for what it lacks.
     void SetNewPositionDefaults();
     void UpdateSketch(int) override;
+    // The standard context menu of a load sketch on the control, through the sketch hooks; nothing
+    // without a control. The drawers offer their own entries.
+    void AddLoadSketchMenuItems2D(CPlotvia2D* control, bool withSupports);
+    void AddLoadSketchMenuItems3D(CPlotvia3D* control, bool withSupports);
     // The sketches of an output are drawn for it on scenes of their own: what the preview shows
     // (the results tab draws it for the screen) goes into no file.
     bool ExportSketchesForOutput(const std::string& outputFile) override;

@@ -72,6 +72,10 @@ struct CLastSketchHooks
     // Writes the wanted sketch pictures of the document beside its output file; false when one of
     // them could not be written (and the user has been told).
     std::function<bool(CLastData& data, const std::string& outputFile)> exportPictures;
+    // Offers the load sketches' context menu on a control: dimension lines, text size, loads, copy
+    // to output, and the supports when asked; the 3D menu with its perspective entries first.
+    std::function<void(CLastData& data, CPlotvia2D* graph, bool withSupports)> addLoadMenu2D;
+    std::function<void(CLastData& data, CPlotvia3D* graph, bool withSupports)> addLoadMenu3D;
 };
 
 // Installs the hooks for the whole process; empty hooks draw and highlight nothing.

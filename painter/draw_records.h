@@ -63,7 +63,7 @@ struct BoxDiagramPartRecord
 // ---- loads --------------------------------------------------------------------------------------------------
 
 // How DrawLineLoad places its labels (see CSketchPainter::DrawLineLoad).
-enum class LoadLabels { AtOrdinates, BesideBand, BesideFromStart };
+enum class LoadLabels { AtOrdinates, BesideBand, BesideFromStart, BesideStacked };
 
 // A line load from `from` to `to`.
 struct LineLoadRecord

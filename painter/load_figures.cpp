@@ -33,7 +33,7 @@ struct BandLabelLayout
 {
     XY L0, L2, L3, L5;
     double arrow = 0, w1 = 0, w2 = 0, w = 0;
-    bool both = false, fromStart = false;
+    bool both = false, fromStart = false, stacked = false;
 };
 
 // The labels' anchors (left end of the base line) in the band's own frame: the member along x from L0 to
@@ -66,6 +66,13 @@ void PlaceBesideBand(const CSketchPainter& painter, const BandLabelLayout& band,
             // Beyond the top line: centred over the band, or from its start when asked.
             t3 = XY(fromStart ? std::min(L2.x, L5.x) : mid - w / 2, row(0));
         }
+        return;
+    }
+    if (band.stacked) {
+        // Two lines of one label over the band's middle, the first above the second as the text reads.
+        const double mid = (L2.x + L5.x) / 2;
+        t1 = XY(mid - w1 / 2, row(side > 0 ? 1 : 0));
+        t2 = XY(mid - w2 / 2, row(side > 0 ? 0 : 1));
         return;
     }
     // Each value over its own end; the second a row further out when the two would meet.
@@ -123,7 +130,8 @@ void DrawLineLoad(CSketchPainter& painter, CPlotvia2D* c, const LineLoadRecord& 
     if (labels != LoadLabels::AtOrdinates)
         PlaceBesideBand(painter,
                         {.L0 = pt[L0], .L2 = pt[L2], .L3 = pt[L3], .L5 = pt[L5], .arrow = A, .w1 = w1, .w2 = w2,
-                         .w = w, .both = both, .fromStart = labels == LoadLabels::BesideFromStart},
+                         .w = w, .both = both, .fromStart = labels == LoadLabels::BesideFromStart,
+                         .stacked = labels == LoadLabels::BesideStacked},
                         pt[T1], pt[T2], pt[T3]);
     const double dir = DirectionAngle(p1.x, p1.y, p2.x, p2.y);
     RotateTranslateXYArray(pt, Count, dir, p1.x, p1.y);

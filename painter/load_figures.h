@@ -16,7 +16,9 @@ inline constexpr int kLoadDiagramFill = 0xFFDAB5;
 // the label rows out itself); BesideBand keeps them off the arrows and lines: one label inside the
 // diagram when it fits between the arrows and under the top line, else beyond the top line, as
 // LoadLabelRoom says; BesideFromStart puts a single label beyond the top line from the band's start
-// (of the smaller x) rather than centred, for a band with something beside its start. Every band and
+// (of the smaller x) rather than centred, for a band with something beside its start; BesideStacked
+// sets the two texts as the two lines of one label beyond the top line, centred over the band, text 1
+// above text 2 (a name over its value, for a band shorter than the label in one line). Every band and
 // arrow drawn goes to the painter's load log.
 void DrawLineLoad(CSketchPainter& painter, CPlotvia2D* c, const LineLoadRecord& load);
 void DrawPointLoad(CSketchPainter& painter, CPlotvia2D* c, XY at, double ref, double S, double q, double angle, int id,

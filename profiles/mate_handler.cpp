@@ -236,20 +236,15 @@ int CMateHandler::GetObjectNames(const std::string& category, const std::string&
                     counter = std::max(counter, priority + 1);
             }
     out.assign(counter, std::string());
-    StringArray late;
     for (const auto& [name, priority] : found)
     {
+        // A later name on the same entry replaces an earlier one. A priority outside the list (below
+        // 0, or beyond the bound) leaves its name out, and the user hears of it.
         if (priority >= 0 && priority < counter)
-        {
-            // a later name on the same entry replaces an earlier one; the earlier is kept behind
-            if (!out[priority].empty())
-                late.push_back(out[priority]);
             out[priority] = name;
-        }
         else
-            late.push_back(name);
+            QorMessageBox("mateHandler: priority mismatch!");
     }
-    out.insert(out.end(), late.begin(), late.end());
     return static_cast<int>(out.size());
 }
 

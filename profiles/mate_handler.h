@@ -111,5 +111,7 @@ private:
     int m_userMode = 0;
 };
 
-// Priorities beyond this bound, and negative ones, are placed after the others.
+// Priorities beyond this bound, and negative ones, are placed after the others in the category,
+// subcategory and norm lists, and leave an object out of the object list; a list never grows to the
+// size a stray number in a database would give it.
 inline constexpr int kMatePriorityLimit = 1000;

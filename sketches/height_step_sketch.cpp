@@ -347,7 +347,9 @@ void DrawHeightStep3D(CLastData& data, HeightStepSketchData& d, const HeightStep
     if (steu.bemassung3d) {
         dimensioning::DrawBox3D(p, c3, XYZ(P[25].x, P[25].y, 0), XYZ(P[26].x, P[26].y, 0), d.lblWidth1);
         dimensioning::DrawBox3D(p, c3, XYZ(P[26].x, P[26].y, 0), XYZ(P[27].x, P[27].y, 0), d.lblWidth2);
-        dimensioning::DrawBox3D(p, c3, XYZ(P[28].x, P[28].y, 0), XYZ(P[29].x, P[29].y, 0), d.lblStepHeight);
+        // The step's height at the back: seen from the front and above, a line beside the lower roof's
+        // front edge would stand over that roof's surface, behind it nothing stands beside the step.
+        dimensioning::DrawBox3D(p, c3, XYZ(P[28].x, P[28].y, -depth), XYZ(P[29].x, P[29].y, -depth), d.lblStepHeight);
     }
     if (steu.lasten3d) {
         auto band = [&](XY a, XY b, double va, double vb, double ref) {

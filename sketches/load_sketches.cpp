@@ -9,6 +9,7 @@
 #include "platform/graph/graph_plot.h"
 #include "sketches/result_sketches.h"
 #include "sketches/sketch_frame.h"
+#include "sketches/sketch_menu.h"
 #include "sketches/sketch_records.h"
 
 namespace {
@@ -112,5 +113,11 @@ void InstallLoadSketchHooks()
     CLastSketchHooks hooks = GetLastSketchHooks();
     hooks.drawPage = DrawLoadSketchPage;
     hooks.exportPictures = ExportLoadSketchPictures;
+    hooks.addLoadMenu2D = [](CLastData& data, CPlotvia2D* graph, bool withSupports) {
+        AddSketchMenuItems2D(graph, data.m_steu, withSupports ? kLoadSketchMenu : kEarthPressureSketchMenu);
+    };
+    hooks.addLoadMenu3D = [](CLastData& data, CPlotvia3D* graph, bool withSupports) {
+        AddSketchMenuItems3D(graph, data.m_steu, withSupports ? kLoadSketchMenu : kEarthPressureSketchMenu);
+    };
     SetLastSketchHooks(std::move(hooks));
 }

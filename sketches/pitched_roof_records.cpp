@@ -14,6 +14,9 @@ namespace {
 
 using gx::kDegree;
 
+// The pitch above which a pitched roof's gust label names the gust pressure.
+constexpr double kGustNamedAbove = 30.0 * kDegree;
+
 // The length of a rafter along its slope over the horizontal length L.
 double RafterLength(double L, double pitch)
 {
@@ -36,7 +39,8 @@ void DeriveSizes(Record& d, double refLength)
 
 std::string SketchPitchLabel(double pitch, const std::string& symbol)
 {
-    (void)symbol;
+    if (pitch == 0.0)
+        return symbol;
     if (!std::isfinite(pitch))
         return kSketchNoValue;
     return FormatReportNumber(pitch / kDegree, 2) + "°";
@@ -77,7 +81,8 @@ void GetMonoPitchSketchData(const CLastData& data, MonoPitchSketchData& d)
     d.pitch = SlopeAngle(d.span, d.roofHeight);
     d.rafterLength = RafterLength(d.cantileverLow + d.span + d.cantileverHigh, d.pitch);
     d.lblPitch = SketchPitchLabel(d.pitch, "la");
-    d.lblGust = SketchGustLabel(d.q);
+    // A steep roof names the gust pressure in front of its value; a flatter one shows the value alone.
+    d.lblGust = SketchGustLabel(d.q, d.pitch > kGustNamedAbove);
 
     DeriveSizes(d, std::max(d.roofHeight, d.span));
 }
@@ -129,7 +134,7 @@ void GetDuoPitchSketchData(const CLastData& data, DuoPitchSketchData& d)
     d.rafterLengthR = RafterLength(d.cantileverR + d.spanR, d.pitchR);
     d.lblPitchL = SketchPitchLabel(d.pitchL, "la");
     d.lblPitchR = SketchPitchLabel(d.pitchR, "ra");
-    d.lblGust = SketchGustLabel(d.q);
+    d.lblGust = SketchGustLabel(d.q, d.pitchL > kGustNamedAbove);
 
     DeriveSizes(d, std::max({d.spanL, d.spanR, d.roofHeightL, d.roofHeightR}));
 }

@@ -232,8 +232,15 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
     const CLastData::CEinzelBtl& e = data.m_einzelBtl;
     CSketchPainter p;
     XY lower = P[r.frameLow], upper = P[r.frameHigh];
-    if (steu.lasten2d)
+    // The gust pressure's label beside the band on the left, in two lines where it names the pressure:
+    // a second row of room there.
+    const auto [gustName, gustValue] = SketchGustLabelLines(r.lblGust);
+    if (steu.lasten2d) {
+        const double left = lower.x;
         WidenForLoadLabels(c, lower, upper, steu.schriftgrad2d);
+        if (!gustValue.empty())
+            lower.x -= left - lower.x;
+    }
     const double t = BeginSketch2D(p, c, lower, upper, steu.schriftgrad2d);
     const double room = loadfigures::LoadLabelRoom(t);
     AddSketchMenuItems2D(c, steu, kLoadSketchMenu);
@@ -251,9 +258,12 @@ void DrawPitchedRoof2D(CLastData& data, const PitchedRoof& r)
         p.DrawPolygon(c, SlabOf(r, h));
     }
     if (steu.lasten2d) {
+        // A label that names the pressure stands in two lines, name over value, as in 3D: in one it
+        // would reach far beyond the roof's height beside it.
         loadfigures::DrawLineLoad(p, c, {.from = XY(gustX, P[14].y), .to = XY(gustX, P[15].y), .reference = r.maxLoad,
                                   .size = r.size6, .q1 = r.q, .q2 = r.q, .angle = 2 * kPi, .id = kIdGust,
-                                  .text1 = r.lblGust, .labels = kBeside});
+                                  .text1 = gustName, .text2 = gustValue,
+                                  .labels = gustValue.empty() ? kBeside : LoadLabels::BesideStacked});
         // Snow at unit height: the label carries its value.
         loadfigures::DrawLineLoad(p, c, {.from = P[16], .to = P[17], .reference = 1.0, .size = r.size6, .q1 = 1.0,
                                   .q2 = 1.0, .id = kIdSnow, .text1 = r.lblSnow, .labels = kBeside});
@@ -377,8 +387,9 @@ void DrawPitchedRoof3D(CLastData& data, const PitchedRoof& r)
                                         .direction = UnitNormalXYZ(deg), .text1 = label});
         };
         // The gust label left of the band, outside the building: along its tails it would cross the
-        // rafter's end below and the snow above. Two lines, as one is wider than the room beside the roof.
-        const auto [gustName, gustValue] = SketchGustLabelLines(r.q);
+        // rafter's end below and the snow above. A label that names the pressure takes two lines, as one
+        // is wider than the room beside the roof.
+        const auto [gustName, gustValue] = SketchGustLabelLines(r.lblGust);
         loadfigures::DrawLineLoad3D(p, c3, {.from = XYZ::XYZFromXY(P[14], 0), .to = XYZ::XYZFromXY(P[15], 0),
                                     .reference = r.maxLoad, .size = r.size4, .q1 = r.q, .q2 = r.q,
                                     .direction = UnitNormalXYZ(90.0), .text1 = gustName, .text2 = gustValue,

@@ -25,10 +25,11 @@ std::string SketchText(const char* source)
 
 std::string SketchDimensionLabel(double centimetres, const std::string& symbol)
 {
-    // The symbol is the sketch's own name of the size, not a text for the user: a size that is not
-    // given shows as a dash.
-    (void)symbol;
-    if (!(centimetres > 0.0) || !std::isfinite(centimetres))
+    // A size not given (0) shows its symbol: the sketch names what is still to be entered. A formula
+    // that gives no number shows a dash.
+    if (centimetres == 0.0)
+        return symbol;
+    if (!std::isfinite(centimetres))
         return kSketchNoValue;
     return FormatReportNumber(CentimetresToMetres(centimetres), 2) + " m";
 }
@@ -44,25 +45,28 @@ std::string LoadValue(double value)
 
 std::string SketchSnowLabel(double sk)
 {
-    return SketchText("Schneelast sk = ") + LoadValue(sk) + " kN/m²";
+    return SketchText("char. Schneelast sk = ") + LoadValue(sk);
 }
 
-std::string SketchGustLabel(double q)
+std::string SketchGustLabel(double q, bool withPrefix)
 {
-    return SketchText("Böendruck ") + SketchText("q = ") + LoadValue(q) + " kN/m²";
+    return (withPrefix ? SketchText("Böengeschw.druck ") : std::string()) + SketchText("q= ") + LoadValue(q);
 }
 
-std::array<std::string, 2> SketchGustLabelLines(double q)
+std::array<std::string, 2> SketchGustLabelLines(const std::string& label)
 {
-    std::string name = SketchText("Böendruck ");
+    const std::string value = SketchText("q= ");
+    const size_t at = label.rfind(value);
+    if (at == std::string::npos || at == 0)
+        return {label, ""};
+    std::string name = label.substr(0, at);
     name.erase(name.find_last_not_of(' ') + 1);
-    return {name, SketchText("q = ") + LoadValue(q) + " kN/m²"};
+    return {name, label.substr(at)};
 }
 
 std::string SketchDriftLabel(double driftHeightCm)
 {
-    return SketchText("Schneesack (h = ") + FormatReportNumber(CentimetresToMetres(driftHeightCm), 2) +
-           SketchText(" m)");
+    return SketchText("Schneesack (h=") + FormatReportNumber(CentimetresToMetres(driftHeightCm), 2) + SketchText("m)");
 }
 
 namespace {
@@ -121,7 +125,7 @@ void GetFlatRoofSketchData(const CLastData& data, FlatRoofSketchData& d)
     d.lblParapet = SketchDimensionLabel(d.parapetHeight, "ah");
     d.lblRadius = SketchDimensionLabel(d.radius, "r");
     d.lblSnow = SketchSnowLabel(d.sk);
-    d.lblGust = SketchGustLabel(d.q);
+    d.lblGust = SketchGustLabel(d.q, true);
     d.lblDrift = SketchDriftLabel(d.driftHeight);
 
     const RatioRow rows[] = {{"gb", 2.55, &d.width}, {"gh", 2.55, &d.height}, {"gl", 2.55, &d.length},
@@ -163,7 +167,7 @@ void GetWallSketchData(const CLastData& data, WallSketchData& d)
     d.lblWallWidth = SketchDimensionLabel(d.wallWidth, "wb");
     d.lblHouseDepth = SketchDimensionLabel(d.houseDepth, "gt");
     d.lblWallHeight = SketchDimensionLabel(d.wallHeight, "gh");
-    d.lblGust = SketchGustLabel(d.q);
+    d.lblGust = SketchGustLabel(d.q, true);
 
     const RatioRow rows[] = {{"wb", 2.55, &d.wallWidth}, {"ht", 2.55, &d.houseDepth}, {"wh", 2.55, &d.wallHeight}};
     CompleteDimensions(rows, "wb");

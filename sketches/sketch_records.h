@@ -33,15 +33,16 @@ struct FlatRoofSketchData : SketchStyle
 void GetFlatRoofSketchData(const CLastData& data, FlatRoofSketchData& out);
 
 // The texts of the labels, shared by every sketch: a dimension in centimetres (its symbol when 0),
-// the snow and gust load labels and the drift label.
-// What a label shows for a size or angle that is not given or not valid.
+// the snow and gust load labels (absolute values, the gust pressure named in front where the sketch
+// asks for it) and the drift label.
+// What a label shows for a size, angle or load that a formula gives no number for.
 inline constexpr const char* kSketchNoValue = "–";
 std::string SketchDimensionLabel(double centimetres, const std::string& symbol);
 std::string SketchSnowLabel(double sk);
-std::string SketchGustLabel(double q);
-// The gust label as two lines, its name and its value: set beside a load band where one line is too
-// wide for the room beside it.
-std::array<std::string, 2> SketchGustLabelLines(double q);
+std::string SketchGustLabel(double q, bool withPrefix);
+// A gust label as two lines, its name and its value: set beside a load band where one line is too
+// wide for the room beside it. A label without a name is its first line alone.
+std::array<std::string, 2> SketchGustLabelLines(const std::string& label);
 std::string SketchDriftLabel(double driftHeightCm);
 // A text of the load sketches in the user's language.
 std::string SketchText(const char* source);

@@ -1,6 +1,6 @@
 // Arbitrary bytes as the standard material database and, after the line "<!--user-->", the user
 // database. Every category, subcategory, norm and object is listed and looked up, formulas
-// evaluated; nothing may crash or hang, and every list holds each name it found.
+// evaluated; nothing may crash or hang.
 #include <unistd.h>
 
 #include <cstdint>

@@ -22,6 +22,7 @@
 #include "suite/quanto/quanto.h"
 #include "suite/quanto/quanto_loads.h"
 #include "suite/quanto/terrain_categories.h"
+#include "values/cdouble.h"
 
 namespace pevaout {
 
@@ -35,15 +36,34 @@ struct Named
     int decimals;
 };
 
+// Where a formula gives an input value: " (= formula)", the formula as the input holds it (the
+// variable of the table or of the formula page that sets it), so that the reader finds where the
+// number comes from; "" for a number typed as it is.
+std::string FormulaMark(QVDOM_HELEM e, const char* name)
+{
+    if (!e)
+        return {};
+    CDouble value;
+    value.ReadXml(e, name);
+    return value.IsPlain() || value.GetExpression().empty() ? std::string() : " (= " + value.GetExpression() + ")";
+}
+
+// An input value as printed: its number, marked with the formula that gives it.
+std::string InputValue(QVDOM_HELEM e, const char* name, int decimals)
+{
+    return Number(Num(e, name), decimals) + FormulaMark(e, name);
+}
+
+// The basis of a value the user entered: "Eingabe", marked with the formula that gives it.
+std::string InputBasis(QVDOM_HELEM e, const char* name) { return "Eingabe" + FormulaMark(e, name); }
+
 // Rows of the numbers of `e` that are set (not 0); a position shows only the dimensions of its system.
 std::vector<std::vector<std::string>> SetValues(QVDOM_HELEM e, const std::vector<Named>& names)
 {
     std::vector<std::vector<std::string>> rows;
-    for (const Named& n : names) {
-        const double v = Num(e, n.name);
-        if (v != 0.0)
-            rows.push_back({n.label, Number(v, n.decimals), n.unit});
-    }
+    for (const Named& n : names)
+        if (Num(e, n.name) != 0.0)
+            rows.push_back({n.label, InputValue(e, n.name, n.decimals), n.unit});
     return rows;
 }
 
@@ -130,7 +150,7 @@ std::vector<Named> GeometryOf(int system)
                 {"dachHoeheR", "Dachhöhe rechts", "m", 2},     {"dachneigungL", "Dachneigung links α_L", "°", 1},
                 {"dachneigungR", "Dachneigung rechts α_R", "°", 1}};
     case kSystemHeightStep:
-        return {{"windBauH", "Gebäudehöhe", "m", 2},          {"hoehe", "Höhe des Sprungs h", "m", 2},
+        return {{"windBauH", "Gebäudehöhe (Bezugshöhe für q_p)", "m", 2}, {"hoehe", "Höhe des Sprungs h", "m", 2},
                 {"breite1", "Breite oberes Dach b_1", "m", 2}, {"breite2", "Breite unteres Dach b_2", "m", 2},
                 {"al1", "Dachneigung oberes Dach α_1", "°", 1}, {"al2", "Dachneigung unteres Dach α_2", "°", 1}};
     default:
@@ -175,6 +195,10 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionI
     else if (system == kSystemDuoPitchRoof)
         p.Line("Gebäudehöhe h_w: Höhe des Firstes über Gelände; Bezugshöhe z_e = h_w für q_p und die Windbereiche (" +
                std::string(standard.eurocode ? "EN 1991-1-4, 7.2.5, Bild 7.8" : "DIN 1055-4:2005") + ").");
+    else if (system == kSystemHeightStep && in.windBauH > 0.0)
+        p.Line("Gebäudehöhe: die Höhe, mit der q_p ermittelt ist (bei den Windwerten h); sie ist keine Traufhöhe am "
+               "Höhensprung – die Dächer liegen um den Höhensprung h = " + Number(in.hoehe, 2) +
+               " m auseinander – und geht in keine Last ein, da diese Position keine Windeinwirkung bildet.");
     for (const std::string& mismatch : RoofPitchMismatches(ReadRoofPitchInput(input)))
         p.Text("Warnung: " + mismatch, kBold);
 
@@ -186,7 +210,7 @@ void PrintSnowWindInput(Printer& p, QVDOM_HELEM input, const pevacalc::PositionI
         if (!s.empty())
             site.push_back({label, s, ""});
     }
-    site.push_back({"Geländehöhe über NN A", Number(Num(geometry, "schneeGelaendeH"), 1), "m"});
+    site.push_back({"Geländehöhe über NN A", InputValue(geometry, "schneeGelaendeH", 1), "m"});
     p.Values(site);
 
     p.Heading(rtfout::Heading3, "Zonen");
@@ -229,7 +253,7 @@ void CiteFor(const Standard& standard, std::vector<std::vector<std::string>>* ro
 // How s_k follows from the zone and the altitude: the standard's formula beside the value it gives;
 // a stored value the formula does not give is printed as entered, with the standard's value beside it.
 std::vector<std::vector<std::string>> GroundSnowRows(const pevacalc::PositionInput& in, const SiteInput& site,
-                                                     const Standard& standard)
+                                                     QVDOM_HELEM last, const Standard& standard)
 {
     constexpr double kSame = 0.0005;  // kN/m²: what does not show with three decimals
     const int zone = site.schneeZone;
@@ -248,7 +272,7 @@ std::vector<std::vector<std::string>> GroundSnowRows(const pevacalc::PositionInp
                                               site.schneeKlima, &value) == QUANTO_OK;
     if (known && std::abs(in.sk - value) <= kSame)
         return {{formula, Number(in.sk, 3), "kN/m²", basis}};
-    return {{"s_k eingegeben", Number(in.sk, 3), "kN/m²", "Eingabe"},
+    return {{"s_k eingegeben", Number(in.sk, 3), "kN/m²", InputBasis(last, "sk")},
             {"nach Norm: " + formula, known ? Number(value, 3) : "-", "kN/m²", basis}};
 }
 
@@ -335,14 +359,14 @@ void HeightStepRows(const pevacalc::PositionInput& in, const pevacalc::HeightSte
                      Number(d.mu2 * unitLoad, 3), "kN/m²", clause});
 }
 
-void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, const SiteInput& site, const Standard& standard,
-                     int system)
+void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, const SiteInput& site, QVDOM_HELEM last,
+                     const Standard& standard, int system)
 {
     const pevacalc::Standard calcStandard = pevacalc::StandardFromFlags(in.NormEC, in.NormNAD);
     const pevacalc::SnowClimate climate = pevacalc::SnowClimateOf(in);
     const auto unit = pevacalc::SnowLoadForUnitShape(calcStandard, climate);
     const double ce = in.schneeCe > 0 ? in.schneeCe : 1.0, ct = in.schneeCt > 0 ? in.schneeCt : 1.0;
-    std::vector<std::vector<std::string>> rows = GroundSnowRows(in, site, standard);
+    std::vector<std::vector<std::string>> rows = GroundSnowRows(in, site, last, standard);
     const std::string thermalWarning = SnowThermalWarning(in.NormEC, in.NormNAD, in.schneeCt);
     if (standard.eurocode) {
         rows.push_back({"Umgebungskoeffizient C_e", Number(ce, 2), "-", "EN 1991-1-3, 5.2(7)"});
@@ -405,7 +429,8 @@ void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, const SiteIn
                             Number(d->mu2, 3), "-", "EN 1991-1-3, 6.2"});
     }
     if (in.schneeAbminderung > 0.0 && in.schneeAbminderung != 1.0)
-        rows.push_back({"Abminderungsfaktor der Schneelast", Number(in.schneeAbminderung, 2), "-", "Eingabe"});
+        rows.push_back({"Abminderungsfaktor der Schneelast", Number(in.schneeAbminderung, 2), "-",
+                        InputBasis(last, "schneeAbminderung")});
     CiteFor(standard, &rows);
     p.Heading(rtfout::Heading3, "Schnee");
     p.Sources(rows);
@@ -421,14 +446,25 @@ std::vector<std::vector<std::string>> VelocityPressureRows(const pevacalc::Posit
                                                            QVDOM_HELEM last, const Standard& standard)
 {
     constexpr double kSame = 0.0005;  // kN/m²: what does not show with three decimals
-    const int zone = Int(last, "iWindZone"), terrain = Int(last, "windGelKat");
+    const int zone = Int(last, "iWindZone"), stored = Int(last, "windGelKat");
+    // A North Sea island stored with a mainland category: the standard's values are the islands', the
+    // site's own, as the check holds the entered value to them; the row says so, naming both.
+    const std::optional<int> islands = IsIslandOnMainlandTerrain(site) ? NorthSeaIslandsTerrainCode(site) : std::nullopt;
+    const int terrain = islands ? *islands : stored;
+    std::vector<std::vector<std::string>> islandRow;
+    const std::string place = SiteName(site.district, site.municipality);
+    if (islands)
+        islandRow.push_back({"Der Standort " + place + (place.find(',') != std::string::npos ? "," : "") +
+                                 " liegt auf einer Nordseeinsel: Werte der Norm für „" + TerrainText(terrain) +
+                                 "“, nicht für die gewählte „" + TerrainText(stored) + "“",
+                             "", "", NorthSeaIslandsClause(site.normEC)});
     // Only DIN EN 1991 applies the orography factor, as the calculation does.
     const double z = in.windBauH, co = standard.eurocode && Num(last, "windCo") > 0.0 ? Num(last, "windCo") : 1.0;
     const std::string height = "h = " + Number(z, 2) + " m";
     const bool german = standard.germanAnnex || !standard.eurocode;
     quanto::GermanProfileBand band;
     if (!german || !quanto::GermanProfileBandOf(zone, terrain, z, &band))
-        return {{"q_p eingegeben, " + height, Number(in.q, 3), "kN/m²", "Eingabe"}};
+        return {{"q_p eingegeben, " + height, Number(in.q, 3), "kN/m²", InputBasis(last, "q")}};
 
     const double factor = quanto::AltitudeFactorGermany(site.altitude);
     const std::string raised = factor != 1.0 ? " · (0,2 + H_s/1000)" : "";
@@ -437,6 +473,7 @@ std::vector<std::vector<std::string>> VelocityPressureRows(const pevacalc::Posit
     const std::string uncovered =
         IsHighSite(site) ? " – Warnung: über 1100 m von der Norm nicht abgedeckt, q gesondert ermitteln" : "";
     const auto withFactor = [&](std::vector<std::vector<std::string>> rows) {
+        rows.insert(rows.begin(), islandRow.begin(), islandRow.end());
         if (factor != 1.0)
             rows.push_back({"Höhenlage H_s = " + Number(site.altitude, 0) + " m über NN > 800 m: Faktor 0,2 + H_s/1000",
                             Number(factor, 3), "-", standard.AltitudeRule()});
@@ -476,7 +513,7 @@ std::vector<std::vector<std::string>> VelocityPressureRows(const pevacalc::Posit
     profile *= factor;
     if (known && std::abs(in.q - profile) <= kSame)
         return withFactor({{formula, Number(profile, 3), "kN/m²", basis}});
-    return withFactor({{"q_p eingegeben, " + height, Number(in.q, 3), "kN/m²", "Eingabe"},
+    return withFactor({{"q_p eingegeben, " + height, Number(in.q, 3), "kN/m²", InputBasis(last, "q")},
                        {"nach Norm: " + formula, known ? Number(profile, 3) : "-", "kN/m²", basis}});
 }
 
@@ -540,7 +577,8 @@ void PrintWindValues(Printer& p, const pevacalc::PositionInput& in, const SiteIn
     if (in.systemTyp == kSystemFlatRoofMansardEaves)
         rows.push_back({"Abschrägung α", Number(in.abschraegungswinkel, 1), "°", "EN 1991-1-4, 7.2.3, Tab. 7.2"});
     if (in.windAbminderung > 0.0 && in.windAbminderung != 1.0)
-        rows.push_back({"Abminderungsfaktor der Windlast", Number(in.windAbminderung, 2), "-", "Eingabe"});
+        rows.push_back({"Abminderungsfaktor der Windlast", Number(in.windAbminderung, 2), "-",
+                        InputBasis(last, "windAbminderung")});
     CiteFor(standard, &rows);
     p.Heading(rtfout::Heading3, "Wind");
     p.Sources(rows);
@@ -555,7 +593,7 @@ void PrintSnowWindValues(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const St
     const SiteInput site = ReadSiteInput(input);
     p.Heading(rtfout::Heading2, "Charakteristische Werte");
     if (system != kSystemWall)
-        PrintSnowValues(p, in, site, standard, system);
+        PrintSnowValues(p, in, site, last, standard, system);
     PrintWindValues(p, in, site, last, standard);
 }
 
@@ -589,17 +627,17 @@ void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm)
     else if (!soil.empty())
         rows.push_back({"Boden", soil, ""});
     const std::vector<std::vector<std::string>> values = {
-        {"Wichte des Bodens γ" + mark, Number(Num(earth, "gammaE"), 2), "kN/m³"},
-        {"Wichte unter Auftrieb γ'" + mark, Number(Num(earth, "gammaA"), 2), "kN/m³"},
-        {"Reibungswinkel φ" + mark, Number(Num(earth, "phi"), 1), "°"},
-        {"Kohäsion c" + mark, Number(Num(earth, "c"), 2), "kN/m²"},
-        {"Wandneigung α", Number(Num(earth, "alpha"), 1), "°"},
-        {"Geländeneigung β", Number(Num(earth, "beta"), 1), "°"},
-        {"Wandreibungswinkel δ", Number(Num(earth, "delta"), 1), "°"},
-        {"Höhe des Erdreichs h_E", Number(Num(earth, "hE"), 2), "m"},
-        {"Höhe des Grundwassers h_W über dem Wandfuß", Number(Num(earth, "hW"), 2), "m"},
-        {"Ständige Auflast g", Number(Num(earth, "gv"), 2), "kN/m²"},
-        {"Veränderliche Auflast q", Number(Num(earth, "qv"), 2), "kN/m²"}};
+        {"Wichte des Bodens γ" + mark, InputValue(earth, "gammaE", 2), "kN/m³"},
+        {"Wichte unter Auftrieb γ'" + mark, InputValue(earth, "gammaA", 2), "kN/m³"},
+        {"Reibungswinkel φ" + mark, InputValue(earth, "phi", 1), "°"},
+        {"Kohäsion c" + mark, InputValue(earth, "c", 2), "kN/m²"},
+        {"Wandneigung α", InputValue(earth, "alpha", 1), "°"},
+        {"Geländeneigung β", InputValue(earth, "beta", 1), "°"},
+        {"Wandreibungswinkel δ", InputValue(earth, "delta", 1), "°"},
+        {"Höhe des Erdreichs h_E", InputValue(earth, "hE", 2), "m"},
+        {"Höhe des Grundwassers h_W über dem Wandfuß", InputValue(earth, "hW", 2), "m"},
+        {"Ständige Auflast g", InputValue(earth, "gv", 2), "kN/m²"},
+        {"Veränderliche Auflast q", InputValue(earth, "qv", 2), "kN/m²"}};
     rows.insert(rows.end(), values.begin(), values.end());
     // The increase factor counts only for the raised earth pressure; the values below print it there.
     if (v.kind == 3)
@@ -677,19 +715,38 @@ EarthResultants ResultantsOf(const pevacalc::PositionInput& in, const pevacalc::
     return r;
 }
 
+// The resultants' symbols by the pressure the ordinates follow: E_a the active, E_0 the at-rest pressure,
+// E the raised active pressure between them (E = E_a + f · (E_0 − E_a) above).
+struct ResultantNames
+{
+    const char* horizontal;
+    const char* vertical;
+};
+
+ResultantNames ResultantNamesOf(int kind)
+{
+    switch (static_cast<pevacalc::EarthPressureKind>(kind)) {
+    case pevacalc::EarthPressureKind::AtRest: return {"E_0h", "E_0v"};
+    case pevacalc::EarthPressureKind::Raised: return {"E_h", "E_v"};
+    default: return {"E_ah", "E_av"};
+    }
+}
+
 // The resultants, horizontal and, from the wall friction, vertical, with their lines of action; with
 // a minimum earth pressure both active pressures and which governs.
-void PrintEarthResultants(Printer& p, const pevacalc::PositionInput& in, const pevacalc::EarthPressureResult& v)
+void PrintEarthResultants(Printer& p, const pevacalc::PositionInput& in, int kind, const pevacalc::EarthPressureResult& v)
 {
     const double tanAD = std::tan((in.alpha + in.delta) * M_PI / 180.0);
     const EarthResultants r = ResultantsOf(in, v);
+    const ResultantNames name = ResultantNamesOf(kind);
+    const std::string h = name.horizontal, vertical = name.vertical;
     std::vector<std::vector<std::string>> forces = {
-        {"E_ah aus Boden und Auflasten", Number(r.eah, 2), "kN/m", "Summe der Ordinaten"},
+        {h + " aus Boden und Auflasten", Number(r.eah, 2), "kN/m", "Summe der Ordinaten"},
         {"davon aus Boden", Number(v.Esoil, 2), "kN/m", ""},
         {"davon aus ständiger Auflast", Number(v.Epermanent, 2), "kN/m", ""},
         {"davon aus veränderlicher Auflast", Number(v.Evariable, 2), "kN/m", ""},
-        {"E_av = E_ah · tan(α + δ)", Number(r.eah * tanAD, 2), "kN/m", "DIN 4085"},
-        {"Hebelarm von E_ah über dem Wandfuß z_E", r.eah != 0.0 ? Number(r.moment / r.eah, 2) : "-", "m", ""}};
+        {vertical + " = " + h + " · tan(α + δ)", Number(r.eah * tanAD, 2), "kN/m", "DIN 4085"},
+        {"Hebelarm von " + h + " über dem Wandfuß z_E", r.eah != 0.0 ? Number(r.moment / r.eah, 2) : "-", "m", ""}};
     if (r.water != 0.0) {
         forces.push_back({"Wasserdruckkraft W (γ_w = 10 kN/m³)", Number(r.water, 2), "kN/m", ""});
         forces.push_back({"Hebelarm von W über dem Wandfuß", Number(r.waterMoment / r.water, 2), "m", ""});
@@ -777,7 +834,7 @@ void PrintEarthValues(Printer& p, QVDOM_HDOC doc, bool picture)
     const pevacalc::EarthPressureResult& v = r.value();
     p.Line(std::string("Gewählt: ") + kinds[kind] + ", weil " + why[kind] + " (Eingabe; DIN 4085).");
     PrintEarthCoefficients(p, in, kind, v);
-    PrintEarthResultants(p, in, v);
+    PrintEarthResultants(p, in, kind, v);
     PrintEarthOrdinates(p, in, v, picture);
 }
 

@@ -140,7 +140,8 @@ void PrintUndersideBasis(Printer& p, const std::vector<Underside>& undersides, c
         rows.push_back({MemberName(system, u.load.component, false), Number(u.load.xa, 2), Number(u.load.xl, 2),
                         u.zone.empty() ? "-" : u.zone, Number(u.cp, 2), Number(u.load.qa, 3)});
     p.Intro("Unterseite Kragarm: c_pe des Wandbereichs unter der Traufe (" + rule + "; " + table +
-            "); q = −c_pe · q_p" + (reduced ? " · Abminderungsfaktor" : "") + ", senkrecht zur Lastfläche, nach oben:");
+            "); q = −c_pe · q_p" + (reduced ? " · Abminderungsfaktor" : "") +
+            " senkrecht zur Lastfläche, mit dem Vorzeichen der Lasten auf der Dachfläche (negativ: nach oben):");
     p.Table({3.2, 1.6, 1.6, 3.0, 1.8, 2.4}, {"Bauteil", "x_a [m]", "l [m]", "Wandbereich", "c_pe", "q [kN/m]"}, rows);
 }
 

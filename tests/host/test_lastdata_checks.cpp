@@ -33,6 +33,8 @@ public:
                                 EXPECT_EQ(colour, 0xC04040);
                                 highlighted.push_back(id);
                             },
+                            {},
+                            {},
                             {}});
     }
     ~SketchHooksRecorder() { SetLastSketchHooks({}); }

@@ -849,6 +849,9 @@ TEST(LastDlg, TheSketchIsDrawnAgainAfterThePreviewChangedItsSize)
     WiredDialogs w;
     w.host->layout()->removeWidget(w.preview);
     w.host->show();
+    // Room enough that the picture is drawn for the width: at half of it, it is squeezed.
+    w.preview->resize(2 * w.preview->width(), 2 * w.preview->height());
+    QApplication::processEvents();
     w.Open("Pos02_Satteldach.qvx");
     w.preview->SelectPreviewTab(CLastPreviewDlg::kTab2D, false);
     w.main->Data().UpdateSketch(0);

@@ -89,10 +89,31 @@ TEST_F(Materials, ObjectsWithoutPriorityAndOverriddenOnes)
     User(tree + R"(<Objekt Name="B" Prioritaet="0"/></Norm></Unterkategorie></Kategorie>)");
     CMateHandler handler;
     StringArray names;
-    // B and C follow A (2, 3); the user database moves B to 0; D is kept at the end.
-    EXPECT_EQ(handler.GetObjectNames("K", "U", "DIN 1045-I", names), 5);
-    EXPECT_EQ(names, StringArray({"B", "A", "", "C", "D"}));
+    QorScriptedMessages messages;
+    // B and C follow A (2, 3); the user database moves B to 0; D's priority lies outside the list: it
+    // is left out, and the user is told.
+    EXPECT_EQ(handler.GetObjectNames("K", "U", "DIN 1045-I", names), 4);
+    EXPECT_EQ(names, StringArray({"B", "A", "", "C"}));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "mateHandler: priority mismatch!");
     EXPECT_EQ(handler.GetDefaultObjectName("K", "U", "DIN 1045-1"), "A");
+}
+
+// Two objects on one entry: the later replaces the earlier, which is not listed. A priority beyond
+// the bound is outside the list as well.
+TEST_F(Materials, ALaterObjectReplacesTheOneOnItsEntry)
+{
+    Standard(R"(<Kategorie Name="K" Prioritaet="0"><Unterkategorie Name="U" Prioritaet="0">
+        <Norm Name="N" Prioritaet="0"><Objekt Name="E" Prioritaet="0"/><Objekt Name="F" Prioritaet="1"/>
+        <Objekt Name="G" Prioritaet="0"/><Objekt Name="H" Prioritaet="2000000000"/></Norm></Unterkategorie></Kategorie>)");
+    User("");
+    CMateHandler handler;
+    QorScriptedMessages messages;
+    StringArray names;
+    EXPECT_EQ(handler.GetObjectNames("K", "U", "N", names), 2);
+    EXPECT_EQ(names, StringArray({"G", "F"}));
+    ASSERT_EQ(messages.Messages().size(), 1u) << "H";
+    EXPECT_EQ(messages.Messages()[0].text, "mateHandler: priority mismatch!");
 }
 
 TEST_F(Materials, LookupFixesAndInheritedProperties)

@@ -24,10 +24,12 @@ TEST(FlatRoofRecord, EmptyAndPartialInputIsCompletedByRatios)
     d.m_wind.systemTyp = 1;
     FlatRoofSketchData r;
     GetFlatRoofSketchData(d, r);
-    EXPECT_EQ(r.lblWidth, "–");
-    EXPECT_EQ(r.lblHeight, "–");
-    EXPECT_EQ(r.lblLength, "–");
-    EXPECT_EQ(r.lblParapet, "–");
+    // A size not entered is labelled with its symbol.
+    EXPECT_EQ(r.lblWidth, "gb");
+    EXPECT_EQ(r.lblHeight, "gh");
+    EXPECT_EQ(r.lblLength, "gl");
+    EXPECT_EQ(r.lblParapet, "ah");
+    EXPECT_EQ(r.lblRadius, "r");
     EXPECT_DOUBLE_EQ(r.width, 2.55);
     EXPECT_DOUBLE_EQ(r.length, 2.55);
     EXPECT_DOUBLE_EQ(r.parapetHeight, 0.3);
@@ -37,7 +39,7 @@ TEST(FlatRoofRecord, EmptyAndPartialInputIsCompletedByRatios)
     d.m_wind.system.windHausB = 10.0;
     GetFlatRoofSketchData(d, r);
     EXPECT_DOUBLE_EQ(r.height, 1000.0) << "a missing height follows the width";
-    EXPECT_EQ(r.lblHeight, "–");
+    EXPECT_EQ(r.lblHeight, "gh");
     EXPECT_EQ(r.lblWidth, "10,00 m");
 }
 
@@ -56,9 +58,9 @@ TEST(FlatRoofRecord, VariantsLoadsAndLabels)
     EXPECT_NEAR(r.chamferDrop, 20.0 * std::tan(M_PI / 6), 1e-9);
     EXPECT_DOUBLE_EQ(r.slabThickness, 18.0);
     EXPECT_DOUBLE_EQ(r.maxLoad, 1.25);
-    EXPECT_EQ(r.lblSnow, "Schneelast sk = 1,25 kN/m²");
-    EXPECT_EQ(r.lblGust, "Böendruck q = 0,65 kN/m²");
-    EXPECT_EQ(r.lblDrift, "Schneesack (h = 1,20 m)");
+    EXPECT_EQ(r.lblSnow, "char. Schneelast sk = 1,25");
+    EXPECT_EQ(r.lblGust, "Böengeschw.druck q= 0,65") << "named on every flat roof";
+    EXPECT_EQ(r.lblDrift, "Schneesack (h=1,20m)");
     EXPECT_TRUE(r.showDrift);
     EXPECT_FALSE(r.driftAtLeft);
 

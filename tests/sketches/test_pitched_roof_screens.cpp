@@ -40,31 +40,9 @@ void Save(Views& v, const std::string& name)
 // window's edge.
 std::vector<std::string> GustLabelCrossings(graph::GraphWidget3D& w)
 {
-    std::vector<std::string> found;
-    const TextBoxes boxes = TextBoxes3D(&w);
-    const std::vector<graph::DrawItem> items = w.Scene().Project(w.width(), w.height());
-    bool labelled = false;
-    for (const auto& [box, text] : boxes) {
-        if (text.find("Böendruck") == std::string::npos && text.rfind("q = ", 0) != 0)
-            continue;
-        labelled = true;
-        if (!QRectF(0, 0, w.width(), w.height()).contains(box))
-            found.push_back(text + " beyond the window");
-        const textboxes::Outline outline = {{box.left(), box.top()}, {box.right(), box.top()},
-                                            {box.right(), box.bottom()}, {box.left(), box.bottom()}};
-        for (const graph::DrawItem& it : items) {
-            if (it.kind == graph::DrawItem::Kind::Text)
-                continue;
-            textboxes::Outline drawn;
-            for (const graph::Pt& p : it.pts)
-                drawn.push_back({p.x, p.y});
-            if (textboxes::Overlap(outline, drawn))
-                found.push_back(text + " over a " + (it.kind == graph::DrawItem::Kind::Line ? "line" : "face"));
-        }
-    }
-    if (!labelled)
-        found.push_back("no gust label");
-    return found;
+    return LabelCrossings3D(w, [](const std::string& text) {
+        return text.find("Böengeschw.druck") != std::string::npos || text.rfind("q= ", 0) == 0;
+    });
 }
 
 // The window outlines of the faces of the shown 3D scene that `take` picks, projected as the widget
@@ -221,11 +199,23 @@ TEST(PitchedRoofScreens, SamplePositionsOnTheRealScene)
         const graph::Scene2D& scene = v.w2.Scene();
         const auto& objects = scene.Shown();
         const std::string snow = SketchSnowLabel(d.m_wind.last.sk.GetValue());
-        for (const auto& [id, label] : {std::pair{4097, snow}, std::pair{4096, std::string("q = ")}}) {
+        for (const auto& [id, label] : {std::pair{4097, snow}, std::pair{4096, std::string("q= ")}}) {
             SCOPED_TRACE(label);
             EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [&](const graph::Object2D& o) {
                 return o.id == id && o.type == graph::Object2D::Type::Text && o.text.find(label) != std::string::npos;
             }));
+        }
+        // The steep duo-pitch roof (38°) names the gust pressure: name over value in two lines beside the
+        // band (upright, the name further out); the flat mono-pitch roof (8°) shows the value alone.
+        std::vector<graph::Box> gust;
+        for (const graph::Object2D& o : objects)
+            if (o.id == 4096 && o.type == graph::Object2D::Type::Text && !o.text.empty() && o.text != " ")
+                gust.push_back(scene.ObjectBox(o));
+        ASSERT_EQ(gust.size(), mono ? 1u : 2u);
+        if (!mono) {
+            EXPECT_LT(gust[0].xmax, gust[1].xmin) << "the name left of the value";
+            EXPECT_NEAR((gust[0].ymin + gust[0].ymax) / 2, (gust[1].ymin + gust[1].ymax) / 2, 1.0)
+                << "both centred on the band";
         }
         // The frame: the fitted corners, raised by a text height, and the rectangle that keeps room for
         // the labels, all invisible. (The fit's marks of the window's corners are points.)

@@ -20,6 +20,7 @@
 #include "sketch_views.h"
 #include "services/scratch.h"
 #include "support/screens.h"
+#include "support/sketch_text_boxes.h"
 
 using namespace sketchtest;
 
@@ -250,6 +251,10 @@ TEST(HeightStepScreens, CalculatedSampleAndCases)
             boxes[obj.text] = v.w2.Scene().ObjectBox(obj);
     ASSERT_TRUE(boxes.count(r.lblSa) && boxes.count(r.lblSe));
     EXPECT_GT(boxes[r.lblSe].xmin, boxes[r.lblSa].xmax) << r.lblSa << " / " << r.lblSe;
+    // In 3D the step's height stands clear of the lower roof and of every other face.
+    DrawLoadSketchPage(d, 0);
+    EXPECT_EQ(LabelCrossings3D(v.w3, [&](const std::string& text) { return text == r.lblStepHeight; }, true),
+              std::vector<std::string>{});
 
     for (int anschluss : {0, 1}) {
         CLastData c;
@@ -340,7 +345,7 @@ TEST(SystemScreens, AnImpossibleBuildingShowsANoteInsteadOfAFigure)
         v.w3.show();
         SaveScreen(&v.w3, std::string("sketch_keine_Skizze_") + c.name + "_3d");
     }
-    // A missing size alone is still drawn, completed from the others, and labelled with a dash.
+    // A missing size alone is still drawn, completed from the others, and labelled with its symbol.
     CLastData d;
     FlatRoof(d, 1);
     d.m_wind.system.windBauH = 0.0;
@@ -348,6 +353,6 @@ TEST(SystemScreens, AnImpossibleBuildingShowsANoteInsteadOfAFigure)
     DrawLoadSketchPage(d, 1);
     FlatRoofSketchData r;
     GetFlatRoofSketchData(d, r);
-    EXPECT_EQ(r.lblHeight, "–");
+    EXPECT_EQ(r.lblHeight, "gh");
     EXPECT_GT(v.w2.Scene().Shown().size(), 10u);
 }

@@ -79,9 +79,9 @@ TEST(WallRecord, CompletionLabelsAndOutline)
     d.m_moduleName = "L1";
     WallSketchData r;
     GetWallSketchData(d, r);
-    EXPECT_EQ(r.lblWallWidth, "–");
-    EXPECT_EQ(r.lblHouseDepth, "–");
-    EXPECT_EQ(r.lblWallHeight, "–");
+    EXPECT_EQ(r.lblWallWidth, "wb");
+    EXPECT_EQ(r.lblHouseDepth, "gt");
+    EXPECT_EQ(r.lblWallHeight, "gh");
     EXPECT_DOUBLE_EQ(r.wallWidth, 2.55);
     EXPECT_DOUBLE_EQ(r.houseDepth, 2.55);
     EXPECT_FALSE(r.rectangularHouse);
@@ -92,9 +92,9 @@ TEST(WallRecord, CompletionLabelsAndOutline)
     GetWallSketchData(d, r);
     EXPECT_TRUE(r.rectangularHouse);
     EXPECT_DOUBLE_EQ(r.wallHeight, 600.0) << "a missing height follows the width";
-    EXPECT_EQ(r.lblWallHeight, "–");
+    EXPECT_EQ(r.lblWallHeight, "gh");
     EXPECT_EQ(r.lblWallWidth, "6,00 m");
-    EXPECT_EQ(r.lblGust, "Böendruck q = 0,40 kN/m²");
+    EXPECT_EQ(r.lblGust, "Böengeschw.druck q= 0,40");
     EXPECT_NEAR(r.extent, 3 * std::hypot(600.0, 600.0), 1e-9);
     EXPECT_NEAR(r.dimOffset, r.extent / 30, 1e-9);
 
@@ -153,7 +153,7 @@ TEST(WallSketch2D, ElementsByHouseComponentAndOptions)
             // The gust's label on the section, and on the plan when there is one.
             std::set<double> labelled;
             for (const auto& x : calls)
-                if (x.name == "DrawTextAt" && x.texts[0] == "Böendruck q = 0,65 kN/m²")
+                if (x.name == "DrawTextAt" && x.texts[0] == "Böengeschw.druck q= 0,65")
                     labelled.insert(std::round(x.numbers[0]));
             EXPECT_EQ(labelled.size(), c.rectangular ? 2u : 1u);
         }
@@ -298,7 +298,7 @@ TEST(HeightStepRecord, CompletionRisesAndSizes)
     HeightStepSketchData r;
     GetHeightStepSketchData(d, r);
     EXPECT_DOUBLE_EQ(r.width2, 400.0) << "half the higher building's width";
-    EXPECT_EQ(r.lblWidth2, "–");
+    EXPECT_EQ(r.lblWidth2, "b2");
     EXPECT_NEAR(r.rise1, std::tan(M_PI / 6) * 400.0, 1e-9) << "half of width1";
     EXPECT_EQ(r.lblSa, "2,40 kN/m²");
     EXPECT_EQ(r.lblSe, "0,68 kN/m²");
@@ -564,6 +564,48 @@ TEST(SketchMenus, TextSizeAloneHasNoSeparator)
     EXPECT_EQ(scene.Menu().back().command, 60);
     AddSketchMenuItems2D(nullptr, options, kLoadSketchMenu);
     AddSketchMenuItems3D(nullptr, options, kLoadSketchMenu);
+}
+
+// The document's standard load-sketch menu: dimension lines, text size, loads and copy to output, the
+// supports only when asked, each checked from its option of the view; in 3D after the perspective
+// entries. Nothing without a control.
+TEST(SketchMenus, TheDocumentOffersTheLoadSketchMenu)
+{
+    InstallLoadSketchHooks();
+    CLastData d;
+    d.m_steu.bemassung2d = 1, d.m_steu.lasten2d = 0, d.m_steu.auflager2d = 1;
+    d.m_steu.bemassung3d = 0, d.m_steu.auflager3d = 0, d.m_steu.schriftgrad3d = 1.5;
+    const auto commands = [](const std::vector<graph::MenuItem>& menu) {
+        std::vector<int> out;
+        for (const graph::MenuItem& item : menu)
+            out.push_back(item.command);
+        return out;
+    };
+    const auto checked = [](const std::vector<graph::MenuItem>& menu, int command) {
+        return std::find_if(menu.begin(), menu.end(), [&](const auto& m) { return m.command == command; })->checked;
+    };
+    for (const bool supports : {true, false}) {
+        SCOPED_TRACE(supports);
+        graph::Scene2D scene;
+        CPlotvia2D plot(&scene);
+        d.AddLoadSketchMenuItems2D(&plot, supports);
+        const std::vector<int> expected = supports ? std::vector<int>{30, 40, 50, 60, 2048, 100, 140, 150}
+                                                   : std::vector<int>{30, 40, 50, 60, 2048, 100, 150};
+        EXPECT_EQ(commands(scene.Menu()), expected);
+        EXPECT_TRUE(checked(scene.Menu(), 30));
+        EXPECT_FALSE(checked(scene.Menu(), 100));
+        EXPECT_EQ(scene.Menu()[0].path, "Bemaßung zeichnen");
+    }
+    graph::Scene3D scene3D;
+    CPlotvia3D plot3D(&scene3D);
+    d.AddLoadSketchMenuItems3D(&plot3D, true);
+    const std::vector<graph::MenuItem>& menu = plot3D.Menu();
+    EXPECT_EQ(commands(menu), (std::vector<int>{10, 20, 2048, 30, 40, 50, 60, 2048, 100, 140, 150}));
+    EXPECT_FALSE(checked(menu, 30));
+    EXPECT_EQ(menu[4].path, "Schriftgröße (150%)\\(+) erhöhen") << "the 3D text factor";
+    d.AddLoadSketchMenuItems2D(nullptr, true);
+    d.AddLoadSketchMenuItems3D(nullptr, false);
+    SetLastSketchHooks({});
 }
 
 // The extended 2D menu: the load-sketch entries, then the result graphics asked for, in their order,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/graph/graph_scene2d.h"
 #include "platform/graph/graph_scene3d.h"
 #include "platform/graph/graph_widgets.h"
+#include "support/text_boxes.h"
 
 // Where the texts of a sketch stand, in window pixels, each with half a tenth of its height round
 // it: touching texts count as overlapping.
@@ -75,4 +77,38 @@ inline void ExpectApart(const TextBoxes& texts, const std::string& where)
         for (size_t k = i + 1; k < texts.size(); ++k)
             if (texts[i].first != texts[k].first && texts[i].first.intersects(texts[k].first))
                 ADD_FAILURE() << where << ": \"" << texts[i].second << "\" / \"" << texts[k].second << "\"";
+}
+
+// What the labels that `take` picks cross in the 3D view: any drawn face under one of them, and any
+// line unless `facesOnly` (a dimension's label stands on its own line), or the window's edge; "no
+// label" when none was drawn.
+inline std::vector<std::string> LabelCrossings3D(graph::GraphWidget3D& w,
+                                                 const std::function<bool(const std::string&)>& take,
+                                                 bool facesOnly = false)
+{
+    std::vector<std::string> found;
+    const TextBoxes boxes = TextBoxes3D(&w);
+    const std::vector<graph::DrawItem> items = w.Scene().Project(w.width(), w.height());
+    bool labelled = false;
+    for (const auto& [box, text] : boxes) {
+        if (!take(text))
+            continue;
+        labelled = true;
+        if (!QRectF(0, 0, w.width(), w.height()).contains(box))
+            found.push_back(text + " beyond the window");
+        const textboxes::Outline outline = {{box.left(), box.top()}, {box.right(), box.top()},
+                                            {box.right(), box.bottom()}, {box.left(), box.bottom()}};
+        for (const graph::DrawItem& it : items) {
+            if (it.kind == graph::DrawItem::Kind::Text || (facesOnly && it.kind == graph::DrawItem::Kind::Line))
+                continue;
+            textboxes::Outline drawn;
+            for (const graph::Pt& p : it.pts)
+                drawn.push_back({p.x, p.y});
+            if (textboxes::Overlap(outline, drawn))
+                found.push_back(text + " over a " + (it.kind == graph::DrawItem::Kind::Line ? "line" : "face"));
+        }
+    }
+    if (!labelled)
+        found.push_back("no label");
+    return found;
 }

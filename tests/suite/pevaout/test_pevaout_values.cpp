@@ -395,6 +395,98 @@ TEST_F(PevaOutTest, EveryValueIsPrintedAsUsedAndWhoseItIs)
     }
 }
 
+// The resultants are named after the pressure the ordinates follow: E_ah and E_av for the active
+// pressure, E_0h and E_0v for the at-rest pressure, E_h and E_v for the raised active pressure
+// between them.
+TEST_F(PevaOutTest, EarthResultantsAreNamedAfterThePressureUsed)
+{
+    const struct
+    {
+        int kind;
+        const char *horizontal, *vertical, *lever;
+    } cases[] = {{1, "Eah aus Boden und Auflasten", "Eav = Eah · tan(α + δ)", "Hebelarm von Eah"},
+                 {2, "E0h aus Boden und Auflasten", "E0v = E0h · tan(α + δ)", "Hebelarm von E0h"},
+                 {3, "Eh aus Boden und Auflasten", "Ev = Eh · tan(α + δ)", "Hebelarm von Eh"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QVDOM_HDOC doc = Fixture("peva_l2_erddruck.qvx", dir_ / "Wand.qvx");
+        QVDOM_SetIntByPath(doc, "input\\erddruck", "indexErddruck", c.kind);
+        fs::remove(dir_ / "Wand.rtf");
+        const std::string text = ReadableText(Run(doc, dir_ / "Wand.rtf"));
+        for (const char* line : {c.horizontal, c.vertical, c.lever})
+            EXPECT_NE(text.find(line), std::string::npos) << line;
+        for (const auto& other : cases) {
+            if (other.kind != c.kind) {
+                EXPECT_EQ(text.find(other.vertical), std::string::npos) << other.vertical;
+            }
+        }
+        QVDOM_CloseDoc(doc);
+    }
+}
+
+// An input that a formula gives (a variable of the table or of the formula page) is printed with that
+// formula beside its number, in the input table and where an entered value is the basis.
+TEST_F(PevaOutTest, InputsAFormulaGivesAreMarkedWithIt)
+{
+    const QVDOM_HDOC earthDoc = Fixture("peva_l2_erddruck.qvx", dir_ / "Wand.qvx");
+    const QVDOM_HELEM earth = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(earthDoc), "input"), "erddruck");
+    ASSERT_NE(earth, 0u);
+    QVDOM_SetString(QVDOM_AddChildElement(earth, "phi"), "exp", "phi_B");
+    std::string text = ReadableText(Run(earthDoc, dir_ / "Wand.rtf"));
+    EXPECT_NE(LineWith(text, "Reibungswinkel φ").find("| 32,5 (= phi_B) | °"), std::string::npos)
+        << LineWith(text, "Reibungswinkel φ");
+    EXPECT_EQ(LineWith(text, "Kohäsion c").find("(="), std::string::npos) << "a number typed as it is";
+    QVDOM_CloseDoc(earthDoc);
+
+    const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Dach.qvx");
+    const QVDOM_HELEM last = WindZone2Roof(doc, 0.70);
+    QVDOM_SetString(QVDOM_AddChildElement(last, "q"), "exp", "q_p+0,05");
+    QVDOM_SetString(QVDOM_AddChildElement(QVDOM_FindFirstChild(QVDOM_GetParentElement(last), "system"), "windBauH"), "exp",
+                    "h");
+    text = ReadableText(Run(doc, dir_ / "Dach.rtf"));
+    EXPECT_NE(LineWith(text, "Gebäudehöhe hw").find("| 7,50 (= h) | m"), std::string::npos)
+        << LineWith(text, "Gebäudehöhe hw");
+    EXPECT_NE(LineWith(text, "qp eingegeben").find("| Eingabe (= q_p+0;05)"), std::string::npos)
+        << LineWith(text, "qp eingegeben");
+    QVDOM_CloseDoc(doc);
+}
+
+// A North Sea island stored with a mainland category is printed with the islands' values, the site's
+// own that the check holds the entered q to, naming both categories; never with the mainland
+// profile's value as the standard's.
+TEST_F(PevaOutTest, AnIslandOnAMainlandCategoryPrintsTheIslandsValues)
+{
+    const struct
+    {
+        double q;
+        std::vector<const char*> present;
+    } cases[] = {
+        // h = 7,5 m: the islands' simplified value for h <= 10 m, 1,40 kN/m².
+        {1.40, {"qp vereinfacht (h = 7,50 m): Inseln der Nordsee, h ≤ 10 m | 1,400"}},
+        // Above it: as entered, and the islands' profile 1,5 · (7,5/10)^0,19 = 1,420 as the standard's.
+        {1.60, {"qp eingegeben, h = 7,50 m | 1,600", "nach Norm: qp, z = h = 7,50 m", "1,420 | kN/m² |",
+                "NA.B.3.3, Nordseeinseln"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.q);
+        const QVDOM_HDOC doc = Fixture("peva_l1_satteldach.qvx", dir_ / "Insel.qvx");
+        const QVDOM_HELEM last = WindZone2Roof(doc, c.q);
+        QVDOM_SetInt(last, "windGelKat", 1);  // Mischprofil Küste
+        QVDOM_SetString(last, "txtbundesland", "Schleswig-Holstein");
+        QVDOM_SetString(last, "txtlandkreis", "Nordfriesland");
+        QVDOM_SetString(last, "txtgemeinde", "Sylt");
+        fs::remove(dir_ / "Insel.rtf");
+        const std::string text = ReadableText(Run(doc, dir_ / "Insel.rtf"));
+        const std::string note = LineWith(text, "auf einer Nordseeinsel: Werte der Norm");
+        EXPECT_NE(note.find("Der Standort Sylt, Landkreis Nordfriesland, liegt auf"), std::string::npos) << note;
+        EXPECT_NE(note.find("für „Nordseeinseln“, nicht für die gewählte „Mischprofil Küste“"), std::string::npos) << note;
+        for (const char* line : c.present)
+            EXPECT_NE(text.find(line), std::string::npos) << line;
+        EXPECT_EQ(text.find("Windzone 2, Mischprofil Küste"), std::string::npos) << "the mainland profile as the standard's";
+        QVDOM_CloseDoc(doc);
+    }
+}
+
 // A position under DIN 1055 cites the parts of DIN 1055, never the Eurocode clauses.
 TEST_F(PevaOutTest, Din1055PositionCitesItsOwnStandard)
 {

@@ -122,6 +122,8 @@ const std::vector<Expect> kExpected = {
       "e = min(b; 2h) = 15,00 m", "hp / h = 0,80 / 7,50", "hp / h über 0,1:", "Zeile 0,1 verwendet)",
       "Annahme (Eingabe „Haupttragwerk: nein“):", "cpe,1 für jedes Bauteil, als hätte jedes eine", "Tab. 7.2", "EN 1991-1-4, 7.2.1",
       "Extremalwerte der Schnittgrößen (charakteristisch)", "EI · w in kNm³", "Dachträger",
+      // The height the formula page sets, marked with its variable.
+      "Gebäudehöhe h 7,50 (= h) m",
       "Innendruck nicht enthalten", "cpi nach EN 1991-1-4, 7.2.9 zusätzlich anzusetzen",
       "Zeile ψ / γ", "ψ: Schnee- und", "γ: Ständige",
       "Einzelbauteil", "senkrecht zur Gebäudelänge", "0,00 18,00 3,750 3,750", "0,00 5,00 8,000 3,560",
@@ -142,6 +144,8 @@ const std::vector<Expect> kExpected = {
       // The underside of each overhang with the wall zone below it and that zone's c_pe.
       "cpe des Wandbereichs unter der Traufe (EN 1991-1-4, 7.2.1(3), Bild 7.3; DIN EN 1991-1-4/NA, Tab. NA.1)",
       "Bauteil xa [m] l [m] Wandbereich cpe q [kN/m]", "Sparren links 0,00 0,60 D 1,00 -0,800",
+      // Upward once, by the sign.
+      "senkrecht zur Lastfläche, mit dem Vorzeichen der Lasten auf der Dachfläche (negativ: nach oben):",
       "Sparren rechts 0,00 0,60 E -0,50 0,400", "ψ: Windlasten;",
       // The purlin's place with its reference, not only in the sketch pages later.
       "Lage des Einzelbauteils a1 waagerecht vom 3,00 m linken Traufauflager"},
@@ -165,7 +169,10 @@ const std::vector<Expect> kExpected = {
       "Keine Windeinwirkung: diese Position ermittelt am Höhensprung nur die Schneelasten",
       "Die Windlasten der beiden Dächer kommen aus deren eigenen Positionen", "Unteres Dach", "Extremalwerte",
       // The support forces' direction as the static system and the drawing run: from the step.
-      "Richtung des Bauteils von der Stufe (x = 0) zur Traufe"},
+      "Richtung des Bauteils von der Stufe (x = 0) zur Traufe",
+      // The building's height says which height it is.
+      "Gebäudehöhe (Bezugshöhe für qp) 6,20 m", "Gebäudehöhe: die Höhe, mit der qp ermittelt ist",
+      "sie ist keine Traufhöhe am Höhensprung", "um den Höhensprung h = 2,80 m auseinander"},
      // As stored ("optimal"): the lower roof's curves and the drift on the two buildings.
      2, {}, {{"Schneeverwehung am H", "Extremalwerte der Schnittgr"}}, {}, {}, {"1,257", "(der Traufe)"}},
     {"Pos05_Giebelwand",
@@ -179,14 +186,18 @@ const std::vector<Expect> kExpected = {
      {"Die Kellerwand ist oben durch die Kellerdecke und unten durch die Bodenplatte unverschieblich gehalten",
       "Gewählt: Erdruhedruck, weil die Wand unnachgiebig gestützt ist", "Erdruhedruckbeiwert K0 = 1 − sin φ 0,4627",
       "angesetzter Beiwert K 0,4627", "Kach = 2 · cos(α − β) ·",
-      "Erddruck aus Boden (ständig, KLED ständig)", "Wandreibungswinkel δ 0,00 °", "Eav = Eah · tan(α + δ)",
+      "Erddruck aus Boden (ständig, KLED ständig)", "Wandreibungswinkel δ 0,00 °",
+      // The resultants of the at-rest pressure, named as such.
+      "E0h aus Boden und Auflasten 33,06", "E0v = E0h · tan(α + δ)",
+      // The values the formula page sets, marked with their variables.
+      "Reibungswinkel φ 32,5 (= phi) °", "Höhe des Erdreichs hE 2,60 (= hE) m",
       "Wasserdruck veränderlich lang Grundwasserstand,", "ψ: Sonstige",
-      "Hebelarm von Eah über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60",
+      "Hebelarm von E0h über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60",
       "Höhe des Grundwassers hW über dem 1,20 m Wandfuß"},
      // The sum at the key points, and each action on its own.
      4, {}, {{"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:"}, {"Einwirkung 2: Erddruck aus ver", "Einwirkung 3:"},
              {"Einwirkung 3: Wasserdruck", ""}},
-     {}, {}, {"Gewählt: aktiver Erddruck"},
+     {}, {}, {"Gewählt: aktiver Erddruck", "Eah", "Eav"},
      // The surcharge only with the action it causes; the water table's height named where it is drawn.
      {{"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:", "5,00 kN/m²", false},
       {"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:", "hW = 1,20 m", true},
@@ -196,6 +207,10 @@ const std::vector<Expect> kExpected = {
      {"x vom Wandfuß aufwärts",
       "Annahme: die Gebäudetiefe quer zum Wind ist nicht angegeben; angesetzt b ≥ 2h, also e = 2h = 2 · 7,50 m = 15,00 m"},
      0, {"h = 7,50 m", "-0,46 kN/m", "Grundriss, d nicht angegeben"}, {}, {"plotLast"}, {}, {"b = 15,00 m (quer zum Wind)"}},
+    // The flat roof whose formula page sets its inputs: each marked with its variable.
+    {"Pos09_Flachdach_Nachweis",
+     {"Gebäudehöhe h 7,50 (= h) m", "Attikahöhe hp 0,80 (= h_A) m", "Stützweite 6,00 (= l) m",
+      "Eigenlast 0,75 (= g) kN/m²"}},
 };
 
 std::int32_t I32At(const std::string& d, size_t at)
