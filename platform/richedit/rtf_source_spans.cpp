@@ -273,13 +273,13 @@ void MatchInFull(const std::vector<int>& a, const std::vector<int>& b, const Ran
 }
 
 // Matches elements of `a` to equal ones of `b` (ids from 0 below `ids`; -1 matches nothing), both
-// in rising order, as a diff does: the equal runs at both ends of a range; inside, the ids found
-// once on either side as anchors, the longest chain of them in order, and the ranges between
-// alike; a range without anchors in full when it is small. The work is bounded by a multiple of
-// the sizes: beyond it, ranges keep only their equal ends.
+// in rising order, as a diff does: the equal runs at both ends of a range; inside, a small range
+// in full, a large one by the ids found once on either side as anchors (the longest chain of them
+// in order) with the ranges between alike. The work is bounded by a multiple of the sizes: beyond
+// it, ranges keep only their equal ends, and what they hold is written anew.
 std::vector<int> Align(const std::vector<int>& a, const std::vector<int>& b, int ids)
 {
-    constexpr size_t kFullCells = 1 << 18;
+    constexpr long long kFullCells = 1 << 18;
     std::vector<int> match(a.size(), -1);
     std::vector<int> inA(static_cast<size_t>(ids), 0), inB(static_cast<size_t>(ids), 0);
     std::vector<size_t> whereB(static_cast<size_t>(ids), 0);
@@ -294,6 +294,12 @@ std::vector<int> Align(const std::vector<int>& a, const std::vector<int>& b, int
             match[r.a1 - 1] = static_cast<int>(r.b1 - 1);
         if (r.a0 == r.a1 || r.b0 == r.b1)
             continue;
+        const long long cells = static_cast<long long>((r.a1 - r.a0) * (r.b1 - r.b0));
+        if (cells <= kFullCells && cells <= budget) {
+            budget -= cells;
+            MatchInFull(a, b, r, match);
+            continue;
+        }
         budget -= static_cast<long long>(r.a1 - r.a0 + r.b1 - r.b0);
         if (budget < 0)
             continue;
@@ -314,11 +320,8 @@ std::vector<int> Align(const std::vector<int>& a, const std::vector<int>& b, int
             if (a[i] >= 0)
                 inA[static_cast<size_t>(a[i])] = 0;
         const std::vector<std::pair<size_t, size_t>> chain = RisingChain(anchors);
-        if (chain.empty()) {
-            if ((r.a1 - r.a0) * (r.b1 - r.b0) <= kFullCells)
-                MatchInFull(a, b, r, match);
+        if (chain.empty())
             continue;
-        }
         size_t a0 = r.a0, b0 = r.b0;
         for (const auto& [i, j] : chain) {
             match[i] = static_cast<int>(j);
