@@ -243,29 +243,47 @@ void CiPRARichEditCtrl::CRtfTableMap::Parse(const std::string& rtf, const char* 
 
 int CiPRARichEditCtrl::CRtfTableMap::AddEntry(int number, const std::string& entry, const std::string& key)
 {
-    std::string unique = key;
-    while (keyMap.count(unique))
-        unique += '_';
     const int index = static_cast<int>(entries.size());
     entries.push_back(entry);
     numbers.push_back(number);
-    keys.push_back(unique);
+    ++m_numberUses[number];
+    keys.push_back(key);
     RenumberEntry(index, number);
-    keyMap[unique] = index;
+    keyMap.emplace(key, index);
     return index;
+}
+
+void CiPRARichEditCtrl::CRtfTableMap::SetNumber(int index, int number)
+{
+    int& old = numbers[static_cast<size_t>(index)];
+    if (old == number)
+        return;
+    if (--m_numberUses[old] == 0 && old >= 0 && old < m_freeFrom)
+        m_freeFrom = old;
+    ++m_numberUses[number];
+    old = number;
+}
+
+int CiPRARichEditCtrl::CRtfTableMap::SmallestFreeNumber() const
+{
+    for (auto it = m_numberUses.find(m_freeFrom); it != m_numberUses.end() && it->second > 0;
+         it = m_numberUses.find(m_freeFrom))
+        ++m_freeFrom;
+    return m_freeFrom;
 }
 
 bool CiPRARichEditCtrl::CRtfColorTable::ParseNextEntry(const std::string& text, size_t* pos) const
 {
-    const size_t semi = text.find(';', *pos);
-    const size_t close = text.find('}', *pos);
-    if (semi == std::string::npos || (close != std::string::npos && close < semi)) {
-        *pos = close == std::string::npos ? text.size() : close + 1;
+    // Only as far as the next ";" or "}": the table's end lies behind all its entries, and looking
+    // for it from each one would read the table once per entry.
+    const size_t semi = text.find_first_of(";}", *pos);
+    if (semi == std::string::npos || text[semi] == '}') {
+        *pos = semi == std::string::npos ? text.size() : semi + 1;
         return false;
     }
     *pos = semi + 1;
-    const size_t next = text.find(';', *pos);
-    return next != std::string::npos && (close == std::string::npos || next < close);
+    const size_t next = text.find_first_of(";}", *pos);
+    return next != std::string::npos && text[next] == ';';
 }
 
 std::string CiPRARichEditCtrl::CRtfColorTable::GetEntryKey(const std::string& entry) const
@@ -278,10 +296,7 @@ std::string CiPRARichEditCtrl::CRtfColorTable::GetEntryKey(const std::string& en
 
 int CiPRARichEditCtrl::CRtfFontTable::GetFreeNumber() const
 {
-    int n = 0;
-    while (std::find(numbers.begin(), numbers.end(), n) != numbers.end())
-        ++n;
-    return n;
+    return SmallestFreeNumber();
 }
 
 bool CiPRARichEditCtrl::CRtfFontTable::ParseNextEntry(const std::string& text, size_t* pos) const
@@ -348,7 +363,7 @@ void CiPRARichEditCtrl::CRtfFontTable::RenumberEntry(int index, int number)
     while (digits < entry.size() && IsDigit(entry[digits]))
         ++digits;
     entry.replace(p + word.size(), digits - p - word.size(), std::to_string(number));
-    numbers[static_cast<size_t>(index)] = number;
+    SetNumber(index, number);
 }
 
 std::string CiPRARichEditCtrl::CRtfStyleTable::GetEntryKey(const std::string& entry) const

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,16 +90,28 @@ public:
         int AddEntry(int number, const std::string& entry, const std::string& key);
         virtual int GetFreeNumber() const = 0;
 
+        // Filled by Parse and AddEntry only: the numbers in use are counted beside them, so that a
+        // table of many thousand entries is read and grown in time linear in its size.
         std::vector<std::string> entries;
+        // Each entry's key as read. Entries of one key (fonts of one name in several character
+        // sets) match by their first one: `keyMap` holds it.
         std::vector<std::string> keys;
         std::vector<int> numbers;
-        std::map<std::string, int> keyMap;
+        std::unordered_map<std::string, int> keyMap;
 
     protected:
         virtual bool ParseNextEntry(const std::string& text, size_t* pos) const = 0;
         virtual int GetEntryNumber(int index, const std::string& entry) const = 0;
         virtual std::string GetEntryKey(const std::string& entry) const = 0;
         virtual void RenumberEntry(int index, int number) = 0;
+        // Gives the entry its number, keeping the count of the numbers in use.
+        void SetNumber(int index, int number);
+        // The smallest number no entry uses, from 0.
+        int SmallestFreeNumber() const;
+
+    private:
+        std::unordered_map<int, int> m_numberUses;
+        mutable int m_freeFrom = 0;  // no number below it is free
     };
     class CRtfColorTable : public CRtfTableMap
     {

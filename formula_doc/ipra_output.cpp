@@ -27,6 +27,7 @@ void MatchTable(const std::string& templateRtf, const char* keyword, std::initia
     target.Parse(templateRtf, keyword, &templateStart, &templateEnd);
     std::vector<int> oldNumbers, newNumbers;
     for (size_t i = 0; i < page.entries.size(); ++i) {
+        // "Arial_" stands for "Arial" too.
         std::string key = page.keys[i];
         while (!key.empty() && key.back() == '_')
             key.pop_back();
@@ -161,6 +162,13 @@ void CiPRARichEditCtrl::RenumberControlWords(const std::vector<int>& oldNumbers,
     const std::string& s = *rtf;
     const bool skip = skipStart >= 0 && skipEnd >= 0;
     const std::string_view wanted = std::string_view(pattern).substr(pattern.rfind('\\') + 1);
+    // A number of at most three digits is read, so only those can match; of equal old numbers the
+    // last one counts.
+    constexpr int kNumbersRead = 1000;
+    std::vector<int> match(kNumbersRead, -1);
+    for (size_t i = 0; i < oldNumbers.size() && i < newNumbers.size(); ++i)
+        if (oldNumbers[i] >= 0 && oldNumbers[i] < kNumbersRead)
+            match[static_cast<size_t>(oldNumbers[i])] = static_cast<int>(i);
     // Put together in one pass: the places and the skipped range are those of the text as it came.
     std::string out;
     size_t done = 0;
@@ -182,16 +190,13 @@ void CiPRARichEditCtrl::RenumberControlWords(const std::vector<int>& oldNumbers,
         int number = 0;
         while (n < 3 && digits + n < s.size() && qor::IsDigit(s[digits + n]))
             number = number * 10 + (s[digits + n++] - '0');
-        int match = -1;
-        for (size_t i = 0; i < oldNumbers.size() && i < newNumbers.size(); ++i)
-            if (oldNumbers[i] == number)
-                match = static_cast<int>(i);
-        if (match < 0)
+        const int index = match[static_cast<size_t>(number)];
+        if (index < 0)
             continue;
         if (out.empty())
             out.reserve(s.size() + s.size() / 16);
         out.append(s, done, digits - done);
-        out += std::to_string(newNumbers[static_cast<size_t>(match)]);
+        out += std::to_string(newNumbers[static_cast<size_t>(index)]);
         done = digits + n;
     }
     if (done == 0)

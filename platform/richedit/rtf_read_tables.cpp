@@ -60,6 +60,7 @@ void Reader::PopTable()
     --depth_;
     if (table_ && cellRow_ >= 0 && cellRow_ < table_->rows() && cellCol_ < table_->columns())
         cur_ = table_->cellAt(cellRow_, cellCol_).lastCursorPosition();
+    blockMade_ = false;
 }
 
 void Reader::EnterCell()
@@ -75,6 +76,10 @@ void Reader::EnterCell()
         tf.setCellPadding(std::clamp(Px(rowGap_), 1.0, 20.0));
         tf.setLeftMargin(std::max(0.0, PagePx(rowLeft_ + rowGap_)));
         tf.setColumnWidthConstraints(Widths());
+        // The paragraph the mark before the table made stays one of no format.
+        if (blockMade_)
+            cur_.setBlockFormat(QTextBlockFormat());
+        blockMade_ = false;
         table_ = cur_.insertTable(1, columns, tf);
         widthsSet_ = !rowDef_.empty();
         ++result_.tables;
@@ -101,6 +106,7 @@ void Reader::EnterCell()
     }
     if (cellRow_ != row_ || cellCol_ != col_) {
         cur_ = table_->cellAt(row_, col_).firstCursorPosition();
+        blockMade_ = false;
         cellRow_ = row_;
         cellCol_ = col_;
     }
@@ -115,6 +121,7 @@ void Reader::LeaveTable()
     table_ = nullptr;
     cur_ = QTextCursor(doc_);
     cur_.movePosition(QTextCursor::End);
+    blockMade_ = false;
 }
 
 QList<QTextLength> Reader::Widths() const
@@ -138,8 +145,11 @@ void Reader::EndParagraph(bool newBlock)
     breakBefore_ = false;
     ++result_.paragraphs;
     EndSpan();
-    if (newBlock)
-        cur_.insertBlock(QTextBlockFormat(), CharFormat());
+    if (newBlock) {
+        madeFormat_ = BlockFormat();
+        cur_.insertBlock(madeFormat_, CharFormat());
+        blockMade_ = true;
+    }
 }
 
 // `level`: the depth of the table whose cell ends (\\cell 1, \\nestcell the paragraph's).

@@ -367,16 +367,21 @@ QTextBlockFormat Reader::BlockFormat() const
 // paragraph before when that is of the same kind, a new one otherwise.
 void Reader::ApplyParagraph()
 {
-    cur_.setBlockFormat(BlockFormat());
+    // A paragraph mark gives the block it makes the format of the paragraph it ends, which the
+    // next paragraph mostly keeps: a format set again costs a walk through the document.
+    const QTextBlockFormat format = BlockFormat();
+    if (!blockMade_ || format != madeFormat_)
+        cur_.setBlockFormat(format);
+    blockMade_ = false;
     ParaProps p = stack_.empty() ? lastPara_ : stack_.back().par;
     if (p.list == 0 && p.ls != 0)
         FromListTable(&p);
-    QTextBlock block = cur_.block();
     if (p.list == 0) {
         for (auto& list : lists_)
             list = nullptr;
         return;
     }
+    QTextBlock block = cur_.block();
     // One list per level: a deeper level ends at the next item of a shallower one, which goes on
     // with the list it interrupted. A list goes on only from a paragraph that is in a list.
     const int level = std::clamp(p.listLevel, 1, static_cast<int>(lists_.size()));

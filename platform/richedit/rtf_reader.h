@@ -50,17 +50,12 @@ constexpr int kStyleProperty = 0x100000 + 0x4B59;
 // fonts and colours by the numbers of the text read; the writer renumbers it.
 constexpr const char* kKeptRtfProperty = "richeditKeptRtf";
 // A text read keeps its source, so that writing it back changes only what was edited: on the
-// document (a QObject property, a QVariantMap) the source's bytes with an id of this reading and
-// where its head (everything before the first paragraph) and its tail (the closing brace) lie; on
-// the block format of every paragraph outside tables and on the format of every table the span of
-// the source it was read from (offsets, ints) and a print of what it was read as (content,
-// formats, the source's id; a string: the document tells formats apart by the hash of their
-// properties, which for most other types is the type's alone). The writer writes a paragraph or table whose print still matches as
-// its source bytes (rtf_source_spans.h).
+// document (a QObject property, a QVariantMap) the source's bytes with an id of this reading, where
+// its head (everything before the first paragraph) and its tail (the closing brace) lie, and for
+// every paragraph outside tables and every table the span of the source it was read from with a
+// print of what it was read as. The writer writes the paragraphs and tables whose prints still
+// match, in order, as their source bytes (rtf_source_spans.h).
 constexpr const char* kSourceRtfProperty = "richeditSourceRtf";
-constexpr int kSpanStartProperty = 0x100000 + 0x5353;
-constexpr int kSpanEndProperty = 0x100000 + 0x5345;
-constexpr int kSpanPrintProperty = 0x100000 + 0x5350;
 
 struct RtfReadResult
 {

@@ -258,19 +258,23 @@ private:
     void NoteWord(const std::string& w, bool hasParam, long param, qsizetype sectionBefore);
     // The paragraph ended by the mark just read spans the source from the last mark to it.
     void EndSpan();
-    void SetSpan(QTextCursor& at, size_t start, size_t end, bool withMark);
+    // A paragraph's span, in place of the one it was given last when it is that paragraph.
+    void SetSpan(const QTextBlock& block, size_t start, size_t end, bool withMark);
     // The words and groups of a section started belong to the mark that started it.
     void EndSectionSpan(const QTextBlock& block);
     void BeginTableSpan();
     void EndRowSpan();
     void EndTableSpan(QTextTable* outermost);
-    // The last paragraph's span, the spans and prints on the document's formats, the source.
+    // The last paragraph's span, the tables' prints, the source with its spans on the document.
     void StoreSpans();
 
     QByteArray in_;
     QTextDocument* doc_;
     RtfReadOptions options_;
     QTextCursor cur_;
+    // The cursor's block was made by a paragraph mark with this format, none set since.
+    bool blockMade_ = false;
+    QTextBlockFormat madeFormat_;
     RtfReadResult result_;
     std::vector<State> stack_;
     int overflow_ = 0;
@@ -332,7 +336,11 @@ private:
     bool otherUc_ = false;
     quint64 sourceId_ = spans::NewSourceId();
     spans::Prints prints_{sourceId_};
+    std::vector<spans::Span> spans_;  // of the paragraphs and tables read, in their order
+    // The outermost tables read with the index of their span, for their prints at the end.
+    std::vector<std::pair<size_t, QPointer<QTextTable>>> tableSpans_;
     QTextBlock lastSpan_;          // the last paragraph given its span
+    size_t lastSpanIndex_ = 0;
     size_t lastSpanEnd_ = 0;
 
     QTextTable* table_ = nullptr;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -24,11 +26,10 @@ namespace richedit::spans {
 
 namespace {
 
-// Properties that say where a paragraph came from or how it is cut up, not what it is.
+// Properties that say how a paragraph is cut up, not what it is.
 bool Bookkeeping(int key)
 {
-    return key == kSpanStartProperty || key == kSpanEndProperty || key == kSpanPrintProperty ||
-           key == kPieceOfProperty || key == kPieceIndexProperty || key == QTextFormat::ObjectIndex;
+    return key == kPieceOfProperty || key == kPieceIndexProperty || key == QTextFormat::ObjectIndex;
 }
 
 template <class T>
@@ -157,7 +158,7 @@ void Prints::AddRuns(QCryptographicHash& h, const std::vector<QTextBlock>& piece
     flush();
 }
 
-QString Prints::Paragraph(const std::vector<QTextBlock>& pieces, bool withMark)
+QByteArray Prints::Paragraph(const std::vector<QTextBlock>& pieces, bool withMark)
 {
     QCryptographicHash h(QCryptographicHash::Md5);
     AddNumber(h, sourceId_);
@@ -180,7 +181,7 @@ QString Prints::Paragraph(const std::vector<QTextBlock>& pieces, bool withMark)
     if (const QTextList* list = head.textList())
         h.addData(FormatBytes(list->format()));
     AddRuns(h, pieces);
-    return QString::fromLatin1(h.result().toHex());
+    return h.result();
 }
 
 void Prints::AddTable(QCryptographicHash& h, QTextTable* table)
@@ -214,35 +215,180 @@ void Prints::AddTable(QCryptographicHash& h, QTextTable* table)
         }
 }
 
-QString Prints::Table(QTextTable* table)
+QByteArray Prints::Table(QTextTable* table)
 {
     QCryptographicHash h(QCryptographicHash::Md5);
     AddNumber(h, sourceId_);
     AddTable(h, table);
-    return QString::fromLatin1(h.result().toHex());
+    return h.result();
 }
 
-void StampTablePrints(QTextDocument* doc, Prints& prints)
+namespace {
+
+// Of pairs (i, j) in the order of i, the longest chain with j rising too.
+std::vector<std::pair<size_t, size_t>> RisingChain(const std::vector<std::pair<size_t, size_t>>& pairs)
 {
-    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
-            QTextTableFormat f = table->format();
-            if (!f.hasProperty(kSpanStartProperty))
-                continue;
-            f.setProperty(kSpanPrintProperty, prints.Table(table));
-            table->setFormat(f);
-            continue;
-        }
+    std::vector<size_t> tails;                           // of the chains of each length, the pair ending the best
+    std::vector<size_t> before(pairs.size(), SIZE_MAX);  // the pair before each one in its chain
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), pairs[k].second,
+                                         [&](size_t t, size_t j) { return pairs[t].second < j; });
+        if (at != tails.begin())
+            before[k] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(k);
+        else
+            *at = k;
+    }
+    std::vector<std::pair<size_t, size_t>> chain;
+    for (size_t k = tails.empty() ? SIZE_MAX : tails.back(); k != SIZE_MAX; k = before[k])
+        chain.push_back(pairs[k]);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+struct Range
+{
+    size_t a0, a1, b0, b1;
+};
+
+// The longest common subsequence of a small range, by the table of its suffixes.
+void MatchInFull(const std::vector<int>& a, const std::vector<int>& b, const Range& r, std::vector<int>& match)
+{
+    const size_t na = r.a1 - r.a0, nb = r.b1 - r.b0, w = nb + 1;
+    std::vector<unsigned> length((na + 1) * w, 0);
+    const auto same = [&](size_t i, size_t j) { return a[r.a0 + i] >= 0 && a[r.a0 + i] == b[r.b0 + j]; };
+    for (size_t i = na; i-- > 0;)
+        for (size_t j = nb; j-- > 0;)
+            length[i * w + j] =
+                same(i, j) ? length[(i + 1) * w + j + 1] + 1 : std::max(length[(i + 1) * w + j], length[i * w + j + 1]);
+    for (size_t i = 0, j = 0; i < na && j < nb;) {
+        if (same(i, j) && length[i * w + j] == length[(i + 1) * w + j + 1] + 1)
+            match[r.a0 + i++] = static_cast<int>(r.b0 + j++);
+        else if (length[(i + 1) * w + j] >= length[i * w + j + 1])
+            ++i;
+        else
+            ++j;
     }
 }
 
-bool SpanOf(const QTextFormat& format, const Source& source, qsizetype* start, qsizetype* end)
+// Matches elements of `a` to equal ones of `b` (ids from 0 below `ids`; -1 matches nothing), both
+// in rising order, as a diff does: the equal runs at both ends of a range; inside, a small range
+// in full, a large one by the ids found once on either side as anchors (the longest chain of them
+// in order) with the ranges between alike. The work is bounded by a multiple of the sizes: beyond
+// it, ranges keep only their equal ends, and what they hold is written anew.
+std::vector<int> Align(const std::vector<int>& a, const std::vector<int>& b, int ids)
 {
-    if (source.id == 0 || !format.hasProperty(kSpanStartProperty) || !format.hasProperty(kSpanEndProperty))
-        return false;
-    *start = format.property(kSpanStartProperty).toLongLong();
-    *end = format.property(kSpanEndProperty).toLongLong();
-    return *start >= source.headEnd && *start <= *end && *end <= source.tailStart;
+    constexpr long long kFullCells = 1 << 18;
+    std::vector<int> match(a.size(), -1);
+    std::vector<int> inA(static_cast<size_t>(ids), 0), inB(static_cast<size_t>(ids), 0);
+    std::vector<size_t> whereB(static_cast<size_t>(ids), 0);
+    long long budget = 32 * static_cast<long long>(a.size() + b.size()) + 4096;
+    std::vector<Range> todo{{0, a.size(), 0, b.size()}};
+    while (!todo.empty()) {
+        Range r = todo.back();
+        todo.pop_back();
+        for (; r.a0 < r.a1 && r.b0 < r.b1 && a[r.a0] >= 0 && a[r.a0] == b[r.b0]; ++r.a0, ++r.b0)
+            match[r.a0] = static_cast<int>(r.b0);
+        for (; r.a0 < r.a1 && r.b0 < r.b1 && a[r.a1 - 1] >= 0 && a[r.a1 - 1] == b[r.b1 - 1]; --r.a1, --r.b1)
+            match[r.a1 - 1] = static_cast<int>(r.b1 - 1);
+        if (r.a0 == r.a1 || r.b0 == r.b1)
+            continue;
+        const long long cells = static_cast<long long>((r.a1 - r.a0) * (r.b1 - r.b0));
+        if (cells <= kFullCells && cells <= budget) {
+            budget -= cells;
+            MatchInFull(a, b, r, match);
+            continue;
+        }
+        budget -= static_cast<long long>(r.a1 - r.a0 + r.b1 - r.b0);
+        if (budget < 0)
+            continue;
+        for (size_t j = r.b0; j < r.b1; ++j)
+            if (b[j] >= 0)
+                ++inB[static_cast<size_t>(b[j])], whereB[static_cast<size_t>(b[j])] = j;
+        for (size_t i = r.a0; i < r.a1; ++i)
+            if (a[i] >= 0)
+                ++inA[static_cast<size_t>(a[i])];
+        std::vector<std::pair<size_t, size_t>> anchors;
+        for (size_t i = r.a0; i < r.a1; ++i)
+            if (a[i] >= 0 && inA[static_cast<size_t>(a[i])] == 1 && inB[static_cast<size_t>(a[i])] == 1)
+                anchors.emplace_back(i, whereB[static_cast<size_t>(a[i])]);
+        for (size_t j = r.b0; j < r.b1; ++j)
+            if (b[j] >= 0)
+                inB[static_cast<size_t>(b[j])] = 0;
+        for (size_t i = r.a0; i < r.a1; ++i)
+            if (a[i] >= 0)
+                inA[static_cast<size_t>(a[i])] = 0;
+        const std::vector<std::pair<size_t, size_t>> chain = RisingChain(anchors);
+        if (chain.empty())
+            continue;
+        size_t a0 = r.a0, b0 = r.b0;
+        for (const auto& [i, j] : chain) {
+            match[i] = static_cast<int>(j);
+            todo.push_back({a0, i, b0, j});
+            a0 = i + 1;
+            b0 = j + 1;
+        }
+        todo.push_back({a0, r.a1, b0, r.b1});
+    }
+    return match;
+}
+
+}  // namespace
+
+std::vector<Item> FrameItems(QTextFrame* frame)
+{
+    std::vector<Item> items;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame()) {
+            items.push_back({{}, child});
+            continue;
+        }
+        if (!it.currentBlock().isValid())
+            continue;
+        std::vector<QTextBlock> pieces{it.currentBlock()};
+        auto next = it;
+        for (++next; !next.atEnd() && !next.currentFrame() && JoinsPrevious(next.currentBlock()); ++next) {
+            pieces.push_back(next.currentBlock());
+            it = next;
+        }
+        // A table always follows a paragraph of its own: the paragraph mark before the table makes
+        // it, so an empty one is not written (it would come back doubled).
+        if (!next.atEnd() && next.currentFrame() && pieces.size() == 1 && pieces.back().length() <= 1)
+            continue;
+        items.push_back({std::move(pieces), nullptr});
+    }
+    return items;
+}
+
+std::vector<int> KeptSpans(const std::vector<Item>& items, const Source& source, Prints& prints)
+{
+    std::vector<int> kept(items.size(), -1);
+    if (source.id == 0 || !source.spans)
+        return kept;
+    const std::vector<Span>& spans = *source.spans;
+    // Prints as numbers, the same for the same print; a span outside the body or out of order
+    // matches nothing.
+    QHash<QByteArray, int> ids;
+    std::vector<int> spanIds(spans.size(), -1), itemIds(items.size(), -1);
+    qsizetype at = source.headEnd;
+    for (size_t j = 0; j < spans.size(); ++j) {
+        const Span& s = spans[j];
+        if (s.print.isEmpty() || s.start < at || s.end < s.start || s.end > source.tailStart)
+            continue;
+        at = s.end;
+        spanIds[j] = *ids.insert(s.print, ids.value(s.print, static_cast<int>(ids.size())));
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        QByteArray print;
+        if (auto* table = qobject_cast<QTextTable*>(item.frame))
+            print = prints.Table(table);
+        else if (!item.frame)
+            print = prints.Paragraph(item.pieces, item.pieces.back().next().isValid());
+        itemIds[i] = print.isEmpty() ? -1 : ids.value(print, -1);
+    }
+    return Align(itemIds, spanIds, static_cast<int>(ids.size()));
 }
 
 quint64 NewSourceId()
@@ -266,6 +412,7 @@ Source SourceOf(const QTextDocument& doc)
     s.styleSheetEnd = map.value(QStringLiteral("styleSheetEnd"), -1).toLongLong();
     s.defaultFont = map.value(QStringLiteral("defaultFont")).toInt();
     s.otherUc = map.value(QStringLiteral("otherUc")).toBool();
+    s.spans = map.value(QStringLiteral("spans")).value<std::shared_ptr<const std::vector<Span>>>();
     if (s.headEnd < 0 || s.headEnd > s.tailStart || s.tailStart > s.bytes.size())
         return Source{};
     return s;
@@ -283,6 +430,7 @@ void StoreSource(QTextDocument* doc, const Source& s)
     map.insert(QStringLiteral("styleSheetEnd"), static_cast<qlonglong>(s.styleSheetEnd));
     map.insert(QStringLiteral("defaultFont"), s.defaultFont);
     map.insert(QStringLiteral("otherUc"), s.otherUc);
+    map.insert(QStringLiteral("spans"), QVariant::fromValue(s.spans));
     doc->setProperty(kSourceRtfProperty, map);
 }
 
@@ -542,19 +690,21 @@ void Reader::EndSpan()
     if (depth_ > 0)
         return;
     if (!spanBroken_)
-        SetSpan(cur_, spanStart_, end, true);
+        SetSpan(cur_.block(), spanStart_, end, true);
     spanBroken_ = false;
     spanStart_ = end;
 }
 
-void Reader::SetSpan(QTextCursor& at, size_t start, size_t end, bool withMark)
+void Reader::SetSpan(const QTextBlock& block, size_t start, size_t end, bool withMark)
 {
-    QTextBlockFormat f;
-    f.setProperty(kSpanStartProperty, static_cast<int>(start));
-    f.setProperty(kSpanEndProperty, static_cast<int>(end));
-    f.setProperty(kSpanPrintProperty, prints_.Paragraph({at.block()}, withMark));
-    at.mergeBlockFormat(f);
-    lastSpan_ = at.block();
+    spans::Span span{static_cast<qsizetype>(start), static_cast<qsizetype>(end), prints_.Paragraph({block}, withMark)};
+    if (lastSpan_ == block && lastSpanIndex_ < spans_.size()) {
+        spans_[lastSpanIndex_] = std::move(span);
+    } else {
+        lastSpanIndex_ = spans_.size();
+        spans_.push_back(std::move(span));
+    }
+    lastSpan_ = block;
     lastSpanEnd_ = end;
 }
 
@@ -562,10 +712,9 @@ void Reader::EndSectionSpan(const QTextBlock& block)
 {
     if (lastSpan_ != block || lastSpanEnd_ != spanStart_ || sectionEnd_ <= spanStart_)
         return;
-    const size_t start = static_cast<size_t>(block.blockFormat().intProperty(kSpanStartProperty));
+    const size_t start = static_cast<size_t>(spans_[lastSpanIndex_].start);
     spanStart_ = PastLineEnds(sectionEnd_);
-    QTextCursor at(block);
-    SetSpan(at, start, spanStart_, true);
+    SetSpan(block, start, spanStart_, true);
 }
 
 void Reader::BeginTableSpan()
@@ -595,10 +744,9 @@ void Reader::EndTableSpan(QTextTable* outermost)
         spanBroken_ = true;
         return;
     }
-    QTextTableFormat f = outermost->format();
-    f.setProperty(kSpanStartProperty, static_cast<int>(tableStart_));
-    f.setProperty(kSpanEndProperty, static_cast<int>(spanStart_));
-    outermost->setFormat(f);
+    // Its print once the document is complete.
+    tableSpans_.emplace_back(spans_.size(), outermost);
+    spans_.push_back({static_cast<qsizetype>(tableStart_), static_cast<qsizetype>(spanStart_), {}});
 }
 
 void Reader::StoreSpans()
@@ -615,15 +763,14 @@ void Reader::StoreSpans()
     source.styleSheetEnd = styleSheetEnd_;
     source.defaultFont = defaultFont_;
     source.otherUc = otherUc_;
-    QTextCursor edit(doc_);
-    edit.beginEditBlock();
-    if (depth_ == 0 && !spanBroken_ && static_cast<qsizetype>(spanStart_) <= source.tailStart) {
-        QTextCursor last(cur_.block());
-        SetSpan(last, spanStart_, static_cast<size_t>(source.tailStart), false);
-    }
+    if (depth_ == 0 && !spanBroken_ && static_cast<qsizetype>(spanStart_) <= source.tailStart)
+        SetSpan(cur_.block(), spanStart_, static_cast<size_t>(source.tailStart), false);
+    for (const auto& [index, table] : tableSpans_)
+        if (table)
+            spans_[index].print = prints_.Table(table);
+    source.spans = std::make_shared<const std::vector<spans::Span>>(std::move(spans_));
+    spans_.clear();
     spans::StoreSource(doc_, source);
-    spans::StampTablePrints(doc_, prints_);
-    edit.endEditBlock();
 }
 
 } // namespace richedit::rtfread

@@ -1,18 +1,20 @@
 #pragma once
 // Internal to platform/richedit/: writing a text read from RTF back as the bytes it was read from
-// wherever it was not edited. The reader gives every paragraph outside tables and every table the
-// span of the source it was read from and a print of what it was read as (kSpanStartProperty ...
-// in rtf_reader.h); the writer writes a paragraph whose print still matches as its span, and
-// only the others anew, each in a group of its own. Between the spans it writes, the state a
-// reader carries (character and paragraph formats set by words outside groups) is brought to what
-// the next span expects by the words of the source skipped (StateWords).
+// wherever it was not edited. The reader keeps, beside the document, the span of the source every
+// paragraph outside tables and every table was read from and a print of what it was read as
+// (content, formats, the source's id); the document's formats carry none of it, so a text of many
+// paragraphs keeps few formats. The writer matches the paragraphs and tables of the text as it is
+// to those spans by their prints, in order, as a diff would: the most that still match are written
+// as their spans, the others anew, each in a group of its own. Between the spans it writes, the
+// state a reader carries (character and paragraph formats set by words outside groups) is brought
+// to what the next span expects by the words of the source skipped (StateWords).
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <QByteArray>
 #include <QHash>
-#include <QString>
 #include <QtGlobal>
 
 class QCryptographicHash;
@@ -23,6 +25,13 @@ class QTextFrame;
 class QTextTable;
 
 namespace richedit::spans {
+
+// A paragraph or table of the text read: the source it was read from and its print.
+struct Span
+{
+    qsizetype start = 0, end = 0;
+    QByteArray print;
+};
 
 // The source of a text read, as the reader kept it on the document; id 0 when it has none.
 struct Source
@@ -36,6 +45,8 @@ struct Source
     qsizetype fontTableEnd = -1, colorTableEnd = -1, styleSheetEnd = -1;
     int defaultFont = 0; // \deff
     bool otherUc = false; // some \ucN other than \uc1
+    // The spans of the paragraphs and tables, in the order of the text; shared by every copy.
+    std::shared_ptr<const std::vector<Span>> spans;
 };
 
 Source SourceOf(const QTextDocument& doc);
@@ -51,8 +62,8 @@ public:
     explicit Prints(quint64 sourceId) : sourceId_(sourceId) {}
     // `pieces`: the blocks of one paragraph (see kPieceOfProperty); `withMark`: it ends with a
     // paragraph mark (every paragraph but the text's last).
-    QString Paragraph(const std::vector<QTextBlock>& pieces, bool withMark);
-    QString Table(QTextTable* table);
+    QByteArray Paragraph(const std::vector<QTextBlock>& pieces, bool withMark);
+    QByteArray Table(QTextTable* table);
 
 private:
     void AddRuns(QCryptographicHash& h, const std::vector<QTextBlock>& pieces);
@@ -65,14 +76,22 @@ private:
     QHash<int, QByteArray> digests_;
 };
 
-// A format's properties but the spans' and the pieces', as bytes to compare.
+// A format's properties but the pieces', as bytes to compare.
 QByteArray FormatBytes(const QTextFormat& format);
 
-// Every table with a span gets its print.
-void StampTablePrints(QTextDocument* doc, Prints& prints);
+// A paragraph of a frame (its pieces) or a frame in it (a table or another one), as the writer
+// writes them: the empty paragraph a table makes in front of itself is none.
+struct Item
+{
+    std::vector<QTextBlock> pieces;
+    QTextFrame* frame = nullptr;
+};
+std::vector<Item> FrameItems(QTextFrame* frame);
 
-// The source's span of a block or table format, when it has one inside [headEnd, tailStart].
-bool SpanOf(const QTextFormat& format, const Source& source, qsizetype* start, qsizetype* end);
+// For each item of the root frame, the index of the source's span it is written as, or -1: as many
+// items as can be, whose prints are those of spans in the order of the source (a paragraph typed,
+// deleted, moved or edited leaves the others theirs).
+std::vector<int> KeptSpans(const std::vector<Item>& items, const Source& source, Prints& prints);
 
 // The words of source[from, to) that change what a reader carries from one paragraph to the next,
 // the text and the groups wholly inside left out (but the head's: headers, footers, tables), the

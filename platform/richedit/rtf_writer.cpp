@@ -126,47 +126,14 @@ public:
 private:
     void WriteFrame(QTextFrame* frame)
     {
-        for (auto it = frame->begin(); !it.atEnd(); ++it) {
-            if (QTextFrame* child = it.currentFrame()) {
-                if (auto* table = qobject_cast<QTextTable*>(child))
-                    WriteTable(table, 1);
-                else
-                    WriteFrame(child);
-            } else if (it.currentBlock().isValid()) {
-                const std::vector<QTextBlock> pieces = Pieces(it);
-                auto next = it;
-                ++next;
-                const QTextBlock block = pieces.back();
-                // A table always follows a paragraph of its own: the paragraph mark before the
-                // table makes it, so an empty one is not written (it would come back doubled).
-                if (!next.atEnd() && next.currentFrame() && pieces.size() == 1 && block.length() <= 1)
-                    continue;
-                WriteBlock(pieces);
-            }
+        for (const spans::Item& item : spans::FrameItems(frame)) {
+            if (auto* table = qobject_cast<QTextTable*>(item.frame))
+                WriteTable(table, 1);
+            else if (item.frame)
+                WriteFrame(item.frame);
+            else
+                WriteBlock(item.pieces);
         }
-    }
-
-    // The blocks of a paragraph from `it` on, `it` left on its last piece.
-    static std::vector<QTextBlock> Pieces(QTextFrame::iterator& it)
-    {
-        std::vector<QTextBlock> pieces{it.currentBlock()};
-        auto next = it;
-        ++next;
-        while (!next.atEnd() && !next.currentFrame() && JoinsPrevious(next.currentBlock())) {
-            pieces.push_back(next.currentBlock());
-            it = next;
-            ++next;
-        }
-        return pieces;
-    }
-
-    // A table always follows a paragraph of its own: the paragraph mark before the table makes it,
-    // so an empty one is not written (it would come back doubled).
-    static bool MadeByTable(const QTextFrame::iterator& it, const std::vector<QTextBlock>& pieces)
-    {
-        auto next = it;
-        ++next;
-        return !next.atEnd() && next.currentFrame() && pieces.size() == 1 && pieces.back().length() <= 1;
     }
 
     void WriteBlock(const std::vector<QTextBlock>& pieces)
@@ -189,14 +156,8 @@ private:
     QByteArray RunOnSource()
     {
         const QByteArray& src = source_.bytes;
-        spans::Prints prints(source_.id);
         std::string out;
-        qsizetype at = source_.headEnd; // the source read up to here; the state is the source's there
-        const auto keptSpan = [&](const QTextFormat& f, const std::function<QString()>& print, qsizetype* start,
-                                  qsizetype* end) {
-            return spans::SpanOf(f, source_, start, end) && *start >= at &&
-                   f.property(kSpanPrintProperty).toString() == print();
-        };
+        qsizetype at = source_.headEnd;  // the source read up to here; the state is the source's there
         const auto keep = [&](qsizetype start, qsizetype end) {
             out += spans::StateWords(src, at, start);
             out.append(src.constData() + start, static_cast<size_t>(end - start));
@@ -225,27 +186,21 @@ private:
                 out += "\\cf" + std::to_string(color) + " ";
             body_.clear();
         };
-        QTextFrame* root = doc_.rootFrame();
-        for (auto it = root->begin(); !it.atEnd(); ++it) {
-            qsizetype start = 0, end = 0;
-            if (QTextFrame* child = it.currentFrame()) {
-                auto* table = qobject_cast<QTextTable*>(child);
-                if (table && keptSpan(table->format(), [&] { return prints.Table(table); }, &start, &end))
-                    keep(start, end);
-                else
-                    anew([&] { table ? WriteTable(table, 1) : WriteFrame(child); });
-                continue;
+        const std::vector<spans::Item> items = spans::FrameItems(doc_.rootFrame());
+        spans::Prints prints(source_.id);
+        const std::vector<int> kept = spans::KeptSpans(items, source_, prints);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const spans::Item& item = items[i];
+            if (kept[i] >= 0) {
+                const spans::Span& span = (*source_.spans)[static_cast<size_t>(kept[i])];
+                keep(span.start, span.end);
+            } else if (auto* table = qobject_cast<QTextTable*>(item.frame)) {
+                anew([&] { WriteTable(table, 1); });
+            } else if (item.frame) {
+                anew([&] { WriteFrame(item.frame); });
+            } else {
+                anew([&] { WriteBlock(item.pieces); });
             }
-            if (!it.currentBlock().isValid())
-                continue;
-            const std::vector<QTextBlock> pieces = Pieces(it);
-            if (MadeByTable(it, pieces))
-                continue;
-            const bool withMark = pieces.back().next().isValid();
-            if (keptSpan(pieces.front().blockFormat(), [&] { return prints.Paragraph(pieces, withMark); }, &start, &end))
-                keep(start, end);
-            else
-                anew([&] { WriteBlock(pieces); });
         }
         out += spans::StateWords(src, at, source_.tailStart);
         out.append(src.constData() + source_.tailStart, static_cast<size_t>(src.size() - source_.tailStart));

@@ -109,16 +109,23 @@ TEST(FormulaScan, SymbolLettersAndSumRanges)
         EXPECT_EQ(f.inSumRange, 0);
 }
 
-TEST(FormulaScan, HeaderTablesAreReadWithUniqueKeys)
+// Fonts of one name match by the first of them; a font added takes the smallest number no font
+// uses, from 0.
+TEST(FormulaScan, HeaderTablesAreReadWithTheirKeysAndNumbers)
 {
     CiPRARichEditCtrl::CRtfFontTable fonts;
     int start = 0, end = 0;
-    const std::string rtf = "{\\fonttbl{\\f3 Arial;}{\\f5\\fnil{\\*\\panose 1}Arial;}{\\f0 Symbol;}}x";
+    const std::string rtf = "{\\fonttbl{\\f3 Arial;}{\\f5\\fnil{\\*\\panose 1}Arial;}{\\f0 Symbol;}{\\f2 B;}}x";
     fonts.Parse(rtf, "\\fonttbl", &start, &end);
-    EXPECT_EQ(fonts.keys, (std::vector<std::string>{"Arial", "Arial_", "Symbol"}));
-    EXPECT_EQ(fonts.numbers, (std::vector<int>{3, 5, 0}));
+    EXPECT_EQ(fonts.keys, (std::vector<std::string>{"Arial", "Arial", "Symbol", "B"}));
+    EXPECT_EQ(fonts.keyMap.at("Arial"), 0);
+    EXPECT_EQ(fonts.numbers, (std::vector<int>{3, 5, 0, 2}));
     EXPECT_EQ(rtf[static_cast<size_t>(end)], '}');
-    EXPECT_EQ(fonts.GetFreeNumber(), 1);
+    std::vector<int> added;
+    for (const char* name : {"C", "D", "E"})
+        added.push_back(fonts.numbers[static_cast<size_t>(fonts.AddEntry(fonts.GetFreeNumber(), "{\\f0 x;}", name))]);
+    EXPECT_EQ(added, (std::vector<int>{1, 4, 6}));
+    EXPECT_EQ(fonts.entries.back(), "{\\f6 x;}");
 
     CiPRARichEditCtrl::CRtfColorTable colors;
     colors.Parse("{\\colortbl ;\\red1\\green2\\blue3;}", "\\colortbl", &start, &end);

@@ -68,6 +68,39 @@ TEST(FormulaOutput, HiddenPartsAreExactlyTheMarkedText)
             << c.page;
 }
 
+// Entries the template lacks take free numbers of its table: a font or a style the smallest number
+// none of the table's entries uses (from 0), a colour the number behind the table's last entry.
+TEST(FormulaOutput, EntriesTheTemplateLacksTakeFreeNumbersOfItsTable)
+{
+    const struct
+    {
+        const char* templateTables;
+        const char* pageTables;
+        const char* pageText;
+        const char* printed;
+    } cases[] = {
+        {"{\\fonttbl{\\f0 Times;}{\\f1 Arial;}{\\f3 Courier;}}",
+         "{\\fonttbl{\\f0 Symbol;}{\\f1 Wingdings;}{\\f2 Arial;}}", "\\f0 a\\f1 b\\f2 c", "\\f2 a\\f4 b\\f1 c"},
+        {"{\\fonttbl{\\f1 Arial;}{\\f2 Times;}}", "{\\fonttbl{\\f5 Symbol;}{\\f6 Courier;}}", "\\f5 a\\f6 b",
+         "\\f0 a\\f3 b"},
+        {"", "{\\fonttbl{\\f7 Symbol;}{\\f8 Courier;}}", "\\f7 a\\f8 b", "\\f0 a\\f1 b"},
+        // Two fonts of one name are the one font added.
+        {"{\\fonttbl{\\f0 Arial;}}", "{\\fonttbl{\\f3 Symbol;}{\\f4\\fcharset238 Symbol;}}", "\\f3 a\\f4 b",
+         "\\f1 a\\f1 b"},
+        {"{\\stylesheet{\\s0 Normal;}{\\s2 Titel;}}", "{\\stylesheet{\\s0 Normal;}{\\s4 Neu;}{\\s5 Noch;}}",
+         "\\s0 a\\s4 b\\s5 c", "\\s0 a\\s1 b\\s3 c"},
+        {"{\\colortbl;\\red0\\green0\\blue0;}",
+         "{\\colortbl;\\red1\\green2\\blue3;\\red0\\green0\\blue0;\\red4\\green5\\blue6;}", "\\cf1 a\\cf2 b\\cf3 c",
+         "\\cf2 a\\cf1 b\\cf3 c"},
+    };
+    for (const auto& c : cases) {
+        const std::string page = std::string("{\\rtf1") + c.pageTables + c.pageText + "}";
+        const std::string body =
+            CiPRARichEditCtrl::PrepareOutputBody(std::string("{\\rtf1") + c.templateTables + "}", page);
+        EXPECT_EQ(body, std::string("{\\rtf1") + c.pageTables + c.printed) << page;
+    }
+}
+
 TEST(FormulaOutput, RenumberingReadsAtMostThreeDigitsAndSkipsTheTable)
 {
     std::string text = "\\f1 \\f12 \\f1234 \\fs1 \\\\f1 \\f1";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -20,6 +21,7 @@
 
 #include "platform/richedit/ole_rich_edit_ctrl.h"
 #include "platform/richedit/rtf_reader.h"
+#include "platform/richedit/rtf_source_spans.h"
 #include "platform/richedit/rtf_writer.h"
 
 namespace {
@@ -91,17 +93,41 @@ struct Item
     qsizetype start = 0, end = 0;
 };
 
-// The spans of the paragraphs and tables of the text, in its order.
+// The spans of the paragraphs and tables of the text read, in its order.
 std::vector<Item> Items(const QTextDocument& doc)
 {
     std::vector<Item> items;
-    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
-        const QTextFormat f = it.currentFrame() ? QTextFormat(it.currentFrame()->frameFormat())
-                                                : QTextFormat(it.currentBlock().blockFormat());
-        if (f.hasProperty(richedit::kSpanStartProperty))
-            items.push_back({f.property(richedit::kSpanStartProperty).toLongLong(), f.property(richedit::kSpanEndProperty).toLongLong()});
-    }
+    const richedit::spans::Source source = richedit::spans::SourceOf(doc);
+    for (const richedit::spans::Span& span : source.spans ? *source.spans : std::vector<richedit::spans::Span>())
+        items.push_back({span.start, span.end});
     return items;
+}
+
+// The span each paragraph and table of the text stands for, by the first block of the paragraph
+// or by the table.
+struct Spanned
+{
+    std::vector<std::pair<QTextBlock, qsizetype>> blocks;
+    std::vector<std::pair<QTextTable*, qsizetype>> tables;
+};
+
+Spanned SpannedItems(const QTextDocument& doc)
+{
+    const richedit::spans::Source source = richedit::spans::SourceOf(doc);
+    const std::vector<richedit::spans::Item> items = richedit::spans::FrameItems(doc.rootFrame());
+    richedit::spans::Prints prints(source.id);
+    const std::vector<int> kept = richedit::spans::KeptSpans(items, source, prints);
+    Spanned spanned;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (kept[i] < 0)
+            continue;
+        const qsizetype start = (*source.spans)[static_cast<size_t>(kept[i])].start;
+        if (auto* table = qobject_cast<QTextTable*>(items[i].frame))
+            spanned.tables.emplace_back(table, start);
+        else if (!items[i].frame)
+            spanned.blocks.emplace_back(items[i].pieces.front(), start);
+    }
+    return spanned;
 }
 
 // What a reader sees of the text: every paragraph's text with the formats of its runs.
@@ -209,25 +235,18 @@ TEST(RtfSourceSpans, ARandomEditRewritesOnlyTheEditedParagraphs)
             const std::vector<Item> items = Items(doc);
             std::set<qsizetype> edited;
             const int edits = 1 + static_cast<int>(random() % 2);
-            std::vector<QTextBlock> blocks;
-            std::vector<QTextTable*> tables;
-            for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
-                if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
-                    tables.push_back(table);
-                else if (it.currentBlock().isValid() && it.currentBlock().blockFormat().hasProperty(richedit::kSpanStartProperty))
-                    blocks.push_back(it.currentBlock());
-            }
-            ASSERT_FALSE(blocks.empty());
+            const Spanned spanned = SpannedItems(doc);
+            ASSERT_FALSE(spanned.blocks.empty());
             for (int e = 0; e < edits; ++e) {
                 const int kind = static_cast<int>(random() % 5);
-                if (kind == 4 && !tables.empty()) {
-                    QTextTable* table = tables[random() % tables.size()];
-                    edited.insert(table->format().property(richedit::kSpanStartProperty).toLongLong());
+                if (kind == 4 && !spanned.tables.empty()) {
+                    const auto& [table, start] = spanned.tables[random() % spanned.tables.size()];
+                    edited.insert(start);
                     table->cellAt(static_cast<int>(random() % table->rows()), 0).lastCursorPosition().insertText(QStringLiteral("7"));
                     continue;
                 }
-                const QTextBlock block = blocks[random() % blocks.size()];
-                edited.insert(block.blockFormat().property(richedit::kSpanStartProperty).toLongLong());
+                const auto& [block, start] = spanned.blocks[random() % spanned.blocks.size()];
+                edited.insert(start);
                 const int length = block.length() - 1;
                 QTextCursor c(block);
                 c.setPosition(block.position() + static_cast<int>(random() % (length + 1)));
@@ -251,6 +270,71 @@ TEST(RtfSourceSpans, ARandomEditRewritesOnlyTheEditedParagraphs)
             QTextDocument back;
             ASSERT_TRUE(richedit::ReadRtf(written, &back).ok);
             EXPECT_EQ(Shown(back).join('\n').toStdString(), edited_.join('\n').toStdString()) << written.toStdString();
+        }
+    }
+}
+
+// Edits that join, split, delete and add paragraphs and type into a table, undone one by one: each
+// step back writes the text as it was written before that edit, the last one the source as read;
+// redone, as after the edit. The paragraphs keep no mark of where they came from, so a paragraph
+// brought back by an undo is found by what it is.
+TEST(RtfSourceSpans, EditsUndoneAreWrittenAsBeforeThem)
+{
+    for (const Page& page : Pages()) {
+        SCOPED_TRACE(page.name);
+        QTextDocument doc;
+        richedit::ReadRtf(page.rtf, &doc);
+        ASSERT_TRUE(doc.isUndoRedoEnabled());
+        const auto edit = [&doc](const std::function<void(QTextCursor&)>& change) {
+            QTextCursor c(&doc);
+            c.beginEditBlock();
+            change(c);
+            c.endEditBlock();
+        };
+        const auto block = [&doc](int n) { return doc.findBlockByNumber(std::min(n, doc.blockCount() - 1)); };
+        const std::vector<std::function<void(QTextCursor&)>> edits = {
+            [&](QTextCursor& c) {  // the mark between the second and third paragraph deleted
+                c.setPosition(block(1).position() + block(1).length() - 1);
+                c.deleteChar();
+            },
+            [&](QTextCursor& c) {  // the first paragraph split in its middle
+                c.setPosition(block(0).position() + block(0).length() / 2);
+                c.insertBlock();
+            },
+            [&](QTextCursor& c) {  // the fourth paragraph deleted with its mark
+                c.setPosition(block(3).position());
+                c.setPosition(block(4).position(), QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+            },
+            [&](QTextCursor& c) {  // an empty paragraph added behind the last but one
+                c.setPosition(block(doc.blockCount() - 2).position() + block(doc.blockCount() - 2).length() - 1);
+                c.insertBlock();
+            },
+            [&](QTextCursor& c) {  // typed into the first cell of the first table, or at the end
+                c.movePosition(QTextCursor::End);
+                for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+                    if (QTextCursor(b).currentTable()) {
+                        c.setPosition(b.position());
+                        break;
+                    }
+                c.insertText(QStringLiteral("7"));
+            },
+        };
+        std::vector<QByteArray> written{richedit::WriteRtf(doc)};
+        ASSERT_EQ(written.back().toStdString(), page.rtf.toStdString());
+        for (const auto& change : edits) {
+            edit(change);
+            written.push_back(richedit::WriteRtf(doc));
+            ASSERT_NE(written.back(), written[written.size() - 2]);
+        }
+        for (size_t step = written.size() - 1; step > 0; --step) {
+            doc.undo();
+            EXPECT_EQ(richedit::WriteRtf(doc).toStdString(), written[step - 1].toStdString())
+                << "undone to " << step - 1;
+        }
+        for (size_t step = 1; step < written.size(); ++step) {
+            doc.redo();
+            EXPECT_EQ(richedit::WriteRtf(doc).toStdString(), written[step].toStdString()) << "redone to " << step;
         }
     }
 }
