@@ -25,14 +25,17 @@ public:
     // The text's size against the file's: Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel change it.
     void SetZoom(double factor);
     double Zoom() const { return zoom_; }
-    // Tables wider than the control share its width in the file's proportions (their text wraps);
-    // the others keep the file's widths. Done on every load and resize.
+    // Tables wider than the control share its width in the file's proportions (their text wraps
+    // between words), each column at least as wide as its widest word, with less padding and, down
+    // to four fifths, smaller text where the words alone are wider; the others keep the file's
+    // widths. Done on every load, zoom and resize.
     void FitTables();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void ApplyZoom();
