@@ -482,7 +482,11 @@ void HostWindow::UpdateModifiedMark()
     }
     // Asking the module ends an edit in which something was typed: wait until the user has left
     // it. A cell editor just opened (Enter opens the next one) holds nothing yet and stays open.
-    if (QWidget* focus = QApplication::focusWidget())
+    // With another window in front (the help) the edit waits in this one for the user's return.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this)
+        focus = focusWidget();
+    if (focus)
         if ((inputDlg_ && inputDlg_->isAncestorOf(focus)) || (previewDlg_ && previewDlg_->isAncestorOf(focus))) {
             QWidget* editor = focus->property(kEditorOriginalText).isValid() ? focus : focus->parentWidget();
             const bool cellEditor = editor && editor->property(kEditorOriginalText).isValid();

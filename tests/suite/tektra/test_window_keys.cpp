@@ -294,6 +294,48 @@ TEST_F(WindowKeysTest, F1AnswersEverywhere)
         ADD_FAILURE() << "said: " << shown.text;
 }
 
+// F1 in a cell editor shows the help and leaves the half-typed value where it was: only Return (or
+// leaving the cell) takes it, and Escape after the help still takes it back. The window's check of
+// changes, due while the help is in front, does not end the edit either.
+TEST_F(WindowKeysTest, F1InACellEditorLeavesTheValueToReturnOrEscape)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, "Pos01_Flachdach_Attika.qvx"));
+    const std::string path = project + "/Pos01_Flachdach_Attika.qvx", bytes = FileBytes(path);
+    SelectTab(window.InputDialog(), "Schnee- & Windlasten");
+    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
+    ASSERT_NE(grid, nullptr);
+    const int row = RowOf(grid, "Gebäudebreite");
+    ASSERT_GE(row, 0);
+    const std::string shown = grid->GetItemText(row, 2);
+    grid->viewport()->repaint();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(row, 2).center());
+    Type("5");
+    ASSERT_NE(grid->GetEditWnd(), nullptr);
+    Press(Qt::Key_F1);
+    QWidget* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().startsWith("Hilfe"))
+            help = top;
+    ASSERT_NE(help, nullptr) << "F1 showed no help";
+    help->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(help));
+    QTest::qWait(700);
+    help->close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NE(grid->GetEditWnd(), nullptr) << "the edit ended under the help";
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid->GetEditWnd())->text(), "5");
+    Press(Qt::Key_Escape);
+    QTest::qWait(600);
+    EXPECT_EQ(grid->GetItemText(row, 2), shown);
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_TRUE(FileBytes(path) == bytes) << "the file was written";
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 // "Projekt öffnen" of the same folder closes the position: its formula page is emptied and takes
 // no typing, which nothing would store or ask about.
 TEST_F(HostWindowTest, ThePageOfAClosedPositionTakesNoTyping)
