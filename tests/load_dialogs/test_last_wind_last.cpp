@@ -354,6 +354,24 @@ TEST(LastWindLastDlg, TerrainCodesKeepTheirCategoryAcrossStandards)
     }
 }
 
+// The annex switched off and on again in the load dialog: the inland profile the switch replaced
+// by II comes back.
+TEST(LastWindLastDlg, AnAnnexSwitchedOffAndOnKeepsTheCategory)
+{
+    Dialog d(6, 1, 1);
+    FakeLibrary library;
+    QorScriptedMessages messages;
+    d.work().m_wind.last.windGelKat = 3;
+    d.dlg.ExchangeData(false);
+    d.Choose(G::kNAD, 0);
+    EXPECT_EQ(d.work().m_wind.last.windGelKat, 2);
+    d.Choose(G::kNAD, 1);
+    EXPECT_EQ(d.work().m_wind.last.windGelKat, 3);
+    EXPECT_EQ(d.grid()->GetCellComboText(G::kTerrain, G::kValue), "Mischprofil Binnenland");
+    d.dlg.accept();
+    EXPECT_EQ(d.data.m_wind.last.windGelKat, 3);
+}
+
 TEST(LastWindLastDlg, ChangesAskTheLibraryByTheTriggerTable)
 {
     struct Case

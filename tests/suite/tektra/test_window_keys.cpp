@@ -130,6 +130,53 @@ TEST_F(WindowKeysTest, KeysAfterOpeningReachTheTabInSight)
     }
 }
 
+// Opened, Pos03 takes the keys on a control an arrow key does not change ("Steuerwerte" has no text
+// field: its first button). A stray Up on the standard switches to DIN EN 1991 without the annex,
+// which lacks the position's inland profile (II is set and to be confirmed); Down switches back and
+// the profile is the position's again: nothing changed, and F9 calculates.
+TEST_F(WindowKeysTest, AStandardSwitchedAndBackLeavesThePosition)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ShowActive(window);
+    window.OpenProject(project);
+    const std::string name = "Pos03_Pultdach.qvx", rtf = project + "/Pos03_Pultdach.rtf";
+    OpenWithReturn(window, QString::fromStdString(name));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(window.InputDialog()->isAncestorOf(focus));
+    EXPECT_EQ(qobject_cast<QRadioButton*>(focus), nullptr) << "an arrow key switches the standard";
+    EXPECT_EQ(qobject_cast<QComboBox*>(focus), nullptr) << "an arrow key changes the choice";
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Down);
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // The keys on the standard, as after a click on it.
+    QRadioButton* annex = nullptr;
+    for (QRadioButton* radio : window.InputDialog()->findChildren<QRadioButton*>())
+        if (radio->isVisible() && radio->text() == "DIN EN 1991/NAD")
+            annex = radio;
+    ASSERT_NE(annex, nullptr);
+    ASSERT_TRUE(annex->isChecked());
+    annex->setFocus(Qt::MouseFocusReason);
+    Press(Qt::Key_Up);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("Gewählt ist jetzt Geländekategorie II"), std::string::npos);
+    Press(Qt::Key_Down);
+    EXPECT_TRUE(annex->isChecked());
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_NE(messages.Messages()[1].text.find("wieder Mischprofil Binnenland"), std::string::npos)
+        << messages.Messages()[1].text;
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_EQ(QVDOM_GetIntByPath(window.Document(), "input\\wind\\last", "windGelKat", -1), 3);
+    fs::remove(rtf);
+    Press(Qt::Key_F9);
+    EXPECT_TRUE(fs::exists(rtf)) << "F9 did not calculate the position";
+    for (size_t i = 2; i < messages.Messages().size(); ++i)
+        ADD_FAILURE() << "said: " << messages.Messages()[i].text;
+}
+
 // F9 answers from every state the user leaves the window in: a cell editor closed with Escape (at
 // once and after the window's check of changes), an edit closed with Return, an information box
 // and the output control closed with OK, a position reloaded after a change on disk, and the first
