@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -369,15 +370,28 @@ void CRichTextCtrl::wheelEvent(QWheelEvent* event)
 void CRichTextCtrl::SetText(const QString& text)
 {
     lastRead_ = {};
+    // In the control's own type: not in the format where the cursor stood in the document shown
+    // before (a large bold title).
+    clear();
+    setCurrentCharFormat(QTextCharFormat());
     setPlainText(text);
 }
 
 bool CRichTextCtrl::LoadRtfFile(const QString& path)
 {
-    if (!richedit::ReadRtfFile(path, document(), &lastRead_)) {
-        setPlainText(QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(QFileInfo(path).fileName()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !ShowRtf(file.readAll())) {
+        SetText(QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(QFileInfo(path).fileName()));
         return false;
     }
+    return true;
+}
+
+bool CRichTextCtrl::ShowRtf(const QByteArray& rtf)
+{
+    lastRead_ = richedit::ReadRtf(rtf, document());
+    if (!lastRead_.ok)
+        return false;
     const bool modified = document()->isModified();
     JoinWordsAtFullStops(document());
     document()->setModified(modified);

@@ -15,6 +15,8 @@ public:
     void SetText(const QString& text);
     // Shows the RTF file; false when it cannot be read or is no RTF, and the control then says so.
     bool LoadRtfFile(const QString& path);
+    // Shows the RTF document; false when it is no RTF (the control then holds what was read of it).
+    bool ShowRtf(const QByteArray& rtf);
     // Writes the shown document as RTF (our writer's form: pictures as PNG) through the atomic
     // write; 0 or the errno of the step that failed, the file then as it was.
     int SaveRtfFile(const QString& path) const;

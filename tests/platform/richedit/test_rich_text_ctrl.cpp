@@ -139,4 +139,15 @@ TEST_F(RichTextCtrlTest, WhatIsCopiedOrSavedReadsAsTheFile)
     EXPECT_FALSE(bytes.contains("8288")) << bytes.toStdString();
 }
 
+// A note shown after an output stands in the control's own type, not in the output's title's.
+TEST_F(RichTextCtrlTest, ANoteAfterAnOutputIsInThePlainType)
+{
+    Show(QByteArray(kHead) + "{\\b\\fs48 Wohnhaus}\\par Text\\par}", 400);
+    ASSERT_TRUE(ctrl_.document()->begin().begin().fragment().charFormat().font().bold());
+    ctrl_.SetText("Keine Ausgabedatei vorhanden.");
+    const QTextCharFormat note = ctrl_.document()->begin().begin().fragment().charFormat();
+    EXPECT_FALSE(note.font().bold());
+    EXPECT_NEAR(note.font().pointSizeF(), ctrl_.font().pointSizeF(), 0.01);
+}
+
 }  // namespace
