@@ -801,17 +801,24 @@ HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calcu
         return Settled::Write;
     const std::string name = FileName(path_);
     enum { kReload = 100, kOverwrite, kSaveAs };
-    int answer = AskWithButtons(
-        this, "Position geändert",
-        "Die Datei der Position '" + name + "' wurde " +
-            (calculation ? "während der Berechnung" : "geändert, seit sie hier geöffnet wurde") +
-            " (von einem anderen Programm oder einer Berechnung außerhalb dieses Fensters)" +
-            (calculation ? " geändert. Das Speichern der Berechnung" : ". Speichern") +
-            " würde diese Änderung überschreiben.",
-        {{"Neu laden (eigene Änderungen verwerfen)", kReload},
-         {"Überschreiben", kOverwrite},
-         {"Unter anderem Namen speichern…", kSaveAs},
-         {"Abbrechen", IDCANCEL}});
+    // A file deleted elsewhere has nothing to reload or to write over: saving makes it again.
+    struct stat gone;
+    const bool deleted = lstat(path_.c_str(), &gone) != 0 && errno == ENOENT;
+    const std::string change = deleted ? "gelöscht" : "geändert";
+    std::vector<std::pair<std::string, int>> offers = {{"Neu laden (eigene Änderungen verwerfen)", kReload},
+                                                       {"Überschreiben", kOverwrite}};
+    if (deleted)
+        offers = {{"Speichern", kOverwrite}};
+    offers.push_back({"Unter anderem Namen speichern…", kSaveAs});
+    offers.push_back({"Abbrechen", IDCANCEL});
+    int answer =
+        AskWithButtons(this, "Position " + change,
+                       "Die Datei der Position '" + name + "' wurde " +
+                           (calculation ? "während der Berechnung" : change + ", seit sie hier geöffnet wurde") +
+                           " (von einem anderen Programm oder einer Berechnung außerhalb dieses Fensters)" +
+                           (calculation ? " " + change + ". Das Speichern der Berechnung" : ". Speichern") +
+                           (deleted ? " legt sie wieder an." : " würde diese Änderung überschreiben."),
+                       offers);
     std::string why;
     if (answer == kReload) {
         // Read before anything is let go: a file that cannot be read (gone meanwhile) leaves the
@@ -870,7 +877,7 @@ HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calcu
         module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", 0}});
         module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
     }
-    std::string status = why.empty() ? "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters geändert."
+    std::string status = why.empty() ? "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters " + change + "."
                                      : "Nicht neu geladen: " + name + " kann nicht gelesen werden (" + why +
                                            "); die Position ist nicht gespeichert.";
     if (calculation)

@@ -823,7 +823,8 @@ TEST_F(HostWindowTest, AFileChangedDuringTheCalculationIsNotOverwrittenUnasked)
 
 // The file is deleted while the question about its change is open, and the user answers "Neu
 // laden": nothing is read, so the position stays in the window with its edit. The user is told why
-// and offered to save it; "Abbrechen" leaves it unsaved, and "Speichern" the next time writes it again.
+// and offered to save it; "Abbrechen" leaves it unsaved. The next save asks about a deleted file,
+// and its "Speichern" writes it again.
 TEST_F(HostWindowTest, AReloadOfAFileDeletedUnderTheQuestionKeepsThePosition)
 {
     const std::string name = "Pos05_Giebelwand.qvx", path = project + "/" + name;
@@ -861,8 +862,30 @@ TEST_F(HostWindowTest, AReloadOfAFileDeletedUnderTheQuestionKeepsThePosition)
     EXPECT_TRUE(status.contains("Datei oder Ordner nicht vorhanden")) << status.toStdString();
     EXPECT_FALSE(fs::exists(path));
 
+    // Saved again, the question says that the file was deleted, and offers to write it again.
     ShowActive(window);
-    messages.AnswerDialog([](QDialog*) { return kReload; });
+    std::string question;
+    buttons.clear();
+    messages.AnswerDialog([&](QDialog* d) {
+        auto* box = static_cast<QMessageBox*>(d);
+        question = box->text().toStdString();
+        for (QAbstractButton* button : box->buttons())
+            buttons.push_back(button->text().toStdString());
+        d->show();
+        SaveScreen(d, "Tektra_Datei_anderswo_geloescht");
+        d->hide();
+        return IDCANCEL;
+    });
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(messages.Dialogs().back(), "Position gelöscht");
+    EXPECT_NE(question.find("wurde gelöscht, seit sie hier geöffnet wurde"), std::string::npos) << question;
+    EXPECT_NE(question.find("Speichern legt sie wieder an."), std::string::npos) << question;
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Abbrechen", "Speichern", "Unter anderem Namen speichern…"}));
+    EXPECT_EQ(window.statusBar()->findChild<QLabel*>()->text().toStdString(),
+              "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters gelöscht.");
+    EXPECT_FALSE(fs::exists(path));
+    ShowActive(window);                                          // again in front of the question shown for its picture
     messages.AnswerDialog([](QDialog*) { return kOverwrite; });  // "Speichern"
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(OnDisk(path, "input\\wind\\system", "wandBreite"), "13");
