@@ -835,24 +835,29 @@ TEST_F(HostWindowTest, AReloadOfAFileDeletedUnderTheQuestionKeepsThePosition)
     ChangeDescriptionOnDisk(path, "anderswo geändert");
     std::string offer;
     std::vector<std::string> buttons;
+    // A question read (its text and its buttons, sorted) and pictured, then answered "Abbrechen".
+    const auto readThenCancel = [&buttons](std::string* text, const char* picture) {
+        return [&buttons, text, picture](QDialog* d) {
+            auto* box = static_cast<QMessageBox*>(d);
+            *text = box->text().toStdString();
+            buttons.clear();
+            for (QAbstractButton* button : box->buttons())
+                buttons.push_back(button->text().toStdString());
+            std::sort(buttons.begin(), buttons.end());
+            d->show();
+            SaveScreen(d, picture);
+            d->hide();
+            return IDCANCEL;
+        };
+    };
     messages.AnswerDialog([&](QDialog*) {
         fs::remove(path);
         return kReload;
     });
-    messages.AnswerDialog([&](QDialog* d) {
-        auto* box = static_cast<QMessageBox*>(d);
-        offer = box->text().toStdString();
-        for (QAbstractButton* button : box->buttons())
-            buttons.push_back(button->text().toStdString());
-        d->show();
-        SaveScreen(d, "Tektra_Neu_laden_Datei_fehlt");
-        d->hide();
-        return IDCANCEL;
-    });
+    messages.AnswerDialog(readThenCancel(&offer, "Tektra_Neu_laden_Datei_fehlt"));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(messages.Dialogs(), (std::vector<std::string>{"Position geändert", "Neu laden"}));
     EXPECT_NE(offer.find("kann nicht neu geladen werden: Datei oder Ordner nicht vorhanden"), std::string::npos) << offer;
-    std::sort(buttons.begin(), buttons.end());
     EXPECT_EQ(buttons, (std::vector<std::string>{"Abbrechen", "Speichern", "Unter anderem Namen speichern…"}));
     ASSERT_NE(window.Document(), 0u) << "the position stays open";
     EXPECT_TRUE(window.IsModified());
@@ -865,27 +870,16 @@ TEST_F(HostWindowTest, AReloadOfAFileDeletedUnderTheQuestionKeepsThePosition)
     // Saved again, the question says that the file was deleted, and offers to write it again.
     ShowActive(window);
     std::string question;
-    buttons.clear();
-    messages.AnswerDialog([&](QDialog* d) {
-        auto* box = static_cast<QMessageBox*>(d);
-        question = box->text().toStdString();
-        for (QAbstractButton* button : box->buttons())
-            buttons.push_back(button->text().toStdString());
-        d->show();
-        SaveScreen(d, "Tektra_Datei_anderswo_geloescht");
-        d->hide();
-        return IDCANCEL;
-    });
+    messages.AnswerDialog(readThenCancel(&question, "Tektra_Datei_anderswo_geloescht"));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(messages.Dialogs().back(), "Position gelöscht");
     EXPECT_NE(question.find("wurde gelöscht, seit sie hier geöffnet wurde"), std::string::npos) << question;
     EXPECT_NE(question.find("Speichern legt sie wieder an."), std::string::npos) << question;
-    std::sort(buttons.begin(), buttons.end());
     EXPECT_EQ(buttons, (std::vector<std::string>{"Abbrechen", "Speichern", "Unter anderem Namen speichern…"}));
     EXPECT_EQ(window.statusBar()->findChild<QLabel*>()->text().toStdString(),
               "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters gelöscht.");
     EXPECT_FALSE(fs::exists(path));
-    ShowActive(window);                                          // again in front of the question shown for its picture
+    ShowActive(window);  // again in front of the question shown for its picture
     messages.AnswerDialog([](QDialog*) { return kOverwrite; });  // "Speichern"
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(OnDisk(path, "input\\wind\\system", "wandBreite"), "13");
