@@ -1,5 +1,6 @@
 // The keys of the window: F9 answers whatever holds the focus, keys never reach a page the user does
-// not see, and F1 that no control answers opens the help of the tab in sight.
+// not see, F1 that no control answers opens the help of the tab in sight, and F1 answers with a combo
+// box's list open too.
 #include <algorithm>
 #include <vector>
 
@@ -77,12 +78,27 @@ QWidget* HostWindow::FirstField() const
 
 bool HostWindow::TakeWindowKey(QObject* watched, QEvent* event)
 {
+    // F1 with the list of a combo box open (which takes every key): the list closes, unchosen, and
+    // the combo box asks for the help of the place it stands in, as with its list closed.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_F1 &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QWidget* combo = popup;
+            while (combo && !qobject_cast<QComboBox*>(combo))
+                combo = combo->parentWidget();
+            if (combo) {
+                static_cast<QComboBox*>(combo)->hidePopup();
+                QKeyEvent help(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+                QApplication::sendEvent(combo, &help);
+                return true;
+            }
+        }
     if (!watched->isWidgetType() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != this)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     // F9 is the window's, whatever holds the focus: the shortcut map alone lost it in some states
     // (an editor just closed, a dialog just gone), and a page's own F9 would calculate only that page.

@@ -383,6 +383,37 @@ TEST_F(WindowKeysTest, F1InACellEditorLeavesTheValueToReturnOrEscape)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+// F1 with a combo box's list open shows the help of the tab as with the list closed; the list closes
+// and nothing is chosen.
+TEST_F(WindowKeysTest, F1AnswersWithAComboBoxsListOpen)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, "Pos01_Flachdach_Attika.qvx"));
+    QComboBox* system = nullptr;
+    for (QComboBox* combo : window.InputDialog()->findChildren<QComboBox*>())
+        if (combo->isVisible() && combo->currentText() == "Flachdach mit Attika")
+            system = combo;
+    ASSERT_NE(system, nullptr);
+    system->setFocus(Qt::MouseFocusReason);
+    system->showPopup();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_F1);
+    std::string pages;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().startsWith("Hilfe"))
+            if (auto* browser = top->findChild<QTextBrowser*>()) {
+                pages += browser->source().fileName().toStdString() + " ";
+                top->close();
+            }
+    EXPECT_EQ(pages, "Inhalt.html ");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(system->currentText(), "Flachdach mit Attika");
+    EXPECT_FALSE(window.IsModified());
+}
+
 // "Projekt öffnen" of the same folder closes the position: its formula page is emptied and takes
 // no typing, which nothing would store or ask about.
 TEST_F(HostWindowTest, ThePageOfAClosedPositionTakesNoTyping)
