@@ -77,6 +77,22 @@ protected:
         QTimer timer_;
         std::vector<std::string> shown_;
     };
+    // The pages of the help shown, each closed again; the window it came from takes the keys again.
+    static std::string CloseShownHelp(QWidget* back = nullptr)
+    {
+        std::string pages;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle().startsWith("Hilfe"))
+                if (auto* browser = top->findChild<QTextBrowser*>()) {
+                    pages += browser->source().fileName().toStdString() + " ";
+                    top->close();
+                }
+        if (back) {
+            back->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(back));
+        }
+        return pages;
+    }
     // The formula page on ("Formeldokument anstatt Variablentabelle"), off again at the end.
     struct FormulaPageOn
     {
@@ -280,21 +296,7 @@ TEST_F(WindowKeysTest, F9AnswersFromEveryState)
 TEST_F(WindowKeysTest, F1AnswersEverywhere)
 {
     QorScriptedMessages messages;
-    // The help shown, closed again; the window it came from takes the keys again.
-    const auto shownHelp = [](QWidget* back = nullptr) {
-        std::string pages;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->windowTitle().startsWith("Hilfe"))
-                if (auto* browser = top->findChild<QTextBrowser*>()) {
-                    pages += browser->source().fileName().toStdString() + " ";
-                    top->close();
-                }
-        if (back) {
-            back->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(back));
-        }
-        return pages;
-    };
+    const auto shownHelp = [](QWidget* back = nullptr) { return CloseShownHelp(back); };
     HostWindow window(*s_module);
     ShowActive(window);
     window.OpenProject(project);
@@ -401,14 +403,7 @@ TEST_F(WindowKeysTest, F1AnswersWithAComboBoxsListOpen)
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
     Press(Qt::Key_Down);
     Press(Qt::Key_F1);
-    std::string pages;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle().startsWith("Hilfe"))
-            if (auto* browser = top->findChild<QTextBrowser*>()) {
-                pages += browser->source().fileName().toStdString() + " ";
-                top->close();
-            }
-    EXPECT_EQ(pages, "Inhalt.html ");
+    EXPECT_EQ(CloseShownHelp(), "Inhalt.html ");
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(system->currentText(), "Flachdach mit Attika");
     EXPECT_FALSE(window.IsModified());
