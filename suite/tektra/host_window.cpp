@@ -1094,8 +1094,13 @@ bool HostWindow::Calculate()
     // Another program may have written the file while this one calculated: not written over unasked.
     const Settled settled = SettleChangedFile(&calculation);
     QVDOM_CloseDoc(before);
-    if (settled != Settled::Write)
+    if (settled != Settled::Write) {
+        // The title says whether the position differs from its file: the calculation took what was
+        // typed into a cell.
+        step.reset();
+        UpdateModifiedMark();
         return false;
+    }
     const bool saved = Store(true);
     // The calculation took the sources' exports as they stand: a source changed after its own
     // calculation still makes these results old.

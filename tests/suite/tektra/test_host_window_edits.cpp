@@ -821,6 +821,39 @@ TEST_F(HostWindowTest, AFileChangedDuringTheCalculationIsNotOverwrittenUnasked)
     }
 }
 
+// A value typed into a cell and not yet taken with Return: F9 takes it, and when the race with another
+// program is answered "Abbrechen" the position stays changed by it, and the title says so.
+TEST_F(HostWindowTest, ARaceAnsweredAbbrechenLeavesATypedValueMarked)
+{
+    const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
+    SetCombinationNorm(path, 0);
+    QorScriptedMessages messages;
+    bool changed = false;
+    for (int i = 0; i < 4; ++i)
+        messages.AnswerDialog([&](QDialog* d) {
+            if (d->windowTitle() == "Position geändert")
+                return IDCANCEL;
+            if (!changed) {
+                changed = true;
+                ChangeDescriptionOnDisk(path, "anderswo geändert");
+            }
+            return 3;  // the check's "Berechnung starten"
+        });
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, name));
+    TypeIntoWindGrid(window, "Gebäudelänge", "31", false);
+    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->GetEditWnd(), nullptr);
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_FALSE(window.Calculate());
+    ASSERT_TRUE(changed) << "the check ran during the calculation";
+    EXPECT_EQ(grid->GetEditWnd(), nullptr) << "the calculation took the value";
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_TRUE(window.IsModified());
+    EXPECT_EQ(OnDisk(path, "input", "posDesc"), "anderswo geändert");
+}
+
 // The file is deleted while the question about its change is open, and the user answers "Neu
 // laden": nothing is read, so the position stays in the window with its edit. The user is told why
 // and offered to save it; "Abbrechen" leaves it unsaved. The next save asks about a deleted file,
