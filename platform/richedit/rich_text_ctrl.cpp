@@ -157,7 +157,7 @@ constexpr double kLeastCellPadding = 2, kLeastTextScale = 0.8;
 
 // The table as the file has it (its widths, padding and text size), or sharing `room` in the file's
 // proportions where it is wider; true when it shares.
-bool ShareRoom(QTextDocument* doc, QTextTable* table, double room, double zoom)
+bool ShareRoom(QTextDocument* doc, QTextTable* table, double room, double zoom, bool wider)
 {
     QTextTableFormat format = table->format();
     QVariantList file = format.property(kFileWidthsProperty).toList();
@@ -172,9 +172,6 @@ bool ShareRoom(QTextDocument* doc, QTextTable* table, double room, double zoom)
         format.setProperty(kFileWidthsProperty, file);
         format.setProperty(kFilePaddingProperty, format.cellPadding());
     }
-    if (format.hasProperty(kTextScaleProperty) && format.doubleProperty(kTextScaleProperty) != 1.0)
-        ScaleRange(doc, table->firstPosition(), table->lastPosition(), zoom);
-    format.setProperty(kTextScaleProperty, 1.0);
     format.setCellPadding(format.doubleProperty(kFilePaddingProperty));
     double total = 0;
     for (const QVariant& w : file)
@@ -183,6 +180,14 @@ bool ShareRoom(QTextDocument* doc, QTextTable* table, double room, double zoom)
     const double extra = (format.cellSpacing() + 2 * format.cellPadding() + 2 * format.border()) * file.size();
     const double avail = room - format.leftMargin() - format.rightMargin();
     const bool shares = avail > 0 && total + extra > avail;
+    // Text made smaller gets the file's size again when the pane grows (fitting makes it smaller
+    // again where needed); on a narrower pane it stays as it is, so that a resize edits no text.
+    if (!format.hasProperty(kTextScaleProperty) ||
+        ((wider || !shares) && format.doubleProperty(kTextScaleProperty) != 1.0)) {
+        if (format.hasProperty(kTextScaleProperty))
+            ScaleRange(doc, table->firstPosition(), table->lastPosition(), zoom);
+        format.setProperty(kTextScaleProperty, 1.0);
+    }
     QList<QTextLength> widths;
     for (const QVariant& w : file)
         widths << (shares ? QTextLength(QTextLength::PercentageLength, 100.0 * w.toDouble() / total)
@@ -243,59 +248,76 @@ std::vector<double> ShareAroundWords(const QVariantList& file, const std::vector
 }
 
 // A shared table that runs past `limit` (its columns widened to their words, or its margin taken
-// from the room twice) is made narrower by the excess, its shares made again around the words,
-// with less padding and then smaller text where the words alone are wider than the room.
-void FitColumnsToWords(QTextDocument* doc, QTextTable* table, double limit, double zoom)
+// from the room twice), as its layout stands: the format that makes it narrower by the excess, its
+// shares made again around the words, with less padding and then smaller text (the factor under
+// kTextScaleProperty) where the words alone are wider than the room. False when it fits, when it
+// cannot be measured, or when nothing is left to give.
+bool PlanFit(QTextDocument* doc, QTextTable* table, double limit, QTextTableFormat* format)
 {
-    for (int pass = 0; pass < 3; ++pass) {
-        const double excess = doc->documentLayout()->frameBoundingRect(table).right() - limit;
-        QTextTableFormat format = table->format();
-        const QVariantList file = format.property(kFileWidthsProperty).toList();
-        const int columns = table->columns();
-        if (excess <= 0 || file.size() != columns)
-            return;
-        const ColumnText text = MeasureColumns(doc, table);
-        double padding = format.cellPadding(), target = -excess, words = 0;
-        for (int c = 0; c < columns; ++c) {
-            if (text.shown[c] < 0)
-                return;
-            target += text.shown[c] + 2 * padding;
-            words += text.word[c] + 1;
-        }
-        if (words + 2 * padding * columns > target)
-            padding = std::max(kLeastCellPadding, (target - words) / (2 * columns));
-        const double scale = format.doubleProperty(kTextScaleProperty);
-        double smaller = 1;
-        if (words + 2 * padding * columns > target)
-            smaller = std::max(kLeastTextScale / scale, (target - 2 * padding * columns) / words);
-        std::vector<double> least(columns);
-        for (int c = 0; c < columns; ++c)
-            least[c] = (text.word[c] + 1) * smaller + 2 * padding;
-        const std::vector<double> width = ShareAroundWords(file, least, target);
-        double sum = 0;
-        for (double w : width)
-            sum += w;
-        QList<QTextLength> widths;
-        for (double w : width)
-            widths << QTextLength(QTextLength::PercentageLength, 100.0 * w / sum);
-        format.setColumnWidthConstraints(widths);
-        // The table's own width is a share of the page that ran past the pane as well (by its
-        // margin): it gives up the excess too.
-        const double frame = doc->documentLayout()->frameBoundingRect(table).width();
-        if (format.width().type() == QTextLength::PercentageLength && frame > excess)
-            format.setWidth(
-                QTextLength(QTextLength::PercentageLength, format.width().rawValue() * (frame - excess) / frame));
-        format.setCellPadding(padding);
-        format.setProperty(kTextScaleProperty, scale * smaller);
-        table->setFormat(format);
-        if (smaller < 1)
-            ScaleRange(doc, table->firstPosition(), table->lastPosition(), zoom * scale * smaller);
+    const QRectF frame = doc->documentLayout()->frameBoundingRect(table);
+    const double excess = frame.right() - limit;
+    *format = table->format();
+    const QVariantList file = format->property(kFileWidthsProperty).toList();
+    const int columns = table->columns();
+    // A pixel beyond is as good as none: chasing it would lay the document out once more.
+    if (excess <= 1 || file.size() != columns)
+        return false;
+    const ColumnText text = MeasureColumns(doc, table);
+    double padding = format->cellPadding(), target = -excess, words = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (text.shown[c] < 0)
+            return false;
+        target += text.shown[c] + 2 * padding;
+        words += text.word[c] + 1;
     }
+    if (words + 2 * padding * columns > target)
+        padding = std::max(kLeastCellPadding, (target - words) / (2 * columns));
+    // The text's size against the file's that lets the words fit (the words measured at its size
+    // now), with a little room to spare: the widths of text do not scale exactly with its size.
+    const double scale = format->doubleProperty(kTextScaleProperty);
+    double smaller = 1;
+    if (words + 2 * padding * columns > target)
+        smaller = std::max(kLeastTextScale / scale, 0.98 * (target - 2 * padding * columns) / words);
+    std::vector<double> least(columns);
+    for (int c = 0; c < columns; ++c)
+        least[c] = (text.word[c] + 1) * smaller + 2 * padding;
+    const std::vector<double> width = ShareAroundWords(file, least, target);
+    double sum = 0;
+    for (double w : width)
+        sum += w;
+    QList<QTextLength> widths;
+    for (double w : width)
+        widths << QTextLength(QTextLength::PercentageLength, 100.0 * w / sum);
+    format->setColumnWidthConstraints(widths);
+    // The table's own width is a share of the page that ran past the pane as well (by its margin):
+    // it gives up the excess too.
+    if (format->width().type() == QTextLength::PercentageLength && frame.width() > excess)
+        format->setWidth(QTextLength(QTextLength::PercentageLength,
+                                     format->width().rawValue() * (frame.width() - excess) / frame.width()));
+    format->setCellPadding(padding);
+    format->setProperty(kTextScaleProperty, scale * smaller);
+    return !(*format == table->format());
 }
 
 }  // namespace
 
 void CRichTextCtrl::FitTables()
+{
+    // Fitting may show or hide a scroll bar, which resizes the text area: a new width is fitted
+    // again (a few times at most), a new height alone is not (it would only undo and redo the fit,
+    // the horizontal scroll bar going and coming).
+    if (fitting_)
+        return;
+    fitting_ = true;
+    for (int turn = 0; turn < 3 && (turn == 0 || viewport()->width() != fittedWidth_); ++turn) {
+        const bool wider = viewport()->width() > fittedWidth_;
+        fittedWidth_ = viewport()->width();
+        FitTablesToWidth(wider);
+    }
+    fitting_ = false;
+}
+
+void CRichTextCtrl::FitTablesToWidth(bool wider)
 {
     const bool modified = document()->isModified();
     // What a table or picture may take: the text area less the document's margins.
@@ -303,21 +325,43 @@ void CRichTextCtrl::FitTables()
     FitPictures(document(), room);
     QList<QTextTable*> tables;
     CollectTables(document()->rootFrame(), &tables);
+    // The changes of one step are one edit: the document is laid out anew once for them all.
+    QTextCursor edit(document());
+    edit.beginEditBlock();
     QList<QTextTable*> shared;
     for (QTextTable* table : tables)
-        if (ShareRoom(document(), table, room, zoom_))
+        if (ShareRoom(document(), table, room, zoom_, wider))
             shared << table;
+    edit.endEditBlock();
     // A table sharing the room is never wider than it: a collapsed border may reach a pixel beyond.
+    // Every table is measured on one layout of the document and changed after, a few rounds at most:
+    // a table changed first would have the document laid out anew for each one measured after it.
     const double limit = viewport()->width() - document()->documentMargin() - 2;
-    for (QTextTable* table : shared)
-        FitColumnsToWords(document(), table, limit, zoom_);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::pair<QTextTable*, QTextTableFormat>> plans;
+        for (QTextTable* table : shared)
+            if (QTextTableFormat format; PlanFit(document(), table, limit, &format))
+                plans.emplace_back(table, format);
+        edit.beginEditBlock();
+        for (const auto& [table, format] : plans) {
+            const double scale = format.doubleProperty(kTextScaleProperty);
+            const bool resized = scale != table->format().doubleProperty(kTextScaleProperty);
+            table->setFormat(format);
+            if (resized)
+                ScaleRange(document(), table->firstPosition(), table->lastPosition(), zoom_ * scale);
+        }
+        edit.endEditBlock();
+        if (plans.empty())
+            break;
+    }
     document()->setModified(modified);
 }
 
 void CRichTextCtrl::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
-    FitTables();
+    if (viewport()->width() != fittedWidth_)
+        FitTables();
 }
 
 void CRichTextCtrl::SetZoom(double factor)
@@ -389,12 +433,17 @@ bool CRichTextCtrl::LoadRtfFile(const QString& path)
 
 bool CRichTextCtrl::ShowRtf(const QByteArray& rtf)
 {
+    // The scroll bars that come and go while the document is read resize the text area: its tables
+    // are fitted once, when it is read.
+    fitting_ = true;
     lastRead_ = richedit::ReadRtf(rtf, document());
+    const bool modified = document()->isModified();
+    if (lastRead_.ok)
+        JoinWordsAtFullStops(document());
+    document()->setModified(modified);
+    fitting_ = false;
     if (!lastRead_.ok)
         return false;
-    const bool modified = document()->isModified();
-    JoinWordsAtFullStops(document());
-    document()->setModified(modified);
     // The user's zoom stays with the control from one output to the next.
     if (zoom_ != 1.0)
         ApplyZoom();

@@ -41,7 +41,11 @@ protected:
 
 private:
     void ApplyZoom();
+    // `wider`: the text area grew since the last fit (text made smaller gets its size back first).
+    void FitTablesToWidth(bool wider);
 
     double zoom_ = 1.0;
+    int fittedWidth_ = -1;  // the text area's width the tables were fitted to last
+    bool fitting_ = false;
     richedit::RtfReadResult lastRead_;
 };
