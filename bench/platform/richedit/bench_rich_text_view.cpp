@@ -1,10 +1,7 @@
 // The output view's fitting of its tables: an output of many tables, each wider than the pane and
 // with words wider than their share, shown in a narrow pane and the pane made narrower once, against
 // the same output shown as wide as its tables (nothing to fit). Goal: showing and narrowing the
-// narrow one at most 3x the wide one, at 30 and at 300 tables alike (no cost per table that grows with
-// the output).
-#include <clocale>
-#include <cstdlib>
+// narrow one at most 3x the wide one, at 30 and at 300 tables.
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
@@ -12,6 +9,7 @@
 #include <QTextDocument>
 
 #include "bench/bench_goals.h"
+#include "bench/platform/richedit/offscreen_main.h"
 #include "platform/richedit/rich_text_ctrl.h"
 
 namespace {
@@ -68,17 +66,11 @@ BENCHMARK(BM_ShowNarrow)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QApplication app(qtArgc, qtArgv);
-    bench_goals::Reporter reporter;
-    bench_goals::Run(&argc, argv, &reporter);
-    for (const char* tables : {"30", "300"}) {
-        const std::string name = std::string("narrow view of ") + tables + " tables";
-        bench_goals::Goal(name.c_str(), reporter.Seconds(std::string("BM_ShowNarrow/") + tables),
-                          reporter.Seconds(std::string("BM_ShowWide/") + tables), 3.0, "the wide view");
-    }
-    return 0;
+    return RunOffscreen<QApplication>(argc, argv, [](bench_goals::Reporter& reporter) {
+        for (const char* tables : {"30", "300"}) {
+            const std::string name = std::string("narrow view of ") + tables + " tables";
+            bench_goals::Goal(name.c_str(), reporter.Seconds(std::string("BM_ShowNarrow/") + tables),
+                              reporter.Seconds(std::string("BM_ShowWide/") + tables), 3.0, "the wide view");
+        }
+    });
 }
