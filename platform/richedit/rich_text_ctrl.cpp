@@ -375,6 +375,12 @@ void CRichTextCtrl::ApplyZoom()
 {
     const bool modified = document()->isModified();
     ScaleDocument(document(), zoom_);
+    // A table whose text was made smaller to fit keeps that share of the zoom.
+    QList<QTextTable*> tables;
+    CollectTables(document()->rootFrame(), &tables);
+    for (QTextTable* table : tables)
+        if (const double scale = table->format().doubleProperty(kTextScaleProperty); scale > 0 && scale != 1.0)
+            ScaleRange(document(), table->firstPosition(), table->lastPosition(), zoom_ * scale);
     document()->setModified(modified);
 }
 

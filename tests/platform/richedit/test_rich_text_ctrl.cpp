@@ -114,6 +114,11 @@ TEST_F(RichTextCtrlTest, ATableWhoseWordsAreWiderThanTheirShareFitsThePane)
         if (b.text() == "Kombinationsbeiwerte") {
             EXPECT_EQ(b.layout()->lineCount(), 1) << "the word is broken";
         }
+    // Zoomed, it fits again.
+    ctrl_.SetZoom(1.2);
+    QApplication::processEvents();
+    EXPECT_LE(TableRight(), ctrl_.viewport()->width() + 1) << "zoomed";
+    ctrl_.SetZoom(1.0);
     // Wide again: the file's widths.
     Resize(1400);
     EXPECT_LT(TableRight(), 1300);
