@@ -372,6 +372,29 @@ TEST(LastWindLastDlg, AnAnnexSwitchedOffAndOnKeepsTheCategory)
     EXPECT_EQ(d.data.m_wind.last.windGelKat, 3);
 }
 
+// The terrain list opened and closed again without a choice takes nothing anew: a gust pressure
+// the user typed above the standard's stays.
+TEST(LastWindLastDlg, ATerrainListOnlyLookedAtKeepsATypedPressure)
+{
+    Dialog d(1, 1, 1);
+    FakeLibrary library;
+    QorScriptedMessages messages;
+    d.work().m_wind.last.q = 0.80;
+    d.dlg.ExchangeData(false);
+    d.grid()->GotoCell(G::kTerrain, G::kValue);
+    QTest::keyClick(d.grid(), Qt::Key_F2);
+    auto* list = qobject_cast<QComboBox*>(d.grid()->GetEditWnd());
+    ASSERT_NE(list, nullptr);
+    list->showPopup();
+    list->hidePopup();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(d.work().m_wind.last.q.GetValue(), 0.80);
+    EXPECT_DOUBLE_EQ(d.Shown(G::kQ), 0.80);
+    EXPECT_TRUE(library.calls.empty());
+    for (const auto& m : messages.Messages())
+        ADD_FAILURE() << "said: " << m.text;
+}
+
 TEST(LastWindLastDlg, ChangesAskTheLibraryByTheTriggerTable)
 {
     struct Case
