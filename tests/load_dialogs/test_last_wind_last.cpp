@@ -354,31 +354,15 @@ TEST(LastWindLastDlg, TerrainCodesKeepTheirCategoryAcrossStandards)
     }
 }
 
-// The annex switched off and on again in the load dialog: the inland profile the switch replaced
-// by II comes back.
-TEST(LastWindLastDlg, AnAnnexSwitchedOffAndOnKeepsTheCategory)
-{
-    Dialog d(6, 1, 1);
-    FakeLibrary library;
-    QorScriptedMessages messages;
-    d.work().m_wind.last.windGelKat = 3;
-    d.dlg.ExchangeData(false);
-    d.Choose(G::kNAD, 0);
-    EXPECT_EQ(d.work().m_wind.last.windGelKat, 2);
-    d.Choose(G::kNAD, 1);
-    EXPECT_EQ(d.work().m_wind.last.windGelKat, 3);
-    EXPECT_EQ(d.grid()->GetCellComboText(G::kTerrain, G::kValue), "Mischprofil Binnenland");
-    d.dlg.accept();
-    EXPECT_EQ(d.data.m_wind.last.windGelKat, 3);
-}
-
-// The terrain list opened and closed again without a choice takes nothing anew: a gust pressure
-// the user typed above the standard's stays.
-TEST(LastWindLastDlg, ATerrainListOnlyLookedAtKeepsATypedPressure)
+// The terrain category stays what the user chose: the terrain list opened and closed again without
+// a choice takes nothing anew (a gust pressure typed above the standard's stays), and the annex
+// switched off and on again brings back the inland profile the switch replaced by II.
+TEST(LastWindLastDlg, TheTerrainCategoryStaysWhatTheUserChose)
 {
     Dialog d(1, 1, 1);
     FakeLibrary library;
     QorScriptedMessages messages;
+    d.work().m_wind.last.windGelKat = 3;
     d.work().m_wind.last.q = 0.80;
     d.dlg.ExchangeData(false);
     d.grid()->GotoCell(G::kTerrain, G::kValue);
@@ -393,6 +377,14 @@ TEST(LastWindLastDlg, ATerrainListOnlyLookedAtKeepsATypedPressure)
     EXPECT_TRUE(library.calls.empty());
     for (const auto& m : messages.Messages())
         ADD_FAILURE() << "said: " << m.text;
+
+    d.Choose(G::kNAD, 0);
+    EXPECT_EQ(d.work().m_wind.last.windGelKat, 2);
+    d.Choose(G::kNAD, 1);
+    EXPECT_EQ(d.work().m_wind.last.windGelKat, 3);
+    EXPECT_EQ(d.grid()->GetCellComboText(G::kTerrain, G::kValue), "Mischprofil Binnenland");
+    d.dlg.accept();
+    EXPECT_EQ(d.data.m_wind.last.windGelKat, 3);
 }
 
 TEST(LastWindLastDlg, ChangesAskTheLibraryByTheTriggerTable)
