@@ -95,6 +95,7 @@ CLastData& CLastData::operator=(const CLastData& other)
     m_wind = other.m_wind;
     m_erddruck = other.m_erddruck;
     m_highSiteTold = other.m_highSiteTold;
+    m_terrainCarries = other.m_terrainCarries;
     m_unreadableCodes = other.m_unreadableCodes;
 
     // A copied value still names the other document's variables; a working copy outlives no

@@ -355,7 +355,9 @@ public:
     // After the standard or the annex changed from (oldNormEC, oldNormNAD) to the stored ones: the
     // terrain code is set to the same category in the new list. Where the new list lacks it, the
     // neighbour of the greater gust pressure is set and the answer is the text that asks the user
-    // to confirm it; otherwise the answer is empty.
+    // to confirm it; otherwise the answer is empty. A switch back to the list of the switch before,
+    // with the category still the one that switch set, sets the category that switch replaced again
+    // (a stray key on the standard, and back, leaves the user's category) and answers so.
     std::string CarryTerrainCategory(int oldNormEC, int oldNormNAD);
 
 private:
@@ -374,4 +376,11 @@ private:
     // bool that were no whole number), by "path\name" below `input`: said by the check, and
     // written back as they were while the member holds no chosen value.
     std::map<std::string, std::string> m_unreadableCodes;
+    // What each switch of the standard since the document was read did to the terrain code, the
+    // latest last: the list it left and the code there, and the list and the code it set.
+    struct TerrainCarry
+    {
+        int fromFamily, fromCode, toFamily, toCode;
+    };
+    std::vector<TerrainCarry> m_terrainCarries;
 };

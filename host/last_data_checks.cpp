@@ -345,8 +345,28 @@ std::string CLastData::CarryTerrainCategory(int oldNormEC, int oldNormNAD)
     CLast& l = m_wind.last;
     const quanto::TerrainFamily before = quanto::TerrainFamilyOf(oldNormEC, oldNormNAD);
     const quanto::TerrainFamily after = quanto::TerrainFamilyOf(l.NormEC, l.NormNAD);
+    if (before == after)
+        return {};
+    // A category chosen since the last switch is the user's: no switch before it is taken back.
+    const int beforeId = static_cast<int>(before), afterId = static_cast<int>(after);
+    if (!m_terrainCarries.empty() &&
+        (m_terrainCarries.back().toFamily != beforeId || m_terrainCarries.back().toCode != l.windGelKat))
+        m_terrainCarries.clear();
+    if (!m_terrainCarries.empty() && m_terrainCarries.back().fromFamily == afterId) {
+        const TerrainCarry undone = m_terrainCarries.back();
+        m_terrainCarries.pop_back();
+        l.windGelKat = undone.fromCode;
+        const quanto::TerrainCode* now = quanto::FindTerrainCode(after, undone.fromCode);
+        if (undone.fromCode == undone.toCode || !now)
+            return {};
+        std::string text = LastDataText("Wieder <norm>: Gewählt ist wieder <neu>, die Geländekategorie vor dem Wechsel "
+                                        "der Norm.");
+        text = ReplaceInString(text, "<norm>", quanto::TerrainFamilyName(after));
+        return ReplaceInString(text, "<neu>", LastDataText(now->label));
+    }
     const quanto::TerrainCode* old = quanto::FindTerrainCode(before, l.windGelKat);
     const quanto::CarriedTerrain carried = quanto::CarryTerrainCode(before, l.windGelKat, after);
+    m_terrainCarries.push_back({beforeId, l.windGelKat, afterId, carried.code});
     l.windGelKat = carried.code;
     const quanto::TerrainCode* now = quanto::FindTerrainCode(after, carried.code);
     if (!carried.confirm || !old || !now)

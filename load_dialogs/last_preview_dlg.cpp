@@ -28,7 +28,6 @@
 #include "platform/os/os_message.h"
 #include "platform/os/os_process.h"
 #include "platform/richedit/rich_text_ctrl.h"
-#include "platform/richedit/rtf_reader.h"
 #include "position_ui/sketch_commands.h"
 #include "services/regsettings.h"
 #include "services/output_view.h"
@@ -185,15 +184,10 @@ void CLastPreviewDlgRTF::ShowRtf(const std::string& rtf, const std::string& note
 {
     if (!text_)
         return;
-    text_->clear();
-    if (rtf.empty()) {
-        text_->setPlainText(QString::fromStdString(note));
-        return;
-    }
-    // The output is a whole RTF document with tables: the project's RTF reader lays it out.
-    richedit::ReadRtf(QByteArray::fromStdString(rtf), text_->document());
-    text_->FitTables();
-    text_->moveCursor(QTextCursor::Start);
+    if (rtf.empty())
+        text_->SetText(QString::fromStdString(note));
+    else if (!text_->ShowRtf(QByteArray::fromStdString(rtf)))
+        text_->SetText(QString::fromStdString(kPreviewBaseDataTexts("Die Ausgabedatei ist kein RTF-Dokument.")));
 }
 
 // ---- the preview ----------------------------------------------------------------------------------

@@ -162,6 +162,12 @@ void CInPlaceList::TakeChoice()
     if (ended_)
         return;
     const int index = currentIndex();
+    // Closed on the entry it opened with (Escape, F1 for the help, a click beside it): nothing was
+    // chosen, and nobody is told of a choice that would take values anew.
+    if (index >= 0 && itemText(index).toStdString() == original_) {
+        End(0, Qt::NoModifier);
+        return;
+    }
     if (index >= 0) {
         // The choice is in the cell before anyone hears of it, and the edit ends after the hook.
         QPointer<CInPlaceList> self(this);

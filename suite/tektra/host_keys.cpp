@@ -1,25 +1,59 @@
 // The keys of the window: F9 answers whatever holds the focus, keys never reach a page the user does
-// not see, and F1 that no control answers opens the help of the tab in sight.
+// not see, F1 that no control answers opens the help of the tab in sight, and F1 answers with a combo
+// box's list open too.
 #include <algorithm>
+#include <vector>
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
 
+#include "platform/gridkit/grid_ctrl.h"
 #include "services/folders.h"
 #include "suite/tektra/host_window.h"
 #include "ui_framework/help_page.h"
+
+namespace {
+
+// A field the user types a text or a number into.
+bool IsTextField(QWidget* w)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (auto* text = qobject_cast<QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    return qobject_cast<CGridCtrl*>(w) != nullptr;
+}
+
+// A control whose value an arrow key changes (a radio button of a group switches to the next).
+bool ArrowChanges(QWidget* w)
+{
+    auto* radio = qobject_cast<QRadioButton*>(w);
+    return (radio && radio->autoExclusive()) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+           qobject_cast<QAbstractSlider*>(w);
+}
+
+}  // namespace
 
 QWidget* HostWindow::FirstField() const
 {
     if (!inputDlg_)
         return nullptr;
-    // Along the order Tab walks, the first control of the page in sight that takes the keys; of a
-    // group of radio buttons the one that is checked, as Tab reaches it.
+    // Along the order Tab walks, the controls of the page in sight that take the keys; of a group of
+    // radio buttons the one that is checked, as Tab reaches it.
+    std::vector<QWidget*> fields;
     int steps = 0;
     for (QWidget* w = inputDlg_->nextInFocusChain(); w && w != inputDlg_ && steps < 10000;
          w = w->nextInFocusChain(), ++steps) {
@@ -31,19 +65,40 @@ QWidget* HostWindow::FirstField() const
             if (std::any_of(group.begin(), group.end(), [](QRadioButton* r) { return r->isChecked() && r->isVisible(); }))
                 continue;
         }
-        return w;
+        fields.push_back(w);
     }
-    return nullptr;
+    // The first text or number field, else the first control an arrow key does not change: a key
+    // pressed by chance right after opening must not switch the standard or the building system.
+    for (const auto take : {IsTextField, +[](QWidget* w) { return !ArrowChanges(w); }})
+        for (QWidget* w : fields)
+            if (take(w))
+                return w;
+    return fields.empty() ? nullptr : fields.front();
 }
 
 bool HostWindow::TakeWindowKey(QObject* watched, QEvent* event)
 {
+    // F1 with the list of a combo box open (which takes every key): the list closes, unchosen, and
+    // the combo box asks for the help of the place it stands in, as with its list closed.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_F1 &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QWidget* combo = popup;
+            while (combo && !qobject_cast<QComboBox*>(combo))
+                combo = combo->parentWidget();
+            if (combo) {
+                static_cast<QComboBox*>(combo)->hidePopup();
+                QKeyEvent help(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+                QApplication::sendEvent(combo, &help);
+                return true;
+            }
+        }
     if (!watched->isWidgetType() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != this)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     // F9 is the window's, whatever holds the focus: the shortcut map alone lost it in some states
     // (an editor just closed, a dialog just gone), and a page's own F9 would calculate only that page.

@@ -418,7 +418,11 @@ void HostWindow::UpdateModifiedMark()
     }
     // Asking the module ends an edit in which something was typed: wait until the user has left
     // it. A cell editor just opened (Enter opens the next one) holds nothing yet and stays open.
-    if (QWidget* focus = QApplication::focusWidget())
+    // With another window in front (the help) the edit waits in this one for the user's return.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this)
+        focus = focusWidget();
+    if (focus)
         if ((inputDlg_ && inputDlg_->isAncestorOf(focus)) || (previewDlg_ && previewDlg_->isAncestorOf(focus))) {
             QWidget* editor = focus->property(kEditorOriginalText).isValid() ? focus : focus->parentWidget();
             const bool cellEditor = editor && editor->property(kEditorOriginalText).isValid();
@@ -739,17 +743,24 @@ HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calcu
     if (!doc_ || FileDigest(path_) == diskPrint_)
         return Settled::Write;
     const std::string name = FileName(path_);
-    int answer = AskWithButtons(
-        this, "Position geändert",
-        "Die Datei der Position '" + name + "' wurde " +
-            (calculation ? "während der Berechnung" : "geändert, seit sie hier geöffnet wurde") +
-            " (von einem anderen Programm oder einer Berechnung außerhalb dieses Fensters)" +
-            (calculation ? " geändert. Das Speichern der Berechnung" : ". Speichern") +
-            " würde diese Änderung überschreiben.",
-        {{"Neu laden (eigene Änderungen verwerfen)", kReload},
-         {"Überschreiben", kOverwrite},
-         {"Unter anderem Namen speichern…", kSaveAs},
-         {"Abbrechen", IDCANCEL}});
+    // A file deleted elsewhere has nothing to reload or to write over: saving makes it again.
+    struct stat gone;
+    const bool deleted = lstat(path_.c_str(), &gone) != 0 && errno == ENOENT;
+    const std::string change = deleted ? "gelöscht" : "geändert";
+    std::vector<std::pair<std::string, int>> offers = {{"Neu laden (eigene Änderungen verwerfen)", kReload},
+                                                       {"Überschreiben", kOverwrite}};
+    if (deleted)
+        offers = {{"Speichern", kOverwrite}};
+    offers.push_back({"Unter anderem Namen speichern…", kSaveAs});
+    offers.push_back({"Abbrechen", IDCANCEL});
+    int answer =
+        AskWithButtons(this, "Position " + change,
+                       "Die Datei der Position '" + name + "' wurde " +
+                           (calculation ? "während der Berechnung" : change + ", seit sie hier geöffnet wurde") +
+                           " (von einem anderen Programm oder einer Berechnung außerhalb dieses Fensters)" +
+                           (calculation ? " " + change + ". Das Speichern der Berechnung" : ". Speichern") +
+                           (deleted ? " legt sie wieder an." : " würde diese Änderung überschreiben."),
+                       offers);
     std::string why;
     if (answer == kReload) {
         // Read before anything is let go: a file that cannot be read (gone meanwhile) leaves the
@@ -800,7 +811,7 @@ HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calcu
                                BesideAfterPutBack(calculation->files.Restore())));
         return Settled::Written;
     }
-    std::string status = why.empty() ? "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters geändert."
+    std::string status = why.empty() ? "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters " + change + "."
                                      : "Nicht neu geladen: " + name + " kann nicht gelesen werden (" + why +
                                            "); die Position ist nicht gespeichert.";
     if (calculation)
@@ -1003,7 +1014,9 @@ bool HostWindow::Calculate()
     QVDOM_CloseDoc(calculation.document);
     // Nothing of the run stays in the window: whether the user's edits make the position changed is
     // asked anew (once the user has left an editor).
-    if (run == Run::NotRun) {
+    // The title says whether the position differs from its file: a calculation not stored took
+    // what was typed into a cell.
+    if (run == Run::NotRun || run == Run::NotStored) {
         step.reset();
         UpdateModifiedMark();
     }

@@ -139,7 +139,8 @@ private:
     // The note above the output: the output older than the input (`print`), else the stale note.
     void ShowOutputAge(const std::string& print);
     void UpdateActions();
-    // The first field of the input's tab in sight, null when none takes the keys.
+    // The first field of the input's tab in sight that an arrow key does not change (its first text
+    // or number field where it has one), null when none takes the keys.
     QWidget* FirstField() const;
     // The keys that belong to the window whatever holds its focus (F9, F1 nobody answered), and
     // keys sent to a page not in sight; true when taken.

@@ -92,6 +92,45 @@ TEST(LastSteu, StandardChangeKeepsTheTerrainCategory)
     EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
+// A switch of the standard that replaced the category, and back, leaves the category the user had
+// chosen, also over two switches each way; a category chosen in between is the user's and stays.
+TEST(LastSteu, AStandardSwitchedAndBackKeepsTheUsersCategory)
+{
+    CLastData data;
+    CLastSteu page;
+    page.SetData(&data);
+    page.InitDialog();
+    CLastData::CLast& l = data.m_wind.last;
+    l.NormEC = 1, l.NormNAD = 1, l.windGelKat = 3;  // mixed profile inland
+    page.ExchangeData(false);
+    QorScriptedMessages messages;
+    const auto click = [&](int radio) { page.ItemAs<QAbstractButton>(radio)->click(); };
+    click(CLastSteu::kDinEn);
+    EXPECT_EQ(l.windGelKat, 2);  // II, to be confirmed
+    click(CLastSteu::kDinEnNad);
+    EXPECT_EQ(l.windGelKat, 3);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_NE(messages.Messages()[1].text.find("wieder Mischprofil Binnenland"), std::string::npos)
+        << messages.Messages()[1].text;
+
+    // Through DIN 1055 and back: each switch back undoes its own.
+    click(CLastSteu::kDinEn);
+    click(CLastSteu::kDin1055);
+    click(CLastSteu::kDinEn);
+    EXPECT_EQ(l.windGelKat, 2);
+    click(CLastSteu::kDinEnNad);
+    EXPECT_EQ(l.windGelKat, 3);
+
+    // The user confirms another category after the switch: switching back carries that one.
+    click(CLastSteu::kDinEn);
+    l.windGelKat = 3;  // III of the list without the annex
+    click(CLastSteu::kDinEnNad);
+    EXPECT_EQ(l.windGelKat, 4);  // III of the German list
+    click(CLastSteu::kDinEn);
+    click(CLastSteu::kDinEnNad);
+    EXPECT_EQ(l.windGelKat, 4);
+}
+
 TEST(LastSteu, CodeParametersAreStoredOnOkOnly)
 {
     CLastData data;

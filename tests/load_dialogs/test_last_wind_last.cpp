@@ -354,6 +354,39 @@ TEST(LastWindLastDlg, TerrainCodesKeepTheirCategoryAcrossStandards)
     }
 }
 
+// The terrain category stays what the user chose: the terrain list opened and closed again without
+// a choice takes nothing anew (a gust pressure typed above the standard's stays), and the annex
+// switched off and on again brings back the inland profile the switch replaced by II.
+TEST(LastWindLastDlg, TheTerrainCategoryStaysWhatTheUserChose)
+{
+    Dialog d(1, 1, 1);
+    FakeLibrary library;
+    QorScriptedMessages messages;
+    d.work().m_wind.last.windGelKat = 3;
+    d.work().m_wind.last.q = 0.80;
+    d.dlg.ExchangeData(false);
+    d.grid()->GotoCell(G::kTerrain, G::kValue);
+    QTest::keyClick(d.grid(), Qt::Key_F2);
+    auto* list = qobject_cast<QComboBox*>(d.grid()->GetEditWnd());
+    ASSERT_NE(list, nullptr);
+    list->showPopup();
+    list->hidePopup();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(d.work().m_wind.last.q.GetValue(), 0.80);
+    EXPECT_DOUBLE_EQ(d.Shown(G::kQ), 0.80);
+    EXPECT_TRUE(library.calls.empty());
+    for (const auto& m : messages.Messages())
+        ADD_FAILURE() << "said: " << m.text;
+
+    d.Choose(G::kNAD, 0);
+    EXPECT_EQ(d.work().m_wind.last.windGelKat, 2);
+    d.Choose(G::kNAD, 1);
+    EXPECT_EQ(d.work().m_wind.last.windGelKat, 3);
+    EXPECT_EQ(d.grid()->GetCellComboText(G::kTerrain, G::kValue), "Mischprofil Binnenland");
+    d.dlg.accept();
+    EXPECT_EQ(d.data.m_wind.last.windGelKat, 3);
+}
+
 TEST(LastWindLastDlg, ChangesAskTheLibraryByTheTriggerTable)
 {
     struct Case

@@ -59,6 +59,13 @@ TEST(TerrainCategories, GermanCategoriesWithTheWindStandardCitedInBold)
         all += label->text().toStdString() + "\n";
     EXPECT_NE(all.find("DIN EN 1991-1-4/NA"), std::string::npos);
     EXPECT_EQ(all.find("1052"), std::string::npos) << "the timber standard is not the source";
+    // Words stand apart by one blank ("mitHecken" was read as one word).
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+        const QString text = label->text();
+        EXPECT_FALSE(text.contains("  ")) << text.toStdString();
+        for (int i = 0; i + 1 < text.size(); ++i)
+            EXPECT_FALSE(text[i].isLower() && text[i + 1].isUpper()) << text.toStdString();
+    }
     EXPECT_EQ(Text(dlg.Item(1)), "Schließen");
     SaveScreen(&dlg, "LastWindLastPopup03Dlg");
     QTest::keyClick(&dlg, Qt::Key_Return);

@@ -1,13 +1,12 @@
 // The RTF reader over 0.1, 1 and 10 MB of paragraphs: the time per byte must not grow with the text
 // (goal: per MB at 10 MB at most 1.5x per MB at 0.1 MB).
-#include <clocale>
-#include <cstdlib>
 #include <string>
 
 #include <QGuiApplication>
 #include <QTextDocument>
 
 #include "bench/bench_goals.h"
+#include "bench/platform/richedit/offscreen_main.h"
 #include "platform/richedit/rtf_reader.h"
 
 namespace {
@@ -41,15 +40,9 @@ BENCHMARK(BM_RtfRead)->Arg(kKilobytes[0])->Arg(kKilobytes[1])->Arg(kKilobytes[2]
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
-    bench_goals::Reporter reporter;
-    bench_goals::Run(&argc, argv, &reporter);
-    const auto perKb = [&](int kb) { return reporter.Seconds("BM_RtfRead/" + std::to_string(kb)) / kb; };
-    bench_goals::Figure("rtf-read per MB at 1 MB", perKb(1000), perKb(100), "per MB at 0.1 MB");
-    bench_goals::Goal("rtf-read per MB at 10 MB", perKb(10000), perKb(100), 1.5, "per MB at 0.1 MB");
-    return 0;
+    return RunOffscreen<QGuiApplication>(argc, argv, [](bench_goals::Reporter& reporter) {
+        const auto perKb = [&](int kb) { return reporter.Seconds("BM_RtfRead/" + std::to_string(kb)) / kb; };
+        bench_goals::Figure("rtf-read per MB at 1 MB", perKb(1000), perKb(100), "per MB at 0.1 MB");
+        bench_goals::Goal("rtf-read per MB at 10 MB", perKb(10000), perKb(100), 1.5, "per MB at 0.1 MB");
+    });
 }

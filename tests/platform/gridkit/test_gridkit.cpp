@@ -361,6 +361,16 @@ TEST_F(GridFixture, ComboCloseSetsTextThenHookThenEnd)
     EXPECT_EQ(grid.log, (std::vector<std::string>{"sel 2 text=Drei", "end 1,1 Drei"}));
     EXPECT_EQ(grid.GetItemText(1, 1), "Drei");
 
+    // Closed on the entry it opened with: no choice is reported, the edit ends.
+    grid.log.clear();
+    Key(Qt::Key_F2);
+    list = qobject_cast<QComboBox*>(grid.GetEditWnd());
+    ASSERT_NE(list, nullptr);
+    list->hidePopup();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.log, (std::vector<std::string>{"end 1,1 Drei"}));
+    EXPECT_FALSE(grid.IsEditing());
+
     std::vector<std::string> many;
     for (int i = 0; i < 20; ++i)
         many.push_back("Option " + std::to_string(i));

@@ -147,8 +147,9 @@ protected:
                 }
         ADD_FAILURE() << "no tab " << text.toStdString();
     }
-    // Clicks a grid cell and types a value into it, as a user does.
-    static void TypeIntoCell(CQORGridCtrl* grid, int row, int col, const QString& text)
+    // Clicks a grid cell and types a value into it, as a user does, then Return (unless not `take`n:
+    // the editor stays open with the value).
+    static void TypeIntoCell(CQORGridCtrl* grid, int row, int col, const QString& text, bool take = true)
     {
         grid->viewport()->repaint();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(row, col).center());
@@ -157,7 +158,8 @@ protected:
         ASSERT_NE(edit, nullptr);
         edit->selectAll();
         QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        if (take)
+            QTest::keyClick(edit, Qt::Key_Return);
         QApplication::processEvents();
     }
 
@@ -176,14 +178,14 @@ protected:
             messages.AnswerDialog([](QDialog*) { return 3; });
     }
     // Types a value into the row of the snow and wind page's grid whose label reads so.
-    static void TypeIntoWindGrid(HostWindow& window, const std::string& label, const QString& text)
+    static void TypeIntoWindGrid(HostWindow& window, const std::string& label, const QString& text, bool take = true)
     {
         SelectTab(window.InputDialog(), "Schnee- & Windlasten");
         auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
         ASSERT_NE(grid, nullptr);
         const int row = RowOf(grid, label);
         ASSERT_GE(row, 0) << label;
-        TypeIntoCell(grid, row, 2, text);
+        TypeIntoCell(grid, row, 2, text, take);
     }
     static double DocDouble(QVDOM_HDOC doc, const char* path, const char* name)
     {

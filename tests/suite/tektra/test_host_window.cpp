@@ -846,66 +846,6 @@ TEST_F(HostWindowTest, F9OnAnUnchangedPositionAnswers)
     EXPECT_NEAR(firstSize(), size, 0.01);
 }
 
-// At 1366 × 768 the output pane is narrower than the output's tables: they share its width instead
-// of being cut at its right edge, and take the file's widths again where there is room.
-TEST_F(HostWindowTest, TheOutputsTablesFitThePane)
-{
-    QorScriptedMessages messages;
-    messages.AnswerDialog([](QDialog*) { return 3; });
-    HostWindow window(*s_module);
-    window.resize(1366, 768 - 30);
-    window.show();
-    QApplication::processEvents();
-    window.SetPreviewBelow(false);
-    window.SetPreviewBelow(true);
-    window.OpenProject(project);
-    ASSERT_TRUE(window.OpenPosition("Pos02_Satteldach.qvx"));
-    ASSERT_TRUE(window.Calculate());
-    QApplication::processEvents();
-    CRichTextCtrl* output = window.OutputPanel();
-    const auto widest = [output] {
-        QList<QTextFrame*> frames = output->document()->rootFrame()->childFrames();
-        double right = 0;
-        int tables = 0;
-        while (!frames.isEmpty()) {
-            QTextFrame* f = frames.takeFirst();
-            frames << f->childFrames();
-            if (qobject_cast<QTextTable*>(f)) {
-                ++tables;
-                right = std::max(right, output->document()->documentLayout()->frameBoundingRect(f).right());
-            }
-        }
-        EXPECT_GT(tables, 0);
-        return right;
-    };
-    ASSERT_LT(output->viewport()->width(), 700);
-    // Nothing to scroll sideways: every table and picture is inside the pane (a collapsed border
-    // may reach a pixel or two beyond the text area).
-    EXPECT_LE(widest(), output->viewport()->width() + 3) << "pane " << output->viewport()->width();
-    EXPECT_EQ(output->horizontalScrollBar()->maximum(), 0);
-    // Their cells wrap between words only ("veränderlic|h", "Einw|." were broken).
-    QList<QTextFrame*> frames = output->document()->rootFrame()->childFrames();
-    while (!frames.isEmpty()) {
-        QTextFrame* f = frames.takeFirst();
-        frames << f->childFrames();
-        if (!qobject_cast<QTextTable*>(f))
-            continue;
-        for (QTextBlock b = f->firstCursorPosition().block(); b.isValid() && b.position() < f->lastPosition(); b = b.next())
-            for (int i = 1; b.layout() && i < b.layout()->lineCount(); ++i) {
-                const int at = b.layout()->lineAt(i).textStart();
-                const QString text = b.text();
-                EXPECT_FALSE(at > 0 && at < text.size() && text[at - 1].isLetterOrNumber() &&
-                             (text[at].isLetterOrNumber() || text[at] == '.'))
-                    << "broken: " << text.left(at).toStdString() << "|" << text.mid(at).toStdString();
-            }
-    }
-    SaveScreen(&window, "Tektra_1366_Ausgabe_Tabellen");
-    // Given room, the tables are as wide as the file says, not stretched.
-    output->resize(2400, output->height());
-    QApplication::processEvents();
-    EXPECT_LT(widest(), output->viewport()->width() * 0.8);
-}
-
 // A new position of every building system, and a new earth-pressure position, calculates with F9
 // at once: no check's window, no message, a result and an output.
 TEST_F(HostWindowTest, NewPositionsOfEverySystemCalculateWithoutAWarning)

@@ -823,9 +823,43 @@ TEST_F(HostWindowTest, AFileChangedDuringTheCalculationIsNotOverwrittenUnasked)
     }
 }
 
+// A value typed into a cell and not yet taken with Return: F9 takes it, and when the race with another
+// program is answered "Abbrechen" the position stays changed by it, and the title says so.
+TEST_F(HostWindowTest, ARaceAnsweredAbbrechenLeavesATypedValueMarked)
+{
+    const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
+    SetCombinationNorm(path, 0);
+    QorScriptedMessages messages;
+    bool changed = false;
+    for (int i = 0; i < 4; ++i)
+        messages.AnswerDialog([&](QDialog* d) {
+            if (d->windowTitle() == "Position geändert")
+                return IDCANCEL;
+            if (!changed) {
+                changed = true;
+                ChangeDescriptionOnDisk(path, "anderswo geändert");
+            }
+            return 3;  // the check's "Berechnung starten"
+        });
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, name));
+    TypeIntoWindGrid(window, "Gebäudelänge", "31", false);
+    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->GetEditWnd(), nullptr);
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_FALSE(window.Calculate());
+    ASSERT_TRUE(changed) << "the check ran during the calculation";
+    EXPECT_EQ(grid->GetEditWnd(), nullptr) << "the calculation took the value";
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_TRUE(window.IsModified());
+    EXPECT_EQ(OnDisk(path, "input", "posDesc"), "anderswo geändert");
+}
+
 // The file is deleted while the question about its change is open, and the user answers "Neu
 // laden": nothing is read, so the position stays in the window with its edit. The user is told why
-// and offered to save it; "Abbrechen" leaves it unsaved, and "Speichern" the next time writes it again.
+// and offered to save it; "Abbrechen" leaves it unsaved. The next save asks about a deleted file,
+// and its "Speichern" writes it again.
 TEST_F(HostWindowTest, AReloadOfAFileDeletedUnderTheQuestionKeepsThePosition)
 {
     const std::string name = "Pos05_Giebelwand.qvx", path = project + "/" + name;
@@ -836,24 +870,29 @@ TEST_F(HostWindowTest, AReloadOfAFileDeletedUnderTheQuestionKeepsThePosition)
     ChangeDescriptionOnDisk(path, "anderswo geändert");
     std::string offer;
     std::vector<std::string> buttons;
+    // A question read (its text and its buttons, sorted) and pictured, then answered "Abbrechen".
+    const auto readThenCancel = [&buttons](std::string* text, const char* picture) {
+        return [&buttons, text, picture](QDialog* d) {
+            auto* box = static_cast<QMessageBox*>(d);
+            *text = box->text().toStdString();
+            buttons.clear();
+            for (QAbstractButton* button : box->buttons())
+                buttons.push_back(button->text().toStdString());
+            std::sort(buttons.begin(), buttons.end());
+            d->show();
+            SaveScreen(d, picture);
+            d->hide();
+            return IDCANCEL;
+        };
+    };
     messages.AnswerDialog([&](QDialog*) {
         fs::remove(path);
         return kReload;
     });
-    messages.AnswerDialog([&](QDialog* d) {
-        auto* box = static_cast<QMessageBox*>(d);
-        offer = box->text().toStdString();
-        for (QAbstractButton* button : box->buttons())
-            buttons.push_back(button->text().toStdString());
-        d->show();
-        SaveScreen(d, "Tektra_Neu_laden_Datei_fehlt");
-        d->hide();
-        return IDCANCEL;
-    });
+    messages.AnswerDialog(readThenCancel(&offer, "Tektra_Neu_laden_Datei_fehlt"));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(messages.Dialogs(), (std::vector<std::string>{"Position geändert", "Neu laden"}));
     EXPECT_NE(offer.find("kann nicht neu geladen werden: Datei oder Ordner nicht vorhanden"), std::string::npos) << offer;
-    std::sort(buttons.begin(), buttons.end());
     EXPECT_EQ(buttons, (std::vector<std::string>{"Abbrechen", "Speichern", "Unter anderem Namen speichern…"}));
     ASSERT_NE(window.Document(), 0u) << "the position stays open";
     EXPECT_TRUE(window.IsModified());
@@ -863,8 +902,19 @@ TEST_F(HostWindowTest, AReloadOfAFileDeletedUnderTheQuestionKeepsThePosition)
     EXPECT_TRUE(status.contains("Datei oder Ordner nicht vorhanden")) << status.toStdString();
     EXPECT_FALSE(fs::exists(path));
 
+    // Saved again, the question says that the file was deleted, and offers to write it again.
     ShowActive(window);
-    messages.AnswerDialog([](QDialog*) { return kReload; });
+    std::string question;
+    messages.AnswerDialog(readThenCancel(&question, "Tektra_Datei_anderswo_geloescht"));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(messages.Dialogs().back(), "Position gelöscht");
+    EXPECT_NE(question.find("wurde gelöscht, seit sie hier geöffnet wurde"), std::string::npos) << question;
+    EXPECT_NE(question.find("Speichern legt sie wieder an."), std::string::npos) << question;
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Abbrechen", "Speichern", "Unter anderem Namen speichern…"}));
+    EXPECT_EQ(window.statusBar()->findChild<QLabel*>()->text().toStdString(),
+              "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters gelöscht.");
+    EXPECT_FALSE(fs::exists(path));
+    ShowActive(window);  // again in front of the question shown for its picture
     messages.AnswerDialog([](QDialog*) { return kOverwrite; });  // "Speichern"
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(OnDisk(path, "input\\wind\\system", "wandBreite"), "13");

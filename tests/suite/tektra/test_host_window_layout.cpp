@@ -160,6 +160,94 @@ TEST_F(HostWindowTest, LongLinesOfTheFormulaPageWrapWhereTheirPlaceEnds)
     EXPECT_EQ(edit->lineWrapMode(), QTextEdit::WidgetWidth) << "the whole page is seen";
 }
 
+// At 1366 × 768 the output pane is narrower than the outputs' tables: they share its width instead
+// of being cut at its right edge, and take the file's widths again where there is room. Their cells
+// wrap between words only: never between two letters ("veränderlic|h") nor after a full stop inside
+// a word ("Einw|.", "NA.|1"). Every sample that calculates, each of its tables.
+TEST_F(HostWindowTest, TheOutputsTablesFitThePane)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    window.show();
+    QApplication::processEvents();
+    window.SetPreviewBelow(false);
+    window.SetPreviewBelow(true);
+    window.OpenProject(project);
+    CRichTextCtrl* output = window.OutputPanel();
+    const auto tables = [output] {
+        std::vector<QTextTable*> found;
+        QList<QTextFrame*> frames = output->document()->rootFrame()->childFrames();
+        while (!frames.isEmpty()) {
+            QTextFrame* f = frames.takeFirst();
+            frames << f->childFrames();
+            if (auto* table = qobject_cast<QTextTable*>(f))
+                found.push_back(table);
+        }
+        return found;
+    };
+    const auto widest = [&] {
+        double right = 0;
+        for (QTextTable* table : tables())
+            right = std::max(right, output->document()->documentLayout()->frameBoundingRect(table).right());
+        return right;
+    };
+    // The first line of a table's first cell names it in a message.
+    const auto title = [](QTextTable* table) {
+        return table->cellAt(0, 0).firstCursorPosition().block().text().toStdString();
+    };
+    for (const char* sample : {"Pos01_Flachdach_Attika.qvx", "Pos02_Satteldach.qvx", "Pos03_Pultdach.qvx",
+                               "Pos04_Hoehensprung.qvx", "Pos05_Giebelwand.qvx", "Pos06_Kellerwand_Erddruck.qvx",
+                               "Pos08_Giebelwand_Auflagerlast.qvx", "Pos09_Flachdach_Nachweis.qvx"}) {
+        SCOPED_TRACE(sample);
+        for (int i = 0; i < 4; ++i)
+            messages.AnswerDialog([](QDialog*) { return 3; });
+        ASSERT_TRUE(window.OpenPosition(sample));
+        ASSERT_TRUE(window.Calculate());
+        QApplication::processEvents();
+        ASSERT_LT(output->viewport()->width(), 700);
+        ASSERT_FALSE(tables().empty());
+        // Nothing to scroll sideways: every table and picture is inside the pane (a collapsed border
+        // may reach a pixel or two beyond the text area).
+        for (QTextTable* table : tables()) {
+            EXPECT_LE(output->document()->documentLayout()->frameBoundingRect(table).right(),
+                      output->viewport()->width() + 3)
+                << "pane " << output->viewport()->width() << ", table " << title(table);
+        }
+        EXPECT_EQ(output->horizontalScrollBar()->maximum(), 0);
+        for (QTextTable* table : tables())
+            for (QTextBlock b = table->firstCursorPosition().block();
+                 b.isValid() && b.position() < table->lastPosition(); b = b.next())
+                for (int i = 1; b.layout() && i < b.layout()->lineCount(); ++i) {
+                    const int at = b.layout()->lineAt(i).textStart();
+                    const QString text = b.text();
+                    if (at <= 0 || at >= text.size())
+                        continue;
+                    const bool letters =
+                        text[at - 1].isLetterOrNumber() && (text[at].isLetterOrNumber() || text[at] == '.');
+                    const bool fullStop = at >= 2 && text[at - 1] == '.' && text[at - 2].isLetterOrNumber() &&
+                                          text[at].isLetterOrNumber();
+                    EXPECT_FALSE(letters || fullStop)
+                        << "broken: " << text.left(at).toStdString() << "|" << text.mid(at).toStdString();
+                }
+        if (std::string(sample) == "Pos02_Satteldach.qvx")
+            SaveScreen(&window, "Tektra_1366_Ausgabe_Tabellen");
+        // The widest table of the samples, the actions with the load combinations taken over, in sight.
+        if (std::string(sample) == "Pos08_Giebelwand_Auflagerlast.qvx")
+            for (QTextTable* table : tables())
+                if (title(table) == "Einw.") {
+                    output->verticalScrollBar()->setValue(
+                        static_cast<int>(output->document()->documentLayout()->frameBoundingRect(table).top()) - 60);
+                    SaveScreen(&window, "Tektra_1366_Ausgabe_Einwirkungen");
+                    break;
+                }
+    }
+    // Given room, the tables are as wide as the file says, not stretched.
+    output->resize(2400, output->height());
+    QApplication::processEvents();
+    EXPECT_LT(widest(), output->viewport()->width() * 0.8);
+}
+
 // The wall's grid at 1366 × 768: its longest label reads whole, on two lines in a taller row, and
 // every row is still in sight.
 TEST_F(HostWindowTest, TheWallGridsLongLabelReadsWhole)

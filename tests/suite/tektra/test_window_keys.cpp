@@ -77,6 +77,22 @@ protected:
         QTimer timer_;
         std::vector<std::string> shown_;
     };
+    // The pages of the help shown, each closed again; the window it came from takes the keys again.
+    static std::string CloseShownHelp(QWidget* back = nullptr)
+    {
+        std::string pages;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle().startsWith("Hilfe"))
+                if (auto* browser = top->findChild<QTextBrowser*>()) {
+                    pages += browser->source().fileName().toStdString() + " ";
+                    top->close();
+                }
+        if (back) {
+            back->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(back));
+        }
+        return pages;
+    }
     // The formula page on ("Formeldokument anstatt Variablentabelle"), off again at the end.
     struct FormulaPageOn
     {
@@ -128,6 +144,53 @@ TEST_F(WindowKeysTest, KeysAfterOpeningReachTheTabInSight)
             EXPECT_FALSE(window.OutputPanel()->toPlainText().contains("Formelblatt"));
         }
     }
+}
+
+// Opened, Pos03 takes the keys on a control an arrow key does not change ("Steuerwerte" has no text
+// field: its first button). A stray Up on the standard switches to DIN EN 1991 without the annex,
+// which lacks the position's inland profile (II is set and to be confirmed); Down switches back and
+// the profile is the position's again: nothing changed, and F9 calculates.
+TEST_F(WindowKeysTest, AStandardSwitchedAndBackLeavesThePosition)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ShowActive(window);
+    window.OpenProject(project);
+    const std::string name = "Pos03_Pultdach.qvx", rtf = project + "/Pos03_Pultdach.rtf";
+    OpenWithReturn(window, QString::fromStdString(name));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(window.InputDialog()->isAncestorOf(focus));
+    EXPECT_EQ(qobject_cast<QRadioButton*>(focus), nullptr) << "an arrow key switches the standard";
+    EXPECT_EQ(qobject_cast<QComboBox*>(focus), nullptr) << "an arrow key changes the choice";
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Down);
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // The keys on the standard, as after a click on it.
+    QRadioButton* annex = nullptr;
+    for (QRadioButton* radio : window.InputDialog()->findChildren<QRadioButton*>())
+        if (radio->isVisible() && radio->text() == "DIN EN 1991/NAD")
+            annex = radio;
+    ASSERT_NE(annex, nullptr);
+    ASSERT_TRUE(annex->isChecked());
+    annex->setFocus(Qt::MouseFocusReason);
+    Press(Qt::Key_Up);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("Gewählt ist jetzt Geländekategorie II"), std::string::npos);
+    Press(Qt::Key_Down);
+    EXPECT_TRUE(annex->isChecked());
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_NE(messages.Messages()[1].text.find("wieder Mischprofil Binnenland"), std::string::npos)
+        << messages.Messages()[1].text;
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_EQ(QVDOM_GetIntByPath(window.Document(), "input\\wind\\last", "windGelKat", -1), 3);
+    fs::remove(rtf);
+    Press(Qt::Key_F9);
+    EXPECT_TRUE(fs::exists(rtf)) << "F9 did not calculate the position";
+    for (size_t i = 2; i < messages.Messages().size(); ++i)
+        ADD_FAILURE() << "said: " << messages.Messages()[i].text;
 }
 
 // F9 answers from every state the user leaves the window in: a cell editor closed with Escape (at
@@ -233,21 +296,7 @@ TEST_F(WindowKeysTest, F9AnswersFromEveryState)
 TEST_F(WindowKeysTest, F1AnswersEverywhere)
 {
     QorScriptedMessages messages;
-    // The help shown, closed again; the window it came from takes the keys again.
-    const auto shownHelp = [](QWidget* back = nullptr) {
-        std::string pages;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->windowTitle().startsWith("Hilfe"))
-                if (auto* browser = top->findChild<QTextBrowser*>()) {
-                    pages += browser->source().fileName().toStdString() + " ";
-                    top->close();
-                }
-        if (back) {
-            back->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(back));
-        }
-        return pages;
-    };
+    const auto shownHelp = [](QWidget* back = nullptr) { return CloseShownHelp(back); };
     HostWindow window(*s_module);
     ShowActive(window);
     window.OpenProject(project);
@@ -292,6 +341,72 @@ TEST_F(WindowKeysTest, F1AnswersEverywhere)
     EXPECT_EQ(helped, (std::vector<std::string>(4, "Inhalt.html ")));
     for (const auto& shown : messages.Messages())
         ADD_FAILURE() << "said: " << shown.text;
+}
+
+// F1 in a cell editor shows the help and leaves the half-typed value where it was: only Return (or
+// leaving the cell) takes it, and Escape after the help still takes it back. The window's check of
+// changes, due while the help is in front, does not end the edit either.
+TEST_F(WindowKeysTest, F1InACellEditorLeavesTheValueToReturnOrEscape)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, "Pos01_Flachdach_Attika.qvx"));
+    const std::string path = project + "/Pos01_Flachdach_Attika.qvx", bytes = FileBytes(path);
+    SelectTab(window.InputDialog(), "Schnee- & Windlasten");
+    auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
+    ASSERT_NE(grid, nullptr);
+    const int row = RowOf(grid, "Gebäudebreite");
+    ASSERT_GE(row, 0);
+    const std::string shown = grid->GetItemText(row, 2);
+    grid->viewport()->repaint();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(row, 2).center());
+    Type("5");
+    ASSERT_NE(grid->GetEditWnd(), nullptr);
+    Press(Qt::Key_F1);
+    QWidget* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().startsWith("Hilfe"))
+            help = top;
+    ASSERT_NE(help, nullptr) << "F1 showed no help";
+    help->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(help));
+    QTest::qWait(700);
+    help->close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NE(grid->GetEditWnd(), nullptr) << "the edit ended under the help";
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid->GetEditWnd())->text(), "5");
+    Press(Qt::Key_Escape);
+    QTest::qWait(600);
+    EXPECT_EQ(grid->GetItemText(row, 2), shown);
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_TRUE(FileBytes(path) == bytes) << "the file was written";
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+// F1 with a combo box's list open shows the help of the tab as with the list closed; the list closes
+// and nothing is chosen.
+TEST_F(WindowKeysTest, F1AnswersWithAComboBoxsListOpen)
+{
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, "Pos01_Flachdach_Attika.qvx"));
+    QComboBox* system = nullptr;
+    for (QComboBox* combo : window.InputDialog()->findChildren<QComboBox*>())
+        if (combo->isVisible() && combo->currentText() == "Flachdach mit Attika")
+            system = combo;
+    ASSERT_NE(system, nullptr);
+    system->setFocus(Qt::MouseFocusReason);
+    system->showPopup();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_F1);
+    EXPECT_EQ(CloseShownHelp(), "Inhalt.html ");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(system->currentText(), "Flachdach mit Attika");
+    EXPECT_FALSE(window.IsModified());
 }
 
 // "Projekt öffnen" of the same folder closes the position: its formula page is emptied and takes
