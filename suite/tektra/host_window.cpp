@@ -177,6 +177,25 @@ int AskWithButtons(QWidget* parent, const std::string& title, const std::string&
     return QorRunModal(&box);
 }
 
+// The question before a position is written over a file changed (or deleted) elsewhere.
+int AskAboutFileChanged(QWidget* parent, const std::string& name, bool calculation, bool deleted)
+{
+    const std::string change = deleted ? "gelöscht" : "geändert";
+    std::vector<std::pair<std::string, int>> offers = {{"Neu laden (eigene Änderungen verwerfen)", kReload},
+                                                       {"Überschreiben", kOverwrite}};
+    if (deleted)
+        offers = {{"Speichern", kOverwrite}};
+    offers.push_back({"Unter anderem Namen speichern…", kSaveAs});
+    offers.push_back({"Abbrechen", IDCANCEL});
+    return AskWithButtons(parent, "Position " + change,
+                          "Die Datei der Position '" + name + "' wurde " +
+                              (calculation ? "während der Berechnung" : change + ", seit sie hier geöffnet wurde") +
+                              " (von einem anderen Programm oder einer Berechnung außerhalb dieses Fensters)" +
+                              (calculation ? " " + change + ". Das Speichern der Berechnung" : ". Speichern") +
+                              (deleted ? " legt sie wieder an." : " würde diese Änderung überschreiben."),
+                          offers);
+}
+
 }  // namespace
 
 // The position as it was before a calculation, and the files beside it.
@@ -747,20 +766,7 @@ HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calcu
     struct stat gone;
     const bool deleted = lstat(path_.c_str(), &gone) != 0 && errno == ENOENT;
     const std::string change = deleted ? "gelöscht" : "geändert";
-    std::vector<std::pair<std::string, int>> offers = {{"Neu laden (eigene Änderungen verwerfen)", kReload},
-                                                       {"Überschreiben", kOverwrite}};
-    if (deleted)
-        offers = {{"Speichern", kOverwrite}};
-    offers.push_back({"Unter anderem Namen speichern…", kSaveAs});
-    offers.push_back({"Abbrechen", IDCANCEL});
-    int answer =
-        AskWithButtons(this, "Position " + change,
-                       "Die Datei der Position '" + name + "' wurde " +
-                           (calculation ? "während der Berechnung" : change + ", seit sie hier geöffnet wurde") +
-                           " (von einem anderen Programm oder einer Berechnung außerhalb dieses Fensters)" +
-                           (calculation ? " " + change + ". Das Speichern der Berechnung" : ". Speichern") +
-                           (deleted ? " legt sie wieder an." : " würde diese Änderung überschreiben."),
-                       offers);
+    int answer = AskAboutFileChanged(this, name, calculation != nullptr, deleted);
     std::string why;
     if (answer == kReload) {
         // Read before anything is let go: a file that cannot be read (gone meanwhile) leaves the
