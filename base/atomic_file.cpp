@@ -350,23 +350,34 @@ bool PlacedByThisProcess(const std::string& path)
     return false;
 }
 
-int ReadRegularFile(const std::string& path, std::string* data, size_t maxBytes)
+int OpenRegularFile(const std::string& path)
 {
-    data->clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return errno;
+        return -1;
+    struct stat st{};
+    const int error = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (error) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+int ReadWholeFile(int fd, std::string* data, size_t maxBytes)
+{
+    data->clear();
     struct stat st{};
     int error = 0;
     if (fstat(fd, &st) != 0)
         error = errno;
-    else if (!S_ISREG(st.st_mode))
-        error = EINVAL;
     else if (static_cast<unsigned long long>(st.st_size) > maxBytes)
         error = EFBIG;
     char buf[65536];
+    off_t at = 0;
     while (!error) {
-        const ssize_t n = read(fd, buf, sizeof buf);
+        const ssize_t n = pread(fd, buf, sizeof buf, at);
         if (n < 0) {
             if (errno != EINTR)
                 error = errno;
@@ -374,13 +385,24 @@ int ReadRegularFile(const std::string& path, std::string* data, size_t maxBytes)
         }
         if (n == 0)
             break;
+        at += n;
         if (data->size() + static_cast<size_t>(n) > maxBytes)
             error = EFBIG;
         else
             data->append(buf, static_cast<size_t>(n));
     }
-    close(fd);
     if (error)
         data->clear();
+    return error;
+}
+
+int ReadRegularFile(const std::string& path, std::string* data, size_t maxBytes)
+{
+    data->clear();
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return errno;
+    const int error = ReadWholeFile(fd, data, maxBytes);
+    close(fd);
     return error;
 }

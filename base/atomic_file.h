@@ -87,3 +87,10 @@ bool PlacedByThisProcess(const std::string& path);
 // no regular file (a folder, a device, a pipe) is refused with EINVAL before anything is read, and
 // without waiting for a pipe's writer; a larger file with EFBIG.
 int ReadRegularFile(const std::string& path, std::string* data, size_t maxBytes);
+
+// The two steps of ReadRegularFile, for a caller that keeps a file open to read it later: a file
+// replaced under its name meanwhile is still read as it was. OpenRegularFile answers the descriptor
+// (close-on-exec), or -1 with errno set, EINVAL for what is no regular file.
+int OpenRegularFile(const std::string& path);
+// Reads the whole file behind the descriptor from its start, whatever its offset: 0 or the errno.
+int ReadWholeFile(int fd, std::string* data, size_t maxBytes);

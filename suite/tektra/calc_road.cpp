@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "suite/tektra/files_beside.h"
 #include "values/stored_takeovers.h"
 
 namespace {
@@ -95,6 +96,10 @@ PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path
     // is (its time too, which backups and the project's file list go by) and costs no write.
     unsigned char before[16] = {};
     const bool fingerprinted = QVDOM_GetFingerPrint(root, before) == 1;
+    road.fileName = QVDOM_GetCompleteFileName(doc);
+    // What the run writes beside the file belongs to it only once it is stored: the earlier files
+    // are kept at hand to be put back (held open, nothing read while the run writes nothing).
+    const FilesBeside beside(road.fileName);
     road.answer = module.Call("SilentCalc", {{"int", static_cast<int>(doc)}});
     unsigned char after[16] = {};
     road.changed = !fingerprinted || QVDOM_GetFingerPrint(QVDOM_GetRootElement(doc), after) != 1 ||
@@ -111,14 +116,16 @@ PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path
     road.failedSources = FailedTransferSources(root);
     road.formulaErrors = FormulaPageErrors(root);
     road.vanishedValues = VanishedImportValues(doc);
-    road.fileName = QVDOM_GetCompleteFileName(doc);
     road.inputCurrent = InputCurrent(root);
-    road.outputCurrent = OutputOfStoredResults(root, road.fileName);
     // A refused or cancelled calculation leaves the file as it was: what the run changed in memory
     // is no result of this input.
     road.saved = !road.changed || (road.inputCurrent && QVDOM_SaveDoc(doc) == 1);
     if (!road.saved && road.inputCurrent)
         road.saveError = QVDOM_GetLastError();
+    // Not stored (refused, or the save failed): the output and pictures are again those of the file.
+    if (!road.saved)
+        road.besideNote = beside.Restore().Note();
+    road.outputCurrent = OutputOfStoredResults(root, road.fileName);
     QVDOM_CloseDoc(doc);
     return road;
 }

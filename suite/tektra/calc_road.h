@@ -1,7 +1,8 @@
 #pragma once
 // One position through the module's silent calculation, as `tektra calc` runs it: opened in the
-// store, calculated by the module, saved when the calculation changed it, closed. The benchmark of
-// the unchanged calculation runs the same road.
+// store, calculated by the module, saved when the calculation changed it (else the output and
+// pictures it wrote beside the file are put back as they were), closed. The benchmark of the
+// unchanged calculation runs the same road.
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct PositionRoad
     bool outputCurrent = false;  // the output file is the one made from them, written whole
     bool saved = false;      // the file holds the document (also when nothing had to be written)
     std::string saveError;
+    std::string besideNote;  // what of the files beside is not as before a run that was not stored
     std::string fileName;    // the position's file as the store names it
     std::vector<std::string> failedSources;  // active takeovers that could not run, by source position
     std::vector<std::string> formulaErrors;  // lines of the formula page that have no value

@@ -8,10 +8,11 @@
 
 #include "base/atomic_file.h"
 #include "base/file_error.h"
+#include "base/numtext.h"
 
 namespace {
 
-// More than any output holds: what is larger is not kept, and said so when it is not put back.
+// More than any output holds: a larger earlier file is not put back, and said so.
 constexpr size_t kMaxKept = size_t(1) << 30;
 
 std::string NameOf(const std::string& path)
@@ -42,19 +43,28 @@ std::optional<FilesBeside::Stamp> FilesBeside::StampOf(const std::string& path)
 
 FilesBeside::FilesBeside(const std::string& positionPath)
 {
+    if (positionPath.size() < 4 || !EqualsNoCase(positionPath.substr(positionPath.size() - 4), ".qvx"))
+        return;
     const std::string stem = positionPath.substr(0, positionPath.size() - 4);
     for (const char* ending : {".rtf", "2D.emf", "3D.bmp"}) {
         File file;
         file.path = stem + ending;
-        file.before = StampOf(file.path);
-        if (file.before) {
-            std::string bytes;
-            file.unread = ReadRegularFile(file.path, &bytes, kMaxKept) != 0;
-            if (!file.unread)
-                file.bytes = std::move(bytes);
-        }
+        // The stamp of what was opened, not of a file put in its place in between.
+        struct stat st;
+        file.fd = OpenRegularFile(file.path);
+        if (file.fd >= 0 && fstat(file.fd, &st) == 0)
+            file.before = Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+        else
+            file.before = StampOf(file.path);
         files_.push_back(std::move(file));
     }
+}
+
+FilesBeside::~FilesBeside()
+{
+    for (const File& file : files_)
+        if (file.fd >= 0)
+            close(file.fd);
 }
 
 FilesBeside::Now FilesBeside::StateOf(const File& file)
@@ -64,6 +74,18 @@ FilesBeside::Now FilesBeside::StateOf(const File& file)
         return Now::AsBefore;
     // This process never removes them: a file gone was taken away by another program.
     return now && PlacedByThisProcess(file.path) ? Now::Ours : Now::Others;
+}
+
+void FilesBeside::ReadEarlier(const File& file)
+{
+    if (file.fd < 0)
+        return;
+    std::string bytes;
+    file.readError = ReadWholeFile(file.fd, &bytes, kMaxKept);
+    if (!file.readError)
+        file.bytes = std::move(bytes);
+    close(file.fd);
+    file.fd = -1;
 }
 
 FilesBeside::Restored FilesBeside::Restore() const
@@ -77,16 +99,21 @@ FilesBeside::Restored FilesBeside::Restore() const
         else if (now == Now::Ours)
             ours.push_back(&file);
     }
-    // What goes first: on a full disk that makes the room for what comes back.
-    std::stable_partition(ours.begin(), ours.end(), [](const File* file) { return !file->bytes; });
+    // Everything is read before anything is written, and the open files let go: on a full disk the
+    // room of the earlier files comes free, and what goes first makes the room for what comes back.
+    for (const File* file : ours)
+        ReadEarlier(*file);
+    std::stable_partition(ours.begin(), ours.end(), [](const File* file) { return !file->before; });
     for (const File* file : ours) {
         int error = 0;
-        if (file->bytes)
-            error = SaveFileAtomically(file->path, *file->bytes);
-        else if (!file->unread && unlink(file->path.c_str()) != 0 && errno != ENOENT)
-            error = errno;
-        // A file that was there but could not be read before stays as the calculation wrote it.
-        if (error || file->unread)
+        if (!file->before) {
+            if (unlink(file->path.c_str()) != 0 && errno != ENOENT)
+                error = errno;
+        } else {
+            error = file->bytes ? SaveFileAtomically(file->path, *file->bytes) : file->readError;
+        }
+        // A file that was there but could not be opened before stays as the calculation wrote it.
+        if (error || (file->before && !file->bytes))
             Append(&restored.failed,
                    NameOf(file->path) + (error ? " (" + FileErrorCause(error, file->path) + ")" : std::string()));
     }

@@ -3,6 +3,11 @@
 // as they were before it ran: put back when what it calculated is not written under the position's
 // name, so that they go on belonging to the position's file. Only what this process wrote is put
 // back: what another program wrote or removed there meanwhile is its own, and stays.
+//
+// Taking them costs a few system calls and reads nothing: each file is held open, and since every
+// writer of the suite puts a new file in place instead of writing into the old one, the old one
+// stays readable through that descriptor until it is put back or let go. A run that writes nothing
+// pays no more than opening them.
 #include <sys/types.h>
 
 #include <optional>
@@ -12,8 +17,14 @@
 class FilesBeside
 {
 public:
-    // Reads them as they are now (a file not there is remembered as missing).
+    // Takes them as they are now (a file not there is remembered as missing). A position whose name
+    // does not end in ".qvx" has none: no output is written beside it.
     explicit FilesBeside(const std::string& positionPath);
+    ~FilesBeside();
+    FilesBeside(FilesBeside&&) = default;
+    FilesBeside(const FilesBeside&) = delete;
+    FilesBeside& operator=(const FilesBeside&) = delete;
+    FilesBeside& operator=(FilesBeside&&) = delete;
 
     // What putting them back left as it is, by file name, ", "-joined.
     struct Restored
@@ -43,13 +54,18 @@ private:
     struct File
     {
         std::string path;
-        std::optional<std::string> bytes;  // the content before; none when there was no file
-        bool unread = false;               // there was one, but it could not be read
-        std::optional<Stamp> before;       // none when there was no file
+        std::optional<Stamp> before;  // none when there was no file
+        // The file as it was: held open (-1 when it could not be opened) until it is first put back,
+        // then its content (none when it could not be read, with the errno).
+        mutable int fd = -1;
+        mutable std::optional<std::string> bytes;
+        mutable int readError = 0;
     };
     enum class Now { AsBefore, Ours, Others };
     static std::optional<Stamp> StampOf(const std::string& path);
     static Now StateOf(const File& file);
+    // Reads the earlier content of a file held open, and lets the open file go.
+    static void ReadEarlier(const File& file);
 
     std::vector<File> files_;
 };

@@ -219,7 +219,8 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
     bool outputTold = true;
     std::string outputText;
     if (outputThere) {
-        outputText = road.outputCurrent ? output : output + " (nicht aktuell)";
+        // An output that could not be put back after a run not stored is none of the position's.
+        outputText = road.outputCurrent && road.besideNote.empty() ? output : output + " (nicht aktuell)";
     } else if (!unchecked.empty()) {
         outputText = unchecked;
     } else {
@@ -227,12 +228,14 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
         outputText = road.inputCurrent && road.hasResult ? "nicht geschrieben" : "keine";
         outputTold = false;
     }
+    // What of the run's output could not be taken back, or was another program's.
+    const std::string beside = road.besideNote.empty() ? std::string() : "; " + road.besideNote;
     if (!road.inputCurrent) {
         // The calculation's own reason where it gave one; the check's findings stand above as messages.
         const std::string why = road.abortReason.empty() ? std::string("Eingabe nicht plausibel oder Berechnung abgebrochen")
                                                          : road.abortReason;
         std::printf("%s | %s | nicht gerechnet: %s | Ausgabe: %s\n", name.c_str(), ReportField(road.kind).c_str(),
-                    ReportField(why).c_str(), ReportField(outputText).c_str());
+                    ReportField(why).c_str(), ReportField(outputText + beside).c_str());
         std::fflush(stdout);
         return false;
     }
@@ -270,7 +273,7 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
         outcome += !road.saveError.empty() ? " (nicht gespeichert: " + ReportField(road.saveError) + ")"
                                            : std::string(" (nicht gespeichert)");
     std::printf("%s | %s | %s | Ausgabe: %s\n", name.c_str(), ReportField(road.kind).c_str(), outcome.c_str(),
-                road.saved || outputTold ? ReportField(outputText).c_str() : "keine");
+                ReportField((road.saved || outputTold ? outputText : std::string("keine")) + beside).c_str());
     std::fflush(stdout);
     return ok && road.saved && road.failedSources.empty() && stale.empty() && road.vanishedValues.empty() &&
            road.outputCurrent && road.formulaErrors.empty();

@@ -196,3 +196,67 @@ TEST_F(TektraProject, CalcKeepsAWriteProtectedOutputAndSaysSo)
     EXPECT_EQ(ReadFile(rtf), "{\\rtf1 alt}");
     chmod(folder.c_str(), 0755);
 }
+
+// A calculation that is not stored (the position read-only, the disk full before the position is
+// saved) leaves nothing of itself beside the file: the earlier output and pictures are there byte for
+// byte, new ones of a position that had none are gone, and the line says why it was not stored.
+TEST_F(TektraProject, CalcNotStoredLeavesTheEarlierOutputAndPicturesByteForByte)
+{
+    const std::string position = folder + "/Pos02_Satteldach.qvx", stem = folder + "/Pos02_Satteldach";
+    chmod(base.c_str(), 0755);
+    chmod(folder.c_str(), 0777);
+    // Root writes whatever the permissions say: then the host runs as nobody, in a folder it may write.
+    std::string asNobody, noNobody;
+    if (geteuid() == 0) {
+        asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        const RunResult probe = Tektra("kinds " + Quoted(""), asNobody);
+        if (access("/usr/bin/setpriv", X_OK) != 0 || !WIFEXITED(probe.status) || WEXITSTATUS(probe.status) != 0)
+            noNobody = "the unprivileged user cannot run the host from this build folder: " + probe.err;
+    }
+    const std::string input = ReadFile(position);
+    const std::string rtf = stem + ".rtf";
+    struct Case
+    {
+        const char* what;
+        std::string runner;
+        mode_t mode;
+        bool earlier;  // output and pictures of an earlier calculation lie beside the position
+        const char* cause;
+    } cases[] = {{"read-only", asNobody, 0444, true, "Keine Berechtigung"},
+                 {"read-only, never calculated", asNobody, 0444, false, "Keine Berechtigung"},
+                 // The new 2D picture fits, the 3D picture, the output and the position do not.
+                 {"disk full", DiskFullAt(100), 0644, true, "Die Datei ist zu groß"}};
+    const std::vector<std::pair<std::string, std::string>> earlier = {
+        {rtf, "{\\rtf1 alt}"}, {stem + "2D.emf", "alte Skizze"}, {stem + "3D.bmp", SmallBitmap()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.runner == asNobody && !noNobody.empty())
+            continue;
+        chmod(position.c_str(), 0644);
+        WriteFileBytes(position, input);
+        chmod(position.c_str(), c.mode);
+        for (const auto& [path, bytes] : earlier) {
+            std::remove(path.c_str());
+            if (c.earlier) {
+                WriteFileBytes(path, bytes);
+                chmod(path.c_str(), 0666);
+            }
+        }
+        const RunResult run = Tektra("calc " + Quoted("Pos02_Satteldach.qvx"), c.runner);
+        EXPECT_EQ(run.out,
+                  "Pos02_Satteldach.qvx | PEVA L1 | Ergebnisse: ja (nicht gespeichert: " + std::string(c.cause) +
+                      ") | Ausgabe: " + (c.earlier ? rtf + " (nicht aktuell)" : "keine") +
+                      "\n0 von 1 Positionen gerechnet\n")
+            << run.err;
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_EQ(ReadFile(position), input);
+        for (const auto& [path, bytes] : earlier) {
+            const std::string now = access(path.c_str(), F_OK) == 0 ? ReadFile(path) : "(keine)";
+            const std::string expected = c.earlier ? bytes : "(keine)";
+            EXPECT_TRUE(now == expected) << path << ": " << now.size() << " Bytes statt " << expected.size();
+        }
+    }
+    chmod(folder.c_str(), 0755);
+    if (!noNobody.empty())
+        GTEST_SKIP() << "the read-only cases: " << noNobody;
+}
