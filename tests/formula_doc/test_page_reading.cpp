@@ -128,8 +128,10 @@ TEST(PageReading, TheUsersFormattingAndBracketsSurviveRuns)
     const std::string text = page.Text();
     EXPECT_NE(text.find("0,80 [-] [Nachweis] [<1,00]"), std::string::npos) << text;
     EXPECT_EQ(text.find("[<"), text.rfind("[<")) << "one verdict after three runs: " << text;
-    EXPECT_NE(text.find("\\uldb Doppelt\\ulnone"), std::string::npos) << text;
-    EXPECT_NE(text.find("\\uld Punkte\\ulnone"), std::string::npos) << text;
+    // Those lines fail: the run's mark stands before their first character, inside the user's
+    // underline, whose words stay where they were.
+    for (const char* own : {"\\uldb \\ulwave\\ulc2 Doppelt\\ulnone  d", "\\uld \\ulwave\\ulc2 Punkte\\ulnone  p"})
+        EXPECT_NE(text.find(own), std::string::npos) << own << "\n" << text;
     EXPECT_NE(text.find("w = \\ulwave 3\\ulnone"), std::string::npos) << "the user's own wavy underline stays: " << text;
     // The failed line's mark is ended once, however often it is run.
     const size_t failed = text.find("z = y*2");
