@@ -68,17 +68,18 @@ void ReadLine(const std::vector<Char>& chars, int symbolFont, CiPRARichEditCtrl:
     for (size_t open = n; open-- > 0;) {
         if (chars[open].code != '[' || (open + 1 < n && chars[open + 1].code == '('))
             continue;
+        // A warning's "[(" behind it is no part of it.
         size_t close = open + 1;
-        while (close < n && chars[close].code != ']')
+        while (close < n && chars[close].code != ']' && chars[close].code != '[')
             ++close;
         std::string text;
         for (size_t k = open + 1; k < close; ++k)
             qor::AppendUtf8(text, pagetext::Shown(chars[k], symbol(chars[k])));
-        if (close < n && CiPRARichEditCtrl::IsVerdictText(text))
+        if (close < n && chars[close].code == ']' && CiPRARichEditCtrl::IsVerdictText(text))
             continue;
         f.unit = text;
         f.unitAt = chars[open].begin;
-        f.unitClosed = close < n;
+        f.unitClosed = close < n && chars[close].code == ']';
         break;
     }
     pagetext::Text text;

@@ -10,6 +10,7 @@
 #include "base/textcore.h"
 #include "formula_doc/ipra_formulas.h"
 #include "formula_doc/ipra_units.h"
+#include "formula_doc/line_words.h"
 #include "formula_doc/run_marks.h"
 #include "platform/lingo/lingo.h"
 #include "platform/rtfout/rtf_text.h"
@@ -127,9 +128,19 @@ std::string WarningRtf(std::string message)
 // character has ended before the warning.
 std::string UnderlinedAgain(const std::string& rtf, size_t first, size_t at, int colour)
 {
-    const size_t from = std::min(first + runmarks::Open(colour).size(), rtf.size());
-    const bool ended = rtf.find('}', from) < at || FindControlWord(rtf, "plain", from) < at;
-    return ended ? runmarks::Open(colour) : std::string();
+    int depth = 0;
+    for (size_t i = std::min(first + runmarks::Open(colour).size(), rtf.size()); i < at && i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            if (rtf.compare(i, 7, "\\plain") == 0 && depth == 0)
+                return runmarks::Open(colour);
+            ++i;  // an escaped brace opens and closes nothing
+        } else if (rtf[i] == '{') {
+            ++depth;
+        } else if (rtf[i] == '}' && --depth < 0) {
+            return runmarks::Open(colour);
+        }
+    }
+    return {};
 }
 
 void Fail(CiPRARichEditCtrl::CFormula& f, const CQORParser::CParserWarning& why)
@@ -602,8 +613,9 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
 
     // A unit is checked as written: a typo in it is told on its line.
     if (!f.failed && !f.textResult && !annotates && f.warning.message.empty() && f.kind >= 2) {
-        const size_t from = f.resultPos >= 0 ? static_cast<size_t>(f.resultPos + std::max(f.resultLen, 0)) : 0;
-        const std::string note = UnitNote(f.rtf, std::min(from, f.rtf.size()));
+        // The unit behind the result: a bracketed part before it is a note.
+        const int from = f.start + (f.resultPos >= 0 ? f.resultPos + std::max(f.resultLen, 0) : 0);
+        const std::string note = f.unitAt >= from ? UnitNote(f.unit, f.unitClosed) : std::string();
         if (!note.empty())
             f.warning = {64, note};
     }
@@ -661,6 +673,7 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             rtf.erase(open, close + 1 - open);
     }
 
+    f.warning.message = linewords::AsWritten(f.warning.message, f);
     std::string warningText;
     if (!f.warning.message.empty()) {
         // A failure is always said; the settings choose among the notes on lines that have a value.

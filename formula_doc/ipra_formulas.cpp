@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/textcore.h"
+#include "formula_doc/line_words.h"
 #include "formula_doc/page_text.h"
 
 namespace {
@@ -528,8 +529,7 @@ std::string WhyCut(const CiPRARichEditCtrl::CFormula& f)
     const bool numberOnly = f.kind == 2 && f.resultPos >= 0;
     if (!numberOnly && f.expression.size() < expression.size()) {
         const std::string c = CharacterAt(expression, f.expression.size());
-        const bool product = c == "·" || c == "⋅" || c == "×" || c == "∙";
-        return "Zeichen „" + c + "“ im Ausdruck unbekannt" + (product ? " (Multiplikation: *)" : "");
+        return "Zeichen " + linewords::Named(c) + " im Ausdruck unbekannt" + linewords::Hint(c);
     }
     if (f.kind == 2 && !numberOnly)
         return {};
@@ -539,7 +539,12 @@ std::string WhyCut(const CiPRARichEditCtrl::CFormula& f)
     if (written.size() < tail.size() && tail.compare(0, written.size(), written) == 0) {
         std::string rest = tail.substr(written.size());
         Trim(rest);
-        return "„" + CharacterAt(rest, 0) + "“ hinter dem Ergebnis (dort steht nur die Einheit in eckigen Klammern)";
+        const std::string c = CharacterAt(rest, 0);
+        // A minus written as a dash ends the number before it: it stands where the formula goes on.
+        if (linewords::IsDash(c))
+            return "Zeichen " + linewords::Named(c) + (numberOnly ? " im Ausdruck" : " im Ergebnis") + " unbekannt" +
+                   linewords::Hint(c);
+        return linewords::Named(c) + " hinter dem Ergebnis (dort steht nur die Einheit in eckigen Klammern)";
     }
     return {};
 }
@@ -558,6 +563,10 @@ std::string WhyUnreadable(const std::string& p, size_t equals, std::string* name
     std::string tail = p.substr(p.rfind('=') + 1);
     Trim(tail);
     const size_t run = LeadingRun(tail, Classes().result);
+    // A minus a word processor wrote as a dash is no text: it stands where the formula's number begins.
+    if (run == 0 && !tail.empty() && linewords::IsDash(CharacterAt(tail, 0)))
+        return "Zeichen " + linewords::Named(CharacterAt(tail, 0)) + " im Ausdruck unbekannt" +
+               linewords::Hint(CharacterAt(tail, 0));
     if (equals == 1 && run == 0)
         return {};
     std::string candidate = head;
@@ -570,8 +579,8 @@ std::string WhyUnreadable(const std::string& p, size_t equals, std::string* name
         size_t cut = std::min<size_t>(rest.size(), 60);
         while (cut > 0 && cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80)
             --cut;  // never inside a character
-        return "„" + rest.substr(0, cut) + (cut < rest.size() ? "…" : "") +
-               "“ hinter dem Ergebnis (dort steht nur die Einheit in eckigen Klammern)";
+        return linewords::Quoted(rest.substr(0, cut) + (cut < rest.size() ? "…" : "")) +
+               " hinter dem Ergebnis (dort steht nur die Einheit in eckigen Klammern)";
     }
     if (equals > 2)
         return "mehr als zwei Gleichheitszeichen";
@@ -592,7 +601,9 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     f.staleSlots.clear();
     const int kind = ClassifyShape(f);
     if (kind != 0) {
-        const std::string why = WhyCut(f);
+        std::string why = linewords::WhyShownOtherwise(f);
+        if (why.empty())
+            why = WhyCut(f);
         if (!why.empty())
             f.unreadable = "Zeile nicht lesbar: " + why;
         return kind;
@@ -605,6 +616,9 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     if (why.empty())
         return kind;
     f.unreadable = "Zeile nicht lesbar: " + why;
+    const std::string shownOtherwise = linewords::WhyShownOtherwise(f);
+    if (!shownOtherwise.empty())
+        f.unreadable = "Zeile nicht lesbar: " + shownOtherwise;
     f.name = name;
     f.decimals = CountDecimals(slot);
     // The number written behind the last "=" is the slot the failure takes: no old number stays.

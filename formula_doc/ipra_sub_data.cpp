@@ -1,17 +1,19 @@
 #include "formula_doc/ipra_sub_data.h"
 
-#include <algorithm>
-#include <cstring>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "formula_doc/ipra_formulas.h"
+#include "formula_doc/line_words.h"
 #include "formula_doc/macro_file.h"
 #include "platform/os/os_message.h"
 #include "platform/script/qvscript.h"
-#include "services/regsettings.h"
-#include "values/cdouble.h"
 #include "services/folders.h"
 #include "services/logfile.h"
+#include "services/regsettings.h"
+#include "values/cdouble.h"
 #include "values/qor_parser.h"
 
 char* CRtfBufferArray::AddBuffer(int size)
@@ -373,7 +375,7 @@ std::vector<std::string> FailedLines(const std::vector<CiPRARichEditCtrl::CFormu
     for (const auto& f : formulas) {
         if (!f.failed)
             continue;
-        std::string line = f.plain;
+        std::string line = linewords::Shown(f);
         // A line that is no formula is named whole: its shape is what is wrong.
         const size_t eq = (f.kind == 2 && f.resultPos < 0) || !f.unreadable.empty() ? std::string::npos : line.rfind('=');
         if (eq != std::string::npos)
