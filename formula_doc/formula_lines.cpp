@@ -145,7 +145,31 @@ std::vector<int> SymbolRuns(const std::vector<Char>& chars, int symbolFont, int 
     return runs;
 }
 
-void AddLine(const std::string& rtf, const std::vector<Char>& chars, const PageFacts& page,
+// Where the line's RTF ends: behind its last character, the groups it stands in that opened inside
+// the line (so that the run's mark, ended there, ends where it began), and the end of the run's mark
+// that stands before `next`, where what follows the line in its paragraph begins.
+int LineEnd(const std::string& rtf, const std::vector<Char>& line, size_t next, int markColour)
+{
+    int end = line.back().end;
+    int depth = 0;
+    for (int i = line.front().begin; i < end; ++i) {
+        const char c = rtf[static_cast<size_t>(i)];
+        if (c == '\\')
+            ++i;
+        else
+            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+    }
+    while (depth-- > 0 && static_cast<size_t>(end) < rtf.size() && rtf[static_cast<size_t>(end)] == '}')
+        ++end;
+    const std::string close = runmarks::Close(markColour);
+    const size_t mark = next >= close.size() ? rtf.rfind(close, next - close.size()) : std::string::npos;
+    if (mark != std::string::npos && mark >= static_cast<size_t>(line.back().end))
+        end = std::max(end, static_cast<int>(mark + close.size()));
+    return end;
+}
+
+// The line of `chars`; `next` is where the source of what follows it in its paragraph begins.
+void AddLine(const std::string& rtf, const std::vector<Char>& chars, size_t next, const PageFacts& page,
              std::vector<CiPRARichEditCtrl::CFormula>* formulas)
 {
     // A cell end before or behind the line's text is no part of it.
@@ -162,11 +186,7 @@ void AddLine(const std::string& rtf, const std::vector<Char>& chars, const PageF
     if (f.plain.empty())
         return;
     f.start = line.front().lead;
-    f.end = line.back().end;
-    // The end of the run's mark behind the line's last character is the line's.
-    const std::string close = runmarks::Close(page.markColour);
-    if (rtf.compare(static_cast<size_t>(f.end), close.size(), close) == 0)
-        f.end += static_cast<int>(close.size());
+    f.end = LineEnd(rtf, line, last < chars.size() ? static_cast<size_t>(chars[last].begin) : next, page.markColour);
     f.firstChar = line.front().begin;
     f.rtf = rtf.substr(static_cast<size_t>(f.start), static_cast<size_t>(f.end - f.start));
     f.runs = SymbolRuns(line, page.symbol, f.start, f.end);
@@ -184,16 +204,18 @@ void FindLines(const std::string& rtf, const std::vector<Char>& paragraph, const
 {
     std::vector<Char> line;
     for (const Char& c : paragraph) {
-        if (c.flags & pagetext::kBreak)
-            break;
+        if (c.flags & pagetext::kBreak) {
+            AddLine(rtf, line, static_cast<size_t>(c.begin), page, formulas);
+            return;
+        }
         if (c.colour == page.colour || (!line.empty() && c.flags & pagetext::kCellEnd)) {
             line.push_back(c);
         } else if (!(c.flags & pagetext::kHidden) && !(c.flags & pagetext::kCellEnd)) {
-            AddLine(rtf, line, page, formulas);
+            AddLine(rtf, line, static_cast<size_t>(c.begin), page, formulas);
             line.clear();
         }
     }
-    AddLine(rtf, line, page, formulas);
+    AddLine(rtf, line, rtf.size(), page, formulas);
 }
 
 // Where the markers of sum ranges stand in the paragraph's text, whatever its colour.

@@ -590,6 +590,38 @@ std::string WhyUnreadable(const std::string& p, size_t equals, std::string* name
     return "Form nicht erkannt (Name, Gleichheitszeichen, Ausdruck, Gleichheitszeichen, Ergebnis)";
 }
 
+// A written result is an old number the run replaces: raised, lowered, hidden or deleted characters
+// in it do not fail the line, but the new number never goes into one of them (it would print raised
+// or not at all). It takes the place of the result's first character shown plainly, or goes right
+// behind what stands before the result; and its decimals are those the result shows.
+void WriteResultPlainly(CiPRARichEditCtrl::CFormula& f)
+{
+    if (f.resultPieces.empty() || f.unusual.empty() || f.plainBegin.size() != f.plain.size())
+        return;
+    const auto unusualAt = [&f](int piece, unsigned kinds) {
+        for (const auto& run : f.unusual)
+            for (size_t i = run.at; i < run.at + run.length; ++i)
+                if (run.kind & kinds && f.plainBegin[i] - f.start == piece)
+                    return true;
+        return false;
+    };
+    const unsigned any = pagetext::kRaised | pagetext::kLowered | pagetext::kHidden | pagetext::kDeleted;
+    std::string shown;
+    size_t at = 0;
+    for (; at < f.plain.size() && f.plainBegin[at] - f.start != f.resultPieces.front().first; ++at) {
+    }
+    for (size_t i = at; i < at + f.result.size() && i < f.plain.size(); ++i)
+        if (!unusualAt(f.plainBegin[i] - f.start, pagetext::kHidden | pagetext::kDeleted))
+            shown += f.plain[i];
+    if (shown != f.result && !f.openSlot)
+        f.decimals = CiPRARichEditCtrl::CountDecimals(shown);
+    if (!unusualAt(f.resultPieces.front().first, any) || at == 0)
+        return;
+    f.resultPieces.insert(f.resultPieces.begin(), {f.plainEnd[at - 1] - f.start, 0});
+    f.resultPos = f.resultPieces.front().first;
+    f.resultLen = f.resultPieces.back().first + f.resultPieces.back().second - f.resultPos;
+}
+
 }  // namespace
 
 int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
@@ -601,6 +633,7 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     f.staleSlots.clear();
     const int kind = ClassifyShape(f);
     if (kind != 0) {
+        WriteResultPlainly(f);
         std::string why = linewords::WhyShownOtherwise(f);
         if (why.empty())
             why = WhyCut(f);

@@ -377,7 +377,7 @@ std::vector<std::string> FailedLines(const std::vector<CiPRARichEditCtrl::CFormu
             continue;
         std::string line = linewords::Shown(f);
         // A line that is no formula is named whole: its shape is what is wrong.
-        const size_t eq = (f.kind == 2 && f.resultPos < 0) || !f.unreadable.empty() ? std::string::npos : line.rfind('=');
+        const size_t eq = (f.kind == 2 && f.resultPos < 0) || f.kind == 0 ? std::string::npos : line.rfind('=');
         if (eq != std::string::npos)
             line.erase(eq);
         const size_t b = line.find_first_not_of(' ');

@@ -118,10 +118,10 @@ std::string WhyShownOtherwise(const CiPRARichEditCtrl::CFormula& f)
         // An index or a power in a name reads as the letters it shows.
         if (inName && (run.kind == pagetext::kRaised || run.kind == pagetext::kLowered))
             continue;
-        const char* where = f.kind == 0                                            ? "in der Formel"
-                            : inName                                               ? "im Namen"
-                            : result && last != std::string::npos && run.at > last ? "im Ergebnis"
-                                                                                   : "im Ausdruck";
+        // The written result is the old number the run replaces.
+        if (result && last != std::string::npos && run.at > last)
+            continue;
+        const char* where = f.kind == 0 ? "in der Formel" : inName ? "im Namen" : "im Ausdruck";
         const bool raised = run.kind == pagetext::kRaised || run.kind == pagetext::kLowered;
         return std::string(KindWords(run.kind)) + " " + Quoted(text) + " " + where +
                (raised ? " (eine Potenz wird mit ^ geschrieben: a^2)" : "");
