@@ -84,6 +84,14 @@ protected:
         EXPECT_TRUE(SetFormulaPageRtf(path, page));
         return Tektra("calc " + Quoted(name), "env QOR_REGISTRY='" + base + "/registry.xml' ");
     }
+    // The cases' paragraphs as the page, calculated.
+    RunResult Calculate(const std::vector<LineCase>& cases)
+    {
+        std::vector<std::string> paragraphs;
+        for (const LineCase& c : cases)
+            paragraphs.push_back(c.rtf);
+        return Calculate(Page(paragraphs));
+    }
     void Check(const std::vector<LineCase>& cases, const RunResult& run)
     {
         const std::vector<std::string> stored = StoredLines(FormulaPageRtf(path));
@@ -137,10 +145,7 @@ TEST_F(FormulaPageCalc, EveryLineIsCalculatedAsItIsShown)
         {"hidden text in the old result", "\\cf1 r2 = 2*3 = 0,0{\\v 0}", "r2 = 2*3 = 6,0", "", ""},
         {"an old result that begins raised", "\\cf1 r3 = 2*3 = {\\super 0},00", "r3 = 2*3 = 6,00", "", ""},
     };
-    std::vector<std::string> paragraphs;
-    for (const LineCase& c : cases)
-        paragraphs.push_back(c.rtf);
-    const RunResult run = Calculate(Page(paragraphs));
+    const RunResult run = Calculate(cases);
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.out << run.err;
     Check(cases, run);
     // No unit is told wrong.
@@ -161,10 +166,7 @@ TEST_F(FormulaPageCalc, ALineWhoseLookHidesWhatItCalculatesFails)
          "60,00"},
         {"a line beside them", "\\cf1 ok = 4*2 = 0,00", "ok = 4*2 = 8,00", "", ""},
     };
-    std::vector<std::string> paragraphs;
-    for (const LineCase& c : cases)
-        paragraphs.push_back(c.rtf);
-    const RunResult run = Calculate(Page(paragraphs));
+    const RunResult run = Calculate(cases);
     EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out << run.err;
     EXPECT_NE(run.out.find("Formelblatt nicht berechnet: s2 = 22: Zeile nicht lesbar: hochgestelltes „2“ im Ausdruck "
                            "(eine Potenz wird mit ^ geschrieben: a^2) (und 4 weitere)"),
