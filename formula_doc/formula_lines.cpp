@@ -73,8 +73,10 @@ void ReadLine(const std::vector<Char>& chars, int symbolFont, CiPRARichEditCtrl:
         while (close < n && chars[close].code != ']' && chars[close].code != '[')
             ++close;
         std::string text;
+        // The unit as shown: without its hidden or deleted characters.
         for (size_t k = open + 1; k < close; ++k)
-            qor::AppendUtf8(text, pagetext::Shown(chars[k], symbol(chars[k])));
+            if (!(chars[k].flags & (pagetext::kHidden | pagetext::kDeleted)))
+                qor::AppendUtf8(text, pagetext::Shown(chars[k], symbol(chars[k])));
         if (close < n && chars[close].code == ']' && CiPRARichEditCtrl::IsVerdictText(text))
             continue;
         f.unit = text;

@@ -610,10 +610,12 @@ void WriteResultPlainly(CiPRARichEditCtrl::CFormula& f)
     size_t at = 0;
     for (; at < f.plain.size() && f.plainBegin[at] - f.start != f.resultPieces.front().first; ++at) {
     }
-    for (size_t i = at; i < at + f.result.size() && i < f.plain.size(); ++i)
+    // A name given a number has it as its expression and its result alike.
+    const std::string& written = f.kind == 2 ? f.expression : f.result;
+    for (size_t i = at; i < at + written.size() && i < f.plain.size(); ++i)
         if (!unusualAt(f.plainBegin[i] - f.start, pagetext::kHidden | pagetext::kDeleted))
             shown += f.plain[i];
-    if (shown != f.result && !f.openSlot)
+    if (shown != written && !f.openSlot)
         f.decimals = CiPRARichEditCtrl::CountDecimals(shown);
     if (!unusualAt(f.resultPieces.front().first, any) || at == 0)
         return;

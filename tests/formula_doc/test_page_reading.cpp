@@ -143,11 +143,14 @@ TEST(PageReading, TheUsersFormattingAndBracketsSurviveRuns)
 }
 
 // One page written in many RTF encodings gives the same values and result texts as its plain
-// encoding, and a second pass changes nothing.
+// encoding, and a second pass changes nothing; an encoding that changes what a line calculates (a
+// raised digit, hidden or deleted text in its expression) fails that line and the lines over it,
+// with "#,##" in every slot and no number of an earlier run.
 TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
 {
-    const std::vector<std::string> lines = {"b = 2,5", "h = 4", "A = b*h = 0,00", "W = b*h^2/6 = #,###",
-                                            "n = A+W+1", "c = n/3 = 0,0", "b*h = "};
+    const std::vector<std::string> lines = {
+        "b = 2,5", "h = 4", "A = b*h = 0,00 [m2]", "W = b*h^2/6 = #,###", "n = A+W+1", "c = n/3 = 0,0 [kN/m]",
+        "b*h = "};
     CRtfBufferArray plainPage;
     plainPage.SetText(formulapage::Raw(lines));
     CQORParser plainParser;
@@ -158,32 +161,58 @@ TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
     for (const auto& f : reference)
         ASSERT_FALSE(f.failed) << f.plain << ": " << f.warning.message;
 
-    for (unsigned seed = 1; seed <= 200; ++seed) {
+    int failedPages = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
+        const formulapage::Styles style = formulapage::Style(random);
+        // Every other page with the ways that change what a line calculates.
+        const bool unusual = seed % 2 == 0;
+        std::vector<formulapage::Encoded> encodings;
         std::vector<std::string> encoded;
-        for (const std::string& line : lines)
-            encoded.push_back(formulapage::Encode(line, random));
+        for (const std::string& line : lines) {
+            encodings.push_back(
+                formulapage::Encode(line, random, style == formulapage::Styles::WordProcessor, unusual));
+            encoded.push_back(encodings.back().rtf);
+        }
+        const std::vector<bool> failing = formulapage::Failing(lines, encodings);
         CRtfBufferArray page;
-        page.SetText(formulapage::Raw(encoded, formulapage::Style(random)));
+        page.SetText(formulapage::Raw(encoded, style));
         CQORParser parser;
         Formulas formulas;
         CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
         ASSERT_EQ(formulas.size(), reference.size()) << page.Text();
-        for (size_t i = 0; i < formulas.size(); ++i) {
-            EXPECT_FALSE(formulas[i].failed) << formulas[i].plain << ": " << formulas[i].warning.message;
-            EXPECT_DOUBLE_EQ(formulas[i].value, reference[i].value) << formulas[i].plain;
-        }
         Formulas after;
         CiPRARichEditCtrl::FindFormulas(page.Text(), &after, kFormulaColor);
         ASSERT_EQ(after.size(), referenceLines.size()) << page.Text();
-        for (size_t i = 0; i < after.size(); ++i)
-            EXPECT_EQ(after[i].plain, referenceLines[i].plain) << page.Text();
+        for (size_t i = 0; i < formulas.size(); ++i) {
+            SCOPED_TRACE(lines[i]);
+            EXPECT_EQ(formulas[i].failed, failing[i]) << formulas[i].warning.message << "\n" << page.Text();
+            if (!failing[i]) {
+                EXPECT_DOUBLE_EQ(formulas[i].value, reference[i].value) << formulas[i].plain;
+                EXPECT_EQ(formulas[i].warning.message, "") << page.Text();
+                EXPECT_EQ(after[i].plain, referenceLines[i].plain) << page.Text();
+                continue;
+            }
+            // Its slot shows "#" with the decimals written there, and no number of any run.
+            const std::string slot = Slot(after[i].plain), written = Slot(referenceLines[i].plain);
+            const size_t comma = written.find(',');
+            const std::string hashes =
+                comma == std::string::npos ? "#" : "#," + std::string(written.size() - comma - 1, '#');
+            if (reference[i].resultPos >= 0) {
+                EXPECT_EQ(slot, hashes) << formulas[i].warning.message << "\n" << page.Text();
+            }
+        }
         const std::string once = page.Text();
         formulas.clear();
         CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
-        EXPECT_EQ(page.Text(), once);
+        const bool anyFailing = std::find(failing.begin(), failing.end(), true) != failing.end();
+        failedPages += anyFailing;
+        if (!anyFailing) {
+            EXPECT_EQ(page.Text(), once);
+        }
     }
+    EXPECT_GT(failedPages, 20) << "the ways that fail lines are tried";
 }
 
 TEST(PageReading, TheReaderSkipsWhatIsNoTextAndKeepsEachCharactersSource)
