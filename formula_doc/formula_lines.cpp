@@ -166,7 +166,13 @@ int LineEnd(const std::string& rtf, const std::vector<Char>& line, size_t next, 
     const std::string close = runmarks::Close(markColour);
     const size_t mark = next >= close.size() ? rtf.rfind(close, next - close.size()) : std::string::npos;
     if (mark != std::string::npos && mark >= static_cast<size_t>(line.back().end))
-        end = std::max(end, static_cast<int>(mark + close.size()));
+        return std::max(end, static_cast<int>(mark + close.size()));
+    // An older run ended its mark with a bare "\ulnone" behind the line, in the same group.
+    const std::string gap = rtf.substr(static_cast<size_t>(end), next - std::min(next, static_cast<size_t>(end)));
+    const size_t ulnone = gap.rfind("\\ulnone");
+    if (ulnone != std::string::npos && gap.find_first_of("{}") > ulnone &&
+        runmarks::FindControlWord(gap, "ulnone", ulnone) == ulnone)
+        end += static_cast<int>(ulnone + 7 + (ulnone + 7 < gap.size() && gap[ulnone + 7] == ' ' ? 1 : 0));
     return end;
 }
 

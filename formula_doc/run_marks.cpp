@@ -98,11 +98,13 @@ size_t Remove(std::string& rtf, int colour, size_t first)
         EraseTokens(*part, Open(colour).substr(0, Open(colour).size() - 1));
         EraseTokens(*part, Close(colour).substr(0, Close(colour).size() - 1));
     }
+    const bool ownMarks = head.size() + tail.size() != rtf.size();
     rtf = head + tail;
     first = head.size();
     // An older run's mark: its bare wavy underline before the line's first character, beside its
-    // warning; and its end, where the user underlined nothing in the line.
-    if (rtf.find("[(", first) != std::string::npos &&
+    // warning, on a line no run has marked since; and its end, where the user underlined nothing in
+    // the line.
+    if (!ownMarks && rtf.find("[(", first) != std::string::npos &&
         FindControlWord(rtf.substr(0, first), "ulwave") != std::string::npos) {
         const size_t size = rtf.size();
         CiPRARichEditCtrl::RemoveControlWord(rtf, "ulwave", first);
