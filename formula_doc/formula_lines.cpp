@@ -3,6 +3,8 @@
 // one formula, however the RTF writes it (sibling groups of the colour, `\plain`, styles, bookmarks,
 // fields, format changes); visible text of another colour between its characters ends it.
 #include <algorithm>
+#include <span>
+#include <string_view>
 
 #include "base/textcore.h"
 #include "formula_doc/ipra_formulas.h"
@@ -47,9 +49,10 @@ struct PageFacts
     int markColour = -1;
     int arial = -1;
     int symbol = -1;
+    CiPRARichEditCtrl::VerdictWords verdict;
 };
 
-bool At(const std::vector<Char>& chars, size_t i, const char* marker)
+bool At(std::span<const Char> chars, size_t i, const char* marker)
 {
     for (; *marker; ++marker, ++i)
         if (i >= chars.size() || chars[i].code != static_cast<char32_t>(*marker))
@@ -59,8 +62,9 @@ bool At(const std::vector<Char>& chars, size_t i, const char* marker)
 
 // How a line's characters read: its plain text (brackets and markers dropped), its unit, the text as
 // shown and the characters shown otherwise than as text.
-void ReadLine(const std::vector<Char>& chars, int symbolFont, CiPRARichEditCtrl::CFormula& f)
+void ReadLine(std::span<const Char> chars, const PageFacts& page, CiPRARichEditCtrl::CFormula& f)
 {
+    const int symbolFont = page.symbol;
     const auto symbol = [symbolFont](const Char& c) { return symbolFont >= 0 && c.font == symbolFont; };
     const size_t n = chars.size();
     // The unit: the last bracketed part that is neither a warning nor a built-in's verdict; a "["
@@ -77,7 +81,7 @@ void ReadLine(const std::vector<Char>& chars, int symbolFont, CiPRARichEditCtrl:
         for (size_t k = open + 1; k < close; ++k)
             if (!(chars[k].flags & (pagetext::kHidden | pagetext::kDeleted)))
                 qor::AppendUtf8(text, pagetext::Shown(chars[k], symbol(chars[k])));
-        if (close < n && chars[close].code == ']' && CiPRARichEditCtrl::IsVerdictText(text))
+        if (close < n && chars[close].code == ']' && CiPRARichEditCtrl::IsVerdictText(text, page.verdict))
             continue;
         f.unit = text;
         f.unitAt = chars[open].begin;
@@ -133,7 +137,7 @@ void ReadLine(const std::vector<Char>& chars, int symbolFont, CiPRARichEditCtrl:
 
 // The boundaries of the Symbol font among the line's characters, each just before the character
 // that changes it: negative where a run in it starts, positive where it ends.
-std::vector<int> SymbolRuns(const std::vector<Char>& chars, int symbolFont, int start, int end)
+std::vector<int> SymbolRuns(std::span<const Char> chars, int symbolFont, int start, int end)
 {
     std::vector<int> runs{start};
     bool inSymbol = false;
@@ -150,7 +154,7 @@ std::vector<int> SymbolRuns(const std::vector<Char>& chars, int symbolFont, int 
 // Where the line's RTF ends: behind its last character, the groups it stands in that opened inside
 // the line (so that the run's mark, ended there, ends where it began), and the end of the run's mark
 // that stands before `next`, where what follows the line in its paragraph begins.
-int LineEnd(const std::string& rtf, const std::vector<Char>& line, size_t next, int markColour)
+int LineEnd(const std::string& rtf, std::span<const Char> line, size_t next, int markColour)
 {
     int end = line.back().end;
     int depth = 0;
@@ -163,10 +167,13 @@ int LineEnd(const std::string& rtf, const std::vector<Char>& line, size_t next, 
     }
     while (depth-- > 0 && static_cast<size_t>(end) < rtf.size() && rtf[static_cast<size_t>(end)] == '}')
         ++end;
+    // Only what stands between the line and what follows it is looked at.
+    const size_t last = static_cast<size_t>(line.back().end);
+    const std::string_view behind = std::string_view(rtf).substr(last, next - std::min(next, last));
     const std::string close = runmarks::Close(markColour);
-    const size_t mark = next >= close.size() ? rtf.rfind(close, next - close.size()) : std::string::npos;
-    if (mark != std::string::npos && mark >= static_cast<size_t>(line.back().end))
-        return std::max(end, static_cast<int>(mark + close.size()));
+    const size_t mark = behind.rfind(close);
+    if (mark != std::string_view::npos)
+        return std::max(end, static_cast<int>(last + mark + close.size()));
     // An older run ended its mark with a bare "\ulnone" behind the line, in the same group.
     const std::string gap = rtf.substr(static_cast<size_t>(end), next - std::min(next, static_cast<size_t>(end)));
     const size_t ulnone = gap.rfind("\\ulnone");
@@ -188,9 +195,9 @@ void AddLine(const std::string& rtf, const std::vector<Char>& chars, size_t next
         --last;
     if (first == last)
         return;
-    const std::vector<Char> line(chars.begin() + static_cast<long>(first), chars.begin() + static_cast<long>(last));
+    const std::span<const Char> line(chars.data() + first, last - first);
     CiPRARichEditCtrl::CFormula f;
-    ReadLine(line, page.symbol, f);
+    ReadLine(line, page, f);
     if (f.plain.empty())
         return;
     f.start = line.front().lead;
@@ -266,6 +273,7 @@ void CiPRARichEditCtrl::FindFormulas(const std::string& rtf, std::vector<CFormul
     const std::vector<unsigned long> colors = GetColorTableColors(rtf);
     page.colour = ColourNumber(colors, formulaColor);
     page.markColour = runmarks::ColourNumber(rtf);
+    page.verdict = VerdictWords::Current();
     KnownFonts(rtf, &page.arial, &page.symbol);
 
     const size_t found = formulas->size();

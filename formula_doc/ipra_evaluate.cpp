@@ -388,7 +388,11 @@ std::vector<std::string> NamesRead(const std::string& e)
 
 }  // namespace
 
-bool CiPRARichEditCtrl::IsVerdictText(const std::string& plain)
+namespace {
+
+// Whether a text is a verdict, the words asked of `legs` and `chosen` only when the text can be one.
+template <class Legs, class Chosen>
+bool VerdictText(const std::string& plain, Legs legs, Chosen chosen)
 {
     std::string text = plain;
     const size_t b = text.find_first_not_of(' ');
@@ -396,15 +400,35 @@ bool CiPRARichEditCtrl::IsVerdictText(const std::string& plain)
     if (text.size() >= 2 && (text[0] == '<' || text[0] == '>') &&
         (std::isdigit(static_cast<unsigned char>(text[1])) || text[1] == '-'))
         return true;
-    // Every formula line's unit is asked: the catalogue is looked up only for a text that can be a verdict.
     size_t digits = 0;
     while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
         ++digits;
     if (digits > 0) {
-        const std::string legs = Translated("-schnittig,");
-        return text.compare(digits, legs.size(), legs) == 0;
+        const std::string& words = legs();
+        return text.compare(digits, words.size(), words) == 0;
     }
-    return !text.empty() && text.rfind(Translated("gewählt:"), 0) == 0;
+    return !text.empty() && text.rfind(chosen(), 0) == 0;
+}
+
+}  // namespace
+
+CiPRARichEditCtrl::VerdictWords CiPRARichEditCtrl::VerdictWords::Current()
+{
+    return {Translated("-schnittig,"), Translated("gewählt:")};
+}
+
+bool CiPRARichEditCtrl::IsVerdictText(const std::string& plain)
+{
+    // Every formula line's unit is asked: the catalogue is looked up only for a text that can be a verdict.
+    return VerdictText(
+        plain, [] { return Translated("-schnittig,"); }, [] { return Translated("gewählt:"); });
+}
+
+bool CiPRARichEditCtrl::IsVerdictText(const std::string& plain, const VerdictWords& words)
+{
+    return VerdictText(
+        plain, [&words]() -> const std::string& { return words.legs; },
+        [&words]() -> const std::string& { return words.chosen; });
 }
 
 void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,

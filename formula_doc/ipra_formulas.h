@@ -195,6 +195,14 @@ public:
     // ">0,50 Nicht erfüllt!", "gewählt: 4 … 12", "2-schnittig, …"): the part a new verdict replaces,
     // and no unit.
     static bool IsVerdictText(const std::string& plain);
+    // The words of a verdict in the user's language, looked up once for many texts.
+    struct VerdictWords
+    {
+        std::string legs;    // "-schnittig,"
+        std::string chosen;  // "gewählt:"
+        static VerdictWords Current();
+    };
+    static bool IsVerdictText(const std::string& plain, const VerdictWords& words);
     static void ApplyBuiltIns(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
                               CQORParser* parser);
     static void WriteBackFormulas(CRtfBufferArray& rtf, const std::vector<CFormula>& formulas);
