@@ -730,6 +730,8 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
         if (after < rtf.size() && rtf[after] == '[' && text.size() > 1)
             text += ' ';
     }
+    if (f.resultShownOtherwise && !text.empty())
+        text = "{\\nosupersub\\up0\\v0\\deleted0 " + text + "}";
     rtf.replace(marker, 10, text);
     // An empty result leaves one blank between the "=" and what follows, as the next run writes it.
     if (text.empty() && marker > 0 && rtf[marker - 1] == ' ' && marker < rtf.size() && rtf[marker] == ' ')

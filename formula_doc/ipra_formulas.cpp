@@ -591,11 +591,12 @@ std::string WhyUnreadable(const std::string& p, size_t equals, std::string* name
 }
 
 // A written result is an old number the run replaces: raised, lowered, hidden or deleted characters
-// in it do not fail the line, but the new number never goes into one of them (it would print raised
-// or not at all). It takes the place of the result's first character shown plainly, or goes right
-// behind what stands before the result; and its decimals are those the result shows.
+// in it do not fail the line, but the new number never shows as one of them (it would print raised
+// or not at all): where its place is such a character, it is written in a group of its own that
+// shows it plainly. Its decimals are those the old result shows.
 void WriteResultPlainly(CiPRARichEditCtrl::CFormula& f)
 {
+    f.resultShownOtherwise = false;
     if (f.resultPieces.empty() || f.unusual.empty() || f.plainBegin.size() != f.plain.size())
         return;
     const auto unusualAt = [&f](int piece, unsigned kinds) {
@@ -605,23 +606,21 @@ void WriteResultPlainly(CiPRARichEditCtrl::CFormula& f)
                     return true;
         return false;
     };
-    const unsigned any = pagetext::kRaised | pagetext::kLowered | pagetext::kHidden | pagetext::kDeleted;
-    std::string shown;
+    f.resultShownOtherwise = unusualAt(f.resultPieces.front().first,
+                                       pagetext::kRaised | pagetext::kLowered | pagetext::kHidden | pagetext::kDeleted);
+    if (f.openSlot)
+        return;
     size_t at = 0;
-    for (; at < f.plain.size() && f.plainBegin[at] - f.start != f.resultPieces.front().first; ++at) {
-    }
+    while (at < f.plain.size() && f.plainBegin[at] - f.start != f.resultPieces.front().first)
+        ++at;
     // A name given a number has it as its expression and its result alike.
     const std::string& written = f.kind == 2 ? f.expression : f.result;
+    std::string shown;
     for (size_t i = at; i < at + written.size() && i < f.plain.size(); ++i)
         if (!unusualAt(f.plainBegin[i] - f.start, pagetext::kHidden | pagetext::kDeleted))
             shown += f.plain[i];
-    if (shown != written && !f.openSlot)
+    if (shown != written)
         f.decimals = CiPRARichEditCtrl::CountDecimals(shown);
-    if (!unusualAt(f.resultPieces.front().first, any) || at == 0)
-        return;
-    f.resultPieces.insert(f.resultPieces.begin(), {f.plainEnd[at - 1] - f.start, 0});
-    f.resultPos = f.resultPieces.front().first;
-    f.resultLen = f.resultPieces.back().first + f.resultPieces.back().second - f.resultPos;
 }
 
 }  // namespace
@@ -632,6 +631,7 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     f.openSlot = false;
     f.unreadable.clear();
     f.resultPieces.clear();
+    f.resultShownOtherwise = false;
     f.staleSlots.clear();
     const int kind = ClassifyShape(f);
     if (kind != 0) {
@@ -660,6 +660,7 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     MarkResultSlot(f, slot);
     if (f.resultPos < 0)
         MarkResultSlot(f, "");
+    WriteResultPlainly(f);
     MarkStaleNumbers(f);
     return kind;
 }

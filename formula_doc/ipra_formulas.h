@@ -83,6 +83,9 @@ public:
         // first takes the new result, the others go, and what stands between them (a bookmark, a
         // group, a control word) stays. Empty for a record made without the page's reading.
         std::vector<std::pair<int, int>> resultPieces;
+        // The first of them is raised, lowered, hidden or deleted: what takes its place is written
+        // in a group that shows it plainly.
+        bool resultShownOtherwise = false;
         // On a line that cannot be read: numbers behind its other "=" that an earlier run may have
         // written. They show no number either while the line fails.
         struct StaleSlot

@@ -111,18 +111,23 @@ std::string WhyShownOtherwise(const CiPRARichEditCtrl::CFormula& f)
     if (f.kind == 1 || (f.kind == 0 && f.unreadable.empty()))
         return {};
     for (const auto& run : f.unusual) {
-        const std::string text = p.substr(run.at, run.length);
-        if (text.find_first_not_of(' ') == std::string::npos)
-            continue;
-        const bool inName = named && run.at < first;
-        // An index or a power in a name reads as the letters it shows.
-        if (inName && (run.kind == pagetext::kRaised || run.kind == pagetext::kLowered))
-            continue;
-        // The written result is the old number the run replaces.
-        if (result && last != std::string::npos && run.at > last)
-            continue;
-        const char* where = f.kind == 0 ? "in der Formel" : inName ? "im Namen" : "im Ausdruck";
         const bool raised = run.kind == pagetext::kRaised || run.kind == pagetext::kLowered;
+        // Each character by where it stands: a blank reads as one however shown, an "=" divides the
+        // line however shown, the written result is the old number the run replaces, and an index
+        // or a power in a name reads as the letters it shows.
+        const auto counts = [&](size_t at) {
+            const bool inName = named && at < first;
+            return p[at] != ' ' && p[at] != '=' && !(result && at > last) && !(inName && raised);
+        };
+        size_t at = run.at;
+        while (at < run.at + run.length && !counts(at))
+            ++at;
+        if (at == run.at + run.length)
+            continue;
+        std::string text = p.substr(run.at, run.length);
+        text = text.substr(text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        const char* where = f.kind == 0 ? "in der Formel" : named && at < first ? "im Namen" : "im Ausdruck";
         return std::string(KindWords(run.kind)) + " " + Quoted(text) + " " + where +
                (raised ? " (eine Potenz wird mit ^ geschrieben: a^2)" : "");
     }

@@ -151,8 +151,8 @@ inline Encoded Encode(const std::string& text, std::mt19937& random, bool inGrou
 
 // Whether the encoding of each line makes it fail: a raised or lowered character in its expression,
 // hidden or deleted text added in its name or expression (a written result is replaced whole, a
-// bracketed part is no formula, a blank reads as one however shown); and every line that reads a
-// name of a line that fails.
+// bracketed part is no formula, a blank or an "=" reads as one however shown); and every line that
+// reads a name of a line that fails.
 inline std::vector<bool> Failing(const std::vector<std::string>& lines, const std::vector<Encoded>& encoded)
 {
     std::vector<bool> failing(lines.size(), false);
@@ -168,7 +168,9 @@ inline std::vector<bool> Failing(const std::vector<std::string>& lines, const st
         const bool slot = line.find('=', first + 1) != std::string::npos || !named;
         for (const auto& [i, look] : encoded[k].looks) {
             const size_t open = line.rfind('[', i), close = line.find(']', open == std::string::npos ? 0 : open);
-            if (line[i] == ' ' || (open != std::string::npos && close != std::string::npos && i < close))
+            // A blank reads as one, an "=" divides the line, however shown.
+            if (line[i] == ' ' || line[i] == '=' ||
+                (open != std::string::npos && close != std::string::npos && i < close))
                 continue;
             const bool name = named && i < first, result = slot && i > last;
             const bool raised = look == Look::Raised || look == Look::Lowered;
