@@ -10,6 +10,8 @@
 #include "base/textcore.h"
 #include "formula_doc/ipra_formulas.h"
 #include "formula_doc/ipra_units.h"
+#include "formula_doc/line_words.h"
+#include "formula_doc/run_marks.h"
 #include "platform/lingo/lingo.h"
 #include "platform/rtfout/rtf_text.h"
 #include "platform/script/qvscript.h"
@@ -77,41 +79,7 @@ Outcome Compute(CQORParser* parser, const std::string& text)
     return o;
 }
 
-// Where the RTF holds the control word `word` itself from `from` on (not one it begins, as "\\ul"
-// begins "\\ulnone"), or npos.
-size_t FindControlWord(const std::string& rtf, const std::string& word, size_t from = 0)
-{
-    const std::string token = "\\" + word;
-    for (size_t at = rtf.find(token, from); at != std::string::npos; at = rtf.find(token, at + 1)) {
-        const size_t after = at + token.size();
-        // An odd run of backslashes before it makes the word text ("\\par"); an even one is a typed
-        // backslash and then the control word.
-        size_t slashes = 0;
-        while (at > slashes && rtf[at - slashes - 1] == '\\')
-            ++slashes;
-        if (slashes % 2 == 0 && (after >= rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
-            return at;
-    }
-    return std::string::npos;
-}
-
-bool HasControlWord(const std::string& rtf, const std::string& word)
-{
-    return FindControlWord(rtf, word) != std::string::npos;
-}
-
-// Whether the line underlines some of its text in any of the kinds RTF knows (single, double,
-// dotted, dashed, thick, words, wavy …).
-bool HasUsersUnderline(const std::string& rtf)
-{
-    static const char* const kinds[] = {"ul",       "uld",        "uldash",    "uldashd",    "uldashdd",  "uldb",
-                                        "ulhwave",  "ulldash",    "ulth",      "ulthd",      "ulthdash",  "ulthdashd",
-                                        "ulthdashdd", "ulthldash", "ululdbwave", "ulw",      "ulwave"};
-    for (const char* kind : kinds)
-        if (HasControlWord(rtf, kind))
-            return true;
-    return false;
-}
+using runmarks::FindControlWord;
 
 }  // namespace
 
@@ -153,6 +121,26 @@ std::string WarningRtf(std::string message)
     qor::ReplaceAllText(message, "[", "\xEF\xBC\xBB");
     qor::ReplaceAllText(message, "]", "\xEF\xBC\xBD");
     return rtfout::EscapeText(message);
+}
+
+// The mark's opening once more before a warning written at `at`, where a group closes or `\plain`
+// stands between the line's first character and there: the underline that opened before the first
+// character has ended before the warning.
+std::string UnderlinedAgain(const std::string& rtf, size_t first, size_t at, int colour)
+{
+    int depth = 0;
+    for (size_t i = std::min(first + runmarks::Open(colour).size(), rtf.size()); i < at && i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            if (rtf.compare(i, 7, "\\plain") == 0 && depth == 0)
+                return runmarks::Open(colour);
+            ++i;  // an escaped brace opens and closes nothing
+        } else if (rtf[i] == '{') {
+            ++depth;
+        } else if (rtf[i] == '}' && --depth < 0) {
+            return runmarks::Open(colour);
+        }
+    }
+    return {};
 }
 
 void Fail(CiPRARichEditCtrl::CFormula& f, const CQORParser::CParserWarning& why)
@@ -400,7 +388,11 @@ std::vector<std::string> NamesRead(const std::string& e)
 
 }  // namespace
 
-bool CiPRARichEditCtrl::IsVerdictText(const std::string& plain)
+namespace {
+
+// Whether a text is a verdict, the words asked of `legs` and `chosen` only when the text can be one.
+template <class Legs, class Chosen>
+bool VerdictText(const std::string& plain, Legs legs, Chosen chosen)
 {
     std::string text = plain;
     const size_t b = text.find_first_not_of(' ');
@@ -408,15 +400,35 @@ bool CiPRARichEditCtrl::IsVerdictText(const std::string& plain)
     if (text.size() >= 2 && (text[0] == '<' || text[0] == '>') &&
         (std::isdigit(static_cast<unsigned char>(text[1])) || text[1] == '-'))
         return true;
-    // Every formula line's unit is asked: the catalogue is looked up only for a text that can be a verdict.
     size_t digits = 0;
     while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
         ++digits;
     if (digits > 0) {
-        const std::string legs = Translated("-schnittig,");
-        return text.compare(digits, legs.size(), legs) == 0;
+        const std::string& words = legs();
+        return text.compare(digits, words.size(), words) == 0;
     }
-    return !text.empty() && text.rfind(Translated("gewählt:"), 0) == 0;
+    return !text.empty() && text.rfind(chosen(), 0) == 0;
+}
+
+}  // namespace
+
+CiPRARichEditCtrl::VerdictWords CiPRARichEditCtrl::VerdictWords::Current()
+{
+    return {Translated("-schnittig,"), Translated("gewählt:")};
+}
+
+bool CiPRARichEditCtrl::IsVerdictText(const std::string& plain)
+{
+    // Every formula line's unit is asked: the catalogue is looked up only for a text that can be a verdict.
+    return VerdictText(
+        plain, [] { return Translated("-schnittig,"); }, [] { return Translated("gewählt:"); });
+}
+
+bool CiPRARichEditCtrl::IsVerdictText(const std::string& plain, const VerdictWords& words)
+{
+    return VerdictText(
+        plain, [&words]() -> const std::string& { return words.legs; },
+        [&words]() -> const std::string& { return words.chosen; });
 }
 
 void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
@@ -625,8 +637,9 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
 
     // A unit is checked as written: a typo in it is told on its line.
     if (!f.failed && !f.textResult && !annotates && f.warning.message.empty() && f.kind >= 2) {
-        const size_t from = f.resultPos >= 0 ? static_cast<size_t>(f.resultPos + std::max(f.resultLen, 0)) : 0;
-        const std::string note = UnitNote(f.rtf, std::min(from, f.rtf.size()));
+        // The unit behind the result: a bracketed part before it is a note.
+        const int from = f.start + (f.resultPos >= 0 ? f.resultPos + std::max(f.resultLen, 0) : 0);
+        const std::string note = f.unitAt >= from ? UnitNote(f.unit, f.unitClosed) : std::string();
         if (!note.empty())
             f.warning = {64, note};
     }
@@ -658,16 +671,10 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
                     std::min(static_cast<size_t>(std::max(f.resultLen, 0)), rtf.size() - static_cast<size_t>(f.resultPos)),
                     "$$RESULT$$");
     }
-    // The mark of the last run goes: the wavy underline that stands before the line's first
-    // character (a wavy underline the user gave part of the line is the user's). The end of an
-    // underline stays where the line has one of the user's, of whatever kind.
-    const size_t firstText = f.plainBegin.empty() ? std::string::npos
-                                                  : static_cast<size_t>(std::max(f.plainBegin.front() - f.start, 0));
-    CiPRARichEditCtrl::RemoveControlWord(rtf, "ulwave", firstText);
-    const bool underlined = firstText == std::string::npos ? HasControlWord(rtf, "ul") : HasUsersUnderline(rtf);
-    if (!underlined)
-        CiPRARichEditCtrl::RemoveControlWord(rtf, "ulnone");
-    const size_t old = rtf.find("[(");
+    // The marks of earlier runs go, and only they: a wavy underline the user drew stays.
+    const size_t firstText =
+        runmarks::Remove(rtf, f.markColour, f.firstChar >= f.start ? static_cast<size_t>(f.firstChar - f.start) : 0);
+    const size_t old = rtf.find("[(", std::min(firstText, rtf.size()));
     const size_t oldEnd = old == std::string::npos ? old : rtf.find(")]", old);
     if (oldEnd != std::string::npos) {
         // With the blank put before a warning at the end of a line without a result.
@@ -690,38 +697,31 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             rtf.erase(open, close + 1 - open);
     }
 
+    f.warning.message = linewords::AsWritten(f.warning.message, f);
     std::string warningText;
     if (!f.warning.message.empty()) {
         // A failure is always said; the settings choose among the notes on lines that have a value.
         const bool shown = f.failed || (Setting("bGenErrors") && (f.warning.code != 1 || Setting("bVariableOverwritten")) &&
                                         (f.warning.code != 32 || Setting("bUnknownVar")));
         if (shown) {
-            // Behind the colour that opens the line, so that the next scan finds the mark in it.
-            size_t at = 0;
-            if (rtf.rfind("\\cf", 0) == 0) {
-                at = 3;
-                while (at < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[at])))
-                    ++at;
-            }
-            // The blank that ends the colour's word ends the mark's word then: no blank is added to the text.
-            const bool delimited = at < rtf.size() && (rtf[at] == '\\' || (at > 0 && rtf[at] == ' '));
-            rtf.insert(at, delimited ? "\\ulwave" : "\\ulwave ");
-            // Once: the end an earlier run put there stays while the line has an underline of its own.
-            if (rtf.size() < 8 || rtf.compare(rtf.size() - 8, 8, "\\ulnone ") != 0)
-                rtf += "\\ulnone ";
+            // Before the line's first character, so that the next scan finds the mark in the line,
+            // and behind its last.
+            rtf.insert(std::min(firstText, rtf.size()), runmarks::Open(f.markColour));
+            rtf += runmarks::Close(f.markColour);
+            f.marked = true;
             warningText = "[(" + WarningRtf(CiPRARichEditCtrl::WithPageSeparator(f.warning.message)) + ")]";
         }
     }
     const size_t marker = rtf.find("$$RESULT$$");
     if (marker == std::string::npos) {
         // No result slot: the warning stands at the end of the line.
-        if (!warningText.empty()) {
-            const size_t end = rtf.size() >= 8 && rtf.compare(rtf.size() - 8, 8, "\\ulnone ") == 0 ? rtf.size() - 8
-                                                                                                 : rtf.size();
-            rtf.insert(end, " " + warningText);
-        }
+        if (!warningText.empty())
+            rtf.insert(rtf.size() - runmarks::Close(f.markColour).size(),
+                       " " + UnderlinedAgain(rtf, firstText, rtf.size(), f.markColour) + warningText);
         return;
     }
+    if (!warningText.empty())
+        warningText = UnderlinedAgain(rtf, firstText, marker, f.markColour) + warningText;
     std::string text = f.result + (f.result.empty() || warningText.empty() ? "" : " ") + warningText;
     if (f.openSlot) {
         // Behind the "=" with a blank, and apart from a unit that follows.
@@ -730,6 +730,8 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
         if (after < rtf.size() && rtf[after] == '[' && text.size() > 1)
             text += ' ';
     }
+    if (f.resultShownOtherwise && !text.empty())
+        text = "{\\nosupersub\\up0\\v0\\deleted0 " + text + "}";
     rtf.replace(marker, 10, text);
     // An empty result leaves one blank between the "=" and what follows, as the next run writes it.
     if (text.empty() && marker > 0 && rtf[marker - 1] == ' ' && marker < rtf.size() && rtf[marker] == ' ')
@@ -755,6 +757,9 @@ std::string JoinFormulas(const std::string& text, const std::vector<CiPRARichEdi
         done = static_cast<size_t>(f.end);
     }
     out.append(text, done, std::string::npos);
+    // A line marked as failed underlines in the mark's colour: the page's table gets it.
+    if (std::any_of(formulas.begin(), formulas.end(), [](const CiPRARichEditCtrl::CFormula& f) { return f.marked; }))
+        return runmarks::WithMarkColour(std::move(out));
     return out;
 }
 

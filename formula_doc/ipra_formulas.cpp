@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/textcore.h"
+#include "formula_doc/line_words.h"
 #include "formula_doc/page_text.h"
 
 namespace {
@@ -106,33 +107,9 @@ size_t LastEquals(const std::string& rtf)
     return found;
 }
 
-// Whether the backslash at `p` is the second of a doubled backslash, so no control word
-// starts there.
-bool EscapedBackslash(const std::string& s, size_t p)
-{
-    size_t n = 0;
-    while (p > n && s[p - n - 1] == '\\')
-        ++n;
-    return n % 2 == 1;
-}
-
 bool Blank(const std::string& text)
 {
     return text.find_first_not_of(' ') == std::string::npos;
-}
-
-// A character as the formula reads it: a Greek letter by its name, any other as itself.
-void AppendShown(pagetext::Text& text, const pagetext::Char& c, bool symbol)
-{
-    char32_t code = pagetext::Shown(c, symbol);
-    if (code >= 0xD800 && code <= 0xDFFF)
-        code = 0xFFFD;
-    std::string part;
-    if (const char* name = pagetext::GreekName(code))
-        part = name;
-    else
-        qor::AppendUtf8(part, code);
-    text.Append(part, c.begin, c.end);
 }
 
 // The text without its bracketed parts (units, notes, warnings) and without the markers of hidden
@@ -158,62 +135,6 @@ pagetext::Text WithoutBracketsAndMarkers(const pagetext::Text& text)
         }
     }
     return out;
-}
-
-// The plain text of a line from its characters; `unit` gets the text of its last bracketed part
-// that is no warning ("[(...)]").
-pagetext::Text LineText(const std::vector<pagetext::Char>& chars, int symbolFont, std::string* unit)
-{
-    const auto symbol = [symbolFont](const pagetext::Char& c) { return symbolFont >= 0 && c.font == symbolFont; };
-    const auto first = chars.begin(), last = chars.end();
-    // The last bracketed part that is neither a warning nor a built-in's verdict.
-    for (auto open = last; open != first;) {
-        --open;
-        if (open->code != '[' || (open + 1 != last && (open + 1)->code == '('))
-            continue;
-        auto close = open + 1;
-        while (close != last && close->code != ']')
-            ++close;
-        if (close == last)
-            continue;
-        std::string text;
-        for (auto it = open + 1; it != close; ++it)
-            qor::AppendUtf8(text, pagetext::Shown(*it, symbol(*it)));
-        if (CiPRARichEditCtrl::IsVerdictText(text))
-            continue;
-        *unit = text;
-        break;
-    }
-    // Bracketed parts and the markers of hidden parts and sums are dropped as the text is made (the
-    // text between the markers stays), as WithoutBracketsAndMarkers drops them from a text.
-    pagetext::Text text;
-    text.text.reserve(chars.size());
-    text.begin.reserve(chars.size());
-    text.end.reserve(chars.size());
-    const auto at = [&](auto it, const char* marker) {
-        for (; *marker; ++marker, ++it)
-            if (it == last || it->code != static_cast<char32_t>(*marker))
-                return false;
-        return true;
-    };
-    for (auto it = first; it != last;) {
-        if (it->code == '[') {
-            while (it != last && it->code != ']')
-                ++it;
-            if (it != last)
-                ++it;
-        } else if (it->code == '/' || it->code == '*') {
-            const int skip = at(it, "/*S+*/") || at(it, "/*S-*/") ? 6 : at(it, "/*") || at(it, "*/") ? 2 : 0;
-            if (skip == 0)
-                AppendShown(text, *it++, false);
-            else
-                it += skip;
-        } else {
-            AppendShown(text, *it, symbol(*it));
-            ++it;
-        }
-    }
-    return text;
 }
 
 }  // namespace
@@ -398,176 +319,6 @@ std::vector<unsigned long> CiPRARichEditCtrl::GetColorTableColors(const std::str
     return colors;
 }
 
-void CiPRARichEditCtrl::FindFormulas(const std::string& rtf, std::vector<CFormula>* formulas,
-                                     unsigned long formulaColor)
-{
-    // 1. The formula colour's number.
-    const std::vector<unsigned long> colors = GetColorTableColors(rtf);
-    int colorNumber = 1;
-    for (size_t i = 0; i < colors.size(); ++i)
-        if (colors[i] == formulaColor)
-            colorNumber = static_cast<int>(i);
-
-    // 2. The fonts; a font is referred to by its number.
-    CRtfFontTable fonts;
-    int tableStart = -1, tableEnd = -1;
-    fonts.Parse(rtf, "\\fonttbl", &tableStart, &tableEnd);
-    int arial = -1, symbol = -1;
-    for (size_t i = 0; i < fonts.keys.size(); ++i) {
-        std::string key = fonts.keys[i];
-        key.erase(std::remove(key.begin(), key.end(), '_'), key.end());
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (key == "arial" && arial < 0)
-            arial = fonts.numbers[i];
-        if (key == "symbol" && symbol < 0)
-            symbol = fonts.numbers[i];
-    }
-
-    // 3. Runs in the Symbol font: a negative boundary opens one, a positive one closes it.
-    std::vector<int> runs{0};
-    bool inSymbol = false;
-    for (size_t p = FindNumbered(rtf, "\\f", tableEnd < 0 ? 0 : static_cast<size_t>(tableEnd)); p != std::string::npos;
-         p = FindNumbered(rtf, "\\f", p + 2)) {
-        size_t q = p + 2;
-        while (q < rtf.size() && IsDigit(rtf[q]))
-            ++q;
-        const bool symbolNow = symbol >= 0 && NumberAt(rtf, p + 2) == symbol;
-        if (symbolNow != inSymbol)
-            runs.push_back(symbolNow ? -static_cast<int>(q) : static_cast<int>(q));
-        inSymbol = symbolNow;
-    }
-    runs.push_back(static_cast<int>(rtf.size()) - 1);
-
-    // The page as its reader sees it, read once from its start: each line takes its characters as
-    // the reader passes it.
-    pagetext::Reader reader(rtf);
-    std::vector<pagetext::Char> chars;
-
-    // 4. Sum ranges.
-    std::vector<size_t> starts, ends;
-    for (size_t p = rtf.find("/*S+*/"); p != std::string::npos; p = rtf.find("/*S+*/", p + 1))
-        starts.push_back(p);
-    for (size_t p = rtf.find("/*S-*/"); p != std::string::npos; p = rtf.find("/*S-*/", p + 1))
-        ends.push_back(p);
-    if (starts.size() != ends.size())
-        starts.clear(), ends.clear();
-
-    // 5. Runs in the formula colour, line by line. The lines are met in the order of the text, so
-    // the next line end, row end and sum range are found by searching on from the last one found
-    // (a page of many lines is one walk through the text, not one per line).
-    const std::string colorWord = "\\cf" + std::to_string(colorNumber);
-    size_t parAt = 0, rowAt = 0;
-    bool parKnown = false, rowKnown = false;
-    const auto nextPar = [&](size_t from) {
-        if (!parKnown || (parAt != std::string::npos && parAt < from)) {
-            parAt = rtf.find("\\par", from);
-            // Neither "\pard" nor a text that reads "\par" (its backslash escaped) ends a line.
-            while (parAt != std::string::npos &&
-                   ((parAt + 4 < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[parAt + 4]))) ||
-                    EscapedBackslash(rtf, parAt)))
-                parAt = rtf.find("\\par", parAt + 4);
-            parKnown = true;
-        }
-        return parAt;
-    };
-    const auto nextRow = [&](size_t from) {
-        if (!rowKnown || (rowAt != std::string::npos && rowAt < from)) {
-            rowAt = rtf.find("\\row", from);
-            while (rowAt != std::string::npos && EscapedBackslash(rtf, rowAt))
-                rowAt = rtf.find("\\row", rowAt + 4);
-            rowKnown = true;
-        }
-        return rowAt;
-    };
-    size_t sumRange = 0;  // the first sum range that does not end before the line
-    // Room for a formula per paragraph, made once instead of by doubling while a long page is read.
-    size_t paragraphs = 0;
-    for (size_t p = rtf.find("\\par"); p != std::string::npos; p = rtf.find("\\par", p + 4))
-        ++paragraphs;
-    formulas->reserve(formulas->size() + paragraphs + 1);
-    size_t search = 0;
-    while (true) {
-        size_t found = std::string::npos;
-        for (size_t p = FindNumbered(rtf, "\\cf", search); p != std::string::npos; p = FindNumbered(rtf, "\\cf", p + 3))
-            if (rtf.compare(p, colorWord.size(), colorWord) == 0 &&
-                (p + colorWord.size() >= rtf.size() || !IsDigit(rtf[p + colorWord.size()]))) {
-                found = p;
-                break;
-            }
-        if (found == std::string::npos)
-            break;
-        // The run ends at the next colour, or where the group that set the colour closes.
-        size_t runEnd = FindNumbered(rtf, "\\cf", found + colorWord.size());
-        if (runEnd == std::string::npos)
-            runEnd = rtf.size();
-        for (size_t p = found, depth = 0; p < runEnd; ++p) {
-            if (rtf[p] == '\\') {
-                ++p;
-                continue;
-            }
-            if (rtf[p] == '{')
-                ++depth;
-            else if (rtf[p] == '}' && depth-- == 0) {
-                runEnd = p;
-                break;
-            }
-        }
-        size_t lineStart = found;
-        while (lineStart < runEnd) {
-            // A run that ends at a colour word goes on to that word (it may set the formula colour
-            // again); else past the run's last character.
-            size_t lineEnd = runEnd, next = runEnd + (rtf.compare(runEnd, 3, "\\cf") == 0 ? 0 : 1);
-            // A line ends where its paragraph or its table row ends, whichever comes first: a row
-            // (a formula spread over the cells of a table template) never takes in the paragraph
-            // below it.
-            const size_t par = nextPar(lineStart);
-            const size_t row = nextRow(lineStart);
-            const size_t end = std::min(par, row);
-            if (end != std::string::npos && end < runEnd) {
-                lineEnd = end;
-                next = end + 4;
-                if (rtf.compare(next, 2, "\r\n") == 0)
-                    next += 2;
-                else if (next < rtf.size() && (rtf[next] == '\n' || rtf[next] == ' '))
-                    next += 1;
-            }
-            CFormula f;
-            f.rtf = rtf.substr(lineStart, lineEnd - lineStart);
-            f.start = static_cast<int>(lineStart);
-            f.end = static_cast<int>(lineEnd);
-            // The last run boundary at or before the line's start (the boundaries ascend).
-            const auto after = std::upper_bound(runs.begin(), runs.end(), lineStart, [](size_t at, int boundary) {
-                return at < static_cast<size_t>(std::abs(boundary));
-            });
-            size_t first = after == runs.begin() ? 0 : static_cast<size_t>(after - runs.begin()) - 1;
-            size_t last = first;
-            while (last + 1 < runs.size() && static_cast<size_t>(std::abs(runs[last])) <= lineEnd)
-                ++last;
-            f.runs.assign(runs.begin() + static_cast<long>(first), runs.begin() + static_cast<long>(last) + 1);
-            reader.ReadUntil(lineStart, nullptr);
-            chars.clear();
-            reader.ReadUntil(lineEnd, &chars);
-            pagetext::Text text = LineText(chars, symbol, &f.unit);
-            f.plain = std::move(text.text);
-            f.plainBegin = std::move(text.begin);
-            f.plainEnd = std::move(text.end);
-            if (!f.plain.empty()) {
-                f.arialFont = arial;
-                f.symbolFont = symbol;
-                // Ends ascend: the ranges still open at the line start are those from sumRange on,
-                // and the earliest start among them is theirs (the starts ascend too).
-                while (sumRange < ends.size() && ends[sumRange] <= lineStart)
-                    ++sumRange;
-                if (sumRange < starts.size() && starts[sumRange] < lineEnd)
-                    f.inSumRange = 1;
-                formulas->push_back(std::move(f));
-            }
-            lineStart = next;
-        }
-        search = std::max(lineStart, found + 1);
-    }
-}
-
 std::string CiPRARichEditCtrl::RtfToPlainText(const std::string& fragment, int offset, const std::vector<int>* runs)
 {
     const auto inRun = [runs](int pos) {
@@ -580,7 +331,7 @@ std::string CiPRARichEditCtrl::RtfToPlainText(const std::string& fragment, int o
     };
     pagetext::Text text;
     for (const pagetext::Char& c : pagetext::Read(fragment, offset))
-        AppendShown(text, c, inRun(c.begin));
+        pagetext::AppendAsRead(text, c, inRun(c.begin));
     return WithoutBracketsAndMarkers(text).text;
 }
 
@@ -793,8 +544,7 @@ std::string WhyCut(const CiPRARichEditCtrl::CFormula& f)
     const bool numberOnly = f.kind == 2 && f.resultPos >= 0;
     if (!numberOnly && f.expression.size() < expression.size()) {
         const std::string c = CharacterAt(expression, f.expression.size());
-        const bool product = c == "·" || c == "⋅" || c == "×" || c == "∙";
-        return "Zeichen „" + c + "“ im Ausdruck unbekannt" + (product ? " (Multiplikation: *)" : "");
+        return "Zeichen " + linewords::Named(c) + " im Ausdruck unbekannt" + linewords::Hint(c);
     }
     if (f.kind == 2 && !numberOnly)
         return {};
@@ -804,7 +554,12 @@ std::string WhyCut(const CiPRARichEditCtrl::CFormula& f)
     if (written.size() < tail.size() && tail.compare(0, written.size(), written) == 0) {
         std::string rest = tail.substr(written.size());
         Trim(rest);
-        return "„" + CharacterAt(rest, 0) + "“ hinter dem Ergebnis (dort steht nur die Einheit in eckigen Klammern)";
+        const std::string c = CharacterAt(rest, 0);
+        // A minus written as a dash ends the number before it: it stands where the formula goes on.
+        if (linewords::IsDash(c))
+            return "Zeichen " + linewords::Named(c) + (numberOnly ? " im Ausdruck" : " im Ergebnis") + " unbekannt" +
+                   linewords::Hint(c);
+        return linewords::Named(c) + " hinter dem Ergebnis (dort steht nur die Einheit in eckigen Klammern)";
     }
     return {};
 }
@@ -823,6 +578,10 @@ std::string WhyUnreadable(const std::string& p, size_t equals, std::string* name
     std::string tail = p.substr(p.rfind('=') + 1);
     Trim(tail);
     const size_t run = LeadingRun(tail, Classes().result);
+    // A minus a word processor wrote as a dash is no text: it stands where the formula's number begins.
+    if (run == 0 && !tail.empty() && linewords::IsDash(CharacterAt(tail, 0)))
+        return "Zeichen " + linewords::Named(CharacterAt(tail, 0)) + " im Ausdruck unbekannt" +
+               linewords::Hint(CharacterAt(tail, 0));
     if (equals == 1 && run == 0)
         return {};
     std::string candidate = head;
@@ -835,8 +594,8 @@ std::string WhyUnreadable(const std::string& p, size_t equals, std::string* name
         size_t cut = std::min<size_t>(rest.size(), 60);
         while (cut > 0 && cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80)
             --cut;  // never inside a character
-        return "„" + rest.substr(0, cut) + (cut < rest.size() ? "…" : "") +
-               "“ hinter dem Ergebnis (dort steht nur die Einheit in eckigen Klammern)";
+        return linewords::Quoted(rest.substr(0, cut) + (cut < rest.size() ? "…" : "")) +
+               " hinter dem Ergebnis (dort steht nur die Einheit in eckigen Klammern)";
     }
     if (equals > 2)
         return "mehr als zwei Gleichheitszeichen";
@@ -844,6 +603,39 @@ std::string WhyUnreadable(const std::string& p, size_t equals, std::string* name
     if (equals == 2 && Blank(p.substr(first + 1, second - first - 1)))
         return "kein Ausdruck zwischen den Gleichheitszeichen";
     return "Form nicht erkannt (Name, Gleichheitszeichen, Ausdruck, Gleichheitszeichen, Ergebnis)";
+}
+
+// A written result is an old number the run replaces: raised, lowered, hidden or deleted characters
+// in it do not fail the line, but the new number never shows as one of them (it would print raised
+// or not at all): where its place is such a character, it is written in a group of its own that
+// shows it plainly. Its decimals are those the old result shows.
+void WriteResultPlainly(CiPRARichEditCtrl::CFormula& f)
+{
+    f.resultShownOtherwise = false;
+    if (f.resultPieces.empty() || f.unusual.empty() || f.plainBegin.size() != f.plain.size())
+        return;
+    const auto unusualAt = [&f](int piece, unsigned kinds) {
+        for (const auto& run : f.unusual)
+            for (size_t i = run.at; i < run.at + run.length; ++i)
+                if (run.kind & kinds && f.plainBegin[i] - f.start == piece)
+                    return true;
+        return false;
+    };
+    f.resultShownOtherwise = unusualAt(f.resultPieces.front().first,
+                                       pagetext::kRaised | pagetext::kLowered | pagetext::kHidden | pagetext::kDeleted);
+    if (f.openSlot)
+        return;
+    size_t at = 0;
+    while (at < f.plain.size() && f.plainBegin[at] - f.start != f.resultPieces.front().first)
+        ++at;
+    // A name given a number has it as its expression and its result alike.
+    const std::string& written = f.kind == 2 ? f.expression : f.result;
+    std::string shown;
+    for (size_t i = at; i < at + written.size() && i < f.plain.size(); ++i)
+        if (!unusualAt(f.plainBegin[i] - f.start, pagetext::kHidden | pagetext::kDeleted))
+            shown += f.plain[i];
+    if (shown != written)
+        f.decimals = CiPRARichEditCtrl::CountDecimals(shown);
 }
 
 }  // namespace
@@ -854,10 +646,14 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     f.openSlot = false;
     f.unreadable.clear();
     f.resultPieces.clear();
+    f.resultShownOtherwise = false;
     f.staleSlots.clear();
     const int kind = ClassifyShape(f);
     if (kind != 0) {
-        const std::string why = WhyCut(f);
+        WriteResultPlainly(f);
+        std::string why = linewords::WhyShownOtherwise(f);
+        if (why.empty())
+            why = WhyCut(f);
         if (!why.empty())
             f.unreadable = "Zeile nicht lesbar: " + why;
         return kind;
@@ -870,12 +666,16 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     if (why.empty())
         return kind;
     f.unreadable = "Zeile nicht lesbar: " + why;
+    const std::string shownOtherwise = linewords::WhyShownOtherwise(f);
+    if (!shownOtherwise.empty())
+        f.unreadable = "Zeile nicht lesbar: " + shownOtherwise;
     f.name = name;
     f.decimals = CountDecimals(slot);
     // The number written behind the last "=" is the slot the failure takes: no old number stays.
     MarkResultSlot(f, slot);
     if (f.resultPos < 0)
         MarkResultSlot(f, "");
+    WriteResultPlainly(f);
     MarkStaleNumbers(f);
     return kind;
 }

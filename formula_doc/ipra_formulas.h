@@ -22,6 +22,9 @@ constexpr unsigned long IpraRgb(int r, int g, int b)
     return static_cast<unsigned long>(r) | (static_cast<unsigned long>(g) << 8) | (static_cast<unsigned long>(b) << 16);
 }
 constexpr unsigned long kFormulaColor = IpraRgb(7, 13, 255);
+// The underline colour of the wavy line a run draws under a line that failed: a colour of its own,
+// so that the run takes away its own mark and never a wavy underline the user drew.
+constexpr unsigned long kRunMarkColor = IpraRgb(254, 0, 0);
 
 class CiPRARichEditCtrl
 {
@@ -30,17 +33,31 @@ public:
     struct CFormula
     {
         int kind = 0;  // 0 none, 1 a bare number, 2 name = expr, 3 expr = result, 4 name = expr = result
+        // The line's RTF: from behind what precedes it in its paragraph (the character or paragraph
+        // end before it, or a group passed over) to the end of its last character; what lies
+        // between its characters (groups, bookmarks, format changes, hidden text of another colour)
+        // is in it.
         std::string rtf;
         int start = -1;
         int end = -1;
+        // Where the source of the line's first character begins in the page.
+        int firstChar = -1;
         int resultPos = -1;
         int resultLen = -1;
+        // Where the line's characters go into the Symbol font (negative) and out of it, each boundary
+        // before the character that changes, between the line's start and end.
         std::vector<int> runs;
         std::string plain;
+        // The line as it is shown, where that differs from `plain`: a Greek letter as itself, not by
+        // its name. Empty where the two are the same.
+        std::string shown;
         std::string name;
         std::string expression;
         std::string result;
         std::string unit;
+        // Where the unit's "[" stands in the page (-1 without a unit), and whether a "]" ends it.
+        int unitAt = -1;
+        bool unitClosed = true;
         int decimals = 2;
         int arialFont = -1;
         int symbolFont = -1;
@@ -67,6 +84,9 @@ public:
         // first takes the new result, the others go, and what stands between them (a bookmark, a
         // group, a control word) stays. Empty for a record made without the page's reading.
         std::vector<std::pair<int, int>> resultPieces;
+        // The first of them is raised, lowered, hidden or deleted: what takes its place is written
+        // in a group that shows it plainly.
+        bool resultShownOtherwise = false;
         // On a line that cannot be read: numbers behind its other "=" that an earlier run may have
         // written. They show no number either while the line fails.
         struct StaleSlot
@@ -75,6 +95,19 @@ public:
             int decimals = 2;
         };
         std::vector<StaleSlot> staleSlots;
+        // Characters of the line that are shown otherwise than as its text reads: raised or lowered
+        // (a power or an index), hidden or deleted. Each run by where it stands in `plain` (bytes).
+        struct Unusual
+        {
+            size_t at = 0;
+            size_t length = 0;
+            unsigned kind = 0;  // one of pagetext's kRaised, kLowered, kHidden, kDeleted
+        };
+        std::vector<Unusual> unusual;
+        // The number of the colour the run's own mark underlines a failed line in (its entry is added
+        // to the colour table where the page lacks it), and whether this line now carries the mark.
+        int markColour = -1;
+        bool marked = false;
     };
     // The names defined by lines that failed so far in a pass.
     using FailedNames = std::set<std::string>;
@@ -178,6 +211,14 @@ public:
     // ">0,50 Nicht erfüllt!", "gewählt: 4 … 12", "2-schnittig, …"): the part a new verdict replaces,
     // and no unit.
     static bool IsVerdictText(const std::string& plain);
+    // The words of a verdict in the user's language, looked up once for many texts.
+    struct VerdictWords
+    {
+        std::string legs;    // "-schnittig,"
+        std::string chosen;  // "gewählt:"
+        static VerdictWords Current();
+    };
+    static bool IsVerdictText(const std::string& plain, const VerdictWords& words);
     static void ApplyBuiltIns(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
                               CQORParser* parser);
     static void WriteBackFormulas(CRtfBufferArray& rtf, const std::vector<CFormula>& formulas);

@@ -7,6 +7,7 @@
 
 #include "base/textcore.h"
 #include "formula_doc/ipra_formulas.h"
+#include "formula_doc/run_marks.h"
 #include "platform/lingo/lingo.h"
 #include "platform/rtfout/rtf_output.h"
 #include "platform/rtfout/rtf_scan.h"
@@ -207,7 +208,8 @@ void CiPRARichEditCtrl::RenumberControlWords(const std::vector<int>& oldNumbers,
 
 std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf, const std::string& page)
 {
-    std::string body = page;
+    // The run's marks under failed lines do not print (their warnings do); the user's underlines do.
+    std::string body = runmarks::WithoutMarks(page);
     MatchTable<CRtfColorTable>(templateRtf, "\\colortbl", {"\\cf", "\\cb", "\\highlight", "\\chcbpat"}, &body);
     MatchTable<CRtfFontTable>(templateRtf, "\\fonttbl", {"\\f"}, &body);
     MatchTable<CRtfStyleTable>(templateRtf, "\\stylesheet", {"\\s"}, &body);
@@ -294,7 +296,7 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
             bareWord = false;
             continue;
         }
-        if (cw.word == "ulwave" || IsPageLayoutWord(cw.word)) {
+        if (IsPageLayoutWord(cw.word)) {
             dropped(p);
             continue;
         }

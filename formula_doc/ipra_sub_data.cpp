@@ -1,17 +1,19 @@
 #include "formula_doc/ipra_sub_data.h"
 
-#include <algorithm>
-#include <cstring>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "formula_doc/ipra_formulas.h"
+#include "formula_doc/line_words.h"
 #include "formula_doc/macro_file.h"
 #include "platform/os/os_message.h"
 #include "platform/script/qvscript.h"
-#include "services/regsettings.h"
-#include "values/cdouble.h"
 #include "services/folders.h"
 #include "services/logfile.h"
+#include "services/regsettings.h"
+#include "values/cdouble.h"
 #include "values/qor_parser.h"
 
 char* CRtfBufferArray::AddBuffer(int size)
@@ -366,16 +368,18 @@ namespace {
 
 // The failed lines of a pass, each named by its text up to its last "=".
 std::vector<std::string> FailedLines(const std::vector<CiPRARichEditCtrl::CFormula>& formulas,
-                                     std::vector<std::string>* lines)
+                                     std::vector<std::string>* lines, std::vector<bool>* unreadable)
 {
     std::vector<std::string> errors;
     lines->clear();
+    unreadable->clear();
     for (const auto& f : formulas) {
         if (!f.failed)
             continue;
-        std::string line = f.plain;
+        unreadable->push_back(!f.unreadable.empty());
+        std::string line = linewords::Shown(f);
         // A line that is no formula is named whole: its shape is what is wrong.
-        const size_t eq = (f.kind == 2 && f.resultPos < 0) || !f.unreadable.empty() ? std::string::npos : line.rfind('=');
+        const size_t eq = (f.kind == 2 && f.resultPos < 0) || f.kind == 0 ? std::string::npos : line.rfind('=');
         if (eq != std::string::npos)
             line.erase(eq);
         const size_t b = line.find_first_not_of(' ');
@@ -433,7 +437,7 @@ void CiPRASubData::UpdateVariables(int onlyImports)
     page.AddCopy(rtfText.Text());
     std::vector<CiPRARichEditCtrl::CFormula> formulas;
     CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, m_script.get(), parser);
-    m_pageErrors = FailedLines(formulas, &m_pageErrorLines);
+    m_pageErrors = FailedLines(formulas, &m_pageErrorLines, &m_pageErrorsUnreadable);
     m_pageValues = PageValuesOf(formulas);
     m_updatedText = page.Text();
 }
@@ -460,7 +464,7 @@ bool CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor, c
     std::vector<CiPRARichEditCtrl::CFormula> formulas;
     if (!CiPRARichEditCtrl::CalculateFormulas(rtf, formulaColor, &formulas, m_script.get(), parser, cancelled))
         return false;
-    m_pageErrors = FailedLines(formulas, &m_pageErrorLines);
+    m_pageErrors = FailedLines(formulas, &m_pageErrorLines, &m_pageErrorsUnreadable);
     m_pageValues = PageValuesOf(formulas);
     RunDocumentHook(4);
     // A value whose line failed keeps its place and its last value (the run reports the failure);

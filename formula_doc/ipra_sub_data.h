@@ -146,6 +146,9 @@ public:
     // The text of each of those lines up to its result, as the page shows it (a jump finds the line
     // by it); in the order of PageErrors.
     const std::vector<std::string>& PageErrorLines() const { return m_pageErrorLines; }
+    // Whether each of those lines cannot be read as a formula at all (an error of the page, not a
+    // value that could not be computed); in the order of PageErrors.
+    const std::vector<bool>& PageErrorsUnreadable() const { return m_pageErrorsUnreadable; }
     // Whether the page shows the numbers its formulas give with the values of the last
     // UpdateVariables: false when it was stored before a value it reads changed, or was never
     // calculated with the position.
@@ -186,6 +189,7 @@ private:
     std::vector<std::string> m_pageErrors;
     std::map<std::string, double> m_pageValues;
     std::vector<std::string> m_pageErrorLines;
+    std::vector<bool> m_pageErrorsUnreadable;
     // The page as the last UpdateVariables calculated it.
     std::string m_updatedText;
     // Whether the present script run (since the macros were loaded) has had its calculation.

@@ -1,6 +1,5 @@
 // The unit a formula line writes in its last brackets, read as the user typed it and checked against
 // the units an engineer writes: products and quotients of SI units with their prefixes and powers.
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -8,59 +7,6 @@
 #include "formula_doc/ipra_units.h"
 
 namespace {
-
-// The text of an RTF fragment as a reader shows it: \uN and \'xx as their characters (a \uN's
-// stand-in character skipped), other control words and braces left out.
-std::string FragmentText(const std::string& rtf)
-{
-    std::string out;
-    size_t skip = 0;  // stand-in characters of a \uN still to skip
-    for (size_t i = 0; i < rtf.size();) {
-        const char c = rtf[i];
-        if (c == '\\' && i + 1 < rtf.size() && rtf[i + 1] == '\'') {
-            const std::string hex = rtf.substr(i + 2, 2);
-            i += 4;
-            if (skip > 0) {
-                --skip;
-                continue;
-            }
-            out += qor::Utf8OrCp1252(std::string(1, static_cast<char>(std::strtol(hex.c_str(), nullptr, 16))));
-        } else if (c == '\\' && i + 1 < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
-            size_t j = i + 1;
-            while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j])))
-                ++j;
-            const std::string word = rtf.substr(i + 1, j - i - 1);
-            const size_t digits = j;
-            if (j < rtf.size() && rtf[j] == '-')
-                ++j;
-            while (j < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[j])))
-                ++j;
-            if (word == "u" && j > digits) {
-                long code = std::strtol(rtf.c_str() + digits, nullptr, 10);
-                if (code < 0)
-                    code += 65536;
-                qor::AppendUtf8(out, static_cast<uint32_t>(code));
-                skip = 1;
-            }
-            i = j < rtf.size() && rtf[j] == ' ' ? j + 1 : j;
-        } else if (c == '\\' && i + 1 < rtf.size()) {
-            if (skip > 0)
-                --skip;
-            else
-                out += rtf[i + 1];
-            i += 2;
-        } else if (c == '{' || c == '}' || c == '\r' || c == '\n') {
-            ++i;
-        } else {
-            if (skip > 0)
-                --skip;
-            else
-                out += c;
-            ++i;
-        }
-    }
-    return out;
-}
 
 bool StartsWith(std::string_view text, std::string_view part)
 {
@@ -109,23 +55,14 @@ bool UnitsTogether(std::string_view text)
 
 }  // namespace
 
-std::string UnitNote(const std::string& lineRtf, size_t from)
+std::string UnitNote(const std::string& unit, bool closed)
 {
-    // The last bracket that is no warning of an earlier run.
-    size_t open = std::string::npos;
-    for (size_t at = lineRtf.find('[', from); at != std::string::npos; at = lineRtf.find('[', at + 1))
-        if (at + 1 >= lineRtf.size() || lineRtf[at + 1] != '(')
-            open = at;
-    if (open == std::string::npos)
-        return {};
-    const size_t close = lineRtf.find(']', open);
-    if (close == std::string::npos) {
-        std::string typed = FragmentText(lineRtf.substr(open));
+    if (!closed) {
+        std::string typed = "[" + unit;
         while (!typed.empty() && typed.back() == ' ')
             typed.pop_back();
         return "Einheit ohne schließende Klammer: „" + typed + "“";
     }
-    const std::string unit = FragmentText(lineRtf.substr(open + 1, close - open - 1));
     return IsKnownUnit(unit) ? std::string() : "unbekannte Einheit „" + unit + "“";
 }
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
-// Why the unit of a line's RTF (its last bracketed part from `from` on) is not one: empty when it
-// is, or when the line has none.
-std::string UnitNote(const std::string& lineRtf, size_t from);
+// Why the unit a line writes (the text of its last bracketed part, as read; `closed` when a "]"
+// ends it) is not one: empty when it is.
+std::string UnitNote(const std::string& unit, bool closed);
 // Whether a unit's text is a product or quotient of known units with prefixes and powers (kN/m²,
 // kNm, cm³, N/mm², m/s^2), a count or no dimension ("-", "%").
 bool IsKnownUnit(const std::string& unit);

@@ -46,28 +46,75 @@ size_t GroupEnd(std::string_view s, size_t i)
     return s.size();
 }
 
-// Groups whose text the user does not see as text of the page.
-bool SkippedGroup(std::string_view s, size_t i)
+// The word that opens the group at s[i] (behind a `\*`, which `starred` tells), or empty.
+std::string_view GroupWord(std::string_view s, size_t i, bool* starred)
 {
     size_t j = i + 1;
     while (j < s.size() && (s[j] == '\r' || s[j] == '\n'))
         ++j;
-    if (j + 1 >= s.size() || s[j] != '\\')
-        return false;
-    if (s[j + 1] == '*')
+    *starred = j + 1 < s.size() && s[j] == '\\' && s[j + 1] == '*';
+    if (*starred) {
+        j += 2;
+        while (j < s.size() && (s[j] == '\r' || s[j] == '\n' || s[j] == ' '))
+            ++j;
+    }
+    if (j + 1 >= s.size() || s[j] != '\\' || !IsLetter(s[j + 1]))
+        return {};
+    return ReadControlWord(s, j).word;
+}
+
+// Groups whose text the user does not see as text of the page.
+bool SkippedGroup(std::string_view word, bool starred)
+{
+    if (starred)
         return true;
-    if (!IsLetter(s[j + 1]))
-        return false;
-    static const char* const kSkipped[] = {
-        "fonttbl",  "colortbl", "stylesheet", "info",     "pict",      "object",   "header",  "headerl",
-        "headerr",  "headerf",  "footer",     "footerl",  "footerr",   "footerf",  "footnote", "fldinst",
-        "listtable", "listoverridetable", "revtbl", "rsidtbl", "pntext", "pntxta", "pntxtb", "nonshppict",
-        "shppict",  "shp",      "shpinst",    "annotation", "atnid",   "atnauthor", "xmlnstbl", "filetbl",
-        "pgdsctbl", "themedata", "colorschememapping", "latentstyles", "datastore", "bkmkstart", "bkmkend",
-        "generator", "mmathPr", "do",         "txe",      "xe",        "tc"};
-    const ControlWord w = ReadControlWord(s, j);
+    static const char* const kSkipped[] = {"fonttbl",
+                                           "colortbl",
+                                           "stylesheet",
+                                           "info",
+                                           "pict",
+                                           "object",
+                                           "header",
+                                           "headerl",
+                                           "headerr",
+                                           "headerf",
+                                           "footer",
+                                           "footerl",
+                                           "footerr",
+                                           "footerf",
+                                           "footnote",
+                                           "fldinst",
+                                           "listtable",
+                                           "listoverridetable",
+                                           "revtbl",
+                                           "rsidtbl",
+                                           "pntext",
+                                           "pntxta",
+                                           "pntxtb",
+                                           "nonshppict",
+                                           "shppict",
+                                           "shp",
+                                           "shpinst",
+                                           "annotation",
+                                           "atnid",
+                                           "atnauthor",
+                                           "xmlnstbl",
+                                           "filetbl",
+                                           "pgdsctbl",
+                                           "themedata",
+                                           "colorschememapping",
+                                           "latentstyles",
+                                           "datastore",
+                                           "bkmkstart",
+                                           "bkmkend",
+                                           "generator",
+                                           "mmathPr",
+                                           "do",
+                                           "txe",
+                                           "xe",
+                                           "tc"};
     for (const char* name : kSkipped)
-        if (w.word == name)
+        if (word == name)
             return true;
     return false;
 }
@@ -115,127 +162,322 @@ size_t PastFallback(std::string_view s, size_t i, long count)
 
 Reader::Reader(std::string_view rtf, int offset) : s_(rtf), offset_(offset) {}
 
-void Reader::ReadUntil(size_t to, std::vector<Char>* out)
+bool Reader::ReadParagraph(std::vector<Char>* out)
+{
+    if (i_ >= s_.size())
+        return false;
+    while (i_ < s_.size())
+        if (Step(out, true))
+            return true;
+    EndParagraph(out);
+    return true;
+}
+
+void Reader::ReadAll(std::vector<Char>* out)
+{
+    while (i_ < s_.size())
+        Step(out, false);
+    EndParagraph(out);
+}
+
+void Reader::EndParagraph(std::vector<Char>* out)
+{
+    // A first half whose second did not follow is no character.
+    if (out && !out->empty() && out->back().code >= 0xD800 && out->back().code <= 0xDBFF)
+        out->back().code = 0xFFFD;
+}
+
+void Reader::Emit(std::vector<Char>* out, size_t begin, size_t end, char32_t code, int byte, unsigned flags)
+{
+    if (out) {
+        const bool low = code >= 0xDC00 && code <= 0xDFFF;
+        const bool pending = !out->empty() && out->back().code >= 0xD800 && out->back().code <= 0xDBFF;
+        // The second half of a pair joins the first, whatever groups lie between them; a half alone is
+        // no character.
+        if (pending && low) {
+            out->back().code = 0x10000 + ((out->back().code - 0xD800) << 10) + (code - 0xDC00);
+            out->back().end = static_cast<int>(end) + offset_;
+            lead_ = end;
+            return;
+        }
+        if (pending)
+            out->back().code = 0xFFFD;
+        if (low)
+            code = 0xFFFD;
+        const State& st = state_;
+        unsigned shown = flags;
+        if (st.vertical > 0)
+            shown |= kRaised;
+        else if (st.vertical < 0)
+            shown |= kLowered;
+        if (st.hidden)
+            shown |= kHidden;
+        if (st.deleted)
+            shown |= kDeleted;
+        out->push_back({static_cast<int>(begin) + offset_, static_cast<int>(end) + offset_, code, byte,
+                        st.font < 0 ? defaultFont_ : st.font, st.colour, shown, static_cast<int>(lead_) + offset_});
+    }
+    lead_ = end;
+}
+
+int Reader::CodePageOf(int font) const
+{
+    const auto it = fontCodePages_.find(font < 0 ? defaultFont_ : font);
+    return it != fontCodePages_.end() && it->second != 0 ? it->second : docCodePage_;
+}
+
+void Reader::ByteStep(std::vector<Char>* out, int byte, size_t end)
+{
+    const size_t begin = i_;
+    i_ = end;
+    if (byte < 0x80) {
+        Emit(out, begin, end, static_cast<char32_t>(byte), byte);
+        return;
+    }
+    const int codePage = CodePageOf(state_.font);
+    if (codePage == 1252 || codePage < 0) {
+        Emit(out, begin, end, qor::FromCp1252(static_cast<unsigned char>(byte)), byte);
+        return;
+    }
+    // A byte of another code page, with the one behind it when the two make one character there.
+    std::string bytes(1, static_cast<char>(byte));
+    size_t next = end;
+    if (end + 3 < s_.size() && s_.compare(end, 2, "\\'") == 0 && HexValue(s_[end + 2]) >= 0 &&
+        HexValue(s_[end + 3]) >= 0) {
+        bytes += static_cast<char>(HexValue(s_[end + 2]) * 16 + HexValue(s_[end + 3]));
+        next = end + 4;
+    } else if (end < s_.size() && std::string_view("\\{}\r\n").find(s_[end]) == std::string_view::npos) {
+        bytes += s_[end];
+        next = end + 1;
+    }
+    size_t used = 1;
+    const char32_t code = decoder_.First(bytes, codePage, &used);
+    if (used == 2)
+        i_ = next;
+    Emit(out, begin, i_, code, used == 2 ? -1 : byte);
+}
+
+bool Reader::Step(std::vector<Char>* out, bool breaks)
 {
     const std::string_view s = s_;
     size_t& i = i_;
-    State& state = state_;
-    to = std::min(to, s.size());
-    const auto emit = [&](size_t b, size_t e, char32_t code, int byte) {
-        if (out)
-            out->push_back({static_cast<int>(b) + offset_, static_cast<int>(e) + offset_, code, byte, state.font});
-    };
-    while (i < to) {
-        const char c = s[i];
-        if (c == '{') {
-            if (SkippedGroup(s, i)) {
-                i = GroupEnd(s, i);
-                continue;
-            }
-            stack_.push_back(state);
-            ++i;
-            continue;
+    const char c = s[i];
+    if (c == '{') {
+        bool starred = false;
+        const std::string_view word = GroupWord(s, i, &starred);
+        if (SkippedGroup(word, starred)) {
+            const size_t end = GroupEnd(s, i);
+            if (word == "fonttbl")
+                ReadFontTable(i, end);
+            else if (word == "stylesheet")
+                ReadStyleSheet(i, end);
+            i = lead_ = end;
+            return false;
         }
-        if (c == '}') {
-            // A fragment may close groups it did not open: their state is not known here.
-            if (!stack_.empty()) {
-                state = stack_.back();
-                stack_.pop_back();
-            }
-            ++i;
-            continue;
-        }
-        if (c == '\r' || c == '\n' || c == '\0') {
-            ++i;  // line breaks of the source are no text
-            continue;
-        }
-        if (c != '\\') {
-            const auto byte = static_cast<unsigned char>(c);
-            emit(i, i + 1, byte < 0x80 ? static_cast<char32_t>(byte) : qor::FromCp1252(byte), byte);
-            ++i;
-            continue;
-        }
-        if (i + 1 >= s.size()) {
-            ++i;
-            continue;
-        }
-        const char d = s[i + 1];
-        if (d == '\\' || d == '{' || d == '}') {
-            emit(i, i + 2, static_cast<char32_t>(d), d);
-            i += 2;
-            continue;
-        }
-        if (d == '\'') {
-            const int hi = i + 2 < s.size() ? HexValue(s[i + 2]) : -1, lo = i + 3 < s.size() ? HexValue(s[i + 3]) : -1;
-            if (hi < 0 || lo < 0) {
-                emit(i, std::min(s.size(), i + 2), 0xFFFD, -1);
-                i += 2;
-                continue;
-            }
-            const int byte = hi * 16 + lo;
-            emit(i, i + 4, byte < 0x80 ? static_cast<char32_t>(byte) : qor::FromCp1252(static_cast<unsigned char>(byte)),
-                 byte);
-            i += 4;
-            continue;
-        }
-        if (d == '~') {
-            emit(i, i + 2, ' ', -1);
-            i += 2;
-            continue;
-        }
-        if (d == '_') {
-            emit(i, i + 2, '-', -1);
-            i += 2;
-            continue;
-        }
-        if (!IsLetter(d)) {
-            i += 2;  // an optional hyphen, a paragraph end in source form, and other symbols without text
-            continue;
-        }
-        const ControlWord w = ReadControlWord(s, i);
-        if (w.word == "bin") {
-            i = PastBinary(s, w);
-            continue;
-        }
-        if (w.word == "u" && w.hasParam) {
-            const size_t end = PastFallback(s, w.end, state.uc);
-            const char32_t code = static_cast<char32_t>(w.param < 0 ? w.param + 65536 : std::min(w.param, 0x110000LL));
-            // The second half of a pair joins the first; a half alone is no character.
-            if (out && code >= 0xDC00 && code <= 0xDFFF && !out->empty() && out->back().code >= 0xD800 &&
-                out->back().code <= 0xDBFF && out->back().end == static_cast<int>(i) + offset_) {
-                out->back().code = 0x10000 + ((out->back().code - 0xD800) << 10) + (code - 0xDC00);
-                out->back().end = static_cast<int>(end) + offset_;
-            } else if (code >= 0xD800 && code <= 0xDBFF && end < s.size() && s.compare(end, 2, "\\u") == 0) {
-                emit(i, end, code, -1);  // the first half, joined by the next
-            } else {
-                emit(i, end, code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ? 0xFFFD : code, -1);
-            }
-            i = end;
-            continue;
-        }
-        if (w.word == "uc" && w.hasParam)
-            state.uc = static_cast<long>(std::clamp(w.param, 0LL, 1000LL));
-        else if (w.word == "f" && w.hasParam)
-            state.font = static_cast<int>(w.param);
-        else if (w.word == "deff" && w.hasParam)
-            defaultFont_ = static_cast<int>(w.param);
-        else if (w.word == "plain")
-            state.font = defaultFont_;
-        else if (const char32_t code = WordCharacter(w.word))
-            emit(i, w.end, code, -1);
-        i = w.end;
+        stack_.push_back(state_);
+        ++i;
+        return false;
     }
-    // A first half whose second did not follow is no character.
-    if (out && !out->empty() && out->back().code >= 0xD800 && out->back().code <= 0xDFFF &&
-        (i >= s.size() || s.compare(i, 2, "\\u") != 0))
-        out->back().code = 0xFFFD;
+    if (c == '}') {
+        // A fragment may close groups it did not open: their state is not known here.
+        if (!stack_.empty()) {
+            state_ = stack_.back();
+            stack_.pop_back();
+        }
+        ++i;
+        return false;
+    }
+    if (c == '\r' || c == '\n' || c == '\0') {
+        ++i;  // line breaks of the source are no text
+        return false;
+    }
+    if (c != '\\') {
+        ByteStep(out, static_cast<unsigned char>(c), i + 1);
+        return false;
+    }
+    if (i + 1 >= s.size()) {
+        ++i;
+        return false;
+    }
+    const char d = s[i + 1];
+    if (d == '\\' || d == '{' || d == '}') {
+        Emit(out, i, i + 2, static_cast<char32_t>(d), d);
+        i += 2;
+        return false;
+    }
+    if (d == '\'') {
+        const int hi = i + 2 < s.size() ? HexValue(s[i + 2]) : -1, lo = i + 3 < s.size() ? HexValue(s[i + 3]) : -1;
+        if (hi < 0 || lo < 0) {
+            Emit(out, i, std::min(s.size(), i + 2), 0xFFFD, -1);
+            i += 2;
+            return false;
+        }
+        ByteStep(out, hi * 16 + lo, i + 4);
+        return false;
+    }
+    if (d == '~' || d == '_') {
+        Emit(out, i, i + 2, d == '~' ? ' ' : '-', -1);
+        i += 2;
+        return false;
+    }
+    if (!IsLetter(d)) {
+        i += 2;  // an optional hyphen, a paragraph end in source form, and other symbols without text
+        return false;
+    }
+    return ControlWordStep(out, breaks);
+}
+
+bool Reader::ControlWordStep(std::vector<Char>* out, bool breaks)
+{
+    const std::string_view s = s_;
+    const size_t at = i_;
+    const ControlWord w = ReadControlWord(s, at);
+    const std::string_view word = w.word;
+    const auto on = [&w] { return !w.hasParam || w.param != 0; };
+    i_ = w.end;
+    if (word == "bin") {
+        i_ = PastBinary(s, w);
+    } else if (word == "u" && w.hasParam) {
+        const size_t end = PastFallback(s, w.end, state_.uc);
+        const char32_t code = static_cast<char32_t>(w.param < 0 ? w.param + 65536 : std::min(w.param, 0x110000LL));
+        Emit(out, at, end, code == 0 || code > 0x10FFFF ? 0xFFFD : code, -1);
+        i_ = end;
+    } else if (word == "par" || word == "row" || word == "sect" || word == "nestrow") {
+        EndParagraph(out);
+        if (breaks && out)
+            out->push_back({static_cast<int>(at) + offset_, static_cast<int>(w.end) + offset_, 0, -1, 0, 0, kBreak,
+                            static_cast<int>(lead_) + offset_});
+        lead_ = w.end;
+        return true;
+    } else if (word == "uc" && w.hasParam) {
+        state_.uc = static_cast<long>(std::clamp(w.param, 0LL, 1000LL));
+    } else if (word == "f" && w.hasParam) {
+        state_.font = static_cast<int>(w.param);
+    } else if (word == "deff" && w.hasParam) {
+        defaultFont_ = static_cast<int>(w.param);
+    } else if (word == "cf") {
+        state_.colour = static_cast<int>(std::clamp(w.param, 0LL, 1000000LL));
+    } else if (word == "plain") {
+        const long uc = state_.uc;
+        state_ = State{};
+        state_.uc = uc;
+    } else if (word == "super" || word == "sub" || word == "nosupersub") {
+        state_.vertical = word == "super" ? 1 : word == "sub" ? -1 : 0;
+    } else if (word == "up" || word == "dn") {
+        // Without a number both move by 6 half points.
+        state_.vertical = !on() ? 0 : word == "up" ? 1 : -1;
+    } else if (word == "v") {
+        state_.hidden = on();
+    } else if (word == "deleted") {
+        state_.deleted = on();
+    } else if (word == "s" && w.hasParam) {
+        ApplyStyle(paragraphStyles_, static_cast<int>(w.param));
+    } else if (word == "cs" && w.hasParam) {
+        ApplyStyle(characterStyles_, static_cast<int>(w.param));
+    } else if (word == "ansicpg" && w.hasParam && w.param > 0) {
+        docCodePage_ = static_cast<int>(std::min(w.param, 1000000LL));
+    } else if (word == "ansi" || word == "mac" || word == "pc" || word == "pca") {
+        docCodePage_ = word == "ansi" ? 1252 : word == "mac" ? 10000 : word == "pc" ? 437 : 850;
+    } else if (const char32_t code = WordCharacter(word)) {
+        Emit(out, at, w.end, code, -1, word == "cell" || word == "nestcell" ? unsigned{kCellEnd} : 0u);
+    }
+    return false;
+}
+
+void Reader::ApplyStyle(const std::map<int, Style>& styles, int number)
+{
+    // From the style it is based on to the style itself, each setting what it sets.
+    std::vector<const Style*> chain;
+    for (auto it = styles.find(number); it != styles.end() && chain.size() < 16; it = styles.find(it->second.basedOn)) {
+        chain.push_back(&it->second);
+        if (it->second.basedOn == it->first)
+            break;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Style& style = **it;
+        if (style.colour >= 0)
+            state_.colour = style.colour;
+        if (style.vertical != Style::kUnset)
+            state_.vertical = style.vertical;
+        if (style.hidden >= 0)
+            state_.hidden = style.hidden != 0;
+    }
+}
+
+void Reader::ReadFontTable(size_t from, size_t to)
+{
+    int font = -1;
+    for (size_t p = from; p < to; ++p) {
+        if (s_[p] != '\\' || p + 1 >= to || !IsLetter(s_[p + 1]))
+            continue;
+        const ControlWord w = ReadControlWord(s_, p);
+        if (w.word == "f" && w.hasParam)
+            font = static_cast<int>(w.param);
+        else if (w.word == "fcharset" && w.hasParam && font >= 0)
+            fontCodePages_[font] = richedit::codepages::CodePageOfCharset(static_cast<int>(w.param));
+        else if (w.word == "cpg" && w.hasParam && w.param > 0 && font >= 0)
+            fontCodePages_[font] = static_cast<int>(std::min(w.param, 1000000LL));
+        p = w.end - 1;
+    }
+}
+
+void Reader::ReadStyleSheet(size_t from, size_t to)
+{
+    // Each entry is a group of its own inside the sheet; its number says which kind of style it is.
+    int depth = 0;
+    Style style;
+    int number = -1;
+    std::map<int, Style>* kind = nullptr;
+    const auto keep = [&] {
+        if (kind && number >= 0)
+            (*kind)[number] = style;
+        style = Style{};
+        number = -1;
+        kind = nullptr;
+    };
+    for (size_t p = from; p < to; ++p) {
+        const char c = s_[p];
+        if (c == '{' || c == '}') {
+            depth += c == '{' ? 1 : -1;
+            if (depth <= 1)
+                keep();
+            continue;
+        }
+        if (c != '\\' || p + 1 >= to || !IsLetter(s_[p + 1])) {
+            p += c == '\\' ? 1 : 0;
+            continue;
+        }
+        const ControlWord w = ReadControlWord(s_, p);
+        const bool on = !w.hasParam || w.param != 0;
+        const int param = static_cast<int>(std::clamp(w.param, -1000000LL, 1000000LL));
+        p = w.end - 1;
+        if (depth != 2)
+            continue;
+        if ((w.word == "s" || w.word == "cs") && w.hasParam && number < 0) {
+            number = param;
+            kind = w.word == "s" ? &paragraphStyles_ : &characterStyles_;
+        } else if ((w.word == "ds" || w.word == "ts") && number < 0) {
+            number = -2;  // section and table styles set no character's look here
+        } else if (w.word == "sbasedon" && w.hasParam) {
+            style.basedOn = param;
+        } else if (w.word == "cf") {
+            style.colour = std::max(param, 0);
+        } else if (w.word == "super" || w.word == "sub" || w.word == "nosupersub") {
+            style.vertical = w.word == "super" ? 1 : w.word == "sub" ? -1 : 0;
+        } else if (w.word == "up" || w.word == "dn") {
+            style.vertical = !on ? 0 : w.word == "up" ? 1 : -1;
+        } else if (w.word == "v") {
+            style.hidden = on ? 1 : 0;
+        }
+    }
+    keep();
 }
 
 std::vector<Char> Read(std::string_view s, int offset)
 {
     std::vector<Char> out;
     out.reserve(s.size() / 4);
-    Reader(s, offset).ReadUntil(s.size(), &out);
+    Reader(s, offset).ReadAll(&out);
     for (Char& c : out)
         if (c.code >= 0xD800 && c.code <= 0xDFFF)
             c.code = 0xFFFD;
@@ -283,6 +525,19 @@ char32_t Shown(const Char& c, bool symbol)
         if (c.byte == o.byte)
             return o.code;
     return c.code;
+}
+
+void AppendAsRead(Text& text, const Char& c, bool symbol)
+{
+    char32_t code = Shown(c, symbol);
+    if (code >= 0xD800 && code <= 0xDFFF)
+        code = 0xFFFD;
+    std::string part;
+    if (const char* name = GreekName(code))
+        part = name;
+    else
+        qor::AppendUtf8(part, code);
+    text.Append(part, c.begin, c.end);
 }
 
 const char* GreekName(char32_t code)

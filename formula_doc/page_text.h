@@ -1,15 +1,33 @@
 #pragma once
 // The text a reader of a formula page sees, read from the page's RTF as RTF: a control word ends at
-// its delimiter, `\'hh` and `\uN` (with its fallback) are the character they stand for, and groups
-// that are no text of the page (header tables, pictures, field instructions, bookmarks and every
-// other `\*` destination, binary data) are passed over whole. Every character keeps the span of the
-// source it was read from, so that a part of the plain text (a result, a name) can be found and
-// replaced in the RTF whatever groups or escapes lie inside it, and nothing else is touched.
+// its delimiter, `\'hh` and `\uN` (with its fallback) are the character they stand for, in the code
+// page of the page or of the character's font, and groups that are no text of the page (header
+// tables, pictures, field instructions, bookmarks and every other `\*` destination, binary data) are
+// passed over whole. Every character keeps the span of the source it was read from, and the
+// attributes in force where it stands: its font, its colour (`\cfN`, `\plain`, a style that sets
+// one), whether it is raised, lowered, hidden or deleted, groups restoring them as they close. So a
+// line is the characters the user sees in one colour, and a part of it (a result, a name) can be
+// found and replaced in the RTF whatever groups or escapes lie inside it, and nothing else is
+// touched.
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/richedit/code_pages.h"
+
 namespace pagetext {
+
+// How a character is shown apart from its font and colour.
+enum CharFlag : unsigned
+{
+    kRaised = 1,    // \super, \up N
+    kLowered = 2,   // \sub, \dn N
+    kHidden = 4,    // \v
+    kDeleted = 8,   // \deleted: a revision that took the text out
+    kCellEnd = 16,  // the end of a table cell, read as a blank
+    kBreak = 32,    // the end of a paragraph or a table row (no character of the text)
+};
 
 // One character of the page as the user sees it.
 struct Char
@@ -20,32 +38,70 @@ struct Char
     // The byte it was written as (a plain byte or `\'hh`), -1 for `\uN`: a letter of the Symbol
     // font is a Greek letter by its byte.
     int byte = -1;
-    int font = 0;  // the font number in force (`\fN`), groups restoring it as they close
+    int font = 0;    // the font number in force (`\fN`)
+    int colour = 0;  // the colour number in force
+    unsigned flags = 0;
+    // Where the source that holds no text before it starts: behind the character or paragraph
+    // end before it, or behind a group passed over (a header table, a bookmark).
+    int lead = 0;
 };
 
-// Reads a page from its start, a part at a time: the state of groups and fonts goes on from one
-// part to the next, so a page is read once however many parts are asked of it.
+// Reads a page from its start, a paragraph at a time: the state of groups, fonts and colours goes
+// on from one paragraph to the next, so a page is read once however it is asked for.
 class Reader
 {
 public:
     explicit Reader(std::string_view rtf, int offset = 0);
-    // Reads on from where the last call stopped up to `to` (a character that begins before it is
-    // read whole) and appends the characters to `out`, or passes over them without one.
-    void ReadUntil(size_t to, std::vector<Char>* out);
-    size_t Position() const { return i_; }
+    // Appends the characters of the next paragraph or table row and, last, the one that ends it
+    // (kBreak), none when the page ends first. False when nothing was left to read.
+    bool ReadParagraph(std::vector<Char>* out);
+    // Appends the characters of the rest of the page; paragraph and row ends give none.
+    void ReadAll(std::vector<Char>* out);
 
 private:
     struct State
     {
-        int font = 0;
+        int font = -1;  // the default font
         long uc = 1;
+        int colour = 0;
+        int vertical = 0;  // > 0 raised, < 0 lowered
+        bool hidden = false;
+        bool deleted = false;
     };
+    // What a style of the style sheet sets; -1 (or kUnset) where it sets nothing.
+    struct Style
+    {
+        static constexpr int kUnset = -1000;
+        int basedOn = -1;
+        int colour = -1;
+        int vertical = kUnset;
+        int hidden = -1;
+    };
+
+    // Reads one token: a brace, a character, a control word or a group passed over. True when it
+    // ended a paragraph (a break character appended when `breaks`).
+    bool Step(std::vector<Char>* out, bool breaks);
+    bool ControlWordStep(std::vector<Char>* out, bool breaks);
+    void ByteStep(std::vector<Char>* out, int byte, size_t end);
+    void Emit(std::vector<Char>* out, size_t begin, size_t end, char32_t code, int byte, unsigned flags = 0);
+    void EndParagraph(std::vector<Char>* out);
+    // Header tables read as they are passed over: the fonts' code pages and the styles.
+    void ReadFontTable(size_t from, size_t to);
+    void ReadStyleSheet(size_t from, size_t to);
+    void ApplyStyle(const std::map<int, Style>& styles, int number);
+    int CodePageOf(int font) const;
+
     std::string_view s_;
     int offset_ = 0;
     size_t i_ = 0;
+    size_t lead_ = 0;
     State state_;
     std::vector<State> stack_;
     int defaultFont_ = 0;
+    int docCodePage_ = 1252;
+    std::map<int, int> fontCodePages_;  // 0: the page's
+    std::map<int, Style> paragraphStyles_, characterStyles_;
+    richedit::codepages::Decoder decoder_;
 };
 
 // The characters of `rtf`, in source order. Paragraph, row and section ends give none; a cell end,
@@ -68,6 +124,9 @@ struct Text
 // The character shown: in the Symbol font (`symbol`) a byte is the glyph of that font (its letters
 // are the Greek ones), in every other font the character read.
 char32_t Shown(const Char& c, bool symbol);
+
+// Appends a character as a formula reads it: a Greek letter by its name, any other as itself.
+void AppendAsRead(Text& text, const Char& c, bool symbol);
 
 // The name a Greek letter reads as in a formula ("alpha", "OMEGA"), or null for any other character.
 const char* GreekName(char32_t code);

@@ -67,7 +67,7 @@ void StoreRefusedInput(QVDOM_HDOC doc, const CPlauCtrlV2::CPlauMessageList& list
 {
     std::string reasons;
     for (const CPlauCtrlV2::CPlauMessage& m : list.messages) {
-        if (m.kind != CPlauCtrlV2::kError)
+        if (m.kind != CPlauCtrlV2::kError || !m.stops)
             continue;
         // The list groups its messages by a path before the text ("Eingaben\...").
         const size_t group = m.text.rfind('\\');
@@ -360,7 +360,7 @@ void CBaseData::CheckBeforeRun(CRunState* run, CCalcOutcome* outcome, std::vecto
     }
     CPlauCtrlV2::CPlauMessageList list;
     outcome->bInputOk = CheckPlausibility(&list, 0) ? 1 : 0;
-    if (!outcome->bInputOk || list.CountWarnings() > 0) {
+    if (!outcome->bInputOk || list.CountWarnings() > 0 || list.CountErrors() > 0) {
         CPlauCtrlV2::CPlauMessage selected;
         const int answer = CPlauCtrlV2::RunPlauDialog(list, &selected);
         if (answer == CPlauCtrlV2::kPlauOk) {
@@ -376,7 +376,7 @@ void CBaseData::CheckBeforeRun(CRunState* run, CCalcOutcome* outcome, std::vecto
             run->outputStale = false;
         }
     }
-    if (list.CountErrors() > 0)
+    if (list.CountStopping() > 0)
         StoreRefusedInput(m_hDoc, list);
 }
 

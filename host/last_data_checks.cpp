@@ -191,11 +191,15 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
     // A line of the formula page without a value leaves its proof incomplete: said, while the loads
     // are calculated all the same (they do not read the page's failed values).
     // Each leads to its line on the page.
+    // A line that cannot be read at all is an error of the page; the loads are calculated all the
+    // same, and the page is printed with the line unread.
     const std::vector<std::string>& failed = m_iPRA.PageErrors();
     for (size_t i = 0; i < failed.size(); ++i) {
-        list->AddMessage(CPlauCtrlV2::kWarning,
+        const bool unreadable = i < m_iPRA.PageErrorsUnreadable().size() && m_iPRA.PageErrorsUnreadable()[i];
+        list->AddMessage(unreadable ? CPlauCtrlV2::kError : CPlauCtrlV2::kWarning,
                          LastDataText("Formelblatt") + "\\" + LastDataText("Nicht berechnet: ") + failed[i],
                          kFormulaPageTab, nullptr, -1, -1);
+        list->messages.back().stops = false;
         if (i < m_iPRA.PageErrorLines().size())
             list->messages.back().formulaLine = m_iPRA.PageErrorLines()[i];
     }
@@ -210,7 +214,7 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
                                  support(def->auflager) + ") nicht möglich: " + def->m_failure,
                              -1, nullptr, -1, -1);
     }
-    return list->CountErrors() == 0;
+    return list->CountStopping() == 0;
 }
 
 // A value taken over from a source whose input changed after its last calculation is a number of the

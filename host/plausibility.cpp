@@ -40,6 +40,12 @@ int CPlauMessageList::CountErrors() const
     }));
 }
 
+int CPlauMessageList::CountStopping() const
+{
+    return static_cast<int>(std::count_if(messages.begin(), messages.end(),
+                                          [](const CPlauMessage& m) { return m.kind == kError && m.stops; }));
+}
+
 int CPlauMessageList::CountWarnings() const
 {
     return static_cast<int>(std::count_if(messages.begin(), messages.end(), [](const CPlauMessage& m) {
@@ -71,8 +77,8 @@ int RunPlauDialog(CPlauMessageList& list, CPlauMessage* selected)
             return answer;
     for (const CPlauMessage& m : list.messages)
         QorMessageBox(m.text, "Plausibilitätskontrolle", MB_OK);
-    // Nobody to ask: warnings are told and the calculation goes on; errors stop it.
-    return list.CountErrors() > 0 ? kPlauCancel : kPlauCalculate;
+    // Nobody to ask: warnings are told and the calculation goes on; errors that stop it stop it.
+    return list.CountStopping() > 0 ? kPlauCancel : kPlauCalculate;
 }
 
 }  // namespace CPlauCtrlV2

@@ -20,6 +20,9 @@ struct CPlauMessage
 {
     int notAnError = 0;
     int kind = kError;
+    // An error that stops the calculation; a line of the formula page that cannot be read is an
+    // error of the proof, which is printed with it unread, not of the loads.
+    bool stops = true;
     std::string text;
     int page = -1;
     CQORGridCtrl* grid = nullptr;
@@ -47,6 +50,8 @@ public:
     void AddMessage(int kind, const std::string& text, int page, CQORGridCtrl* grid, int row, int column);
     void RemoveAll() { messages.clear(); }
     int CountErrors() const;
+    // The errors that stop the calculation.
+    int CountStopping() const;
     int CountWarnings() const;
     // Leads the user to the input of the message; needs the main dialog, which installs how.
     void JumpToInput(CPlauMessage message);

@@ -204,8 +204,9 @@ void CPlauDlg::OnInitDialog()
     // Abbrechen is always there: warnings alone must not force the calculation.
     if (QWidget* b = Item(kCancel))
         b->setVisible(true);
+    // Errors of the formula page's proof stop no calculation of the loads.
     if (QWidget* b = Item(kStart))
-        b->setVisible(errors == 0);
+        b->setVisible(!list_ || list_->CountStopping() == 0);
     UpdateJumpButton();
     if (auto* heading = ItemAs<QLabel>(kHeading)) {
         QFont font = heading->font();

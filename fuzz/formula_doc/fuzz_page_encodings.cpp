@@ -1,7 +1,9 @@
 // A formula page written in an RTF encoding chosen by the input (each character as itself, as an
-// escape, in a group, behind a bookmark or a source line break; three paragraph styles) must give the
-// values and result texts of its plain encoding, and the pass must leave every byte of a line that
-// is not its result as it was.
+// escape, in a group, behind a bookmark or a source line break, in a sibling group of the formula
+// colour, behind `\plain`, in a style or a revision; raised, lowered, hidden or deleted; three
+// paragraph styles) must give the values and result texts of its plain encoding, or fail exactly the
+// lines whose look changes what they calculate (and those over them) with no number in their slots;
+// the pass must leave every byte of a line that has a value and is not its result as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,8 +18,8 @@ namespace {
 
 using Formulas = std::vector<CiPRARichEditCtrl::CFormula>;
 
-const std::vector<std::string> kLines = {"b = 2.5", "h = 4", "A = b*h = 0.00", "W = b*h^2/6 = #.###",
-                                         "n = A+W+1", "c = n/3 = 0.0", "b*h = "};
+const std::vector<std::string> kLines = {
+    "b = 2.5", "h = 4", "A = b*h = 0.00 [m2]", "W = b*h^2/6 = #.###", "n = A+W+1", "c = n/3 = 0.0 [kN/m]", "b*h = "};
 
 struct Reference
 {
@@ -60,10 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::seed_seq seed(data, data + size);
     std::mt19937 random(seed);
+    const formulapage::Styles style = formulapage::Style(random);
+    const bool unusual = size > 0 && data[0] % 2 == 0;
+    std::vector<formulapage::Encoded> encodings;
     std::vector<std::string> encoded;
-    for (const std::string& line : kLines)
-        encoded.push_back(formulapage::Encode(line, random));
-    const std::string rtf = formulapage::Raw(encoded, formulapage::Style(random));
+    for (const std::string& line : kLines) {
+        encodings.push_back(formulapage::Encode(line, random, style == formulapage::Styles::WordProcessor, unusual));
+        encoded.push_back(encodings.back().rtf);
+    }
+    const std::vector<bool> failing = formulapage::Failing(kLines, encodings);
+    const std::string rtf = formulapage::Raw(encoded, style);
 
     Formulas before;
     CiPRARichEditCtrl::FindFormulas(rtf, &before, kFormulaColor);
@@ -79,13 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (formulas.size() != reference.formulas.size() || before.size() != formulas.size())
         std::abort();
     for (size_t i = 0; i < formulas.size(); ++i)
-        if (formulas[i].failed || formulas[i].value != reference.formulas[i].value)
+        if (formulas[i].failed != failing[i] || (!failing[i] && formulas[i].value != reference.formulas[i].value))
             std::abort();
     Formulas after;
     CiPRARichEditCtrl::FindFormulas(page.Text(), &after, kFormulaColor);
     if (after.size() != reference.lines.size())
         std::abort();
     for (size_t i = 0; i < after.size(); ++i) {
+        if (failing[i]) {
+            // No number behind its last "=" where it has a result.
+            const std::string& p = after[i].plain;
+            if (reference.formulas[i].resultPos >= 0 &&
+                p.find_first_of("0123456789", p.rfind('=')) != std::string::npos)
+                std::abort();
+            continue;
+        }
         if (after[i].plain != reference.lines[i].plain)
             std::abort();
         // Every byte that was not the result stands as it was, in its order.

@@ -316,6 +316,9 @@ QTextCharFormat Reader::CharFormat() const
     f.setFontUnderline(c.underline);
     if (c.wave)
         f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    if (c.underline && c.underlineColor > 0 && c.underlineColor < static_cast<int>(colors_.size()) &&
+        colors_[c.underlineColor].isValid())
+        f.setUnderlineColor(colors_[c.underlineColor]);
     f.setFontStrikeOut(c.strike);
     if (c.vAlign > 0)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
@@ -861,6 +864,8 @@ bool Reader::CharacterWord(State& s, const std::string& w, bool hasParam, long p
         c.wave = c.underline && w == "ulwave";
     }
     else if (w == "ulnone") c.underline = c.wave = false;
+    else if (w == "ulc")
+        c.underlineColor = hasParam ? static_cast<int>(std::clamp(param, 0L, 100000L)) : 0;
     else if (w == "strike" || w == "striked") c.strike = on != 0;
     else if (w == "super") c.vAlign = 1;
     else if (w == "sub") c.vAlign = -1;

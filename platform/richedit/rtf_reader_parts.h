@@ -2,8 +2,20 @@
 // Internal to platform/richedit/: the reader of RTF, shared by the files it is cut into:
 // rtf_reader.cpp (the parse, text, paragraphs, lists, pictures, groups and control words),
 // rtf_read_tables.cpp (tables and their nesting) and rtf_code_pages.cpp (the code pages).
-#include <iconv.h>
-
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFormat>
+#include <QTextList>
+#include <QTextOption>
+#include <QTextTable>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -12,21 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include <QByteArray>
-#include <QColor>
-#include <QImage>
-#include <QList>
-#include <QPointer>
-#include <QSize>
-#include <QString>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextFormat>
-#include <QTextBlock>
-#include <QTextList>
-#include <QTextOption>
-#include <QTextTable>
-
+#include "platform/richedit/code_pages.h"
 #include "platform/richedit/rtf_reader.h"
 #include "platform/richedit/rtf_source_spans.h"
 
@@ -48,20 +46,16 @@ inline double Px(long twips) { return static_cast<double>(twips) / kTwipsPerPx; 
 // A length of the page (indents, spacing, tab stops): no more than a metre either way.
 inline double PagePx(long twips) { return std::clamp(Px(twips), -3780.0, 3780.0); }
 
-// The code page of a font's \fcharset; 0 for "the document's", -1 for Symbol.
-int CodePageOfCharset(int charset);
+using codepages::CodePageOfCharset;
 
 // Converters by code page, opened once per read.
 class Decoders
 {
 public:
-    ~Decoders();
     QString Decode(const std::string& bytes, int codePage);
 
 private:
-    iconv_t Open(int codePage);
-
-    std::map<int, iconv_t> open_;
+    codepages::Decoder decoder_;
 };
 
 enum class Dest { Text, Skip, FontTable, ColorTable, Picture, StyleSheet, ListKind, ListSuffix, ListTable, ListOverrides };
@@ -73,6 +67,7 @@ struct CharProps
     bool bold = false, italic = false, underline = false, strike = false;
     // A wavy underline marks a formula line that failed; it is kept apart from the user's own.
     bool wave = false;
+    int underlineColor = 0;  // \ulcN: the run's mark has a colour of its own
     int vAlign = 0; // 1 super, -1 sub
     int color = 0, background = 0;
     bool hidden = false;

@@ -680,6 +680,7 @@ private:
         int color = 0;
         bool bold = false, italic = false, strike = false;
         int underline = 0; // 1 single, 2 wavy
+        int underlineColor = 0;  // a failed formula line's mark is underlined in a colour of its own
         int offset = 0; // 1 superscript, -1 subscript
         int highlight = 0;
         bool hidden = false;
@@ -703,6 +704,8 @@ private:
         n.underline = f.underlineStyle() == QTextCharFormat::NoUnderline     ? 0
                       : f.underlineStyle() == QTextCharFormat::WaveUnderline ? 2
                                                                             : 1;
+        n.underlineColor =
+            n.underline && f.hasProperty(QTextFormat::TextUnderlineColor) ? ColorIndex(f.underlineColor()) : 0;
         n.strike = f.fontStrikeOut();
         n.offset = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
                    : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
@@ -722,8 +725,12 @@ private:
             h += n.bold ? "\\b" : "\\b0";
         if (n.italic != state_.italic)
             h += n.italic ? "\\i" : "\\i0";
-        if (n.underline != state_.underline)
+        // The kind of underline and its colour together, as the formula pass writes its mark.
+        if (n.underline != state_.underline || n.underlineColor != state_.underlineColor) {
             h += n.underline == 2 ? "\\ulwave" : n.underline ? "\\ul" : "\\ulnone";
+            if (n.underlineColor != state_.underlineColor)
+                h += "\\ulc" + std::to_string(n.underlineColor);
+        }
         if (n.strike != state_.strike)
             h += n.strike ? "\\strike" : "\\strike0";
         if (n.offset != state_.offset)

@@ -87,10 +87,13 @@ TEST(FormulaScan, LinesInTheFormulaColourAreFound)
 
     // Without the formula colour in the table, colour 1 is taken.
     EXPECT_EQ(Find("\\cf1 x = 1\\par\r\n", IpraRgb(1, 2, 3)).size(), 1u);
-    // Each row of a table is one formula, its cells separated by a space.
-    const std::vector<F> row = Find("\\cf2 a\\cell = 1\\cell\\row\\cf0 x");
-    ASSERT_EQ(row.size(), 1u);
-    EXPECT_EQ(row[0].plain, "a = 1 ");
+    // Each row of a table is one formula, its cells separated by a space, whatever colour the cell
+    // ends are written in; the row's last cell end is no part of it.
+    for (const char* table : {"\\cf2 a\\cell = 1\\cell\\row\\cf0 x", "{\\cf2 a}\\cell{\\cf2 = 1}\\cell\\row\\cf0 x"}) {
+        const std::vector<F> row = Find(table);
+        ASSERT_EQ(row.size(), 1u) << table;
+        EXPECT_EQ(row[0].plain, "a = 1") << table;
+    }
 }
 
 TEST(FormulaScan, SymbolLettersAndSumRanges)

@@ -36,9 +36,13 @@ TEST(FormulaOutput, PageNumbersBecomeTheTemplatesNumbers)
     EXPECT_NE(body.find("\\viewkind1"), std::string::npos);
     EXPECT_EQ(body.back(), 'w');  // the closing brace of the page is gone
 
+    // The user's wavy underline prints; the run's mark under a failed line does not, its warning does.
     const std::string generated = CiPRARichEditCtrl::PrepareOutputBody(
-        kTemplate, "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\generator Msftedit 5;}\\f0 a\\ulwave b\\ulnone}");
-    EXPECT_EQ(generated, "{\\*\\generator Msftedit 5;}\\f1 ab\\ulnone");
+        kTemplate,
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red7\\green13\\blue255;\\red254\\green0\\blue0;}"
+        "{\\*\\generator Msftedit 5;}\\f0 a\\ulwave b\\ulnone\\par \\cf1 \\ulwave\\ulc2 c = 1/0 = # [(Fehler)]"
+        "\\ulc2\\ulnone\\ulc0 \\par}");
+    EXPECT_EQ(generated, "{\\*\\generator Msftedit 5;}\\f1 a\\ulwave b\\ulnone\\par \\cf2 c = 1/0 = # [(Fehler)]\\par");
 }
 
 // "/*" and "*/" are read left to right, as the formula reader reads them, and the hidden text ends

@@ -40,17 +40,30 @@ TEST(PageReading, WhatIsCalculatedIsWhatTheUserSees)
         {"dot in a name = expression line", {"a = 3", "v = a\\'b72", "w = v*1 = "}, "#,##", "v ab"},
         {"character behind the result", {"x = 2 = 4\\'b7"}, "# ·", "hinter dem Ergebnis"},
         {"bookmark in the result",
-         {"d = 1", "f = 1", "k = 1", "z = d+f+k = 1{\\*\\bkmkstart m}{\\*\\bkmkend m},00"}, "3,00", ""},
+         {"d = 1", "f = 1", "k = 1", "z = d+f+k = 1{\\*\\bkmkstart m}{\\*\\bkmkend m},00"},
+         "3,00",
+         ""},
         {"escape in the result", {"d = 1", "z = d+d+d = 1,\\u48 0"}, "3,0", ""},
         {"source line break in the result", {"d = 1", "z = d+d+d = 1,\r\n00"}, "3,00", ""},
         {"group around part of the result", {"d = 1", "z = d+d+d = 1{\\b ,0}0"}, "3,00", ""},
         {"field in the expression", {"d = 1", "z = {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt d}}*3 = 0"}, "3", ""},
         {"bookmark inside a name", {"ab = 2", "z = a{\\*\\bkmkstart n}{\\*\\bkmkend n}b*2 = 0"}, "4", ""},
-        {"Symbol letter and Greek character are one name",
-         {"{\\f1 g} = 2", "z = \\u947\\'67*3 = "}, "6,00", ""},
+        {"Symbol letter and Greek character are one name", {"{\\f1 g} = 2", "z = \\u947\\'67*3 = "}, "6,00", ""},
         {"Greek with a subscript", {"\\u947\\'67{\\sub G} = 1,35", "z = {\\f1 g}G*2 = 0,00"}, "2,70", ""},
         {"escaped letters", {"\\'61\\'62 = 2", "z = a\\u98?*2 = 0"}, "4", ""},
         {"stale number behind another '='", {"q = 2*4 = 6,00 [m] ="}, "#,##", "mehr als zwei"},
+        // A character is named as the user finds it on the page.
+        {"surrogate pair split over two groups",
+         {"a = 3", "z = a{\\u-10187?}{\\u-9216?}2 = "},
+         "#,##",
+         "Zeichen „\U0001D400“ im Ausdruck unbekannt"},
+        {"zero-width space", {"a = 3", "z = a\\u8203?*2 = "}, "#,##", "Zeichen U+200B (unsichtbar) im Ausdruck"},
+        {"byte order mark", {"a = 3", "z = a\\u-257?*2 = "}, "#,##", "Zeichen U+FEFF (unsichtbar)"},
+        {"control byte", {"a = 3", "z = a\\'01*2 = "}, "#,##", "Zeichen U+0001 (unsichtbar)"},
+        {"minus sign", {"a = 3", "v = a\\u8722?1 = "}, "#,##", "Zeichen „−“ im Ausdruck unbekannt (Minus: -)"},
+        {"en dash", {"a = 3", "v = a \\endash  1 = "}, "#,##", "Zeichen „–“ im Ausdruck unbekannt (Minus: -)"},
+        {"a number after a dash", {"w = \\u8722?2"}, "", "Zeichen „−“ im Ausdruck unbekannt (Minus: -)"},
+        {"Greek name as written", {"\\u947\\'67_9 = 1/0 = ", "z = \\u947\\'67_9*2 = "}, "#,##", "hängt von γ_9 ab"},
     };
     for (const PassCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,7 +76,9 @@ TEST(PageReading, WhatIsCalculatedIsWhatTheUserSees)
         Formulas after;
         CiPRARichEditCtrl::FindFormulas(page.Text(), &after, kFormulaColor);
         ASSERT_EQ(after.size(), c.lines.size()) << page.Text();
-        EXPECT_EQ(Slot(after.back().plain), c.slot) << page.Text();
+        if (*c.slot) {
+            EXPECT_EQ(Slot(after.back().plain), c.slot) << page.Text();
+        }
         const std::string warning = formulas.back().warning.message;
         if (*c.warning) {
             EXPECT_TRUE(formulas.back().failed);
@@ -78,6 +93,22 @@ TEST(PageReading, WhatIsCalculatedIsWhatTheUserSees)
             }
         }
     }
+}
+
+// A byte of a page in another code page is read in it, a character of two bytes among them.
+TEST(PageReading, BytesAreReadInThePagesCodePage)
+{
+    std::string page = formulapage::Raw({"a = 3", "z = a\\'81\\'45a+1 = "});
+    page.replace(page.find("\\ansicpg1252"), 12, "\\ansicpg932");
+    CRtfBufferArray rtf;
+    rtf.SetText(page);
+    CQORParser parser;
+    Formulas formulas;
+    CiPRARichEditCtrl::CalculateFormulas(rtf, kFormulaColor, &formulas, nullptr, &parser);
+    ASSERT_EQ(formulas.size(), 2u);
+    EXPECT_EQ(formulas[1].plain, "z = a・a+1 = ");
+    EXPECT_NE(formulas[1].warning.message.find("Zeichen „・“ im Ausdruck unbekannt"), std::string::npos)
+        << formulas[1].warning.message;
 }
 
 TEST(PageReading, AResultSplitInTheSourceKeepsWhatLiesBetweenItsCharacters)
@@ -128,8 +159,10 @@ TEST(PageReading, TheUsersFormattingAndBracketsSurviveRuns)
     const std::string text = page.Text();
     EXPECT_NE(text.find("0,80 [-] [Nachweis] [<1,00]"), std::string::npos) << text;
     EXPECT_EQ(text.find("[<"), text.rfind("[<")) << "one verdict after three runs: " << text;
-    EXPECT_NE(text.find("\\uldb Doppelt\\ulnone"), std::string::npos) << text;
-    EXPECT_NE(text.find("\\uld Punkte\\ulnone"), std::string::npos) << text;
+    // Those lines fail: the run's mark stands before their first character, inside the user's
+    // underline, whose words stay where they were.
+    for (const char* own : {"\\uldb \\ulwave\\ulc2 Doppelt\\ulnone  d", "\\uld \\ulwave\\ulc2 Punkte\\ulnone  p"})
+        EXPECT_NE(text.find(own), std::string::npos) << own << "\n" << text;
     EXPECT_NE(text.find("w = \\ulwave 3\\ulnone"), std::string::npos) << "the user's own wavy underline stays: " << text;
     // The failed line's mark is ended once, however often it is run.
     const size_t failed = text.find("z = y*2");
@@ -140,12 +173,64 @@ TEST(PageReading, TheUsersFormattingAndBracketsSurviveRuns)
     EXPECT_EQ(lines[1].unit, "Nachweis") << "a verdict is no unit";
 }
 
+// The run's mark under a failed line has an underline colour of its own: a run takes away that
+// mark, never a wavy underline the user drew under a line or a name. An older run's mark (a bare
+// wavy underline before the line, beside that run's warning) goes too.
+TEST(PageReading, ARunTakesAwayOnlyItsOwnMark)
+{
+    CRtfBufferArray page;
+    page.SetText(formulapage::Raw({"\\ulwave w1 = 2*3 = 0\\ulnone ", "{\\ulwave w3} = 1/0 = 0", "w4 = w9*2 = 0",
+                                   "\\ulwave v = 1/0 = # [(Division durch Null.)]\\ulnone ",
+                                   "\\ulwave u = 2/1 = # [(Division durch Null.)]\\ulnone "}));
+    CQORParser parser;
+    const auto run = [&] {
+        Formulas formulas;
+        CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
+        return formulas;
+    };
+    const auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    for (int i = 0; i < 3; ++i)
+        run();
+    std::string text = page.Text();
+    EXPECT_NE(text.find("\\cf1 \\ulwave w1 = 2*3 = 6\\ulnone "), std::string::npos) << text;
+    // The user's wavy name closes its group before the warning: the mark opens again there.
+    EXPECT_NE(text.find("{\\ulwave \\ulwave\\ulc2 w3} = 1/0 = # \\ulwave\\ulc2 [("), std::string::npos) << text;
+    EXPECT_NE(text.find("\\cf1 \\ulwave\\ulc2 w4 = w9*2 = #"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\cf1 \\ulwave\\ulc2 v = 1/0 = #"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\cf1 u = 2/1 = 2\\cf0"), std::string::npos) << "the old mark and its end go: " << text;
+    EXPECT_EQ(count(text, "\\ulwave\\ulc2"), 4u) << text;
+    EXPECT_EQ(count(text, "\\ulc2\\ulnone\\ulc0"), 3u) << "one end each for w3, w4 and v: " << text;
+    EXPECT_EQ(count(text, "\\ulnone"), 4u) << "and the user's own: " << text;
+    EXPECT_NE(text.find("\\red254\\green0\\blue0;}"), std::string::npos) << "the mark's colour is in the table";
+
+    // Mended, the lines lose the run's marks and keep the user's.
+    text.replace(text.find("w4 = w9*2"), 9, "w4 = w1*2");
+    text.replace(text.find("w3} = 1/0"), 9, "w3} = 2/2");
+    text.replace(text.find("v = 1/0 = #"), 11, "v = 1/4 = #,##");
+    page.SetText(text);
+    for (const auto& f : run())
+        EXPECT_FALSE(f.failed) << f.plain << ": " << f.warning.message;
+    text = page.Text();
+    EXPECT_EQ(text.find("\\ulc"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\cf1 \\ulwave w1 = 2*3 = 6\\ulnone "), std::string::npos) << text;
+    EXPECT_NE(text.find("{\\ulwave w3} = 2/2 = 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\cf1 v = 1/4 = 0,25\\cf0"), std::string::npos) << text;
+}
+
 // One page written in many RTF encodings gives the same values and result texts as its plain
-// encoding, and a second pass changes nothing.
+// encoding, and a second pass changes nothing; an encoding that changes what a line calculates (a
+// raised digit, hidden or deleted text in its expression) fails that line and the lines over it,
+// with "#,##" in every slot and no number of an earlier run.
 TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
 {
-    const std::vector<std::string> lines = {"b = 2,5", "h = 4", "A = b*h = 0,00", "W = b*h^2/6 = #,###",
-                                            "n = A+W+1", "c = n/3 = 0,0", "b*h = "};
+    const std::vector<std::string> lines = {
+        "b = 2,5", "h = 4", "A = b*h = 0,00 [m2]", "W = b*h^2/6 = #,###", "n = A+W+1", "c = n/3 = 0,0 [kN/m]",
+        "b*h = "};
     CRtfBufferArray plainPage;
     plainPage.SetText(formulapage::Raw(lines));
     CQORParser plainParser;
@@ -156,32 +241,58 @@ TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
     for (const auto& f : reference)
         ASSERT_FALSE(f.failed) << f.plain << ": " << f.warning.message;
 
-    for (unsigned seed = 1; seed <= 200; ++seed) {
+    int failedPages = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
+        const formulapage::Styles style = formulapage::Style(random);
+        // Every other page with the ways that change what a line calculates.
+        const bool unusual = seed % 2 == 0;
+        std::vector<formulapage::Encoded> encodings;
         std::vector<std::string> encoded;
-        for (const std::string& line : lines)
-            encoded.push_back(formulapage::Encode(line, random));
+        for (const std::string& line : lines) {
+            encodings.push_back(
+                formulapage::Encode(line, random, style == formulapage::Styles::WordProcessor, unusual));
+            encoded.push_back(encodings.back().rtf);
+        }
+        const std::vector<bool> failing = formulapage::Failing(lines, encodings);
         CRtfBufferArray page;
-        page.SetText(formulapage::Raw(encoded, formulapage::Style(random)));
+        page.SetText(formulapage::Raw(encoded, style));
         CQORParser parser;
         Formulas formulas;
         CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
         ASSERT_EQ(formulas.size(), reference.size()) << page.Text();
-        for (size_t i = 0; i < formulas.size(); ++i) {
-            EXPECT_FALSE(formulas[i].failed) << formulas[i].plain << ": " << formulas[i].warning.message;
-            EXPECT_DOUBLE_EQ(formulas[i].value, reference[i].value) << formulas[i].plain;
-        }
         Formulas after;
         CiPRARichEditCtrl::FindFormulas(page.Text(), &after, kFormulaColor);
         ASSERT_EQ(after.size(), referenceLines.size()) << page.Text();
-        for (size_t i = 0; i < after.size(); ++i)
-            EXPECT_EQ(after[i].plain, referenceLines[i].plain) << page.Text();
+        for (size_t i = 0; i < formulas.size(); ++i) {
+            SCOPED_TRACE(lines[i]);
+            EXPECT_EQ(formulas[i].failed, failing[i]) << formulas[i].warning.message << "\n" << page.Text();
+            if (!failing[i]) {
+                EXPECT_DOUBLE_EQ(formulas[i].value, reference[i].value) << formulas[i].plain;
+                EXPECT_EQ(formulas[i].warning.message, "") << page.Text();
+                EXPECT_EQ(after[i].plain, referenceLines[i].plain) << page.Text();
+                continue;
+            }
+            // Its slot shows "#" with the decimals written there, and no number of any run.
+            const std::string slot = Slot(after[i].plain), written = Slot(referenceLines[i].plain);
+            const size_t comma = written.find(',');
+            const std::string hashes =
+                comma == std::string::npos ? "#" : "#," + std::string(written.size() - comma - 1, '#');
+            if (reference[i].resultPos >= 0) {
+                EXPECT_EQ(slot, hashes) << formulas[i].warning.message << "\n" << page.Text();
+            }
+        }
         const std::string once = page.Text();
         formulas.clear();
         CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
-        EXPECT_EQ(page.Text(), once);
+        const bool anyFailing = std::find(failing.begin(), failing.end(), true) != failing.end();
+        failedPages += anyFailing;
+        if (!anyFailing) {
+            EXPECT_EQ(page.Text(), once);
+        }
     }
+    EXPECT_GT(failedPages, 20) << "the ways that fail lines are tried";
 }
 
 TEST(PageReading, TheReaderSkipsWhatIsNoTextAndKeepsEachCharactersSource)

@@ -15,6 +15,7 @@
 #include "base/numtext.h"
 #include "host/last_data.h"
 #include "services/regsettings.h"
+#include "support/formula_encodings.h"
 #include "support/formula_page.h"
 #include "support/soffice_text.h"
 
@@ -524,6 +525,38 @@ TEST(SampleProject, AVariableThePageChangesIsAWarningWhenTheLoadsReadIt)
         EXPECT_EQ(overrides, *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
         QVDOM_CloseDoc(doc);
     }
+    TheRegSettings().SetInt("", "biPRA", 0);
+}
+
+// A line of the formula page that cannot be read is an error of the page, a line whose value could
+// not be computed a warning; neither stops the loads from being calculated, and the output prints
+// the page with them.
+TEST(SampleProject, AnUnreadableLineOfThePageIsAnErrorThatStopsNoCalculation)
+{
+    const std::string file = g_env->base + "/project/Pos02_Satteldach.qvx";
+    std::filesystem::copy_file(std::string(std::getenv("QOR_SOURCE_DIR")) + "/data/samples/Pos02_Satteldach.qvx", file,
+                               std::filesystem::copy_options::overwrite_existing);
+    TheRegSettings().SetInt("", "biPRA", 1);
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
+    ASSERT_NE(doc, 0u);
+    CLastData data;
+    data.SetDocHandle(doc);
+    data.ReadDocument(doc);
+    data.m_iPRA.rtfText.SetText(formulapage::Raw({"a2 = 2{\\super 2} =", "d = 1/0 ="}));
+    data.UpdateVariables();
+    CPlauCtrlV2::CPlauMessageList list;
+    EXPECT_TRUE(data.CheckPlausibility(&list, 0)) << "the loads are calculated";
+    std::map<std::string, int> kinds;
+    for (const auto& m : list.messages)
+        if (m.text.rfind("Formelblatt", 0) == 0)
+            kinds[m.text.substr(m.text.rfind('\\') + 1, 26)] = m.kind;
+    EXPECT_EQ(kinds, (std::map<std::string, int>{{"Nicht berechnet: a2 = 22: ", CPlauCtrlV2::kError},
+                                                 {"Nicht berechnet: d = 1/0: ", CPlauCtrlV2::kWarning}}));
+    EXPECT_EQ(list.CountErrors(), 1);
+    EXPECT_EQ(list.CountStopping(), 0);
+    CPlauCtrlV2::CPlauMessage selected;
+    EXPECT_EQ(CPlauCtrlV2::RunPlauDialog(list, &selected), CPlauCtrlV2::kPlauCalculate);
+    QVDOM_CloseDoc(doc);
     TheRegSettings().SetInt("", "biPRA", 0);
 }
 

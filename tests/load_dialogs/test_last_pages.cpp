@@ -429,6 +429,28 @@ TEST(PlauDlg, CountsButtonsGroupsAndTheJump)
     EXPECT_TRUE(dlg.GetSelectedMessage().text.empty());
 }
 
+// A line of the formula page that cannot be read counts among the errors, and the loads are
+// calculated all the same.
+TEST(PlauDlg, AnUnreadableFormulaLineIsAnErrorThatOffersTheCalculation)
+{
+    CPlauCtrlV2::CPlauMessageList list;
+    list.AddMessage(CPlauCtrlV2::kError,
+                    "Formelblatt\\Nicht berechnet: a2 = 22: Zeile nicht lesbar: hochgestelltes „2“ im Ausdruck "
+                    "(eine Potenz wird mit ^ geschrieben: a^2)",
+                    -1, nullptr, -1, -1);
+    list.messages.back().stops = false;
+    list.AddMessage(CPlauCtrlV2::kWarning, "Formelblatt\\Nicht berechnet: d = 1/0: Division durch Null.", -1, nullptr,
+                    -1, -1);
+    list.messages.back().stops = false;
+    CPlauCtrlV2::CPlauDlg dlg;
+    dlg.SetMessageList(&list);
+    dlg.show();
+    SaveScreen(&dlg, "PlauDlg_Formelblatt_nicht_lesbar");
+    EXPECT_EQ(dlg.ItemAs<QLineEdit>(CPlauCtrlV2::CPlauDlg::kErrors)->text(), "1");
+    EXPECT_EQ(dlg.ItemAs<QLineEdit>(CPlauCtrlV2::CPlauDlg::kWarnings)->text(), "1");
+    EXPECT_FALSE(dlg.Item(CPlauCtrlV2::CPlauDlg::kStart)->isHidden());
+}
+
 TEST(PlauDlg, OnlyWarningsOfferTheCalculation)
 {
     CPlauCtrlV2::CPlauMessageList list;

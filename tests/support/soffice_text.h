@@ -2,6 +2,7 @@
 // LibreOffice Writer as the reference reader of our RTF: found on the PATH, run with a profile and
 // home of its own (so parallel runs do not share one), converting to UTF-8 text.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,8 +54,17 @@ inline bool ConvertWithSoffice(const std::string& soffice, const rtfout::TempFol
         execv(soffice.c_str(), const_cast<char* const*>(argv.data()));
         _exit(127);
     }
+    // A generous time: a first run sets up its profile. A LibreOffice that hangs is stopped and the
+    // conversion fails.
     int status = 0;
-    waitpid(pid, &status, 0);
+    for (int tenths = 0; waitpid(pid, &status, WNOHANG) == 0; ++tenths) {
+        if (tenths == 3000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        usleep(100000);
+    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

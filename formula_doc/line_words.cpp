@@ -1,0 +1,169 @@
+// How a failed formula line is told: its characters named so that the user finds them, and its names
+// as written.
+#include "formula_doc/line_words.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "base/textcore.h"
+#include "formula_doc/page_text.h"
+
+namespace linewords {
+
+namespace {
+
+// Characters shown as nothing, or as a blank that is no blank of the formula.
+bool Invisible(uint32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x34F || c == 0x61C || c == 0x1680 ||
+           c == 0x180E || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+           (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+std::string CodePoint(uint32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+// The identifiers of a text: runs of letters, digits, "_" and characters beyond ASCII.
+std::vector<std::pair<size_t, size_t>> Words(const std::string& text)
+{
+    const auto part = [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+               (c >= 'a' && c <= 'z');
+    };
+    std::vector<std::pair<size_t, size_t>> words;
+    for (size_t i = 0; i < text.size();) {
+        if (!part(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && part(text[j]))
+            ++j;
+        words.emplace_back(i, j - i);
+        i = j;
+    }
+    return words;
+}
+
+const char* KindWords(unsigned kind)
+{
+    switch (kind) {
+    case pagetext::kRaised:
+        return "hochgestelltes";
+    case pagetext::kLowered:
+        return "tiefgestelltes";
+    case pagetext::kHidden:
+        return "verborgener Text";
+    default:
+        return "gelöschter Text";
+    }
+}
+
+}  // namespace
+
+std::string Named(const std::string& character)
+{
+    size_t at = 0;
+    uint32_t code = 0;
+    if (qor::DecodeUtf8(character, at, &code) && Invisible(code))
+        return CodePoint(code) + " (unsichtbar)";
+    return "„" + character + "“";
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t code = 0;
+        const size_t from = i;
+        if (!qor::DecodeUtf8(text, i, &code)) {
+            out += text[i++];
+            continue;
+        }
+        out += Invisible(code) ? "<" + CodePoint(code) + ">" : text.substr(from, i - from);
+    }
+    return "„" + out + "“";
+}
+
+bool IsDash(const std::string& c)
+{
+    return c == "−" || c == "–" || c == "—" || c == "‐" || c == "‑" || c == "‒";
+}
+
+std::string Hint(const std::string& c)
+{
+    if (c == "·" || c == "⋅" || c == "×" || c == "∙")
+        return " (Multiplikation: *)";
+    return IsDash(c) ? " (Minus: -)" : std::string();
+}
+
+std::string WhyShownOtherwise(const CiPRARichEditCtrl::CFormula& f)
+{
+    const std::string& p = f.plain;
+    const size_t first = p.find('='), last = p.rfind('=');
+    const bool named = f.kind == 2 || f.kind == 4;
+    const bool result = f.kind == 3 || f.kind == 4;
+    if (f.kind == 1 || (f.kind == 0 && f.unreadable.empty()))
+        return {};
+    for (const auto& run : f.unusual) {
+        const bool raised = run.kind == pagetext::kRaised || run.kind == pagetext::kLowered;
+        // Each character by where it stands: a blank reads as one however shown, an "=" divides the
+        // line however shown, the written result is the old number the run replaces, and an index
+        // or a power in a name reads as the letters it shows.
+        const auto counts = [&](size_t at) {
+            const bool inName = named && at < first;
+            return p[at] != ' ' && p[at] != '=' && !(result && at > last) && !(inName && raised);
+        };
+        size_t at = run.at;
+        while (at < run.at + run.length && !counts(at))
+            ++at;
+        if (at == run.at + run.length)
+            continue;
+        std::string text = p.substr(run.at, run.length);
+        text = text.substr(text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        const char* where = f.kind == 0 ? "in der Formel" : named && at < first ? "im Namen" : "im Ausdruck";
+        return std::string(KindWords(run.kind)) + " " + Quoted(text) + " " + where +
+               (raised ? " (eine Potenz wird mit ^ geschrieben: a^2)" : "");
+    }
+    return {};
+}
+
+const std::string& Shown(const CiPRARichEditCtrl::CFormula& f)
+{
+    return f.shown.empty() ? f.plain : f.shown;
+}
+
+std::string AsWritten(const std::string& message, const CiPRARichEditCtrl::CFormula& f)
+{
+    if (f.shown.empty())
+        return message;
+    const auto plainWords = Words(f.plain), shownWords = Words(f.shown);
+    if (plainWords.size() != shownWords.size())
+        return message;
+    std::map<std::string, std::string> written;
+    for (size_t k = 0; k < plainWords.size(); ++k) {
+        const std::string plain = f.plain.substr(plainWords[k].first, plainWords[k].second);
+        const std::string shown = f.shown.substr(shownWords[k].first, shownWords[k].second);
+        if (plain != shown)
+            written.emplace(plain, shown);
+    }
+    std::string out;
+    size_t done = 0;
+    for (const auto& [at, length] : Words(message)) {
+        const auto it = written.find(message.substr(at, length));
+        if (it == written.end())
+            continue;
+        out.append(message, done, at - done);
+        out += it->second;
+        done = at + length;
+    }
+    return out + message.substr(done);
+}
+
+}  // namespace linewords

@@ -1,0 +1,32 @@
+#pragma once
+// The words a failed formula line is told with: a character as the user can find it on the page
+// (an invisible one by its code point), what to write instead of one no formula knows, why raised,
+// lowered, hidden or deleted text keeps a line from being read, and the line's names as the user
+// wrote them (a Greek letter as itself, not by the name the formula reads it as).
+#include <string>
+
+#include "formula_doc/ipra_formulas.h"
+
+namespace linewords {
+
+// A character (UTF-8) in a message: „·“, or, shown as nothing or as a blank, its code point
+// ("U+200B").
+std::string Named(const std::string& character);
+// A stretch of a line quoted in a message: in „…“, an invisible character by its code point.
+std::string Quoted(const std::string& text);
+// What to write instead of a character that no formula knows, or empty: " (Multiplikation: *)",
+// " (Minus: -)".
+std::string Hint(const std::string& character);
+// Whether a character is a dash a word processor writes for a minus (U+2212, an en dash …).
+bool IsDash(const std::string& character);
+// Why raised, lowered, hidden or deleted characters of a line of the given shape keep it from being
+// read, or empty: in its expression (hidden and deleted text in its name too) they would be
+// calculated otherwise than shown. A raised or lowered name (γ with a subscript G) reads as the
+// letters it shows; the written result is the old number the run replaces.
+std::string WhyShownOtherwise(const CiPRARichEditCtrl::CFormula& f);
+// The line as the user reads it: its Greek letters as themselves.
+const std::string& Shown(const CiPRARichEditCtrl::CFormula& f);
+// A message about the line with its names as the user wrote them ("γ_9", not "gamma_9").
+std::string AsWritten(const std::string& message, const CiPRARichEditCtrl::CFormula& f);
+
+}  // namespace linewords

@@ -1,0 +1,212 @@
+// Formula pages as word processors write them, calculated by the host: what the user sees as one
+// line in the formula colour is what is calculated, stored and printed, and a line whose look hides
+// what it calculates (a raised digit, hidden or deleted text) fails with "#,##" and the exit status 1.
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/textcore.h"
+#include "formula_doc/ipra_formulas.h"
+#include "formula_doc/page_text.h"
+#include "formula_doc_file.h"
+#include "platform/rtfout/rtf_files.h"
+#include "support/soffice_text.h"
+#include "tektra_run.h"
+
+namespace {
+
+// The text of an RTF document as the page's reader gives it, a paragraph a line, without hidden text.
+std::string ReadText(const std::string& rtf)
+{
+    pagetext::Reader reader(rtf);
+    std::vector<pagetext::Char> paragraph;
+    std::string text;
+    while (reader.ReadParagraph(&paragraph)) {
+        for (const pagetext::Char& c : paragraph)
+            if (!(c.flags & (pagetext::kBreak | pagetext::kHidden)))
+                qor::AppendUtf8(text, c.code);
+        text += '\n';
+        paragraph.clear();
+    }
+    return text;
+}
+
+// A page whose colour 1 is the formula colour, with a paragraph style (3) and a character style (4)
+// that write in it; each paragraph as given, ended by "\par".
+std::string Page(const std::vector<std::string>& paragraphs)
+{
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech Symbol;}}"
+                      "{\\colortbl ;\\red7\\green13\\blue255;}"
+                      "{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s3\\sbasedon0\\cf1 Formel Absatz;}"
+                      "{\\*\\cs4\\additive\\cf1 Formel;}}\r\n";
+    for (const std::string& p : paragraphs)
+        rtf += "\\pard\\plain " + p + "\\par\r\n";
+    return rtf + "}";
+}
+
+// The formula lines of a stored page as they read now, their trailing blanks dropped.
+std::vector<std::string> StoredLines(const std::string& rtf)
+{
+    std::vector<CiPRARichEditCtrl::CFormula> formulas;
+    CiPRARichEditCtrl::FindFormulas(rtf, &formulas, kFormulaColor);
+    std::vector<std::string> lines;
+    for (const auto& f : formulas)
+        lines.push_back(f.plain.substr(0, f.plain.find_last_not_of(' ') + 1));
+    return lines;
+}
+
+struct LineCase
+{
+    const char* what;
+    const char* rtf;                // the paragraph
+    const char* line;               // the line as stored and printed after the run
+    const char* message;            // part of the reason it fails, empty when it has a value
+    const char* wrong;              // what the line showed before, calculated as it was not shown
+    const char* printed = nullptr;  // the line as printed, where its hidden text is not `line`'s
+};
+
+class FormulaPageCalc : public TektraProject
+{
+protected:
+    void SetUp() override
+    {
+        TektraProject::SetUp();
+        path = folder + "/" + name;
+        std::filesystem::copy_file(folder + "/Einstellungen.xml", base + "/registry.xml");
+    }
+    // Calculates Pos09 with `page` as its formula page: the run, the stored page and the print.
+    RunResult Calculate(const std::string& page)
+    {
+        EXPECT_TRUE(SetFormulaPageRtf(path, page));
+        return Tektra("calc " + Quoted(name), "env QOR_REGISTRY='" + base + "/registry.xml' ");
+    }
+    // The cases' paragraphs as the page, calculated.
+    RunResult Calculate(const std::vector<LineCase>& cases)
+    {
+        std::vector<std::string> paragraphs;
+        for (const LineCase& c : cases)
+            paragraphs.push_back(c.rtf);
+        return Calculate(Page(paragraphs));
+    }
+    void Check(const std::vector<LineCase>& cases, const RunResult& run)
+    {
+        const std::vector<std::string> stored = StoredLines(FormulaPageRtf(path));
+        const std::string printed = ReadText(ReadFile(folder + "/Pos09_Flachdach_Nachweis.rtf"));
+        const std::string errors = FormulaDocText(path, "fehler");
+        ASSERT_EQ(stored.size(), cases.size()) << FormulaPageRtf(path);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const LineCase& c = cases[i];
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(stored[i], c.line);
+            EXPECT_NE(printed.find(c.printed ? c.printed : c.line), std::string::npos) << printed;
+            if (*c.wrong) {
+                EXPECT_EQ(printed.find(c.wrong), std::string::npos) << printed;
+            }
+            if (*c.message) {
+                EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+            }
+        }
+        EXPECT_NE(run.out.find("| Ergebnisse: ja"), std::string::npos) << run.out << run.err;
+    }
+
+    const std::string name = "Pos09_Flachdach_Nachweis.qvx";
+    std::string path;
+};
+
+// Each line is written as a word processor may write it; each was calculated otherwise than shown
+// (or not at all) before the lines were read from the reader's characters.
+TEST_F(FormulaPageCalc, EveryLineIsCalculatedAsItIsShown)
+{
+    const std::vector<LineCase> cases = {
+        // Before any colour word of the page's text.
+        {"a paragraph style in the formula colour", "\\s3 tt = 5*2 = 0,00", "tt = 5*2 = 10,00", "", ""},
+        {"a character style in the formula colour", "{\\cs4 uu = 7*2 = 0,00}", "uu = 7*2 = 14,00", "", ""},
+        {"sibling groups of the formula colour", "{\\cf1 a6 = 1}{\\cf1 2*1 = 0,00}", "a6 = 12*1 = 12,00", "",
+         "a6 = 12*1 = 2,00"},
+        {"a line over it", "\\cf1 a8 = a6*1 = 1,00", "a8 = a6*1 = 12,00", "", ""},
+        {"an old result split by a bold digit", "{\\cf1 a7 = 2*3 = 4}{\\cf1\\b 7}{\\cf1 ,11}", "a7 = 2*3 = 6,00", "",
+         "67,11"},
+        {"\\plain and the colour again inside the line", "\\cf1 pp = 2\\plain\\cf1 *3 = 0,00", "pp = 2*3 = 6,00", "",
+         ""},
+        {"a bookmark inside a number", "{\\cf1 LL = 1}{\\cf1 {\\*\\bkmkstart m}{\\*\\bkmkend m}2,5*2 = 0,0}",
+         "LL = 12,5*2 = 25,0", "", ""},
+        {"a note of another colour, hidden, inside the line", "\\cf1 kk = 2{\\cf0\\v Notiz}*3 = 0,00",
+         "kk = 2*3 = 6,00", "", ""},
+        {"a unit ended by an escaped bracket", "\\cf1 ff = 2*3 = 0,00 [m\\'5d", "ff = 2*3 = 6,00", "", ""},
+        {"a unit ended by a bracket as a character", "\\cf1 hh = 1*3 = 0,00 [kN\\u93?", "hh = 1*3 = 3,00", "", ""},
+        {"a bookmark inside the unit", "\\cf1 gg = 2*4 = 0,00 [k{\\*\\bkmkstart v11}{\\*\\bkmkend v11}N]",
+         "gg = 2*4 = 8,00", "", ""},
+        // The written result is the old number the run replaces: with the decimals it shows, and
+        // never raised or hidden with it.
+        {"hidden text in the old result", "\\cf1 r2 = 2*3 = 0,0{\\v 0}", "r2 = 2*3 = 6,0", "", ""},
+        {"an old result that begins raised", "\\cf1 r3 = 2*3 = {\\super 0},00", "r3 = 2*3 = 6,00", "", ""},
+    };
+    const RunResult run = Calculate(cases);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.out << run.err;
+    Check(cases, run);
+    // No unit is told wrong.
+    const std::string stored = FormulaPageRtf(path);
+    EXPECT_EQ(stored.find("[("), std::string::npos) << stored;
+    EXPECT_NE(stored.find("r3 = 2*3 = {\\super {\\nosupersub\\up0\\v0\\deleted0 6,00}}"), std::string::npos) << stored;
+}
+
+TEST_F(FormulaPageCalc, ALineWhoseLookHidesWhatItCalculatesFails)
+{
+    const std::vector<LineCase> cases = {
+        {"superscript", "\\cf1 s2 = 2{\\super 2} = 0,00", "s2 = 22 = #,##", "hochgestelltes „2“ im Ausdruck", "22,00"},
+        {"subscript", "\\cf1 s3 = 3{\\sub 1}*2 = 0,00", "s3 = 31*2 = #,##", "tiefgestelltes „1“ im Ausdruck", "62,00"},
+        {"raised by \\up", "\\cf1 s4 = 10{\\up6 3} = 0,00", "s4 = 103 = #,##", "hochgestelltes „3“", "103,00"},
+        {"hidden text", "\\cf1 s5 = 2{\\v 0}*3 = 0,00", "s5 = 20*3 = #,##", "verborgener Text „0“ im Ausdruck", "60,00",
+         "s5 = 2*3 = #,##"},
+        {"deleted text", "\\cf1 s6 = 2{\\deleted 0}*3 = 0,00", "s6 = 20*3 = #,##", "gelöschter Text „0“ im Ausdruck",
+         "60,00"},
+        {"a line beside them", "\\cf1 ok = 4*2 = 0,00", "ok = 4*2 = 8,00", "", ""},
+    };
+    const RunResult run = Calculate(cases);
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("Formelblatt nicht berechnet: s2 = 22: Zeile nicht lesbar: hochgestelltes „2“ im Ausdruck "
+                           "(eine Potenz wird mit ^ geschrieben: a^2) (und 4 weitere)"),
+              std::string::npos)
+        << run.out;
+    Check(cases, run);
+}
+
+// A proof page LibreOffice Writer writes itself (from a flat ODT of the fixtures): a bookmark inside
+// a number, an old result with a bold digit, a subscript in the text beside a line, Greek letters,
+// a table row holding one formula. Calculated as shown, stored, printed.
+TEST_F(FormulaPageCalc, APageLibreOfficeWroteIsCalculatedAsItReads)
+{
+    const std::string soffice = FindSoffice();
+    if (soffice.empty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    rtfout::TempFolder temp;
+    const std::string fixture =
+        std::string(std::getenv("QOR_SOURCE_DIR")) + "/tests/fixtures/formula_doc/proof_page.fodt";
+    ASSERT_TRUE(ConvertWithSoffice(soffice, temp, {fixture}, "rtf", temp.File("rtf")));
+    const std::string written = ReadFile(temp.File("rtf") + "/proof_page.rtf");
+    ASSERT_NE(written.find("LibreOffice"), std::string::npos) << written;
+
+    const RunResult run = Calculate(written);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("| Ergebnisse: ja |"), std::string::npos) << run.out;
+    const std::vector<std::string> lines = {"L_1 = 12,5", "L_2 = 2*3 = 6,00", "A_1 = L_1*L_2 = 75,00", "gamma_G = 1,35",
+                                            "q_d = gamma_G*A_1 = 101,25"};
+    const std::string stored = FormulaPageRtf(path);
+    EXPECT_EQ(StoredLines(stored), lines) << stored;
+    // The page keeps what LibreOffice wrote around the results: the bookmark, the bold group, the
+    // subscript beside the line, the table.
+    for (const char* kept : {"{\\*\\bkmkstart Spannweite}", "\\b\\loch", "\\sub", "\\cell", "\\row"})
+        EXPECT_NE(stored.find(kept), std::string::npos) << kept;
+    const std::string printed = ReadText(ReadFile(folder + "/Pos09_Flachdach_Nachweis.rtf"));
+    for (const char* line : {"L_1 = 12,5 [m]", "L_2 = 2*3 = 6,00 [m]", "Fläche A1: A_1 = L_1*L_2 = 75,00 [m²]",
+                             "γ_G = 1,35", "q_d = γ_G*A_1 = 101,25 [kN/m]"})
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+    for (const char* old : {"47,11", "67,11", "6,00 [m²]"})
+        EXPECT_EQ(printed.find(old), std::string::npos) << old;
+}
+
+}  // namespace
