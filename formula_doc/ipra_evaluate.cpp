@@ -580,6 +580,17 @@ void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t in
     }
 }
 
+namespace {
+
+// Whether a line's first "=" follows a variable name.
+bool NamedBefore(const std::string& plain)
+{
+    std::string head = plain.substr(0, plain.find('='));
+    return CiPRARichEditCtrl::IsVariableName(head);
+}
+
+}  // namespace
+
 void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
                                         CQORParser* parser, FailedNames* failedNames)
 {
@@ -658,7 +669,10 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
                     piece.first += change;
             }
         }
-    bool slot = f.resultPos >= 0 && static_cast<size_t>(f.resultPos) <= rtf.size();
+    // What the user wrote behind a name's only "=" is the line's input, not the result of a run: a
+    // line that fails keeps it as written, and its reason stands at the end of the line.
+    const bool ownValue = f.failed && std::count(f.plain.begin(), f.plain.end(), '=') == 1 && NamedBefore(f.plain);
+    bool slot = !ownValue && f.resultPos >= 0 && static_cast<size_t>(f.resultPos) <= rtf.size();
     if (slot && !f.resultPieces.empty()) {
         ReplacePieces(rtf, f.resultPieces, "$$RESULT$$", &slot);
         // A slot that cannot be written fails the line: its old number must not stand as if computed.

@@ -590,6 +590,10 @@ std::string WhyUnreadable(const std::string& p, size_t equals, std::string* name
     *slot = tail.substr(0, run);
     std::string rest = tail.substr(run);
     Trim(rest);
+    // A minus written as a dash ends the number before it: it stands where the formula goes on.
+    if (run > 0 && !rest.empty() && linewords::IsDash(CharacterAt(rest, 0)))
+        return "Zeichen " + linewords::Named(CharacterAt(rest, 0)) + (equals == 1 ? " im Ausdruck" : " im Ergebnis") +
+               " unbekannt" + linewords::Hint(CharacterAt(rest, 0));
     if (run > 0 && !rest.empty()) {
         size_t cut = std::min<size_t>(rest.size(), 60);
         while (cut > 0 && cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80)

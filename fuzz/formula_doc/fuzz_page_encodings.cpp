@@ -95,9 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     for (size_t i = 0; i < after.size(); ++i) {
         if (failing[i]) {
-            // No number behind its last "=" where it has a result.
+            // No number behind its last "=" where it has a result; a name given a number keeps
+            // what the user typed.
             const std::string& p = after[i].plain;
-            if (reference.formulas[i].resultPos >= 0 &&
+            if (reference.formulas[i].resultPos >= 0 && reference.formulas[i].kind != 2 &&
                 p.find_first_of("0123456789", p.rfind('=')) != std::string::npos)
                 std::abort();
             continue;

@@ -225,7 +225,7 @@ TEST(PageReading, ARunTakesAwayOnlyItsOwnMark)
 // One page written in many RTF encodings gives the same values and result texts as its plain
 // encoding, and a second pass changes nothing; an encoding that changes what a line calculates (a
 // raised digit, hidden or deleted text in its expression) fails that line and the lines over it,
-// with "#,##" in every slot and no number of an earlier run.
+// with "#,##" in every slot and no number of an earlier run (a name keeps the number the user gave it).
 TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
 {
     const std::vector<std::string> lines = {
@@ -258,10 +258,13 @@ TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
         const std::vector<bool> failing = formulapage::Failing(lines, encodings);
         CRtfBufferArray page;
         page.SetText(formulapage::Raw(encoded, style));
+        Formulas before;
+        CiPRARichEditCtrl::FindFormulas(page.Text(), &before, kFormulaColor);
         CQORParser parser;
         Formulas formulas;
         CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
         ASSERT_EQ(formulas.size(), reference.size()) << page.Text();
+        ASSERT_EQ(before.size(), reference.size()) << page.Text();
         Formulas after;
         CiPRARichEditCtrl::FindFormulas(page.Text(), &after, kFormulaColor);
         ASSERT_EQ(after.size(), referenceLines.size()) << page.Text();
@@ -279,8 +282,10 @@ TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
             const size_t comma = written.find(',');
             const std::string hashes =
                 comma == std::string::npos ? "#" : "#," + std::string(written.size() - comma - 1, '#');
+            // A name given a number keeps it as typed: it is the user's input, not a result.
             if (reference[i].resultPos >= 0) {
-                EXPECT_EQ(slot, hashes) << formulas[i].warning.message << "\n" << page.Text();
+                EXPECT_EQ(slot, reference[i].kind == 2 ? Slot(before[i].plain) : hashes)
+                    << formulas[i].warning.message << "\n" << page.Text();
             }
         }
         const std::string once = page.Text();

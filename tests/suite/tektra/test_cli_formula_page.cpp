@@ -165,11 +165,18 @@ TEST_F(FormulaPageCalc, ALineWhoseLookHidesWhatItCalculatesFails)
         {"deleted text", "\\cf1 s6 = 2{\\deleted 0}*3 = 0,00", "s6 = 20*3 = #,##", "gelöschter Text „0“ im Ausdruck",
          "60,00"},
         {"a line beside them", "\\cf1 ok = 4*2 = 0,00", "ok = 4*2 = 8,00", "", ""},
+        // What the user gave a name behind its only "=" is input: a line that fails keeps it.
+        {"hidden text in a name given a number", "\\cf1 n{\\v x}n = 5", "nxn = 5", "verborgener Text „x“ im Namen",
+         "nxn = #", "nn = 5"},
+        {"deleted text in a name given a number with a unit", "\\cf1 k{\\deleted q}k = 2,50 [m]", "kqk = 2,50",
+         "gelöschter Text „q“ im Namen", "kqk = #"},
+        {"a dash for a minus behind a name's number", "\\cf1 zz = 3\\u8722?1", "zz = 3\u22121",
+         "Zeichen „\u2212“ im Ausdruck unbekannt", "zz = #"},
     };
     const RunResult run = Calculate(cases);
     EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out << run.err;
     EXPECT_NE(run.out.find("Formelblatt nicht berechnet: s2 = 22: Zeile nicht lesbar: hochgestelltes „2“ im Ausdruck "
-                           "(eine Potenz wird mit ^ geschrieben: a^2) (und 4 weitere)"),
+                           "(eine Potenz wird mit ^ geschrieben: a^2) (und 7 weitere)"),
               std::string::npos)
         << run.out;
     Check(cases, run);
