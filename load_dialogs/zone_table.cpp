@@ -16,9 +16,26 @@ void StripQuotes(std::string& s)
 
 }  // namespace
 
-bool CZoneTable::Load()
+void CZoneTable::AddRecord(ZoneRecord record)
+{
+    const bool sameRun = !m_records.empty() && m_records.back().state == record.state &&
+                         m_records.back().district == record.district;
+    m_records.push_back(std::move(record));
+    if (sameRun)
+        m_runs.back().end = m_records.size();
+    else
+        m_runs.push_back({m_records.size() - 1, m_records.size()});
+}
+
+void CZoneTable::Clear()
 {
     m_records.clear();
+    m_runs.clear();
+}
+
+bool CZoneTable::Load()
+{
+    Clear();
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(m_fileName.c_str(), "rb"), &std::fclose);
     if (!file)
         return false;
@@ -35,7 +52,7 @@ bool CZoneTable::Load()
 
 void CZoneTable::Parse(std::string_view text)
 {
-    m_records.clear();
+    Clear();
     m_records.reserve(text.size() / 64);  // about the length of a record in the lists
     std::string fields[5];
     int field = -1;  // none before the first quoted token of the file
@@ -70,8 +87,8 @@ void CZoneTable::Parse(std::string_view text)
         if (field == 4 && token.back() == '"') {
             for (std::string& f : fields)
                 StripQuotes(f);
-            m_records.push_back({std::move(fields[0]), std::move(fields[1]), std::move(fields[3]), std::move(fields[4]),
-                                 std::move(fields[2])});
+            AddRecord({std::move(fields[0]), std::move(fields[1]), std::move(fields[3]), std::move(fields[4]),
+                       std::move(fields[2])});
             // The next quoted token starts a new record even if it is read as field 0 again.
             field = 4;
         }
@@ -131,9 +148,9 @@ std::vector<std::string> CZoneTable::GetDistricts(std::string_view state) const
 {
     std::vector<std::string> out;
     FoldedMatch inState(state);
-    for (const ZoneRecord& r : m_records)
-        if (inState(r.state))
-            AppendUnique(out, r.district);
+    for (const Run& run : m_runs)
+        if (inState(m_records[run.begin].state))
+            AppendUnique(out, m_records[run.begin].district);
     return out;
 }
 
@@ -141,9 +158,12 @@ std::vector<std::string> CZoneTable::GetMunicipalities(std::string_view state, s
 {
     std::vector<std::string> out;
     FoldedMatch inDistrict(district), inState(state);
-    for (const ZoneRecord& r : m_records)
-        if (inDistrict(r.district) && inState(r.state))
-            AppendUnique(out, r.municipality);
+    for (const Run& run : m_runs) {
+        const ZoneRecord& head = m_records[run.begin];
+        if (inDistrict(head.district) && inState(head.state))
+            for (size_t i = run.begin; i < run.end; ++i)
+                AppendUnique(out, m_records[i].municipality);
+    }
     return out;
 }
 

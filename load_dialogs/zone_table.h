@@ -46,13 +46,21 @@ public:
     // The zone text of the place; empty when the table has no record of it.
     std::string Lookup(std::string_view state, std::string_view district, std::string_view municipality) const;
 
-    void AddRecord(ZoneRecord record) { m_records.push_back(std::move(record)); }
-    void Clear() { m_records.clear(); }
+    void AddRecord(ZoneRecord record);
+    void Clear();
     const std::vector<ZoneRecord>& Records() const { return m_records; }
 
 private:
+    // Records of one state and district as written alike, in a row: a list asks each such run once,
+    // not each of its records.
+    struct Run {
+        size_t begin;
+        size_t end;
+    };
+
     std::string m_fileName;
     std::vector<ZoneRecord> m_records;
+    std::vector<Run> m_runs;
 };
 
 // The snow zones the load dialogs compute with ("1", "1a", "2", "2a", "3") and the wind zones
