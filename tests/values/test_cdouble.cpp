@@ -1,5 +1,6 @@
 // CDouble: typed text, reading and operators, and its form in a document.
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -354,6 +355,8 @@ TEST_F(CDoubleXml, SurvivesSaveAndReopen)
     EXPECT_EQ(r.GetValue(), 0);  // evaluated unbound: b counts as 0
     QVDOM_CloseDoc(again);
     EXPECT_EQ(QVDOM_GetDouble(elem, "q"), 0.1 * 3);  // bit for bit
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
 }
 
 }  // namespace
