@@ -2,12 +2,14 @@
 // beside it during a calculation is never taken away, a calculation that is not stored leaves
 // nothing beside the file, a file of the position's name that its stored results did not make is
 // not shown as its output, and a position that is a link stays one.
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <csignal>
+#include <iostream>
 
 #include <QMessageBox>
 #include <QStatusBar>
@@ -182,6 +184,22 @@ private:
     bool switched_ = false;
 };
 
+// Whether the unprivileged user can load the suite's libraries and read its data: a clone in root's
+// home folder keeps its build out of that user's reach, and the calculation as that user would then
+// fail for that, not for the read-only position.
+bool NobodyReachesTheSuite()
+{
+    const char* suite = std::getenv("QOR_SUITE_DIR");
+    if (geteuid() != 0 || !suite)
+        return true;
+    if (seteuid(65534) != 0)
+        return false;
+    // As the effective user: access() asks for the real one.
+    const bool reaches = faccessat(AT_FDCWD, (std::string(suite) + "/lib").c_str(), R_OK | X_OK, AT_EACCESS) == 0;
+    (void)!seteuid(0);
+    return reaches;
+}
+
 // The calculation's save fails (the file read-only, a folder in its place): nothing of the
 // calculation stays beside the file, byte for byte, the edit stays in the window unsaved, and the
 // message offers to keep it under another name, as Ctrl+S does then too.
@@ -208,6 +226,11 @@ TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteFor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!c.bindsRoot && !NobodyReachesTheSuite()) {
+            std::cerr << "[ SKIPPED  ] " << c.what << ": the unprivileged user cannot reach the suite folder "
+                      << std::getenv("QOR_SUITE_DIR") << '\n';
+            continue;
+        }
         fs::remove_all(path);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << sample;
         chmod(path.c_str(), 0644);
