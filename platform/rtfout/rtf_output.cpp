@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 
+#include "base/atomic_file.h"
 #include "base/file_error.h"
 #include "platform/os/os_folders.h"
 #include "platform/rtfout/rtf_files.h"
@@ -217,23 +217,21 @@ OutputTemplate ReadOutputTemplate(SettingsStore& settings)
     const bool chosen = !t.path.empty();
     if (!chosen)
         t.path = DefaultOutputTemplatePath();
-    std::error_code ec;
-    const bool there = std::filesystem::exists(t.path, ec);
-    if (!there && !chosen)
+    int error = ReadRegularFile(t.path, &t.rtf, kMaxTemplateBytes);
+    // A path through a file leads to nothing, as a missing file does.
+    if (error == ENOTDIR)
+        error = ENOENT;
+    if (error == ENOENT && !chosen)
         return t;
     std::string cause;
-    errno = 0;
-    if (!there) {
-        cause = FileErrorCause(ENOENT, t.path);
-    } else if (!std::filesystem::is_regular_file(t.path, ec)) {
+    if (error == EINVAL)
         cause = "keine Datei";
-    } else if (std::filesystem::file_size(t.path, ec) > kMaxTemplateBytes) {
+    else if (error == EFBIG)
         cause = "größer als " + std::to_string(kMaxTemplateBytes >> 20) + " MB";
-    } else if (!ReadWholeFile(t.path, &t.rtf, kMaxTemplateBytes)) {
-        cause = FileErrorCause(errno ? errno : EIO, t.path);
-    } else if (t.rtf.rfind("{\\rtf", 0) != 0) {
+    else if (error)
+        cause = FileErrorCause(error, t.path);
+    else if (t.rtf.rfind("{\\rtf", 0) != 0)
         cause = "keine RTF-Datei";
-    }
     if (!cause.empty()) {
         t.rtf.clear();
         t.error = "Die Ausgabevorlage '" + t.path + "' kann nicht gelesen werden (" + cause +

@@ -181,6 +181,7 @@ TEST(RtfHeaderTables, TheStandardTemplateOfTheCommonDataFolderOrTheBuiltInOneSai
         {"", "kein RTF", "(keine RTF-Datei)"},
         {"fehlt.rtf", nullptr, "(Datei oder Ordner nicht vorhanden)"},
         {"data", nullptr, "(keine Datei)"},
+        {"data/qor/Standard Vorlage.rtf/Vorlage.rtf", nullptr, "(Datei oder Ordner nicht vorhanden)"},
     };
     for (const auto& u : unusable) {
         SCOPED_TRACE(u.cause);
