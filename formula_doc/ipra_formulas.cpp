@@ -579,14 +579,16 @@ std::string WhyUnreadable(const std::string& p, size_t equals, std::string* name
     Trim(tail);
     const size_t run = LeadingRun(tail, Classes().result);
     // A minus a word processor wrote as a dash is no text: it stands where the formula's number begins.
-    if (run == 0 && !tail.empty() && linewords::IsDash(CharacterAt(tail, 0)))
+    const bool dash = run == 0 && !tail.empty() && linewords::IsDash(CharacterAt(tail, 0));
+    if (equals == 1 && run == 0 && !dash)
+        return {};
+    // The name the line gives a value fails with it, so that no line reads a value it had before.
+    std::string candidate = head;
+    if ((equals > 1 || dash) && CiPRARichEditCtrl::IsVariableName(candidate))
+        *name = candidate;
+    if (dash)
         return "Zeichen " + linewords::Named(CharacterAt(tail, 0)) + " im Ausdruck unbekannt" +
                linewords::Hint(CharacterAt(tail, 0));
-    if (equals == 1 && run == 0)
-        return {};
-    std::string candidate = head;
-    if (equals > 1 && CiPRARichEditCtrl::IsVariableName(candidate))
-        *name = candidate;
     *slot = tail.substr(0, run);
     std::string rest = tail.substr(run);
     Trim(rest);

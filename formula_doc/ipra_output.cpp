@@ -127,11 +127,10 @@ struct HiddenRange
     }
 };
 
-// The text of the page between its control words, with the editor's page-break marker and its
-// hidden parts written as RTF.
-void WriteText(std::string_view text, HiddenRange* hidden, std::string* out)
+// The text of the page between its control words, with the editor's page-break marker (`pageBreak`,
+// as the user's language writes it) and its hidden parts written as RTF.
+void WriteText(std::string_view text, const std::string& pageBreak, HiddenRange* hidden, std::string* out)
 {
-    const std::string pageBreak = LingTranslate("QOR Eingabe", "tektra_i_iPRA", "RichEditCtrl", "[Seitenumbruch]");
     for (size_t i = 0; i < text.size();) {
         if (text.compare(i, 2, "/*") == 0 || text.compare(i, 2, "*/") == 0) {
             hidden->open = hidden->written = text[i] == '/';
@@ -224,9 +223,12 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
     bool paragraphEnded = true;  // nothing but words since the last paragraph mark
     bool generatorSeen = false;
     HiddenRange hidden;
+    // Looked up once: the catalogue is asked of a file, and the page has a piece of text between
+    // every two control words.
+    const std::string pageBreak = LingTranslate("QOR Eingabe", "tektra_i_iPRA", "RichEditCtrl", "[Seitenumbruch]");
     const auto flush = [&](size_t upTo) {
         if (upTo > text) {
-            WriteText(s.substr(text, upTo - text), &hidden, &out);
+            WriteText(s.substr(text, upTo - text), pageBreak, &hidden, &out);
             bareWord = false;
             if (s.substr(text, upTo - text).find_first_not_of(" \r\n") != std::string_view::npos)
                 paragraphEnded = false;

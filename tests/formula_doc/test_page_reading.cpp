@@ -63,6 +63,8 @@ TEST(PageReading, WhatIsCalculatedIsWhatTheUserSees)
         {"minus sign", {"a = 3", "v = a\\u8722?1 = "}, "#,##", "Zeichen „−“ im Ausdruck unbekannt (Minus: -)"},
         {"en dash", {"a = 3", "v = a \\endash  1 = "}, "#,##", "Zeichen „–“ im Ausdruck unbekannt (Minus: -)"},
         {"a number after a dash", {"w = \\u8722?2"}, "", "Zeichen „−“ im Ausdruck unbekannt (Minus: -)"},
+        // The name keeps no earlier value while its line fails: a line over it is not calculated.
+        {"a line over a number after a dash", {"w = 1", "w = \\u8722?2", "z = w*3 = "}, "#,##", "hängt von w ab"},
         {"Greek name as written", {"\\u947\\'67_9 = 1/0 = ", "z = \\u947\\'67_9*2 = "}, "#,##", "hängt von γ_9 ab"},
     };
     for (const PassCase& c : cases) {
