@@ -81,38 +81,6 @@ int MakeFolders(const std::string& folder)
     return 0;
 }
 
-// What tells one state of a file from another without reading it: a change through a rename gives
-// another inode, one in place another size or time (the change time cannot be set back by anyone).
-struct FileIdentity
-{
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static FileIdentity Of(const struct stat& st)
-    {
-        FileIdentity id;
-        id.exists = true;
-        id.device = st.st_dev;
-        id.inode = st.st_ino;
-        id.size = st.st_size;
-        id.modified = st.st_mtim;
-        id.changed = st.st_ctim;
-        return id;
-    }
-    bool operator==(const FileIdentity& o) const
-    {
-        if (exists != o.exists)
-            return false;
-        return !exists || (device == o.device && inode == o.inode && size == o.size &&
-                           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-                           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec);
-    }
-};
-
 // Reads a whole file; ENOENT/ENOTDIR count as "no file" (answered through identity->exists). The
 // identity is taken from the open file before its bytes are read, so a change during the read shows
 // as a different identity at the next look.
