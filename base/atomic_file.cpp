@@ -102,8 +102,27 @@ bool ProcFdUsable()
 
 std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// The file a path ends at, links followed (as the kernel follows at most 40). A link whose target
-// is missing names the file to be made there. 0, or the errno that stops the way.
+
+// The files this process put in place, as each stood then: any later write, rename over it or
+// change of its attributes gives another identity.
+constexpr size_t kPlacedKept = 4096;
+std::mutex g_placedLock;
+std::deque<FileIdentity> g_placed;
+
+void RememberPlaced(int fd)
+{
+    struct stat st{};
+    if (fstat(fd, &st) != 0)
+        return;
+    const std::lock_guard<std::mutex> lock(g_placedLock);
+    g_placed.push_back(FileIdentity::Of(st));
+    if (g_placed.size() > kPlacedKept)
+        g_placed.pop_front();
+}
+
+}  // namespace
+
+// As the kernel follows links: at most 40.
 int FollowLinks(const std::string& path, std::string* target)
 {
     std::string current = path;
@@ -126,25 +145,6 @@ int FollowLinks(const std::string& path, std::string* target)
     }
     return ELOOP;
 }
-
-// The files this process put in place, as each stood then: any later write, rename over it or
-// change of its attributes gives another identity.
-constexpr size_t kPlacedKept = 4096;
-std::mutex g_placedLock;
-std::deque<FileIdentity> g_placed;
-
-void RememberPlaced(int fd)
-{
-    struct stat st{};
-    if (fstat(fd, &st) != 0)
-        return;
-    const std::lock_guard<std::mutex> lock(g_placedLock);
-    g_placed.push_back(FileIdentity::Of(st));
-    if (g_placed.size() > kPlacedKept)
-        g_placed.pop_front();
-}
-
-}  // namespace
 
 AtomicFile::AtomicFile(const std::string& named, const AtomicFileOptions& options) : m_options(options)
 {

@@ -78,6 +78,11 @@ private:
     bool m_done = false;
 };
 
+// The file a path ends at, symbolic links followed (the path itself when it is no link); a link
+// whose target is missing names the file that would be made there. 0, or the errno that stops the
+// way (ELOOP for a loop).
+int FollowLinks(const std::string& path, std::string* target);
+
 // Writes the bytes as one AtomicFile; 0 or the errno that failed.
 int SaveFileAtomically(const std::string& path, std::string_view data, const AtomicFileOptions& options = {});
 

@@ -149,25 +149,6 @@ int IdentityOf(const std::string& path, FileIdentity* identity)
     return 0;
 }
 
-// The file a path names at last, through any symbolic links: a store that is a link to a file
-// elsewhere (kept with the user's other settings) is written there, and the link stays.
-std::string ResolveLinks(const std::string& path)
-{
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st{};
-        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        std::string target(4096, '\0');
-        const ssize_t n = readlink(current.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<size_t>(n) >= target.size())
-            return current;
-        target.resize(static_cast<size_t>(n));
-        current = target[0] == '/' ? target : FolderOf(current) + "/" + target;
-    }
-    return current;
-}
-
 // Writes the bytes through the project's atomic write: a reader sees the old file or the new one,
 // never a part. A new store is the user's alone.
 int ReplaceFile(const std::string& path, const std::string& bytes)
@@ -396,7 +377,11 @@ long ChangeRoot(HKEY root, const std::function<long(RegKey&, bool* changed)>& fn
     const std::string path = PathOfRoot(kind);
     if (path.empty())
         return QOR_ERROR_PATH_NOT_FOUND;
-    const std::string file = ResolveLinks(path);
+    // A store that is a link to a file elsewhere (kept with the user's other settings) is written
+    // there, and the link stays: its lock and a damaged copy stand beside that file.
+    std::string file;
+    if (const int err = FollowLinks(path, &file))
+        return ErrnoToCode(err);
     // Nothing is written to what is no regular file, not even a lock beside a device.
     struct stat st{};
     if (stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
