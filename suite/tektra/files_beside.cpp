@@ -93,7 +93,11 @@ FilesBeside::Restored FilesBeside::Restore() const
     for (const File* file : ours) {
         int error = 0;
         if (!file->before.exists) {
-            if (unlink(file->path.c_str()) != 0 && errno != ENOENT)
+            // What the run made through a link that pointed nowhere goes, not the link: the user's
+            // link goes on naming the place of the output.
+            std::string made;
+            error = FollowLinks(file->path, &made);
+            if (!error && unlink(made.c_str()) != 0 && errno != ENOENT)
                 error = errno;
         } else {
             error = file->bytes ? SaveFileAtomically(file->path, *file->bytes) : file->readError;
