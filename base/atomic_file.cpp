@@ -102,8 +102,27 @@ bool ProcFdUsable()
 
 std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// The file a path ends at, links followed (as the kernel follows at most 40). A link whose target
-// is missing names the file to be made there. 0, or the errno that stops the way.
+
+// The files this process put in place, as each stood then: any later write, rename over it or
+// change of its attributes gives another identity.
+constexpr size_t kPlacedKept = 4096;
+std::mutex g_placedLock;
+std::deque<FileIdentity> g_placed;
+
+void RememberPlaced(int fd)
+{
+    struct stat st{};
+    if (fstat(fd, &st) != 0)
+        return;
+    const std::lock_guard<std::mutex> lock(g_placedLock);
+    g_placed.push_back(FileIdentity::Of(st));
+    if (g_placed.size() > kPlacedKept)
+        g_placed.pop_front();
+}
+
+}  // namespace
+
+// As the kernel follows links: at most 40.
 int FollowLinks(const std::string& path, std::string* target)
 {
     std::string current = path;
@@ -126,41 +145,6 @@ int FollowLinks(const std::string& path, std::string* target)
     }
     return ELOOP;
 }
-
-// One file this process put in place, as it stood then: any later write, rename over it or change
-// of its attributes gives another inode or other times.
-struct PlacedFile
-{
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    timespec mtime;
-    timespec ctime;
-};
-
-bool SameFile(const PlacedFile& a, const struct stat& st)
-{
-    return a.dev == st.st_dev && a.ino == st.st_ino && a.size == st.st_size && a.mtime.tv_sec == st.st_mtim.tv_sec &&
-           a.mtime.tv_nsec == st.st_mtim.tv_nsec && a.ctime.tv_sec == st.st_ctim.tv_sec &&
-           a.ctime.tv_nsec == st.st_ctim.tv_nsec;
-}
-
-constexpr size_t kPlacedKept = 4096;
-std::mutex g_placedLock;
-std::deque<PlacedFile> g_placed;
-
-void RememberPlaced(int fd)
-{
-    struct stat st{};
-    if (fstat(fd, &st) != 0)
-        return;
-    const std::lock_guard<std::mutex> lock(g_placedLock);
-    g_placed.push_back({st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim});
-    if (g_placed.size() > kPlacedKept)
-        g_placed.pop_front();
-}
-
-}  // namespace
 
 AtomicFile::AtomicFile(const std::string& named, const AtomicFileOptions& options) : m_options(options)
 {
@@ -338,14 +322,35 @@ int SaveFileAtomically(const std::string& path, std::string_view data, const Ato
     return file.Commit();
 }
 
+FileIdentity FileIdentity::Of(const struct stat& st)
+{
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool FileIdentity::operator==(const FileIdentity& o) const
+{
+    if (exists != o.exists)
+        return false;
+    return !exists || (device == o.device && inode == o.inode && size == o.size &&
+                       modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+                       changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec);
+}
+
+FileIdentity FileIdentityOf(const std::string& path)
+{
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 ? FileIdentity::Of(st) : FileIdentity();
+}
+
 bool PlacedByThisProcess(const std::string& path)
 {
     struct stat st{};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
+    const FileIdentity now = FileIdentity::Of(st);
     const std::lock_guard<std::mutex> lock(g_placedLock);
     for (auto it = g_placed.rbegin(); it != g_placed.rend(); ++it)
-        if (SameFile(*it, st))
+        if (*it == now)
             return true;
     return false;
 }

@@ -16,10 +16,13 @@
 // Every writer of the project uses this, the shared document store and registry among them, so it
 // depends on nothing but the C library.
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+struct stat;
 
 struct AtomicFileOptions
 {
@@ -75,8 +78,32 @@ private:
     bool m_done = false;
 };
 
+// The file a path ends at, symbolic links followed (the path itself when it is no link); a link
+// whose target is missing names the file that would be made there. 0, or the errno that stops the
+// way (ELOOP for a loop).
+int FollowLinks(const std::string& path, std::string* target);
+
 // Writes the bytes as one AtomicFile; 0 or the errno that failed.
 int SaveFileAtomically(const std::string& path, std::string_view data, const AtomicFileOptions& options = {});
+
+// What tells one state of a file from another without reading it: a change through a rename gives
+// another inode, one in place another size or time (the change time cannot be set back by anyone).
+// A missing file is an identity of its own.
+struct FileIdentity
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileIdentity Of(const struct stat& st);
+    bool operator==(const FileIdentity& other) const;
+};
+
+// The identity of whatever the path names, links followed; one that does not exist when nothing is there.
+FileIdentity FileIdentityOf(const std::string& path);
 
 // Whether the file at the path (links followed) is one that an AtomicFile of this process put in
 // place, unchanged since: what this process wrote, told apart from what another program wrote under

@@ -357,7 +357,8 @@ public:
     // neighbour of the greater gust pressure is set and the answer is the text that asks the user
     // to confirm it; otherwise the answer is empty. A switch back to the list of the switch before,
     // with the category still the one that switch set, sets the category that switch replaced again
-    // (a stray key on the standard, and back, leaves the user's category) and answers so.
+    // (a stray key on the standard, and back, leaves the user's category) and answers so where that
+    // switch had changed the category.
     std::string CarryTerrainCategory(int oldNormEC, int oldNormNAD);
 
 private:

@@ -361,7 +361,9 @@ std::string CLastData::CarryTerrainCategory(int oldNormEC, int oldNormNAD)
         m_terrainCarries.pop_back();
         l.windGelKat = undone.fromCode;
         const quanto::TerrainCode* now = quanto::FindTerrainCode(after, undone.fromCode);
-        if (undone.fromCode == undone.toCode || !now)
+        // The lists number the categories differently: one that went over unchanged comes back so.
+        const quanto::TerrainCode* left = quanto::FindTerrainCode(before, undone.toCode);
+        if (!now || (left && left->category == now->category))
             return {};
         std::string text = LastDataText("Wieder <norm>: Gewählt ist wieder <neu>, die Geländekategorie vor dem Wechsel "
                                         "der Norm.");

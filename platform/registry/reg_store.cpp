@@ -81,38 +81,6 @@ int MakeFolders(const std::string& folder)
     return 0;
 }
 
-// What tells one state of a file from another without reading it: a change through a rename gives
-// another inode, one in place another size or time (the change time cannot be set back by anyone).
-struct FileIdentity
-{
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static FileIdentity Of(const struct stat& st)
-    {
-        FileIdentity id;
-        id.exists = true;
-        id.device = st.st_dev;
-        id.inode = st.st_ino;
-        id.size = st.st_size;
-        id.modified = st.st_mtim;
-        id.changed = st.st_ctim;
-        return id;
-    }
-    bool operator==(const FileIdentity& o) const
-    {
-        if (exists != o.exists)
-            return false;
-        return !exists || (device == o.device && inode == o.inode && size == o.size &&
-                           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-                           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec);
-    }
-};
-
 // Reads a whole file; ENOENT/ENOTDIR count as "no file" (answered through identity->exists). The
 // identity is taken from the open file before its bytes are read, so a change during the read shows
 // as a different identity at the next look.
@@ -179,25 +147,6 @@ int IdentityOf(const std::string& path, FileIdentity* identity)
         return EISDIR;
     *identity = FileIdentity::Of(st);
     return 0;
-}
-
-// The file a path names at last, through any symbolic links: a store that is a link to a file
-// elsewhere (kept with the user's other settings) is written there, and the link stays.
-std::string ResolveLinks(const std::string& path)
-{
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st{};
-        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        std::string target(4096, '\0');
-        const ssize_t n = readlink(current.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<size_t>(n) >= target.size())
-            return current;
-        target.resize(static_cast<size_t>(n));
-        current = target[0] == '/' ? target : FolderOf(current) + "/" + target;
-    }
-    return current;
 }
 
 // Writes the bytes through the project's atomic write: a reader sees the old file or the new one,
@@ -428,7 +377,11 @@ long ChangeRoot(HKEY root, const std::function<long(RegKey&, bool* changed)>& fn
     const std::string path = PathOfRoot(kind);
     if (path.empty())
         return QOR_ERROR_PATH_NOT_FOUND;
-    const std::string file = ResolveLinks(path);
+    // A store that is a link to a file elsewhere (kept with the user's other settings) is written
+    // there, and the link stays: its lock and a damaged copy stand beside that file.
+    std::string file;
+    if (const int err = FollowLinks(path, &file))
+        return ErrnoToCode(err);
     // Nothing is written to what is no regular file, not even a lock beside a device.
     struct stat st{};
     if (stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {

@@ -27,20 +27,6 @@ void Append(std::string* list, const std::string& item)
 
 }  // namespace
 
-bool FilesBeside::Stamp::operator==(const Stamp& o) const
-{
-    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-}
-
-std::optional<FilesBeside::Stamp> FilesBeside::StampOf(const std::string& path)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
 FilesBeside::FilesBeside(const std::string& positionPath)
 {
     if (positionPath.size() < 4 || !EqualsNoCase(positionPath.substr(positionPath.size() - 4), ".qvx"))
@@ -49,13 +35,13 @@ FilesBeside::FilesBeside(const std::string& positionPath)
     for (const char* ending : {".rtf", "2D.emf", "3D.bmp"}) {
         File file;
         file.path = stem + ending;
-        // The stamp of what was opened, not of a file put in its place in between.
+        // The identity of what was opened, not of a file put in its place in between.
         struct stat st;
         file.fd = OpenRegularFile(file.path);
         if (file.fd >= 0 && fstat(file.fd, &st) == 0)
-            file.before = Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+            file.before = FileIdentity::Of(st);
         else
-            file.before = StampOf(file.path);
+            file.before = FileIdentityOf(file.path);
         files_.push_back(std::move(file));
     }
 }
@@ -69,11 +55,11 @@ FilesBeside::~FilesBeside()
 
 FilesBeside::Now FilesBeside::StateOf(const File& file)
 {
-    const std::optional<Stamp> now = StampOf(file.path);
+    const FileIdentity now = FileIdentityOf(file.path);
     if (now == file.before)
         return Now::AsBefore;
     // This process never removes them: a file gone was taken away by another program.
-    return now && PlacedByThisProcess(file.path) ? Now::Ours : Now::Others;
+    return now.exists && PlacedByThisProcess(file.path) ? Now::Ours : Now::Others;
 }
 
 void FilesBeside::ReadEarlier(const File& file)
@@ -95,7 +81,7 @@ FilesBeside::Restored FilesBeside::Restore() const
     for (const File& file : files_) {
         const Now now = StateOf(file);
         if (now == Now::Others)
-            Append(&restored.others, NameOf(file.path) + (StampOf(file.path) ? "" : " (entfernt)"));
+            Append(&restored.others, NameOf(file.path) + (FileIdentityOf(file.path).exists ? "" : " (entfernt)"));
         else if (now == Now::Ours)
             ours.push_back(&file);
     }
@@ -103,17 +89,21 @@ FilesBeside::Restored FilesBeside::Restore() const
     // room of the earlier files comes free, and what goes first makes the room for what comes back.
     for (const File* file : ours)
         ReadEarlier(*file);
-    std::stable_partition(ours.begin(), ours.end(), [](const File* file) { return !file->before; });
+    std::stable_partition(ours.begin(), ours.end(), [](const File* file) { return !file->before.exists; });
     for (const File* file : ours) {
         int error = 0;
-        if (!file->before) {
-            if (unlink(file->path.c_str()) != 0 && errno != ENOENT)
+        if (!file->before.exists) {
+            // What the run made through a link that pointed nowhere goes, not the link: the user's
+            // link goes on naming the place of the output.
+            std::string made;
+            error = FollowLinks(file->path, &made);
+            if (!error && unlink(made.c_str()) != 0 && errno != ENOENT)
                 error = errno;
         } else {
             error = file->bytes ? SaveFileAtomically(file->path, *file->bytes) : file->readError;
         }
         // A file that was there but could not be opened before stays as the calculation wrote it.
-        if (error || (file->before && !file->bytes))
+        if (error || (file->before.exists && !file->bytes))
             Append(&restored.failed,
                    NameOf(file->path) + (error ? " (" + FileErrorCause(error, file->path) + ")" : std::string()));
     }

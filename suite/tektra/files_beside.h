@@ -8,11 +8,11 @@
 // writer of the suite puts a new file in place instead of writing into the old one, the old one
 // stays readable through that descriptor until it is put back or let go. A run that writes nothing
 // pays no more than opening them.
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/atomic_file.h"
 
 class FilesBeside
 {
@@ -41,20 +41,10 @@ public:
     std::string ChangedElsewhere() const;
 
 private:
-    // What tells one file from another under the same name.
-    struct Stamp
-    {
-        dev_t dev;
-        ino_t ino;
-        off_t size;
-        timespec mtime;
-        timespec ctime;
-        bool operator==(const Stamp& other) const;
-    };
     struct File
     {
         std::string path;
-        std::optional<Stamp> before;  // none when there was no file
+        FileIdentity before;  // one that does not exist when there was no file
         // The file as it was: held open (-1 when it could not be opened) until it is first put back,
         // then its content (none when it could not be read, with the errno).
         mutable int fd = -1;
@@ -62,7 +52,6 @@ private:
         mutable int readError = 0;
     };
     enum class Now { AsBefore, Ours, Others };
-    static std::optional<Stamp> StampOf(const std::string& path);
     static Now StateOf(const File& file);
     // Reads the earlier content of a file held open, and lets the open file go.
     static void ReadEarlier(const File& file);

@@ -1092,9 +1092,8 @@ HostWindow::Run HostWindow::CalculateFrom(const CalculationBefore& calculation)
     stale_ = {};
     stale_.sources = StaleSourcesOf(path_);
     stale_.vanished = VanishedImportValues(doc_);
-    ShowOutput(output);
+    const bool current = ShowOutput(output);
     // A calculation stores the input with its results: what the user had not saved is saved now.
-    const bool current = OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_);
     status_->setText(Q("Berechnet und gespeichert (Eingabe mit Ergebnissen): " + FileName(path_) +
                        (current ? " – Ausgabe: " + output
                                 : std::string(IsFile(output) ? " – die Ausgabe daneben ist nicht die dieser Berechnung"
@@ -1116,7 +1115,7 @@ void HostWindow::CalculationNotStored(const CalculationBefore& calculation, cons
     status_->setText(Q("Nicht gespeichert: " + name + " (" + why + "). " + state));
 }
 
-void HostWindow::ShowOutput(const std::string& path)
+bool HostWindow::ShowOutput(const std::string& path)
 {
     // Only the output made from the results the position holds is its output: a file of the same
     // name from elsewhere (a deleted position of that name, another program, an older calculation)
@@ -1131,18 +1130,19 @@ void HostWindow::ShowOutput(const std::string& path)
                     " und wird hier nicht als ihre Ausgabe gezeigt.";
         output_->SetText(Q(text));
         calculatedPrint_.clear();
-        return;
+        return false;
     }
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && st.st_size > kMaxShownOutput) {
         output_->SetText(Q("Die Ausgabe ist zu groß für die Anzeige hier (" + std::to_string(st.st_size >> 20) +
                            " MB): " + path));
-        return;
+        return true;
     }
     output_->LoadRtfFile(Q(path));
     calculatedPrint_ = baseline_;
     ShowOutputAge(baseline_);
     status_->setText(Q("Ausgabe: " + path));
+    return true;
 }
 
 void HostWindow::ShowTip(const std::string& tipFile)

@@ -134,8 +134,9 @@ private:
     // One question of "Neu" (the kind, the name), with its help.
     static void PrepareNewPositionQuestion(QInputDialog& ask, const QString& label);
     // Shows the output file `path` when it is the one made from the results the position holds, else
-    // says there is none (and that the file there is not from this position's calculation).
-    void ShowOutput(const std::string& path);
+    // says there is none (and that the file there is not from this position's calculation); answers
+    // whether it is.
+    bool ShowOutput(const std::string& path);
     // The note above the output: the output older than the input (`print`), else the stale note.
     void ShowOutputAge(const std::string& print);
     void UpdateActions();

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "base/atomic_file.h"
 #include "base/file_error.h"
 #include "platform/os/os_handles.h"
 #include "suite/tektra/calc_road.h"
@@ -93,24 +94,6 @@ bool NameTaken(const std::string& path)
 {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
-}
-
-// Which file stands under a name: the store saves by linking a new file in place, so a file it
-// wrote has another identity than the one that was there before.
-struct FileIdentity
-{
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity IdentityOf(const std::string& path)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    return {true, st.st_dev, st.st_ino};
 }
 
 // The printed output beside a position: its path with the ending ".qvx" made ".rtf".
@@ -341,7 +324,9 @@ int RunExport(int argc, char** argv)
         return 1;
     }
     std::string target = files[1];
-    const FileIdentity before = IdentityOf(target);
+    // The store saves by linking a new file in place: a file it wrote has another identity than the
+    // one that was there before.
+    const FileIdentity before = FileIdentityOf(target);
     QorScopedHandle programId(&program, "CString*");
     QorScopedHandle moduleId(&moduleName, "CString*");
     QorScopedHandle targetId(&target, "CString*");
@@ -352,7 +337,7 @@ int RunExport(int argc, char** argv)
     QVDOM_CloseDoc(source);
     // A kind the module does not take is written all the same, with the source's kind, and answered
     // with 0; so is a save that failed. Only the file under the name tells the two apart.
-    const FileIdentity after = IdentityOf(target);
+    const FileIdentity after = FileIdentityOf(target);
     const bool written = after.exists && !(after == before);
     std::string kind = program + " " + moduleName;
     if (answer != 1 && written) {

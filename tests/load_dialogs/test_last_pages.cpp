@@ -126,9 +126,13 @@ TEST(LastSteu, AStandardSwitchedAndBackKeepsTheUsersCategory)
     l.windGelKat = 3;  // III of the list without the annex
     click(CLastSteu::kDinEnNad);
     EXPECT_EQ(l.windGelKat, 4);  // III of the German list
+    // III stands in both lists, under another code: it goes and comes back without a word.
+    const size_t said = messages.Messages().size();
     click(CLastSteu::kDinEn);
     click(CLastSteu::kDinEnNad);
     EXPECT_EQ(l.windGelKat, 4);
+    for (size_t i = said; i < messages.Messages().size(); ++i)
+        ADD_FAILURE() << "said: " << messages.Messages()[i].text;
 }
 
 TEST(LastSteu, CodeParametersAreStoredOnOkOnly)

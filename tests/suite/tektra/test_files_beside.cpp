@@ -14,7 +14,9 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include "base/atomic_file.h"
 #include "host_window_fixture.h"
+#include "suite/tektra/files_beside.h"
 
 namespace {
 
@@ -452,6 +454,30 @@ TEST_F(FilesBesideTest, APositionThatIsALinkIsSavedThroughIt)
     EXPECT_EQ(OnDisk(link, "input\\wind\\system", "wandBreite"), "14");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(asked.empty()) << asked.front();
+}
+
+// An output kept elsewhere and linked beside the position: what a calculation that is not stored
+// wrote through the link is taken back there, and the link stays, whether the file it points to
+// was there before or not yet.
+TEST_F(FilesBesideTest, AnOutputThatIsALinkStaysOneWhenPutBack)
+{
+    const std::string rtf = project + "/Pos05_Giebelwand.rtf", kept = project + "/ablage/Pos05_Giebelwand.rtf";
+    fs::create_directories(project + "/ablage");
+    fs::create_symlink("ablage/Pos05_Giebelwand.rtf", rtf);
+    for (const bool there : {true, false}) {
+        SCOPED_TRACE(there ? "the file it points to was there" : "the link pointed nowhere yet");
+        fs::remove(kept);
+        if (there)
+            std::ofstream(kept, std::ios::binary) << "{\\rtf1 gespeichert}";
+        const FilesBeside beside(project + "/Pos05_Giebelwand.qvx");
+        ASSERT_EQ(SaveFileAtomically(rtf, "{\\rtf1 nicht gespeichert}"), 0);
+        EXPECT_EQ(beside.Restore().Note(), "");
+        EXPECT_TRUE(fs::is_symlink(rtf));
+        EXPECT_EQ(fs::exists(kept), there);
+        if (there) {
+            EXPECT_EQ(FileBytes(kept), "{\\rtf1 gespeichert}");
+        }
+    }
 }
 
 }  // namespace
