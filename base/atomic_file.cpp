@@ -132,6 +132,11 @@ int FollowLinks(const std::string& path, std::string* target)
             *target = current;
             return 0;
         }
+        // A link someone else put into a shared project folder must not lead a save of this user's
+        // to a file of this user's elsewhere (the output of a position is partly text of the
+        // position's author): only the user's own links and root's are followed.
+        if (st.st_uid != geteuid() && st.st_uid != 0)
+            return EPERM;
         char buffer[PATH_MAX];
         const ssize_t n = readlink(current.c_str(), buffer, sizeof buffer);
         if (n < 0)

@@ -80,7 +80,7 @@ private:
 
 // The file a path ends at, symbolic links followed (the path itself when it is no link); a link
 // whose target is missing names the file that would be made there. 0, or the errno that stops the
-// way (ELOOP for a loop).
+// way (ELOOP for a loop, EPERM for a link of another user's, which is not followed).
 int FollowLinks(const std::string& path, std::string* target);
 
 // Writes the bytes as one AtomicFile; 0 or the errno that failed.

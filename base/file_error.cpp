@@ -1,5 +1,8 @@
 #include "base/file_error.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -25,8 +28,14 @@ std::string FileErrorCause(int error, const std::string& path)
         return "Pfad zu lang";
     }
     case EROFS: return "Dateisystem nur lesbar";
-    case EACCES:
-    case EPERM: return "Keine Berechtigung";
+    case EPERM: {
+        struct stat st{};
+        if (!path.empty() && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != geteuid() &&
+            st.st_uid != 0)
+            return "Verweis eines anderen Benutzers, dem nicht gefolgt wird";
+        return "Keine Berechtigung";
+    }
+    case EACCES: return "Keine Berechtigung";
     case ENOSPC:
     case EDQUOT: return "Kein Speicherplatz mehr auf dem Datenträger";
     case ENOENT: return "Datei oder Ordner nicht vorhanden";

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "base/atomic_file.h"
+#include "base/file_error.h"
 #include "services/scratch.h"
 
 namespace {
@@ -258,6 +259,21 @@ TEST_P(AtomicFileTest, ASaveThroughALinkWritesItsTargetAndKeepsTheLink)
     fs::create_symlink("kreis1", folder + "/kreis2");
     EXPECT_EQ(SaveFileAtomically(folder + "/kreis1", "x", Options()), ELOOP);
     EXPECT_TRUE(fs::is_symlink(folder + "/kreis1"));
+}
+
+// A link another user put beside a position is not followed: a save does not reach the file it
+// names, says why, and leaves the link as it is.
+TEST_P(AtomicFileTest, ALinkOfAnotherUserIsNotFollowed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    WriteFileText(folder + "/fremd.txt", "des Benutzers");
+    fs::create_symlink(folder + "/fremd.txt", target);
+    ASSERT_EQ(lchown(target.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(SaveFileAtomically(target, "Ausgabe", Options()), EPERM);
+    EXPECT_EQ(FileErrorCause(EPERM, target), "Verweis eines anderen Benutzers, dem nicht gefolgt wird");
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(ReadFileText(folder + "/fremd.txt"), "des Benutzers");
 }
 
 // What this process wrote is told from what another program put under the same name since: a write
