@@ -382,13 +382,14 @@ void CLastData::RefreshEarthPressureOutputPresets()
         m_erddruck.presets[n] = CErddruck::vorgaben[n];
 }
 
-double CLastData::CalcSchneelastSK(int snowZone, double altitude, int normEC, int normNAD, int schneeKlima)
+std::optional<double> CLastData::CalcSchneelastSK(int snowZone, double altitude, int normEC, int normNAD,
+                                                  int schneeKlima, double kept)
 {
-    return ::CalcSchneelastSK(snowZone, altitude, normEC, normNAD, schneeKlima);
+    return ::CalcSchneelastSK(snowZone, altitude, normEC, normNAD, schneeKlima, kept);
 }
 
-double CLastData::CalcWindlastQ(int windZone, int terrainCategory, double buildingHeight, double windCo,
-                                int normEC, int normNAD)
+std::optional<double> CLastData::CalcWindlastQ(int windZone, int terrainCategory, double buildingHeight,
+                                               double windCo, int normEC, int normNAD, double kept)
 {
-    return ::CalcWindlastQ(windZone, terrainCategory, buildingHeight, windCo, normEC, normNAD);
+    return ::CalcWindlastQ(windZone, terrainCategory, buildingHeight, windCo, normEC, normNAD, kept);
 }

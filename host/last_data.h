@@ -18,6 +18,7 @@
 //   erddruck              soil values; child ausg (and ausg\user)
 //   einzelBtl             the single component
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -281,6 +282,19 @@ public:
     void HighlightSketchObject(int objectId);
     bool CheckInput(std::vector<std::string>* messages, int) override;
     bool CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int) override;
+    // The steps of the check, each adding its messages to the list.
+    // Influence widths of the single component that are both zero, or reach past the building.
+    void AddComponentWidthMessages(CPlauCtrlV2::CPlauMessageList* list) const;
+    // The findings of the building's (and the earth pressure's) inputs, each leading to its cell.
+    void AddInputFindingMessages(CPlauCtrlV2::CPlauMessageList* list) const;
+    // A combination standard that does not follow the load standard, with the fix that takes it.
+    void AddCombinationNormMessage(CPlauCtrlV2::CPlauMessageList* list);
+    // Span, rise and pitch of a pitched roof that do not agree.
+    void AddRoofPitchMessages(CPlauCtrlV2::CPlauMessageList* list) const;
+    // The lines of the formula page without a value, each leading to its line.
+    void AddFormulaPageMessages(CPlauCtrlV2::CPlauMessageList* list) const;
+    // The load takeovers that could not run, by number, source and support.
+    void AddTakeoverFailureMessages(CPlauCtrlV2::CPlauMessageList* list) const;
     // Stored site values (`sk`, `q`) below the standard's for the stored site are errors; sites the
     // standard's values do not cover (above 1100 m, a North Sea island) are warnings.
     void AddSiteValueMessages(CPlauCtrlV2::CPlauMessageList* list) const;
@@ -316,9 +330,12 @@ public:
     void WriteWind(QVDOM_HELEM input);
 
     // ---- the snow and wind library, with this document's values ---------------------------------
-    static double CalcSchneelastSK(int snowZone, double altitude, int normEC, int normNAD, int schneeKlima);
-    static double CalcWindlastQ(int windZone, int terrainCategory, double buildingHeight, double windCo,
-                                int normEC, int normNAD);
+    // The site's new sk (q), or none after a message that says why and that `kept` stays
+    // (host/snow_wind_bridge.h).
+    static std::optional<double> CalcSchneelastSK(int snowZone, double altitude, int normEC, int normNAD,
+                                                  int schneeKlima, double kept);
+    static std::optional<double> CalcWindlastQ(int windZone, int terrainCategory, double buildingHeight,
+                                               double windCo, int normEC, int normNAD, double kept);
 
     // ---- windows -------------------------------------------------------------------------------
     CLastDlgInterface* GetMainDlg() const { return m_pMainDlg; }

@@ -110,85 +110,109 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
     list->RemoveAll();
     list->mainDlg = m_pMainDlg ? m_pMainDlg->GetMainDlgBase() : nullptr;
     list->tabCtrl = m_pMainDlg ? m_pMainDlg->GetTabCtrl() : nullptr;
-    if (m_einzelBtl.Calc != 0) {
-        CQORGridCtrl* grid = m_pMainDlg ? m_pMainDlg->GetGrid(CLastGrid::EinzelBtl) : nullptr;
-        // An edge member has its load on one side only: one width of a pair may be zero, both may not.
-        const struct
-        {
-            const CDouble& first;
-            const CDouble& second;
-            bool always;
-            const char* text;
-            int row;
-        } pairs[] = {
-            {m_einzelBtl.WidthE1, m_einzelBtl.WidthE2, true, "Die Einflussbreiten e1 und e2 sind null.", 5},
-            {m_einzelBtl.WidthE3, m_einzelBtl.WidthE4, false, "Die Einflussbreiten e3 und e4 sind null.", 7},
-        };
-        for (const auto& w : pairs)
-            if ((w.always || HasFourWidths(m_einzelBtl.Dir)) && w.first.GetValue() == 0.0 && w.second.GetValue() == 0.0)
-                list->AddMessage(CPlauCtrlV2::kError, LastDataText(w.text), 3, grid, w.row, 1);
-        // A stored width, or one the building shrank under, may reach past the edge: the loads take
-        // only the part on the wall or roof, and the user hears which width is used.
-        const CEinzelBtl& b = m_einzelBtl;
-        const double widths[] = {b.WidthE1.GetValue(), b.WidthE2.GetValue(), b.WidthE3.GetValue(), b.WidthE4.GetValue()};
-        if (EqualsNoCase(m_moduleName, "L1"))
-            for (const ComponentWidthCut& cut : ComponentWidthCuts(m_wind.systemTyp, b.Dir, b.Pos, ComponentSiteOf(*this),
-                                                                   b.Dist1.GetValue(), b.Dist2.GetValue(), widths))
-                list->AddMessage(CPlauCtrlV2::kWarning, ComponentWidthCutText(cut), 3, grid, 5 + cut.width, 1);
-    }
+    if (m_einzelBtl.Calc != 0)
+        AddComponentWidthMessages(list);
     // A code the file holds in no readable form stops the run before anything reads it as another.
     for (const std::string& text : UnreadableCodeMessages())
         list->AddMessage(CPlauCtrlV2::kError, text, -1, nullptr, -1, -1);
     AddTerrainCodeError(list);
-    // Inputs that make the building impossible stop the calculation; unusual ones only warn. Each
-    // message names its input and leads to its cell on the snow and wind page.
-    for (const InputFinding& f : CheckBuildingInput(*this)) {
-        CQORGridCtrl* grid = m_pMainDlg ? m_pMainDlg->GetGrid(f.grid) : nullptr;
-        list->AddMessage(f.error ? CPlauCtrlV2::kError : CPlauCtrlV2::kWarning, LastDataText("Eingaben") + "\\" + f.text,
-                         2, grid, f.row, f.column);
-    }
-    // The earth pressure's inputs on the same terms, leading to their cells on the earth-pressure page.
-    if (EqualsNoCase(m_moduleName, "L2"))
-        for (const InputFinding& f : CheckEarthPressureInput(EarthPressureValuesOf(*this))) {
-            CQORGridCtrl* grid = m_pMainDlg ? m_pMainDlg->GetGrid(f.grid) : nullptr;
-            list->AddMessage(f.error ? CPlauCtrlV2::kError : CPlauCtrlV2::kWarning,
-                             LastDataText("Eingaben") + "\\" + f.text, 4, grid, f.row, f.column);
-        }
+    AddInputFindingMessages(list);
     AddSiteValueMessages(list);
     // Snow and wind follow the load standard of the position; the earth pressure has none to compare.
     if (EqualsNoCase(m_moduleName, "L1")) {
-        if (const auto mismatch = CombinationNormMismatch(m_lkNorm, m_wind.last.NormEC, m_wind.last.NormNAD)) {
-            list->AddMessage(CPlauCtrlV2::kWarning, *mismatch, 2, nullptr, -1, -1);
-            const int norm = CombinationNormOfLoadStandard(m_wind.last.NormEC, m_wind.last.NormNAD);
-            // Short enough for its button: the German annex as "/NA".
-            std::string name = CombinationNormName(norm);
-            const std::string annex = " mit Nationalem Anhang Deutschland";
-            if (const size_t at = name.find(annex); at != std::string::npos)
-                name.replace(at, annex.size(), "/NA");
-            list->messages.back().fixText = "Norm der Lastnorm übernehmen: " + name;
-            list->messages.back().fix = [this, norm] { SetCombinationNorm(norm); };
-            list->messages.back().undo = [this, before = m_lkNorm] { SetCombinationNorm(before); };
-        }
-        const CSystem& y = m_wind.system;
-        RoofPitchInput roof;
-        roof.systemTyp = m_wind.systemTyp;
-        const bool duo = roof.systemTyp == kSystemDuoPitchRoof;
-        roof.span = (duo ? y.stuetzweiteL : y.stuetzweite).GetValue();
-        roof.rise = (duo ? y.dachHoeheL : y.dachHoehe).GetValue();
-        roof.pitch = (duo ? y.dachneigungL : y.dachneigung).GetValue();
-        roof.spanR = y.stuetzweiteR.GetValue(), roof.riseR = y.dachHoeheR.GetValue(), roof.pitchR = y.dachneigungR.GetValue();
-        for (const std::string& text : RoofPitchMismatches(roof))
-            list->AddMessage(CPlauCtrlV2::kWarning, text, 2, nullptr, -1, -1);
+        AddCombinationNormMessage(list);
+        AddRoofPitchMessages(list);
     }
     // A takeover the user set up but that could not run leaves its loads out (or stale): a warning,
     // the calculation goes on with what it has, and the output says the same.
     if (!m_luData.Refused().empty())
         list->AddMessage(CPlauCtrlV2::kError, m_luData.Refused() + " Die Position wird nicht gerechnet.", -1, nullptr,
                          -1, -1);
-    // A source names its supports as it likes: "B", or "Auflager B" as the beam does.
-    const auto support = [](const std::string& name) {
-        return name.rfind("Auflager", 0) == 0 ? name : "Auflager " + name;
+    AddFormulaPageMessages(list);
+    AddStaleImportMessages(list);
+    AddPageOverrideMessages(list);
+    AddTakeoverFailureMessages(list);
+    return list->CountStopping() == 0;
+}
+
+void CLastData::AddComponentWidthMessages(CPlauCtrlV2::CPlauMessageList* list) const
+{
+    CQORGridCtrl* grid = m_pMainDlg ? m_pMainDlg->GetGrid(CLastGrid::EinzelBtl) : nullptr;
+    // An edge member has its load on one side only: one width of a pair may be zero, both may not.
+    const struct
+    {
+        const CDouble& first;
+        const CDouble& second;
+        bool always;
+        const char* text;
+        int row;
+    } pairs[] = {
+        {m_einzelBtl.WidthE1, m_einzelBtl.WidthE2, true, "Die Einflussbreiten e1 und e2 sind null.", 5},
+        {m_einzelBtl.WidthE3, m_einzelBtl.WidthE4, false, "Die Einflussbreiten e3 und e4 sind null.", 7},
     };
+    for (const auto& w : pairs)
+        if ((w.always || HasFourWidths(m_einzelBtl.Dir)) && w.first.GetValue() == 0.0 && w.second.GetValue() == 0.0)
+            list->AddMessage(CPlauCtrlV2::kError, LastDataText(w.text), 3, grid, w.row, 1);
+    // A stored width, or one the building shrank under, may reach past the edge: the loads take
+    // only the part on the wall or roof, and the user hears which width is used.
+    const CEinzelBtl& b = m_einzelBtl;
+    const double widths[] = {b.WidthE1.GetValue(), b.WidthE2.GetValue(), b.WidthE3.GetValue(), b.WidthE4.GetValue()};
+    if (EqualsNoCase(m_moduleName, "L1"))
+        for (const ComponentWidthCut& cut : ComponentWidthCuts(m_wind.systemTyp, b.Dir, b.Pos, ComponentSiteOf(*this),
+                                                               b.Dist1.GetValue(), b.Dist2.GetValue(), widths))
+            list->AddMessage(CPlauCtrlV2::kWarning, ComponentWidthCutText(cut), 3, grid, 5 + cut.width, 1);
+}
+
+void CLastData::AddInputFindingMessages(CPlauCtrlV2::CPlauMessageList* list) const
+{
+    const auto add = [&](const InputFinding& f, int page) {
+        CQORGridCtrl* grid = m_pMainDlg ? m_pMainDlg->GetGrid(f.grid) : nullptr;
+        list->AddMessage(f.error ? CPlauCtrlV2::kError : CPlauCtrlV2::kWarning, LastDataText("Eingaben") + "\\" + f.text,
+                         page, grid, f.row, f.column);
+    };
+    // Inputs that make the building impossible stop the calculation; unusual ones only warn. Each
+    // message names its input and leads to its cell on the snow and wind page.
+    for (const InputFinding& f : CheckBuildingInput(*this))
+        add(f, 2);
+    // The earth pressure's inputs on the same terms, leading to their cells on the earth-pressure page.
+    if (EqualsNoCase(m_moduleName, "L2"))
+        for (const InputFinding& f : CheckEarthPressureInput(EarthPressureValuesOf(*this)))
+            add(f, 4);
+}
+
+void CLastData::AddCombinationNormMessage(CPlauCtrlV2::CPlauMessageList* list)
+{
+    const auto mismatch = CombinationNormMismatch(m_lkNorm, m_wind.last.NormEC, m_wind.last.NormNAD);
+    if (!mismatch)
+        return;
+    list->AddMessage(CPlauCtrlV2::kWarning, *mismatch, 2, nullptr, -1, -1);
+    const int norm = CombinationNormOfLoadStandard(m_wind.last.NormEC, m_wind.last.NormNAD);
+    // Short enough for its button: the German annex as "/NA".
+    std::string name = CombinationNormName(norm);
+    const std::string annex = " mit Nationalem Anhang Deutschland";
+    if (const size_t at = name.find(annex); at != std::string::npos)
+        name.replace(at, annex.size(), "/NA");
+    list->messages.back().fixText = "Norm der Lastnorm übernehmen: " + name;
+    list->messages.back().fix = [this, norm] { SetCombinationNorm(norm); };
+    list->messages.back().undo = [this, before = m_lkNorm] { SetCombinationNorm(before); };
+}
+
+void CLastData::AddRoofPitchMessages(CPlauCtrlV2::CPlauMessageList* list) const
+{
+    const CSystem& y = m_wind.system;
+    RoofPitchInput roof;
+    roof.systemTyp = m_wind.systemTyp;
+    const bool duo = roof.systemTyp == kSystemDuoPitchRoof;
+    roof.span = (duo ? y.stuetzweiteL : y.stuetzweite).GetValue();
+    roof.rise = (duo ? y.dachHoeheL : y.dachHoehe).GetValue();
+    roof.pitch = (duo ? y.dachneigungL : y.dachneigung).GetValue();
+    roof.spanR = y.stuetzweiteR.GetValue(), roof.riseR = y.dachHoeheR.GetValue(), roof.pitchR = y.dachneigungR.GetValue();
+    for (const std::string& text : RoofPitchMismatches(roof))
+        list->AddMessage(CPlauCtrlV2::kWarning, text, 2, nullptr, -1, -1);
+}
+
+void CLastData::AddFormulaPageMessages(CPlauCtrlV2::CPlauMessageList* list) const
+{
     // A line of the formula page without a value leaves its proof incomplete: said, while the loads
     // are calculated all the same (they do not read the page's failed values).
     // Each leads to its line on the page.
@@ -204,8 +228,14 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
         if (i < m_iPRA.PageErrorLines().size())
             list->messages.back().formulaLine = m_iPRA.PageErrorLines()[i];
     }
-    AddStaleImportMessages(list);
-    AddPageOverrideMessages(list);
+}
+
+void CLastData::AddTakeoverFailureMessages(CPlauCtrlV2::CPlauMessageList* list) const
+{
+    // A source names its supports as it likes: "B", or "Auflager B" as the beam does.
+    const auto support = [](const std::string& name) {
+        return name.rfind("Auflager", 0) == 0 ? name : "Auflager " + name;
+    };
     int number = 0;
     for (const auto& def : m_luData.m_defs) {
         ++number;
@@ -215,7 +245,6 @@ bool CLastData::CheckPlausibility(CPlauCtrlV2::CPlauMessageList* list, int)
                                  support(def->auflager) + ") nicht möglich: " + def->m_failure,
                              -1, nullptr, -1, -1);
     }
-    return list->CountStopping() == 0;
 }
 
 // A value taken over from a source whose input changed after its last calculation is a number of the

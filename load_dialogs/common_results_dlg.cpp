@@ -220,21 +220,23 @@ void CCommonResultsDlg::OnSelectionChanged()
     QTreeWidgetItem* current = tree_->currentItem();
     if (!current)
         return;
-    // A group item stands for no result: the sketch stays, the list says where the values are.
+    // A group item carries no number of its own: it selects the result 0, which the results give
+    // to none, so the sketch draws nothing new and the list says where the values are.
     const QVariant data = current->data(0, Qt::UserRole);
-    if (!data.isValid()) {
-        CResultTreeItem group;
-        group.path = current->text(0).toStdString();
-        ShowResult(group);
-        return;
-    }
-    const int id = data.toInt();
+    const int id = data.isValid() ? data.toInt() : 0;
+    bool shown = false;
     for (CResultTreeItem& item : results_->m_tree)
         if (item.id == id) {
             ShowResult(item);
             SendRtfTip(item.caption);
+            shown = true;
             break;
         }
+    if (!shown && !data.isValid()) {
+        CResultTreeItem group;
+        group.path = current->text(0).toStdString();
+        ShowResult(group);
+    }
     if (id != data_->m_selectedResultItem) {
         data_->m_selectedResultItem = id;
         if (follows_)

@@ -1,6 +1,5 @@
 #include "load_dialogs/common_zonen_dlg.h"
 
-#include <algorithm>
 
 #include <QComboBox>
 #include <QLabel>
@@ -111,12 +110,7 @@ void CCommonZonenDlg::OnInitDialog()
         return;
     }
     m_filling = true;
-    std::vector<std::string> states(CZoneTable::States().begin() + 1, CZoneTable::States().end());
-    // Offered in alphabetical order, as a user looks for them.
-    std::sort(states.begin(), states.end(), [](const std::string& a, const std::string& b) {
-        return QString::localeAwareCompare(Q(a), Q(b)) < 0;
-    });
-    Fill(m_stateCombo, states, m_state);
+    Fill(m_stateCombo, std::vector<std::string>(CZoneTable::States().begin() + 1, CZoneTable::States().end()), m_state);
     m_filling = false;
 
     setWindowTitle(Q(m_title));

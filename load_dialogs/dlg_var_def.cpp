@@ -96,6 +96,25 @@ void CVarDefGrid::InitRow(int row)
     BuildContextMenu();
 }
 
+void CVarDefGrid::DisabledEmptyCell(int row, int col, int kind)
+{
+    SetCellType(row, col, kind);
+    SetCellText(row, col, std::string());
+    EnableCell(row, col, false, true);
+}
+
+void CVarDefGrid::ReadOnlyCell(int row, int col, int kind)
+{
+    SetCellType(row, col, kind);
+    SetCellReadOnly(row, col, true);
+}
+
+void CVarDefGrid::NumberCell(int row, int col, const char* shown)
+{
+    SetCellType(row, col, typeDouble);
+    SetCellFormat(row, col, "%lf", shown, 1.0);
+}
+
 void CVarDefGrid::SetupRow(int row)
 {
     if (row < 1 || row >= GetRowCount())
@@ -109,19 +128,6 @@ void CVarDefGrid::SetupRow(int row)
         SetCellReadOnly(row, c, false);
     }
     const auto font = [this, row](int weight) { SetCellFont(row, kDesc, "Arial", false, false, -1, weight); };
-    const auto disabledEmpty = [this, row](int col, int kind) {
-        SetCellType(row, col, kind);
-        SetCellText(row, col, std::string());
-        EnableCell(row, col, false, true);
-    };
-    const auto readOnly = [this, row](int col, int kind) {
-        SetCellType(row, col, kind);
-        SetCellReadOnly(row, col, true);
-    };
-    const auto number = [this, row](int col, const char* shown) {
-        SetCellType(row, col, typeDouble);
-        SetCellFormat(row, col, "%lf", shown, 1.0);
-    };
     switch (RowKind(row)) {
     case CVarDef::KindVariable:
     case CVarDef::KindTableSum: {
@@ -130,7 +136,7 @@ void CVarDefGrid::SetupRow(int row)
         font(400);
         SetCellType(row, kName, typeText);
         if (sum) {
-            number(kValue, "%.3lf");
+            NumberCell(row, kValue, "%.3lf");
             SetCellReadOnly(row, kValue, true);
         } else {
             SetCellType(row, kValue, typeCDouble);
@@ -144,10 +150,10 @@ void CVarDefGrid::SetupRow(int row)
     case CVarDef::KindText:
         SetCellType(row, kDesc, typeText);
         font(RowKind(row) == CVarDef::KindHeader ? 700 : 400);
-        disabledEmpty(kName, typeText);
-        disabledEmpty(kValue, typeCDouble);
-        disabledEmpty(kUnit, typeText);
-        readOnly(kExport, typeText);
+        DisabledEmptyCell(row, kName, typeText);
+        DisabledEmptyCell(row, kValue, typeCDouble);
+        DisabledEmptyCell(row, kUnit, typeText);
+        ReadOnlyCell(row, kExport, typeText);
         break;
     case CVarDef::KindFormula:
         SetCellType(row, kDesc, typeText);
@@ -157,39 +163,42 @@ void CVarDefGrid::SetupRow(int row)
         SetCellType(row, kValue, typeCDouble);
         SetCellType(row, kUnit, typeComboText);
         SetCellComboOptions(row, kUnit, Units());
-        readOnly(kExport, typeText);
+        ReadOnlyCell(row, kExport, typeText);
         break;
     case CVarDef::KindPicture:
-    case CVarDef::KindSkizze: {
-        const bool picture = RowKind(row) == CVarDef::KindPicture;
-        readOnly(kDesc, typeText);
-        SetCellType(row, kName, typeButton);
-        SetCellButtonText(row, kName, picture ? kVarDefGridTexts("Datei wählen") : kVarDefGridTexts("Erstellen"));
-        // The sketch program is set up by its setting; without it the button cannot do anything.
-        if (!picture) {
-            std::string program;
-            TheRegSettings().GetString("", kSketchProgramSetting, &program, "");
-            SetCellReadOnly(row, kName, program.empty());
-        }
-        number(kValue, "%.1lf cm");
-        number(kUnit, "%.1lf cm");
-        readOnly(kExport, typeText);
-        break;
-    }
-    case CVarDef::KindImpVal:
-        readOnly(kDesc, typeText);
-        readOnly(kName, typeText);
-        number(kValue, "%.3lf");
-        SetCellReadOnly(row, kValue, true);
-        readOnly(kUnit, typeText);
-        SetCellType(row, kExport, typeButton);
-        SetCellButtonText(row, kExport, kVarDefGridTexts("Auswahl"));
-        SetCellReadOnly(row, kExport, !Importer());
-        break;
-    default:
-        break;
+    case CVarDef::KindSkizze: SetupPictureRow(row, RowKind(row) == CVarDef::KindPicture); break;
+    case CVarDef::KindImpVal: SetupImportRow(row); break;
+    default: break;
     }
     RedrawGrid(true);
+}
+
+void CVarDefGrid::SetupPictureRow(int row, bool picture)
+{
+    ReadOnlyCell(row, kDesc, typeText);
+    SetCellType(row, kName, typeButton);
+    SetCellButtonText(row, kName, picture ? kVarDefGridTexts("Datei wählen") : kVarDefGridTexts("Erstellen"));
+    // The sketch program is set up by its setting; without it the button cannot do anything.
+    if (!picture) {
+        std::string program;
+        TheRegSettings().GetString("", kSketchProgramSetting, &program, "");
+        SetCellReadOnly(row, kName, program.empty());
+    }
+    NumberCell(row, kValue, "%.1lf cm");
+    NumberCell(row, kUnit, "%.1lf cm");
+    ReadOnlyCell(row, kExport, typeText);
+}
+
+void CVarDefGrid::SetupImportRow(int row)
+{
+    ReadOnlyCell(row, kDesc, typeText);
+    ReadOnlyCell(row, kName, typeText);
+    NumberCell(row, kValue, "%.3lf");
+    SetCellReadOnly(row, kValue, true);
+    ReadOnlyCell(row, kUnit, typeText);
+    SetCellType(row, kExport, typeButton);
+    SetCellButtonText(row, kExport, kVarDefGridTexts("Auswahl"));
+    SetCellReadOnly(row, kExport, !Importer());
 }
 
 void CVarDefGrid::SetHeaderTexts(int entry)
@@ -226,6 +235,108 @@ void CVarDefGrid::OnCellSelecting(int row, int col)
     }
 }
 
+void CVarDefGrid::ReadRow(int r, CVarDef::CVarDefEntry* e)
+{
+    switch (e->kind) {
+    case CVarDef::KindVariable: {
+        auto* v = static_cast<CVarDef::CVarDefVariable*>(e);
+        v->desc = GetCellText(r, kDesc);
+        v->varName = GetCellText(r, kName);
+        v->val = GetCellCDouble(r, kValue);
+        v->unit = GetCellComboText(r, kUnit);
+        v->exported = GetCellCheck(r, kExport) ? 1 : 0;
+        break;
+    }
+    case CVarDef::KindHeader: static_cast<CVarDef::CVarDefHeader*>(e)->title = GetCellText(r, kDesc); break;
+    case CVarDef::KindText: static_cast<CVarDef::CVarDefText*>(e)->text = GetCellText(r, kDesc); break;
+    case CVarDef::KindFormula: {
+        auto* f = static_cast<CVarDef::CVarDefFormula*>(e);
+        f->desc = GetCellText(r, kDesc);
+        f->val = GetCellCDouble(r, kValue);
+        f->unit = GetCellComboText(r, kUnit);
+        break;
+    }
+    case CVarDef::KindPicture: {
+        auto* p = static_cast<CVarDef::CVarDefPicture*>(e);
+        p->fileName = GetCellText(r, kDesc);
+        p->width = GetCellDouble(r, kValue);
+        p->height = GetCellDouble(r, kUnit);
+        break;
+    }
+    case CVarDef::KindSkizze: {
+        auto* s = static_cast<CVarDef::CVarDefSkizze*>(e);
+        s->width = GetCellDouble(r, kValue);
+        s->height = GetCellDouble(r, kUnit);
+        break;
+    }
+    case CVarDef::KindTableSum: {
+        auto* s = static_cast<CVarDef::CVarDefTableSum*>(e);
+        s->desc = GetCellText(r, kDesc);
+        s->varName = GetCellText(r, kName);
+        s->unit = GetCellComboText(r, kUnit);
+        s->exported = GetCellCheck(r, kExport) ? 1 : 0;
+        break;
+    }
+    default: break;
+    }
+}
+
+void CVarDefGrid::WriteRow(int r, const CVarDef::CVarDefEntry* e)
+{
+    SetCellComboIndex(r, kType, e->kind);
+    switch (e->kind) {
+    case CVarDef::KindVariable: {
+        const auto* v = static_cast<const CVarDef::CVarDefVariable*>(e);
+        SetCellText(r, kDesc, v->desc);
+        SetCellText(r, kName, v->varName);
+        SetCellCDouble(r, kValue, v->val);
+        SetCellComboText(r, kUnit, v->unit);
+        SetCellCheck(r, kExport, v->exported != 0);
+        break;
+    }
+    case CVarDef::KindHeader: SetCellText(r, kDesc, static_cast<const CVarDef::CVarDefHeader*>(e)->title); break;
+    case CVarDef::KindText: SetCellText(r, kDesc, static_cast<const CVarDef::CVarDefText*>(e)->text); break;
+    case CVarDef::KindFormula: {
+        const auto* f = static_cast<const CVarDef::CVarDefFormula*>(e);
+        SetCellText(r, kDesc, f->desc);
+        SetCellCDouble(r, kValue, f->val);
+        SetCellComboText(r, kUnit, f->unit);
+        break;
+    }
+    case CVarDef::KindPicture: {
+        const auto* p = static_cast<const CVarDef::CVarDefPicture*>(e);
+        SetCellText(r, kDesc, p->fileName);
+        SetCellDouble(r, kValue, p->width);
+        SetCellDouble(r, kUnit, p->height);
+        break;
+    }
+    case CVarDef::KindSkizze: {
+        const auto* s = static_cast<const CVarDef::CVarDefSkizze*>(e);
+        SetCellDouble(r, kValue, s->width);
+        SetCellDouble(r, kUnit, s->height);
+        break;
+    }
+    case CVarDef::KindImpVal: {
+        const CImportData::ImpVal& v = static_cast<const CVarDef::CVarDefImpVal*>(e)->impVal;
+        SetCellText(r, kDesc, ShownSource(v.varPath));
+        SetCellText(r, kName, v.varName);
+        SetCellDouble(r, kValue, v.value);
+        SetCellText(r, kUnit, v.unit);
+        break;
+    }
+    case CVarDef::KindTableSum: {
+        const auto* s = static_cast<const CVarDef::CVarDefTableSum*>(e);
+        SetCellText(r, kDesc, s->desc);
+        SetCellText(r, kName, s->varName);
+        SetCellDouble(r, kValue, s->sum);
+        SetCellComboText(r, kUnit, s->unit);
+        SetCellCheck(r, kExport, s->exported != 0);
+        break;
+    }
+    default: break;
+    }
+}
+
 bool CVarDefGrid::ExchangeData(bool toData)
 {
     if (!data_)
@@ -234,57 +345,15 @@ bool CVarDefGrid::ExchangeData(bool toData)
     if (toData) {
         const int last = GetRowCount() - 1;
         int n = GetRowCount() - 2;
+        // A type chosen in the empty last row adds its entry.
         if (last >= 1 && GetCellComboIndex(last, kType) >= 0)
             ++n;
         table.SetEntryCount(n);
         for (int r = 1; r <= n; ++r) {
             const int kind = GetCellComboIndex(r, kType);
             table.SetEntryType(r - 1, kind < 0 ? 0 : kind);
-            CVarDef::CVarDefEntry* e = table.GetAt(r - 1);
-            if (!e)
-                continue;
-            switch (e->kind) {
-            case CVarDef::KindVariable: {
-                auto* v = static_cast<CVarDef::CVarDefVariable*>(e);
-                v->desc = GetCellText(r, kDesc);
-                v->varName = GetCellText(r, kName);
-                v->val = GetCellCDouble(r, kValue);
-                v->unit = GetCellComboText(r, kUnit);
-                v->exported = GetCellCheck(r, kExport) ? 1 : 0;
-                break;
-            }
-            case CVarDef::KindHeader: static_cast<CVarDef::CVarDefHeader*>(e)->title = GetCellText(r, kDesc); break;
-            case CVarDef::KindText: static_cast<CVarDef::CVarDefText*>(e)->text = GetCellText(r, kDesc); break;
-            case CVarDef::KindFormula: {
-                auto* f = static_cast<CVarDef::CVarDefFormula*>(e);
-                f->desc = GetCellText(r, kDesc);
-                f->val = GetCellCDouble(r, kValue);
-                f->unit = GetCellComboText(r, kUnit);
-                break;
-            }
-            case CVarDef::KindPicture: {
-                auto* p = static_cast<CVarDef::CVarDefPicture*>(e);
-                p->fileName = GetCellText(r, kDesc);
-                p->width = GetCellDouble(r, kValue);
-                p->height = GetCellDouble(r, kUnit);
-                break;
-            }
-            case CVarDef::KindSkizze: {
-                auto* s = static_cast<CVarDef::CVarDefSkizze*>(e);
-                s->width = GetCellDouble(r, kValue);
-                s->height = GetCellDouble(r, kUnit);
-                break;
-            }
-            case CVarDef::KindTableSum: {
-                auto* s = static_cast<CVarDef::CVarDefTableSum*>(e);
-                s->desc = GetCellText(r, kDesc);
-                s->varName = GetCellText(r, kName);
-                s->unit = GetCellComboText(r, kUnit);
-                s->exported = GetCellCheck(r, kExport) ? 1 : 0;
-                break;
-            }
-            default: break;
-            }
+            if (CVarDef::CVarDefEntry* e = table.GetAt(r - 1))
+                ReadRow(r, e);
         }
         table.CalcEntries();
         RedrawGrid(true);
@@ -295,63 +364,9 @@ bool CVarDefGrid::ExchangeData(bool toData)
     SetRowCount(table.GetSize() + 2);
     table.CalcEntries();
     for (int i = 0; i < table.GetSize(); ++i) {
-        const int r = i + 1;
-        SetupRow(r);
-        CVarDef::CVarDefEntry* e = table.GetAt(i);
-        if (!e)
-            continue;
-        SetCellComboIndex(r, kType, e->kind);
-        switch (e->kind) {
-        case CVarDef::KindVariable: {
-            auto* v = static_cast<CVarDef::CVarDefVariable*>(e);
-            SetCellText(r, kDesc, v->desc);
-            SetCellText(r, kName, v->varName);
-            SetCellCDouble(r, kValue, v->val);
-            SetCellComboText(r, kUnit, v->unit);
-            SetCellCheck(r, kExport, v->exported != 0);
-            break;
-        }
-        case CVarDef::KindHeader: SetCellText(r, kDesc, static_cast<CVarDef::CVarDefHeader*>(e)->title); break;
-        case CVarDef::KindText: SetCellText(r, kDesc, static_cast<CVarDef::CVarDefText*>(e)->text); break;
-        case CVarDef::KindFormula: {
-            auto* f = static_cast<CVarDef::CVarDefFormula*>(e);
-            SetCellText(r, kDesc, f->desc);
-            SetCellCDouble(r, kValue, f->val);
-            SetCellComboText(r, kUnit, f->unit);
-            break;
-        }
-        case CVarDef::KindPicture: {
-            auto* p = static_cast<CVarDef::CVarDefPicture*>(e);
-            SetCellText(r, kDesc, p->fileName);
-            SetCellDouble(r, kValue, p->width);
-            SetCellDouble(r, kUnit, p->height);
-            break;
-        }
-        case CVarDef::KindSkizze: {
-            auto* s = static_cast<CVarDef::CVarDefSkizze*>(e);
-            SetCellDouble(r, kValue, s->width);
-            SetCellDouble(r, kUnit, s->height);
-            break;
-        }
-        case CVarDef::KindImpVal: {
-            const CImportData::ImpVal& v = static_cast<CVarDef::CVarDefImpVal*>(e)->impVal;
-            SetCellText(r, kDesc, ShownSource(v.varPath));
-            SetCellText(r, kName, v.varName);
-            SetCellDouble(r, kValue, v.value);
-            SetCellText(r, kUnit, v.unit);
-            break;
-        }
-        case CVarDef::KindTableSum: {
-            auto* s = static_cast<CVarDef::CVarDefTableSum*>(e);
-            SetCellText(r, kDesc, s->desc);
-            SetCellText(r, kName, s->varName);
-            SetCellDouble(r, kValue, s->sum);
-            SetCellComboText(r, kUnit, s->unit);
-            SetCellCheck(r, kExport, s->exported != 0);
-            break;
-        }
-        default: break;
-        }
+        SetupRow(i + 1);
+        if (const CVarDef::CVarDefEntry* e = table.GetAt(i))
+            WriteRow(i + 1, e);
     }
     BuildContextMenu();
     return true;

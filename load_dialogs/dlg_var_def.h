@@ -9,6 +9,7 @@
 #include "load_dialogs/last_page.h"
 #include "ui_framework/qor_dialog.h"
 #include "ui_framework/qor_grid_ctrl.h"
+#include "values/var_def.h"
 
 class CLastData;
 class CiPRASubDlg;
@@ -50,6 +51,16 @@ private:
     int EntryCount() const;
     int RowKind(int row) const;
     void ChoosePicture(int row);
+    // The cells of a row by its kind: a picture's or sketch's, a value taken over; and the cells
+    // they are made of.
+    void SetupPictureRow(int row, bool picture);
+    void SetupImportRow(int row);
+    void DisabledEmptyCell(int row, int col, int kind);
+    void ReadOnlyCell(int row, int col, int kind);
+    void NumberCell(int row, int col, const char* shown);
+    // One entry from its row's cells, and back, by the entry's kind.
+    void ReadRow(int row, CVarDef::CVarDefEntry* entry);
+    void WriteRow(int row, const CVarDef::CVarDefEntry* entry);
 
     CLastData* data_ = nullptr;
 };

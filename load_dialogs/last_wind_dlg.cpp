@@ -74,88 +74,106 @@ Row Flag(const char* label, int Sys::*field)
     return r;
 }
 
+// The site's altitude raises the velocity pressure above 800 m as well as the snow load.
+constexpr Trigger kSite = Trigger::Site, kQ = Trigger::GustPressure;
+
+std::vector<Row> WallRows()
+{
+    Row count{"Anzahl der Wände", "anz", false, kInt, ""};
+    count.integer = GeoInt(&Sys::abschattungAnzahl);
+    return {Num("Wandbreite", "b", &Sys::wandBreite, "%.2lf m", 1),
+            Num("Gebäudehöhe", "h", &Sys::windBauH, "%.2lf m", 2, kQ),
+            Flag("rechteckiger Grundriss", &Sys::windHausRechteckig),
+            Num("Gebäudetiefe", "d", &Sys::windHausT, "%.2lf m", 3),
+            Flag("Abmind. bei hinterein.liegenden Flächen", &Sys::abschattung),
+            Num("max. Einzelfläche", "A", &Sys::abschattungFlaeche, "%.2lf m²"),
+            Num("größter Abstand der Wände", "ab", &Sys::abschattungAbstand),
+            count};
+}
+
+std::vector<Row> FlatRoofRows()
+{
+    return {Rich(Num("Höhe des Geländes", "H\\sub   s", &Sys::schneeGelaendeH, "%.2lf m", 0, kSite)),
+            Num("Gebäudehöhe", "h", &Sys::windBauH, "%.2lf m", 11, kQ),
+            Num("Gebäudelänge", "l", &Sys::windHausL, "%.2lf m", 12),
+            Num("Gebäudebreite", "b", &Sys::windHausB, "%.2lf m", 10),
+            Rich(Num("Attikahöhe", "h\\sub   a", &Sys::attikahoehe, "%.2lf m", 13)),
+            Num("Ausrundungsradius", "r", &Sys::ausrundungsradius, "%.2lf m", 14),
+            Rich(Num("Abschrägungswinkel", "\\symbol a", &Sys::abschraegungswinkel, "%.2lf °"))};
+}
+
+std::vector<Row> MonoPitchRows()
+{
+    return {Rich(Num("Höhe des Geländes", "H\\sub   s", &Sys::schneeGelaendeH, "%.2lf m", 0, kSite)),
+            Rich(Num("Gebäudehöhe", "h\\sub   w", &Sys::windBauH, "%.2lf m", 0, kQ)),
+            Num("Gebäudelänge", "d", &Sys::windHausL),
+            Num("Stützweite", "l", &Sys::stuetzweite, "%.2lf m", 15),
+            Rich(Num("Kragarm unten", "lk\\sub   u", &Sys::kragarm_unten, "%.2lf m", 16)),
+            Rich(Num("Kragarm oben", "lk\\sub   o", &Sys::kragarm_oben, "%.2lf m", 17)),
+            Num("Dachhöhe", "h", &Sys::dachHoehe, "%.2lf m", 18),
+            Rich(Num("Dachneigung", "\\symbol a", &Sys::dachneigung, "%.2lf °", 19))};
+}
+
+std::vector<Row> GableHalvesRows()
+{
+    const auto pair = [](const char* label, const char* symbol, CDouble Sys::*l, CDouble Sys::*r, const char* format,
+                         int sl, int sr) {
+        Row row = Rich(Num(label, symbol, l, format, sl));
+        row.numberRight = Geo(r);
+        row.sketchRight = sr;
+        return row;
+    };
+    return {pair("Stützweite", "l\\sub L\\sub0  / l\\sub r\\sub0", &Sys::stuetzweiteL, &Sys::stuetzweiteR, "%.2lf m",
+                 20, 24),
+            pair("Kragarm", "lk\\sub L\\sub0  / lk\\sub r\\sub0", &Sys::kragarmL, &Sys::kragarmR, "%.2lf m", 21, 25),
+            pair("Dachhöhe", "h\\sub L\\sub0  / h\\sub r\\sub0", &Sys::dachHoeheL, &Sys::dachHoeheR, "%.2lf m", 22, 26),
+            pair("Dachneigung", "\\symbol a\\symbol0 \\sub L\\sub0  / \\symbol a\\symbol0 \\sub r\\sub0",
+                 &Sys::dachneigungL, &Sys::dachneigungR, "%.2lf °", 23, 27),
+            Row{"", "", false, kButton, ""}};
+}
+
+std::vector<Row> HeightStepRows()
+{
+    Row junction{"Anschluss des niedrigeren Daches", "", false, kCombo, ""};
+    junction.integer = GeoInt(&Sys::anschluss);
+    junction.choices = {"an Seitenwand", "an Giebelwand"};
+    return {Rich(Num("Höhensprung", "h\\sub   s", &Sys::hoehe, "%.2lf m", 28)),
+            Rich(Num("Breite des höheren Daches", "b\\sub   1", &Sys::breite1, "%.2lf m", 29)),
+            Rich(Num("Breite des niedrigeren Daches", "b\\sub   2", &Sys::breite2, "%.2lf m", 30)),
+            Rich(Num("Dachneigung des höheren Daches", "\\symbol a\\symbol0 \\sub   1", &Sys::al1, "%.2lf °", 31)),
+            Rich(Num("Dachneigung des niedrigeren Daches", "\\symbol a\\symbol0 \\sub   2", &Sys::al2, "%.2lf °", 32)),
+            Flag("Vordach, Laubengang etc.", &Sys::vordach),
+            junction};
+}
+
+std::vector<Row> SnowRows()
+{
+    Row zone{"Schnee", "Zone", false, kCombo, ""};
+    zone.integer = LoadInt(&Last::schneeZone);
+    zone.choices = {"Zone 1", "Zone 1a", "Zone 2", "Zone 2a", "Zone 3"};
+    zone.trigger = Trigger::Zone;
+    Row altitude = Num("", "Geländehöhe", &Sys::schneeGelaendeH, "%.2lf m", 0, Trigger::Zone);
+    Row sk{"", "Charakteristische Schneelast", false, kNumber, "%.2lf kN/m²"};
+    sk.number = Load(&Last::sk);
+    sk.trigger = Trigger::SiteValue;
+    Row extra{"Zusatz", "2,3x Schneelast", false, kCheck, ""};
+    extra.integer = LoadInt(&Last::schneeZusatzBetrachtung);
+    return {zone, altitude, sk, extra};
+}
+
 std::vector<Row> RowsOf(Kind kind)
 {
-    // The site's altitude raises the velocity pressure above 800 m as well as the snow load.
-    const Trigger site = Trigger::Site, q = Trigger::GustPressure;
     switch (kind) {
-    case Kind::Wall: {
-        Row count{"Anzahl der Wände", "anz", false, kInt, ""};
-        count.integer = GeoInt(&Sys::abschattungAnzahl);
-        return {Num("Wandbreite", "b", &Sys::wandBreite, "%.2lf m", 1),
-                Num("Gebäudehöhe", "h", &Sys::windBauH, "%.2lf m", 2, q),
-                Flag("rechteckiger Grundriss", &Sys::windHausRechteckig),
-                Num("Gebäudetiefe", "d", &Sys::windHausT, "%.2lf m", 3),
-                Flag("Abminderung hintereinander liegender Flächen", &Sys::abschattung),
-                Num("max. Einzelfläche", "A", &Sys::abschattungFlaeche, "%.2lf m²"),
-                Num("größter Abstand der Wände", "ab", &Sys::abschattungAbstand),
-                count};
-    }
-    case Kind::FlatRoof:
-        return {Rich(Num("Höhe des Geländes", "H\\sub   s", &Sys::schneeGelaendeH, "%.2lf m", 0, site)),
-                Num("Gebäudehöhe", "h", &Sys::windBauH, "%.2lf m", 11, q),
-                Num("Gebäudelänge", "l", &Sys::windHausL, "%.2lf m", 12),
-                Num("Gebäudebreite", "b", &Sys::windHausB, "%.2lf m", 10),
-                Rich(Num("Attikahöhe", "h\\sub   a", &Sys::attikahoehe, "%.2lf m", 13)),
-                Num("Ausrundungsradius", "r", &Sys::ausrundungsradius, "%.2lf m", 14),
-                Rich(Num("Abschrägungswinkel", "\\symbol a", &Sys::abschraegungswinkel, "%.2lf °"))};
-    case Kind::MonoPitch:
-        return {Rich(Num("Höhe des Geländes", "H\\sub   s", &Sys::schneeGelaendeH, "%.2lf m", 0, site)),
-                Rich(Num("Gebäudehöhe", "h\\sub   w", &Sys::windBauH, "%.2lf m", 0, q)),
-                Num("Gebäudelänge", "d", &Sys::windHausL),
-                Num("Stützweite", "l", &Sys::stuetzweite, "%.2lf m", 15),
-                Rich(Num("Kragarm unten", "lk\\sub   u", &Sys::kragarm_unten, "%.2lf m", 16)),
-                Rich(Num("Kragarm oben", "lk\\sub   o", &Sys::kragarm_oben, "%.2lf m", 17)),
-                Num("Dachhöhe", "h", &Sys::dachHoehe, "%.2lf m", 18),
-                Rich(Num("Dachneigung", "\\symbol a", &Sys::dachneigung, "%.2lf °", 19))};
+    case Kind::Wall: return WallRows();
+    case Kind::FlatRoof: return FlatRoofRows();
+    case Kind::MonoPitch: return MonoPitchRows();
     case Kind::Gable:
-        return {Rich(Num("Höhe des Geländes", "H\\sub   s", &Sys::schneeGelaendeH, "%.2lf m", 0, site)),
-                Rich(Num("Gebäudehöhe", "h\\sub   w", &Sys::windBauH, "%.2lf m", 0, q)),
+        return {Rich(Num("Höhe des Geländes", "H\\sub   s", &Sys::schneeGelaendeH, "%.2lf m", 0, kSite)),
+                Rich(Num("Gebäudehöhe", "h\\sub   w", &Sys::windBauH, "%.2lf m", 0, kQ)),
                 Num("Gebäudelänge", "d", &Sys::windHausL)};
-    case Kind::GableHalves: {
-        const auto pair = [](const char* label, const char* symbol, CDouble Sys::*l, CDouble Sys::*r,
-                             const char* format, int sl, int sr) {
-            Row row = Rich(Num(label, symbol, l, format, sl));
-            row.numberRight = Geo(r);
-            row.sketchRight = sr;
-            return row;
-        };
-        Row pitch = pair("Dachneigung", "\\symbol a\\symbol0 \\sub L\\sub0  / \\symbol a\\symbol0 \\sub r\\sub0",
-                         &Sys::dachneigungL, &Sys::dachneigungR, "%.2lf °", 23, 27);
-        return {pair("Stützweite", "l\\sub L\\sub0  / l\\sub r\\sub0", &Sys::stuetzweiteL, &Sys::stuetzweiteR,
-                     "%.2lf m", 20, 24),
-                pair("Kragarm", "lk\\sub L\\sub0  / lk\\sub r\\sub0", &Sys::kragarmL, &Sys::kragarmR, "%.2lf m", 21,
-                     25),
-                pair("Dachhöhe", "h\\sub L\\sub0  / h\\sub r\\sub0", &Sys::dachHoeheL, &Sys::dachHoeheR, "%.2lf m",
-                     22, 26),
-                pitch, Row{"", "", false, kButton, ""}};
-    }
-    case Kind::HeightStep: {
-        Row junction{"Anschluss des niedrigeren Daches", "", false, kCombo, ""};
-        junction.integer = GeoInt(&Sys::anschluss);
-        junction.choices = {"an Seitenwand", "an Giebelwand"};
-        return {Rich(Num("Höhensprung", "h\\sub   s", &Sys::hoehe, "%.2lf m", 28)),
-                Rich(Num("Breite des höheren Daches", "b\\sub   1", &Sys::breite1, "%.2lf m", 29)),
-                Rich(Num("Breite des niedrigeren Daches", "b\\sub   2", &Sys::breite2, "%.2lf m", 30)),
-                Rich(Num("Dachneigung des höheren Daches", "\\symbol a\\symbol0 \\sub   1", &Sys::al1,
-                               "%.2lf °", 31)),
-                Rich(Num("Dachneigung des niedrigeren Daches", "\\symbol a\\symbol0 \\sub   2", &Sys::al2,
-                               "%.2lf °", 32)),
-                Flag("Vordach, Laubengang etc.", &Sys::vordach), junction};
-    }
-    case Kind::Snow: {
-        Row zone{"Schnee", "Zone", false, kCombo, ""};
-        zone.integer = LoadInt(&Last::schneeZone);
-        zone.choices = {"Zone 1", "Zone 1a", "Zone 2", "Zone 2a", "Zone 3"};
-        zone.trigger = Trigger::Zone;
-        Row altitude = Num("", "Geländehöhe", &Sys::schneeGelaendeH, "%.2lf m", 0, Trigger::Zone);
-        Row sk{"", "Charakteristische Schneelast", false, kNumber, "%.2lf kN/m²"};
-        sk.number = Load(&Last::sk);
-        sk.trigger = Trigger::SiteValue;
-        Row extra{"Zusatz", "2,3x Schneelast", false, kCheck, ""};
-        extra.integer = LoadInt(&Last::schneeZusatzBetrachtung);
-        return {zone, altitude, sk, extra};
-    }
+    case Kind::GableHalves: return GableHalvesRows();
+    case Kind::HeightStep: return HeightStepRows();
+    case Kind::Snow: return SnowRows();
     }
     return {};
 }
@@ -182,18 +200,6 @@ LastWindLoadInputRunner& Runner()
 
 }  // namespace
 
-CLastWindLibrary& LastWindLibrary()
-{
-    static CLastWindLibrary library{
-        [](int zone, double altitude, int ec, int nad, int klima) {
-            return QuerySchneelastSK(zone, altitude, ec, nad, klima);
-        },
-        [](int zone, int category, double height, double co, int ec, int nad) {
-            return QueryWindlastQ(zone, category, height, co, ec, nad);
-        }};
-    return library;
-}
-
 void SetLastWindLoadInputRunner(LastWindLoadInputRunner runner)
 {
     Runner() = std::move(runner);
@@ -202,45 +208,38 @@ void SetLastWindLoadInputRunner(LastWindLoadInputRunner runner)
 bool RecomputeSnowLoad(CLastData& d)
 {
     Last& l = d.m_wind.last;
-    const auto sk = LastWindLibrary().snowLoad(l.schneeZone, d.m_wind.system.schneeGelaendeH.GetValue(), l.NormEC,
-                                               l.NormNAD, l.schneeKlima);
-    if (sk && std::isfinite(*sk)) {
+    const auto sk = CLastData::CalcSchneelastSK(l.schneeZone, d.m_wind.system.schneeGelaendeH.GetValue(), l.NormEC,
+                                                l.NormNAD, l.schneeKlima, l.sk.GetValue());
+    if (sk)
         l.sk = *sk;
-        return true;
-    }
-    QorMessageBox(kLastWindTexts("Die charakteristische Schneelast konnte nicht ermittelt werden: die Schnee- und "
-                     "Windlastbibliothek fehlt oder kennt die Schneelastzone, die Klimaregion oder die Höhe nicht.") +
-                  " sk = " + FormatReportNumber(l.sk.GetValue(), 2) + " kN/m² " + kLastWindTexts("bleibt unverändert."));
-    return false;
+    return sk.has_value();
 }
 
 bool RecomputeGustPressure(CLastData& d)
 {
     Last& l = d.m_wind.last;
-    const auto q = LastWindLibrary().gustPressure(l.iWindZone, l.windGelKat, d.m_wind.system.windBauH.GetValue(),
-                                                  l.windCo.GetValue(), l.NormEC, l.NormNAD);
-    if (q && std::isfinite(*q)) {
-        // The library knows no altitude: a site above 800 m raises its pressure by the German rule.
-        l.q = *q * WindAltitudeFactor(l.NormEC, l.NormNAD, d.m_wind.system.schneeGelaendeH.GetValue());
-        return true;
-    }
-    QorMessageBox(kLastWindTexts("Der Böengeschwindigkeitsdruck konnte nicht ermittelt werden: die Schnee- und "
-                     "Windlastbibliothek fehlt oder kennt die Windzone, die Geländekategorie oder die Höhe nicht.") +
-                  " q = " + FormatReportNumber(l.q.GetValue(), 2) + " kN/m² " + kLastWindTexts("bleibt unverändert."));
-    return false;
+    const auto q = CLastData::CalcWindlastQ(l.iWindZone, l.windGelKat, d.m_wind.system.windBauH.GetValue(),
+                                            l.windCo.GetValue(), l.NormEC, l.NormNAD, l.q.GetValue());
+    if (!q)
+        return false;
+    // The library knows no altitude: a site above 800 m raises its pressure by the German rule.
+    l.q = *q * WindAltitudeFactor(l.NormEC, l.NormNAD, d.m_wind.system.schneeGelaendeH.GetValue());
+    return true;
 }
 
 namespace {
 
-// The library's answers for a site, as the dialogs ask it (tests replace it).
+// The library's answers for a site, as the dialogs ask it (tests replace it), shown nowhere.
 std::optional<double> LibrarySnowLoad(const SiteInput& in)
 {
-    return LastWindLibrary().snowLoad(in.schneeZone, in.altitude, in.normEC, in.normNAD, in.schneeKlima);
+    return DialogSnowWindLibrary().snowLoad(in.schneeZone, in.altitude, in.normEC, in.normNAD, in.schneeKlima).value;
 }
 
 std::optional<double> LibraryGustPressure(const SiteInput& in)
 {
-    return LastWindLibrary().gustPressure(in.iWindZone, in.windGelKat, in.height, in.windCo, in.normEC, in.normNAD);
+    return DialogSnowWindLibrary()
+        .gustPressure(in.iWindZone, in.windGelKat, in.height, in.windCo, in.normEC, in.normNAD)
+        .value;
 }
 
 }  // namespace
@@ -524,8 +523,7 @@ void CLastWindGrid::BuildGrid()
         const std::vector<int> widths = halves ? std::vector<int>{34, 20, 38, 38} : std::vector<int>{60, 10, 30};
         for (size_t c = 0; c < widths.size(); ++c)
             SetColumnWeight(static_cast<int>(c), widths[c]);
-        // A label longer than its column (the wall's reduction of areas one behind the other) reads
-        // whole on two lines.
+        // A label longer than its column (in a narrow window) reads whole on two lines.
         SetWrappingColumn(0);
         for (int i = 1; i < n; ++i) {
             const Row& r = rows_[static_cast<size_t>(i - 1)];
@@ -574,36 +572,31 @@ void CLastWindGrid::InitRow(int row)
     LayoutGrid();
 }
 
-bool CLastWindGrid::ExchangeData(bool toData)
+void CLastWindGrid::WriteCells(CLastData& d)
 {
-    CLastData* d = GetData();
-    if (!d || GetRowCount() != static_cast<int>(rows_.size()) + 1)
-        return false;
-    const int first = FirstValueColumn();
     // A disabled cell of the wall grid is shown empty and keeps its field.
     const bool onlyEditable = kind_ == Kind::Wall;
-    if (!toData) {
-        for (int i = 1; i <= static_cast<int>(rows_.size()); ++i) {
-            const Row& r = rows_[static_cast<size_t>(i - 1)];
-            for (int c = first; c < first + ValueColumns(); ++c) {
-                if (CDouble* v = Number(r, c))
-                    WriteCellCDouble(i, c, *v, onlyEditable);
-                else if (r.integer && r.kind == kCombo) {
-                    const int id = *r.integer(*d);
-                    SetCellComboIndex(i, c, id >= 0 && id < static_cast<int>(r.choices.size()) ? id : 0);
-                } else if (r.integer && r.kind == kCheck)
-                    WriteCellCheck(i, c, *r.integer(*d), onlyEditable);
-                else if (r.integer)
-                    WriteCellInt(i, c, *r.integer(*d), onlyEditable);
-            }
+    const int first = FirstValueColumn();
+    for (int i = 1; i <= static_cast<int>(rows_.size()); ++i) {
+        const Row& r = rows_[static_cast<size_t>(i - 1)];
+        for (int c = first; c < first + ValueColumns(); ++c) {
+            if (CDouble* v = Number(r, c))
+                WriteCellCDouble(i, c, *v, onlyEditable);
+            else if (r.integer && r.kind == kCombo) {
+                const int id = *r.integer(d);
+                SetCellComboIndex(i, c, id >= 0 && id < static_cast<int>(r.choices.size()) ? id : 0);
+            } else if (r.integer && r.kind == kCheck)
+                WriteCellCheck(i, c, *r.integer(d), onlyEditable);
+            else if (r.integer)
+                WriteCellInt(i, c, *r.integer(d), onlyEditable);
         }
-        RedrawGrid(true);
-        return true;
     }
+}
 
-    // Which cells differ from their fields, editable cells only.
-    bool any = false, snow = false, wind = false, typedSiteValue = false, siteChanged = false;
-    std::vector<std::pair<int, int>> changed;
+CLastWindGrid::CellChanges CLastWindGrid::ChangedCells(CLastData& d)
+{
+    CellChanges changes;
+    const int first = FirstValueColumn();
     for (int i = 1; i <= static_cast<int>(rows_.size()); ++i) {
         const Row& r = rows_[static_cast<size_t>(i - 1)];
         for (int c = first; c < first + ValueColumns(); ++c) {
@@ -611,27 +604,27 @@ bool CLastWindGrid::ExchangeData(bool toData)
             if (CDouble* v = Number(r, c))
                 differs = IsCellCDoubleChanged(i, c, *v, true);
             else if (r.integer && r.kind == kCombo) {
-                const int id = *r.integer(*d);
+                const int id = *r.integer(d);
                 const int index = id >= 0 && id < static_cast<int>(r.choices.size()) ? id : -1;
                 differs = IsCellEditable(i, c) && GetCellComboIndex(i, c) != index;
             } else if (r.integer)
-                differs = IsCellIntChanged(i, c, *r.integer(*d), true);
+                differs = IsCellIntChanged(i, c, *r.integer(d), true);
             if (!differs)
                 continue;
-            any = true;
-            changed.emplace_back(i, c);
-            snow |= r.trigger == Trigger::SnowLoad || r.trigger == Trigger::Zone || r.trigger == Trigger::Site;
-            wind |= r.trigger == Trigger::GustPressure;
-            siteChanged |= r.trigger == Trigger::Site;
-            typedSiteValue |= r.trigger == Trigger::SiteValue;
+            changes.any = true;
+            changes.snow |= r.trigger == Trigger::SnowLoad || r.trigger == Trigger::Zone || r.trigger == Trigger::Site;
+            changes.wind |= r.trigger == Trigger::GustPressure;
+            changes.site |= r.trigger == Trigger::Site;
+            changes.typedSiteValue |= r.trigger == Trigger::SiteValue;
         }
     }
-    if (!any) {
-        RedrawGrid(true);
-        return true;
-    }
-    bool refill = false;
-    const SiteInput before = d->CurrentSite();
+    return changes;
+}
+
+bool CLastWindGrid::ReadCells(CLastData& d)
+{
+    bool refused = false;
+    const int first = FirstValueColumn();
     for (int i = 1; i <= static_cast<int>(rows_.size()); ++i) {
         const Row& r = rows_[static_cast<size_t>(i - 1)];
         for (int c = first; c < first + ValueColumns(); ++c) {
@@ -644,33 +637,53 @@ bool CLastWindGrid::ExchangeData(bool toData)
                 const std::string why = limit && !(*v == old) ? CheckInputLimit(*limit, v->GetValue()) : std::string();
                 if (!why.empty()) {
                     *v = old;
-                    refill = true;
+                    refused = true;
                     QorMessageBox(why + " " + kLastWindTexts("Der bisherige Wert bleibt."), "Eingabe", MB_OK | MB_ICONWARNING);
                 }
             } else if (r.integer && r.kind == kCombo) {
                 if (IsCellEditable(i, c))
-                    *r.integer(*d) = std::max(0, GetCellComboIndex(i, c));
+                    *r.integer(d) = std::max(0, GetCellComboIndex(i, c));
             } else if (r.integer && r.kind == kCheck)
-                ReadCellCheck(i, c, *r.integer(*d), true);
+                ReadCellCheck(i, c, *r.integer(d), true);
             else if (r.integer)
-                ReadCellInt(i, c, *r.integer(*d), true);
+                ReadCellInt(i, c, *r.integer(d), true);
         }
     }
-    // The altitude changes q only where it changes the factor of sites above 800 m.
-    if (siteChanged) {
-        const SiteInput after = d->CurrentSite();
-        wind |= WindAltitudeFactor(before.normEC, before.normNAD, before.altitude) !=
-                WindAltitudeFactor(after.normEC, after.normNAD, after.altitude);
+    return refused;
+}
+
+bool CLastWindGrid::ExchangeData(bool toData)
+{
+    CLastData* d = GetData();
+    if (!d || GetRowCount() != static_cast<int>(rows_.size()) + 1)
+        return false;
+    if (!toData) {
+        WriteCells(*d);
+        RedrawGrid(true);
+        return true;
     }
-    if (snow || wind)
-        RetakeSiteValues(*d, before, snow, wind, SiteChangeText(before, d->CurrentSite()));
-    else if (typedSiteValue && OfferStandardSiteValues(*d))
+    CellChanges changes = ChangedCells(*d);
+    if (!changes.any) {
+        RedrawGrid(true);
+        return true;
+    }
+    const SiteInput before = d->CurrentSite();
+    bool refill = ReadCells(*d);
+    // The altitude changes q only where it changes the factor of sites above 800 m.
+    if (changes.site) {
+        const SiteInput after = d->CurrentSite();
+        changes.wind |= WindAltitudeFactor(before.normEC, before.normNAD, before.altitude) !=
+                        WindAltitudeFactor(after.normEC, after.normNAD, after.altitude);
+    }
+    if (changes.snow || changes.wind)
+        RetakeSiteValues(*d, before, changes.snow, changes.wind, SiteChangeText(before, d->CurrentSite()));
+    else if (changes.typedSiteValue && OfferStandardSiteValues(*d))
         refill = true;
     if (kind_ == Kind::Wall)
         EnableDependentRows();
     else if (kind_ == Kind::FlatRoof)
         ShowEavesRows();
-    if (refill || (kind_ == Kind::Snow && snow))
+    if (refill || (kind_ == Kind::Snow && changes.snow))
         ExchangeData(false);
     d->UpdateSketch(0);
     RedrawGrid(true);

@@ -19,15 +19,6 @@
 class CLastData;
 class QPushButton;
 
-// The snow and wind library as the page asks it; no value when it cannot answer. Tests replace it.
-struct CLastWindLibrary
-{
-    std::function<std::optional<double>(int zone, double altitude, int normEC, int normNAD, int klima)> snowLoad;
-    std::function<std::optional<double>(int zone, int category, double height, double co, int normEC, int normNAD)>
-        gustPressure;
-};
-CLastWindLibrary& LastWindLibrary();
-
 // The snow and wind load dialog, run modally over the page's document with a focus cell (focus 1)
 // or none; it answers whether it stored anything. Installed by whoever builds that dialog; without
 // one the button says the dialog is not available.
@@ -100,6 +91,16 @@ private:
     int ValueColumns() const { return kind_ == Kind::GableHalves ? 2 : 1; }
     int FirstValueColumn() const { return kind_ == Kind::Snow ? 3 : 2; }
     CDouble* Number(const Row& r, int col) const;
+    // The steps of the exchange: the fields into the cells; which cells differ from their fields
+    // (editable cells only), by what their rows trigger; the cells into the fields, answering
+    // whether a value out of its bounds was refused (and its field kept).
+    struct CellChanges
+    {
+        bool any = false, snow = false, wind = false, site = false, typedSiteValue = false;
+    };
+    void WriteCells(CLastData& d);
+    CellChanges ChangedCells(CLastData& d);
+    bool ReadCells(CLastData& d);
     // Span, height and pitch rows of a roof whose three values are linked; false for other grids.
     bool LinkedRows(int* span, int* height, int* pitch) const;
     // Which value follows when the span changes: the one of height and pitch the user typed last
@@ -173,8 +174,9 @@ enum class ZoneKind { Snow, Wind };
 bool TakeZoneChoice(ZoneKind kind, CLastData& d, const std::string& state, const std::string& district,
                     const std::string& municipality, const std::string& zone);
 
-// A new `sk` (`q`) from the library for the stored site values, as a plain number. When the library
-// gives none, the stored value stays and the user is told why; answers whether it stored one.
+// A new `sk` (`q`) from the library for the stored site values, as a plain number
+// (CLastData::CalcSchneelastSK, CalcWindlastQ). When the library gives none, the stored value stays
+// and the user is told why; answers whether it stored one.
 bool RecomputeSnowLoad(CLastData& d);
 bool RecomputeGustPressure(CLastData& d);
 

@@ -67,7 +67,7 @@ const RowInfo kRowInfo[G::kRows] = {
     {"", "Topographiebeiwert Co", "", kNumber, "%.2lf"},
     {"", "Böengeschwindigkeitsdruck", "q", kNumber, "%.2lf kN/m²"},
     {"", "Abmind.faktor bei temp. Zuständen", "", kNumber, "%.2lf"},
-    {"", "Wind von links nicht erforderlich", "", kCheck, ""},
+    {"", "Wind von links  nicht erforderlich", "", kCheck, ""},
     {"", "Wind von rechts nicht erforderlich", "", kCheck, ""},
     {"", "Wind auf Giebel nicht erforderlich", "", kCheck, ""},
     {"", "Wind auf Randzone nicht erforderlich", "", kCheck, ""},

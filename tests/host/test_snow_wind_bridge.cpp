@@ -1,10 +1,11 @@
-// The snow and wind functions through the suite's real libQuanto.so, and their two messages when
-// the library, or an entry of it, is not there.
+// The snow and wind functions through the suite's real libQuanto.so, and their messages when the
+// library, or an entry of it, is not there, or the library refuses the site: the value held stays.
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ TEST_F(BridgeTest, SnowLoadOnTheGround)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zone " << c.zone << " at " << c.altitude);
-        EXPECT_NEAR(CalcSchneelastSK(c.zone, c.altitude, c.normEC, 1, -1), c.sk, c.tolerance);
+        EXPECT_NEAR(CalcSchneelastSK(c.zone, c.altitude, c.normEC, 1, -1, -1.0).value_or(-1.0), c.sk, c.tolerance);
     }
     EXPECT_TRUE(messages.Messages().empty());
 }
@@ -82,30 +83,54 @@ TEST_F(BridgeTest, PeakVelocityPressure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zone " << c.zone << " terrain " << c.terrain);
-        EXPECT_NEAR(CalcWindlastQ(c.zone, c.terrain, c.height, 1.0, 1, 1), c.q, 5e-4);
+        EXPECT_NEAR(CalcWindlastQ(c.zone, c.terrain, c.height, 1.0, 1, 1, -1.0).value_or(-1.0), c.q, 5e-4);
         // A document without the orography factor passes 0: flat terrain.
-        EXPECT_NEAR(CalcWindlastQ(c.zone, c.terrain, c.height, 0.0, 1, 1), c.q, 5e-4);
+        EXPECT_NEAR(CalcWindlastQ(c.zone, c.terrain, c.height, 0.0, 1, 1, -1.0).value_or(-1.0), c.q, 5e-4);
     }
     EXPECT_TRUE(messages.Messages().empty());
 }
 
-// What the library refuses comes back as its 0, without a message of ours.
-TEST_F(BridgeTest, RefusedCodesGiveZeroSilently)
+// What the library refuses gives no value: the check's question says nothing, the dialogs' call
+// names what the library did not know and the value that stays.
+TEST_F(BridgeTest, RefusedCodesKeepTheValueHeldAndSayWhy)
 {
-    EXPECT_EQ(CalcSchneelastSK(9, 500.0, 1, 1, -1), 0.0);
-    EXPECT_EQ(CalcWindlastQ(1, 3, 10.0, 1.0, 7, 1), 0.0);
+    EXPECT_EQ(QuerySchneelastSK(9, 500.0, 1, 1, -1), std::nullopt);
+    EXPECT_EQ(QueryWindlastQ(1, 3, 10.0, 1.0, 7, 1), std::nullopt);
     EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(CalcSchneelastSK(9, 500.0, 1, 1, -1, 0.7), std::nullopt);
+    EXPECT_EQ(CalcSchneelastSK(2, 500.0, 1, 0, 9, 0.7), std::nullopt);  // a region without a formula
+    EXPECT_EQ(CalcWindlastQ(1, 3, 10.0, 1.0, 7, 1, 0.5), std::nullopt);
+    EXPECT_EQ(CalcWindlastQ(1, 9, 10.0, 1.0, 1, 1, 0.5), std::nullopt);
+    EXPECT_EQ(CalcWindlastQ(1, 3, -2.0, 1.0, 1, 1, 1.255), std::nullopt);
+    EXPECT_EQ(Shown(messages),
+              (std::vector<std::string>{
+                  "Die Schnee- und Windlastbibliothek kennt die Schneelastzone nicht. Die charakteristische "
+                  "Schneelast bleibt unverändert: sk = 0,70 kN/m².",
+                  "Die Schnee- und Windlastbibliothek kennt die Klimaregion nicht. Die charakteristische Schneelast "
+                  "bleibt unverändert: sk = 0,70 kN/m².",
+                  "Die Schnee- und Windlastbibliothek kennt die Lastnorm nicht. Der Böengeschwindigkeitsdruck bleibt "
+                  "unverändert: q = 0,50 kN/m².",
+                  "Die Schnee- und Windlastbibliothek kennt die Geländekategorie nicht. Der "
+                  "Böengeschwindigkeitsdruck bleibt unverändert: q = 0,50 kN/m².",
+                  "Die Schnee- und Windlastbibliothek kennt die Gebäudehöhe oder den Topographiebeiwert nicht. Der "
+                  "Böengeschwindigkeitsdruck bleibt unverändert: q = 1,26 kN/m²."}));
 }
 
 TEST_F(BridgeTest, MissingLibraryIsReportedOnEveryCall)
 {
     env.Set("QOR_BASE_DIR", env.Path("suite"));  // a suite folder without lib/
-    EXPECT_EQ(CalcSchneelastSK(2, 500.0, 1, 1, -1), 0.0);
-    EXPECT_EQ(CalcSchneelastSK(2, 500.0, 1, 1, -1), 0.0);
-    EXPECT_EQ(CalcWindlastQ(1, 3, 10.0, 1.0, 1, 1), 0.0);
-    const std::string text = "Die dll 'Quanto.dll' wurde nicht gefunden!";
-    EXPECT_EQ(Shown(messages), (std::vector<std::string>{text, text, text}));
+    EXPECT_EQ(CalcSchneelastSK(2, 500.0, 1, 1, -1, 0.85), std::nullopt);
+    EXPECT_EQ(CalcSchneelastSK(2, 500.0, 1, 1, -1, 0.85), std::nullopt);
+    EXPECT_EQ(CalcWindlastQ(1, 3, 10.0, 1.0, 1, 1, 0.65), std::nullopt);
+    const std::string sk = "Die dll 'Quanto.dll' wurde nicht gefunden! Die charakteristische Schneelast bleibt "
+                           "unverändert: sk = 0,85 kN/m².";
+    EXPECT_EQ(Shown(messages), (std::vector<std::string>{sk, sk,
+                                                         "Die dll 'Quanto.dll' wurde nicht gefunden! Der "
+                                                         "Böengeschwindigkeitsdruck bleibt unverändert: q = 0,65 kN/m²."}));
     EXPECT_EQ(messages.Messages()[0].type, MB_OK);
+    // The check's question shows nothing.
+    EXPECT_EQ(QuerySchneelastSK(2, 500.0, 1, 1, -1), std::nullopt);
+    EXPECT_EQ(messages.Messages().size(), 3u);
 }
 
 TEST_F(BridgeTest, MissingEntryIsReported)
@@ -114,11 +139,13 @@ TEST_F(BridgeTest, MissingEntryIsReported)
     std::filesystem::create_directories(env.Path("suite/lib"));
     ASSERT_EQ(symlink((BuiltSuite() + "/lib/libQVDOM.so").c_str(), env.Path("suite/lib/libQuanto.so").c_str()), 0);
     env.Set("QOR_BASE_DIR", env.Path("suite"));
-    EXPECT_EQ(CalcSchneelastSK(2, 500.0, 1, 1, -1), 0.0);
-    EXPECT_EQ(CalcWindlastQ(1, 3, 10.0, 1.0, 1, 1), 0.0);
+    EXPECT_EQ(CalcSchneelastSK(2, 500.0, 1, 1, -1, 0.85), std::nullopt);
+    EXPECT_EQ(CalcWindlastQ(1, 3, 10.0, 1.0, 1, 1, 0.65), std::nullopt);
     EXPECT_EQ(Shown(messages),
-              (std::vector<std::string>{"Die Funktion 'PEVA_CalcSchneelastSK' in der dll 'Quanto.dll' wurde nicht gefunden!",
-                                        "Die Funktion 'PEVA_CalcWindlastQ' in der dll 'Quanto.dll' wurde nicht gefunden!"}));
+              (std::vector<std::string>{"Die Funktion 'PEVA_CalcSchneelastSK' in der dll 'Quanto.dll' wurde nicht "
+                                        "gefunden! Die charakteristische Schneelast bleibt unverändert: sk = 0,85 kN/m².",
+                                        "Die Funktion 'PEVA_CalcWindlastQ' in der dll 'Quanto.dll' wurde nicht "
+                                        "gefunden! Der Böengeschwindigkeitsdruck bleibt unverändert: q = 0,65 kN/m²."}));
 }
 
 // The check of stored values: only the values the building system uses, compared with what the
@@ -146,7 +173,7 @@ TEST_F(BridgeTest, StoredSiteValuesAreComparedWithTheLibrarysQuietly)
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0].label, "Geschwindigkeitsdruck q");
     EXPECT_EQ(d[0].entered, 0.65);
-    EXPECT_NEAR(d[0].standard, CalcWindlastQ(1, 3, 20.0, 1.0, 1, 1), 1e-12);
+    EXPECT_NEAR(d[0].standard, 0.8568, 5e-5);  // 1,7 · 0,39 kN/m² · (20 m / 10 m)^0,37
     EXPECT_EQ(d[0].inputItem, 4096);
     EXPECT_EQ(SiteValueMessage(d[0]).rfind("Geschwindigkeitsdruck q: eingegeben 0,650 kN/m², nach Norm ", 0), 0u);
     EXPECT_NE(SiteValueMessage(d[0]).find("Gebäudehöhe h = 20,00 m"), std::string::npos);
@@ -175,7 +202,7 @@ TEST_F(BridgeTest, StoredSiteValuesAreComparedWithTheLibrarysQuietly)
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0].inputItem, 4097);
     site.systemTyp = 0;  // a wall carries no snow
-    site.q = CalcWindlastQ(1, 3, 20.0, 1.0, 1, 1);
+    site.q = 0.857;
     EXPECT_TRUE(CompareSiteValues(site).empty());
     site.schneeZone = 9;  // a zone the library refuses: no value to compare with
     site.systemTyp = 1;

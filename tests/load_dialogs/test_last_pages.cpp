@@ -350,10 +350,10 @@ TEST(CommonResults, TreeGroupsListColumnsAndNote)
     EXPECT_EQ(page.List()->topLevelItem(1)->text(0), "(x,zmin,zmax)");
     EXPECT_EQ(page.List()->topLevelItem(1)->text(1), "(2,50m, 4,95kN/m)");
     EXPECT_EQ(results.m_message, "erste\r\nzweite");
-    // A group stands for no result: selecting it keeps the selected one, and its list says where
+    // A group stands for no result: selecting it makes 0 the selected result, and its list says where
     // the values are instead of standing empty; so does a result without values of its own.
     tree->setCurrentItem(tree->topLevelItem(0));
-    EXPECT_EQ(data.m_selectedResultItem, 7);
+    EXPECT_EQ(data.m_selectedResultItem, 0);
     ASSERT_EQ(page.List()->topLevelItemCount(), 1);
     EXPECT_EQ(page.List()->headerItem()->text(0), "Gruppe");
     EXPECT_EQ(page.List()->topLevelItem(0)->text(0), "Die Werte stehen bei den Einträgen dieser Gruppe.");
@@ -367,6 +367,19 @@ TEST(CommonResults, TreeGroupsListColumnsAndNote)
     page.resize(1100, 240);
     page.show();
     SaveScreen(&page, "CommonResults_Auflager");
+
+    // A result numbered 0 is what a group selects: its values show.
+    results.AddTreeItem(0, "Lager\\C", {{"Cz", "3.25 kN"}}, 0, false, "");
+    results.AddTreeItem(5, "Lager\\D", {{"Dz"}}, 0, false, "");
+    page.FillResultTree(true);
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    tree->setCurrentItem(tree->topLevelItem(2)->child(1));
+    EXPECT_EQ(data.m_selectedResultItem, 5);
+    tree->setCurrentItem(tree->topLevelItem(2));
+    EXPECT_EQ(data.m_selectedResultItem, 0);
+    ASSERT_EQ(page.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(page.List()->headerItem()->text(0), "Größe");
+    EXPECT_EQ(page.List()->topLevelItem(0)->text(1), "3,25 kN");
 }
 
 TEST(CommonResults, LongEntriesStayReadableAndTheTreeTakesTheWidthWithoutANote)

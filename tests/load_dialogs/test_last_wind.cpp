@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "host/last_data.h"
+#include "host/snow_wind_bridge.h"
 #include "load_dialogs/common_zonen_dlg.h"
 #include "load_dialogs/last_wind_dlg.h"
 #include "platform/os/os_message.h"
@@ -25,22 +26,22 @@ struct FakeLibrary
 {
     FakeLibrary()
     {
-        saved = LastWindLibrary();
-        LastWindLibrary().snowLoad = [this](int zone, double altitude, int, int, int) -> std::optional<double> {
+        saved = DialogSnowWindLibrary();
+        DialogSnowWindLibrary().snowLoad = [this](int zone, double altitude, int, int, int) -> std::optional<double> {
             calls.push_back("sk(" + std::to_string(zone) + "," + std::to_string(int(altitude)) + ")");
             if (fail)
                 return std::nullopt;
             return 1.0 + zone + altitude / 1000.0;
         };
-        LastWindLibrary().gustPressure = [this](int, int, double height, double, int, int) -> std::optional<double> {
+        DialogSnowWindLibrary().gustPressure = [this](int, int, double height, double, int, int) -> std::optional<double> {
             calls.push_back("q(" + std::to_string(int(height)) + ")");
             if (fail)
                 return std::nullopt;
             return 0.5 + height / 100.0;
         };
     }
-    ~FakeLibrary() { LastWindLibrary() = saved; }
-    CLastWindLibrary saved;
+    ~FakeLibrary() { DialogSnowWindLibrary() = saved; }
+    SnowWindLibrary saved;
     std::vector<std::string> calls;
     bool fail = false;
 };

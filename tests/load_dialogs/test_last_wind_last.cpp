@@ -3,6 +3,7 @@
 // refill, the climate region, the reduction pop-ups, "Lastübernahme", OK and Cancel, and the way in
 // from the snow and wind page.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "host/last_data.h"
+#include "host/snow_wind_bridge.h"
 #include "host/plausibility.h"
 #include "host/site_values.h"
 #include "load_dialogs/common_zonen_dlg.h"
@@ -39,8 +41,8 @@ struct FakeLibrary
 {
     FakeLibrary()
     {
-        saved = LastWindLibrary();
-        LastWindLibrary().snowLoad = [this](int zone, double altitude, int ec, int nad,
+        saved = DialogSnowWindLibrary();
+        DialogSnowWindLibrary().snowLoad = [this](int zone, double altitude, int ec, int nad,
                                             int klima) -> std::optional<double> {
             calls.push_back("sk(" + std::to_string(zone) + "," + std::to_string(int(altitude)) + "," +
                             std::to_string(ec) + "," + std::to_string(nad) + "," + std::to_string(klima) + ")");
@@ -48,7 +50,7 @@ struct FakeLibrary
                 return std::nullopt;
             return 1.0 + zone + altitude / 1000.0;
         };
-        LastWindLibrary().gustPressure = [this](int zone, int category, double height, double co, int ec,
+        DialogSnowWindLibrary().gustPressure = [this](int zone, int category, double height, double co, int ec,
                                                 int nad) -> std::optional<double> {
             calls.push_back("q(" + std::to_string(zone) + "," + std::to_string(category) + "," +
                             std::to_string(int(height)) + "," + std::to_string(int(co * 10)) + "," +
@@ -58,8 +60,8 @@ struct FakeLibrary
             return 0.5 + zone / 10.0 + category / 100.0;
         };
     }
-    ~FakeLibrary() { LastWindLibrary() = saved; }
-    CLastWindLibrary saved;
+    ~FakeLibrary() { DialogSnowWindLibrary() = saved; }
+    SnowWindLibrary saved;
     std::vector<std::string> calls;
     bool fail = false;
 };
@@ -208,6 +210,9 @@ TEST(LastWindLastDlg, EachSystemAndStandardShowsItsRowsAndButtonsBesideThem)
     EXPECT_EQ(gable.grid()->GetCellText(G::kBuildUpL, 1), "Höhe des Aufbaus bei Schneesack links");
     EXPECT_EQ(gable.grid()->GetCellText(G::kGuardL, 1), "Schneefanggitter links (Abstand xC)");
     EXPECT_EQ(gable.grid()->GetCellText(G::kUnderLU, 1), "links unten (xA)");
+    // "links" is as long as "rechts" with its second blank: the two rows read in line.
+    EXPECT_EQ(gable.grid()->GetCellText(G::kNoWindL, 1), "Wind von links  nicht erforderlich");
+    EXPECT_EQ(gable.grid()->GetCellText(G::kNoWindR, 1), "Wind von rechts nicht erforderlich");
     EXPECT_EQ(gable.grid()->GetItemText(G::kSk, 2), "s\\sub   k");
     // Numbers in the user's notation.
     EXPECT_EQ(gable.grid()->GetItemText(G::kSk, G::kValue), "0,85 kN/m²");
@@ -437,24 +442,57 @@ TEST(LastWindLastDlg, ChangesAskTheLibraryByTheTriggerTable)
     EXPECT_DOUBLE_EQ(d.Shown(G::kGuardL), 2.25);
 }
 
-TEST(LastWindLastDlg, FailingLibraryKeepsTheOldValuesAndSaysWhy)
+// The suite's snow and wind library missing, or refusing the site: the zone is chosen, sk and q stay
+// as they were (stored and shown), and the message names why and the value that stays.
+TEST(LastWindLastDlg, MissingOrRefusingLibraryKeepsTheOldValuesAndSaysWhy)
 {
-    Dialog d(5);
-    FakeLibrary library;
-    library.fail = true;
-    QorScriptedMessages messages;
-    d.Choose(G::kSnowZone, 0);
-    d.Choose(G::kWindZone, 3);
-    EXPECT_EQ(library.calls.size(), 2u);
-    EXPECT_DOUBLE_EQ(d.work().m_wind.last.sk.GetValue(), 0.85);
-    EXPECT_DOUBLE_EQ(d.work().m_wind.last.q.GetValue(), 0.65);
-    EXPECT_DOUBLE_EQ(d.Shown(G::kSk), 0.85);
-    // The choices themselves are kept.
-    EXPECT_EQ(d.work().m_wind.last.schneeZone, 0);
-    EXPECT_EQ(d.work().m_wind.last.iWindZone, 3);
-    ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_NE(messages.Messages()[0].text.find("sk = 0,85 kN/m²"), std::string::npos);
-    EXPECT_NE(messages.Messages()[1].text.find("q = 0,65 kN/m²"), std::string::npos);
+    const struct
+    {
+        const char* what;
+        int normNAD, klima;
+        double windCo;
+        bool missing;  // the library is not in the suite
+        const char *sk, *q;
+    } cases[] = {
+        {"missing", 1, 5, 1.0, true,
+         "Die dll 'Quanto.dll' wurde nicht gefunden! Die charakteristische Schneelast bleibt unverändert: sk = 0,85 kN/m².",
+         "Die dll 'Quanto.dll' wurde nicht gefunden! Der Böengeschwindigkeitsdruck bleibt unverändert: q = 0,65 kN/m²."},
+        {"refusing", 0, 9, -1.0, false,
+         "Die Schnee- und Windlastbibliothek kennt die Klimaregion nicht. Die charakteristische Schneelast bleibt "
+         "unverändert: sk = 0,85 kN/m².",
+         "Die Schnee- und Windlastbibliothek kennt die Gebäudehöhe oder den Topographiebeiwert nicht. Der "
+         "Böengeschwindigkeitsdruck bleibt unverändert: q = 0,65 kN/m²."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialog d(5, 1, c.normNAD);
+        CLastData::CLast& l = d.work().m_wind.last;
+        l.schneeKlima = c.klima;
+        l.windCo = c.windCo;
+        d.grid()->ExchangeData(false);
+        const std::string suite = std::getenv("QOR_BASE_DIR");
+        const std::string empty = testing::TempDir() + "suite-without-quanto";
+        std::filesystem::create_directories(empty + "/lib");
+        if (c.missing)
+            setenv("QOR_BASE_DIR", empty.c_str(), 1);
+        QorScriptedMessages messages;
+        d.Choose(G::kSnowZone, 0);
+        d.Choose(G::kWindZone, 3);
+        setenv("QOR_BASE_DIR", suite.c_str(), 1);
+        EXPECT_DOUBLE_EQ(l.sk.GetValue(), 0.85);
+        EXPECT_DOUBLE_EQ(l.q.GetValue(), 0.65);
+        EXPECT_EQ(d.grid()->GetItemText(G::kSk, G::kValue), "0,85 kN/m²");
+        EXPECT_EQ(d.grid()->GetItemText(G::kQ, G::kValue), "0,65 kN/m²");
+        // The choices themselves are kept.
+        EXPECT_EQ(l.schneeZone, 0);
+        EXPECT_EQ(l.iWindZone, 3);
+        std::vector<std::string> shown;
+        for (const auto& m : messages.Messages())
+            shown.push_back(m.text);
+        EXPECT_EQ(shown, (std::vector<std::string>{c.sk, c.q}));
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_EQ(messages.Messages()[0].type, MB_OK);
+    }
 }
 
 // After a change of standard, zone, altitude or terrain the site values are taken anew and the user

@@ -108,21 +108,31 @@ TEST(ZoneDialog, EachLevelOpensTheNextAndOkWaitsForAZone)
     ZoneDialog z("windzonen.dat", "Windzone");
     z.Open();
     EXPECT_EQ(z.Combo(CCommonZonenDlg::kState)->currentIndex(), 0);
-    // The states in alphabetical order after the placeholder.
+    // The states in their fixed order (Bremen before Berlin), after the placeholder.
     QStringList states;
-    for (int i = 1; i < z.Combo(CCommonZonenDlg::kState)->count(); ++i)
+    for (int i = 0; i < z.Combo(CCommonZonenDlg::kState)->count(); ++i)
         states << z.Combo(CCommonZonenDlg::kState)->itemText(i);
-    EXPECT_EQ(states.size(), 16);
-    EXPECT_EQ(states.mid(2, 3), QStringList({"Berlin", "Brandenburg", "Bremen"}));
-    EXPECT_EQ(states.last(), "Thüringen");
+    EXPECT_EQ(states, QStringList({"------- bitte wählen -------", "Baden-Württemberg", "Bayern", "Brandenburg",
+                                   "Bremen", "Berlin", "Hamburg", "Hessen", "Mecklenburg-Vorpommern", "Niedersachsen",
+                                   "Nordrhein-Westfalen", "Rheinland-Pfalz", "Saarland", "Sachsen", "Sachsen-Anhalt",
+                                   "Schleswig-Holstein", "Thüringen"}));
+    EXPECT_EQ(z.dlg.ItemAs<QPushButton>(2)->text(), "Abbruch");
+    EXPECT_EQ(z.dlg.ItemAs<QPushButton>(CCommonZonenDlg::kOk)->text(), "Übernehmen");
     EXPECT_FALSE(z.Combo(CCommonZonenDlg::kDistrict)->isEnabled());
     EXPECT_FALSE(z.Combo(CCommonZonenDlg::kMunicipality)->isEnabled());
     EXPECT_FALSE(z.Ok()->isEnabled());
 
+    // A state alone is no site: "Übernehmen" waits for a municipality with a zone, and taking over
+    // before that (Enter) keeps the dialog open with nothing chosen.
     z.Choose(CCommonZonenDlg::kState, "Hessen");
     EXPECT_TRUE(z.Combo(CCommonZonenDlg::kDistrict)->isEnabled());
     EXPECT_FALSE(z.Combo(CCommonZonenDlg::kMunicipality)->isEnabled());
     EXPECT_FALSE(z.Ok()->isEnabled());
+    z.dlg.accept();
+    EXPECT_TRUE(z.dlg.isVisible());
+    std::string state, district, municipality, zone;
+    z.dlg.GetResult(state, district, municipality, zone);
+    EXPECT_EQ(zone, "");
     // the first district is a choice like every other
     z.Combo(CCommonZonenDlg::kDistrict)->setCurrentIndex(1);
     EXPECT_TRUE(z.Combo(CCommonZonenDlg::kMunicipality)->isEnabled());

@@ -248,7 +248,7 @@ TEST_F(HostWindowTest, TheOutputsTablesFitThePane)
     EXPECT_LT(widest(), output->viewport()->width() * 0.8);
 }
 
-// The wall's grid at 1366 × 768: its longest label reads whole, on two lines in a taller row, and
+// The wall's grid at 1366 × 768: its longest label reads whole (on two lines where it must), and
 // every row is still in sight.
 TEST_F(HostWindowTest, TheWallGridsLongLabelReadsWhole)
 {
@@ -258,7 +258,7 @@ TEST_F(HostWindowTest, TheWallGridsLongLabelReadsWhole)
     SelectTab(window.InputDialog(), "Schnee- & Windlasten");
     auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastWindGrid");
     ASSERT_NE(grid, nullptr);
-    const std::string label = "Abminderung hintereinander liegender Flächen";
+    const std::string label = "Abmind. bei hinterein.liegenden Flächen";
     const int row = RowOf(grid, label);
     ASSERT_GE(row, 0);
     grid->viewport()->repaint();
