@@ -1,8 +1,6 @@
 // The load results from one document that holds every kind of result a calculation leaves: curve
 // sets, loads per action, wind areas and the height step; the tree they give for the gable roof
 // and for another building system, and what damaged curves and action numbers leave.
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,31 +9,14 @@
 #include "host/last_results.h"
 #include "platform/docstore/qvdom.h"
 #include "services/scratch.h"
+#include "support/result_document.h"
 
 namespace {
 
 using Rows = std::vector<CResultRow>;
 
-QVDOM_HELEM Child(QVDOM_HELEM parent, const char* name, const char* title = nullptr)
-{
-    const QVDOM_HELEM e = QVDOM_AddChildElement(parent, name);
-    if (title)
-        QVDOM_SetString(e, "title", title);
-    return e;
-}
-
-// Points as the calculation stores them: three little-endian floats each.
-void SetPoints(QVDOM_HELEM e, const std::vector<float>& values)
-{
-    std::string bytes;
-    for (float v : values) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &v, 4);
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<char>(bits >> (8 * i) & 0xFF));
-    }
-    QVDOM_SetBinData(e, "data", static_cast<int>(bytes.size()), bytes.data(), 0);
-}
+using resultdoc::Child;
+using resultdoc::SetPoints;
 
 QVDOM_HELEM Curve(QVDOM_HELEM group, const char* name, int length, const std::vector<float>& values)
 {
@@ -54,34 +35,8 @@ QVDOM_HELEM Group(QVDOM_HELEM set, const char* name, const char* unit)
     return g;
 }
 
-void Load(QVDOM_HELEM loads, int action, const char* text, int component, int kind, const char* direction,
-          double xa, double xl, double qa, double qe, double px, double pz)
-{
-    const QVDOM_HELEM e = Child(loads, "last");
-    QVDOM_SetInt(e, "einw", action);
-    QVDOM_SetString(e, "einwDesc", text);
-    QVDOM_SetInt(e, "bauteil", component);
-    QVDOM_SetInt(e, "art", kind);
-    QVDOM_SetString(e, "richtg", direction);
-    QVDOM_SetDouble(e, "xa", xa);
-    QVDOM_SetDouble(e, "xl", xl);
-    QVDOM_SetDouble(e, "qa", qa);
-    QVDOM_SetDouble(e, "qe", qe);
-    QVDOM_SetDouble(e, "Px", px);
-    QVDOM_SetDouble(e, "Pz", pz);
-}
-
-void Area(QVDOM_HELEM pressureCase, const char* zone, double cp, double w)
-{
-    const QVDOM_HELEM a = Child(pressureCase, "windbereich");
-    QVDOM_SetString(a, "zone", zone);
-    for (const char* name : {"xa", "ya"})
-        QVDOM_SetDouble(a, name, 0.0);
-    QVDOM_SetDouble(a, "xe", 2.5);
-    QVDOM_SetDouble(a, "ye", 1.0);
-    QVDOM_SetDouble(a, "cp", cp);
-    QVDOM_SetDouble(a, "w", w);
-}
+using resultdoc::Area;
+using resultdoc::Load;
 
 // A position document whose `result` holds all four sections.
 QVDOM_HDOC MakeDocument(int buildingSystem)

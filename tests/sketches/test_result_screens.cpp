@@ -8,7 +8,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <numbers>
+#include <regex>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,6 @@
 #include "sketches/sketch_records.h"
 #include "suite/pevaout/output_test_files.h"
 
-#include "base/numtext.h"
 #include "platform/graph/graph_emf.h"
 #include "platform/graph/graph_widgets.h"
 #include "services/scratch.h"
@@ -173,6 +174,30 @@ void ExpectPressureOnTheSoilSide(const graph::Scene2D& scene, const std::functio
         }
 }
 
+// Whether one of the texts holds `prefix`, a number and `suffix` as words, the number written with a
+// decimal comma and two decimals and standing for `value` (within half its last place): every label
+// of every sample is held to its value, not to the function that writes it.
+bool HoldsRounded(const std::multiset<std::string>& texts, const std::string& prefix, double value,
+                  const std::string& suffix)
+{
+    const auto literal = [](const std::string& text) {
+        return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    };
+    const std::regex label("(^| )" + literal(prefix) + "(-?)([0-9]+),([0-9]{2})" + literal(suffix) + "( |$)");
+    for (const std::string& t : texts)
+        for (auto m = std::sregex_iterator(t.begin(), t.end(), label); m != std::sregex_iterator(); ++m) {
+            const double size = std::stoi((*m)[3].str()) + std::stoi((*m)[4].str()) / 100.0;
+            const double written = (*m)[2].length() ? -size : size;
+            if (std::fabs(written - value) <= 0.005 + 1e-9)
+                return true;
+        }
+    return false;
+}
+
+// The earth-pressure sample's actions as the picture labels them, from the top down.
+const std::vector<std::vector<std::string>> kEarthPressureLabels = {
+    {"12,31 kN/m²", "18,42 kN/m²"}, {"2,31 kN/m²", "2,31 kN/m²"}, {"12,00 kN/m²"}};
+
 struct ResultView
 {
     graph::GraphWidget2D widget;
@@ -225,10 +250,20 @@ TEST(ResultScreens, EveryZoneOfEveryWindDirectionWithItsCoefficient)
                 };
                 for (const WindZoneResult& z : dirs[d].pressureCases[c].areas) {
                     EXPECT_TRUE(holds(texts, z.zone.empty() ? "X" : z.zone)) << z.zone;
-                    EXPECT_TRUE(holds(texts, WindZoneCpLabel(z.cp))) << z.zone;
-                    EXPECT_TRUE(holds(printed, WindZoneCpLabel(z.cp))) << z.zone;
-                    EXPECT_TRUE(holds(printed, "w = " + FormatReportNumber(z.w, 2) + " kN/m²")) << z.zone;
+                    EXPECT_TRUE(HoldsRounded(texts, "cpe = ", z.cp, "")) << z.zone;
+                    EXPECT_TRUE(HoldsRounded(printed, "cpe = ", z.cp, "")) << z.zone;
+                    EXPECT_TRUE(HoldsRounded(printed, "w = ", z.w, " kN/m²")) << z.zone;
                 }
+                // The first direction of the duo-pitch roof, as written.
+                if (std::string(name) == "Pos02_Satteldach.qvx" && d == 0 && c == 0)
+                    for (const char* label : {"F", "G", "H", "I", "J", "cpe = -0,70", "cpe = -0,09", "cpe = -0,39",
+                                              "cpe = -0,29", "w = -0,56 kN/m²", "w = -0,07 kN/m²",
+                                              "w = -0,31 kN/m²", "w = -0,23 kN/m²"}) {
+                        EXPECT_TRUE(holds(printed, label)) << label;
+                        if (std::string(label).find("w = ") != 0) {
+                            EXPECT_TRUE(holds(texts, label)) << label;
+                        }
+                    }
                 // The narrow zones of the flat roofs (F and G, 1.5 m of 18 m) included: no label over another.
                 for (const std::string& o : textboxes::OverlappingTexts(*info))
                     ADD_FAILURE() << o;
@@ -278,20 +313,21 @@ TEST(ResultScreens, TheLoadsOfEveryActionWithTheirValues)
                 const double lean = std::tan(system.alphaDeg * std::numbers::pi / 180);
                 ExpectPressureOnTheSoilSide(v.widget.Scene(), [&](double y) { return lean * y; }, stretches.front(),
                                             system.hE, 1.0);
+                ASSERT_LT(a, kEarthPressureLabels.size());
+                const std::vector<std::string>& written = kEarthPressureLabels[a];
                 size_t labels = 0;
                 for (const outputpictures::EarthPressureKey& k : stretches.front())
-                    if (std::fabs(k.e) >= 0.005) {
-                        ++labels;
-                        EXPECT_TRUE(texts.count(FormatReportNumber(k.e, 2) + " kN/m²")) << k.z;
-                    }
+                    labels += std::fabs(k.e) >= 0.005;
+                EXPECT_EQ(labels, written.size());
+                for (const std::string& label : written)
+                    EXPECT_TRUE(texts.count(label)) << label;
                 std::vector<std::pair<double, std::string>> loadTexts;  // height, text
                 for (const graph::Object2D& o : v.widget.Scene().Shown())
                     if (o.type == graph::Object2D::Type::Text && o.text.find("kN/m²") != std::string::npos)
                         loadTexts.emplace_back(o.pts[0].y, o.text);
                 EXPECT_EQ(loadTexts.size(), labels) << "no label of a short piece";
                 ASSERT_FALSE(loadTexts.empty());
-                EXPECT_EQ(std::min_element(loadTexts.begin(), loadTexts.end())->second,
-                          FormatReportNumber(stretches.front().back().e, 2) + " kN/m²")
+                EXPECT_EQ(std::min_element(loadTexts.begin(), loadTexts.end())->second, written.back())
                     << "the foot's ordinate stands lowest";
             } else {
                 for (const PlacedResultLoad& l : layout.loads)
@@ -341,6 +377,11 @@ TEST(ResultScreens, RafterCurvesWithTheirExtremesLabelled)
     ASSERT_TRUE(s.ok());
     const ResultCurveSet& set = s.data.m_loadResults.m_extremals;
     ASSERT_TRUE(set.present);
+    // The extremes of either rafter (the roof is symmetric), least and greatest.
+    const std::map<int, std::pair<const char*, const char*>> extremes = {{kBendingMoment, {"-10,44", "3,08"}},
+                                                                         {kShearForce, {"-5,03", "5,78"}},
+                                                                         {kNormalForce, {"-4,52", "1,28"}},
+                                                                         {kDeformation, {"-62,59", "19,63"}}};
     for (int member : {1, 2}) {
         SCOPED_TRACE(member);
         graph::GraphWidget2D w;
@@ -350,11 +391,8 @@ TEST(ResultScreens, RafterCurvesWithTheirExtremesLabelled)
         for (int q : {kBendingMoment, kShearForce, kNormalForce, kDeformation}) {
             const ResultCurve& c = member == 1 ? set.groups[size_t(q)].left : set.groups[size_t(q)].right;
             ASSERT_TRUE(c.present);
-            float lo = c.points.front().zmin, hi = c.points.front().zmax;
-            for (const ResultCurvePoint& p : c.points)
-                lo = std::min(lo, p.zmin), hi = std::max(hi, p.zmax);
-            EXPECT_TRUE(texts.count(FormatReportNumber(lo, 2)) || std::fabs(lo) < 0.01) << q << " min " << lo;
-            EXPECT_TRUE(texts.count(FormatReportNumber(hi, 2)) || std::fabs(hi) < 0.01) << q << " max " << hi;
+            EXPECT_TRUE(texts.count(extremes.at(q).first)) << q << " min " << extremes.at(q).first;
+            EXPECT_TRUE(texts.count(extremes.at(q).second)) << q << " max " << extremes.at(q).second;
         }
         if (member == 1) {
             EXPECT_FALSE(SaveScreen(&w, "result_rafter_curves").empty());
@@ -396,10 +434,24 @@ TEST(ResultScreens, TheSingleComponentInItsPlaceWithItsLoads)
     EXPECT_NEAR(crossing->at.x, -system.spanL + a1, 1e-9);
     EXPECT_NEAR(crossing->at.y, crossing->at.x * system.riseL / system.spanL, 1e-9) << "on the left roof line";
     const auto& groups = s.data.m_loadResults.m_actionGroups;
+    // The purlin's loads per action, as the picture of all of them labels them.
+    const std::vector<std::vector<std::string>> written = {
+        {"1,12 kN/m"},
+        {"0,84 kN/m"},
+        {"0,42 kN/m"},
+        {"0,84 kN/m"},
+        {"-0,12 kN/m", "-0,09 kN/m"},
+        {"0,65 kN/m", "0,51 kN/m"},
+        {"0,65 kN/m", "0,51 kN/m"},
+        {"-0,12 kN/m", "-0,09 kN/m"},
+        {"-2,36 kN/m", "-1,54 kN/m", "-0,64 kN/m", "-1,84 kN/m", "-1,20 kN/m", "-0,50 kN/m"}};
+    size_t loaded = 0;
     int pictures = 0;
     bool windSaved = false;
     for (size_t a = 0; a < groups.size(); ++a) {
         const std::vector<ResultLoad>& loads = groups[a].component;
+        loaded += !loads.empty();
+        ASSERT_TRUE(loads.empty() || a < written.size()) << a;
         for (size_t k = 0; k <= std::min<size_t>(loads.size(), 1); ++k) {
             if (loads.empty())
                 continue;
@@ -433,15 +485,13 @@ TEST(ResultScreens, TheSingleComponentInItsPlaceWithItsLoads)
             for (const graph::Object2D& o : scene.Shown())
                 if (o.type == graph::Object2D::Type::Text)
                     texts.push_back(o.text);
-            const std::vector<ResultLoad> shown = k == 0 ? loads : std::vector<ResultLoad>{loads[k - 1]};
-            for (const ResultLoad& l : shown)
-                for (double q : l.kind == 1 ? std::vector<double>{l.qa} : std::vector<double>{l.Px, l.Pz}) {
-                    if (q == 0)
-                        continue;
-                    const std::string value = FormatReportNumber(q, 2) + (l.kind == 1 ? " kN/m" : " kN");
-                    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(value, 0) == 0; }))
-                        << value;
-                }
+            // All of the action's loads, or its first.
+            const size_t shown = k == 0 ? written[a].size() : 1;
+            for (size_t i = 0; i < shown; ++i) {
+                const std::string& value = written[a][i];
+                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(value, 0) == 0; }))
+                    << value;
+            }
             EXPECT_EQ(sketchtest::TextsOverLines(scene), std::vector<std::string>{}) << "no label on a line or another label";
             if (pictures++ == 0) {
                 EXPECT_FALSE(SaveScreen(&v.widget, "result_single_component").empty());
@@ -453,6 +503,7 @@ TEST(ResultScreens, TheSingleComponentInItsPlaceWithItsLoads)
         }
     }
     EXPECT_GT(pictures, 0) << "the sample's purlin has loads";
+    EXPECT_EQ(loaded, written.size());
 }
 
 TEST(ResultScreens, TheSnowDriftAtTheHeightStep)
@@ -466,8 +517,8 @@ TEST(ResultScreens, TheSnowDriftAtTheHeightStep)
     s.data.m_resultSketchDrawn = -1;
     DrawResultSketch(s.data, kResultIdHeightStep);
     const auto texts = ShownTexts(v.widget.Scene());
-    EXPECT_TRUE(texts.count(FormatReportNumber(h.sa, 2) + " kN/m²"));
-    EXPECT_TRUE(texts.count(FormatReportNumber(h.se, 2) + " kN/m²") || h.se == 0.0);
+    EXPECT_TRUE(texts.count("2,14 kN/m²")) << "s_a";
+    EXPECT_TRUE(texts.count("0,71 kN/m²")) << "s_e";
     EXPECT_EQ(v.widget.Scene().ShownCaption().text, "Schneelast");
     EXPECT_FALSE(SaveScreen(&v.widget, "result_snow_height_step").empty());
     // The printed output reads the same buildings from the position's input.
@@ -605,11 +656,8 @@ TEST(ResultScreens, PrintedEarthPressureActionsAreOutlinesLabelledAtTheKeyPoints
             ASSERT_NE(it, texts.end()) << "the section's own text " << t;
             texts.erase(it);
         }
-        std::multiset<std::string> expected;
-        for (const auto& k : keys)
-            if (std::fabs(k.e) >= 0.005)
-                expected.insert(FormatReportNumber(k.e, 2) + " kN/m²");
-        EXPECT_EQ(texts, expected);
+        ASSERT_LT(a, kEarthPressureLabels.size());
+        EXPECT_EQ(texts, std::multiset<std::string>(kEarthPressureLabels[a].begin(), kEarthPressureLabels[a].end()));
         // Against a wall of its own beside the section, drawn from the foot up to the terrain.
         double wallX = 0.0;
         for (const graph::Object2D& o : w.Scene().Shown())

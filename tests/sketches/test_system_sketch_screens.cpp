@@ -161,14 +161,12 @@ TEST(EarthPressureScreens, SamplePositionAndEmptyPosition)
     DrawnViews v(d);
     v.Draw(d, "earth_pressure_sample");
     DrawLoadSketchPage(d, 1);
-    const double gv = d.m_erddruck.gv.GetValue(), qv = d.m_erddruck.qv.GetValue();
-    std::vector<std::string> labels;
-    for (double load : {gv, qv})
-        if (load != 0)
-            labels.push_back(FormatReportNumber(load, 2) + " kN/m²");
+    // The sample's surcharge qv = 5 is labelled; its gv = 0 is not.
+    ASSERT_EQ(d.m_erddruck.gv.GetValue(), 0.0);
+    ASSERT_EQ(d.m_erddruck.qv.GetValue(), 5.0);
     // The painter frames its own picture: the frame is what the view shows.
     const graph::Box view = v.w2.Scene().ViewBox();
-    CheckDrawn(v.w2.Scene(), labels, XY(view.xmin, view.ymin), XY(view.xmax, view.ymax));
+    CheckDrawn(v.w2.Scene(), {"5,00 kN/m²"}, XY(view.xmin, view.ymin), XY(view.xmax, view.ymax));
 
     // A new position: no height yet, a picture all the same.
     CLastData empty;

@@ -16,6 +16,7 @@
 #include "platform/docstore/qvdom.h"
 #include "services/scratch.h"
 #include "suite/pevaout/output_test_files.h"
+#include "support/result_document.h"
 
 namespace pevaouttest {
 
@@ -57,50 +58,10 @@ inline ::testing::AssertionResult WellFormedRtf(const std::string& rtf)
     return ::testing::AssertionSuccess();
 }
 
-inline QVDOM_HELEM Child(QVDOM_HELEM parent, const char* name, const char* title = nullptr)
-{
-    const QVDOM_HELEM e = QVDOM_AddChildElement(parent, name);
-    if (title)
-        QVDOM_SetString(e, "title", title);
-    return e;
-}
-
-inline void SetPoints(QVDOM_HELEM e, const std::vector<float>& values)
-{
-    std::string bytes;
-    for (float v : values) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &v, 4);
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<char>(bits >> (8 * i) & 0xFF));
-    }
-    QVDOM_SetBinData(e, "data", static_cast<int>(bytes.size()), bytes.data(), 0);
-}
-
-inline void Load(QVDOM_HELEM loads, int action, const char* text, int component, int kind, const char* direction,
-          double xa, double xl, double qa, double qe)
-{
-    const QVDOM_HELEM e = Child(loads, "last");
-    QVDOM_SetInt(e, "einw", action);
-    QVDOM_SetString(e, "einwDesc", text);
-    QVDOM_SetInt(e, "bauteil", component);
-    QVDOM_SetInt(e, "art", kind);
-    QVDOM_SetString(e, "richtg", direction);
-    QVDOM_SetDouble(e, "xa", xa);
-    QVDOM_SetDouble(e, "xl", xl);
-    QVDOM_SetDouble(e, "qa", qa);
-    QVDOM_SetDouble(e, "qe", qe);
-}
-
-inline void Area(QVDOM_HELEM pressureCase, const char* zone, double cp, double w)
-{
-    const QVDOM_HELEM a = Child(pressureCase, "windbereich");
-    QVDOM_SetString(a, "zone", zone);
-    QVDOM_SetDouble(a, "xe", 2.5);
-    QVDOM_SetDouble(a, "ye", 1.0);
-    QVDOM_SetDouble(a, "cp", cp);
-    QVDOM_SetDouble(a, "w", w);
-}
+using resultdoc::Area;
+using resultdoc::Child;
+using resultdoc::Load;
+using resultdoc::SetPoints;
 
 // A result with all four sections, as the calculation leaves it.
 inline void AddResult(QVDOM_HDOC doc)

@@ -95,6 +95,17 @@ inline std::string OnDisk(const std::string& file, const char* path, const char*
 // The answers of the questions about a position not written as it stands, by their buttons.
 enum { kReload = 100, kOverwrite, kSaveAs };
 
+// The pre-text for a test's time: the formula page ("Formeldokument anstatt Variablentabelle", the
+// setting "biPRA") or the variable table; the variable table again at its end.
+class PreTextSetting
+{
+public:
+    explicit PreTextSetting(bool formulaPage) { TheRegSettings().SetInt("", "biPRA", formulaPage ? 1 : 0); }
+    ~PreTextSetting() { TheRegSettings().SetInt("", "biPRA", 0); }
+    PreTextSetting(const PreTextSetting&) = delete;
+    PreTextSetting& operator=(const PreTextSetting&) = delete;
+};
+
 class HostWindowTest : public ::testing::Test
 {
 protected:

@@ -298,8 +298,7 @@ TEST_F(HostWindowTest, ASaveKeepsTheFormulaDocumentsLibraryModule)
 TEST_F(HostWindowTest, AFormulaTypedInThePreTextIsCalculatedIntoTheOutput)
 {
     QorScriptedMessages messages;
-    TheRegSettings().SetInt("", "biPRA", 1);
-    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    const PreTextSetting preText(true);
     HostWindow window(*s_module);
     window.show();
     window.OpenProject(project);
@@ -769,8 +768,7 @@ TEST_F(HostWindowTest, TheMixedFamilyWarningSetsTheNormOfTheLoadStandard)
 // building height of Pos09 stays what it was, on the page and in the document.
 TEST_F(HostWindowTest, SwitchingThePreTextKeepsTheLinkedValues)
 {
-    TheRegSettings().SetInt("", "biPRA", 0);
-    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    const PreTextSetting preText(false);
     QorScriptedMessages messages;
     messages.AnswerDialog([](QDialog* dialog) {
         dialog->show();
@@ -1084,8 +1082,7 @@ TEST_F(HostWindowTest, TheFormulaPageTakesTheHeightGivenAndKeepsItsPlaceThroughA
 {
     QorScriptedMessages messages;
     messages.AnswerDialog([](QDialog*) { return 3; });
-    TheRegSettings().SetInt("", "biPRA", 1);
-    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    const PreTextSetting preText(true);
     HostWindow window(*s_module);
     QTextEdit* edit = OpenFormulaPageAt1366(window, true);
     ASSERT_NE(edit, nullptr);

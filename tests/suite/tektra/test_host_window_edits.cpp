@@ -487,8 +487,7 @@ namespace {
 TEST_F(HostWindowTest, TheFormulaPagesLoadTransferButtonOpensTheValueTakeover)
 {
     QorScriptedMessages messages;
-    TheRegSettings().SetInt("", "biPRA", 1);
-    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    const PreTextSetting preText(true);
     HostWindow window(*s_module);
     ASSERT_TRUE(OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"));
     SelectTab(window.InputDialog(), "iPRA Vortext");

@@ -123,8 +123,7 @@ TEST_F(PreviewPlace, ThePreviewStandsBesideTheInputOnlyWhereEverythingFits)
 TEST_F(HostWindowTest, LongLinesOfTheFormulaPageWrapWhereTheirPlaceEnds)
 {
     QorScriptedMessages messages;
-    TheRegSettings().SetInt("", "biPRA", 1);
-    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    const PreTextSetting preText(true);
     HostWindow window(*s_module);
     window.resize(window.BesideWidth(), 768 - 30);
     window.SetPreviewBelow(false);
@@ -276,8 +275,7 @@ TEST_F(HostWindowTest, TheWallGridsLongLabelReadsWhole)
 TEST_F(HostWindowTest, TheFormulaPageTakesTheRoomOfTheScreen)
 {
     QorScriptedMessages messages;
-    TheRegSettings().SetInt("", "biPRA", 1);
-    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    const PreTextSetting preText(true);
     HostWindow window(*s_module);
     window.resize(1366, 768 - 30);
     ASSERT_TRUE(OpenShown(window, "Pos09_Flachdach_Nachweis.qvx"));

@@ -150,12 +150,6 @@ protected:
                 return label->text();
         return QString();
     }
-    // The formula page on ("Formeldokument anstatt Variablentabelle"), off again at the end.
-    struct FormulaPageOn
-    {
-        FormulaPageOn() { TheRegSettings().SetInt("", "biPRA", 1); }
-        ~FormulaPageOn() { TheRegSettings().SetInt("", "biPRA", 0); }
-    };
 };
 
 // With the formula page on, reading a position used to run an event loop in the middle: a check due
@@ -163,7 +157,7 @@ protected:
 TEST_F(PositionSwitchTest, EverySwitchShowsAndSavesThePositionsOwnSystem)
 {
     QorScriptedMessages messages;
-    const FormulaPageOn formulaPage;
+    const PreTextSetting formulaPage(true);
     const std::map<std::string, int> systems = SampleSystems();
     ASSERT_GE(systems.size(), 8u);
     std::map<std::string, std::string> components;
@@ -199,7 +193,7 @@ TEST_F(PositionSwitchTest, EverySwitchShowsAndSavesThePositionsOwnSystem)
 TEST_F(PositionSwitchTest, AFormulaPageOpensAsStoredAndSavesByteForByte)
 {
     QorScriptedMessages messages;
-    const FormulaPageOn formulaPage;
+    const PreTextSetting formulaPage(true);
     const std::string pos09 = project + "/Pos09_Flachdach_Nachweis.qvx";
     const std::string page = FormulaDocText(pos09, "rtfData");
     HostWindow window(*s_module);
@@ -279,7 +273,7 @@ TEST_F(PositionSwitchTest, ACheckRaisedWhileEditingClosesForGood)
 TEST_F(PositionSwitchTest, TheJumpReachesTheFailedLineOfTheFormulaPage)
 {
     QorScriptedMessages messages;
-    const FormulaPageOn formulaPage;
+    const PreTextSetting formulaPage(true);
     HostWindow window(*s_module);
     ASSERT_TRUE(OpenShown(window, "Pos01_Flachdach_Attika.qvx"));
     SelectTab(window.InputDialog(), "iPRA Vortext");

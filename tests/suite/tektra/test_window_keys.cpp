@@ -93,12 +93,6 @@ protected:
         }
         return pages;
     }
-    // The formula page on ("Formeldokument anstatt Variablentabelle"), off again at the end.
-    struct FormulaPageOn
-    {
-        FormulaPageOn() { TheRegSettings().SetInt("", "biPRA", 1); }
-        ~FormulaPageOn() { TheRegSettings().SetInt("", "biPRA", 0); }
-    };
 };
 
 // Opened with Return in the list, the position takes the keys on the page in sight ("Steuerwerte"),
@@ -108,7 +102,7 @@ TEST_F(WindowKeysTest, KeysAfterOpeningReachTheTabInSight)
 {
     QorScriptedMessages messages;
     messages.AnswerDialog([](QDialog*) { return 3; });
-    const FormulaPageOn formulaPage;
+    const PreTextSetting formulaPage(true);
     HostWindow window(*s_module);
     ShowActive(window);
     window.OpenProject(project);
@@ -414,8 +408,7 @@ TEST_F(WindowKeysTest, F1AnswersWithAComboBoxsListOpen)
 TEST_F(HostWindowTest, ThePageOfAClosedPositionTakesNoTyping)
 {
     QorScriptedMessages messages;
-    TheRegSettings().SetInt("", "biPRA", 1);
-    struct Off { ~Off() { TheRegSettings().SetInt("", "biPRA", 0); } } off;
+    const PreTextSetting preText(true);
     HostWindow window(*s_module);
     window.show();
     window.OpenProject(project);
