@@ -479,6 +479,7 @@ TEST(LastWindLastDlg, MissingOrRefusingLibraryKeepsTheOldValuesAndSaysWhy)
         d.Choose(G::kSnowZone, 0);
         d.Choose(G::kWindZone, 3);
         setenv("QOR_BASE_DIR", suite.c_str(), 1);
+        std::filesystem::remove_all(empty);
         EXPECT_DOUBLE_EQ(l.sk.GetValue(), 0.85);
         EXPECT_DOUBLE_EQ(l.q.GetValue(), 0.65);
         EXPECT_EQ(d.grid()->GetItemText(G::kSk, G::kValue), "0,85 kN/m²");
