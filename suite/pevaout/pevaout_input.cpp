@@ -479,7 +479,7 @@ void HeightStepWindDriftRows(const pevacalc::PositionInput& in, const pevacalc::
     }
     std::string muW = "μ_w angesetzt";
     std::string mu2 = annex ? "μ_2 = μ_s + μ_w, 0,8 ≤ μ_2 ≤ 2,4" : "μ_2 = μ_s + μ_w, 0,8 ≤ μ_w ≤ 4,0";
-    const std::string sum = Number(d.muS + (d.windDrift ? std::min(d.muWByWidths, d.muWByDepth) : 0.0), 3);
+    const std::string sum = Number(d.muS + (d.windDrift ? std::max(std::min(d.muWByWidths, d.muWByDepth), 0.0) : 0.0), 3);
     switch (d.limit) {
     case Limit::Upper:
         muW += annex ? " = 2,4 − μ_s; Obergrenze von μ_2 maßgebend" : " = 4,0; Obergrenze maßgebend";
@@ -496,8 +496,8 @@ void HeightStepWindDriftRows(const pevacalc::PositionInput& in, const pevacalc::
     case Limit::Undrifted: mu2 = "μ_2 = μ_1 des unteren Daches (größer als μ_s + μ_w, maßgebend)"; break;
     case Limit::None: muW += " = (b_1 + b_2) / (2h)"; break;
     }
-    // Without a wind drift the rule above has said μ_w = 0; only a bound of μ_2 changes it.
-    if (d.windDrift || d.limit == Limit::Upper || d.limit == Limit::Lower)
+    // Without a wind drift the rule above has said μ_w = 0; a bound of μ_2 then acts on μ_2 alone.
+    if (d.windDrift)
         rows->push_back({muW, Number(d.muW, 3), "-", clause + ", Gl. (5.8)"});
     rows->push_back({mu2, Number(d.mu2, 3), "-", annex ? annexClause + ", Gl. (NA.5)" : clause});
 }
@@ -700,11 +700,13 @@ void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, const SiteIn
     p.Heading(rtfout::Heading3, "Schnee");
     p.Sources(rows);
     if (in.schneeGelaendeH > quanto::kSnowFormulaTop)
-        p.Text("Warnung: Der Standort liegt " + Number(in.schneeGelaendeH, 0) + " m über NN, höher als " +
-                   Number(quanto::kSnowFormulaTop, 0) + " m: dort legt die zuständige Behörde die Schneelast fest (" +
-                   standard.SnowAltitudeLimit() + "). Gerechnet ist mit s_k = " + Number(in.sk, 3) +
-                   " kN/m²; bitte den Wert der Behörde in der Lasteingabe eingeben.",
-               kBold);
+        p.m_out.AddParagraph(rtfout::Normal,
+                             Rich("Warnung: Der Standort liegt " + Number(in.schneeGelaendeH, 0) + " m über NN, höher als " +
+                                      Number(quanto::kSnowFormulaTop, 0) +
+                                      " m: dort legt die zuständige Behörde die Schneelast fest (" +
+                                      standard.SnowAltitudeLimit() + "). Gerechnet ist mit s_k = " + Number(in.sk, 3) +
+                                      " kN/m²; bitte den Wert der Behörde in der Lasteingabe eingeben.",
+                                  kBold));
     if (!thermalWarning.empty())
         p.Text("Warnung: " + thermalWarning, kBold);
 }

@@ -811,6 +811,32 @@ void PrintFlatRoofZoneINote(Printer& p, QVDOM_HELEM root, const Standard& standa
            " für den Bereich I andere Werte festlegt, ließ sich aus keiner öffentlichen Quelle bestätigen.");
 }
 
+// The walls of a main structure: where a direction's zones take in the windward and the leeward
+// wall (D and E), the factor for their lack of correlation is named with its value and said not to be
+// applied.
+void PrintCorrelationNote(Printer& p, QVDOM_HELEM root, const WindDirectionResult& d, double hOverD,
+                          const Standard& standard, int system)
+{
+    if (system != kSystemWall || !standard.eurocode || Int(Find(root, "input\\wind\\norm"), "windHaupttragwerk") == 0)
+        return;
+    const double factor = pevacalc::WallCorrelationFactor(hOverD);
+    if (!(factor < 1.0))
+        return;
+    const auto zoneIn = [&](const char* zone) {
+        for (const WindPressureCaseResult& c : d.pressureCases)
+            for (const WindZoneResult& z : c.areas)
+                if (z.zone == zone)
+                    return true;
+        return false;
+    };
+    if (!zoneIn("D") || !zoneIn("E"))
+        return;
+    p.Intro("Fehlende Korrelation zwischen Luv- und Leeseite (EN 1991-1-4, 7.2.2(3)): die aus den Bereichen D und E "
+           "resultierende Kraft auf das Haupttragwerk dürfte bei h/d = " + Number(hOverD, 2) + " mit dem Faktor " +
+           Number(factor, 2) + " abgemindert werden (0,85 für h/d ≤ 1, 1,0 für h/d ≥ 5, dazwischen linear); er ist "
+           "nicht angesetzt: jede Wand trägt ihren vollen Druck, auf der sicheren Seite.");
+}
+
 }  // namespace
 
 void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const Standard& standard, int system,
@@ -857,6 +883,8 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
                 line += "; Gebäudetiefe d nicht angegeben: ungünstigste Werte über alle h/d";
             p.Intro(line + (eurocode ? " (EN 1991-1-4, 7.2)." : "."));
         }
+        if (depth > 0.0 && !assumedWidth)
+            PrintCorrelationNote(p, root, d, h / depth, standard, system);
         stored = stored ? QVDOM_FindNextChild(stored, "windRichtung") : 0;
         // The zone plan of each case with c_pe and w of every zone, and the e of the direction.
         WindZoneExtras extras;
