@@ -870,40 +870,58 @@ void PrintSnowWindValues(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const St
     PrintWindValues(p, in, site, last, standard);
 }
 
+namespace {
+
+// The soil and its four values as the calculation takes them, each marked with its origin: the
+// suggestion of the program's table for the soil kind chosen, or entered; an entered value that
+// differs from the suggestion names the suggestion beside it. With values typed by hand the
+// designation is the user's own.
+std::vector<std::vector<std::string>> SoilRows(QVDOM_HELEM earth, const EarthPressureValues& v)
+{
+    const SoilKind* kind = SoilKindOf(v.soilIndex);
+    std::vector<std::vector<std::string>> rows;
+    if (v.manual != 0)
+        rows.push_back({"Boden", (v.typedName.empty() ? std::string("ohne Bezeichnung") : v.typedName) +
+                                     " (Bezeichnung und Kennwerte eingegeben)", ""});
+    else if (kind)
+        rows.push_back({"Boden", std::string(kind->name) + " (Bodenart der Tabelle)", ""});
+    else if (!SoilNameOf(v).empty())
+        rows.push_back({"Boden", SoilNameOf(v), ""});
+    const struct
+    {
+        const char* label;
+        const char* name;
+        double value, suggested;
+        int decimals;
+        const char* unit;
+    } values[] = {{"Wichte des Bodens γ", "gammaE", v.gamma, kind ? kind->gamma : 0.0, 2, "kN/m³"},
+                  {"Wichte unter Auftrieb γ'", "gammaA", v.gammaPrime, kind ? kind->gammaPrime : 0.0, 2, "kN/m³"},
+                  {"Reibungswinkel φ", "phi", v.phi, kind ? kind->phi : 0.0, 1, "°"},
+                  {"Kohäsion c", "c", v.c, kind ? kind->c : 0.0, 2, "kN/m²"}};
+    for (const auto& x : values) {
+        const std::string suggestion = Number(x.suggested, x.decimals) + (std::string(x.unit) == "°" ? "°" : " ") +
+                                       (std::string(x.unit) == "°" ? "" : x.unit);
+        std::string mark = " (eingegeben)";
+        if (kind && Number(x.value, x.decimals) == Number(x.suggested, x.decimals))
+            mark = std::string(v.manual != 0 ? " (eingegeben, gleich dem Vorschlag für " : " (Vorschlag für ") +
+                   kind->name + ")";
+        else if (kind)
+            mark = std::string(" (eingegeben; Vorschlag für ") + kind->name + ": " + suggestion + ")";
+        rows.push_back({x.label + mark, InputValue(earth, x.name, x.decimals), x.unit});
+    }
+    return rows;
+}
+
+}  // namespace
+
 void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm)
 {
     const QVDOM_HELEM earth = Find(input, "erddruck");
     const EarthPressureValues v = ReadEarthPressureValues(input);
     p.Heading(rtfout::Heading2, "Eingabe");
     p.Heading(rtfout::Heading3, "Boden");
-    // The soil as the calculation takes it: the kind from the table, or with values typed by hand
-    // the designation typed with them.
-    const std::string soil = SoilNameOf(v);
-    // A soil of the table named beside values that are not its own (a stored index whose values were
-    // changed): the name would vouch for values it does not have, so the values stand as entered.
-    const SoilKind* named = nullptr;
-    for (const SoilKind& k : kSoilKinds)
-        if (soil == k.name)
-            named = &k;
-    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9; };
-    const bool entered = named && !(same(v.gamma, named->gamma) && same(v.gammaPrime, named->gammaPrime) &&
-                                    same(v.phi, named->phi) && same(v.c, named->c));
-    // The table's values are the program's suggestions for a soil kind, no values of a standard: the
-    // soil report confirms them.
-    const bool suggested = named && !entered && v.manual == 0;
-    const std::string mark = entered ? " (eingegeben)" : suggested ? " (Vorschlag)" : "";
-    std::vector<std::vector<std::string>> rows;
-    if (entered)
-        rows.push_back({"Boden", "Kennwerte eingegeben, nicht die der Bodenart „" + soil + "“", ""});
-    else if (suggested)
-        rows.push_back({"Boden", soil + " (Kennwerte: Vorschlag des Programms)", ""});
-    else if (!soil.empty())
-        rows.push_back({"Boden", soil, ""});
+    std::vector<std::vector<std::string>> rows = SoilRows(earth, v);
     const std::vector<std::vector<std::string>> values = {
-        {"Wichte des Bodens γ" + mark, InputValue(earth, "gammaE", 2), "kN/m³"},
-        {"Wichte unter Auftrieb γ'" + mark, InputValue(earth, "gammaA", 2), "kN/m³"},
-        {"Reibungswinkel φ" + mark, InputValue(earth, "phi", 1), "°"},
-        {"Kohäsion c" + mark, InputValue(earth, "c", 2), "kN/m²"},
         {"Wandneigung α", InputValue(earth, "alpha", 1), "°"},
         {"Geländeneigung β", InputValue(earth, "beta", 1), "°"},
         {"Wandreibungswinkel δ", InputValue(earth, "delta", 1), "°"},
@@ -917,9 +935,10 @@ void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm)
         rows.push_back({"Erhöhungsfaktor f", Number(v.factor > 0.0 ? v.factor : 50.0, 0), "%"});
     rows.push_back({"Norm der Lastüberlagerung", CombinationNormName(lknorm), ""});
     p.Values(rows);
-    if (suggested)
-        p.Line("Die Kennwerte der Bodenart „" + soil + "“ sind Vorschläge des Programms, keine Werte einer Norm; "
-               "sie sind durch das Baugrundgutachten zu bestätigen.");
+    if (SoilKindOf(v.soilIndex))
+        p.Text("Vorschläge der Kennwerte: Tabelle der " + std::to_string(kSoilKindCount) + " Bodenarten dieses "
+               "Programms. Sie sind keiner Norm entnommen, ihre Herkunft ist nicht belegt; die Kennwerte sind durch "
+               "das Baugrundgutachten zu bestätigen.");
     // What the input check says about these inputs, as it said it before the calculation.
     for (const InputFinding& f : CheckEarthPressureInput(v))
         p.Text((f.error ? "Fehler: " : "Warnung: ") + f.text, kBold);
