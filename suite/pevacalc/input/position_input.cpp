@@ -48,12 +48,14 @@ const InputLimit* BuildingLimitOf(int systemTyp, const BeyondBounds& b)
     constexpr double kMark = -7.25e300;
     bool placed = false;
     const auto place = [&](auto& record, const auto& fields) {
-        for (const auto& field : fields)
-            if (b.name == field.name)
-                if (const auto* member = std::get_if<CDouble std::remove_reference_t<decltype(record)>::*>(&field.member)) {
-                    record.**member = kMark;
-                    placed = true;
-                }
+        using Member = CDouble std::remove_reference_t<decltype(record)>::*;
+        for (const auto& field : fields) {
+            const Member* member = b.name == field.name ? std::get_if<Member>(&field.member) : nullptr;
+            if (member) {
+                record.**member = kMark;
+                placed = true;
+            }
+        }
     };
     if (b.section == "system")
         place(probe.m_wind.system, CLastData::CSystem::Fields());
@@ -249,8 +251,7 @@ PositionInput ReadPositionInput(QVDOM_HDOC doc)
     Get(btl, "WidthE3", &in.einzelBtl.WidthE3);
     Get(btl, "WidthE4", &in.einzelBtl.WidthE4);
     in.transferred = ReadTransferredActions(doc);
-    if (t_beyondBounds)
-        in.beyondBounds = BeyondBoundsText(input, in.systemTyp, *t_beyondBounds);
+    in.beyondBounds = t_beyondBounds ? BeyondBoundsText(input, in.systemTyp, *t_beyondBounds) : "";
     if (in.beyondBounds.empty())
         in.beyondBounds = InvalidTransferredValue(doc, kInputBound);
     return in;
