@@ -47,6 +47,7 @@
 #include "ui_framework/help_page.h"
 #include "ui_framework/menu_creator.h"
 #include "ui_framework/progress_dlg.h"
+#include "ui_framework/shown_number.h"
 
 namespace {
 
@@ -518,7 +519,7 @@ void CiPRASubDlg::UpdateToolbarState()
     if (s.faceUniform)
         m_bSymbolFont = s.face == QLatin1String("Symbol");
     if (s.sizeUniform)
-        m_cbHeight->setEditText(QString::number(s.twips / 20));
+        m_cbHeight->setEditText(QString::fromStdString(WithUsersDecimalPoint(FormatSignificant(s.twips / 20.0, 6))));
     else
         m_cbHeight->setEditText(QString());
     if (s.colorUniform) {

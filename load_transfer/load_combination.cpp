@@ -496,9 +496,14 @@ void CLKData::ReadBeiwerte()
         if (q.second)
             beiwerte.*q.second = gamma[1];
     }
-    beiwerte.gamma_e0g_1 = 1.2;
-    beiwerte.gamma_e0g_2 = 1.1;
-    beiwerte.gamma_e0g_3 = 1.0;
+    // The at-rest pressure's factors stand in the norms that take DIN 1054 for their soil (queries
+    // (0, 12..14)); the other norms know none (0).
+    double* const e0g[] = {&beiwerte.gamma_e0g_1, &beiwerte.gamma_e0g_2, &beiwerte.gamma_e0g_3};
+    const bool atRest = !AtRestFactorBasisOf(lknorm).clause.empty();
+    for (int i = 0; i < 3; ++i) {
+        double gamma[2] = {0.0, 0.0};
+        *e0g[i] = atRest && Check(KOMBO_GetGamma(m_session, 0, 12 + i, gamma)) ? gamma[1] : 0.0;
+    }
 }
 
 // γ_E0g belongs to the German design of the soil, DIN 1054, which both German combination norms take

@@ -12,6 +12,8 @@ namespace {
 using rtfout::FormattedText;
 
 const rtfout::CharFormat kBold{true, false, false, 0, rtfout::Colour::Default};
+// Tables up to this many rows are kept on one page.
+constexpr size_t kRowsKeptTogether = 30;
 
 double ValueOf(const Factor& f, const VariableValues& variables)
 {
@@ -48,7 +50,9 @@ public:
             *message = "Das Protokoll " + path + " kann nicht begonnen werden.";
             return false;
         }
-        Paragraph(FormattedText("Norm: ").Add(m_norm.title, kBold));
+        FormattedText head = FormattedText("Norm: ").Add(m_norm.title, kBold);
+        head.keepWithNext = true;
+        Paragraph(head);
         return true;
     }
 
@@ -68,11 +72,17 @@ public:
     {
         m_out.BeginTable(widths);
         m_out.SetTableBorders(1);
+        // The head row repeats on every page the table runs onto and never stands alone: it keeps with
+        // the first row, and a short table keeps on one page.
+        m_out.SetTableHeadRows(1);
         for (const std::string& cell : head)
             m_out.AddCell(FormattedText(cell, kBold));
-        for (const auto& row : rows)
-            for (size_t i = 0; i < row.size(); ++i)
-                m_out.AddCell(FormattedText(row[i], {}, IsFactor(row[i]) ? rtfout::Align::Right : rtfout::Align::Left));
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t i = 0; i < rows[r].size(); ++i) {
+                FormattedText cell(rows[r][i], {}, IsFactor(rows[r][i]) ? rtfout::Align::Right : rtfout::Align::Left);
+                cell.keepWithNext = r + 1 < rows.size() && rows.size() <= kRowsKeptTogether;
+                m_out.AddCell(cell);
+            }
         m_out.EndTable();
     }
 
@@ -94,9 +104,10 @@ bool IsUsed(const Norm& norm, const std::string& name)
     return false;
 }
 
-// The queries of the three design situations of a structure on soil, for its equilibrium (6 to 8) and
-// for the soil's and the structure's failure (9 to 11).
-bool IsSoilQuery(const Gamma& g) { return g.b >= 6 && g.b <= 11; }
+// The queries of the three design situations of a structure on soil, for its equilibrium (6 to 8),
+// for the soil's and the structure's failure (9 to 11), and there for the permanent actions from
+// earth pressure at rest (12 to 14).
+bool IsSoilQuery(const Gamma& g) { return g.b >= 6 && g.b <= 14; }
 
 bool HasRange(const Norm& norm, const std::string& name)
 {

@@ -19,6 +19,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include "base/numtext.h"
 #include "platform/richedit/emf_player.h"
 #include "platform/richedit/rtf_reader_parts.h"
 #include "resources/symbol_font.h"
@@ -535,7 +536,9 @@ bool Reader::Spend(QSize size)
 QImage Reader::Placeholder(PictProps::Kind kind, double w, double h)
 {
     static const char* kNames[] = {"unbekannt", "PNG", "JPEG", "EMF", "WMF", "Bitmap"};
-    const int mmW = int(w * 25.4 / 96.0 + 0.5), mmH = int(h * 25.4 / 96.0 + 0.5);
+    // The size it is shown at, in whole millimetres by the one rule of every shown number.
+    const QString mmW = QString::fromStdString(FormatReportNumber(w * 25.4 / 96.0, 0));
+    const QString mmH = QString::fromStdString(FormatReportNumber(h * 25.4 / 96.0, 0));
     const double scale = std::min(1.0, kMaxPlaceholderPx / std::max(w, h));
     w *= scale;
     h *= scale;

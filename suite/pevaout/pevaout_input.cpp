@@ -301,6 +301,46 @@ std::vector<std::string> Mu1Row(const std::string& which, double alpha, bool ret
     return {text, mu.ok() ? Number(mu.value(), 3) : "-", "-", basis};
 }
 
+// The undrifted snow load of slope `r` (0 the first, 1 the second of a duo-pitch roof) as the
+// calculation takes it for the loads at its eaves and its snow guard: μ_1 of the slope (kept at 0,8
+// by a guard) times the roof load of the design situation.
+double UndriftedSlopeLoad(const pevacalc::PositionInput& in, pevacalc::Standard standard, int system, size_t r,
+                          bool accidental)
+{
+    const pevacalc::SnowClimate climate = pevacalc::SnowClimateOf(in, accidental);
+    if (system == kSystemDuoPitchRoof) {
+        const auto snow = pevacalc::DuoPitchSnow(standard, climate, in.dachneigungL, in.dachneigungR,
+                                                 in.schneeGitterL > 0.0, in.schneeGitterR > 0.0);
+        return !snow.ok() || snow->empty() ? 0.0 : r == 0 ? snow->front().sLeft : snow->front().sRight;
+    }
+    const auto snow = system == kSystemMonoPitchRoof
+                          ? pevacalc::MonoPitchSnow(standard, climate, in.dachneigung, in.schneeGitterL > 0.0)
+                          : pevacalc::FlatRoofSnow(standard, climate);
+    return snow.ok() ? snow->sLeft : 0.0;
+}
+
+// The design situations a position forms snow in: the persistent one, and the accidental one where
+// the input asks for it.
+std::vector<bool> SnowSituations(const pevacalc::PositionInput& in)
+{
+    if (in.schneeZusatzBetrachtung != 0)
+        return {false, true};
+    return {false};
+}
+
+// The factor of the line loads at the eaves (snow overhang, snow guard): "f · " and its number where
+// one other than 1 is given, else nothing.
+std::pair<std::string, std::string> EavesFactorTerms(const pevacalc::PositionInput& in, double* factor)
+{
+    std::string m;
+    *factor = pevacalc::ReductionFactor(in.schneeAbminTraufe, "", &m);
+    if (!m.empty() || *factor == 1.0) {
+        *factor = m.empty() ? *factor : 1.0;
+        return {};
+    }
+    return {"f · ", Number(*factor, 2) + " · "};
+}
+
 // The force of each snow guard on its slope (EN 1991-1-3, 6.4(2), expression 6.5), as the calculation
 // applies it: F_s = s · b · sin α per metre of guard, s the slope's undrifted snow load, b the
 // horizontal width from the guard to the ridge (to the upper end of a mono-pitch roof), times the
@@ -320,9 +360,8 @@ void GuardRows(const pevacalc::PositionInput& in, pevacalc::Standard standard, i
     else if (system == kSystemDuoPitchRoof)
         slopes = {{"L", in.schneeGitterL, in.kragarmL + in.stuetzweiteL, in.dachneigungL},
                   {"R", in.schneeGitterR, in.kragarmR + in.stuetzweiteR, in.dachneigungR}};
-    std::string m;
-    const double factor = pevacalc::ReductionFactor(in.schneeAbminTraufe, "", &m);
-    const bool reduced = m.empty() && factor != 1.0;
+    double factor = 1.0;
+    const auto [fSymbol, fNumber] = EavesFactorTerms(in, &factor);
     const std::string top = system == kSystemMonoPitchRoof ? "oberen Ende" : "First";
     for (size_t r = 0; r < slopes.size(); ++r) {
         const Slope& g = slopes[r];
@@ -334,24 +373,13 @@ void GuardRows(const pevacalc::PositionInput& in, pevacalc::Standard standard, i
         rows->push_back({bName + " = l − x_C = " + Number(g.length, 2) + " − " + Number(g.xC, 2) +
                              " (waagerecht vom Schneefanggitter bis zum " + top + ")",
                          Number(b, 2), "m", "EN 1991-1-3, 6.4(2)"});
-        for (const bool accidental : {false, true}) {
-            if (accidental && in.schneeZusatzBetrachtung == 0)
-                continue;
-            const pevacalc::SnowClimate climate = pevacalc::SnowClimateOf(in, accidental);
-            double s = 0.0;
-            if (system == kSystemMonoPitchRoof) {
-                const auto snow = pevacalc::MonoPitchSnow(standard, climate, g.alpha, true);
-                s = snow.ok() ? snow->sLeft : 0.0;
-            } else {
-                const auto snow = pevacalc::DuoPitchSnow(standard, climate, in.dachneigungL, in.dachneigungR,
-                                                         in.schneeGitterL > 0.0, in.schneeGitterR > 0.0);
-                s = !snow.ok() || snow->empty() ? 0.0 : r == 0 ? snow->front().sLeft : snow->front().sRight;
-            }
+        for (const bool accidental : SnowSituations(in)) {
+            const double s = UndriftedSlopeLoad(in, standard, system, r, accidental);
             const auto force = pevacalc::SnowGuardForce(s, b, g.alpha);
-            rows->push_back({fName + (accidental ? " außergewöhnlich" : "") + " = " + (reduced ? "f · " : "") +
-                                 "s · " + bName + " · sin α = " + (reduced ? Number(factor, 2) + " · " : "") +
-                                 Number(s, 3) + " · " + Number(b, 2) + " · sin " + Number(g.alpha, 1) + "°" +
-                                 (reduced ? " (f: Faktor zur Abminderung der Traufen-Linienlasten)" : ""),
+            rows->push_back({fName + (accidental ? " außergewöhnlich" : "") + " = " + fSymbol + "s · " + bName +
+                                 " · sin α = " + fNumber + Number(s, 3) + " · " + Number(b, 2) + " · sin " +
+                                 Number(g.alpha, 1) + "°" +
+                                 (fSymbol.empty() ? "" : " (f: Faktor zur Abminderung der Traufen-Linienlasten)"),
                              force.ok() ? Number(factor * force.value(), 3) : "-", "kN/m",
                              "EN 1991-1-3, 6.4(2), Gl. (6.5)"});
         }
@@ -362,15 +390,129 @@ void GuardRows(const pevacalc::PositionInput& in, pevacalc::Standard standard, i
     }
 }
 
+// Snow overhanging the eaves (EN 1991-1-3, 6.3) as the calculation applies it at a site higher than
+// 800 m: s_e = k · s² / γ per metre of eaves, s the slope's undrifted load, times the factor of the
+// eaves line loads where one is given; a vertical point load at the eaves end of each rafter (the
+// tip of its overhang), in every snow action that loads the slope fully.
+void OverhangRows(const pevacalc::PositionInput& in, pevacalc::Standard calcStandard, const Standard& standard,
+                  int system, std::vector<std::vector<std::string>>* rows)
+{
+    if (!(in.schneeGelaendeH > pevacalc::kOverhangMinAltitude) ||
+        !(IsFlatRoof(system) || IsPitchedRoof(system)))
+        return;
+    double factor = 1.0;
+    const auto [fSymbol, fNumber] = EavesFactorTerms(in, &factor);
+    const std::string density = Number(pevacalc::kOverhangDensity, 0);
+    const std::string kBasis = !standard.eurocode     ? "DIN 1055-5:2005 (S_e = s² / γ: k = 1)"
+                               : standard.germanAnnex ? "DIN EN 1991-1-3/NA, NDP zu 6.3(2)"
+                                                      : "EN 1991-1-3, 6.3(2), Anm.: k = 3 / d ≤ d · γ, d = s / γ";
+    rows->push_back({"Schneeüberhang an der Traufe: Geländehöhe A = " + Number(in.schneeGelaendeH, 0) + " m > " +
+                         Number(pevacalc::kOverhangMinAltitude, 0) + " m; γ = " + density + " kN/m³",
+                     "", "", "EN 1991-1-3, 6.3(1), 6.3(2)"});
+    const bool duo = system == kSystemDuoPitchRoof;
+    const double overhangs[2] = {duo ? in.kragarmL : in.kragarm_unten, in.kragarmR};
+    for (size_t r = 0; r < (duo ? 2u : 1u); ++r) {
+        const std::string side = duo ? (r == 0 ? "_L" : "_R") : "";
+        for (const bool accidental : SnowSituations(in)) {
+            const double s = UndriftedSlopeLoad(in, calcStandard, system, r, accidental);
+            const double k = pevacalc::EavesOverhangK(calcStandard, s);
+            const auto se = pevacalc::EavesOverhangLoad(calcStandard, s, in.schneeGelaendeH);
+            rows->push_back({"s_e" + side + (accidental ? " außergewöhnlich" : "") + " = " + fSymbol + "k · s² / γ = " +
+                                 fNumber + Number(k, 2) + " · " + Number(s, 3) + "² / " + density +
+                                 (fSymbol.empty() ? "" : " (f: Faktor zur Abminderung der Traufen-Linienlasten)"),
+                             se.ok() ? Number(factor * se.value(), 3) : "-", "kN/m",
+                             "EN 1991-1-3, 6.3(2), Gl. (6.4); k: " + kBasis});
+        }
+        rows->push_back({"s_e" + side + " wirkt lotrecht an der Traufe (x = 0" +
+                             (overhangs[r] > 0.0 ? ", Ende des Kragarms von " + Number(overhangs[r], 2) + " m" : "") +
+                             ") als Einzellast FGS je Meter Traufe, in den Schneeeinwirkungen mit voller Last auf "
+                             "dieser Dachseite",
+                         "", "", "EN 1991-1-3, 6.3(1)"});
+    }
+}
+
+// A roof snow load as the product of the factors printed beside it: "name = μ · C_e · C_t · s_k =
+// 0,800 · 1,00 · 1,00 · 0,850", with s_Ad in the accidental situation and the reduction factor f for
+// temporary states where one is given. DIN 1055-5 knows no C_e and C_t (4.1).
+std::string SnowProduct(const pevacalc::PositionInput& in, const Standard& standard, const std::string& name,
+                        const std::string& mu, double muValue, bool accidental)
+{
+    std::string m;
+    const double f = pevacalc::ReductionFactor(in.schneeAbminderung, "", &m);
+    std::string symbols = mu, numbers = Number(muValue, 3);
+    if (m.empty() && f != 1.0) {
+        symbols = "f · " + symbols;
+        numbers = Number(f, 2) + " · " + numbers;
+    }
+    if (standard.eurocode) {
+        symbols += " · C_e · C_t";
+        numbers += " · " + Number(in.schneeCe > 0 ? in.schneeCe : 1.0, 2) + " · " +
+                   Number(in.schneeCt > 0 ? in.schneeCt : 1.0, 2);
+    }
+    symbols += accidental ? " · s_Ad" : " · s_k";
+    numbers += " · " + Number(accidental ? pevacalc::AccidentalGroundSnow(in.sk, in.schneeCest) : in.sk, 3);
+    return name + " = " + symbols + " = " + numbers;
+}
+
 // How the drift at a height step is formed, so that each value can be followed: the sliding share
-// of the upper roof's load spread over l_s, the wind drift by the widths and its bound, and the limit
-// of μ_2 where it governs.
-void HeightStepRows(const pevacalc::PositionInput& in, const pevacalc::HeightStepSnow& d, const Standard& standard,
-                    double unitLoad, std::vector<std::vector<std::string>>* rows)
+// of the upper roof's load spread over l_s, the wind drift by the widths and its bound (or the rule
+// that forms none), and the limit of μ_2 where it governs.
+void HeightStepWindDriftRows(const pevacalc::PositionInput& in, const pevacalc::HeightStepSnow& d,
+                             const Standard& standard, std::vector<std::vector<std::string>>* rows)
 {
     using Limit = pevacalc::HeightStepSnow::Limit;
     const std::string clause = standard.Drift();
     const bool annex = standard.eurocode ? standard.germanAnnex : true;
+    const std::string annexClause = standard.eurocode ? "DIN EN 1991-1-3/NA, NDP zu 5.3.6(1)" : clause;
+    if (!d.windDrift) {
+        rows->push_back({"Höhensprung h = " + Number(in.hoehe, 2) + " m ≤ " + Number(pevacalc::kMinStepForDrift, 1) +
+                             " m: keine Verwehung aus Wind, μ_w = 0",
+                         Number(0.0, 3), "-", annexClause});
+    } else {
+        const std::string depth = annex ? "γ · h / s_k − μ_s" : "γ · h / s_k";
+        rows->push_back({"μ_w aus den Breiten = (b_1 + b_2) / (2h) = (" + Number(in.breite1, 2) + " + " +
+                             Number(in.breite2, 2) + ") / (2 · " + Number(in.hoehe, 2) + ")",
+                         Number(d.muWByWidths, 3), "-", clause + ", Gl. (5.8)"});
+        rows->push_back({"Grenze aus der Schneehöhe: μ_w ≤ " + depth + " (γ = " + Number(pevacalc::kSnowDensity, 0) +
+                             " kN/m³)",
+                         Number(d.muWByDepth, 3), "-", clause + ", Gl. (5.8)"});
+    }
+    std::string muW = "μ_w angesetzt";
+    std::string mu2 = annex ? "μ_2 = μ_s + μ_w, 0,8 ≤ μ_2 ≤ 2,4" : "μ_2 = μ_s + μ_w, 0,8 ≤ μ_w ≤ 4,0";
+    const std::string sum = Number(d.muS + (d.windDrift ? std::max(std::min(d.muWByWidths, d.muWByDepth), 0.0) : 0.0), 3);
+    switch (d.limit) {
+    case Limit::Upper:
+        muW += annex ? " = 2,4 − μ_s; Obergrenze von μ_2 maßgebend" : " = 4,0; Obergrenze maßgebend";
+        if (annex)
+            mu2 = "μ_2 = μ_s + μ_w = 2,4 (Obergrenze maßgebend; μ_s + μ_w aus den Breiten = " + sum + ")";
+        break;
+    case Limit::Lower:
+        muW += annex ? " = 0,8 − μ_s; Untergrenze von μ_2 maßgebend" : " = 0,8; Untergrenze maßgebend";
+        if (annex)
+            mu2 = "μ_2 = μ_s + μ_w = 0,8 (Untergrenze maßgebend; μ_s + μ_w = " + sum + ")";
+        break;
+    case Limit::Depth: muW += " = " + std::string(annex ? "γ · h / s_k − μ_s" : "γ · h / s_k") + "; Grenze aus der Schneehöhe maßgebend"; break;
+    case Limit::NoDrift: muW += " = 0"; break;
+    case Limit::Undrifted: mu2 = "μ_2 = μ_1 des unteren Daches (größer als μ_s + μ_w, maßgebend)"; break;
+    case Limit::None: muW += " = (b_1 + b_2) / (2h)"; break;
+    }
+    // Without a wind drift the rule above has said μ_w = 0; a bound of μ_2 then acts on μ_2 alone.
+    if (d.windDrift)
+        rows->push_back({muW, Number(d.muW, 3), "-", clause + ", Gl. (5.8)"});
+    rows->push_back({mu2, Number(d.mu2, 3), "-", annex ? annexClause + ", Gl. (NA.5)" : clause});
+}
+
+// The roof snow load for μ = 1 in a design situation, as the calculation builds every roof load from it.
+double UnitRoofLoad(const pevacalc::PositionInput& in, pevacalc::Standard calcStandard, bool accidental)
+{
+    const auto unit = pevacalc::SnowLoadForUnitShape(calcStandard, pevacalc::SnowClimateOf(in, accidental));
+    return unit.ok() ? unit.value() : 0.0;
+}
+
+void HeightStepRows(const pevacalc::PositionInput& in, const pevacalc::HeightStepSnow& d, pevacalc::Standard calcStandard,
+                    const Standard& standard, std::vector<std::vector<std::string>>* rows)
+{
+    const std::string clause = standard.Drift();
     rows->push_back({"l_s = 2h = 2 · " + Number(in.hoehe, 2) + " m, 5 m ≤ l_s ≤ 15 m", Number(d.ls, 2), "m",
                      clause + ", Gl. (5.9)"});
     if (d.muS == 0.0) {
@@ -395,123 +537,176 @@ void HeightStepRows(const pevacalc::PositionInput& in, const pevacalc::HeightSte
                          "so groß; dann gesondert nachzuweisen",
                          "-", "-", clause + ", Bild 5.7"});
     }
-    const std::string depth = annex ? "γ · h / s_k − μ_s" : "γ · h / s_k";
-    rows->push_back({"μ_w aus den Breiten = (b_1 + b_2) / (2h) = (" + Number(in.breite1, 2) + " + " +
-                         Number(in.breite2, 2) + ") / (2 · " + Number(in.hoehe, 2) + ")",
-                     Number(d.muWByWidths, 3), "-", clause + ", Gl. (5.8)"});
-    rows->push_back({"Grenze aus der Schneehöhe: μ_w ≤ " + depth + " (γ = 2 kN/m³)", Number(d.muWByDepth, 3), "-",
-                     clause + ", Gl. (5.8)"});
-    std::string muW = "μ_w angesetzt";
-    std::string mu2 = annex ? "μ_2 = μ_s + μ_w, 0,8 ≤ μ_2 ≤ 2,4" : "μ_2 = μ_s + μ_w, 0,8 ≤ μ_w ≤ 4,0";
-    switch (d.limit) {
-    case Limit::Upper:
-        if (annex) {
-            muW += " = 2,4 − μ_s; Obergrenze von μ_2 maßgebend";
-            mu2 = "μ_2 = μ_s + μ_w = 2,4 (Obergrenze maßgebend; μ_s + μ_w aus den Breiten = " +
-                  Number(d.muS + std::min(d.muWByWidths, d.muWByDepth), 3) + ")";
-        } else {
-            muW += " = 4,0; Obergrenze maßgebend";
-        }
-        break;
-    case Limit::Lower:
-        if (annex) {
-            muW += " = 0,8 − μ_s; Untergrenze von μ_2 maßgebend";
-            mu2 = "μ_2 = μ_s + μ_w = 0,8 (Untergrenze maßgebend)";
-        } else {
-            muW += " = 0,8; Untergrenze maßgebend";
-        }
-        break;
-    case Limit::Depth: muW += " = " + depth + "; Grenze aus der Schneehöhe maßgebend"; break;
-    case Limit::NoDrift: muW += " = 0 (Höhensprung ≤ 0,5 m: keine Verwehung)"; break;
-    case Limit::Undrifted: mu2 = "μ_2 = μ_1 des unteren Daches (größer als μ_s + μ_w, maßgebend)"; break;
-    case Limit::None: muW += " = (b_1 + b_2) / (2h)"; break;
-    }
-    rows->push_back({muW, Number(d.muW, 3), "-", clause + ", Gl. (5.8)"});
-    rows->push_back({mu2, Number(d.mu2, 3), "-", annex ? "DIN EN 1991-1-3/NA, NDP zu 5.3.6(1)" : clause});
+    HeightStepWindDriftRows(in, d, standard, rows);
+    for (const bool accidental : SnowSituations(in))
+        rows->push_back({SnowProduct(in, standard, accidental ? "berechnet: s_a außergewöhnlich" : "berechnet: s_a", "μ_2", d.mu2,
+                                     accidental),
+                         Number(d.mu2 * UnitRoofLoad(in, calcStandard, accidental), 3), "kN/m²",
+                         standard.RoofSnowLoad(accidental)});
+}
+
+// The drift against a parapet or a build-up of height h (EN 1991-1-3, 6.2(2), Figure 6.1), every load
+// the product of the factors printed: μ_2 = γ · h / s_k within its bounds, the drift length, and the
+// load at the obstruction in each design situation. The accidental situation takes the same μ_2 with
+// s_Ad; no clause bounds that drift by γ · h (core/README.md).
+void ObstructionDriftRows(const pevacalc::PositionInput& in, pevacalc::Standard calcStandard, const Standard& standard,
+                          const std::string& name, const std::string& hName, double h, double mu1,
+                          std::vector<std::vector<std::string>>* rows)
+{
+    const auto d = pevacalc::ObstructionDriftLoad(calcStandard, pevacalc::SnowClimateOf(in), h, mu1);
+    if (!d.ok() || !d->present)
+        return;
+    const double raw = in.sk > 0.0 ? pevacalc::kSnowDensity * h / in.sk : 0.0;
+    std::string mu2 = name + ": μ_2 = γ · " + hName + " / s_k = " + Number(pevacalc::kSnowDensity, 0) + " · " +
+                      Number(h, 2) + " / " + Number(in.sk, 3) + " = " + Number(raw, 3) + ", 0,8 ≤ μ_2 ≤ 2,0";
+    if (d->mu2 == mu1 && mu1 > std::clamp(raw, 0.8, 2.0))
+        mu2 += "; μ_1 des Daches maßgebend";
+    else if (raw > 2.0)
+        mu2 += "; Obergrenze maßgebend";
+    else if (raw < 0.8)
+        mu2 += "; Untergrenze maßgebend";
+    rows->push_back({mu2, Number(d->mu2, 3), "-", "EN 1991-1-3, 6.2(2), Gl. (6.1)"});
+    rows->push_back({name + ": l_s = 2 " + hName + ", 5 m ≤ l_s ≤ 15 m", Number(d->ls, 2), "m",
+                     "EN 1991-1-3, 6.2(2), Gl. (6.2)"});
+    for (const bool accidental : SnowSituations(in))
+        rows->push_back({SnowProduct(in, standard, name + (accidental ? ": s_2 außergewöhnlich" : ": s_2"), "μ_2", d->mu2, accidental),
+                         Number(d->mu2 * UnitRoofLoad(in, calcStandard, accidental), 3), "kN/m²",
+                         accidental ? standard.RoofSnowLoad(true) : "EN 1991-1-3, 6.2(2), Bild 6.1"});
+    if (in.schneeZusatzBetrachtung != 0)
+        rows->push_back({name + ", außergewöhnlich: μ_2 wie oben mit s_k, angesetzt mit s_Ad; keine Regel der Norm "
+                                "begrenzt diese Verwehung auf γ · " + hName + " (die Grenze 2h / s_k in Anhang B.4 gilt "
+                                "für außergewöhnliche Verwehungen, Fälle B2 und B3)",
+                         "", "", standard.AccidentalDrift()});
+}
+
+// The exposure and thermal coefficients (DIN EN 1991 only), and the accidental ground load where the
+// input asks for the accidental situation.
+void SnowFactorRows(const pevacalc::PositionInput& in, const Standard& standard, const std::string& thermalWarning,
+                    std::vector<std::vector<std::string>>* rows)
+{
     const double ce = in.schneeCe > 0 ? in.schneeCe : 1.0, ct = in.schneeCt > 0 ? in.schneeCt : 1.0;
-    const std::string factors = standard.eurocode ? " · C_e · C_t" : "";
-    const std::string values = standard.eurocode ? " · " + Number(ce, 2) + " · " + Number(ct, 2) : "";
-    rows->push_back({"berechnet: s_a = μ_2" + factors + " · s_k = " + Number(d.mu2, 3) + values + " · " + Number(in.sk, 3),
-                     Number(d.mu2 * unitLoad, 3), "kN/m²", clause});
+    if (standard.eurocode) {
+        rows->push_back({"Umgebungskoeffizient C_e", Number(ce, 2), "-", "EN 1991-1-3, 5.2(7)"});
+        if (thermalWarning.empty())
+            rows->push_back({"Temperaturkoeffizient C_t", Number(ct, 2), "-", "EN 1991-1-3, 5.2(8)"});
+        else
+            rows->push_back({"Temperaturkoeffizient C_t, Wert des Benutzers (Warnung unten)", Number(ct, 2), "-",
+                             "Eingabe; DIN EN 1991-1-3/NA: Ct = 1,0"});
+    }
+    // The accidental situation only where the site asks for it; then its factor and its load.
+    if (in.schneeZusatzBetrachtung != 0) {
+        const double cesl = in.schneeCest > 0 ? in.schneeCest : 2.3;
+        rows->push_back({"Außergewöhnliche Schneelast C_esl", Number(cesl, 2), "-", standard.AccidentalSnow()});
+        rows->push_back({"s_Ad = C_esl · s_k = " + Number(cesl, 2) + " · " + Number(in.sk, 3),
+                         Number(pevacalc::AccidentalGroundSnow(in.sk, in.schneeCest), 3), "kN/m²",
+                         standard.AccidentalSnow() + ", Gl. (4.1)"});
+    }
+}
+
+// μ_1 of the roof's slopes, their loads in each design situation, and the loads at their eaves and
+// snow guards; for a height step the drift on the lower roof.
+void RoofSnowRows(const pevacalc::PositionInput& in, pevacalc::Standard calcStandard, const Standard& standard,
+                  int system, std::vector<std::vector<std::string>>* rows)
+{
+    const auto roofLoad = [&](const std::string& which, double alpha, bool retained) {
+        const auto m = pevacalc::ShapeMu1(alpha, retained);
+        const double mu = m.ok() ? m.value() : 0.0;
+        for (const bool accidental : SnowSituations(in))
+            rows->push_back({SnowProduct(in, standard, "s" + which + (accidental ? " außergewöhnlich" : ""), "μ_1", mu, accidental),
+                             m.ok() ? Number(mu * UnitRoofLoad(in, calcStandard, accidental), 3) : "-", "kN/m²",
+                             standard.RoofSnowLoad(accidental)});
+    };
+    if (IsFlatRoof(system)) {
+        rows->push_back(Mu1Row("", 0.0, false));
+        roofLoad("", 0.0, false);
+    } else if (system == kSystemMonoPitchRoof) {
+        rows->push_back(Mu1Row("", in.dachneigung, in.schneeGitterL > 0.0));
+        roofLoad("", in.dachneigung, in.schneeGitterL > 0.0);
+        GuardRows(in, calcStandard, system, rows);
+    } else if (system == kSystemDuoPitchRoof) {
+        rows->push_back(Mu1Row(",L", in.dachneigungL, in.schneeGitterL > 0.0, "5.3.3(2)"));
+        rows->push_back(Mu1Row(",R", in.dachneigungR, in.schneeGitterR > 0.0, "5.3.3(2)"));
+        roofLoad("_L", in.dachneigungL, in.schneeGitterL > 0.0);
+        roofLoad("_R", in.dachneigungR, in.schneeGitterR > 0.0);
+        rows->push_back({"Fälle (ii) und (iii): 0,5 · μ_1 auf einer Dachseite", "", "", "EN 1991-1-3, 5.3.3, Bild 5.3"});
+        GuardRows(in, calcStandard, system, rows);
+    } else if (system == kSystemHeightStep) {
+        rows->push_back(Mu1Row(" unteres Dach", in.al2, false));
+        roofLoad("", in.al2, false);
+        const auto d = pevacalc::HeightStepSnowLoad(calcStandard, pevacalc::SnowClimateOf(in),
+                                                    pevacalc::HeightStepGeometryOf(in));
+        if (d.ok())
+            HeightStepRows(in, d.value(), calcStandard, standard, rows);
+    }
+    OverhangRows(in, calcStandard, standard, system, rows);
+}
+
+// The drift at a parapet and at the build-ups of the slopes (one slope on a flat or mono-pitch roof).
+void DriftRows(const pevacalc::PositionInput& in, pevacalc::Standard calcStandard, const Standard& standard,
+               int system, std::vector<std::vector<std::string>>* rows)
+{
+    const auto mu1 = [](double alpha, bool retained) {
+        const auto m = pevacalc::ShapeMu1(alpha, retained);
+        return m.ok() ? m.value() : 0.0;
+    };
+    if (system == kSystemFlatRoofParapet && in.attikahoehe > 0.0)
+        ObstructionDriftRows(in, calcStandard, standard, "Attika", "h_p", in.attikahoehe, mu1(0.0, false), rows);
+    if (system == kSystemHeightStep || system == kSystemWall)
+        return;
+    const bool duo = system == kSystemDuoPitchRoof;
+    const double heights[2] = {in.schneeAnsammHL, in.schneeAnsammHR};
+    const double slopes[2] = {system == kSystemMonoPitchRoof ? in.dachneigung : duo ? in.dachneigungL : 0.0,
+                              in.dachneigungR};
+    const bool retained[2] = {in.schneeGitterL > 0.0 && !IsFlatRoof(system), in.schneeGitterR > 0.0 && duo};
+    for (size_t r = 0; r < (duo ? 2u : 1u); ++r)
+        if (heights[r] > 0.0)
+            ObstructionDriftRows(in, calcStandard, standard,
+                                 "Aufbau" + std::string(duo ? (r == 0 ? " links" : " rechts") : "") + " (h = " +
+                                     Number(heights[r], 2) + " m)",
+                                 "h", heights[r], mu1(slopes[r], retained[r]), rows);
+}
+
+// Above the altitude the snow-load formulas reach, the building authority sets the snow load: the
+// rows of s_k say so where they stand, as the wind's rows do above 1100 m.
+void MarkHighSnowSite(const pevacalc::PositionInput& in, const Standard& standard,
+                      std::vector<std::vector<std::string>>* rows)
+{
+    if (!(in.schneeGelaendeH > quanto::kSnowFormulaTop))
+        return;
+    for (auto& row : *rows)
+        row[0] += " – Warnung: über " + Number(quanto::kSnowFormulaTop, 0) +
+                  " m von der Norm nicht abgedeckt, s_k bei der zuständigen Behörde erfragen";
+    rows->push_back({"Geländehöhe A = " + Number(in.schneeGelaendeH, 0) + " m über NN > " +
+                         Number(quanto::kSnowFormulaTop, 0) +
+                         " m: die Schneelast legt die zuständige Behörde im Einzelfall fest; s_k oben ist der Wert der "
+                         "Formel, mit dem gerechnet ist",
+                     "", "", standard.SnowAltitudeLimit()});
 }
 
 void PrintSnowValues(Printer& p, const pevacalc::PositionInput& in, const SiteInput& site, QVDOM_HELEM last,
                      const Standard& standard, int system)
 {
     const pevacalc::Standard calcStandard = pevacalc::StandardFromFlags(in.NormEC, in.NormNAD);
-    const pevacalc::SnowClimate climate = pevacalc::SnowClimateOf(in);
-    const auto unit = pevacalc::SnowLoadForUnitShape(calcStandard, climate);
-    const double ce = in.schneeCe > 0 ? in.schneeCe : 1.0, ct = in.schneeCt > 0 ? in.schneeCt : 1.0;
     std::vector<std::vector<std::string>> rows = GroundSnowRows(in, site, last, standard);
+    MarkHighSnowSite(in, standard, &rows);
     const std::string thermalWarning = SnowThermalWarning(in.NormEC, in.NormNAD, in.schneeCt);
-    if (standard.eurocode) {
-        rows.push_back({"Umgebungskoeffizient C_e", Number(ce, 2), "-", "EN 1991-1-3, 5.2(7)"});
-        if (thermalWarning.empty())
-            rows.push_back({"Temperaturkoeffizient C_t", Number(ct, 2), "-", "EN 1991-1-3, 5.2(8)"});
-        else
-            rows.push_back({"Temperaturkoeffizient C_t, Wert des Benutzers (Warnung unten)", Number(ct, 2), "-",
-                            "Eingabe; DIN EN 1991-1-3/NA: Ct = 1,0"});
-    }
-    // The accidental situation only where the site asks for it; then its factor and its load.
-    if (in.schneeZusatzBetrachtung != 0) {
-        const double cesl = in.schneeCest > 0 ? in.schneeCest : 2.3;
-        rows.push_back({"Außergewöhnliche Schneelast C_esl", Number(cesl, 2), "-", standard.AccidentalSnow()});
-        rows.push_back({"s_Ad = C_esl · s_k", Number(pevacalc::AccidentalGroundSnow(in.sk, in.schneeCest), 3), "kN/m²",
-                        standard.AccidentalSnow() + ", Gl. (4.1)"});
-    }
-    const auto roofLoad = [&](const std::string& which, double mu) {
-        const std::string factors = standard.eurocode ? " · C_e · C_t" : "";
-        rows.push_back({"s" + which + " = μ_1" + factors + " · s_k", unit.ok() ? Number(mu * unit.value(), 3) : "-", "kN/m²",
-                        standard.eurocode ? "EN 1991-1-3, 5.2(3), Gl. (5.1)" : "DIN 1055-5, 4.1"});
-    };
-    const auto mu = [](double alpha, bool retained) {
-        const auto m = pevacalc::ShapeMu1(alpha, retained);
-        return m.ok() ? m.value() : 0.0;
-    };
-    if (IsFlatRoof(system)) {
-        rows.push_back(Mu1Row("", 0.0, false));
-        roofLoad("", mu(0.0, false));
-    } else if (system == kSystemMonoPitchRoof) {
-        rows.push_back(Mu1Row("", in.dachneigung, in.schneeGitterL > 0.0));
-        roofLoad("", mu(in.dachneigung, in.schneeGitterL > 0.0));
-        GuardRows(in, calcStandard, system, &rows);
-    } else if (system == kSystemDuoPitchRoof) {
-        rows.push_back(Mu1Row(",L", in.dachneigungL, in.schneeGitterL > 0.0, "5.3.3(2)"));
-        rows.push_back(Mu1Row(",R", in.dachneigungR, in.schneeGitterR > 0.0, "5.3.3(2)"));
-        roofLoad("_L", mu(in.dachneigungL, in.schneeGitterL > 0.0));
-        roofLoad("_R", mu(in.dachneigungR, in.schneeGitterR > 0.0));
-        rows.push_back({"Fälle (ii) und (iii): 0,5 · μ_1 auf einer Dachseite", "", "", "EN 1991-1-3, 5.3.3, Bild 5.3"});
-        GuardRows(in, calcStandard, system, &rows);
-    } else if (system == kSystemHeightStep) {
-        const auto d = pevacalc::HeightStepSnowLoad(calcStandard, climate, pevacalc::HeightStepGeometryOf(in));
-        rows.push_back(Mu1Row(" unteres Dach", in.al2, false));
-        roofLoad("", mu(in.al2, false));
-        if (d.ok())
-            HeightStepRows(in, d.value(), standard, unit.ok() ? unit.value() : 0.0, &rows);
-    }
-    // Drift at a parapet, like at a build-up.
-    if (system == kSystemFlatRoofParapet && in.attikahoehe > 0.0) {
-        const auto d = pevacalc::ObstructionDriftLoad(calcStandard, climate, in.attikahoehe, mu(0.0, false));
-        if (d.ok() && d->present) {
-            rows.push_back({"Attika: μ_2 = γ · h_p / s_k, 0,8 ≤ μ_2 ≤ 2,0", Number(d->mu2, 3), "-", "EN 1991-1-3, 6.2, Gl. (6.1)"});
-            rows.push_back({"Attika: l_s = 2 h_p, 5 m ≤ l_s ≤ 15 m", Number(d->ls, 2), "m", "EN 1991-1-3, 6.2, Gl. (6.2)"});
-        }
-    }
-    for (const auto& [h, which] : {std::pair{in.schneeAnsammHL, std::string(system == kSystemDuoPitchRoof ? " links" : "")},
-                                   std::pair{in.schneeAnsammHR, std::string(" rechts")}}) {
-        if (!(h > 0.0) || system == kSystemHeightStep || system == kSystemWall)
-            continue;
-        const auto d = pevacalc::ObstructionDriftLoad(calcStandard, climate, h, mu(0.0, false));
-        if (d.ok() && d->present)
-            rows.push_back({"Aufbau" + which + " (h = " + Number(h, 2) + " m): μ_2 = γ · h / s_k; l_s = " + Number(d->ls, 2) + " m",
-                            Number(d->mu2, 3), "-", "EN 1991-1-3, 6.2"});
-    }
+    SnowFactorRows(in, standard, thermalWarning, &rows);
+    RoofSnowRows(in, calcStandard, standard, system, &rows);
+    DriftRows(in, calcStandard, standard, system, &rows);
     if (in.schneeAbminderung > 0.0 && in.schneeAbminderung != 1.0)
-        rows.push_back({"Abminderungsfaktor der Schneelast", Number(in.schneeAbminderung, 2), "-",
+        rows.push_back({"Abminderungsfaktor der Schneelast f", Number(in.schneeAbminderung, 2), "-",
                         InputBasis(last, "schneeAbminderung")});
     CiteFor(standard, &rows);
     p.Heading(rtfout::Heading3, "Schnee");
     p.Sources(rows);
+    if (in.schneeGelaendeH > quanto::kSnowFormulaTop)
+        p.m_out.AddParagraph(rtfout::Normal,
+                             Rich("Warnung: Der Standort liegt " + Number(in.schneeGelaendeH, 0) + " m über NN, höher als " +
+                                      Number(quanto::kSnowFormulaTop, 0) +
+                                      " m: dort legt die zuständige Behörde die Schneelast fest (" +
+                                      standard.SnowAltitudeLimit() + "). Gerechnet ist mit s_k = " + Number(in.sk, 3) +
+                                      " kN/m²; bitte den Wert der Behörde in der Lasteingabe eingeben.",
+                                  kBold));
     if (!thermalWarning.empty())
         p.Text("Warnung: " + thermalWarning, kBold);
 }
@@ -675,40 +870,58 @@ void PrintSnowWindValues(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const St
     PrintWindValues(p, in, site, last, standard);
 }
 
+namespace {
+
+// The soil and its four values as the calculation takes them, each marked with its origin: the
+// suggestion of the program's table for the soil kind chosen, or entered; an entered value that
+// differs from the suggestion names the suggestion beside it. With values typed by hand the
+// designation is the user's own.
+std::vector<std::vector<std::string>> SoilRows(QVDOM_HELEM earth, const EarthPressureValues& v)
+{
+    const SoilKind* kind = SoilKindOf(v.soilIndex);
+    std::vector<std::vector<std::string>> rows;
+    if (v.manual != 0)
+        rows.push_back({"Boden", (v.typedName.empty() ? std::string("ohne Bezeichnung") : v.typedName) +
+                                     " (Bezeichnung und Kennwerte eingegeben)", ""});
+    else if (kind)
+        rows.push_back({"Boden", std::string(kind->name) + " (Bodenart der Tabelle)", ""});
+    else if (!SoilNameOf(v).empty())
+        rows.push_back({"Boden", SoilNameOf(v), ""});
+    const struct
+    {
+        const char* label;
+        const char* name;
+        double value, suggested;
+        int decimals;
+        const char* unit;
+    } values[] = {{"Wichte des Bodens γ", "gammaE", v.gamma, kind ? kind->gamma : 0.0, 2, "kN/m³"},
+                  {"Wichte unter Auftrieb γ'", "gammaA", v.gammaPrime, kind ? kind->gammaPrime : 0.0, 2, "kN/m³"},
+                  {"Reibungswinkel φ", "phi", v.phi, kind ? kind->phi : 0.0, 1, "°"},
+                  {"Kohäsion c", "c", v.c, kind ? kind->c : 0.0, 2, "kN/m²"}};
+    for (const auto& x : values) {
+        const std::string suggestion = Number(x.suggested, x.decimals) + (std::string(x.unit) == "°" ? "°" : " ") +
+                                       (std::string(x.unit) == "°" ? "" : x.unit);
+        std::string mark = " (eingegeben)";
+        if (kind && Number(x.value, x.decimals) == Number(x.suggested, x.decimals))
+            mark = std::string(v.manual != 0 ? " (eingegeben, gleich dem Vorschlag für " : " (Vorschlag für ") +
+                   kind->name + ")";
+        else if (kind)
+            mark = std::string(" (eingegeben; Vorschlag für ") + kind->name + ": " + suggestion + ")";
+        rows.push_back({x.label + mark, InputValue(earth, x.name, x.decimals), x.unit});
+    }
+    return rows;
+}
+
+}  // namespace
+
 void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm)
 {
     const QVDOM_HELEM earth = Find(input, "erddruck");
     const EarthPressureValues v = ReadEarthPressureValues(input);
     p.Heading(rtfout::Heading2, "Eingabe");
     p.Heading(rtfout::Heading3, "Boden");
-    // The soil as the calculation takes it: the kind from the table, or with values typed by hand
-    // the designation typed with them.
-    const std::string soil = SoilNameOf(v);
-    // A soil of the table named beside values that are not its own (a stored index whose values were
-    // changed): the name would vouch for values it does not have, so the values stand as entered.
-    const SoilKind* named = nullptr;
-    for (const SoilKind& k : kSoilKinds)
-        if (soil == k.name)
-            named = &k;
-    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9; };
-    const bool entered = named && !(same(v.gamma, named->gamma) && same(v.gammaPrime, named->gammaPrime) &&
-                                    same(v.phi, named->phi) && same(v.c, named->c));
-    // The table's values are the program's suggestions for a soil kind, no values of a standard: the
-    // soil report confirms them.
-    const bool suggested = named && !entered && v.manual == 0;
-    const std::string mark = entered ? " (eingegeben)" : suggested ? " (Vorschlag)" : "";
-    std::vector<std::vector<std::string>> rows;
-    if (entered)
-        rows.push_back({"Boden", "Kennwerte eingegeben, nicht die der Bodenart „" + soil + "“", ""});
-    else if (suggested)
-        rows.push_back({"Boden", soil + " (Kennwerte: Vorschlag des Programms)", ""});
-    else if (!soil.empty())
-        rows.push_back({"Boden", soil, ""});
+    std::vector<std::vector<std::string>> rows = SoilRows(earth, v);
     const std::vector<std::vector<std::string>> values = {
-        {"Wichte des Bodens γ" + mark, InputValue(earth, "gammaE", 2), "kN/m³"},
-        {"Wichte unter Auftrieb γ'" + mark, InputValue(earth, "gammaA", 2), "kN/m³"},
-        {"Reibungswinkel φ" + mark, InputValue(earth, "phi", 1), "°"},
-        {"Kohäsion c" + mark, InputValue(earth, "c", 2), "kN/m²"},
         {"Wandneigung α", InputValue(earth, "alpha", 1), "°"},
         {"Geländeneigung β", InputValue(earth, "beta", 1), "°"},
         {"Wandreibungswinkel δ", InputValue(earth, "delta", 1), "°"},
@@ -722,9 +935,10 @@ void PrintEarthInput(Printer& p, QVDOM_HELEM input, int lknorm)
         rows.push_back({"Erhöhungsfaktor f", Number(v.factor > 0.0 ? v.factor : 50.0, 0), "%"});
     rows.push_back({"Norm der Lastüberlagerung", CombinationNormName(lknorm), ""});
     p.Values(rows);
-    if (suggested)
-        p.Line("Die Kennwerte der Bodenart „" + soil + "“ sind Vorschläge des Programms, keine Werte einer Norm; "
-               "sie sind durch das Baugrundgutachten zu bestätigen.");
+    if (SoilKindOf(v.soilIndex))
+        p.Text("Vorschläge der Kennwerte: Tabelle der " + std::to_string(kSoilKindCount) + " Bodenarten dieses "
+               "Programms. Sie sind keiner Norm entnommen, ihre Herkunft ist nicht belegt; die Kennwerte sind durch "
+               "das Baugrundgutachten zu bestätigen.");
     // What the input check says about these inputs, as it said it before the calculation.
     for (const InputFinding& f : CheckEarthPressureInput(v))
         p.Text((f.error ? "Fehler: " : "Warnung: ") + f.text, kBold);

@@ -157,6 +157,29 @@ struct Standard
     std::string RoofSnow() const { return eurocode ? "EN 1991-1-3, 5.2" : "DIN 1055-5:2005"; }
     std::string AccidentalSnow() const { return eurocode ? "EN 1991-1-3, 4.3" : "DIN 1055-5:2005"; }
     std::string Drift() const { return eurocode ? "EN 1991-1-3, 5.3.6" : "DIN 1055-5:2005"; }
+    // A roof load μ · C_e · C_t · s_k, or in the accidental situation with s_Ad.
+    std::string RoofSnowLoad(bool accidental) const
+    {
+        if (!eurocode)
+            return "DIN 1055-5:2005, 4.1";
+        return accidental ? "EN 1991-1-3, 5.2(3), Gl. (5.2)" : "EN 1991-1-3, 5.2(3), Gl. (5.1)";
+    }
+    // The drifted load of the accidental situation where the accidental snow load holds: the shape
+    // coefficients of the persistent situation with s_Ad (case B1).
+    std::string AccidentalDrift() const
+    {
+        if (!eurocode)
+            return "DIN 1055-5:2005";
+        return germanAnnex ? "EN 1991-1-3, Anhang A, Tab. A.1, Fall B1; DIN EN 1991-1-3/NA, NDP zu 3.3(1)"
+                           : "EN 1991-1-3, Anhang A, Tab. A.1, Fall B1";
+    }
+    // Sites above the altitude the snow-load formulas reach.
+    std::string SnowAltitudeLimit() const
+    {
+        if (!eurocode)
+            return "DIN 1055-5:2005";
+        return germanAnnex ? "DIN EN 1991-1-3/NA, NDP zu 1.1(2)" : "EN 1991-1-3, 1.1(2)";
+    }
     // Each printed formula names its own clause: the simplified table (Tab. NA.B.3), the height
     // profile of a terrain category (NA.B.2), or one of the three profiles of the normal case, inland,
     // near the coast and on the North Sea islands, all of one clause (NA.B.3.3); DIN 1055-4:2005 gives

@@ -525,46 +525,61 @@ void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& resul
     }
 }
 
-// The single component (`bauteil` 3): where it lies and its loads per action. The module's reader
-// keeps its records in the list of every load but groups only the rafters'.
-void PrintSingleComponent(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const CLastResults& results,
-                          const pevacalc::PositionInput& in, int system)
+namespace {
+
+// The single component's records (`bauteil` 3) among all loads, each with its underside where the
+// record loads the underside of an overhang.
+struct ComponentRecords
 {
-    const auto marks = UndersideMarks(root, results);
     std::vector<const ResultLoadRecord*> records;
     std::vector<const Underside*> undersides;  // per record: its underside, or none
+};
+
+ComponentRecords ComponentRecordsOf(const std::vector<std::pair<bool, Underside>>& marks, const CLastResults& results)
+{
+    ComponentRecords c;
     for (size_t i = 0; i < results.m_loads.size(); ++i)
         if (results.m_loads[i].load.component == 3) {
-            records.push_back(&results.m_loads[i]);
-            undersides.push_back(i < marks.size() && marks[i].first ? &marks[i].second : nullptr);
+            c.records.push_back(&results.m_loads[i]);
+            c.undersides.push_back(i < marks.size() && marks[i].first ? &marks[i].second : nullptr);
         }
-    if (records.empty())
-        return;
-    const QVDOM_HELEM btl = Find(input, "einzelBtl");
+    return c;
+}
+
+// How the component stands in its building, as the input page names it.
+std::string ComponentOrientation(int system, int dir)
+{
+    if (system == kSystemWall)
+        return ComponentAs<WallMember>(dir) == WallMember::Column ? "Stütze" : "Riegel";
+    if (IsFlatRoof(system)) {
+        const FlatRoofMember onFlat = ComponentAs<FlatRoofMember>(dir);
+        return onFlat == FlatRoofMember::AcrossLength  ? "senkrecht zur Gebäudelänge"
+               : onFlat == FlatRoofMember::AlongLength ? "parallel zur Gebäudelänge"
+                                                       : "Einzelstütze";
+    }
+    if (IsPitchedRoof(system))
+        return "Pfette";
+    if (system == kSystemHeightStep) {
+        const HeightStepMember atStep = ComponentAs<HeightStepMember>(dir);
+        return atStep == HeightStepMember::AlongRoofWidth    ? "parallel zur Dachbreite"
+               : atStep == HeightStepMember::AcrossRoofWidth ? "senkrecht zur Dachbreite"
+                                                             : "Einzelstütze";
+    }
+    return {};
+}
+
+// Where the component lies and the widths it takes its loads from, each width past the building's
+// edge as entered and as the loads take it.
+void PrintComponentPlace(Printer& p, QVDOM_HELEM btl, const pevacalc::PositionInput& in, int system)
+{
     const int dir = Int(btl, "Dir"), pos = Int(btl, "Pos");
-    const bool wall = system == kSystemWall, flat = IsFlatRoof(system), pitched = IsPitchedRoof(system);
+    const bool wall = system == kSystemWall, flat = IsFlatRoof(system);
     const bool column = (flat || system == kSystemHeightStep) && HasFourWidths(dir);
     const FlatRoofMember onFlat = ComponentAs<FlatRoofMember>(dir);
-    const HeightStepMember atStep = ComponentAs<HeightStepMember>(dir);
-    std::string orientation;
-    if (wall)
-        orientation = ComponentAs<WallMember>(dir) == WallMember::Column ? "Stütze" : "Riegel";
-    else if (flat)
-        orientation = onFlat == FlatRoofMember::AcrossLength  ? "senkrecht zur Gebäudelänge"
-                      : onFlat == FlatRoofMember::AlongLength ? "parallel zur Gebäudelänge"
-                                                              : "Einzelstütze";
-    else if (pitched)
-        orientation = "Pfette";
-    else if (system == kSystemHeightStep)
-        orientation = atStep == HeightStepMember::AlongRoofWidth    ? "parallel zur Dachbreite"
-                      : atStep == HeightStepMember::AcrossRoofWidth ? "senkrecht zur Dachbreite"
-                                                                    : "Einzelstütze";
-
-    p.Heading(rtfout::Heading2, "Einzelbauteil");
-    std::vector<std::vector<std::string>> rows = {{"Ausrichtung", orientation, ""}};
+    std::vector<std::vector<std::string>> rows = {{"Ausrichtung", ComponentOrientation(system, dir), ""}};
     if (wall)
         rows.push_back({"Lage in Wand", pos == 0 ? "Luvseite" : pos == 1 ? "Leeseite" : "Seitenwand", ""});
-    if (!(system == kSystemHeightStep && atStep == HeightStepMember::AlongRoofWidth))
+    if (!(system == kSystemHeightStep && ComponentAs<HeightStepMember>(dir) == HeightStepMember::AlongRoofWidth))
         rows.push_back({ComponentDistanceName(system, dir, pos, false), Number(Num(btl, "Dist1"), 2), "m"});
     if (flat && onFlat == FlatRoofMember::Column)
         rows.push_back({ComponentDistanceName(system, dir, pos, true), Number(Num(btl, "Dist2"), 2), "m"});
@@ -575,7 +590,6 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const
         upDown ? "Einflussbreite oben e2" : frontBack ? "Einflussbreite hinten e2" : "Einflussbreite rechts e2",
         "Einflussbreite vorne e3", "Einflussbreite hinten e4"};
     const double widths[4] = {Num(btl, "WidthE1"), Num(btl, "WidthE2"), Num(btl, "WidthE3"), Num(btl, "WidthE4")};
-    // A width past the building's edge is printed as entered and as the loads take it.
     const std::vector<ComponentWidthCut> cuts =
         ComponentWidthCuts(system, dir, pos, pevacalc::ComponentSiteOf(in), Num(btl, "Dist1"), Num(btl, "Dist2"), widths);
     for (int w = 0; w < (column ? 4 : 2); ++w) {
@@ -587,27 +601,36 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const
     p.Values(rows);
     for (const ComponentWidthCut& cut : cuts)
         p.Text(ComponentWidthCutText(cut));
+}
+
+// How the loads follow from the surface loads, and the wind under an overhang where a width reaches it.
+void PrintComponentLoadBasis(Printer& p, const ComponentRecords& c, int system, int dir)
+{
     p.Line("Lasten aus den Flächenlasten über die Einflussbreiten; x_a vom Anfang des Bauteils.");
-    if (system == kSystemHeightStep && atStep == HeightStepMember::AcrossRoofWidth)
+    if (system == kSystemHeightStep && ComponentAs<HeightStepMember>(dir) == HeightStepMember::AcrossRoofWidth)
         p.Text("Die Länge des Bauteils ist nicht bekannt: die Linienlast gilt je Meter.");
-    if (std::find_if(undersides.begin(), undersides.end(), [](const Underside* u) { return u != nullptr; }) !=
-        undersides.end())
+    if (std::find_if(c.undersides.begin(), c.undersides.end(), [](const Underside* u) { return u != nullptr; }) !=
+        c.undersides.end())
         p.Line("Die Einflussbreite reicht über die Traufe: das Bauteil erhält den Wind auf die Unterseite des Kragarms "
                "(„Unterseite Kragarm“, q = −c_pe · q_p über den Teil der Einflussbreite auf dem Kragarm und der "
                "Unterwindlänge, c_pe des Wandbereichs unter der Traufe wie bei den Sparren) zusätzlich zu den Lasten "
                "auf der Dachfläche.");
+}
 
-    for (size_t i = 0; i < records.size();) {
-        const ResultLoadRecord& first = *records[i];
+// The component's loads per action, the wall zones under an overhang named below each table.
+void PrintComponentActions(Printer& p, const ComponentRecords& c)
+{
+    for (size_t i = 0; i < c.records.size();) {
+        const ResultLoadRecord& first = *c.records[i];
         std::vector<ResultLoad> loads;
         std::vector<bool> below;
         std::vector<std::string> zones;
-        for (; i < records.size() && records[i]->action == first.action; ++i) {
-            loads.push_back(records[i]->load);
-            below.push_back(undersides[i] != nullptr);
-            if (undersides[i] != nullptr) {
-                const std::string zone = (undersides[i]->zone.empty() ? "-" : undersides[i]->zone) +
-                                         " (c_pe = " + Number(undersides[i]->cp, 2) + ")";
+        for (; i < c.records.size() && c.records[i]->action == first.action; ++i) {
+            loads.push_back(c.records[i]->load);
+            below.push_back(c.undersides[i] != nullptr);
+            if (c.undersides[i] != nullptr) {
+                const std::string zone = (c.undersides[i]->zone.empty() ? "-" : c.undersides[i]->zone) +
+                                         " (c_pe = " + Number(c.undersides[i]->cp, 2) + ")";
                 if (std::find(zones.begin(), zones.end(), zone) == zones.end())
                     zones.push_back(zone);
             }
@@ -621,6 +644,25 @@ void PrintSingleComponent(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const
             p.Line(text + ".");
         }
     }
+}
+
+}  // namespace
+
+// The single component (`bauteil` 3): where it lies and its loads per action. The module's reader
+// keeps its records in the list of every load but groups only the rafters'.
+void PrintSingleComponent(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const CLastResults& results,
+                          const pevacalc::PositionInput& in, int system)
+{
+    // The records point into the marks, which live as long as the records are printed.
+    const std::vector<std::pair<bool, Underside>> marks = UndersideMarks(root, results);
+    const ComponentRecords c = ComponentRecordsOf(marks, results);
+    if (c.records.empty())
+        return;
+    const QVDOM_HELEM btl = Find(input, "einzelBtl");
+    p.Heading(rtfout::Heading2, "Einzelbauteil");
+    PrintComponentPlace(p, btl, in, system);
+    PrintComponentLoadBasis(p, c, system, Int(btl, "Dir"));
+    PrintComponentActions(p, c);
 }
 
 // Where each region's loaded members lie and the wind zones they meet (`result\bauteilLage`).
@@ -811,6 +853,29 @@ void PrintFlatRoofZoneINote(Printer& p, QVDOM_HELEM root, const Standard& standa
            " für den Bereich I andere Werte festlegt, ließ sich aus keiner öffentlichen Quelle bestätigen.");
 }
 
+// The walls of a main structure: where a direction's zones take in the windward and the leeward
+// wall (D and E), the factor for their lack of correlation is named with its value and said not to be
+// applied.
+void PrintCorrelationNote(Printer& p, QVDOM_HELEM root, const WindDirectionResult& d, double hOverD,
+                          const Standard& standard, int system)
+{
+    if (system != kSystemWall || !standard.eurocode || Int(Find(root, "input\\wind\\norm"), "windHaupttragwerk") == 0)
+        return;
+    const double factor = pevacalc::WallCorrelationFactor(hOverD);
+    if (!(factor < 1.0))
+        return;
+    std::vector<std::string> zones;
+    for (const WindPressureCaseResult& c : d.pressureCases)
+        for (const WindZoneResult& z : c.areas)
+            zones.push_back(z.zone);
+    if (std::find(zones.begin(), zones.end(), "D") == zones.end() || std::find(zones.begin(), zones.end(), "E") == zones.end())
+        return;
+    p.Intro("Fehlende Korrelation zwischen Luv- und Leeseite (EN 1991-1-4, 7.2.2(3)): die aus den Bereichen D und E "
+           "resultierende Kraft auf das Haupttragwerk dürfte bei h/d = " + Number(hOverD, 2) + " mit dem Faktor " +
+           Number(factor, 2) + " abgemindert werden (0,85 für h/d ≤ 1, 1,0 für h/d ≥ 5, dazwischen linear); er ist "
+           "nicht angesetzt: jede Wand trägt ihren vollen Druck, auf der sicheren Seite.");
+}
+
 }  // namespace
 
 void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const Standard& standard, int system,
@@ -857,6 +922,8 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
                 line += "; Gebäudetiefe d nicht angegeben: ungünstigste Werte über alle h/d";
             p.Intro(line + (eurocode ? " (EN 1991-1-4, 7.2)." : "."));
         }
+        if (depth > 0.0 && !assumedWidth)
+            PrintCorrelationNote(p, root, d, h / depth, standard, system);
         stored = stored ? QVDOM_FindNextChild(stored, "windRichtung") : 0;
         // The zone plan of each case with c_pe and w of every zone, and the e of the direction.
         WindZoneExtras extras;

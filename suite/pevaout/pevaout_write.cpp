@@ -21,6 +21,7 @@
 #include "host/position_codes.h"
 #include "host/site_values.h"
 #include "platform/rtfout/rtf_output.h"
+#include "suite/pevacalc/core/snow.h"
 #include "suite/pevacalc/input/position_input.h"
 #include "suite/pevacalc/input/transferred_loads.h"
 #include "suite/pevaout/pevaout_print.h"
@@ -246,6 +247,28 @@ void PrintSketches(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const std::s
     }
 }
 
+// Snow overhanging the eaves (EN 1991-1-3, 6.3) at a site higher than 800 m: the roofs form it at
+// their eaves; a height step enters its lower roof without an overhang, so the rule is named with its
+// value for the lower roof's undrifted load, for an eaves that does overhang. Empty where the standard
+// does not ask for it.
+std::string OverhangNotFormed(const pevacalc::PositionInput& in, int system)
+{
+    if (system != kSystemHeightStep || !(in.schneeGelaendeH > pevacalc::kOverhangMinAltitude))
+        return {};
+    const pevacalc::Standard standard = pevacalc::StandardFromFlags(in.NormEC, in.NormNAD);
+    const auto unit = pevacalc::SnowLoadForUnitShape(standard, pevacalc::SnowClimateOf(in));
+    const auto mu1 = pevacalc::ShapeMu1(in.al2);
+    const double s = unit.ok() && mu1.ok() ? unit.value() * mu1.value() : 0.0;
+    const auto se = pevacalc::EavesOverhangLoad(standard, s, in.schneeGelaendeH);
+    return "Kein Schneeüberhang an der Traufe: die Geländehöhe A = " + Number(in.schneeGelaendeH, 0) + " m liegt über " +
+           Number(pevacalc::kOverhangMinAltitude, 0) + " m, das untere Dach ist aber ohne Kragarm eingegeben. Kragt "
+           "es über die Wand aus, ist an seiner Traufe s_e = k · s² / γ = " +
+           Number(pevacalc::EavesOverhangK(standard, s), 2) + " · " + Number(s, 3) + "² / " +
+           Number(pevacalc::kOverhangDensity, 0) + " = " + (se.ok() ? Number(se.value(), 3) : "-") +
+           " kN/m je Meter Traufe gesondert anzusetzen (" +
+           (standard == pevacalc::Standard::Din1055 ? "DIN 1055-5:2005" : "EN 1991-1-3, 6.3(2), Gl. (6.4)") + ").";
+}
+
 // Why a case the input seems to ask for is not formed.
 void PrintCasesNotFormed(Printer& p, const pevacalc::PositionInput& in, QVDOM_HELEM input, int system)
 {
@@ -291,11 +314,14 @@ void PrintCasesNotFormed(Printer& p, const pevacalc::PositionInput& in, QVDOM_HE
             if (flag != 0)
                 notes.push_back(what + ": in der Eingabe als nicht erforderlich angegeben.");
     }
-    if (notes.empty())
+    const std::string overhang = OverhangNotFormed(in, system);
+    if (notes.empty() && overhang.empty())
         return;
     p.Heading(rtfout::Heading3, "Nicht gebildete Lastfälle");
     for (const std::string& n : notes)
         p.Text(n);
+    if (!overhang.empty())
+        p.Line(overhang);
 }
 
 std::string Today()

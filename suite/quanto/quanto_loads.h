@@ -63,4 +63,10 @@ inline constexpr double kAltitudeFactorFrom = 800.0;      // m
 inline constexpr double kAltitudeSpecialAbove = 1100.0;   // m
 double AltitudeFactorGermany(double siteAltitude);
 
+// The snow-load formulas reach sites up to this altitude above sea level (m). Above it the building
+// authority sets the snow load in each case (DIN EN 1991-1-3/NA, NDP zu 1.1(2); DIN 1055-5:2005, the
+// same rule); without the annex EN 1991-1-3 gives no guidance there (1.1(2)). The formula's value
+// is still what the calculation takes, as no other is entered.
+inline constexpr double kSnowFormulaTop = 1500.0;  // m
+
 }  // namespace quanto

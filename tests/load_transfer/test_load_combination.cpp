@@ -466,7 +466,8 @@ TEST_F(LoadCombination, FactorsOfTheNormAreWritten)
         {"gamma_q_unguenstig", 1.5}, {"gamma_g_sup", 1.1},        {"gamma_g_inf", 0.9},
         {"gamma_a", 1.0},          {"gamma_g_stb1", 0.9},         {"gamma_g_dst3", 1.1},
         {"gamma_q_dst2", 1.5},     {"gamma_g_1", 1.35},           {"gamma_q_3", 1.5},
-        {"gamma_e0g_1", 1.2},      {"gamma_e0g_2", 1.1},          {"gamma_e0g_3", 1.0}};
+        // DIN 1054's factors of the at-rest pressure belong to the German norms alone.
+        {"gamma_e0g_1", 0.0},      {"gamma_e0g_2", 0.0},          {"gamma_e0g_3", 0.0}};
     for (const auto& [name, value] : gammas)
         EXPECT_DOUBLE_EQ(QVDOM_GetDouble(f, name), value) << name;
     int rows = 0;
@@ -481,6 +482,18 @@ TEST_F(LoadCombination, FactorsOfTheNormAreWritten)
     read.ReadXml(doc.Input());
     EXPECT_EQ(read.beiwerte.kombinationsbeiwerte.size(), 17u);
     EXPECT_DOUBLE_EQ(read.beiwerte.gamma_g_unguenstig, 1.35);
+
+    // The German norms give them with their soil's design situations (DIN 1054:2010 Tab. A 2.1,
+    // DIN 1054:2005 Tab. 2): BS-P / LF 1 1.20, BS-T / LF 2 1.10, BS-A / LF 3 1.00.
+    for (const int norm : {0, 4}) {
+        SCOPED_TRACE(norm);
+        lk.SetNorm(norm);
+        lk.WriteXml(doc.Input());
+        const QVDOM_HELEM german = QVDOM_FindFirstChild(doc.Lk(), "sicherheitsbeiwerte");
+        EXPECT_DOUBLE_EQ(QVDOM_GetDouble(german, "gamma_e0g_1"), 1.2);
+        EXPECT_DOUBLE_EQ(QVDOM_GetDouble(german, "gamma_e0g_2"), 1.1);
+        EXPECT_DOUBLE_EQ(QVDOM_GetDouble(german, "gamma_e0g_3"), 1.0);
+    }
     EXPECT_TRUE(messages.Messages().empty());
 }
 

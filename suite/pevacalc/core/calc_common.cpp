@@ -1,6 +1,5 @@
 #include "suite/pevacalc/core/calc_common.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "base/numtext.h"
@@ -21,12 +20,7 @@ Standard StandardFromFlags(int normEC, int normNAD)
 // writes its own.
 std::string Num(double value, int decimals) { return FormatReportNumber(value, decimals); }
 
-std::string Int(int value)
-{
-    char buffer[16];
-    auto r = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, r.ptr);
-}
+std::string Int(int value) { return IntToString(value, 10); }
 
 std::string RequireFinite(double value, const std::string& what)
 {

@@ -6,9 +6,6 @@
 namespace pevacalc {
 namespace {
 
-// Weight density of snow for the drift limit μ_w ≤ γ·h / s_k (EN 1991-1-3 5.3.6(1), γ = 2 kN/m³).
-constexpr double kSnowDensity = 2.0;
-
 // Drift length l_s = 2h, bounded to 5 m ≤ l_s ≤ 15 m (EN 1991-1-3 5.3.6(1), expression 5.9 and its
 // note; the German annex keeps these bounds).
 constexpr double kDriftLengthMin = 5.0;
@@ -19,11 +16,11 @@ constexpr double kMuWMinEn = 0.8;
 constexpr double kMuWMaxEn = 4.0;
 
 // German annex (DIN EN 1991-1-3/NA, NDP to 5.3.6(1)): 0.8 ≤ μ_w + μ_s ≤ 2.4, μ_w ≤ γh/s_k − μ_s, and
-// a wind drift only for steps higher than 0.5 m. Applied to DIN 1055-5 as well, whose height-step
-// rule the annex took over (unverified against the text of DIN 1055-5:2005 4.2.4).
+// a wind drift only for steps higher than 0.5 m (kMinStepForDrift, snow.h). Applied to DIN 1055-5 as
+// well, whose height-step rule the annex took over (unverified against the text of DIN 1055-5:2005
+// 4.2.4).
 constexpr double kMu2MinDe = 0.8;
 constexpr double kMu2MaxDe = 2.4;
-constexpr double kMinStepForDriftDe = 0.5;
 
 // Upper roofs up to this pitch shed no snow onto the step: μ_s = 0 (EN 1991-1-3 5.3.6(1)).
 constexpr double kSlidingPitch = 15.0;
@@ -42,11 +39,6 @@ constexpr double kObstructionMu2Max = 2.0;
 // the one the annex gives to 5.3.6(1) and that the German literature quotes for build-ups as well.
 constexpr double kMinObstructionForDriftDe = 0.5;
 
-// Snow overhanging the eaves (EN 1991-1-3 6.3): weight density of the overhang γ = 3 kN/m³, and the
-// rule is meant for sites higher than 800 m above sea level (6.3(1); two public implementations of
-// the Eurocode state the same condition).
-constexpr double kOverhangDensity = 3.0;
-constexpr double kOverhangMinAltitude = 800.0;
 // k of expression 6.4. Recommended (6.3(2) note): k = 3/d but not more than d·γ, d the depth of the
 // snow layer on the roof, taken as s/γ. German annex: k = 0.4; DIN 1055-5:2005 (Schneeüberhang an der
 // Traufe): S_e = s²/γ, i.e. k = 1, likewise only above 800 m. Both values are unverified: no public
@@ -173,7 +165,8 @@ void SetWindDrift(Standard standard, const SnowClimate& climate, const HeightSte
         r->mu2 = r->muS + r->muW;
     } else {
         r->muWByDepth = capByDepth - r->muS;
-        const bool drift = g.h > kMinStepForDriftDe;
+        const bool drift = g.h > kMinStepForDrift;
+        r->windDrift = drift;
         r->muW = drift ? std::min(muW, capByDepth - r->muS) : 0.0;
         r->muW = std::max(r->muW, 0.0);
         const double sum = r->muS + r->muW;
@@ -277,11 +270,14 @@ Checked<ObstructionDrift> ObstructionDriftLoad(Standard standard, const SnowClim
     d.s1 = d.s2 = mu1 * s.value();
     if (standard != Standard::EnRecommended && h <= kMinObstructionForDriftDe)
         return d;
-    // EN 1991-1-3 6.2(2): μ2 = γ·h / s_k. In the accidental situation the drift is still bounded by
-    // the weight of a layer h deep, so the ratio is taken to the ground load the loads are built from
-    // (no clause: 6.2 speaks of s_k only). The drift never lies below the slope's μ1 (no clause).
-    const double ground = climate.accidental ? AccidentalGroundSnow(climate.sk, climate.cesl) : climate.sk;
-    const double mu2 = ground > 0.0 ? kSnowDensity * h / ground : kObstructionMu2Max;
+    // EN 1991-1-3 6.2(2): μ2 = γ·h / s_k, with the characteristic ground load in every design
+    // situation. The accidental situation applies the same coefficient to s_Ad (5.2(3), expression
+    // 5.2; Annex A, Table A.1, case B1, the case of DIN EN 1991-1-3/NA, NDP zu 3.3(1), where the
+    // accidental snow load holds), as the height step does with NA.4: no clause bounds the accidental
+    // drift by γ·h. The bound 2h/s_k of Annex B.4 belongs to exceptional drifts (cases B2, B3), which
+    // the German annex does not take (NDP zu 2(4)); core/README.md lists this reading as not confirmed
+    // against the annex's full text. The drift never lies below the slope's μ1 (no clause).
+    const double mu2 = climate.sk > 0.0 ? kSnowDensity * h / climate.sk : kObstructionMu2Max;
     d.mu2 = std::max(std::clamp(mu2, kObstructionMu2Min, kObstructionMu2Max), mu1);
     d.ls = std::clamp(2.0 * h, kDriftLengthMin, kDriftLengthMax);
     d.s2 = d.mu2 * s.value();

@@ -12,6 +12,18 @@
 
 namespace pevacalc {
 
+// Constants the output prints beside the values they give, each with its clause.
+// Weight density of snow in the drift limits γ·h / s_k (EN 1991-1-3 5.3.6(1) and 6.2(2): γ = 2 kN/m³).
+inline constexpr double kSnowDensity = 2.0;
+// German annex (DIN EN 1991-1-3/NA, NDP zu 5.3.6(1)), taken for DIN 1055-5 as well: a height step up
+// to this height (m) forms no wind drift.
+inline constexpr double kMinStepForDrift = 0.5;
+// Snow overhanging the eaves (EN 1991-1-3 6.3): weight density of the overhang γ = 3 kN/m³ (6.3(2)),
+// and the rule is meant for sites higher than 800 m above sea level (6.3(1), note; two public
+// implementations of the Eurocode state the same condition).
+inline constexpr double kOverhangDensity = 3.0;
+inline constexpr double kOverhangMinAltitude = 800.0;
+
 // The snow of the site, as the position holds it.
 struct SnowClimate {
     double sk = 0.0;         // characteristic snow load on the ground (`sk`)
@@ -88,6 +100,9 @@ struct HeightStepSnow {
     double muWByDepth = 0;
     enum class Limit { None, Depth, Upper, Lower, Undrifted, NoDrift } limit = Limit::None;
     double limitValue = 0;  // the bound that governed (of μ_w in the recommended values, else of μ_2)
+    // False where the standard forms no wind drift at this step (German annex and DIN 1055-5: a step
+    // of up to 0.5 m); μ_w is then 0 before the bounds of μ_2.
+    bool windDrift = true;
 };
 
 Checked<HeightStepSnow> HeightStepSnowLoad(Standard standard, const SnowClimate& climate,
@@ -110,8 +125,8 @@ struct ObstructionDrift {
     double s2 = 0;         // μ2 · s
 };
 
-// `h` the height of the build-up (m, > 0), `mu1` the slope's undrifted coefficient. For the
-// accidental situation the ratio is taken to the accidental ground load s_Ad.
+// `h` the height of the build-up (m, > 0), `mu1` the slope's undrifted coefficient. μ2 is taken
+// with s_k in every design situation; the accidental loads apply it to s_Ad (s2 = μ2 · s_Ad).
 Checked<ObstructionDrift> ObstructionDriftLoad(Standard standard, const SnowClimate& climate, double h, double mu1);
 
 // The snow load of the drift at distance x from the build-up.

@@ -400,6 +400,17 @@ std::vector<ZoneCp> WallCoefficientsEnvelope(Standard standard)
     return out;
 }
 
+double WallCorrelationFactor(double hOverD)
+{
+    // EN 1991-1-4 7.2.2(3): 0.85 up to h/d = 1, 1.0 from h/d = 5, linear interpolation between.
+    constexpr double kLow = 0.85, kHigh = 1.0, kFrom = 1.0, kTo = 5.0;
+    if (!(hOverD > kFrom))
+        return kLow;
+    if (hOverD >= kTo)
+        return kHigh;
+    return Lerp(hOverD, kFrom, kTo, kLow, kHigh);
+}
+
 Checked<std::vector<ZoneCp>> FlatRoofCoefficients(FlatEaves eaves, double parameter)
 {
     using Result = Checked<std::vector<ZoneCp>>;

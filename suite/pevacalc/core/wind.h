@@ -47,6 +47,11 @@ std::vector<ZoneCp> WallCoefficients(Standard standard, double hOverD);
 // Walls when the depth of the building is not known: for each zone the most unfavourable value
 // over all h/d of the table.
 std::vector<ZoneCp> WallCoefficientsEnvelope(Standard standard);
+// The lack of correlation of the pressures on the windward and the leeward wall (zones D and E) of a
+// building's main structure (EN 1991-1-4 7.2.2(3)): their resulting force may be multiplied by 0.85
+// for h/d ≤ 1 and by 1.0 for h/d ≥ 5, linearly between. The calculation loads each wall with its own
+// pressure and never applies the factor (on the safe side); the output names it.
+double WallCorrelationFactor(double hOverD);
 
 enum class FlatEaves { Sharp, Parapet, Curved, Mansard };
 // Flat roofs, Table 7.2: F, G, H, I. `parameter`: h_p/h for parapets (interpolated from sharp

@@ -1,15 +1,26 @@
 #include "suite/pevacalc/input/position_input.h"
 
-#include <charconv>
 #include <cmath>
+#include <optional>
+#include <type_traits>
+#include <variant>
 
+#include "base/numtext.h"
+#include "host/input_limits.h"
+#include "host/last_data.h"
 #include "host/position_codes.h"
 
 namespace pevacalc {
 namespace {
 
-// The first value beyond kInputBound while ReadPositionInput reads; each reading starts afresh.
-thread_local std::string t_beyondBounds;
+// The first value beyond kInputBound while ReadPositionInput reads: its element, its attribute and
+// the number; each reading starts afresh.
+struct BeyondBounds
+{
+    std::string section, name;
+    double value = 0.0;
+};
+thread_local std::optional<BeyondBounds> t_beyondBounds;
 
 QVDOM_HELEM Child(QVDOM_HELEM parent, const char* name)
 {
@@ -22,15 +33,115 @@ void Get(QVDOM_HELEM elem, const char* name, double* value)
         return;
     *value = QVDOM_GetDoubleWithDefault(elem, name, *value, 1);
     // A NaN fails the comparison and is left to the calculation's checks, which name the value.
-    if (std::fabs(*value) > kInputBound && t_beyondBounds.empty()) {
-        const auto text = [](double v) {
-            char number[32];
-            return std::string(number, std::to_chars(number, number + sizeof number, v).ptr);
-        };
-        t_beyondBounds = std::string("Der Eingabewert ") + QVDOM_GetElementName(elem) + "\\" + name + " = " +
-                         text(*value) + " liegt außerhalb dessen, was ein Bauwerk haben kann (Betrag höchstens " +
-                         text(kInputBound) + ").";
+    if (std::fabs(*value) > kInputBound && !t_beyondBounds) {
+        const char* section = QVDOM_GetElementName(elem);
+        t_beyondBounds = BeyondBounds{section ? section : "", name, *value};
     }
+}
+
+// The dialog's entry of a stored input of the building (`wind\system`, `sk` of `wind\last`), found by
+// where its value lies in the load data: the position's own building system first, then the others
+// (a size another system uses is read as well).
+const InputLimit* BuildingLimitOf(int systemTyp, const BeyondBounds& b)
+{
+    CLastData probe;
+    constexpr double kMark = -7.25e300;
+    bool placed = false;
+    const auto place = [&](auto& record, const auto& fields) {
+        using Member = CDouble std::remove_reference_t<decltype(record)>::*;
+        for (const auto& field : fields) {
+            const Member* member = b.name == field.name ? std::get_if<Member>(&field.member) : nullptr;
+            if (member) {
+                record.**member = kMark;
+                placed = true;
+            }
+        }
+    };
+    if (b.section == "system")
+        place(probe.m_wind.system, CLastData::CSystem::Fields());
+    else if (b.section == "last")
+        place(probe.m_wind.last, CLastData::CLast::Fields());
+    if (!placed)
+        return nullptr;
+    std::vector<int> systems = {systemTyp};
+    for (int other = 0; other < kBuildingSystemCount; ++other)
+        if (other != systemTyp)
+            systems.push_back(other);
+    for (const int system : systems)
+        for (const InputLimit& l : InputLimitsOf(system))
+            if (l.value && l.value(probe) == kMark)
+                return &l;
+    return nullptr;
+}
+
+// The dialog's entry of an earth-pressure input, found by the value it reads from the document.
+const InputLimit* EarthLimitOf(QVDOM_HELEM input, const BeyondBounds& b)
+{
+    if (b.section != "erddruck")
+        return nullptr;
+    const EarthPressureValues values = ReadEarthPressureValues(input);
+    for (const InputLimit& l : EarthPressureLimits())
+        if (l.earth && values.*l.earth == b.value)
+            return &l;
+    return nullptr;
+}
+
+// The inputs the dialogs' table of bounds does not hold, named as their rows name them.
+struct FieldName
+{
+    const char* section;
+    const char* name;
+    const char* label;
+    const char* unit;
+};
+constexpr FieldName kOtherFields[] = {
+    {"last", "g_l", "Eigenlast", "kN/m²"},
+    {"last", "g_r", "Eigenlast rechts", "kN/m²"},
+    {"last", "sk", "Charakteristische Schneelast sk", "kN/m²"},
+    {"last", "schneeCest", "Faktor für außergew. Verh. Cesl", ""},
+    {"last", "schneeCe", "Umgebungskoeffizient Ce", ""},
+    {"last", "schneeCt", "Temperaturkoeffizient Ct", ""},
+    {"last", "schneeGitterL", "Schneefanggitter (Abstand xC)", "m"},
+    {"last", "schneeGitterR", "Schneefanggitter rechts (Abstand xC)", "m"},
+    {"last", "q", "Böengeschwindigkeitsdruck q", "kN/m²"},
+    {"last", "windAbminderung", "Abmind.faktor bei temp. Zuständen (Wind)", ""},
+    {"last", "schneeAbminderung", "Abmind.faktor bei temp. Zuständen (Schnee)", ""},
+    {"last", "schneeAnsammHL", "Höhe des Aufbaus bei Schneesack", "m"},
+    {"last", "schneeAnsammHR", "Höhe des Aufbaus bei Schneesack rechts", "m"},
+    {"last", "schneeAbminTraufe", "Faktor zur Abminderung der Traufen-Linienlasten", ""},
+    {"last", "unterWindLU", "Unterwindlänge unten (xA)", "m"},
+    {"last", "unterWindRU", "Unterwindlänge rechts unten (xB)", "m"},
+    {"last", "unterWindLO", "Unterwindlänge oben (xC)", "m"},
+    {"einzelBtl", "Dist1", "Abstand des Einzelbauteils", "m"},
+    {"einzelBtl", "Dist2", "zweiter Abstand des Einzelbauteils", "m"},
+    {"einzelBtl", "WidthE1", "Einflussbreite e1", "m"},
+    {"einzelBtl", "WidthE2", "Einflussbreite e2", "m"},
+    {"einzelBtl", "WidthE3", "Einflussbreite e3", "m"},
+    {"einzelBtl", "WidthE4", "Einflussbreite e4", "m"},
+};
+
+// Why a value beyond kInputBound is not calculated, naming the input as its dialog does, with the
+// number in the digits and the unit the dialog shows: where the dialog's table of bounds holds the
+// input, its own check's text.
+std::string BeyondBoundsText(QVDOM_HELEM input, int systemTyp, const BeyondBounds& b)
+{
+    const InputLimit* limit = BuildingLimitOf(systemTyp, b);
+    if (!limit)
+        limit = EarthLimitOf(input, b);
+    if (limit) {
+        const std::string text = CheckInputLimit(*limit, b.value);
+        if (!text.empty())
+            return text;
+    }
+    std::string label = "Eingabewert " + b.name, unit;
+    for (const FieldName& f : kOtherFields)
+        if (b.section == f.section && b.name == f.name)
+            label = f.label, unit = f.unit;
+    const auto withUnit = [&](double v, int decimals) {
+        return FormatReportNumber(v, decimals) + (unit.empty() ? "" : " " + unit);
+    };
+    return label + ": " + withUnit(b.value, 2) + " liegt außerhalb dessen, was ein Bauwerk haben kann (Betrag höchstens " +
+           withUnit(kInputBound, 0) + ").";
 }
 
 void Get(QVDOM_HELEM elem, const char* name, int* value)
@@ -44,7 +155,7 @@ void Get(QVDOM_HELEM elem, const char* name, int* value)
 PositionInput ReadPositionInput(QVDOM_HDOC doc)
 {
     PositionInput in;
-    t_beyondBounds.clear();
+    t_beyondBounds.reset();
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
     if (root == 0)
         return in;
@@ -140,7 +251,7 @@ PositionInput ReadPositionInput(QVDOM_HDOC doc)
     Get(btl, "WidthE3", &in.einzelBtl.WidthE3);
     Get(btl, "WidthE4", &in.einzelBtl.WidthE4);
     in.transferred = ReadTransferredActions(doc);
-    in.beyondBounds = t_beyondBounds;
+    in.beyondBounds = t_beyondBounds ? BeyondBoundsText(input, in.systemTyp, *t_beyondBounds) : "";
     if (in.beyondBounds.empty())
         in.beyondBounds = InvalidTransferredValue(doc, kInputBound);
     return in;

@@ -433,11 +433,16 @@ TEST_F(PevaCalcEntry, HugeInputsStopWithAReason)
     };
     const QVDOM_HDOC earth = NewPosition("L2");
     Set(earth, "input\\erddruck", {{"indexErddruck", 1}, {"gammaE", 18}, {"gammaA", 10}, {"phi", 30}, {"hE", 1e308}});
+    // Each named as its dialog names it, the number in the digits the dialog shows, with its unit: by
+    // the dialog's own check where its table of bounds holds the input.
     const Case cases[] = {
-        {"earth pressure, hE = 1e308", earth, "erddruck\\hE = 1e+308"},
-        {"roofing weight 1e308", L1(1, kFlat, {{"sk", 0.85}, {"q", 0.65}, {"g_l", 1e308}}), "last\\g_l = 1e+308"},
+        {"earth pressure, hE = 1e308", earth, "Anschütthöhe hE darf nicht größer als 10000 m sein (eingegeben: 1000000000"},
+        {"roofing weight 1e308", L1(1, kFlat, {{"sk", 0.85}, {"q", 0.65}, {"g_l", 1e308}}), "Eigenlast: 1000000000"},
         {"roofing weight just beyond the bound", L1(1, kFlat, {{"sk", 0.85}, {"q", 0.65}, {"g_l", 10000.5}}),
-         "(Betrag höchstens 10000)"},
+         "Eigenlast: 10000,50 kN/m² liegt außerhalb dessen, was ein Bauwerk haben kann (Betrag höchstens 10000 kN/m²)."},
+        {"site altitude", L1(1, {{"windHausL", 20}, {"windHausB", 10}, {"windBauH", 8}, {"stuetzweite", 5},
+                                 {"schneeGelaendeH", -12345.6785}}, {{"sk", 0.85}, {"q", 0.65}}),
+         "Höhe des Geländes Hs darf nicht kleiner als -500 m sein (eingegeben: -12345,68 m)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

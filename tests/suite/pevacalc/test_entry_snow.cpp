@@ -382,10 +382,10 @@ TEST_F(PevaCalcEntry, DuoPitchDriftsEachSlopeAndLoadsTheEavesOfFullSlopes)
     ASSERT_EQ(rightDrift.size(), 2u);
     EXPECT_NEAR(rightDrift[1]->load.xa, 0.7, 1e-9);
     EXPECT_NEAR(rightDrift[1]->load.qe, 1.6, 1e-9);
-    // Accidental: μ2 = 3/1.955, the drift weighs γ·h = 3 kN/m² at the build-up.
+    // Accidental: the same μ2 (2.0) with s_Ad: 2.0 · 1.955 = 3.91 kN/m² at the build-up.
     const auto accidental = OfKind(LoadsOf(r, "Schnee außergewöhnlich mit Schneesack links"), 1, 1);
     ASSERT_FALSE(accidental.empty());
-    EXPECT_NEAR(accidental[0]->load.qa, 3.0, 1e-9);
+    EXPECT_NEAR(accidental[0]->load.qa, 3.91, 1e-9);
     EXPECT_NEAR(accidental[0]->load.qe, sA, 1e-9);
 }
 

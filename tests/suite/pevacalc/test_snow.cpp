@@ -192,6 +192,25 @@ TEST(Snow, HeightStepDrift)
     }
 }
 
+// Whether a wind drift is formed at all, which the output prints as the rule that applies: the German
+// annex (and DIN 1055-5) forms none at a step of up to 0.5 m, the recommended values at every step.
+TEST(Snow, HeightStepFormsAWindDriftAboveHalfAMetre)
+{
+    const struct {
+        Standard standard;
+        double h;
+        bool drift;
+    } cases[] = {{Standard::EnGermanAnnex, 0.3, false}, {Standard::EnGermanAnnex, 0.5, false},
+                 {Standard::EnGermanAnnex, 0.51, true},  {Standard::Din1055, 0.5, false},
+                 {Standard::EnRecommended, 0.3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h);
+        const auto r = HeightStepSnowLoad(c.standard, Climate(0.89), {c.h, 12, 6, 38, 8, false});
+        ASSERT_TRUE(r) << r.message();
+        EXPECT_EQ(r->windDrift, c.drift);
+    }
+}
+
 // ---- local effects --------------------------------------------------------------------------------
 
 // EN 1991-1-3, 6.2, Figure 6.1: μ2 = γh/s_k, γ = 2 kN/m³, 0.8 ≤ μ2 ≤ 2.0, l_s = 2h within 5 m .. 15 m;
@@ -222,8 +241,12 @@ TEST(Snow, DriftAtABuildUpFollowsFigure61)
         {"low, German annex", Standard::EnGermanAnnex, Climate(0.85), 0.4, 0.8, false, 0.8, 0.0, 0.68, 0.68},
         {"low, DIN 1055", Standard::Din1055, Climate(0.85), 0.5, 0.8, false, 0.8, 0.0, 0.68, 0.68},
         {"low, recommended", Standard::EnRecommended, Climate(0.85), 0.4, 0.8, true, 0.8 / 0.85, 5.0, 0.68, 0.8},
-        // Accidental: s_Ad = 2.3·0.85 = 1.955, μ2 = 3/1.955; the drift weighs γ·h = 3 kN/m².
-        {"accidental", Standard::EnGermanAnnex, accidental, 1.5, 0.8, true, 3.0 / 1.955, 5.0, 0.8 * 1.955, 3.0},
+        // Accidental (5.2(3), expression 5.2; Annex A, Table A.1, case B1): the coefficient of 6.2(2) with
+        // s_k, times s_Ad = 2.3·0.85 = 1.955. μ2 = 2·1.5/0.85 = 3.53, capped at 2.0: 2.0·1.955 = 3.91.
+        {"accidental, capped", Standard::EnGermanAnnex, accidental, 1.5, 0.8, true, 2.0, 5.0, 0.8 * 1.955, 3.91},
+        // A parapet of 0.8 m: μ2 = 1.6/0.85 = 1.882, 1.882·1.955 = 3.68 (not γ·h = 1.6).
+        {"accidental, between the bounds", Standard::EnGermanAnnex, accidental, 0.8, 0.8, true, 1.6 / 0.85, 5.0,
+         0.8 * 1.955, 3.68},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

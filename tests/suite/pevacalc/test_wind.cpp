@@ -171,6 +171,15 @@ TEST(Wind, FlatRoofZoneIByStandardAndEaves)
         }
 }
 
+// EN 1991-1-4, 7.2.2(3): the lack of correlation between windward and leeward wall, 0.85 for h/d ≤ 1,
+// 1.0 for h/d ≥ 5, linear between (h/d = 3: 0.85 + 0.15 · 2/4 = 0.925).
+TEST(Wind, WallCorrelationFactorOf722)
+{
+    const std::pair<double, double> cases[] = {{0.25, 0.85}, {0.5, 0.85}, {1.0, 0.85}, {3.0, 0.925}, {5.0, 1.0}, {7.5, 1.0}};
+    for (const auto& [hOverD, factor] : cases)
+        EXPECT_NEAR(WallCorrelationFactor(hOverD), factor, 1e-12) << hOverD;
+}
+
 // EN 1991-1-4, 7.2.2, Table 7.1 (German annex: Table NA.1, item 5 of the README), linear in h/d between
 // 0.25, 1 and 5; h/d < 0 stands for the envelope over h/d of a building whose depth is not known (no
 // clause: each zone's most unfavourable value).

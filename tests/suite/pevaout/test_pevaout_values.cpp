@@ -174,40 +174,57 @@ TEST_F(PevaOutTest, TerrainCategoryIsNamedByTheListOfItsStandard)
 }
 
 // The soil is printed as chosen: the table's kind, or with values typed by hand their designation.
+// Each of its four values says where it comes from: the suggestion of the program's table for the
+// kind chosen, or entered, and then, where it differs, the suggestion beside it in the shown digits;
+// below the table, where the suggestions come from.
 TEST_F(PevaOutTest, TheSoilIsPrintedAsChosen)
 {
+    const auto cell = [](const std::string& text) { return "{" + rtfout::EscapeText(text) + "}\\cell"; };
     const QVDOM_HDOC doc = Fixture("peva_l2_erddruck.qvx", dir_ / "Wand.qvx");
     const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
     const QVDOM_HELEM earth = input ? QVDOM_FindFirstChild(input, "erddruck") : 0;
     ASSERT_NE(earth, 0u);
+    const std::string source = rtfout::EscapeText("Vorschläge der Kennwerte: Tabelle der 15 Bodenarten dieses Programms. "
+                                                  "Sie sind keiner Norm entnommen");
+    QVDOM_SetInt(earth, "indexBoden", 4);
     QVDOM_SetString(earth, "nameBodenCombo", "Sand-gleichkörnig");
+    for (const auto& [name, value] : {std::pair{"gammaE", 19.0}, {"gammaA", 11.0}, {"phi", 40.0}, {"c", 0.0}})
+        QVDOM_SetDouble(earth, name, value);
     std::string rtf = Run(doc, dir_ / "Wand.rtf");
-    EXPECT_NE(rtf.find("Sand-gleichk"), std::string::npos);
+    EXPECT_NE(rtf.find(cell("Sand-gleichkörnig (Bodenart der Tabelle)")), std::string::npos);
+    EXPECT_NE(rtf.find(cell("Reibungswinkel φ (Vorschlag für Sand-gleichkörnig)")), std::string::npos);
     EXPECT_EQ(rtf.find("Sand, mitteldicht"), std::string::npos);
+    EXPECT_NE(rtf.find(source), std::string::npos);
+    // Typed by hand: the user's designation, and φ = 45° beside the kind's suggestion of 40°.
     QVDOM_SetInt(earth, "manuell", 1);
     QVDOM_SetString(earth, "nameBoden", "Auffüllung");
+    QVDOM_SetDouble(earth, "phi", 45.0);
     rtf = Run(doc, dir_ / "Wand.rtf");
-    EXPECT_NE(rtf.find("Auff"), std::string::npos);
-    EXPECT_EQ(rtf.find("Sand-gleichk"), std::string::npos);
-    // A soil of the table with a value not its own (φ 32,5° where it has 43°): the values stand as
-    // entered, the name only says whose they are not; with its own values the soil is named again.
+    EXPECT_NE(rtf.find(cell("Auffüllung (Bezeichnung und Kennwerte eingegeben)")), std::string::npos);
+    EXPECT_NE(rtf.find(cell("Reibungswinkel φ (eingegeben; Vorschlag für Sand-gleichkörnig: 40,0°)")), std::string::npos);
+    EXPECT_NE(rtf.find(cell("Wichte des Bodens γ (eingegeben, gleich dem Vorschlag für Sand-gleichkörnig)")),
+              std::string::npos);
+    EXPECT_NE(rtf.find(cell("45,0")), std::string::npos);
+    // A kind of the table with a value not its own (φ 32,5° where it has 43°), compared in the shown
+    // digits: 42,96° shows as its own 43,0°.
     QVDOM_SetInt(earth, "manuell", 0);
     QVDOM_SetInt(earth, "indexBoden", 2);
     QVDOM_SetString(earth, "nameBodenCombo", "Kies, sandig, tonig, schluffig");
     QVDOM_SetDouble(earth, "gammaE", 24.0);
     QVDOM_SetDouble(earth, "gammaA", 14.5);
     QVDOM_SetDouble(earth, "c", 0.0);
-    for (const double phi : {32.5, 43.0}) {
+    for (const double phi : {32.5, 42.96}) {
         SCOPED_TRACE(phi);
         QVDOM_SetDouble(earth, "phi", phi);
         rtf = Run(doc, dir_ / "Wand.rtf");
-        const bool own = phi == 43.0;
-        EXPECT_EQ(rtf.find("Kennwerte eingegeben, nicht die der Bodenart") != std::string::npos, !own);
-        EXPECT_EQ(rtf.find("(eingegeben)") != std::string::npos, !own);
-        EXPECT_EQ(rtf.find("{" + rtfout::EscapeText("Kies, sandig, tonig, schluffig (Kennwerte: Vorschlag des Programms)") +
-                           "}\\cell") != std::string::npos,
+        const bool own = phi != 32.5;
+        EXPECT_EQ(rtf.find(cell("Reibungswinkel φ (eingegeben; Vorschlag für Kies, sandig, tonig, schluffig: 43,0°)")) !=
+                      std::string::npos,
+                  !own);
+        EXPECT_EQ(rtf.find(cell("Reibungswinkel φ (Vorschlag für Kies, sandig, tonig, schluffig)")) != std::string::npos,
                   own);
-        EXPECT_NE(rtf.find(own ? "43,0" : "32,5"), std::string::npos);
+        EXPECT_NE(rtf.find(cell("Kies, sandig, tonig, schluffig (Bodenart der Tabelle)")), std::string::npos);
+        EXPECT_NE(rtf.find(cell(own ? "43,0" : "32,5")), std::string::npos);
     }
     QVDOM_CloseDoc(doc);
 }
@@ -340,14 +357,15 @@ TEST_F(PevaOutTest, EveryValueIsPrintedAsUsedAndWhoseItIs)
         {"a soil of the table", "peva_l2_erddruck.qvx",
          {{"erddruck\\manuell", 0}, {"erddruck\\indexBoden", 4}, {"erddruck\\gammaE", 19}, {"erddruck\\gammaA", 11},
           {"erddruck\\phi", 40}, {"erddruck\\c", 0}},
-         "Reibungswinkel φ", {"(Vorschlag)", "40,0"}, {}},
+         "Reibungswinkel φ", {"(Vorschlag für Sand-gleichkörnig)", "40,0"}, {"eingegeben"}},
         {"a soil of the table: its line", "peva_l2_erddruck.qvx",
          {{"erddruck\\manuell", 0}, {"erddruck\\indexBoden", 14}, {"erddruck\\gammaE", 12.5}, {"erddruck\\gammaA", 2.5},
           {"erddruck\\phi", 30}, {"erddruck\\c", 5}},
-         "Kennwerte der Bodenart", {"„Torf“ sind Vorschläge des Programms, keine Werte einer Norm", "Baugrundgutachten"},
+         "Vorschläge der Kennwerte", {"Tabelle der 15 Bodenarten dieses Programms", "keiner Norm entnommen",
+                                      "Baugrundgutachten"},
          {}},
-        {"soil values typed by hand", "peva_l2_erddruck.qvx", {{"erddruck\\manuell", 1}}, "Reibungswinkel φ", {"32,5"},
-         {"Vorschlag"}},
+        {"soil values typed by hand", "peva_l2_erddruck.qvx", {{"erddruck\\manuell", 1}}, "Reibungswinkel φ",
+         {"32,5", "(eingegeben; Vorschlag für Sand-gleichkörnig: 40,0°)"}, {}},
         {"the inland profile", "peva_l1_satteldach.qvx", {{"wind\\last\\q", 0.596}}, "(z/10)",
          {"DIN EN 1991-1-4/NA, NA.B.3.3, Windzone 2"}, {}},
         {"the coastal profile", "peva_l1_satteldach.qvx", {{"wind\\last\\q", 0.83}, {"wind\\last\\windGelKat", 1}},

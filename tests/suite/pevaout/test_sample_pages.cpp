@@ -191,7 +191,8 @@ const std::vector<Expect> kExpected = {
       // The resultants of the at-rest pressure, named as such.
       "E0h aus Boden und Auflasten 33,06", "E0v = E0h · tan(α + δ)",
       // The values the formula page sets, marked with their variables.
-      "Reibungswinkel φ 32,5 (= phi) °", "Höhe des Erdreichs hE 2,60 (= hE) m",
+      "Reibungswinkel φ (eingegeben; Vorschlag für 32,5 (= phi) ° Sand-gleichkörnig: 40,0°)",
+      "Höhe des Erdreichs hE 2,60 (= hE) m",
       "Wasserdruck veränderlich lang Grundwasserstand,", "ψ: Sonstige",
       "Hebelarm von E0h über dem Wandfuß", "Geländeoberkante 0,00", "Grundwasserspiegel 1,40", "Wandfuß 2,60",
       "Höhe des Grundwassers hW über dem 1,20 m Wandfuß"},
