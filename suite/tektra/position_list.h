@@ -32,9 +32,15 @@ public:
     bool Refresh();
     // Called when a change of the folder found it unreadable (removed, renamed, its rights taken).
     void OnUnreadable(std::function<void()> told) { unreadable_ = std::move(told); }
+    // A folder above the one followed renamed or removed tells the watch nothing: the window asks
+    // when the user comes back to it. Lists the folder again (and tells) when it is no longer there.
+    void CheckFolder();
 
 private:
     void Follow(const std::vector<std::string>& names);
+    // The list holds one row saying why the folder cannot be listed (the errno of the attempt).
+    void ShowUnreadable(int error);
+    bool FolderThere() const;
 
     QListWidget* list_;
     std::string folder_;
@@ -43,4 +49,5 @@ private:
     // is brought in line once the burst is over.
     QTimer* settle_;
     std::function<void()> unreadable_;
+    bool unreadableShown_ = false;
 };
