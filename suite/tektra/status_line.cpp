@@ -28,17 +28,43 @@ void StatusLine::paintEvent(QPaintEvent*)
                           foregroundRole());
 }
 
+namespace {
+
+// The message in lines of about `width` pixels, broken between words: a tip wraps a long text into a
+// narrow column of its own choosing otherwise.
+QString InLines(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QString lines, line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines += line + QLatin1Char('\n');
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines + line;
+}
+
+}  // namespace
+
 bool StatusLine::event(QEvent* event)
 {
     // The whole message in the tip, also when it fits (the line may be narrowed meanwhile).
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        if (text().isEmpty())
+        QString whole = text();
+        whole.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (whole.isEmpty()) {
             QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), QStringLiteral("<p style='white-space:pre-wrap'>%1</p>")
-                                                      .arg(text().toHtmlEscaped()),
-                               this, QRect(), 30000);
+        } else {
+            // Shown as plain text, whatever characters the message holds.
+            const QString lines = InLines(whole, QFontMetrics(QToolTip::font()), 600);
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<p style='white-space:pre'>%1</p>").arg(lines.toHtmlEscaped()), this,
+                               QRect(), 30000);
+        }
         return true;
     }
     return QLabel::event(event);

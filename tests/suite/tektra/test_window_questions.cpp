@@ -362,7 +362,7 @@ TEST_F(WindowQuestionsTest, TheBoxesSayWhatTheyAreAboutAt1366)
     ASSERT_TRUE(QToolTip::isVisible());
     QTextDocument shownTip;
     shownTip.setHtml(QToolTip::text());
-    EXPECT_EQ(shownTip.toPlainText().toStdString(), status);
+    EXPECT_EQ(shownTip.toPlainText().replace('\n', ' ').toStdString(), status);
     SaveScreen(&window, "Tektra_Statuszeile_1366");
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->inherits("QTipLabel"))
