@@ -387,6 +387,9 @@ CBaseData::RunNeed CBaseData::ExportRunNeed()
     m_runGuard = 1;
     GuardReset guardReset{m_runGuard};
     try {
+        // Only deciding: the offer to remove values taken over that vanished belongs to the run the
+        // user then asks for, not to the question before it.
+        m_varDef.importWarningShown = 1;
         const CRenewal renewal = PrepareExportRun();
         if (renewal.results)
             return RunNeed::Calculation;

@@ -101,7 +101,8 @@ PositionListWatch::PositionListWatch(QListWidget* list)
     // program writing into it, a position written in two steps). A folder renamed tells nothing of
     // itself: the folder above it tells that a name went, or came back.
     connect(watch_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
-        if (path != QFile::decodeName(QByteArray::fromStdString(Above(folder_))) || unreadableShown_ != FolderThere())
+        // From the folder above only a change of whether the folder is there (the list says which).
+        if (path != QFile::decodeName(QByteArray::fromStdString(Above(folder_))) || unreadableShown_ == FolderThere())
             settle_->start();
     });
     connect(watch_, &QFileSystemWatcher::fileChanged, settle_, qOverload<>(&QTimer::start));
