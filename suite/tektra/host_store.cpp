@@ -346,9 +346,7 @@ std::optional<std::string> HostWindow::AskNameInProject()
                                          metrics.horizontalAdvance(ask.textValue()) + 40, 340}));
     if (QorRunModal(&ask) != IDOK || ask.textValue().trimmed().isEmpty())
         return std::nullopt;
-    std::string file = ask.textValue().trimmed().toStdString();
-    if (!IsPositionFileName(file))
-        file += ".qvx";
+    const std::string file = PositionFileName(ask.textValue().trimmed().toStdString());
     if (file.find('/') != std::string::npos || file[0] == '.') {
         QorMessageBox("'" + file + "' ist kein Name für eine Position in diesem Ordner.", "Speichern",
                       MB_OK | MB_ICONWARNING);
@@ -376,12 +374,10 @@ std::optional<std::string> HostWindow::AskPlaceElsewhere()
     ask.selectFile(Q(FileName(path_)));
     if (QorRunModal(&ask) != IDOK || ask.selectedFiles().isEmpty())
         return std::nullopt;
-    std::string path = ask.selectedFiles().front().toStdString();
+    const std::string path = ask.selectedFiles().front().toStdString();
     if (path.empty() || path.back() == '/')
         return std::nullopt;
-    if (!IsPositionFileName(path))
-        path += ".qvx";
-    return path;
+    return PositionFileName(path);
 }
 
 bool HostWindow::SaveUnderAnotherName()

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -99,6 +100,29 @@ TakenSource TakeoverSource(QVDOM_HDOC doc, size_t index)
     const std::vector<StoredTakeover> takeovers = ReadStoredTakeovers(QVDOM_GetRootElement(doc));
     return index < takeovers.size() ? TakenSource{takeovers[index].position, takeovers[index].failure} : TakenSource{};
 }
+
+// The name of a new position: "OK" with a name that cannot be taken says why and leaves the
+// question open, the name as typed.
+class NameQuestion : public QInputDialog
+{
+public:
+    NameQuestion(QWidget* parent, std::function<std::string(const QString&)> refusal)
+        : QInputDialog(parent), refusal_(std::move(refusal))
+    {
+    }
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted && !textValue().trimmed().isEmpty())
+            if (const std::string refused = refusal_(textValue()); !refused.empty()) {
+                QorMessageBox(refused, "Neue Position", MB_OK | MB_ICONWARNING);
+                return;
+            }
+        QInputDialog::done(result);
+    }
+
+private:
+    std::function<std::string(const QString&)> refusal_;
+};
 
 }  // namespace
 
@@ -647,25 +671,12 @@ void HostWindow::AskNewPosition()
     if (askKind.exec() != QDialog::Accepted)
         return;
     const QString kind = askKind.textValue();
-    QInputDialog askName(this);
+    // A name that cannot be taken is said while the question stays open with what was typed.
+    NameQuestion askName(this, [this](const QString& name) { return NewPositionRefusal(PositionFileName(name.trimmed().toStdString())); });
     PrepareNewPositionQuestion(askName, "Name der Position:");
-    // A name that cannot be taken is said, and asked for again with what was typed.
-    for (;;) {
-        if (askName.exec() != QDialog::Accepted)
-            return;
-        const QString name = askName.textValue();
-        if (name.trimmed().isEmpty())
-            return;
-        std::string file = name.trimmed().toStdString();
-        if (!IsPositionFileName(file))
-            file += ".qvx";
-        const std::string refused = NewPositionRefusal(file);
-        if (refused.empty()) {
-            MakePosition(file, kind == kinds[1] ? "L2" : "L1");
-            return;
-        }
-        QorMessageBox(refused, "Neue Position", MB_OK | MB_ICONWARNING);
-    }
+    if (askName.exec() != QDialog::Accepted || askName.textValue().trimmed().isEmpty())
+        return;
+    MakePosition(PositionFileName(askName.textValue().trimmed().toStdString()), kind == kinds[1] ? "L2" : "L1");
 }
 
 std::string HostWindow::NewPositionRefusal(const std::string& fileName) const

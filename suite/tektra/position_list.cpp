@@ -71,6 +71,11 @@ bool IsPositionFileName(const std::string& name)
     return end == ".qvx";
 }
 
+std::string PositionFileName(const std::string& name)
+{
+    return IsPositionFileName(name) ? name : name + ".qvx";
+}
+
 bool ListPositionFiles(const std::string& folder, std::vector<std::string>* names)
 {
     names->clear();

@@ -12,6 +12,8 @@
 
 // Whether a file name is that of a position: ".qvx" at its end, in any letter case.
 bool IsPositionFileName(const std::string& name);
+// The file of a position as the user names it: ".qvx" added where the name lacks it.
+std::string PositionFileName(const std::string& name);
 // The positions of a folder (files, or links to files, named as positions), sorted by their names'
 // bytes; false when the folder cannot be read.
 bool ListPositionFiles(const std::string& folder, std::vector<std::string>* names);

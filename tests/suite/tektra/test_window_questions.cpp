@@ -209,8 +209,8 @@ TEST_F(WindowQuestionsTest, AFileWrittenAgainWithTheSameBytesIsNoChange)
 }
 
 // The project folder renamed while a position has unsaved edits: the list and the status line say
-// the folder is gone; Ctrl+S says so too and offers only another name, which is chosen in a folder
-// that is there. "Abbrechen", and closing the window, keep the edits; a name another program takes
+// the folder is gone; Ctrl+S (by the plain user) says so too and offers only another name, which is
+// chosen in a folder that is there. "Abbrechen", and closing the window, keep the edits; a name another program takes
 // while the folder is chosen is refused, not written over; the next try stores the edits there.
 TEST_F(WindowQuestionsTest, ASaveAfterTheProjectFolderIsRenamedGoesToAFolderThatIsThere)
 {
@@ -241,6 +241,14 @@ TEST_F(WindowQuestionsTest, ASaveAfterTheProjectFolderIsRenamedGoesToAFolderThat
     TypeIntoWindGrid(window, "Breite des höheren Daches", "13");
     ASSERT_TRUE(window.IsModified());
     fs::rename(project, renamed);
+    chmod(renamed.c_str(), 0777);  // the plain user's folder
+    const bool plain = NobodyReachesTheSuite();
+    // Ctrl+S as the user (root writes what the user could not).
+    const auto save = [&] {
+        const std::optional<AsAnotherUser> user =
+            plain ? std::make_optional<AsAnotherUser>(s_scratch, renamed, renamed + "/Pos04_Hoehensprung") : std::nullopt;
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    };
     QListWidget* list = window.Positions();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return list->count() == 1 && list->item(0)->text().contains("Projektordner nicht mehr vorhanden"); },
@@ -249,7 +257,7 @@ TEST_F(WindowQuestionsTest, ASaveAfterTheProjectFolderIsRenamedGoesToAFolderThat
     EXPECT_NE(Status(window).find("ist nicht mehr vorhanden"), std::string::npos) << Status(window);
     SaveScreen(&window, "Tektra_Projektordner_umbenannt");
 
-    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    save();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], "Projektordner nicht vorhanden: Die Position '" + name +
                             "' kann nicht gespeichert werden: der Projektordner '" + project +
@@ -269,7 +277,7 @@ TEST_F(WindowQuestionsTest, ASaveAfterTheProjectFolderIsRenamedGoesToAFolderThat
     asked.clear();
     ShowActive(window);
     const size_t before = messages.Messages().size();
-    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    save();
     ASSERT_EQ(asked.size(), 2u);
     // Started from the nearest folder that is there.
     EXPECT_EQ(asked[1], "Unter anderem Namen speichern in " + s_scratch);
@@ -280,7 +288,7 @@ TEST_F(WindowQuestionsTest, ASaveAfterTheProjectFolderIsRenamedGoesToAFolderThat
 
     chosen = renamed + "/Pos04_Gerettet_2";
     ShowActive(window);
-    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    save();
     EXPECT_EQ(OnDisk(renamed + "/Pos04_Gerettet_2.qvx", "input\\wind\\system", "breite1"), "13");
     EXPECT_FALSE(window.IsModified());
     EXPECT_EQ(window.ProjectFolder(), renamed);
@@ -381,7 +389,7 @@ TEST_F(WindowQuestionsTest, TheBoxesSayWhatTheyAreAboutAt1366)
         << messages.Messages()[0].text;
     EXPECT_EQ(ScreenOfMessage(messages.Messages()[0], "Tektra_Standortwerte"), "Standortwerte");
 
-    // "Neue Position" with a name that is taken: said, and asked again with the name typed.
+    // "Neue Position" with a name that is taken: said, and the question stays open with the name typed.
     std::vector<std::string> names;
     std::function<void()> answer = [&] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
