@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "suite/tektra/position_head.h"
+#include "suite/tektra/window_helpers.h"
 
 namespace {
 
@@ -190,8 +191,7 @@ void PositionListWatch::ShowUnreadable(int error)
 
 bool PositionListWatch::FolderThere() const
 {
-    struct stat st{};
-    return stat(folder_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return window_helpers::IsFolder(folder_);
 }
 
 void PositionListWatch::CheckFolder()
