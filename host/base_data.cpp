@@ -143,8 +143,8 @@ CBaseData::CRenewal CBaseData::PrepareExportRun()
     // says beside it: an output written while another set of values was missing says otherwise, so
     // the run writes it anew. The output's file keeps the set it was written with.
     renewal.vanished = m_varDef.VanishedImportPaths();
-    renewal.output =
-        renewal.vanished != QvdomText(QVDOM_FindFirstChild(QVDOM_GetRootElement(m_hDoc), "info"), kOutputVanishedValues);
+    renewal.output = renewal.vanished !=
+                     QvdomText(QVDOM_FindFirstChild(QVDOM_GetRootElement(m_hDoc), "info"), kOutputVanishedValues);
     return renewal;
 }
 

@@ -399,7 +399,7 @@ CBaseData::RunNeed CBaseData::ExportRunNeed()
             return RunNeed::Calculation;
         CRunState run;
         DecideStale(*record, true, &run);
-        return run.inputChanged                       ? RunNeed::Calculation
+        return run.inputChanged                    ? RunNeed::Calculation
                : run.outputStale || renewal.output ? RunNeed::Output
                                                    : RunNeed::Nothing;
     } catch (...) {

@@ -37,7 +37,7 @@ using namespace window_helpers;
 struct FileChange
 {
     bool deleted = false;
-    std::string folderGone;  // the project folder, when it is no longer there (renamed, moved, removed)
+    std::string folderGone;      // the project folder, when it is no longer there (renamed, moved, removed)
     bool folderInPlace = false;  // a folder stands where the position's file stood (or its link leads)
     std::string link;  // the file the position's name now leads to, when it became a link to it
     bool linkLeadsToAFile = false;
@@ -50,8 +50,6 @@ struct FileChange
                : deleted     ? "gelöscht"
                              : "geändert";
     }
-    // Whether anything can be written under the position's name at all.
-    bool Writable() const { return folderGone.empty() && !folderInPlace; }
 };
 
 namespace {
@@ -491,7 +489,8 @@ std::optional<std::string> HostWindow::AgainQuestion(const std::string& output)
     switch (module_.Call("IsUpToDate", {{"int", static_cast<int>(doc_)}})) {
     case 1:
         return "Die Ergebnisse und die Ausgabe der Position '" + name +
-               "' sind aktuell: die Eingabe wurde seit der letzten Berechnung nicht geändert.\n\nTrotzdem neu berechnen?";
+               "' sind aktuell: die Eingabe wurde seit der letzten Berechnung nicht geändert."
+               "\n\nTrotzdem neu berechnen?";
     case 2:
         // Only the output is written anew: asked only where that replaces a file someone else wrote.
         if (IsFile(output) && !OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_))
@@ -518,7 +517,8 @@ HostWindow::Run HostWindow::CalculateFrom(const CalculationBefore& calculation)
             // as it was.
             if (Digest(QVDOM_GetRootElement(doc_)) != Digest(QVDOM_GetRootElement(calculation.document)))
                 RestoreDocument(doc_, calculation.document);
-            status_->setText(Q("Nicht neu berechnet: " + FileName(path_) + " – Position und Ausgabe sind unverändert."));
+            status_->setText(
+                Q("Nicht neu berechnet: " + FileName(path_) + " – Position und Ausgabe sind unverändert."));
             return Run::Current;
         }
         if (const QVDOM_HELEM info = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc_), "info"))

@@ -502,7 +502,8 @@ void HostWindow::TellProjectFolderUnreadable()
 {
     struct stat st;
     const bool gone = stat(folder_.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
-    std::string text = gone ? "Der Projektordner '" + folder_ + "' ist nicht mehr vorhanden (umbenannt, verschoben oder gelöscht)."
+    std::string text = gone ? "Der Projektordner '" + folder_ +
+                                  "' ist nicht mehr vorhanden (umbenannt, verschoben oder gelöscht)."
                             : "Der Ordner '" + folder_ + "' kann nicht gelesen werden.";
     if (doc_ && gone)
         text += " Die Position " + FileName(path_) + " bleibt hier geöffnet; „Speichern“ bietet einen anderen Ordner an.";
@@ -672,7 +673,9 @@ void HostWindow::AskNewPosition()
         return;
     const QString kind = askKind.textValue();
     // A name that cannot be taken is said while the question stays open with what was typed.
-    NameQuestion askName(this, [this](const QString& name) { return NewPositionRefusal(PositionFileName(name.trimmed().toStdString())); });
+    NameQuestion askName(this, [this](const QString& name) {
+        return NewPositionRefusal(PositionFileName(name.trimmed().toStdString()));
+    });
     PrepareNewPositionQuestion(askName, "Name der Position:");
     if (askName.exec() != QDialog::Accepted || askName.textValue().trimmed().isEmpty())
         return;
