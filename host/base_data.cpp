@@ -130,21 +130,32 @@ std::string CBaseData::GetNormNameString(int index)
     return GetNormNameText(index, false);
 }
 
-void CBaseData::CalcExports()
+CBaseData::CRenewal CBaseData::PrepareExportRun()
 {
     m_varDef.UpdateImportValues();
     UpdateVariables();
+    CRenewal renewal;
     // A formula page in use whose numbers are not those its formulas give (switched on after the last
     // calculation, or a value it reads changed) makes the results old: the run calculates anew, the
     // page and its exported values with it.
-    if (FormulaPageInUse(m_progName) && m_iPRA.rtfText.GetSize() == 1 && !m_iPRA.ShowsItsResults())
-        ClearInputFingerprint();
+    renewal.results = FormulaPageInUse(m_progName) && m_iPRA.rtfText.GetSize() == 1 && !m_iPRA.ShowsItsResults();
     // A value taken over whose source no longer gives it keeps its last number, which the output
     // says beside it: an output written while another set of values was missing says otherwise, so
     // the run writes it anew. The output's file keeps the set it was written with.
-    const std::string vanished = m_varDef.VanishedImportPaths();
-    if (vanished != QvdomText(QVDOM_FindFirstChild(QVDOM_GetRootElement(m_hDoc), "info"), kOutputVanishedValues))
+    renewal.vanished = m_varDef.VanishedImportPaths();
+    renewal.output = renewal.vanished !=
+                     QvdomText(QVDOM_FindFirstChild(QVDOM_GetRootElement(m_hDoc), "info"), kOutputVanishedValues);
+    return renewal;
+}
+
+void CBaseData::CalcExports()
+{
+    const CRenewal renewal = PrepareExportRun();
+    if (renewal.results)
+        ClearInputFingerprint();
+    if (renewal.output)
         ClearOutputFingerprint();
+    const std::string& vanished = renewal.vanished;
     Calculate(true, true);
     const QVDOM_HELEM root = QVDOM_GetRootElement(m_hDoc);
     if (const QVDOM_HELEM info = root ? QVDOM_FindFirstChild(root, "info") : 0; info && !IsOutputStale()) {

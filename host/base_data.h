@@ -54,6 +54,13 @@ public:
     void RestoreVariableTable();
     virtual CCalcOutcome Calculate(bool withOutput, bool redraw);
     virtual void CalcExports();
+    // What CalcExports would make anew: nothing (the results are those of the input and the output
+    // beside the position the one made from them), the output only, or the calculation. Decided
+    // from the fingerprints as the run decides, without calling a library and without writing beside
+    // the position (the document is written as the run writes it first), so that a host may ask
+    // before anything is replaced.
+    enum class RunNeed { Nothing, Output, Calculation };
+    RunNeed ExportRunNeed();
     // Calculates with output and opens the output file, when there is one, with the desktop's
     // program for it.
     virtual void OpenOutput();
@@ -199,12 +206,24 @@ protected:
     const CModuleRecord* FindModuleRecord() const;
 
 private:
+    // What CalcExports has the run make anew whatever the fingerprints say: the results (a formula
+    // page in use whose numbers are not those its formulas give), the output (written while another
+    // set of values taken over was missing, `vanished` now).
+    struct CRenewal
+    {
+        bool results = false;
+        bool output = false;
+        std::string vanished;
+    };
+    CRenewal PrepareExportRun();
     // The steps of Calculate.
     struct CRunState;
     CCalcOutcome RunCalculation(bool withOutput, bool redraw);
     // Tells the user that the program database names no libraries for this position; answers the text.
     std::string ReportUnknownModule() const;
     void PlanRun(const CModuleRecord& record, bool withOutput, CRunState* run);
+    // What is stale, from the fingerprints and the output file alone: nothing is written.
+    void DecideStale(const CModuleRecord& record, bool withOutput, CRunState* run) const;
     void CheckBeforeRun(CRunState* run, CCalcOutcome* outcome, std::vector<std::string>* oldMessages);
     void CallCalculation(const CModuleRecord& record, bool withOutput, CRunState* run, CCalcOutcome* outcome);
     void FinishRun(const CRunState& run, bool withOutput, bool redraw);

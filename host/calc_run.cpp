@@ -78,6 +78,12 @@ void StoreRefusedInput(QVDOM_HDOC doc, const CPlauCtrlV2::CPlauMessageList& list
     StoreRefusal(doc, "Die Eingabe ist nicht möglich, die Position wird nicht gerechnet: " + reasons);
 }
 
+// The title of the run's own messages: the action the user took, whichever window shows them.
+std::string RunCaption()
+{
+    return LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData", "Berechnen");
+}
+
 // Clears the run guard on every way out of the run.
 struct GuardReset
 {
@@ -339,7 +345,7 @@ CBaseData::CCalcOutcome CBaseData::RunCalculation(bool withOutput, bool redraw)
         const bool written = EndOutputWrite(run.outputFile, &unwritten);
         run.outputFailed = !written || !picturesMade;
         if (!unwritten.empty())
-            QorMessageBox(UnwrittenOutputText(unwritten, written), "", MB_OK | MB_ICONWARNING);
+            QorMessageBox(UnwrittenOutputText(unwritten, written), RunCaption(), MB_OK | MB_ICONWARNING);
     }
     FinishRun(run, withOutput, redraw);
     return outcome;
@@ -361,7 +367,7 @@ std::string CBaseData::ReportUnknownModule() const
 
 // What is stale: the input (calculated again) and the output (written again, with its protocol and
 // variable table made first).
-void CBaseData::PlanRun(const CModuleRecord& record, bool withOutput, CRunState* run)
+void CBaseData::DecideStale(const CModuleRecord& record, bool withOutput, CRunState* run) const
 {
     run->inputChanged = IsRecalcNeeded();
     run->outputFile = GetOutputFileName();
@@ -372,7 +378,38 @@ void CBaseData::PlanRun(const CModuleRecord& record, bool withOutput, CRunState*
     const bool namesOutput = !record.m_rtfDLLName.empty() || !record.m_rtfProcName.empty();
     if (!namesOutput && run->outputStale)
         run->inputChanged = true;
+}
 
+CBaseData::RunNeed CBaseData::ExportRunNeed()
+{
+    if (m_runGuard || !m_hDoc)
+        return RunNeed::Calculation;
+    m_runGuard = 1;
+    GuardReset guardReset{m_runGuard};
+    try {
+        // Only deciding: the offer to remove values taken over that vanished belongs to the run the
+        // user then asks for, not to the question before it.
+        m_varDef.importWarningShown = 1;
+        const CRenewal renewal = PrepareExportRun();
+        if (renewal.results)
+            return RunNeed::Calculation;
+        WriteDocument(m_hDoc);
+        const CModuleRecord* record = FindModuleRecord();
+        if (!record)
+            return RunNeed::Calculation;
+        CRunState run;
+        DecideStale(*record, true, &run);
+        return run.inputChanged                    ? RunNeed::Calculation
+               : run.outputStale || renewal.output ? RunNeed::Output
+                                                   : RunNeed::Nothing;
+    } catch (...) {
+        return RunNeed::Calculation;
+    }
+}
+
+void CBaseData::PlanRun(const CModuleRecord& record, bool withOutput, CRunState* run)
+{
+    DecideStale(record, withOutput, run);
     if (run->outputStale) {
         m_lkData.ownPsiCategories = OwnPsiCategories();
         m_lkData.soilFactors = OwnSoilFactors();
@@ -429,7 +466,7 @@ void CBaseData::CallCalculation(const CModuleRecord& record, bool withOutput, CR
     std::vector<CUnwrittenFile> unwritten;
     if (calcWrites && !EndOutputWrite(run->outputFile, &unwritten)) {
         run->outputFailed = true;
-        QorMessageBox(UnwrittenOutputText(unwritten, false), "", MB_OK | MB_ICONWARNING);
+        QorMessageBox(UnwrittenOutputText(unwritten, false), RunCaption(), MB_OK | MB_ICONWARNING);
     }
     QVDOM_HELEM result = Child(m_hDoc, "result");
     if (!result)

@@ -57,20 +57,32 @@ int ExecPosAnnotation(void* mainDlg, std::string* text, int set)
     return g_dialogCommands ? g_dialogCommands->PosAnnotation(mainDlg, text, set) : 1;
 }
 
-// The host's document stays open: the host saves and closes it when it wants to.
-int ExecSilentCalc(QVDOM_HDOC doc)
+namespace {
+
+// The load document of a command that works on the host's document without a dialog; null, and
+// said, when the handle names no open document (a caller's mistake, or a document closed meanwhile).
+std::unique_ptr<CLastData> ReadForCommand(const char* command, QVDOM_HDOC doc)
 {
-    // A handle that names no open document (a caller's mistake, or a document closed meanwhile) is
-    // no calculation that succeeded.
     if (!QVDOM_GetRootElement(doc)) {
-        QorMessageBox("SilentCalc: Zur Kennung " + std::to_string(static_cast<unsigned>(doc)) +
+        QorMessageBox(std::string(command) + ": Zur Kennung " + std::to_string(static_cast<unsigned>(doc)) +
                           " ist kein Dokument geöffnet; es wird nichts gerechnet.",
                       "", MB_OK | MB_ICONWARNING);
-        return 0;
+        return nullptr;
     }
     auto data = std::make_unique<CLastData>();
     data->SetDocHandle(doc);
     data->ReadDocument(doc);
+    return data;
+}
+
+}  // namespace
+
+// The host's document stays open: the host saves and closes it when it wants to.
+int ExecSilentCalc(QVDOM_HDOC doc)
+{
+    const std::unique_ptr<CLastData> data = ReadForCommand("SilentCalc", doc);
+    if (!data)
+        return 0;
     // Wired only after reading: reading would hide tabs of that dialog.
     data->SetMainDlg(CLastData::DialogShowing(doc));
     data->CalcExports();
@@ -82,6 +94,20 @@ int ExecSilentCalc(QVDOM_HDOC doc)
     const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
     const bool results = QVDOM_FindFirstChild(root, "result") || QVDOM_FindFirstChild(root, "results");
     return data->m_luData.Refused().empty() && data->LastRunUpToDate() && results ? 1 : 0;
+}
+
+int ExecIsUpToDate(QVDOM_HDOC doc)
+{
+    const std::unique_ptr<CLastData> data = ReadForCommand("IsUpToDate", doc);
+    // Loads that could not be taken over at reading leave results that are not those of the input.
+    if (!data || !data->m_luData.Refused().empty())
+        return 0;
+    switch (data->ExportRunNeed()) {
+    case CBaseData::RunNeed::Nothing: return 1;
+    case CBaseData::RunNeed::Output: return 2;
+    case CBaseData::RunNeed::Calculation: break;
+    }
+    return 0;
 }
 
 int ExecExport(QVDOM_HDOC source, const std::string& progCode, const std::string& moduleName,

@@ -44,6 +44,11 @@ int ExecSetData(void* mainDlg, QVDOM_HDOC doc);
 int ExecGetData(void* mainDlg, QVDOM_HDOC doc);
 int ExecCreateEmptyDoc(void* mainDlg);
 int ExecSilentCalc(QVDOM_HDOC doc);
+// What "SilentCalc" would do: 1 nothing (the results the document holds are those of its input and
+// the output beside it is the one made from them), 2 write the output only (the results are
+// current), 0 calculate. Nothing is written beside the position and no library is called, so a
+// host can ask the user before a calculation replaces anything.
+int ExecIsUpToDate(QVDOM_HDOC doc);
 int ExecAnnotation(void* mainDlg, std::string* text, int set);
 int ExecPosAnnotation(void* mainDlg, std::string* text, int set);
 int ExecRegisterShowRtfTip(TYPE_SHOWRTFTIP function);

@@ -88,6 +88,8 @@ const std::vector<Command>& Commands()
          }},
         {"SilentCalc", {"int"}, false,
          [](ObjectArgs& a) { return ExecSilentCalc(static_cast<QVDOM_HDOC>(a.Int(0))); }},
+        {"IsUpToDate", {"int"}, false,
+         [](ObjectArgs& a) { return ExecIsUpToDate(static_cast<QVDOM_HDOC>(a.Int(0))); }},
         {"Annotation", {"CWnd*", "CString*", "BOOL"}, false,
          [](ObjectArgs& a) {
              void* dlg = a.Get<void>(0, "CWnd*");

@@ -384,6 +384,9 @@ void CLastDlg::ExecGetData(QVDOM_HDOC doc)
     data_->WriteDocument(doc);
     const CQORTabCtrl* tabs = Tabs();
     data_->SetStartTab(tabs ? tabs->GetCurSelId() : -1);
+    // The output in sight is judged against the input as now written: an edit marks it at once.
+    if (CLastPreviewDlg* preview = Preview())
+        preview->RefreshOutputAge();
 }
 
 QVDOM_HDOC CLastDlg::ExecCreateEmptyDoc()

@@ -386,6 +386,24 @@ QAction* CLastPreviewDlg::WindowCalculation() const
     return nullptr;
 }
 
+namespace {
+
+std::string OlderThanInputNote()
+{
+    return kLastPreviewTexts("Die Ausgabe ist älter als die Eingabe: die Position wurde seit der Berechnung geändert. "
+                             "„Berechnen“ (F9) rechnet sie neu.");
+}
+
+}  // namespace
+
+void CLastPreviewDlg::RefreshOutputAge()
+{
+    CLastData* data = GetData();
+    if (CurrentTab() != kTabRtf || !showsOwnOutput_ || !data || !data->GetDocHandle())
+        return;
+    pageRtf_->ShowAge(data->IsRecalcNeeded() ? OlderThanInputNote() : std::string(), WindowCalculation() != nullptr);
+}
+
 // Looking at the output changes nothing: the page shows the file the last calculation wrote and
 // says when it is older than the input. Only a calculation the user asks for writes it anew (and
 // the window saves the position with it), so the file never holds input that is not saved.
@@ -438,8 +456,8 @@ void CLastPreviewDlg::ShowOutput(bool storePages)
     else if (doc && rtf.empty())
         age = kLastPreviewTexts("Die Position hat noch keine Ausgabe. „Berechnen“ (F9) rechnet sie und schreibt ihre Ausgabe.");
     else if (doc && data->IsRecalcNeeded())
-        age = kLastPreviewTexts("Die Ausgabe ist älter als die Eingabe: die Position wurde seit der Berechnung geändert. "
-                 "„Berechnen“ (F9) rechnet sie neu.");
+        age = OlderThanInputNote();
+    showsOwnOutput_ = doc && own && !rtf.empty();
     pageRtf_->ShowAge(age, WindowCalculation() != nullptr);
     // Entered by the user, the page takes the keys; shown anew for a change on disk, it takes nothing.
     if (storePages)

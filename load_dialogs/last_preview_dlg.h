@@ -138,6 +138,9 @@ public:
     void RefitSketch();
     // Shows the output of the document now read, when the output tab is shown.
     void RefreshOutputPage();
+    // The input was handed to the document (an edit): the output in sight says at once whether it
+    // is older than the input now, without reading the file again.
+    void RefreshOutputAge();
 
     // ---- CLastPreviewDlgInterface ----
     int GetCurrentPage() override { return CurrentTab(); }
@@ -160,6 +163,7 @@ private:
     CLastPreviewDlgRTF* pageRtf_ = nullptr;
     CLastPreviewDlg2D* pageResults_ = nullptr;
     FileWatch* outputWatch_ = nullptr;  // the output file the output page shows
+    bool showsOwnOutput_ = false;  // the output page shows the position's own output
     int remembered_ = 0;
     int codeSelecting_ = 0;
     QTimer* refit_ = nullptr;

@@ -290,7 +290,7 @@ void RetakeSiteValues(CLastData& d, const SiteInput& before, bool snow, bool win
                 FormatReportNumber(l.q.GetValue(), 3) + " kN/m² " + kLastWindTexts("(mit dem Faktor) in der Eingabe.");
         d.m_highSiteTold = after.altitude;
     }
-    QorMessageBox(text, "", MB_OK | (high ? MB_ICONWARNING : MB_ICONINFORMATION));
+    QorMessageBox(text, kLastWindTexts("Standortwerte"), MB_OK | (high ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 namespace {

@@ -256,7 +256,7 @@ void TellSettingsDamage()
         QorMessageBox(FillIn(Localised("Die Einstellungsdatei ist beschädigt oder nicht lesbar (%s). Was lesbar ist, "
                                        "gilt; die übrigen Einstellungen haben ihre Vorgaben."),
                              {notice}),
-                      std::string(), MB_OK | MB_ICONWARNING);
+                      Localised("Einstellungen lesen"), MB_OK | MB_ICONWARNING);
 }
 
 bool ReadSettingText(const std::string& key, const std::string& name, std::string* text)
@@ -320,7 +320,7 @@ void TellUnsavedSetting(const std::string& name, const std::string& key, long co
             !told.insert(fault.file + '\0' + std::to_string(fault.error) + '\0' + std::to_string(code)).second)
             return;
     }
-    std::string text = FillIn(Localised("Fehler beim Anlegen des Registry-Schlüssels '%s' in '%s'"), {name, key});
+    std::string text = FillIn(Localised("Fehler beim Schreiben des Registry-Werts '%s' in '%s'"), {name, key});
     if (fault.error) {
         const std::string store = QorRegUserStorePath();
         const std::string cause = FileErrorCause(fault.error, fault.file);
@@ -331,7 +331,7 @@ void TellUnsavedSetting(const std::string& name, const std::string& key, long co
         text += " " + Localised("Solange das so bleibt, werden auch andere Einstellungen nicht gespeichert; das wird "
                                 "nicht noch einmal gemeldet.");
     }
-    QorMessageBox(text, std::string(), MB_OK | MB_ICONWARNING);
+    QorMessageBox(text, Localised("Einstellungen speichern"), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
@@ -342,8 +342,8 @@ bool CRegSettings::WriteText(const std::string& key, const std::string& name, co
     bool ok = reg.Connect(HKEY_CURRENT_USER) &&
               (reg.Open(key.c_str(), KEY_ALL_ACCESS) ||
                reg.Create(key.c_str(), nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS));
-    // A value that cannot be written is reported as a key that cannot be made: either way the
-    // setting is not kept, and the user should know.
+    // A key that cannot be made and a value that cannot be written are told alike, naming the value
+    // and its key: either way the setting is not kept, and the user should know.
     if (ok)
         ok = reg.SetStringValue(name.c_str(), text);
     TellSettingsDamage();

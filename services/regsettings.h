@@ -30,7 +30,7 @@ public:
     void GetString(const std::string& subkey, const std::string& name, std::string* out,
                    const std::string& defaultValue, const char* baseKey = nullptr);
     // Write the value as text, creating the key when it is missing. A failure shows "Fehler beim
-    // Anlegen des Registry-Schlüssels '<name>' in '<key>'" and answers false.
+    // Schreiben des Registry-Werts '<name>' in '<key>'" and answers false.
     bool SetInt(const std::string& subkey, const std::string& name, int value);
     bool SetDouble(const std::string& subkey, const std::string& name, double value);
     bool SetString(const std::string& subkey, const std::string& name, const std::string& value,

@@ -105,6 +105,7 @@ PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path
         road.fileName.size() > 4 ? road.fileName.substr(0, road.fileName.size() - 4) + ".rtf" : std::string();
     const FileIdentity outputBefore = FileIdentityOf(output);
     road.answer = module.Call("SilentCalc", {{"int", static_cast<int>(doc)}});
+    beside.NoteWrites();
     const FileIdentity outputAfter = FileIdentityOf(output);
     road.outputWritten = !output.empty() && outputAfter.exists && !(outputAfter == outputBefore);
     unsigned char after[16] = {};

@@ -9,6 +9,7 @@
 #include "base/atomic_file.h"
 #include "base/file_error.h"
 #include "base/numtext.h"
+#include "platform/docstore/qvdom.h"
 
 namespace {
 
@@ -26,6 +27,14 @@ void Append(std::string* list, const std::string& item)
 }
 
 }  // namespace
+
+std::string FileDigest(const std::string& path)
+{
+    unsigned char digest[16] = {};
+    if (!QVDOM_GetFingerPrintOfFile(path.c_str(), digest))
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
 
 FilesBeside::FilesBeside(const std::string& positionPath)
 {
@@ -95,7 +104,28 @@ void FilesBeside::BeforeWrite(int dir, const std::string& name)
 
 bool FilesBeside::OthersBeforeOurs(const File& file)
 {
-    return file.replaced && !(file.replaced->identity == file.started.identity);
+    if (!file.replaced || file.replaced->identity == file.started.identity)
+        return false;
+    if (!file.replaced->identity.exists || !file.started.identity.exists ||
+        file.replaced->identity.size != file.started.identity.size)
+        return true;
+    ReadEarlier(*file.replaced);
+    ReadEarlier(file.started);
+    return !(file.replaced->bytes && file.started.bytes && *file.replaced->bytes == *file.started.bytes);
+}
+
+bool FilesBeside::SameBytes(const Earlier& earlier, const std::string& path)
+{
+    const FileIdentity now = FileIdentityOf(path);
+    if (!now.exists || !earlier.identity.exists || now.size != earlier.identity.size)
+        return false;
+    ReadEarlier(earlier);
+    std::string bytes;
+    const int fd = OpenRegularFile(path);
+    const bool read = fd >= 0 && ReadWholeFile(fd, &bytes, kMaxKept) == 0;
+    if (fd >= 0)
+        close(fd);
+    return read && earlier.bytes && bytes == *earlier.bytes;
 }
 
 FilesBeside::Now FilesBeside::StateOf(const File& file)
@@ -104,7 +134,19 @@ FilesBeside::Now FilesBeside::StateOf(const File& file)
     if (now == file.started.identity)
         return Now::AsBefore;
     // This process never removes them: a file gone was taken away by another program.
-    return now.exists && PlacedByThisProcess(file.path) ? Now::Ours : Now::Others;
+    if (now.exists && PlacedByThisProcess(file.path))
+        return Now::Ours;
+    // Another program wrote what this process had written, or what stood there before.
+    if (now.exists && !file.ours.empty() && FileDigest(file.path) == file.ours)
+        return Now::Ours;
+    return SameBytes(file.started, file.path) ? Now::AsBefore : Now::Others;
+}
+
+void FilesBeside::NoteWrites() const
+{
+    for (const File& file : files_)
+        if (file.ours.empty() && StateOf(file) == Now::Ours)
+            file.ours = FileDigest(file.path);
 }
 
 void FilesBeside::ReadEarlier(const Earlier& earlier)

@@ -17,6 +17,9 @@
 
 #include "base/atomic_file.h"
 
+// The fingerprint of a file's bytes; empty when it cannot be read.
+std::string FileDigest(const std::string& path);
+
 class FilesBeside
 {
 public:
@@ -46,6 +49,11 @@ public:
     // The files another program wrote or removed since, over which this process then wrote its own
     // (the calculation that is kept replaced them), ", "-joined; empty when none or put back.
     std::string ReplacedFromElsewhere() const;
+    // Takes note of what this process has written since, by content: a file another program writes
+    // later with the same bytes counts as this process's (it is the calculation's output all the
+    // same), as one written with the bytes it had before counts as unchanged. Called when the
+    // calculation has written.
+    void NoteWrites() const;
 
 private:
     // A file as it stood at one moment: held open (-1 when it could not be opened) until it is
@@ -68,16 +76,21 @@ private:
         ino_t folderInode = 0;
         Earlier started;                  // when the calculation started
         std::optional<Earlier> replaced;  // right before this process first put its own in place
+        mutable std::string ours;         // the fingerprint of what this process wrote, once noted
         mutable bool theirsPutBack = false;
     };
     enum class Now { AsBefore, Ours, Others };
+    // Time and place alone do not tell a change: a file written anew with the same bytes is the same.
     static Now StateOf(const File& file);
+    // Whether the file at `path` holds the bytes `earlier` held (read, and let go, to know).
+    static bool SameBytes(const Earlier& earlier, const std::string& path);
     static Earlier Take(const std::string& path);
     // Reads the content of a file held open, and lets the open file go.
     static void ReadEarlier(const Earlier& earlier);
     // What this process is about to replace in the folder `dir`: kept when it is one of the files.
     void BeforeWrite(int dir, const std::string& name);
-    // Whether another program wrote or removed the file before this process first replaced it.
+    // Whether another program wrote (other bytes) or removed the file before this process first
+    // replaced it.
     static bool OthersBeforeOurs(const File& file);
 
     std::vector<File> files_;

@@ -21,6 +21,7 @@
 #include "platform/gridkit/grid_ctrl.h"
 #include "services/folders.h"
 #include "suite/tektra/host_window.h"
+#include "suite/tektra/position_list.h"
 #include "ui_framework/help_page.h"
 
 namespace {
@@ -140,6 +141,10 @@ bool HostWindow::TakeWindowKey(QObject* watched, QEvent* event)
 bool HostWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (watched == this)
+            positionList_->CheckFolder();
+        break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

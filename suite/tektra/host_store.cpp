@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
@@ -35,10 +37,15 @@ using namespace window_helpers;
 struct FileChange
 {
     bool deleted = false;
+    std::string folderGone;      // the project folder, when it is no longer there (renamed, moved, removed)
+    bool folderInPlace = false;  // a folder stands where the position's file stood (or its link leads)
     std::string link;  // the file the position's name now leads to, when it became a link to it
     bool linkLeadsToAFile = false;
     std::string Words() const
     {
+        if (folderInPlace)
+            return link.empty() ? "durch einen Ordner ersetzt"
+                                : "durch eine symbolische Verknüpfung auf den Ordner '" + link + "' ersetzt";
         return !link.empty() ? "durch eine symbolische Verknüpfung auf '" + link + "' ersetzt"
                : deleted     ? "gelöscht"
                              : "geändert";
@@ -66,9 +73,16 @@ int AskWithButtons(QWidget* parent, const std::string& title, const std::string&
 FileChange ChangeOf(const DiskState& now, const DiskState& agreed, const std::string& path)
 {
     FileChange change;
+    // Gone with its folder: nothing can be written there, not even the file anew.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (!IsFolder(folder)) {
+        change.folderGone = folder;
+        return change;
+    }
     struct stat gone;
     // A file deleted elsewhere has nothing to reload or to write over: saving makes it again.
     change.deleted = now.leadsTo == path && lstat(path.c_str(), &gone) != 0 && errno == ENOENT;
+    change.folderInPlace = now.kind == 'd';
     // A save writes the file a link leads to: the question names it.
     if (now.leadsTo != path && (now.leadsTo != agreed.leadsTo || now.refused != agreed.refused)) {
         change.link = ShownTarget(now, path);
@@ -77,22 +91,45 @@ FileChange ChangeOf(const DiskState& now, const DiskState& agreed, const std::st
     return change;
 }
 
+// The question when nothing can be written under the position's name: its project folder is gone.
+int AskAboutFolderGone(QWidget* parent, const std::string& name, bool calculation, const FileChange& change)
+{
+    return AskWithButtons(
+        parent, "Projektordner nicht vorhanden",
+        (calculation ? "Die Berechnung der Position '" + name + "' kann nicht gespeichert werden"
+                     : "Die Position '" + name + "' kann nicht gespeichert werden") +
+            ": der Projektordner '" + change.folderGone +
+            "' ist nicht mehr vorhanden (umbenannt, verschoben oder gelöscht).\n\nDie Änderungen in diesem Fenster "
+            "sind noch nicht gespeichert. „Unter anderem Namen speichern…“ speichert sie in einem Ordner Ihrer Wahl.",
+        {{"Unter anderem Namen speichern…", kSaveAs}, {"Abbrechen", IDCANCEL}});
+}
+
 // The question before a position is written over a file changed (or deleted, or put elsewhere
-// behind a link) outside this window.
+// behind a link, or replaced by a folder) outside this window.
 int AskAboutFileChanged(QWidget* parent, const std::string& name, bool calculation, const FileChange& change)
 {
+    if (!change.folderGone.empty())
+        return AskAboutFolderGone(parent, name, calculation, change);
     const std::string words = change.Words();
     std::vector<std::pair<std::string, int>> offers = {{"Neu laden (eigene Änderungen verwerfen)", kReload},
                                                        {"Überschreiben", kOverwrite}};
     if (change.deleted)
         offers = {{"Speichern", kOverwrite}};
+    // A folder can neither be read as the position nor written over.
+    if (change.folderInPlace)
+        offers.clear();
     offers.push_back({"Unter anderem Namen speichern…", kSaveAs});
     offers.push_back({"Abbrechen", IDCANCEL});
     const std::string outcome =
-        !change.link.empty() ? " würde '" + change.link + (change.linkLeadsToAFile ? "' überschreiben." : "' anlegen.")
-        : change.deleted     ? " legt sie wieder an."
-                             : " würde diese Änderung überschreiben.";
-    return AskWithButtons(parent, change.deleted ? "Position gelöscht" : "Position geändert",
+        change.folderInPlace ? " ist nicht möglich: unter ihrem Namen steht jetzt ein Ordner. Die Änderungen in "
+                               "diesem Fenster sind noch nicht gespeichert."
+        : !change.link.empty() ? " würde '" + change.link + (change.linkLeadsToAFile ? "' überschreiben." : "' anlegen.")
+        : change.deleted       ? " legt sie wieder an."
+                               : " würde diese Änderung überschreiben.";
+    const std::string title = change.folderInPlace ? "Position durch Ordner ersetzt"
+                              : change.deleted     ? "Position gelöscht"
+                                                   : "Position geändert";
+    return AskWithButtons(parent, title,
                           "Die Datei der Position '" + name + "' wurde " +
                               (calculation ? "während der Berechnung" : words + ", seit sie hier geöffnet wurde") +
                               " (von einem anderen Programm oder einer Berechnung außerhalb dieses Fensters)" +
@@ -206,10 +243,12 @@ HostWindow::Settled HostWindow::AskAboutChange(const FileChange& change, const C
                                BesideAfterPutBack(calculation->files.Restore())));
         return Settled::Written;
     }
-    std::string status = why.empty() ? "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters " +
-                                           change.Words() + "."
-                                     : "Nicht neu geladen: " + name + " kann nicht gelesen werden (" + why +
-                                           "); die Position ist nicht gespeichert.";
+    std::string status = !why.empty() ? "Nicht neu geladen: " + name + " kann nicht gelesen werden (" + why +
+                                            "); die Position ist nicht gespeichert."
+                         : change.folderGone.empty()
+                             ? "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters " + change.Words() + "."
+                             : "Nicht gespeichert: " + name + " – der Projektordner '" + change.folderGone +
+                                   "' ist nicht mehr vorhanden.";
     if (calculation)
         status += " " + PositionAfterPutBack(PutBackCalculation(*calculation));
     status_->setText(Q(status));
@@ -288,7 +327,7 @@ bool HostWindow::OfferAnotherName(const std::string& text)
                           {{"Unter anderem Namen speichern…", kSaveAs}, {"Abbrechen", IDCANCEL}}) == kSaveAs;
 }
 
-bool HostWindow::SaveUnderAnotherName()
+std::optional<std::string> HostWindow::AskNameInProject()
 {
     QInputDialog ask(this);
     ask.setWindowTitle("Unter anderem Namen speichern");
@@ -304,16 +343,47 @@ bool HostWindow::SaveUnderAnotherName()
         field->setMinimumWidth(std::max({metrics.horizontalAdvance(ask.windowTitle()) + 140,
                                          metrics.horizontalAdvance(ask.textValue()) + 40, 340}));
     if (QorRunModal(&ask) != IDOK || ask.textValue().trimmed().isEmpty())
-        return false;
-    std::string file = ask.textValue().trimmed().toStdString();
-    if (!IsPositionFileName(file))
-        file += ".qvx";
+        return std::nullopt;
+    const std::string file = PositionFileName(ask.textValue().trimmed().toStdString());
     if (file.find('/') != std::string::npos || file[0] == '.') {
         QorMessageBox("'" + file + "' ist kein Name für eine Position in diesem Ordner.", "Speichern",
                       MB_OK | MB_ICONWARNING);
-        return false;
+        return std::nullopt;
     }
-    const std::string path = folder_ + "/" + file;
+    return folder_ + "/" + file;
+}
+
+std::optional<std::string> HostWindow::AskPlaceElsewhere()
+{
+    // The project folder is gone: the user chooses a folder that is there, starting from the
+    // nearest one above the vanished folder.
+    std::string start = folder_;
+    while (!start.empty() && !IsFolder(start))
+        start = start.substr(0, start.rfind('/'));
+    QFileDialog ask(this, "Unter anderem Namen speichern");
+    ask.setOption(QFileDialog::DontUseNativeDialog);
+    ask.setAcceptMode(QFileDialog::AcceptSave);
+    ask.setFileMode(QFileDialog::AnyFile);
+    ask.setNameFilter("Positionen (*.qvx)");
+    ask.setDefaultSuffix("qvx");
+    // A file that is there is refused when written, never written over: the dialog need not ask.
+    ask.setOption(QFileDialog::DontConfirmOverwrite);
+    ask.setDirectory(start.empty() ? QDir::homePath() : Q(start));
+    ask.selectFile(Q(FileName(path_)));
+    if (QorRunModal(&ask) != IDOK || ask.selectedFiles().isEmpty())
+        return std::nullopt;
+    const std::string path = ask.selectedFiles().front().toStdString();
+    if (path.empty() || path.back() == '/')
+        return std::nullopt;
+    return PositionFileName(path);
+}
+
+bool HostWindow::SaveUnderAnotherName()
+{
+    const std::optional<std::string> chosen = IsFolder(folder_) ? AskNameInProject() : AskPlaceElsewhere();
+    if (!chosen)
+        return false;
+    const std::string& path = *chosen;
     const std::string print = Fingerprint();
     // Nothing of it was calculated under this name: it starts without results.
     const QVDOM_HDOC none = QVDOM_CreateDoc("");
@@ -321,7 +391,7 @@ bool HostWindow::SaveUnderAnotherName()
     QVDOM_CloseDoc(none);
     if (QVDOM_SaveDocAsNew(doc_, path.c_str()) != 1) {
         const std::string why = QVDOM_GetLastError();
-        QorMessageBox("Die Position wurde nicht als '" + file + "' gespeichert: " +
+        QorMessageBox("Die Position wurde nicht als '" + FileName(path) + "' gespeichert: " +
                           (why.empty() ? "die Datei gibt es schon." : why),
                       "Speichern", MB_OK | MB_ICONWARNING);
         return false;
@@ -336,7 +406,11 @@ bool HostWindow::SaveUnderAnotherName()
     HandDocumentAgain();
     ShowOutputOnDisk();
     setWindowModified(false);
-    ListPositions();
+    // Saved elsewhere (the project folder gone): the position's new folder is the project now.
+    if (const std::string folder = path_.substr(0, path_.rfind('/')); folder != folder_)
+        TakeProjectFolder(folder);
+    else
+        ListPositions();
     MarkOpenPositionInList();
     UpdateTitle();
     status_->setText(Q(path_ + " gespeichert"));
@@ -380,11 +454,11 @@ bool HostWindow::Calculate()
         step.reset();
         UpdateModifiedMark();
     }
-    TellWhatOthersWrote(calculation.files, name);
-    return run == Run::Stored;
+    TellWhatOthersWrote(calculation.files, name, run != Run::Current);
+    return run == Run::Stored || run == Run::Current;
 }
 
-void HostWindow::TellWhatOthersWrote(const FilesBeside& files, const std::string& name)
+void HostWindow::TellWhatOthersWrote(const FilesBeside& files, const std::string& name, bool calculated)
 {
     // Whatever became of the calculation, what another program wrote beside the position meanwhile
     // stays as it wrote it, unless the calculation the user kept wrote its own over it: the user is
@@ -392,9 +466,11 @@ void HostWindow::TellWhatOthersWrote(const FilesBeside& files, const std::string
     const std::string others = files.ChangedElsewhere(), replaced = files.ReplacedFromElsewhere();
     std::string text;
     if (!others.empty())
-        text = "Neben der Position '" + name + "' hat ein anderes Programm während der Berechnung geschrieben: " +
-               others + ".\n\nDiese Dateien bleiben, wie es sie geschrieben hat; sie gehören nicht zur Berechnung "
-                        "dieses Fensters.";
+        text = "Neben der Position '" + name + "' hat ein anderes Programm " +
+               (calculated ? "während der Berechnung" : "während der Frage nach einer neuen Berechnung") +
+               " geschrieben: " + others +
+               ".\n\nDiese Dateien bleiben, wie es sie geschrieben hat; sie gehören nicht zur Berechnung dieses "
+               "Fensters.";
     if (!replaced.empty())
         text += (text.empty() ? "Neben der Position '" + name + "' hatte ein anderes Programm während der Berechnung "
                                                                 "geschrieben: "
@@ -405,32 +481,54 @@ void HostWindow::TellWhatOthersWrote(const FilesBeside& files, const std::string
         QorMessageBox(text, "Berechnen", MB_OK | MB_ICONINFORMATION);
 }
 
+std::optional<std::string> HostWindow::AgainQuestion(const std::string& output)
+{
+    const std::string name = FileName(path_);
+    const std::string results = "Die Ergebnisse der Position '" + name +
+                                "' sind aktuell: die Eingabe wurde seit der letzten Berechnung nicht geändert.";
+    switch (module_.Call("IsUpToDate", {{"int", static_cast<int>(doc_)}})) {
+    case 1:
+        return "Die Ergebnisse und die Ausgabe der Position '" + name +
+               "' sind aktuell: die Eingabe wurde seit der letzten Berechnung nicht geändert."
+               "\n\nTrotzdem neu berechnen?";
+    case 2:
+        // Only the output is written anew: asked only where that replaces a file someone else wrote.
+        if (IsFile(output) && !OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_))
+            return results + " Die Datei " + FileName(output) +
+                   " daneben ist aber nicht die Ausgabe dieser Ergebnisse (ein anderes Programm hat sie geschrieben "
+                   "oder geändert): eine neue Berechnung ersetzt sie und die Bilder daneben durch ihre eigenen."
+                   "\n\nTrotzdem neu berechnen?";
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 HostWindow::Run HostWindow::CalculateFrom(const CalculationBefore& calculation)
 {
     std::string output = path_;
     output.replace(output.size() - 4, 4, ".rtf");
-    const std::string wholeBefore = Digest(QVDOM_GetRootElement(doc_));
-    const bool hadOutput = IsFile(output);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    status_->setText("Position wird gerechnet…");
-    int answer = module_.Call("SilentCalc", {{"int", static_cast<int>(doc_)}});
-    QApplication::restoreOverrideCursor();
-    // Nothing was stale: the run left everything as it was. Said so, with the choice to calculate anew.
-    if (answer == 1 && Digest(QVDOM_GetRootElement(doc_)) == wholeBefore && hadOutput) {
-        const int again = QorMessageBox("Die Ergebnisse und die Ausgabe der Position '" + FileName(path_) +
-                                            "' sind aktuell: die Eingabe wurde seit der letzten Berechnung nicht "
-                                            "geändert.\n\nTrotzdem neu berechnen?",
-                                        "Berechnen", MB_YESNO | MB_ICONQUESTION);
+    // Asked before anything is written (the module decides without writing beside the position):
+    // "Nein" leaves every file as it is.
+    if (const std::optional<std::string> question = AgainQuestion(output)) {
+        const int again = QorMessageBox(*question, "Berechnen", MB_YESNO | MB_ICONQUESTION);
         if (again != IDYES) {
-            status_->setText(Q("Ergebnisse aktuell: " + FileName(path_)));
-            return Run::Stored;
+            // The module wrote the document in memory as a run writes it first: the window keeps it
+            // as it was.
+            if (Digest(QVDOM_GetRootElement(doc_)) != Digest(QVDOM_GetRootElement(calculation.document)))
+                RestoreDocument(doc_, calculation.document);
+            status_->setText(
+                Q("Nicht neu berechnet: " + FileName(path_) + " – Position und Ausgabe sind unverändert."));
+            return Run::Current;
         }
         if (const QVDOM_HELEM info = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc_), "info"))
             QVDOM_DeleteAttr(info, "input_fingerprint");
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        answer = module_.Call("SilentCalc", {{"int", static_cast<int>(doc_)}});
-        QApplication::restoreOverrideCursor();
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    status_->setText("Position wird gerechnet…");
+    const int answer = module_.Call("SilentCalc", {{"int", static_cast<int>(doc_)}});
+    QApplication::restoreOverrideCursor();
+    calculation.files.NoteWrites();
     if (answer != 1) {
         // Not calculated (or its output not written whole): the position stays as the user left it
         // (unsaved edits stay unsaved, and where the check sent the user), and so do the output and

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -60,6 +61,7 @@
 #include "suite/tektra/position_list.h"
 #include "suite/tektra/position_parts.h"
 #include "suite/tektra/stale_sources.h"
+#include "suite/tektra/status_line.h"
 #include "suite/tektra/window_helpers.h"
 #include "values/stored_takeovers.h"
 #include "values/var_def.h"
@@ -98,6 +100,29 @@ TakenSource TakeoverSource(QVDOM_HDOC doc, size_t index)
     const std::vector<StoredTakeover> takeovers = ReadStoredTakeovers(QVDOM_GetRootElement(doc));
     return index < takeovers.size() ? TakenSource{takeovers[index].position, takeovers[index].failure} : TakenSource{};
 }
+
+// The name of a new position: "OK" with a name that cannot be taken says why and leaves the
+// question open, the name as typed.
+class NameQuestion : public QInputDialog
+{
+public:
+    NameQuestion(QWidget* parent, std::function<std::string(const QString&)> refusal)
+        : QInputDialog(parent), refusal_(std::move(refusal))
+    {
+    }
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted && !textValue().trimmed().isEmpty())
+            if (const std::string refused = refusal_(textValue()); !refused.empty()) {
+                QorMessageBox(refused, "Neue Position", MB_OK | MB_ICONWARNING);
+                return;
+            }
+        QInputDialog::done(result);
+    }
+
+private:
+    std::function<std::string(const QString&)> refusal_;
+};
 
 }  // namespace
 
@@ -139,9 +164,12 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     positions_ = new QListWidget(side_);
     positions_->setMinimumWidth(160);
     positionList_ = new PositionListWatch(positions_);
-    positionList_->OnUnreadable([this] { status_->setText(Q("Der Ordner '" + folder_ + "' kann nicht gelesen werden.")); });
+    positionList_->OnUnreadable([this] { TellProjectFolderUnreadable(); });
     connect(positions_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         const std::string name = item->data(Qt::UserRole).toString().toStdString();
+        // The row that says why the folder cannot be listed names no position.
+        if (name.empty())
+            return;
         if (OpenPosition(name))
             return;
         // Not opened (the save question cancelled, the file unreadable): the list marks the position
@@ -190,7 +218,7 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     for (QSplitter* s : {split_, side_, work_, upper_, lower_})
         s->setChildrenCollapsible(false);
     setCentralWidget(split_);
-    status_ = new QLabel(this);
+    status_ = new StatusLine(this);
     statusBar()->addWidget(status_, 1);
 
     BuildDialogs();
@@ -453,12 +481,33 @@ void HostWindow::OpenProject(const std::string& folder)
     folder_ = folder;
     if (!ListPositions())
         return;
+    TakeProjectFolder(folder);
+    status_->setText(Q(std::to_string(positions_->count()) + " Positionen"));
+}
+
+void HostWindow::TakeProjectFolder(const std::string& folder)
+{
+    if (folder != folder_) {
+        folder_ = folder;
+        ListPositions();
+    }
     CRegistry reg;
     if (reg.Connect(HKEY_CURRENT_USER) && (reg.Open(kLauncherKey, KEY_ALL_ACCESS) || reg.Create(kLauncherKey)))
         reg.SetStringValue("ProjectDir", folder);
     UpdateTitle();
-    status_->setText(Q(std::to_string(positions_->count()) + " Positionen"));
     UpdateActions();
+}
+
+void HostWindow::TellProjectFolderUnreadable()
+{
+    struct stat st;
+    const bool gone = stat(folder_.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    std::string text = gone ? "Der Projektordner '" + folder_ +
+                                  "' ist nicht mehr vorhanden (umbenannt, verschoben oder gelöscht)."
+                            : "Der Ordner '" + folder_ + "' kann nicht gelesen werden.";
+    if (doc_ && gone)
+        text += " Die Position " + FileName(path_) + " bleibt hier geöffnet; „Speichern“ bietet einen anderen Ordner an.";
+    status_->setText(Q(text));
 }
 
 bool HostWindow::ListPositions()
@@ -623,17 +672,26 @@ void HostWindow::AskNewPosition()
     if (askKind.exec() != QDialog::Accepted)
         return;
     const QString kind = askKind.textValue();
-    QInputDialog askName(this);
+    // A name that cannot be taken is said while the question stays open with what was typed.
+    NameQuestion askName(this, [this](const QString& name) {
+        return NewPositionRefusal(PositionFileName(name.trimmed().toStdString()));
+    });
     PrepareNewPositionQuestion(askName, "Name der Position:");
-    if (askName.exec() != QDialog::Accepted)
+    if (askName.exec() != QDialog::Accepted || askName.textValue().trimmed().isEmpty())
         return;
-    const QString name = askName.textValue();
-    if (name.trimmed().isEmpty())
-        return;
-    std::string file = name.trimmed().toStdString();
-    if (!IsPositionFileName(file))
-        file += ".qvx";
-    MakePosition(file, kind == kinds[1] ? "L2" : "L1");
+    MakePosition(PositionFileName(askName.textValue().trimmed().toStdString()), kind == kinds[1] ? "L2" : "L1");
+}
+
+std::string HostWindow::NewPositionRefusal(const std::string& fileName) const
+{
+    if (folder_.empty() || fileName.empty() || fileName.find('/') != std::string::npos || fileName[0] == '.')
+        return "'" + fileName + "' ist kein Name für eine Position in diesem Ordner.";
+    if (!IsFolder(folder_))
+        return "Der Projektordner '" + folder_ + "' ist nicht mehr vorhanden: dort kann keine Position angelegt werden.";
+    struct stat st;
+    if (lstat((folder_ + "/" + fileName).c_str(), &st) == 0)
+        return "Die Datei '" + fileName + "' gibt es schon.";
+    return std::string();
 }
 
 bool HostWindow::NewPosition(const std::string& fileName, const std::string& kind)
@@ -643,17 +701,11 @@ bool HostWindow::NewPosition(const std::string& fileName, const std::string& kin
 
 bool HostWindow::MakePosition(const std::string& fileName, const std::string& kind)
 {
-    if (folder_.empty() || fileName.empty() || fileName.find('/') != std::string::npos || fileName[0] == '.') {
-        QorMessageBox("'" + fileName + "' ist kein Name für eine Position in diesem Ordner.", "Neue Position",
-                      MB_OK | MB_ICONWARNING);
+    if (const std::string refused = NewPositionRefusal(fileName); !refused.empty()) {
+        QorMessageBox(refused, "Neue Position", MB_OK | MB_ICONWARNING);
         return false;
     }
     const std::string path = folder_ + "/" + fileName;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0) {
-        QorMessageBox("Die Datei '" + fileName + "' gibt es schon.", "Neue Position", MB_OK | MB_ICONWARNING);
-        return false;
-    }
     const int empty = module_.Call("CreateEmptyDoc", {{"CWnd*", mainDlgId_}});
     if (!empty) {
         QorMessageBox("Das Lastmodul hat keine leere Position geliefert.", "Neue Position", MB_OK | MB_ICONWARNING);

@@ -118,8 +118,12 @@ private:
     std::optional<int> Reload(const CalculationBefore* calculation, std::string* why);
     // The calculation after the position and the files beside it were taken as they are: run, asked
     // about a file changed meanwhile, stored; what became of it.
-    enum class Run { NotRun, NotStored, StoredWithoutOutput, Stored };
+    enum class Run { NotRun, NotStored, StoredWithoutOutput, Stored, Current };
     Run CalculateFrom(const CalculationBefore& calculation);
+    // The question before a calculation that would write nothing the position needs (its results
+    // current, its output too or only another program's file beside it), decided without writing;
+    // none when the calculation just runs.
+    std::optional<std::string> AgainQuestion(const std::string& output);
     // A calculation not stored under the position's name leaves nothing of it: the position and
     // the files beside it are put back as they were before it (those another program wrote
     // meanwhile stay), and the words for it.
@@ -128,14 +132,23 @@ private:
     static std::string BesideAfterPutBack(const FilesBeside::Restored& files);
     // The calculation's save failed (`why`): puts it back and offers to save the edits under another name.
     void CalculationNotStored(const CalculationBefore& calculation, const std::string& why);
-    // Says what another program wrote beside the position during the calculation, and what became of it.
-    static void TellWhatOthersWrote(const FilesBeside& files, const std::string& name);
+    // Says what another program wrote beside the position during the calculation (or, when the user
+    // chose not to calculate, during that question), and what became of it.
+    static void TellWhatOthersWrote(const FilesBeside& files, const std::string& name, bool calculated);
     // The dialog and the preview read the position again as it now stands (its results, the output
     // beside it).
     void HandDocumentAgain();
     // Says what was not saved and offers another name; true when the user takes it.
     bool OfferAnotherName(const std::string& text);
     bool SaveUnderAnotherName();
+    // The new name in the project folder, or (the project folder gone) a place in a folder that
+    // is there; none when the user cancels or gives no name.
+    std::optional<std::string> AskNameInProject();
+    std::optional<std::string> AskPlaceElsewhere();
+    // The folder becomes the project: listed and remembered (the open position stays open).
+    void TakeProjectFolder(const std::string& folder);
+    // Says, in the status line, that the project folder cannot be listed, and why.
+    void TellProjectFolderUnreadable();
     // Fills the list with the positions of the project folder.
     bool ListPositions();
     // The list's current row is the open position (none without one).
@@ -147,6 +160,8 @@ private:
     static std::string ViewPrint(QVDOM_HDOC doc);
     void ChooseProject();
     void AskNewPosition();
+    // Why no new position can be made under that file name; empty when it can.
+    std::string NewPositionRefusal(const std::string& fileName) const;
     // One question of "Neu" (the kind, the name), with its help.
     static void PrepareNewPositionQuestion(QInputDialog& ask, const QString& label);
     // The output pane shows the output file beside the position as it stands on disk when it is the

@@ -33,6 +33,7 @@
 #include "suite/tektra/position_head.h"
 #include "suite/tektra/position_list.h"
 #include "suite/tektra/stale_sources.h"
+#include "suite/tektra/window_helpers.h"
 #include "ui_framework/qt_translations.h"
 
 namespace {
@@ -392,12 +393,6 @@ int RunKinds(int argc, char** argv)
     return 0;
 }
 
-bool IsDirectory(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The window of the suite: the last project folder, or the user's choice.
 int RunWindow(int argc, char** argv)
 {
@@ -411,7 +406,7 @@ int RunWindow(int argc, char** argv)
     }
     HostWindow window(module);
     const std::string last = HostWindow::LastProject();
-    if (!last.empty() && IsDirectory(last))
+    if (!last.empty() && window_helpers::IsFolder(last))
         window.OpenProject(last);
     window.show();
     return app.exec();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include <QByteArray>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include "suite/tektra/position_head.h"
+#include "suite/tektra/window_helpers.h"
 
 namespace {
 
@@ -52,6 +54,13 @@ void Describe(QListWidgetItem* item, const std::string& folder, const std::strin
     item->setFlags(flags);
 }
 
+// The folder that holds `folder`; empty for none (the root, or a name without a folder).
+std::string Above(const std::string& folder)
+{
+    const size_t slash = folder.find_last_of('/', folder.size() > 1 ? folder.size() - 2 : 0);
+    return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : folder.substr(0, slash);
+}
+
 }  // namespace
 
 bool IsPositionFileName(const std::string& name)
@@ -61,6 +70,11 @@ bool IsPositionFileName(const std::string& name)
     std::string end = name.substr(name.size() - 4);
     std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
     return end == ".qvx";
+}
+
+std::string PositionFileName(const std::string& name)
+{
+    return IsPositionFileName(name) ? name : name + ".qvx";
 }
 
 bool ListPositionFiles(const std::string& folder, std::vector<std::string>* names)
@@ -90,8 +104,13 @@ PositionListWatch::PositionListWatch(QListWidget* list)
             unreadable_();
     });
     // The folder tells of names that come and go; a file itself of a change in place (another
-    // program writing into it, a position written in two steps).
-    connect(watch_, &QFileSystemWatcher::directoryChanged, settle_, qOverload<>(&QTimer::start));
+    // program writing into it, a position written in two steps). A folder renamed tells nothing of
+    // itself: the folder above it tells that a name went, or came back.
+    connect(watch_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
+        // From the folder above only a change of whether the folder is there (the list says which).
+        if (path != QFile::decodeName(QByteArray::fromStdString(Above(folder_))) || unreadableShown_ == FolderThere())
+            settle_->start();
+    });
     connect(watch_, &QFileSystemWatcher::fileChanged, settle_, qOverload<>(&QTimer::start));
 }
 
@@ -114,9 +133,17 @@ bool PositionListWatch::Refresh()
     settle_->stop();
     std::vector<std::string> names;
     if (folder_.empty() || !ListPositionFiles(folder_, &names)) {
+        const int error = errno;
         list_->clear();
+        unreadableShown_ = false;
         Follow({});
+        if (!folder_.empty())
+            ShowUnreadable(error);
         return false;
+    }
+    if (unreadableShown_) {
+        list_->clear();
+        unreadableShown_ = false;
     }
     const QListWidgetItem* current = list_->currentItem();
     const std::string currentName = current ? RowName(current) : std::string();
@@ -145,6 +172,36 @@ bool PositionListWatch::Refresh()
     return true;
 }
 
+void PositionListWatch::ShowUnreadable(int error)
+{
+    // A row that says so, which nobody can open: the positions of a folder that is gone are not
+    // listed as if they were there.
+    const bool gone = error == ENOENT || error == ENOTDIR;
+    auto* note = new QListWidgetItem(QString::fromStdString(
+        (gone ? "Projektordner nicht mehr vorhanden\n(umbenannt, verschoben oder gelöscht):\n"
+              : "Projektordner nicht lesbar:\n") +
+        folder_));
+    // Readable as any row, but nothing to choose or open.
+    note->setFlags(Qt::ItemIsEnabled);
+    note->setIcon(list_->style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    note->setToolTip(note->text());
+    list_->addItem(note);
+    unreadableShown_ = true;
+}
+
+bool PositionListWatch::FolderThere() const
+{
+    return window_helpers::IsFolder(folder_);
+}
+
+void PositionListWatch::CheckFolder()
+{
+    if (folder_.empty() || unreadableShown_ || FolderThere())
+        return;
+    if (!Refresh() && unreadable_)
+        unreadable_();
+}
+
 void PositionListWatch::Follow(const std::vector<std::string>& names)
 {
     QSet<QString> wanted;
@@ -162,10 +219,16 @@ void PositionListWatch::Follow(const std::vector<std::string>& names)
             added << path;
     // The folder stays followed while it is there, readable or not: its rights given back are a
     // change too. (The watch lets go of a folder that is removed.)
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(folder_));
     struct stat st{};
-    if (!folder_.empty() && !watch_->directories().contains(folder) && stat(folder_.c_str(), &st) == 0)
-        added << folder;
+    // A folder renamed away is followed no more under its old name: a folder made there later is another.
+    const QString own = QFile::decodeName(QByteArray::fromStdString(folder_));
+    if (watch_->directories().contains(own) && !FolderThere())
+        watch_->removePath(own);
+    for (const std::string& dir : {folder_, Above(folder_)}) {
+        const QString path = QFile::decodeName(QByteArray::fromStdString(dir));
+        if (!dir.empty() && !watch_->directories().contains(path) && !added.contains(path) && stat(dir.c_str(), &st) == 0)
+            added << path;
+    }
     if (!added.isEmpty())
         watch_->addPaths(added);
 }

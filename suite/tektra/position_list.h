@@ -12,6 +12,8 @@
 
 // Whether a file name is that of a position: ".qvx" at its end, in any letter case.
 bool IsPositionFileName(const std::string& name);
+// The file of a position as the user names it: ".qvx" added where the name lacks it.
+std::string PositionFileName(const std::string& name);
 // The positions of a folder (files, or links to files, named as positions), sorted by their names'
 // bytes; false when the folder cannot be read.
 bool ListPositionFiles(const std::string& folder, std::vector<std::string>* names);
@@ -32,9 +34,15 @@ public:
     bool Refresh();
     // Called when a change of the folder found it unreadable (removed, renamed, its rights taken).
     void OnUnreadable(std::function<void()> told) { unreadable_ = std::move(told); }
+    // A folder above the one followed renamed or removed tells the watch nothing: the window asks
+    // when the user comes back to it. Lists the folder again (and tells) when it is no longer there.
+    void CheckFolder();
 
 private:
     void Follow(const std::vector<std::string>& names);
+    // The list holds one row saying why the folder cannot be listed (the errno of the attempt).
+    void ShowUnreadable(int error);
+    bool FolderThere() const;
 
     QListWidget* list_;
     std::string folder_;
@@ -43,4 +51,5 @@ private:
     // is brought in line once the burst is over.
     QTimer* settle_;
     std::function<void()> unreadable_;
+    bool unreadableShown_ = false;
 };

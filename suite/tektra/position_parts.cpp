@@ -21,14 +21,6 @@ std::string Digest(QVDOM_HELEM elem)
     return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
-std::string FileDigest(const std::string& path)
-{
-    unsigned char digest[16] = {};
-    if (!QVDOM_GetFingerPrintOfFile(path.c_str(), digest))
-        return std::string();
-    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
-}
-
 DiskState DiskStateOf(const std::string& path)
 {
     DiskState state;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/docstore/qvdom.h"
+#include "suite/tektra/files_beside.h"
 
 // What a calculation derives from the input (results, exports, the output's intermediate files,
 // the fingerprints the run keeps): none of it is a change the user made.
@@ -12,8 +13,6 @@ inline constexpr const char* kDerivedInfo[] = {"input_fingerprint", "output_fing
 
 // The fingerprint of an element's subtree (16 bytes).
 std::string Digest(QVDOM_HELEM elem);
-// The fingerprint of a file's bytes; empty when it cannot be read.
-std::string FileDigest(const std::string& path);
 // The position's file as it stands on disk: what a save would write over. Two states differ when
 // anything of it changed: its bytes, or where its name leads.
 struct DiskState

@@ -23,6 +23,12 @@ inline bool IsFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+inline bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 inline QString Q(const std::string& s)
 {
     return QString::fromStdString(s);

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -110,6 +112,62 @@ TEST_F(HostCommands, SilentCalcTwiceExportsEachValueOnceAndLeavesNothingBehind)
     const QVDOM_HDOC again = QVDOM_OpenDoc(pos.c_str());
     EXPECT_EQ(CountValues(again, "Gebäudehöhe"), 1);
     QVDOM_CloseDoc(again);
+}
+
+// "IsUpToDate" answers what "SilentCalc" would do, by the run's own fingerprints, and writes nothing
+// beside the position whatever it answers: a position never calculated, or whose input changed, would
+// be calculated (0); one whose output is missing or is not the one made from its results would have
+// its output written (2); a calculated one nothing (1).
+TEST_F(HostCommands, IsUpToDateAnswersWhatACalculationWouldDoAndWritesNothing)
+{
+    const std::string folder = project + "/Projekt A", pos = folder + "/Pos01_Flachdach_Attika.qvx";
+    const std::string rtf = folder + "/Pos01_Flachdach_Attika.rtf";
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(pos.c_str());
+    ASSERT_NE(doc, 0u);
+    // Every file of the folder by name, with its bytes and time.
+    const auto folderNow = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files[entry.path().filename().string()] =
+                ReadFileText(entry.path().string()) + "@" +
+                std::to_string(entry.last_write_time().time_since_epoch().count());
+        return files;
+    };
+    const auto upToDate = [&] { return s_module->Call("IsUpToDate", {{"int", static_cast<int>(doc)}}); };
+    const auto calculate = [&] { return s_module->Call("SilentCalc", {{"int", static_cast<int>(doc)}}); };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> before;
+        int answer;
+    };
+    const Step steps[] = {
+        {"nie gerechnet", [] {}, 0},
+        {"gerechnet", [&] { ASSERT_EQ(calculate(), 1); }, 1},
+        {"noch einmal gefragt", [] {}, 1},
+        {"Ausgabe von Hand bearbeitet", [&] { WriteFileText(rtf, "{\\rtf1 von Hand}"); }, 2},
+        {"Ausgabe entfernt", [&] { fs::remove(rtf); }, 2},
+        {"Ausgabe neu geschrieben", [&] { ASSERT_EQ(calculate(), 1); }, 1},
+        {"Eingabe geändert",
+         [&] {
+             const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
+             const QVDOM_HELEM wind = QVDOM_FindFirstChild(input, "wind");
+             QVDOM_SetDouble(QVDOM_FindFirstChild(wind, "system"), "windHausL", 31.5);
+         },
+         0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        const std::map<std::string, std::string> before = folderNow();
+        EXPECT_EQ(upToDate(), step.answer);
+        EXPECT_EQ(folderNow(), before) << "a file of the folder written";
+    }
+    QVDOM_CloseDoc(doc);
+    EXPECT_EQ(s_module->Call("IsUpToDate", {{"int", 0}}), 0);
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().text,
+              "IsUpToDate: Zur Kennung 0 ist kein Dokument geöffnet; es wird nichts gerechnet.");
 }
 
 TEST_F(HostCommands, SilentCalcOfNoDocumentAnswersZeroAndSaysSo)

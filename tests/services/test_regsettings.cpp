@@ -340,7 +340,7 @@ std::optional<std::string> InChild(const std::function<std::string()>& fn, bool 
 TEST_F(Settings, AnUnwritableSettingsFileIsToldOnceWithItsReason)
 {
     const std::string store = QorRegUserStorePath(), folder = env.Path("config/qor");
-    const std::string lead = "Fehler beim Anlegen des Registry-Schlüssels 'iZoom' in 'software\\QOR\\Tektra2005\\iPRA': "
+    const std::string lead = "Fehler beim Schreiben des Registry-Werts 'iZoom' in 'software\\QOR\\Tektra2005\\iPRA': "
                              "die Einstellungsdatei '" + store + "' kann nicht geschrieben werden (";
     const std::string rest = "). Solange das so bleibt, werden auch andere Einstellungen nicht gespeichert; das wird "
                              "nicht noch einmal gemeldet.";
@@ -380,14 +380,14 @@ TEST_F(Settings, AnUnwritableSettingsFileIsToldOnceWithItsReason)
                 std::string said = s.SetInt("iPRA", "iZoom", 4) ? "written\n" : "";
                 said += s.SetInt("", "bSaveAlways", 0) ? "written\n" : "";
                 for (const auto& m : messages.Messages())
-                    said += m.text + "\n";
+                    said += m.caption + ": " + m.text + "\n";
                 return said;
             },
             c.asNobody);
         c.mend();
         if (!told)
             GTEST_SKIP() << "running as root and cannot become nobody, who would be refused";
-        EXPECT_EQ(*told, lead + c.told + rest + "\n");
+        EXPECT_EQ(*told, "Einstellungen speichern: " + lead + c.told + rest + "\n");
         int value = 0;
         s.GetInt("", "bSaveAlways", &value, 0);
         EXPECT_EQ(value, 1);
@@ -429,6 +429,7 @@ TEST_F(Settings, ADamagedSettingsFileIsToldOnceAndTheRestIsRead)
                                                 0),
               0u)
         << messages.Messages()[0].text;
+    EXPECT_EQ(messages.Messages()[0].caption, "Einstellungen lesen");
 }
 
 TEST_F(Settings, SupportInformation)

@@ -15,94 +15,10 @@
 #include <QStatusBar>
 
 #include "base/atomic_file.h"
-#include "host_window_fixture.h"
+#include "files_beside_fixture.h"
 #include "suite/tektra/files_beside.h"
 
 namespace {
-
-constexpr const char* kBeside[] = {".rtf", "2D.emf", "3D.bmp"};
-
-std::string Status(HostWindow& window)
-{
-    return window.statusBar()->findChild<QLabel*>()->text().toStdString();
-}
-
-// What another program writes as a program does: a new file renamed over the old one.
-void WriteAsAnotherProgram(const std::string& path, const std::string& bytes)
-{
-    const std::string aside = path + ".fremd";
-    std::ofstream(aside, std::ios::binary | std::ios::trunc) << bytes;
-    fs::rename(aside, path);
-}
-
-// The endings whose files differ from those expected, with their sizes; empty when all are the same
-// byte for byte.
-std::string Differing(const std::map<std::string, std::string>& now, const std::map<std::string, std::string>& expected)
-{
-    std::string differing;
-    for (const auto& [ending, bytes] : expected)
-        if (now.at(ending) != bytes)
-            differing += ending + " (" + std::to_string(now.at(ending).size()) + " statt " +
-                         std::to_string(bytes.size()) + " Bytes) ";
-    return differing;
-}
-
-class FilesBesideTest : public HostWindowTest
-{
-protected:
-    // The bytes of the files beside a position, by ending; "(keine)" for one that is not there.
-    std::map<std::string, std::string> Beside(const std::string& stem) const
-    {
-        std::map<std::string, std::string> files;
-        for (const char* ending : kBeside)
-            files[ending] = fs::exists(stem + ending) ? FileBytes(stem + ending) : "(keine)";
-        return files;
-    }
-    // The check's warnings answered with "Berechnung starten"; every other dialog is recorded (its
-    // text and buttons) and answered by `answer` with its title.
-    void AnswerEveryDialog(QorScriptedMessages& messages, std::function<int(const std::string&, QDialog*)> answer)
-    {
-        for (int i = 0; i < 12; ++i)
-            messages.AnswerDialog([this, answer](QDialog* d) {
-                const std::string title = d->windowTitle().toStdString();
-                if (auto* box = qobject_cast<QMessageBox*>(d)) {
-                    std::vector<std::string> labels;
-                    for (QAbstractButton* button : box->buttons())
-                        labels.push_back("[" + button->text().toStdString() + "]");
-                    std::sort(labels.begin(), labels.end());
-                    std::string buttons;
-                    for (const std::string& label : labels)
-                        buttons += label;
-                    asked.push_back(title + ": " + box->text().toStdString() + " " + buttons);
-                }
-                return answer ? answer(title, d) : 3;
-            });
-    }
-    // What the output pane, the preview's output page and the notes over them say, one text each.
-    static std::string Shown(HostWindow& window)
-    {
-        std::string texts = window.OutputPanel()->toPlainText().toStdString() + "\n";
-        if (window.OutputAgeNote()->isVisible())
-            texts += window.OutputAgeNote()->text().toStdString() + "\n";
-        for (auto* text : window.PreviewDialog()->findChildren<CRichTextCtrl*>())
-            if (text->isVisible())
-                texts += text->toPlainText().toStdString() + "\n";
-        for (QLabel* label : window.PreviewDialog()->findChildren<QLabel*>())
-            if (label->isVisible())
-                texts += label->text().toStdString() + "\n";
-        return texts;
-    }
-    // "bearbeiten" and "drucken" of the preview's output page, each on or off.
-    static std::string HandsOn(HostWindow& window)
-    {
-        std::string enabled;
-        for (QAbstractButton* button : window.PreviewDialog()->findChildren<QAbstractButton*>())
-            if (button->isVisible() && (button->text() == "bearbeiten" || button->text() == "drucken"))
-                enabled += button->text().toStdString() + (button->isEnabled() ? " an " : " aus ");
-        return enabled;
-    }
-    std::vector<std::string> asked;
-};
 
 // Another program puts its own calculation of the position in place while the window calculates
 // it: its .qvx during the check, its output and pictures right after the window wrote its own. Each
@@ -181,53 +97,10 @@ TEST_F(FilesBesideTest, AnotherProgramsOutputWrittenDuringTheCalculationSurvives
     }
 }
 
-// Root writes whatever a file's permissions say: a read-only position binds only another user.
-// While this lives, a test of root's runs with nobody's rights, the folders on the way to the
-// project open to it and the files beside the position its to replace.
-class AsAnotherUser
-{
-public:
-    AsAnotherUser(const std::string& scratch, const std::string& project, const std::string& stem)
-    {
-        if (geteuid() != 0)
-            return;
-        chmod(scratch.c_str(), 0755);
-        chmod(project.c_str(), 0777);
-        for (const char* ending : kBeside)
-            chmod((stem + ending).c_str(), 0666);
-        switched_ = seteuid(65534) == 0;
-    }
-    ~AsAnotherUser()
-    {
-        if (switched_)
-            (void)!seteuid(0);
-    }
-    AsAnotherUser(const AsAnotherUser&) = delete;
-    AsAnotherUser& operator=(const AsAnotherUser&) = delete;
-
-private:
-    bool switched_ = false;
-};
-
-// Whether the unprivileged user can load the suite's libraries and read its data: a clone in root's
-// home folder keeps its build out of that user's reach, and the calculation as that user would then
-// fail for that, not for the read-only position.
-bool NobodyReachesTheSuite()
-{
-    const char* suite = std::getenv("QOR_SUITE_DIR");
-    if (geteuid() != 0 || !suite)
-        return true;
-    if (seteuid(65534) != 0)
-        return false;
-    // As the effective user: access() asks for the real one.
-    const bool reaches = faccessat(AT_FDCWD, (std::string(suite) + "/lib").c_str(), R_OK | X_OK, AT_EACCESS) == 0;
-    (void)!seteuid(0);
-    return reaches;
-}
-
-// The calculation's save fails (the file read-only, a folder in its place): nothing of the
-// calculation stays beside the file, byte for byte, the edit stays in the window unsaved, and the
-// message offers to keep it under another name, as Ctrl+S does then too.
+// The calculation's save fails (the file read-only), or cannot be tried (a folder in its place, said
+// as such in the first box): nothing of the calculation stays beside the file, byte for byte, the
+// edit stays in the window unsaved, and the message offers to keep it under another name, as Ctrl+S
+// does then too.
 TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteForByte)
 {
     const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
@@ -237,17 +110,30 @@ TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteFor
     {
         const char* what;
         std::function<void()> fail;
-        const char* cause;
         bool bindsRoot;  // root is refused only as another user
+        std::string box;     // what F9 says, with its buttons
+        std::string status;  // the start of the status line after "Abbrechen"
+        std::string saveSays;  // what Ctrl+S says then
     };
+    const std::string offers = " [Abbrechen][Unter anderem Namen speichern…]";
     const Case cases[] = {
-        {"schreibgeschützt", [&] { chmod(path.c_str(), 0444); }, "Keine Berechtigung", false},
+        {"schreibgeschützt", [&] { chmod(path.c_str(), 0444); }, false,
+         "Speichern: Die Berechnung der Position '" + name +
+             "' wurde nicht gespeichert: Keine Berechtigung.\n\nPosition und Ausgabe sind wie vor der Berechnung. Die "
+             "Änderungen in diesem Fenster sind noch nicht gespeichert." + offers,
+         "Nicht gespeichert: " + name + " (Keine Berechtigung)", "wurde nicht gespeichert: Keine Berechtigung"},
         {"Ordner an ihrer Stelle",
          [&] {
              fs::remove(path);
              fs::create_directory(path);
          },
-         "Ist ein Verzeichnis", true},
+         true,
+         "Position durch Ordner ersetzt: Die Datei der Position '" + name +
+             "' wurde durch einen Ordner ersetzt, seit sie hier geöffnet wurde (von einem anderen Programm oder einer "
+             "Berechnung außerhalb dieses Fensters). Speichern ist nicht möglich: unter ihrem Namen steht jetzt ein "
+             "Ordner. Die Änderungen in diesem Fenster sind noch nicht gespeichert." + offers,
+         "Nicht gespeichert: " + name + " wurde außerhalb dieses Fensters durch einen Ordner ersetzt.",
+         "durch einen Ordner ersetzt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,11 +152,13 @@ TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteFor
         asked.clear();
         bool another = false;
         AnswerEveryDialog(messages, [&](const std::string& title, QDialog* d) {
-            if (title == "Position geändert")
-                return static_cast<int>(kOverwrite);  // the folder in its place: written over all the same
-            if (title == "Speichern") {
+            if (title == "Speichern" || title == "Position durch Ordner ersetzt") {
                 d->show();
-                SaveScreen(d, another ? "Tektra_Speichern_fehlgeschlagen" : "Tektra_Berechnung_nicht_gespeichert");
+                if (title == "Speichern")
+                    SaveScreen(d, another ? "Tektra_Speichern_fehlgeschlagen" : "Tektra_Berechnung_nicht_gespeichert");
+                else
+                    SaveScreen(d, another ? "Tektra_Position_durch_Ordner_ersetzt_Speichern"
+                                          : "Tektra_Position_durch_Ordner_ersetzt");
                 d->hide();
                 return another ? static_cast<int>(kSaveAs) : IDCANCEL;
             }
@@ -294,13 +182,10 @@ TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteFor
             EXPECT_FALSE(window.Calculate());
         }
         EXPECT_EQ(Differing(Beside(stem), earlier), "") << "the output and pictures of the stored calculation";
-        ASSERT_FALSE(asked.empty());
-        EXPECT_EQ(asked.back(), "Speichern: Die Berechnung der Position '" + name + "' wurde nicht gespeichert: " +
-                                    c.cause +
-                                    ".\n\nPosition und Ausgabe sind wie vor der Berechnung. Die Änderungen in diesem "
-                                    "Fenster sind noch nicht gespeichert. [Abbrechen][Unter anderem Namen speichern…]");
+        ASSERT_EQ(asked.size(), 1u) << "one box says it";
+        EXPECT_EQ(asked.back(), c.box);
         const std::string status = Status(window);
-        EXPECT_EQ(status.rfind("Nicht gespeichert: " + name + " (" + c.cause + ")", 0), 0u) << status;
+        EXPECT_EQ(status.rfind(c.status, 0), 0u) << status;
         EXPECT_TRUE(window.IsModified());
         EXPECT_EQ(std::string(QVDOM_GetString(Element(window.Document(), "input\\wind\\system"), "windHausL")), "31");
 
@@ -314,8 +199,7 @@ TEST_F(FilesBesideTest, AFailedSaveOfTheCalculationLeavesTheEarlierOutputByteFor
             QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         }
         ASSERT_FALSE(asked.empty());
-        EXPECT_NE(asked.back().find("wurde nicht gespeichert: " + std::string(c.cause)), std::string::npos)
-            << asked.back();
+        EXPECT_NE(asked.back().find(c.saveSays), std::string::npos) << asked.back();
         EXPECT_EQ(OnDisk(project + "/Pos01_Kopie.qvx", "input\\wind\\system", "windHausL"), "31");
         EXPECT_FALSE(window.IsModified());
         EXPECT_EQ(Differing(Beside(stem), earlier), "");
@@ -380,8 +264,11 @@ TEST_F(FilesBesideTest, AFullDiskDuringTheCalculationLeavesTheEarlierOutputByteF
     for (const auto& shown : messages.Messages())
         said += shown.text + "\n";
     EXPECT_NE(said.find(small ? "Kein Speicherplatz" : "Die Datei ist zu groß"), std::string::npos) << said;
-    // One message for the files the run could not write, not one box per file.
+    // One message for the files the run could not write, not one box per file, under the action's title.
     ASSERT_EQ(messages.Messages().size(), 1u) << said;
+    EXPECT_EQ(messages.Messages()[0].caption, "Berechnen");
+    window.resize(1366, 768 - 30);
+    EXPECT_EQ(ScreenOfMessage(messages.Messages()[0], "Tektra_Ausgabe_nicht_geschrieben"), "Berechnen");
     EXPECT_EQ(said.rfind("Die Ausgabe konnte nicht geschrieben werden: '" + stem + "3D.bmp' und '" + stem + ".rtf' (", 0),
               0u)
         << said;
@@ -828,8 +715,8 @@ TEST_F(FilesBesideTest, ThePanesShowTheFilesOnDiskAfterEachStep)
 }
 
 // A change of the position's file made before F9, answered "Überschreiben", is asked about once:
-// the calculation then writes over it without asking again (a folder in the place of the file
-// fails the save, which says so and offers another name, and the next F9 asks nothing either).
+// the calculation then writes over it without asking again. A folder in the place of the file is
+// said as such in the one question, which offers only another name: nothing is calculated or tried.
 TEST_F(FilesBesideTest, AChangeAnsweredBeforeTheCalculationIsAskedAboutOnce)
 {
     const std::string name = "Pos05_Giebelwand.qvx", path = project + "/" + name;
@@ -839,15 +726,16 @@ TEST_F(FilesBesideTest, AChangeAnsweredBeforeTheCalculationIsAskedAboutOnce)
         const char* what;
         std::function<void()> change;
         bool stored;
+        const char* question;  // the title of the question
     };
     const Case cases[] = {
-        {"geändert", [&] { ChangeDescriptionOnDisk(path, "anderswo geändert"); }, true},
+        {"geändert", [&] { ChangeDescriptionOnDisk(path, "anderswo geändert"); }, true, "Position geändert"},
         {"Ordner an ihrer Stelle",
          [&] {
              fs::remove(path);
              fs::create_directory(path);
          },
-         false},
+         false, "Position durch Ordner ersetzt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -856,31 +744,28 @@ TEST_F(FilesBesideTest, AChangeAnsweredBeforeTheCalculationIsAskedAboutOnce)
         QorScriptedMessages messages;
         asked.clear();
         AnswerEveryDialog(messages, [](const std::string& title, QDialog*) {
-            return title == "Position geändert" ? static_cast<int>(kOverwrite) : title == "Speichern" ? IDCANCEL : 3;
+            return title == "Position geändert" ? static_cast<int>(kOverwrite)
+                   : title == "Speichern" || title == "Position durch Ordner ersetzt" ? IDCANCEL
+                                                                                      : 3;
         });
         HostWindow window(*s_module);
         ASSERT_TRUE(OpenShown(window, name));
         TypeIntoWindGrid(window, "Wandbreite", "13");
         c.change();
         EXPECT_EQ(window.Calculate(), c.stored);
-        // Not stored, F9 again: the change the user agreed to write over is asked about no more.
-        if (!c.stored) {
-            EXPECT_FALSE(window.Calculate());
-        }
         int questions = 0;
         for (const std::string& question : asked)
-            questions += question.rfind("Position geändert: ", 0) == 0 ? 1 : 0;
+            questions += question.rfind(std::string(c.question) + ": ", 0) == 0 ? 1 : 0;
         EXPECT_EQ(questions, 1);
+        EXPECT_EQ(asked.size(), 1u) << "nothing else is said";
         if (c.stored) {
             EXPECT_EQ(OnDisk(path, "input\\wind\\system", "wandBreite"), "13");
         } else {
-            ASSERT_FALSE(asked.empty());
-            EXPECT_EQ(asked.back().rfind("Speichern: Die Berechnung der Position '" + name +
-                                             "' wurde nicht gespeichert: Ist ein Verzeichnis.",
-                                         0),
-                      0u)
+            EXPECT_NE(asked.back().find("Speichern ist nicht möglich: unter ihrem Namen steht jetzt ein Ordner."),
+                      std::string::npos)
                 << asked.back();
             EXPECT_TRUE(window.IsModified());
+            EXPECT_TRUE(fs::is_empty(path)) << "nothing written into the folder";
         }
         fs::remove_all(path);
     }

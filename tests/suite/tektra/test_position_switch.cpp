@@ -489,11 +489,20 @@ TEST_F(PositionSwitchTest, TheListFollowsTheProjectFolder)
     EXPECT_TRUE(window.IsModified());
     EXPECT_EQ(DocDouble(window.Document(), "input\\wind\\system", "windHausL"), 31.0);
 
-    // The folder gone (removed by another program): no positions, and the status line says why.
+    // The folder gone (removed by another program): none of its positions, the list says so in their
+    // place, and so does the status line.
     fs::remove_all(project);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == 0; }, 5000)) << ::testing::PrintToString(listed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == 1 && name(list->item(0)).empty(); }, 5000))
+        << ::testing::PrintToString(listed());
+    EXPECT_EQ(list->item(0)->text().toStdString(),
+              "Projektordner nicht mehr vorhanden\n(umbenannt, verschoben oder gelöscht):\n" + project);
+    EXPECT_EQ(list->item(0)->flags(), Qt::ItemIsEnabled) << "nothing to choose";
+    Q_EMIT list->itemActivated(list->item(0));
+    EXPECT_TRUE(window.IsModified()) << "activated, the row opens nothing";
     EXPECT_EQ(window.statusBar()->findChild<QLabel*>()->text().toStdString(),
-              "Der Ordner '" + project + "' kann nicht gelesen werden.");
+              "Der Projektordner '" + project +
+                  "' ist nicht mehr vorhanden (umbenannt, verschoben oder gelöscht). Die Position "
+                  "Pos01_Flachdach_Attika.qvx bleibt hier geöffnet; „Speichern“ bietet einen anderen Ordner an.");
     EXPECT_TRUE(window.IsModified()) << "the open position stays as edited";
     for (const auto& shown : messages.Messages())
         ADD_FAILURE() << "said: " << shown.text;

@@ -1,0 +1,439 @@
+// The window's questions with another program writing at the moment of each: F9 on a calculated
+// position asks before anything is written beside it, a save after the project folder went finds a
+// folder that is there, an edit marks every pane that shows the output at once, a file written
+// again with the same bytes is no change, and the boxes say what they are about, whole, at
+// 1366 × 768.
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include "files_beside_fixture.h"
+#include "platform/registry/qor_registry.h"
+
+namespace {
+
+class WindowQuestionsTest : public FilesBesideTest
+{
+protected:
+    // Every file beside written anew by another program with the bytes it holds now.
+    static void WriteSameBytesAgain(const std::string& stem)
+    {
+        for (const char* ending : kBeside)
+            WriteAsAnotherProgram(stem + ending, FileBytes(stem + ending));
+    }
+    // What the message boxes said, one line each.
+    static std::string Said(const QorScriptedMessages& messages, size_t from = 0)
+    {
+        std::string said;
+        for (size_t i = from; i < messages.Messages().size(); ++i)
+            said += messages.Messages()[i].text + "\n";
+        return said;
+    }
+    // The note over the preview's output page, empty while none is shown.
+    static std::string PreviewNote(HostWindow& window)
+    {
+        for (QLabel* label : window.PreviewDialog()->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains("Ausgabe"))
+                return label->text().toStdString();
+        return std::string();
+    }
+};
+
+// F9 on a calculated position asks before anything is written beside it: whether its results and
+// output are current, or (another program's file beside it) whether to replace that file. While the
+// question is open another program writes the pictures; "Nein" leaves every file as it stood, the
+// other program's included, and says what it wrote; "Ja" calculates, stores and says what it
+// replaced. Also after "Überschreiben" at "Position geändert", where the other program writes too.
+TEST_F(WindowQuestionsTest, F9AsksBeforeAnythingIsWrittenBesideThePosition)
+{
+    const std::string name = "Pos02_Satteldach.qvx", path = project + "/" + name;
+    const std::string stem = project + "/Pos02_Satteldach";
+    const std::string sample = FileBytes(path);
+    const bool plain = NobodyReachesTheSuite();
+    struct Case
+    {
+        const char* what;
+        bool handEdited;  // the output beside was edited by hand before F9
+        bool overwrite;   // another program stored the position with its own output before F9
+        int answer;
+    };
+    const Case cases[] = {
+        {"aktuell › Nein", false, false, IDNO},
+        {"aktuell › Ja", false, false, IDYES},
+        {"Ausgabe von Hand bearbeitet › Nein", true, false, IDNO},
+        {"Ausgabe von Hand bearbeitet › Ja", true, false, IDYES},
+        {"Überschreiben › Nein", false, true, IDNO},
+        {"Überschreiben › Ja", false, true, IDYES},
+    };
+    const std::string pictures = "Pos02_Satteldach2D.emf, Pos02_Satteldach3D.bmp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << sample;
+        for (const char* ending : kBeside)
+            fs::remove(stem + ending);
+        QorScriptedMessages messages;
+        asked.clear();
+        bool changedAsked = false;
+        AnswerEveryDialog(messages, [&](const std::string& title, QDialog*) {
+            if (title != "Position geändert")
+                return 3;
+            changedAsked = true;
+            WriteAsAnotherProgram(stem + ".rtf", "{\\rtf1 Ausgabe, während „Position geändert“ offen war}");
+            return static_cast<int>(kOverwrite);
+        });
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, name));
+        ASSERT_TRUE(window.Calculate());
+        if (c.handEdited)
+            WriteAsAnotherProgram(stem + ".rtf", "{\\rtf1 Ausgabe, von Hand bearbeitet}");
+        if (c.overwrite) {
+            ChangeDescriptionOnDisk(path, "anderswo gerechnet");
+            WriteAsAnotherProgram(stem + ".rtf", "{\\rtf1 Ausgabe des anderen Programms}");
+        }
+        std::map<std::string, std::string> atQuestion, expected = Beside(stem);
+        const std::string position = FileBytes(path);
+        std::string question, positionAtQuestion;
+        const size_t before = messages.Messages().size();
+        messages.AnswerBy([&](const std::string& text) {
+            question = text;
+            atQuestion = Beside(stem);
+            positionAtQuestion = FileBytes(path);
+            WriteAsAnotherProgram(stem + "2D.emf", "EMF, während der Frage geschrieben");
+            WriteAsAnotherProgram(stem + "3D.bmp", "BMP, während der Frage geschrieben");
+            return c.answer;
+        });
+        chmod(path.c_str(), 0666);  // the plain user's to write
+        {
+            const std::optional<AsAnotherUser> user =
+                plain ? std::make_optional<AsAnotherUser>(s_scratch, project, stem) : std::nullopt;
+            QTest::keyClick(&window, Qt::Key_F9);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(changedAsked, c.overwrite);
+        if (c.overwrite)
+            expected[".rtf"] = "{\\rtf1 Ausgabe, während „Position geändert“ offen war}";
+        ASSERT_FALSE(question.empty()) << "F9 asked nothing";
+        EXPECT_EQ(Differing(atQuestion, expected), "") << "written before the question";
+        EXPECT_EQ(positionAtQuestion, position);
+        const bool foreign = c.handEdited || c.overwrite;
+        EXPECT_EQ(question.rfind(foreign ? "Die Ergebnisse der Position '" + name + "' sind aktuell"
+                                         : "Die Ergebnisse und die Ausgabe der Position '" + name + "' sind aktuell",
+                                 0),
+                  0u)
+            << question;
+        if (foreign) {
+            EXPECT_NE(question.find("Die Datei Pos02_Satteldach.rtf daneben ist aber nicht die Ausgabe dieser "
+                                    "Ergebnisse"),
+                      std::string::npos)
+                << question;
+        }
+        const std::string said = Said(messages, before + 1);
+        if (c.answer == IDNO) {
+            expected["2D.emf"] = "EMF, während der Frage geschrieben";
+            expected["3D.bmp"] = "BMP, während der Frage geschrieben";
+            EXPECT_EQ(Differing(Beside(stem), expected), "") << "every file as it stood";
+            EXPECT_EQ(FileBytes(path), position);
+            EXPECT_EQ(said, "Neben der Position '" + name +
+                                "' hat ein anderes Programm während der Frage nach einer neuen Berechnung "
+                                "geschrieben: " +
+                                pictures +
+                                ".\n\nDiese Dateien bleiben, wie es sie geschrieben hat; sie gehören nicht zur "
+                                "Berechnung dieses Fensters.\n");
+            EXPECT_FALSE(window.IsModified());
+            EXPECT_EQ(Status(window), "Nicht neu berechnet: " + name + " – Position und Ausgabe sind unverändert.");
+        } else {
+            // Calculated and stored: the window's input and output, the other program's files replaced and said.
+            for (const auto& [ending, bytes] : Beside(stem)) {
+                EXPECT_EQ(bytes.find("während"), std::string::npos) << ending;
+                EXPECT_NE(bytes, "(keine)") << ending;
+            }
+            EXPECT_NE(OnDisk(path, "input", "posDesc"), "anderswo gerechnet");
+            EXPECT_NE(said.find("geschrieben: " + pictures + ".\n\nDie gespeicherte Berechnung dieses Fensters hat "
+                                                             "diese Dateien durch ihre eigenen ersetzt."),
+                      std::string::npos)
+                << said;
+            EXPECT_FALSE(window.OutputPanel()->toPlainText().startsWith("Keine Ausgabe"))
+                << window.OutputPanel()->toPlainText().toStdString();
+            EXPECT_FALSE(window.IsModified());
+        }
+    }
+}
+
+// Another program writes the files beside the position again with the bytes they hold: at the
+// question before F9 ("Nein" then says nothing of it), and, after the calculation wrote its own,
+// at the question about the position's file changed meanwhile ("Abbrechen" then puts back what
+// stood before the calculation, as for the calculation's own files).
+TEST_F(WindowQuestionsTest, AFileWrittenAgainWithTheSameBytesIsNoChange)
+{
+    const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
+    const std::string stem = project + "/Pos01_Flachdach_Attika";
+    SetCombinationNorm(path, 0);  // the check warns: its window is where the other program writes the position
+    QorScriptedMessages messages;
+    bool armed = false;
+    AnswerEveryDialog(messages, [&](const std::string& title, QDialog*) {
+        if (title == "Position geändert") {
+            WriteSameBytesAgain(stem);
+            return IDCANCEL;
+        }
+        if (armed) {
+            armed = false;
+            ChangeDescriptionOnDisk(path, "anderswo geändert");
+        }
+        return 3;
+    });
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, name));
+    ASSERT_TRUE(window.Calculate());
+    const std::map<std::string, std::string> earlier = Beside(stem);
+
+    size_t before = messages.Messages().size();
+    messages.AnswerBy([&](const std::string&) {
+        WriteSameBytesAgain(stem);
+        return IDNO;
+    });
+    EXPECT_TRUE(window.Calculate());
+    EXPECT_EQ(messages.Messages().size(), before + 1) << Said(messages, before);
+    EXPECT_EQ(Differing(Beside(stem), earlier), "");
+
+    TypeIntoWindGrid(window, "Gebäudelänge", "31");
+    armed = true;
+    asked.clear();
+    before = messages.Messages().size();
+    EXPECT_FALSE(window.Calculate());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("Position geändert: ", 0), 0u) << asked[0];
+    EXPECT_EQ(Differing(Beside(stem), earlier), "") << "the calculation's output, though written again elsewhere";
+    EXPECT_EQ(Said(messages, before), "");
+    const std::string status = Status(window);
+    EXPECT_NE(status.find("Position und Ausgabe sind wie vor der Berechnung."), std::string::npos) << status;
+}
+
+// The project folder renamed while a position has unsaved edits: the list and the status line say
+// the folder is gone; Ctrl+S (by the plain user) says so too and offers only another name, which is
+// chosen in a folder that is there. "Abbrechen", and closing the window, keep the edits; a name another program takes
+// while the folder is chosen is refused, not written over; the next try stores the edits there.
+TEST_F(WindowQuestionsTest, ASaveAfterTheProjectFolderIsRenamedGoesToAFolderThatIsThere)
+{
+    const std::string name = "Pos04_Hoehensprung.qvx", renamed = project + " umbenannt";
+    fs::remove_all(renamed);
+    QorScriptedMessages messages;
+    int answer = IDCANCEL;
+    std::string chosen;
+    AnswerEveryDialog(messages, [&](const std::string& title, QDialog* d) {
+        if (auto* files = qobject_cast<QFileDialog*>(d)) {
+            asked.push_back(title + " in " + files->directory().absolutePath().toStdString());
+            files->selectFile(QString::fromStdString(chosen));
+            // Another program takes the name first, the first time.
+            if (!fs::exists(renamed + "/Pos04_Gerettet.qvx"))
+                std::ofstream(renamed + "/Pos04_Gerettet.qvx") << "anderes Programm";
+            return IDOK;
+        }
+        if (title == "Projektordner nicht vorhanden") {
+            d->show();
+            SaveScreen(d, "Tektra_Projektordner_nicht_vorhanden");
+            d->hide();
+        }
+        return title == "Projektordner nicht vorhanden" ? answer : 3;
+    });
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    ASSERT_TRUE(OpenShown(window, name));
+    TypeIntoWindGrid(window, "Breite des höheren Daches", "13");
+    ASSERT_TRUE(window.IsModified());
+    fs::rename(project, renamed);
+    chmod(renamed.c_str(), 0777);  // the plain user's folder
+    const bool plain = NobodyReachesTheSuite();
+    // Ctrl+S as the user (root writes what the user could not).
+    const auto save = [&] {
+        const std::optional<AsAnotherUser> user =
+            plain ? std::make_optional<AsAnotherUser>(s_scratch, renamed, renamed + "/Pos04_Hoehensprung") : std::nullopt;
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    };
+    QListWidget* list = window.Positions();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return list->count() == 1 && list->item(0)->text().contains("Projektordner nicht mehr vorhanden"); },
+        5000))
+        << list->count();
+    EXPECT_NE(Status(window).find("ist nicht mehr vorhanden"), std::string::npos) << Status(window);
+    SaveScreen(&window, "Tektra_Projektordner_umbenannt");
+
+    save();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Projektordner nicht vorhanden: Die Position '" + name +
+                            "' kann nicht gespeichert werden: der Projektordner '" + project +
+                            "' ist nicht mehr vorhanden (umbenannt, verschoben oder gelöscht).\n\nDie Änderungen in "
+                            "diesem Fenster sind noch nicht gespeichert. „Unter anderem Namen speichern…“ speichert "
+                            "sie in einem Ordner Ihrer Wahl. [Abbrechen][Unter anderem Namen speichern…]");
+    EXPECT_TRUE(window.IsModified());
+    EXPECT_FALSE(fs::exists(project));
+    // Closing asks, and the answer that cannot save keeps the window open with the edits.
+    messages.Answer(IDYES);
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.IsModified());
+
+    answer = kSaveAs;
+    chosen = renamed + "/Pos04_Gerettet.qvx";
+    asked.clear();
+    ShowActive(window);
+    const size_t before = messages.Messages().size();
+    save();
+    ASSERT_EQ(asked.size(), 2u);
+    // Started from the nearest folder that is there.
+    EXPECT_EQ(asked[1], "Unter anderem Namen speichern in " + s_scratch);
+    EXPECT_EQ(FileBytes(renamed + "/Pos04_Gerettet.qvx"), "anderes Programm");
+    EXPECT_EQ(Said(messages, before),
+              "Die Position wurde nicht als 'Pos04_Gerettet.qvx' gespeichert: Die Datei existiert bereits\n");
+    EXPECT_TRUE(window.IsModified());
+
+    chosen = renamed + "/Pos04_Gerettet_2";
+    ShowActive(window);
+    save();
+    EXPECT_EQ(OnDisk(renamed + "/Pos04_Gerettet_2.qvx", "input\\wind\\system", "breite1"), "13");
+    EXPECT_FALSE(window.IsModified());
+    EXPECT_EQ(window.ProjectFolder(), renamed);
+    EXPECT_EQ(Status(window), renamed + "/Pos04_Gerettet_2.qvx gespeichert");
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->data(Qt::UserRole).toString().toStdString(), "Pos04_Gerettet_2.qvx");
+    EXPECT_EQ(FileBytes(renamed + "/" + name), FileBytes(std::string(std::getenv("QOR_SOURCE_DIR")) + "/data/samples/" + name))
+        << "the position in the renamed folder stays as it was";
+    fs::remove_all(renamed);
+}
+
+// An edit marks the output as older than the input at once in every pane that shows it: the output
+// pane and the preview's "Vorschau Ausgabe" in sight; the value typed back takes the mark away.
+TEST_F(WindowQuestionsTest, AnEditMarksEveryPaneThatShowsTheOutputAtOnce)
+{
+    QorScriptedMessages messages;
+    AnswerEveryDialog(messages, nullptr);
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, "Pos01_Flachdach_Attika.qvx"));
+    ASSERT_TRUE(window.Calculate());
+    const std::string length = OnDisk(project + "/Pos01_Flachdach_Attika.qvx", "input\\wind\\system", "windHausL");
+    SelectTab(window.PreviewDialog(), "Vorschau Ausgabe");
+    ASSERT_EQ(PreviewNote(window), "");
+    ASSERT_FALSE(window.OutputAgeNote()->isVisible());
+
+    TypeIntoWindGrid(window, "Gebäudelänge", "31");
+    const std::string older = "Die Ausgabe ist älter als die Eingabe: die Position wurde seit der Berechnung geändert. "
+                              "„Berechnen“ (F9) rechnet sie neu.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.OutputAgeNote()->isVisible(); }, 3000));
+    EXPECT_EQ(window.OutputAgeNote()->text().toStdString(), older);
+    EXPECT_EQ(PreviewNote(window), older) << "the tab in sight, not left and chosen again";
+    SaveScreen(&window, "Tektra_Vorschau_Ausgabe_aelter_sofort");
+
+    TypeIntoWindGrid(window, "Gebäudelänge", QString::fromStdString(length).replace('.', ','));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.OutputAgeNote()->isVisible(); }, 3000));
+    EXPECT_EQ(PreviewNote(window), "");
+}
+
+// The boxes of the window at 1366 × 768 say what they are about, whole: the status line's message
+// stands whole in its tip where the line cuts it, a changed site's values are told under their own
+// title, "Neue Position" keeps its dialog and the typed name after "Die Datei '…' gibt es schon.",
+// a setting that cannot be written names its value under the title of its action.
+TEST_F(WindowQuestionsTest, TheBoxesSayWhatTheyAreAboutAt1366)
+{
+    const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
+    const std::string stem = project + "/Pos01_Flachdach_Attika";
+    SetCombinationNorm(path, 0);
+    QorScriptedMessages messages;
+    bool armed = false;
+    AnswerEveryDialog(messages, [&](const std::string& title, QDialog*) {
+        if (title == "Position geändert")
+            return IDCANCEL;
+        if (armed) {
+            armed = false;
+            ChangeDescriptionOnDisk(path, "anderswo geändert");
+            for (const char* ending : kBeside)
+                WriteAsAnotherProgram(stem + ending, std::string("anderes Programm ") + ending);
+        }
+        return 3;
+    });
+    HostWindow window(*s_module);
+    window.resize(1366, 768 - 30);
+    ASSERT_TRUE(OpenShown(window, name));
+    ASSERT_TRUE(window.Calculate());
+    TypeIntoWindGrid(window, "Gebäudelänge", "31");
+    armed = true;
+    EXPECT_FALSE(window.Calculate());
+    QApplication::processEvents();
+    auto* line = window.statusBar()->findChild<QLabel*>();
+    const std::string status = Status(window);
+    ASSERT_NE(status.find("Von einem anderen Programm geschrieben und so belassen: Pos01_Flachdach_Attika.rtf, "
+                          "Pos01_Flachdach_Attika2D.emf, Pos01_Flachdach_Attika3D.bmp."),
+              std::string::npos)
+        << status;
+    EXPECT_EQ(window.width(), 1366) << "a long message does not widen the window";
+    EXPECT_GT(line->fontMetrics().horizontalAdvance(line->text()), line->width()) << "cut, so its tip is needed";
+    QHelpEvent tip(QEvent::ToolTip, line->rect().center(), line->mapToGlobal(line->rect().center()));
+    QApplication::sendEvent(line, &tip);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QTextDocument shownTip;
+    shownTip.setHtml(QToolTip::text());
+    EXPECT_EQ(shownTip.toPlainText().replace('\n', ' ').toStdString(), status);
+    SaveScreen(&window, "Tektra_Statuszeile_1366");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QTipLabel"))
+            SaveScreen(w, "Tektra_Statuszeile_Tipp");
+    QToolTip::hideText();
+
+    // A changed site: the values taken anew are said under the title of what changed.
+    messages.Clear();
+    TypeIntoWindGrid(window, "Höhe des Geländes", "500");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Standortwerte");
+    EXPECT_EQ(messages.Messages()[0].text.rfind("Höhe des Geländes geändert: 300,00 → 500,00 m. Die Standortwerte "
+                                                "sind neu nach der Norm ermittelt: s_k ",
+                                                0),
+              0u)
+        << messages.Messages()[0].text;
+    EXPECT_EQ(ScreenOfMessage(messages.Messages()[0], "Tektra_Standortwerte"), "Standortwerte");
+
+    // "Neue Position" with a name that is taken: said, and the question stays open with the name typed.
+    std::vector<std::string> names;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        if (dialog->labelText().startsWith("Name")) {
+            names.push_back(dialog->textValue().toStdString());
+            if (names.size() == 2)
+                SaveScreen(dialog, "Tektra_Neue_Position_Name_wieder");
+            dialog->setTextValue(names.size() == 1 ? "Pos02_Satteldach" : "Pos10_Neu");
+        }
+        if (names.size() < 2)
+            QTimer::singleShot(20, answer);
+        dialog->accept();
+    };
+    messages.Answer(IDNO);  // the changes of the position open: not saved
+    const size_t before = messages.Messages().size();
+    QTimer::singleShot(20, answer);
+    ClickTool(window, "Neu");
+    EXPECT_EQ(names, (std::vector<std::string>{"", "Pos02_Satteldach"}));
+    ASSERT_GE(messages.Messages().size(), before + 2);
+    EXPECT_EQ(messages.Messages()[before + 1].text, "Die Datei 'Pos02_Satteldach.qvx' gibt es schon.");
+    EXPECT_EQ(messages.Messages()[before + 1].caption, "Neue Position");
+    ScreenOfMessage(messages.Messages()[before + 1], "Tektra_Neue_Position_gibt_es_schon");
+    EXPECT_TRUE(fs::exists(project + "/Pos10_Neu.qvx"));
+
+    // A setting that cannot be written: its value named, under its action's title.
+    const std::string store = QorRegUserStorePath();
+    ASSERT_TRUE(TheRegSettings().SetInt("", "bSaveAlways", 0));
+    fs::rename(store, store + ".weg");
+    fs::create_directory(store);
+    messages.Clear();
+    EXPECT_FALSE(TheRegSettings().SetInt("iPRA", "iZoom", 4));
+    fs::remove(store);
+    fs::rename(store + ".weg", store);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Einstellungen speichern");
+    EXPECT_EQ(messages.Messages()[0].text.rfind(
+                  "Fehler beim Schreiben des Registry-Werts 'iZoom' in 'software\\QOR\\Tektra2005\\iPRA': ", 0),
+              0u)
+        << messages.Messages()[0].text;
+    EXPECT_EQ(ScreenOfMessage(messages.Messages()[0], "Tektra_Einstellung_nicht_gespeichert"), "Einstellungen speichern");
+}
+
+}  // namespace
