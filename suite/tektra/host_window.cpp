@@ -133,6 +133,23 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     g_window = this;
     UpdateTitle();
 
+    BuildToolBar();
+    // The positions with the tips below them on the left; the input dialog over the output, the
+    // preview beside the input or, on narrow screens, beside the output. Every splitter can be
+    // moved, and an input dialog larger than its place scrolls instead of being cut off.
+    split_ = new QSplitter(Qt::Horizontal, this);
+    BuildPositionList();
+    BuildPanes();
+
+    BuildDialogs();
+    UpdateActions();
+    RestoreLayout();
+    StartWatches();
+    qApp->installEventFilter(this);
+}
+
+void HostWindow::BuildToolBar()
+{
     QToolBar* bar = addToolBar("Position");
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -155,11 +172,10 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     connect(previewBelowAction_, &QAction::toggled, this, [this](bool below) { SetPreviewBelow(below); });
     previewBesideRefused_ = new QShortcut(previewBelowAction_->shortcut(), this);
     connect(previewBesideRefused_, &QShortcut::activated, this, [this] { status_->setText(PreviewBesideNote()); });
+}
 
-    // The positions with the tips below them on the left; the input dialog over the output, the
-    // preview beside the input or, on narrow screens, beside the output. Every splitter can be
-    // moved, and an input dialog larger than its place scrolls instead of being cut off.
-    split_ = new QSplitter(Qt::Horizontal, this);
+void HostWindow::BuildPositionList()
+{
     side_ = new QSplitter(Qt::Vertical, split_);
     positions_ = new QListWidget(side_);
     positions_->setMinimumWidth(160);
@@ -178,6 +194,10 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
             ListPositions();
         MarkOpenPositionInList();
     });
+}
+
+void HostWindow::BuildPanes()
+{
     work_ = new QSplitter(Qt::Vertical, split_);
     upper_ = new QSplitter(Qt::Horizontal, work_);
     lower_ = new QSplitter(Qt::Horizontal, work_);
@@ -220,11 +240,10 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
     setCentralWidget(split_);
     status_ = new StatusLine(this);
     statusBar()->addWidget(status_, 1);
+}
 
-    BuildDialogs();
-    UpdateActions();
-    RestoreLayout();
-
+void HostWindow::StartWatches()
+{
     modifiedCheck_ = new QTimer(this);
     modifiedCheck_->setObjectName("modifiedCheck");
     modifiedCheck_->setSingleShot(true);
@@ -237,7 +256,6 @@ HostWindow::HostWindow(ModuleClient& module, QWidget* parent) : QMainWindow(pare
             ShowOutputOnDisk();
         return true;
     });
-    qApp->installEventFilter(this);
 }
 
 HostWindow::~HostWindow()

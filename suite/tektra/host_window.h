@@ -86,6 +86,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildToolBar();
+    void BuildPositionList();
+    void BuildPanes();
+    void StartWatches();
     void BuildDialogs();
     void RestoreLayout();
     void SaveLayout();

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "private_home.h"
 #include "quiet_exit.h"
 
 int main(int argc, char** argv)
 {
     RegisterQuietExit();
+    UsePrivateHome();
     std::setlocale(LC_ALL, "");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "private_home.h"
 #include "quiet_exit.h"
 
 int main(int argc, char** argv)
 {
     RegisterQuietExit();
+    UsePrivateHome();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::setlocale(LC_ALL, "");
