@@ -115,7 +115,7 @@ public:
         std::string foreign;
         // The bracketed parts of the line as its characters read, "[" and "]" however written: each
         // as the pieces of the line's RTF its characters were read from, from its "[" to the first
-        // "]" behind it, and whether it is a run's warning ("[(") or a built-in's verdict.
+        // "]" behind it, and whether it is the run's own note or a built-in's verdict.
         struct Bracket
         {
             std::vector<std::pair<int, int>> pieces;
@@ -134,6 +134,17 @@ public:
         // to the colour table where the page lacks it), and whether this line now carries the mark.
         int markColour = -1;
         bool marked = false;
+        // What the reader found of earlier runs, as pieces of the line's RTF (start, length), in
+        // order: the run's marks (an opening, an end), and its note with the blank before it. A run
+        // takes away these and nothing else of what it did not write into the result slots.
+        std::vector<std::pair<int, int>> markPieces;
+        std::vector<std::pair<int, int>> notePieces;
+        // Where a note goes in the line's RTF where the run writes no result slot: behind what the
+        // user sees behind the line's last "=".
+        int noteAt = -1;
+        // The text before the line's first "=" as shown, where a bracketed part stands there (it is
+        // text before the formula, no unit and no note); empty otherwise.
+        std::string textBefore;
         // The \uc in force where the line's RTF starts, and behind each brace in it that closes a
         // group opened before it (innermost first): the escapes of its notes are written for it.
         long unicodeSkip = 1;
@@ -255,11 +266,6 @@ public:
     // The page with the result of every formula written with a decimal comma, as the printed output
     // writes its numbers (the page itself keeps the point the formula pass writes).
     static std::string ResultsWithDecimalComma(const std::string& rtf, unsigned long formulaColor);
-
-    // Every `\\word` of an RTF text taken out with the blank that ends it; a control word before it
-    // keeps a blank of its own where text follows, so that it does not run into that text.
-    // Only the words that stand before `before`, when given.
-    static void RemoveControlWord(std::string& rtf, const std::string& word, size_t before = std::string::npos);
 
     // A text's numbers ("1.66" between digits) written with the user's decimal separator, as the
     // page writes its results.

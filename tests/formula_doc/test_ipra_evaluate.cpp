@@ -604,7 +604,8 @@ TEST(FormulaPass, LinesWithAnUnusualTailAreCalculatedOrSayWhy)
         {"4*5 = 99 ]", "4*5 = #  ]", "hinter dem Ergebnis"},
         {"e = = 99 m", "e = = #  m", "„m“ hinter dem Ergebnis"},
         {"6*7 = = 99", "6*7 = = 42", ""},
-        {"Hinweis: siehe oben = Text", "Hinweis: siehe oben = Text", ""},
+        // Every line in the formula colour with an "=" is calculated or says why.
+        {"Hinweis: siehe oben = Text", "Hinweis: siehe oben = Text ", "Text „Hinweis: siehe“ vor dem Namen oben"},
     };
     std::vector<std::pair<std::string, bool>> lines;
     for (const Case& c : cases)
