@@ -151,4 +151,25 @@ TEST_F(FormulaLinesCalc, ACheckDecidesOnTheValueAsShown)
     });
 }
 
+// A name written with an index (γ with a subscript M, as a word processor writes it) reads as the
+// letters it shows wherever it stands: where it is given a value and in the expressions that use
+// it. A lowered digit behind a number is no index and fails its line. (The print's text is read
+// without its fonts: the Symbol font's γ reads "g" there.)
+TEST_F(FormulaLinesCalc, AnIndexReadsAsPartOfItsNameWhereverItStands)
+{
+    Check({
+        {"γ in the Symbol font with a subscript M", "\\cf1 {\\f1 g}{\\sub M} = 1,1", "gammaM = 1,1", "gM = 1,1", "",
+         "{\\sub M} = 1,1", "#"},
+        {"used in an expression", "\\cf1 x1 = 2*{\\f1 g}{\\sub M} = 0,00", "x1 = 2*gammaM = 2,20", "x1 = 2*gM = 2,20", "",
+         "= 2,20", "#"},
+        {"γ as a character with a subscript M", "\\cf1 x2 = \\u947?{\\sub M}*3 = 0,00", "x2 = gammaM*3 = 3,30",
+         "x2 = γM*3 = 3,30", "", "= 3,30", "#"},
+        {"a subscript digit of a name", "\\cf1 q{\\sub 1} = 2,5", "q1 = 2,5", "q1 = 2,5", "", "{\\sub 1} = 2,5", "#"},
+        {"used in an expression", "\\cf1 x3 = q{\\sub 1}*2 = 0,00", "x3 = q1*2 = 5,00", "x3 = q1*2 = 5,00", "", "= 5,00",
+         "#"},
+        {"a lowered digit behind a number", "\\cf1 x4 = 3{\\sub 1}*2 = 0,00", "x4 = 31*2 = #,##", "x4 = 31*2 = #,##",
+         "tiefgestelltes „1“ im Ausdruck", "= #,##", "62"},
+    });
+}
+
 }  // namespace
