@@ -645,18 +645,14 @@ void SetUnicodeSkips(const pagetext::Reader& reader, CiPRARichEditCtrl::CFormula
     f.unicodeSkip = reader.UnicodeSkipAt(f.start);
     const std::string_view s = f.rtf;
     int depth = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size() && rtfout::scan::IsLetter(s[i + 1])) {
-            const rtfout::scan::ControlWord w = rtfout::scan::ReadControlWord(s, i);
-            const bool binary = w.word == "bin" && w.hasParam && w.param > 0;
-            i = (binary ? std::min(s.size(), w.end + static_cast<size_t>(w.param)) : w.end) - 1;
-        } else if (s[i] == '\\') {
-            ++i;
-        } else if (s[i] == '{') {
+    for (size_t i = 0; i < s.size();) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(s, i);
+        i = t.end;
+        if (t.kind == rtfout::scan::Token::Open) {
             ++depth;
-        } else if (s[i] == '}' && depth-- == 0) {
+        } else if (t.kind == rtfout::scan::Token::Close && depth-- == 0) {
             depth = 0;
-            f.unicodeSkipOutside.push_back(reader.UnicodeSkipAt(f.start + static_cast<int>(i) + 1));
+            f.unicodeSkipOutside.push_back(reader.UnicodeSkipAt(f.start + static_cast<int>(i)));
         }
     }
 }

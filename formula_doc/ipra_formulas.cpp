@@ -10,6 +10,7 @@
 #include "base/textcore.h"
 #include "formula_doc/line_words.h"
 #include "formula_doc/page_text.h"
+#include "platform/rtfout/rtf_scan.h"
 #include "platform/rtfout/rtf_tables.h"
 
 namespace {
@@ -90,22 +91,6 @@ size_t FindNumbered(const std::string& s, const std::string& word, size_t from)
         if ((p == 0 || s[p - 1] != '\\') && p + word.size() < s.size() && IsDigit(s[p + word.size()]))
             return p;
     return std::string::npos;
-}
-
-// The last '=' of a line's RTF that stands in no bracketed part (a unit, a note, a warning).
-size_t LastEquals(const std::string& rtf)
-{
-    size_t found = std::string::npos;
-    int depth = 0;
-    for (size_t i = 0; i < rtf.size(); ++i) {
-        if (rtf[i] == '[')
-            ++depth;
-        else if (rtf[i] == ']' && depth > 0)
-            --depth;
-        else if (rtf[i] == '=' && depth == 0)
-            found = i;
-    }
-    return found;
 }
 
 bool Blank(const std::string& text)
@@ -436,60 +421,40 @@ std::vector<std::pair<int, int>> ShownPieces(const CiPRARichEditCtrl::CFormula& 
 void MarkResultSlot(CiPRARichEditCtrl::CFormula& f, const std::string& result)
 {
     f.resultPieces.clear();
+    // A record made without the page's reader has no places to write into.
     const size_t plainEq = f.plain.rfind('=');
-    const bool spans = plainEq != std::string::npos && f.plainEnd.size() == f.plain.size();
-    const size_t eq = spans ? static_cast<size_t>(f.plainEnd[plainEq] - f.start) - 1 : LastEquals(f.rtf);
-    if (eq == std::string::npos || eq >= f.rtf.size())
+    if (plainEq == std::string::npos || f.plainEnd.size() != f.plain.size() || f.plainBegin.size() != f.plain.size())
         return;
+    const size_t eq = static_cast<size_t>(f.plainEnd[plainEq] - f.start) - 1;
+    if (eq >= f.rtf.size())
+        return;
+    size_t at = plainEq + 1;
+    while (at < f.plain.size() && f.plain[at] == ' ')
+        ++at;
     if (result.empty()) {
         f.openSlot = true;
-        if (spans) {
-            // The blanks behind the "=" however written, but no cell end or tab that reads as one.
-            const auto typedBlank = [&f](const std::pair<int, int>& piece) {
-                const size_t at = static_cast<size_t>(piece.first);
-                return f.rtf[at] == ' ' || f.rtf.compare(at, 2, "\\'") == 0 ||
-                       (f.rtf.compare(at, 2, "\\u") == 0 && at + 2 < f.rtf.size() &&
-                        (qor::IsDigit(f.rtf[at + 2]) || f.rtf[at + 2] == '-'));
-            };
-            size_t blanks = plainEq + 1;
-            while (blanks < f.plain.size() && f.plain[blanks] == ' ')
-                ++blanks;
-            for (const auto& piece : LinePieces(f, plainEq + 1, blanks - plainEq - 1)) {
-                if (!typedBlank(piece))
-                    break;
-                f.resultPieces.push_back(piece);
-            }
-            if (f.resultPieces.empty())
-                f.resultPieces.emplace_back(static_cast<int>(eq + 1), 0);
-            f.resultPos = f.resultPieces.front().first;
-            f.resultLen = f.resultPieces.back().first + f.resultPieces.back().second - f.resultPos;
-            return;
+        // The blanks behind the "=" however written, but no cell end or tab that reads as one.
+        const auto typedBlank = [&f](const std::pair<int, int>& piece) {
+            const rtfout::scan::Token t = rtfout::scan::TokenAt(f.rtf, static_cast<size_t>(piece.first));
+            return t.kind == rtfout::scan::Token::Symbol || (t.kind == rtfout::scan::Token::Text && f.rtf[t.begin] == ' ') ||
+                   (rtfout::scan::IsWord(t, "u") && t.word.hasParam);
+        };
+        for (const auto& piece : LinePieces(f, plainEq + 1, at - plainEq - 1)) {
+            if (!typedBlank(piece))
+                break;
+            f.resultPieces.push_back(piece);
         }
-        size_t end = eq + 1;
-        while (end < f.rtf.size() && f.rtf[end] == ' ')
-            ++end;
-        f.resultPos = static_cast<int>(eq + 1);
-        f.resultLen = static_cast<int>(end - eq - 1);
-        return;
-    }
-    if (spans) {
-        size_t at = plainEq + 1;
-        while (at < f.plain.size() && f.plain[at] == ' ')
-            ++at;
+        if (f.resultPieces.empty())
+            f.resultPieces.emplace_back(static_cast<int>(eq + 1), 0);
+    } else {
         if (f.plain.compare(at, result.size(), result) != 0)
             return;
         f.resultPieces = ShownPieces(f, at, result.size());
         if (f.resultPieces.empty())
             return;
-        f.resultPos = f.resultPieces.front().first;
-        f.resultLen = f.resultPieces.back().first + f.resultPieces.back().second - f.resultPos;
-        return;
     }
-    const size_t at = f.rtf.find(result, eq);
-    if (at != std::string::npos) {
-        f.resultPos = static_cast<int>(at);
-        f.resultLen = static_cast<int>(result.size());
-    }
+    f.resultPos = f.resultPieces.front().first;
+    f.resultLen = f.resultPieces.back().first + f.resultPieces.back().second - f.resultPos;
 }
 
 std::string Trimmed(std::string text)
