@@ -715,6 +715,22 @@ bool NamedBefore(const std::string& plain)
 
 using CFormula = CiPRARichEditCtrl::CFormula;
 
+// The line's name given its value. A name given a new value is told where the line shows a result of
+// its own; a name = formula line without one shows no such note.
+void Define(CFormula& f, CQORParser* parser, double value, std::string* formerUnit)
+{
+    if (const CQORParser::CVariable* former = parser->FindVariable(f.name))
+        *formerUnit = former->unit;
+    parser->SetVariable(f.name, f.name, f.unitGiven, value);
+    if (f.kind != 4 && f.resultPos < 0)
+        return;
+    for (const auto& w : parser->GetWarnings())
+        if (w.code == 1) {
+            f.warning = w;
+            return;
+        }
+}
+
 // The line's value: computed from its expression, or why it has none. A line over a value that was
 // not computed is not computed either, and says which value. `formerUnit` receives the unit the
 // variable the line sets had before it.
@@ -739,19 +755,8 @@ void ComputeLine(std::vector<CFormula>& formulas, size_t index, CiPRAScript* ses
         if (!o.ok) {
             Fail(f, o.warning);
         } else {
-            if (f.kind != 3) {
-                if (const CQORParser::CVariable* former = parser->FindVariable(f.name))
-                    *formerUnit = former->unit;
-                parser->SetVariable(f.name, f.name, f.unitGiven, o.value);
-                // A name given a new value is told where the line shows a result of its own; a
-                // name = formula line without one shows no such note.
-                if (f.kind == 4 || f.resultPos >= 0)
-                    for (const auto& w : parser->GetWarnings())
-                        if (w.code == 1) {
-                            f.warning = w;
-                            break;
-                        }
-            }
+            if (f.kind != 3)
+                Define(f, parser, o.value, formerUnit);
             f.value = o.value;
             f.result = PageNumber(o.value, f.decimals);
         }
