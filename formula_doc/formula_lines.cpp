@@ -73,13 +73,34 @@ struct LineShape
     size_t noteClose = 0;
 };
 
-// The first "]" behind the "[" at `open`, or n.
+// The "]" that closes the "[" at `open`: the first behind it, where no other "[" stands between; n
+// where none does.
 size_t CloseOf(std::span<const Char> chars, size_t open)
 {
     size_t close = open + 1;
-    while (close < chars.size() && chars[close].code != ']')
+    while (close < chars.size() && chars[close].code != ']') {
+        // A "[" before it opens the part it closes: this one stays open.
+        if (chars[close].code == '[')
+            return chars.size();
         ++close;
+    }
     return close;
+}
+
+// Whether the "[" at `open` opens a bracketed part (a unit, a note), which is no text of the formula:
+// one a "]" closes, or one that nothing closes, behind what stands behind an "=", with no "=" behind
+// it (a unit not ended). Any other "[" is a character of the line: it does not swallow the formula.
+bool OpensPart(std::span<const Char> chars, size_t open)
+{
+    const size_t close = CloseOf(chars, open);
+    if (close < chars.size())
+        return true;
+    if (std::any_of(chars.begin() + static_cast<long>(open), chars.end(), [](const Char& c) { return c.code == '='; }))
+        return false;
+    size_t k = open;
+    while (k > 0 && chars[k - 1].code == ' ')
+        --k;
+    return k > 0 && chars[k - 1].code != '=';
 }
 
 // Whether the bracket at `open` reads "[(…)]", as the run writes its note.
@@ -100,7 +121,7 @@ LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
     const size_t n = chars.size();
     LineShape shape{n, n, n, n};
     for (size_t i = 0; i < n; ++i) {
-        if (chars[i].code == '[') {
+        if (chars[i].code == '[' && OpensPart(chars, i)) {
             i = CloseOf(chars, i);
         } else if (chars[i].code == '=') {
             shape.firstEquals = std::min(shape.firstEquals, i);
@@ -137,7 +158,8 @@ void ReadUnit(std::span<const Char> chars, const PageFacts& page, const LineShap
     const size_t n = chars.size();
     const auto symbol = [&page](const Char& c) { return page.symbol >= 0 && c.font == page.symbol; };
     for (size_t open = n; open-- > 0;) {
-        if (chars[open].code != '[' || open == shape.noteOpen || (shape.firstEquals < n && open < shape.firstEquals))
+        if (chars[open].code != '[' || open == shape.noteOpen || (shape.firstEquals < n && open < shape.firstEquals) ||
+            !OpensPart(chars, open))
             continue;
         size_t close = open + 1;
         while (close < n && chars[close].code != ']' && chars[close].code != '[')
@@ -175,12 +197,13 @@ void ReadLine(std::span<const Char> chars, const PageFacts& page, const LineShap
     for (size_t i = 0; i < n;) {
         const Char& c = chars[i];
         const bool head = shape.firstEquals < n && i < shape.firstEquals;
-        if (c.code == '[') {
+        if (c.code == '[' && OpensPart(chars, i)) {
             // Bracketed parts (units, notes, warnings) are no part of the formula.
-            const size_t from = i;
-            while (i < n && chars[i].code != ']')
+            const size_t from = i, close = CloseOf(chars, i);
+            // A part not ended ends where the next one begins.
+            i = close < n ? close + 1 : i + 1;
+            while (close == n && i < n && chars[i].code != '[')
                 ++i;
-            i += i < n ? 1 : 0;
             for (size_t k = from; head && k < i; ++k)
                 if (!(chars[k].flags & (pagetext::kHidden | pagetext::kDeleted)))
                     qor::AppendUtf8(before, pagetext::Shown(chars[k], symbol(chars[k])));
@@ -253,6 +276,7 @@ CiPRARichEditCtrl::CFormula::Bracket BracketOf(std::span<const Char> chars, size
             qor::AppendUtf8(text, pagetext::Shown(c, page.symbol >= 0 && c.font == page.symbol));
     }
     b.verdict = CiPRARichEditCtrl::IsVerdictText(text, page.verdict);
+    b.text = std::move(text);
     return b;
 }
 

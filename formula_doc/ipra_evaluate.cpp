@@ -199,6 +199,8 @@ void ShiftBehind(CiPRARichEditCtrl::CFormula& f, int at, int by, bool inserted)
     // A note goes before what is put in where it goes (a verdict appended at the line's end).
     if (f.noteAt >= 0)
         shift(f.noteAt, true);
+    if (f.slotEnd >= 0)
+        shift(f.slotEnd, true);
     int first = f.firstChar - f.start;
     shift(first);
     f.firstChar = f.start + first;
@@ -329,10 +331,13 @@ void Annotate(CiPRARichEditCtrl::CFormula& f, const Annotation& annotation, bool
 }
 
 // The verdict of an earlier run stands beside no value: a line that fails loses the one behind
-// its result (in its cell).
+// its result (in its cell). A script's text has no form of its own: the line's last bracketed part
+// goes, unless it is a unit, which the user wrote and no script's text replaced.
 void DropVerdict(CiPRARichEditCtrl::CFormula& f, bool script)
 {
     auto* bracket = VerdictBracket(f, ResultCell(f), script);
+    if (bracket && !bracket->verdict && UnitNote(bracket->text, true).empty())
+        return;
     if (bracket && (f.resultPos < 0 || bracket->pieces.front().first > f.resultPos) &&
         EditLine(f, VerdictSpan(f, *bracket), "") >= 0)
         bracket->pieces.clear();
@@ -706,13 +711,6 @@ void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t in
 
 namespace {
 
-// Whether a line's first "=" follows a variable name.
-bool NamedBefore(const std::string& plain)
-{
-    std::string head = plain.substr(0, plain.find('='));
-    return CiPRARichEditCtrl::IsVariableName(head);
-}
-
 using CFormula = CiPRARichEditCtrl::CFormula;
 
 // The line's name given its value. A name given a new value is told where the line shows a result of
@@ -840,7 +838,9 @@ void WriteSlot(CFormula& f, const std::string& note)
     if (pieces.empty())
         pieces = {{f.resultPos, std::max(f.resultLen, 0)}};
     const size_t slotEnd = static_cast<size_t>(pieces.back().first + pieces.back().second);
-    const std::string noteRtf = note.empty() ? note : NoteRtf(f, note, pieces.front().first);
+    // Hidden text behind the written result stays behind the new one: the note goes behind it.
+    const bool noteApart = !note.empty() && f.slotEnd > pieces.back().first + pieces.back().second;
+    const std::string noteRtf = note.empty() || noteApart ? std::string() : NoteRtf(f, note, pieces.front().first);
     std::string text = f.result + (f.result.empty() || noteRtf.empty() ? "" : " ") + noteRtf;
     if (f.openSlot) {
         // Behind the "=" with a blank, and apart from a unit that follows.
@@ -851,6 +851,8 @@ void WriteSlot(CFormula& f, const std::string& note)
     if (f.resultShownOtherwise && !text.empty())
         text = "{\\nosupersub\\up0\\v0\\deleted0 " + text + "}";
     const int at = EditLine(f, pieces, text);
+    if (noteApart)
+        EditLine(f, {{f.slotEnd, 0}}, " " + NoteRtf(f, note, f.slotEnd));
     // An empty result leaves one blank between the "=" and what follows, as the next run writes it
     // (a blank that ends a control word is none).
     const size_t p = static_cast<size_t>(at);
@@ -871,7 +873,7 @@ void WriteLine(CFormula& f, bool annotates)
             EditLine(f, f.staleSlots[k].pieces, NoValue(f.staleSlots[k].decimals));
     // What the user wrote behind a name's only "=" is the line's input, not the result of a run: a
     // line that fails keeps it as written, and its reason stands behind it.
-    const bool ownValue = f.failed && std::count(f.plain.begin(), f.plain.end(), '=') == 1 && NamedBefore(f.plain);
+    const bool ownValue = f.failed && f.typedValue;
     const bool slot = !ownValue && (f.kind >= 2 || !f.unreadable.empty()) && f.resultPos >= 0 &&
                       Fits(f, f.resultPieces.empty() ? std::vector<std::pair<int, int>>{{f.resultPos, std::max(f.resultLen, 0)}}
                                                      : f.resultPieces);

@@ -415,12 +415,41 @@ std::vector<std::pair<int, int>> ShownPieces(const CiPRARichEditCtrl::CFormula& 
     return pieces;
 }
 
+// Where hidden text behind the visible characters of a written result ends, when it stands in
+// groups of its own there ("0,00{\v 9}"): a note written behind the result goes behind it, so that
+// it stays part of the result. -1 where nothing is hidden behind them, or not in groups of its own.
+int HiddenBehind(const CiPRARichEditCtrl::CFormula& f, const std::vector<std::pair<int, int>>& all)
+{
+    if (all.empty() || f.resultPieces.empty())
+        return -1;
+    const size_t from = static_cast<size_t>(f.resultPieces.back().first + f.resultPieces.back().second);
+    size_t end = static_cast<size_t>(all.back().first + all.back().second);
+    if (end <= from || end > f.rtf.size())
+        return -1;
+    int depth = 0;
+    for (size_t p = from; p < end;) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(f.rtf, p);
+        if (depth == 0 && t.kind != rtfout::scan::Token::Open)
+            return -1;
+        depth += t.kind == rtfout::scan::Token::Open ? 1 : t.kind == rtfout::scan::Token::Close ? -1 : 0;
+        p = t.end;
+    }
+    for (; depth > 0 && end < f.rtf.size(); --depth) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(f.rtf, end);
+        if (t.kind != rtfout::scan::Token::Close)
+            return -1;
+        end = t.end;
+    }
+    return depth == 0 ? static_cast<int>(end) : -1;
+}
+
 // Where the line's result stands in its RTF: the written result behind the last "=", or, with none
 // written yet, the blanks behind that "=" (an open slot the result goes into). The result is found
 // in the plain text and its slot is the source it was read from, whatever lies inside it.
 void MarkResultSlot(CiPRARichEditCtrl::CFormula& f, const std::string& result)
 {
     f.resultPieces.clear();
+    f.slotEnd = -1;
     // A record made without the page's reader has no places to write into.
     const size_t plainEq = f.plain.rfind('=');
     if (plainEq == std::string::npos || f.plainEnd.size() != f.plain.size() || f.plainBegin.size() != f.plain.size())
@@ -452,6 +481,7 @@ void MarkResultSlot(CiPRARichEditCtrl::CFormula& f, const std::string& result)
         f.resultPieces = ShownPieces(f, at, result.size());
         if (f.resultPieces.empty())
             return;
+        f.slotEnd = HiddenBehind(f, LinePieces(f, at, result.size()));
     }
     f.resultPos = f.resultPieces.front().first;
     f.resultLen = f.resultPieces.back().first + f.resultPieces.back().second - f.resultPos;
@@ -575,19 +605,26 @@ Segments ReadSegments(const std::string& p)
             --e;
         const std::string text = p.substr(b, e - b);
         const size_t run = LeadingRun(text, Classes().result);
-        // A number stands whole before a blank, or begins what stands behind the last "=".
-        const bool number = run > 0 && (last || run == text.size() || text[run] == ' ');
+        // A number stands whole before a blank, or begins what stands behind the last "="; it has a
+        // digit or a "#" (a lone "," or "-" is none).
+        const bool digits = text.substr(0, run).find_first_of("0123456789#") != std::string::npos;
+        // Behind a line's only "=", a number that runs into a letter begins a word ("6A+W"), no result.
+        const bool word = equals.size() == 1 && run < text.size() && (In(Classes().name, text[run]) ||
+                                                                        static_cast<unsigned char>(text[run]) >= 0x80);
+        const bool number = run > 0 && digits && !word && (last || run == text.size() || text[run] == ' ');
         const std::string rest = number ? Trimmed(text.substr(run)) : text;
         bool alone = false;
         const bool typed = number && head && !NameWord(before, &alone).empty();
         const bool afterNumber = !before.empty() && LeadingRun(before, Classes().result) == before.size();
-        if (number && !typed && (last || !rest.empty() || !afterNumber)) {
+        // A line that begins with "=" has nothing before it: its formula begins behind it.
+        const bool leading = j == 0 && before.empty() && !last;
+        if (number && !typed && !leading && (last || !rest.empty() || !afterNumber)) {
             s.slots.emplace_back(b, run);
             s.lastSlot = last;
         }
         s.lastBlank = last && text.empty();
-        head = number && !rest.empty() && !last;
-        before = head ? rest : text;
+        head = (number && !rest.empty() && !last) || leading;
+        before = leading ? text : head ? rest : text;
         if (head)
             s.heads.push_back(before);
     }
@@ -808,7 +845,14 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     f.resultShownOtherwise = false;
     f.staleSlots.clear();
     f.namesGiven.clear();
+    f.typedValue = false;
     const int kind = ClassifyShape(f);
+    {
+        bool alone = false;
+        const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
+        const std::string head = f.textBefore.empty() ? f.plain.substr(0, f.plain.find('=')) : f.textBefore;
+        f.typedValue = equals == 1 && !NameWord(head, &alone).empty() && !Blank(f.plain.substr(f.plain.find('=') + 1));
+    }
     // Text of another colour inside the line keeps it from being read as the user sees it.
     const std::string foreign = f.foreign.empty() ? std::string()
                                                   : "Text anderer Farbe " + linewords::Quoted(f.foreign) +
@@ -821,8 +865,7 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
         const std::string head = f.plain.substr(0, f.plain.find('='));
         const std::string textBefore = kind >= 2 ? WhyTextBefore(f) : std::string();
         const std::string noName = !textBefore.empty() ? textBefore : kind == 3 ? WhyNoName(head) : std::string();
-        bool alone = false;
-        if (!noName.empty() && kind == 3 && !NameWord(f.textBefore.empty() ? head : f.textBefore, &alone).empty()) {
+        if (!noName.empty() && kind == 3 && f.typedValue) {
             f.resultPieces.clear();
             f.resultPos = f.resultLen = -1;
             f.openSlot = false;

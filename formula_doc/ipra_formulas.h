@@ -82,6 +82,9 @@ public:
         // The line's value is the text a script call answered: its slot shows no number, and it
         // defines no value.
         bool textResult = false;
+        // What stands behind the line's only "=" is what the user gives the name before it (also
+        // with text before the name): a line that fails keeps it as typed.
+        bool typedValue = false;
         // For each byte of `plain`, the span of the page's RTF its character was read from.
         std::vector<int> plainBegin;
         std::vector<int> plainEnd;
@@ -89,6 +92,9 @@ public:
         // first takes the new result, the others go, and what stands between them (a bookmark, a
         // group, a control word) stays. Empty for a record made without the page's reading.
         std::vector<std::pair<int, int>> resultPieces;
+        // Where the written result ends in the line's RTF, its hidden characters included (-1 where
+        // the slot is open): a note goes behind them, so that they stay part of the result.
+        int slotEnd = -1;
         // The first of them is raised, lowered, hidden or deleted: what takes its place is written
         // in a group that shows it plainly.
         bool resultShownOtherwise = false;
@@ -121,6 +127,7 @@ public:
             std::vector<std::pair<int, int>> pieces;
             bool warning = false;
             bool verdict = false;
+            std::string text;  // between its "[" and "]", as shown
         };
         std::vector<Bracket> brackets;
         // Where the cell ends between the line's first and last character stand in its RTF.
