@@ -2,7 +2,8 @@
 // input (tests/support/formula_slots_page.h): after a run the text outside the result slots and the
 // run's own notes is as it was, every line in the formula colour with an "=" holds a value computed
 // in the run or "#" in its slot with its reason, the position counts the page as calculated only
-// when no line failed, and a second run writes the page as the first left it.
+// when no line failed, and a second run shows what the first showed.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,23 +13,20 @@
 #include "tests/formula_doc/ipra_support.h"
 #include "tests/support/formula_slots_page.h"
 
+// Results are written with a German desktop's decimal comma whatever the locale the run starts in
+// (the separator is read from the environment when first asked for).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Results are written with a German desktop's decimal comma, whatever the locale the run starts in.
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
-    return 0;
+    return setenv("LC_ALL", "de_DE.UTF-8", 1);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 4096)
-        return 0;
-    std::seed_seq seed(data, data + size);
+    std::seed_seq seed(data, data + std::min<size_t>(size, 4096));
     std::mt19937 random(seed);
     FakeOwner owner;
     CiPRASubData doc(&owner);
-    const std::string why = formulaslots::Check(random, doc);
-    if (!why.empty()) {
+    if (const std::string why = formulaslots::Check(random, doc); !why.empty()) {
         std::fprintf(stderr, "%s\n", why.c_str());
         std::abort();
     }
