@@ -129,7 +129,10 @@ pagetext::Text WithoutBracketsAndMarkers(const pagetext::Text& text)
 
 void CiPRARichEditCtrl::CRtfTableMap::Parse(const std::string& rtf, const char* keyword, int* start, int* end)
 {
-    const size_t at = rtf.find(keyword);
+    // The table's group as the output's reader of header tables finds it, never a word in the text.
+    const std::string_view group = rtfout::FindTable(rtf, keyword);
+    const size_t at = group.empty() ? std::string::npos
+                                    : static_cast<size_t>(group.data() - rtf.data()) + group.find(keyword);
     if (at == std::string::npos) {
         *start = *end = -1;
         return;

@@ -20,8 +20,8 @@ using scan::ReadControlWord;
 
 constexpr long long kMaxNumber = 32767;
 
-// The group that starts with `{` + `keyword` (optionally behind \*), as text; empty when missing
-// or never closed.
+}  // namespace
+
 std::string_view FindTable(std::string_view rtf, std::string_view keyword)
 {
     for (size_t p = rtf.find(keyword); p != std::string_view::npos; p = rtf.find(keyword, p + 1)) {
@@ -42,6 +42,8 @@ std::string_view FindTable(std::string_view rtf, std::string_view keyword)
     }
     return {};
 }
+
+namespace {
 
 // An entry copied into the output: ASCII, balanced, no binary data; nullopt otherwise.
 std::optional<std::string> CleanEntry(std::string_view entry)

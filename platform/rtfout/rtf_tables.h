@@ -51,6 +51,10 @@ struct HeaderTables
     std::string StyleSheet() const;
 };
 
+// The header table's group that starts with `{` + `keyword` ("\\colortbl", "\\fonttbl",
+// "\\stylesheet"; optionally behind `\\*`), as text; empty when missing or never closed.
+std::string_view FindTable(std::string_view rtf, std::string_view keyword);
+
 // Reads the three tables of an RTF document (a template); a table that is missing or damaged
 // stays empty, an entry that cannot be read is left out. At most kMaxTableEntries per table.
 HeaderTables ReadHeaderTables(std::string_view rtf);
