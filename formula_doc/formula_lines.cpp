@@ -71,6 +71,7 @@ struct LineShape
     size_t lastEquals = 0;
     size_t noteOpen = 0;
     size_t noteClose = 0;
+    size_t anyEquals = 0;  // the last "=" of the line, in brackets or not
 };
 
 // The "]" that closes the "[" at `open`: the first behind it, where no other "[" stands between; n
@@ -90,12 +91,13 @@ size_t CloseOf(std::span<const Char> chars, size_t open)
 // Whether the "[" at `open` opens a bracketed part (a unit, a note), which is no text of the formula:
 // one a "]" closes, or one that nothing closes, behind what stands behind an "=", with no "=" behind
 // it (a unit not ended). Any other "[" is a character of the line: it does not swallow the formula.
-bool OpensPart(std::span<const Char> chars, size_t open)
+// `lastEquals` is where the line's last "=" stands, whatever stands around it (n without one).
+bool OpensPart(std::span<const Char> chars, size_t open, size_t lastEquals)
 {
     const size_t close = CloseOf(chars, open);
     if (close < chars.size())
         return true;
-    if (std::any_of(chars.begin() + static_cast<long>(open), chars.end(), [](const Char& c) { return c.code == '='; }))
+    if (lastEquals < chars.size() && lastEquals > open)
         return false;
     size_t k = open;
     while (k > 0 && chars[k - 1].code == ' ')
@@ -119,9 +121,12 @@ bool NoteShaped(std::span<const Char> chars, size_t open)
 LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
 {
     const size_t n = chars.size();
-    LineShape shape{n, n, n, n};
+    LineShape shape{n, n, n, n, n};
+    for (size_t i = n; i-- > 0 && shape.anyEquals == n;)
+        if (chars[i].code == '=')
+            shape.anyEquals = i;
     for (size_t i = 0; i < n; ++i) {
-        if (chars[i].code == '[' && OpensPart(chars, i)) {
+        if (chars[i].code == '[' && OpensPart(chars, i, shape.anyEquals)) {
             i = CloseOf(chars, i);
         } else if (chars[i].code == '=') {
             shape.firstEquals = std::min(shape.firstEquals, i);
@@ -159,7 +164,7 @@ void ReadUnit(std::span<const Char> chars, const PageFacts& page, const LineShap
     const auto symbol = [&page](const Char& c) { return page.symbol >= 0 && c.font == page.symbol; };
     for (size_t open = n; open-- > 0;) {
         if (chars[open].code != '[' || open == shape.noteOpen || (shape.firstEquals < n && open < shape.firstEquals) ||
-            !OpensPart(chars, open))
+            !OpensPart(chars, open, shape.anyEquals))
             continue;
         size_t close = open + 1;
         while (close < n && chars[close].code != ']' && chars[close].code != '[')
@@ -197,7 +202,7 @@ void ReadLine(std::span<const Char> chars, const PageFacts& page, const LineShap
     for (size_t i = 0; i < n;) {
         const Char& c = chars[i];
         const bool head = shape.firstEquals < n && i < shape.firstEquals;
-        if (c.code == '[' && OpensPart(chars, i)) {
+        if (c.code == '[' && OpensPart(chars, i, shape.anyEquals)) {
             // Bracketed parts (units, notes, warnings) are no part of the formula.
             const size_t from = i, close = CloseOf(chars, i);
             // A part not ended ends where the next one begins.

@@ -397,11 +397,13 @@ std::vector<std::pair<int, int>> LinePieces(const CiPRARichEditCtrl::CFormula& f
 // are no part of it and stay. Where it shows nothing, the place of its first character.
 std::vector<std::pair<int, int>> ShownPieces(const CiPRARichEditCtrl::CFormula& f, size_t pos, size_t n)
 {
-    const auto unseen = [&f](size_t i) {
-        for (const auto& run : f.unusual)
-            if (i >= run.at && i < run.at + run.length && run.kind & (pagetext::kHidden | pagetext::kDeleted))
-                return true;
-        return false;
+    // The runs stand in the order of the text: one walk along them.
+    size_t run = 0;
+    const auto unseen = [&f, &run](size_t i) {
+        while (run < f.unusual.size() && f.unusual[run].at + f.unusual[run].length <= i)
+            ++run;
+        return run < f.unusual.size() && f.unusual[run].at <= i &&
+               (f.unusual[run].kind & (pagetext::kHidden | pagetext::kDeleted)) != 0;
     };
     std::vector<std::pair<int, int>> pieces;
     for (size_t i = pos; i < pos + n && i < f.plain.size(); ++i)

@@ -13,32 +13,26 @@ using rtfout::scan::IsWord;
 using rtfout::scan::Token;
 using rtfout::scan::TokenAt;
 
-// The tokens of `rtf`, in order.
-std::vector<Token> Tokens(std::string_view rtf)
-{
-    std::vector<Token> tokens;
-    for (size_t p = 0; p < rtf.size();) {
-        tokens.push_back(TokenAt(rtf, p));
-        p = tokens.back().end;
-    }
-    return tokens;
-}
-
 bool IsWordWith(const Token& t, std::string_view name, long long number)
 {
     return IsWord(t, name) && t.word.hasParam && t.word.param == number;
 }
 
-// Whether the tokens from `k` are the mark's opening, or its end; how many tokens it takes.
-size_t MarkAt(const std::vector<Token>& tokens, size_t k, int colour)
+// The mark that begins with the token `t` of `rtf`: where it ends, or 0 where none begins there.
+size_t MarkAt(std::string_view rtf, const Token& t, int colour)
 {
-    const auto word = [&](size_t i) -> const Token* { return i < tokens.size() ? &tokens[i] : nullptr; };
-    if (IsWord(tokens[k], "ulwave") && !tokens[k].word.hasParam && word(k + 1) && IsWordWith(*word(k + 1), "ulc", colour))
-        return 2;
-    if (IsWordWith(tokens[k], "ulc", colour) && word(k + 2) && IsWord(*word(k + 1), "ulnone") &&
-        !word(k + 1)->word.hasParam && IsWordWith(*word(k + 2), "ulc", 0))
-        return 3;
-    return 0;
+    const auto next = [&rtf](const Token& u) { return u.end < rtf.size() ? TokenAt(rtf, u.end) : Token{}; };
+    if (IsWord(t, "ulwave") && !t.word.hasParam) {
+        const Token c = next(t);
+        return IsWordWith(c, "ulc", colour) ? c.end : 0;
+    }
+    if (!IsWordWith(t, "ulc", colour))
+        return 0;
+    const Token none = next(t);
+    if (!IsWord(none, "ulnone") || none.word.hasParam)
+        return 0;
+    const Token zero = next(none);
+    return IsWordWith(zero, "ulc", 0) ? zero.end : 0;
 }
 
 // The kinds of underline RTF knows (single, double, dotted, dashed, thick, words, wavy …).
@@ -102,31 +96,39 @@ std::string Close(int colour)
 Ranges Find(std::string_view rtf, int colour)
 {
     Ranges marks;
-    const std::vector<Token> tokens = Tokens(rtf);
-    for (size_t k = 0; k < tokens.size(); ++k)
-        if (const size_t n = MarkAt(tokens, k, colour)) {
-            marks.emplace_back(tokens[k].begin, tokens[k + n - 1].end);
-            k += n - 1;
+    for (size_t p = 0; p < rtf.size();) {
+        const Token t = TokenAt(rtf, p);
+        if (const size_t end = MarkAt(rtf, t, colour)) {
+            marks.emplace_back(t.begin, end);
+            p = end;
+        } else {
+            p = t.end;
         }
+    }
     return marks;
 }
 
 Ranges FindOlder(std::string_view rtf, size_t first)
 {
-    const std::vector<Token> tokens = Tokens(rtf);
-    size_t wave = tokens.size();
-    for (size_t k = 0; k < tokens.size() && tokens[k].begin < first; ++k)
-        if (IsWord(tokens[k], "ulwave") && (!tokens[k].word.hasParam || tokens[k].word.param != 0))
-            wave = k;
-    if (wave == tokens.size())
-        return {};
-    Ranges older{{tokens[wave].begin, tokens[wave].end}};
-    for (size_t k = 0; k < tokens.size(); ++k)
-        if (k != wave && IsUnderline(tokens[k]))
-            return older;
-    for (const Token& t : tokens)
+    Ranges older;
+    for (size_t p = 0; p < first && p < rtf.size();) {
+        const Token t = TokenAt(rtf, p);
+        if (IsWord(t, "ulwave") && (!t.word.hasParam || t.word.param != 0))
+            older = {{t.begin, t.end}};
+        p = t.end;
+    }
+    if (older.empty())
+        return older;
+    std::vector<std::pair<size_t, size_t>> ends;
+    for (size_t p = 0; p < rtf.size();) {
+        const Token t = TokenAt(rtf, p);
+        p = t.end;
         if (IsWord(t, "ulnone"))
-            older.emplace_back(t.begin, t.end);
+            ends.emplace_back(t.begin, t.end);
+        else if (IsUnderline(t) && t.begin != older.front().first)
+            return older;
+    }
+    older.insert(older.end(), ends.begin(), ends.end());
     return older;
 }
 
