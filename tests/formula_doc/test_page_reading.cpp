@@ -14,20 +14,6 @@ namespace {
 
 using Formulas = std::vector<CiPRARichEditCtrl::CFormula>;
 
-// A line's plain text without its hidden and deleted characters: what the user sees of it. A run
-// replaces only what is seen of a result; hidden text beside or inside it stays where it stands.
-std::string Seen(const CiPRARichEditCtrl::CFormula& f)
-{
-    std::string seen;
-    size_t done = 0;
-    for (const auto& run : f.unusual)
-        if (run.kind & (pagetext::kHidden | pagetext::kDeleted)) {
-            seen += f.plain.substr(done, run.at - done);
-            done = run.at + run.length;
-        }
-    return seen + f.plain.substr(std::min(done, f.plain.size()));
-}
-
 // The text behind a line's last "=" as the user reads it, without the blanks around it.
 std::string Slot(const std::string& plain)
 {
@@ -327,7 +313,7 @@ TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
             if (!failing[i]) {
                 EXPECT_DOUBLE_EQ(formulas[i].value, reference[i].value) << formulas[i].plain;
                 EXPECT_EQ(formulas[i].warning.message, "") << page.Text();
-                EXPECT_EQ(Seen(after[i]), Seen(referenceLines[i])) << page.Text();
+                EXPECT_EQ(formulapage::Seen(after[i]), formulapage::Seen(referenceLines[i])) << page.Text();
                 EXPECT_TRUE(formulapage::KeepsWhatTheUserWrote(before[i], formulas[i].rtf))
                     << before[i].rtf << "\n" << formulas[i].rtf;
                 continue;
@@ -335,13 +321,13 @@ TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
             EXPECT_NE(paragraphs[i].find(formulapage::ShownNote(formulas[i].warning.message)), std::string::npos)
                 << paragraphs[i] << "\n" << page.Text();
             // Its slot shows "#" with the decimals written there, and no number of any run.
-            const std::string slot = Slot(Seen(after[i])), written = Slot(referenceLines[i].plain);
+            const std::string slot = Slot(formulapage::Seen(after[i])), written = Slot(referenceLines[i].plain);
             const size_t comma = written.find(',');
             const std::string hashes =
                 comma == std::string::npos ? "#" : "#," + std::string(written.size() - comma - 1, '#');
             // A name given a number keeps it as typed: it is the user's input, not a result.
             if (reference[i].resultPos >= 0) {
-                EXPECT_EQ(slot, reference[i].kind == 2 ? Slot(Seen(before[i])) : hashes)
+                EXPECT_EQ(slot, reference[i].kind == 2 ? Slot(formulapage::Seen(before[i])) : hashes)
                     << formulas[i].warning.message << "\n" << page.Text();
             }
         }
