@@ -834,9 +834,7 @@ std::string NoteRtf(const CFormula& f, const std::string& note, int at)
 // characters of the written result, or behind the "=" of an open slot.
 void WriteSlot(CFormula& f, const std::string& note)
 {
-    std::vector<std::pair<int, int>> pieces = f.resultPieces;
-    if (pieces.empty())
-        pieces = {{f.resultPos, std::max(f.resultLen, 0)}};
+    const std::vector<std::pair<int, int>> pieces = f.resultPieces;
     const size_t slotEnd = static_cast<size_t>(pieces.back().first + pieces.back().second);
     // Hidden text behind the written result stays behind the new one: the note goes behind it.
     const bool noteApart = !note.empty() && f.slotEnd > pieces.back().first + pieces.back().second;
@@ -874,9 +872,7 @@ void WriteLine(CFormula& f, bool annotates)
     // What the user wrote behind a name's only "=" is the line's input, not the result of a run: a
     // line that fails keeps it as written, and its reason stands behind it.
     const bool ownValue = f.failed && f.typedValue;
-    const bool slot = !ownValue && (f.kind >= 2 || !f.unreadable.empty()) && f.resultPos >= 0 &&
-                      Fits(f, f.resultPieces.empty() ? std::vector<std::pair<int, int>>{{f.resultPos, std::max(f.resultLen, 0)}}
-                                                     : f.resultPieces);
+    const bool slot = !ownValue && (f.kind >= 2 || !f.unreadable.empty()) && f.resultPos >= 0 && Fits(f, f.resultPieces);
     // A slot that cannot be written fails the line: its old number must not stand as if computed.
     if (!slot && !ownValue && f.resultPos >= 0 && !f.failed && f.kind >= 2) {
         Fail(f, {0, Translated("Ergebnis kann nicht in die Zeile geschrieben werden")});
