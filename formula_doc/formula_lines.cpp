@@ -63,19 +63,109 @@ bool At(std::span<const Char> chars, size_t i, const char* marker)
     return true;
 }
 
-// How a line's characters read: its plain text (brackets and markers dropped), its unit, the text as
-// shown and the characters shown otherwise than as text.
-void ReadLine(std::span<const Char> chars, const PageFacts& page, CiPRARichEditCtrl::CFormula& f)
+// Where the line's brackets and "=" stand among its characters: the first and the last "=" outside
+// brackets (n without), and the run's note, its "[" and "]" (n both without).
+struct LineShape
 {
-    const int symbolFont = page.symbol;
-    const auto symbol = [symbolFont](const Char& c) { return symbolFont >= 0 && c.font == symbolFont; };
+    size_t firstEquals = 0;
+    size_t lastEquals = 0;
+    size_t noteOpen = 0;
+    size_t noteClose = 0;
+    size_t anyEquals = 0;  // the last "=" of the line, in brackets or not
+};
+
+// The "]" that closes the "[" at `open`: the first behind it, where no other "[" stands between; n
+// where none does.
+size_t CloseOf(std::span<const Char> chars, size_t open)
+{
+    size_t close = open + 1;
+    while (close < chars.size() && chars[close].code != ']') {
+        // A "[" before it opens the part it closes: this one stays open.
+        if (chars[close].code == '[')
+            return chars.size();
+        ++close;
+    }
+    return close;
+}
+
+// Whether the "[" at `open` opens a bracketed part (a unit, a note), which is no text of the formula:
+// one a "]" closes, or one that nothing closes, behind what stands behind an "=", with no "=" behind
+// it (a unit not ended). Any other "[" is a character of the line: it does not swallow the formula.
+// `lastEquals` is where the line's last "=" stands, whatever stands around it (n without one).
+bool OpensPart(std::span<const Char> chars, size_t open, size_t lastEquals)
+{
+    const size_t close = CloseOf(chars, open);
+    if (close < chars.size())
+        return true;
+    if (lastEquals < chars.size() && lastEquals > open)
+        return false;
+    size_t k = open;
+    while (k > 0 && chars[k - 1].code == ' ')
+        --k;
+    return k > 0 && chars[k - 1].code != '=';
+}
+
+// Whether the bracket at `open` reads "[(…)]", as the run writes its note.
+bool NoteShaped(std::span<const Char> chars, size_t open)
+{
+    const size_t close = CloseOf(chars, open);
+    return open + 2 < close && close < chars.size() && chars[open + 1].code == '(' && chars[close - 1].code == ')';
+}
+
+// The run's note is one it wrote itself: on a line it marked, the first bracketed part behind the
+// line's last "=" where it reads "[(…)]" (the run writes its note right behind the result, or
+// behind what stands behind that "="), else, as an earlier version of the run wrote it on a line
+// without a result, such a part that ends the line. On a page from before the mark had a colour of
+// its own, a line under a wavy underline from its first character has it behind that "=" only.
+// Anything else of that form is the user's: a unit "[(kN)]", a label "Pfette [(Rand)]".
+LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
+{
     const size_t n = chars.size();
-    // The unit: the last bracketed part that is neither a warning nor a built-in's verdict; a "["
-    // that no "]" closes, when it is the line's last, is a unit not ended.
+    LineShape shape{n, n, n, n, n};
+    for (size_t i = n; i-- > 0 && shape.anyEquals == n;)
+        if (chars[i].code == '=')
+            shape.anyEquals = i;
+    for (size_t i = 0; i < n; ++i) {
+        if (chars[i].code == '[' && OpensPart(chars, i, shape.anyEquals)) {
+            i = CloseOf(chars, i);
+        } else if (chars[i].code == '=') {
+            shape.firstEquals = std::min(shape.firstEquals, i);
+            shape.lastEquals = i;
+        }
+    }
+    if (shape.lastEquals == n || (!marked && !olderMark))
+        return shape;
+    size_t open = shape.lastEquals;
+    while (open < n && chars[open].code != '[')
+        ++open;
+    if (open < n && NoteShaped(chars, open)) {
+        shape.noteOpen = open;
+    } else if (marked) {
+        size_t last = n;
+        while (last > 0 && chars[last - 1].code == ' ')
+            --last;
+        size_t lastOpen = last;
+        while (lastOpen > shape.lastEquals && chars[lastOpen - 1].code != '[')
+            --lastOpen;
+        if (lastOpen > shape.lastEquals + 1 && NoteShaped(chars, lastOpen - 1) && CloseOf(chars, lastOpen - 1) + 1 == last)
+            shape.noteOpen = lastOpen - 1;
+    }
+    if (shape.noteOpen < n)
+        shape.noteClose = CloseOf(chars, shape.noteOpen);
+    return shape;
+}
+
+// The unit: the last bracketed part behind the line's first "=" that is neither the run's note nor a
+// built-in's verdict; a "[" that no "]" closes, when it is the line's last, is a unit not ended.
+void ReadUnit(std::span<const Char> chars, const PageFacts& page, const LineShape& shape,
+              CiPRARichEditCtrl::CFormula& f)
+{
+    const size_t n = chars.size();
+    const auto symbol = [&page](const Char& c) { return page.symbol >= 0 && c.font == page.symbol; };
     for (size_t open = n; open-- > 0;) {
-        if (chars[open].code != '[' || (open + 1 < n && chars[open + 1].code == '('))
+        if (chars[open].code != '[' || open == shape.noteOpen || (shape.firstEquals < n && open < shape.firstEquals) ||
+            !OpensPart(chars, open, shape.anyEquals))
             continue;
-        // A warning's "[(" behind it is no part of it.
         size_t close = open + 1;
         while (close < n && chars[close].code != ']' && chars[close].code != '[')
             ++close;
@@ -91,18 +181,38 @@ void ReadLine(std::span<const Char> chars, const PageFacts& page, CiPRARichEditC
         f.unitClosed = close < n && chars[close].code == ']';
         break;
     }
+}
+
+// How a line's characters read: its plain text (brackets and markers dropped), the text as shown
+// and the characters shown otherwise than as text. A bracketed part before the line's first "="
+// is no unit or note but text before the formula: `textBefore` shows it with what stands there.
+void ReadLine(std::span<const Char> chars, const PageFacts& page, const LineShape& shape,
+              CiPRARichEditCtrl::CFormula& f)
+{
+    const int symbolFont = page.symbol;
+    const auto symbol = [symbolFont](const Char& c) { return symbolFont >= 0 && c.font == symbolFont; };
+    const size_t n = chars.size();
+    ReadUnit(chars, page, shape, f);
     pagetext::Text text;
     text.text.reserve(n);
     text.begin.reserve(n);
     text.end.reserve(n);
-    std::string shown;
+    std::string shown, before;
+    bool bracketBefore = false;
     for (size_t i = 0; i < n;) {
         const Char& c = chars[i];
-        if (c.code == '[') {
+        const bool head = shape.firstEquals < n && i < shape.firstEquals;
+        if (c.code == '[' && OpensPart(chars, i, shape.anyEquals)) {
             // Bracketed parts (units, notes, warnings) are no part of the formula.
-            while (i < n && chars[i].code != ']')
+            const size_t from = i, close = CloseOf(chars, i);
+            // A part not ended ends where the next one begins.
+            i = close < n ? close + 1 : i + 1;
+            while (close == n && i < n && chars[i].code != '[')
                 ++i;
-            i += i < n ? 1 : 0;
+            for (size_t k = from; head && k < i; ++k)
+                if (!(chars[k].flags & (pagetext::kHidden | pagetext::kDeleted)))
+                    qor::AppendUtf8(before, pagetext::Shown(chars[k], symbol(chars[k])));
+            bracketBefore = bracketBefore || head;
             continue;
         }
         // The markers of hidden parts and sums go; the text between them stays.
@@ -117,6 +227,8 @@ void ReadLine(std::span<const Char> chars, const PageFacts& page, CiPRARichEditC
         const size_t at = text.text.size();
         pagetext::AppendAsRead(text, c, greek);
         qor::AppendUtf8(shown, pagetext::Shown(c, greek));
+        if (head && !(c.flags & (pagetext::kHidden | pagetext::kDeleted)))
+            qor::AppendUtf8(before, pagetext::Shown(c, greek));
         // Deleted text is told as such, hidden or not; hidden text, raised or not.
         unsigned kind = 0;
         for (const unsigned k : {pagetext::kDeleted, pagetext::kHidden, pagetext::kRaised, pagetext::kLowered})
@@ -131,6 +243,8 @@ void ReadLine(std::span<const Char> chars, const PageFacts& page, CiPRARichEditC
         }
         ++i;
     }
+    if (bracketBefore)
+        f.textBefore = std::move(before);
     if (shown != text.text)
         f.shown = std::move(shown);
     f.plain = std::move(text.text);
@@ -166,15 +280,16 @@ CiPRARichEditCtrl::CFormula::Bracket BracketOf(std::span<const Char> chars, size
         if (k > open && k < close && !(c.flags & (pagetext::kHidden | pagetext::kDeleted)))
             qor::AppendUtf8(text, pagetext::Shown(c, page.symbol >= 0 && c.font == page.symbol));
     }
-    b.warning = !text.empty() && text[0] == '(';
-    b.verdict = !b.warning && CiPRARichEditCtrl::IsVerdictText(text, page.verdict);
+    b.verdict = CiPRARichEditCtrl::IsVerdictText(text, page.verdict);
+    b.text = std::move(text);
     return b;
 }
 
 // Whether the line ends in a blank, and, where it calls a function, its bracketed parts and cell
 // ends, where they stand in its RTF. A bracket that holds another "[" is none of its own (the inner
 // one is), so that the pieces of all brackets together are no more than the line's characters.
-void ReadBrackets(std::span<const Char> chars, const PageFacts& page, CiPRARichEditCtrl::CFormula& f)
+void ReadBrackets(std::span<const Char> chars, const PageFacts& page, const LineShape& shape,
+                  CiPRARichEditCtrl::CFormula& f)
 {
     const size_t n = chars.size();
     f.endsInBlank = n > 0 && chars[n - 1].code == ' ';
@@ -189,12 +304,59 @@ void ReadBrackets(std::span<const Char> chars, const PageFacts& page, CiPRARichE
             close = i;
         if (chars[i].code != '[')
             continue;
-        if (close < open)
+        if (close < open) {
             f.brackets.push_back(BracketOf(chars, i, close, page, f.start));
+            f.brackets.back().warning = i == shape.noteOpen;
+            f.brackets.back().verdict = f.brackets.back().verdict && !f.brackets.back().warning;
+        }
         open = i;
     }
     std::reverse(f.brackets.begin(), f.brackets.end());
     std::reverse(f.cellEnds.begin(), f.cellEnds.end());
+}
+
+// The run's note as pieces of the line's RTF: the blank before it and its characters, with
+// whatever stands between them (the run writes nothing else there) but the run's marks, which go
+// on their own; its characters alone where a group opens or closes between them.
+void NotePieces(std::span<const Char> chars, const LineShape& shape, CiPRARichEditCtrl::CFormula& f)
+{
+    const size_t n = chars.size();
+    if (shape.noteOpen >= n || shape.noteClose >= n)
+        return;
+    size_t from = shape.noteOpen;
+    if (from > 0 && chars[from - 1].code == ' ' && !(chars[from - 1].flags & pagetext::kCellEnd))
+        --from;
+    const int begin = chars[from].begin - f.start, end = chars[shape.noteClose].end - f.start;
+    const std::string group = "{" + f.rtf.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)) + "}";
+    if (rtfout::scan::GroupEnd(group, 0) != group.size()) {
+        for (size_t k = from; k <= shape.noteClose; ++k)
+            f.notePieces.emplace_back(chars[k].begin - f.start, chars[k].end - chars[k].begin);
+        return;
+    }
+    int at = begin;
+    for (const auto& [markAt, length] : f.markPieces) {
+        if (markAt < at || markAt + length > end)
+            continue;
+        if (markAt > at)
+            f.notePieces.emplace_back(at, markAt - at);
+        at = markAt + length;
+    }
+    if (end > at)
+        f.notePieces.emplace_back(at, end - at);
+}
+
+// Where a note goes on a line whose result slot the run does not write: behind the last character
+// the user sees behind the line's last "=", before the bracketed parts there.
+int NoteAt(std::span<const Char> chars, const LineShape& shape, const CiPRARichEditCtrl::CFormula& f)
+{
+    const size_t n = chars.size();
+    if (shape.lastEquals >= n)
+        return static_cast<int>(f.rtf.size());
+    size_t last = shape.lastEquals;
+    for (size_t k = shape.lastEquals + 1; k < n && chars[k].code != '['; ++k)
+        if (chars[k].code != ' ' && !(chars[k].flags & (pagetext::kCellEnd | pagetext::kHidden | pagetext::kDeleted)))
+            last = k;
+    return chars[last].end - f.start;
 }
 
 // Where the line's RTF ends: behind its last character, the groups it stands in that opened inside
@@ -204,29 +366,21 @@ int LineEnd(const std::string& rtf, std::span<const Char> line, size_t next, int
 {
     int end = line.back().end;
     int depth = 0;
-    for (int i = line.front().begin; i < end; ++i) {
-        const char c = rtf[static_cast<size_t>(i)];
-        if (c == '\\')
-            ++i;
-        else
-            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+    for (size_t i = static_cast<size_t>(line.front().begin); i < static_cast<size_t>(end);) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(rtf, i);
+        depth += t.kind == rtfout::scan::Token::Open ? 1 : t.kind == rtfout::scan::Token::Close ? -1 : 0;
+        i = t.end;
     }
     while (depth-- > 0 && static_cast<size_t>(end) < rtf.size() && rtf[static_cast<size_t>(end)] == '}')
         ++end;
     // Only what stands between the line and what follows it is looked at.
     const size_t last = static_cast<size_t>(line.back().end);
-    const std::string_view behind = std::string_view(rtf).substr(last, next - std::min(next, last));
-    const std::string close = runmarks::Close(markColour);
-    const size_t mark = behind.rfind(close);
-    if (mark != std::string_view::npos)
-        return std::max(end, static_cast<int>(last + mark + close.size()));
+    const std::string_view page = rtf;
+    if (const size_t mark = runmarks::CloseBehind(page.substr(last, next - std::min(next, last)), markColour))
+        return std::max(end, static_cast<int>(last + mark));
     // An older run ended its mark with a bare "\ulnone" behind the line, in the same group.
-    const std::string gap = rtf.substr(static_cast<size_t>(end), next - std::min(next, static_cast<size_t>(end)));
-    const size_t ulnone = gap.rfind("\\ulnone");
-    if (ulnone != std::string::npos && gap.find_first_of("{}") > ulnone &&
-        runmarks::FindControlWord(gap, "ulnone", ulnone) == ulnone)
-        end += static_cast<int>(ulnone + 7 + (ulnone + 7 < gap.size() && gap[ulnone + 7] == ' ' ? 1 : 0));
-    return end;
+    const size_t from = static_cast<size_t>(end);
+    return end + static_cast<int>(runmarks::OlderCloseBehind(page.substr(from, next - std::min(next, from))));
 }
 
 // The line of `chars`; `next` is where the source of what follows it in its paragraph begins;
@@ -244,15 +398,28 @@ void AddLine(const std::string& rtf, std::span<const Char> chars, size_t next, c
         return;
     const std::span<const Char> line(chars.data() + first, last - first);
     CiPRARichEditCtrl::CFormula f;
-    ReadLine(line, page, f);
-    if (f.plain.empty())
-        return;
     f.start = line.front().lead;
     f.end = LineEnd(rtf, line, last < chars.size() ? static_cast<size_t>(chars[last].begin) : next, page.markColour);
     f.firstChar = line.front().begin;
     f.rtf = rtf.substr(static_cast<size_t>(f.start), static_cast<size_t>(f.end - f.start));
+    for (const auto& [at, end] : runmarks::Find(f.rtf, page.markColour))
+        f.markPieces.emplace_back(static_cast<int>(at), static_cast<int>(end - at));
+    runmarks::Ranges older;
+    if (f.markPieces.empty())
+        older = runmarks::FindOlder(f.rtf, static_cast<size_t>(f.firstChar - f.start));
+    const LineShape shape = ShapeOf(line, !f.markPieces.empty(), !older.empty());
+    ReadLine(line, page, shape, f);
+    if (f.plain.empty())
+        return;
+    // An older run's mark goes only beside its note.
+    if (shape.noteOpen < line.size())
+        for (const auto& [at, end] : older)
+            f.markPieces.emplace_back(static_cast<int>(at), static_cast<int>(end - at));
+    std::sort(f.markPieces.begin(), f.markPieces.end());
     f.foreign = std::move(foreign);
-    ReadBrackets(line, page, f);
+    ReadBrackets(line, page, shape, f);
+    NotePieces(line, shape, f);
+    f.noteAt = NoteAt(line, shape, f);
     f.runs = SymbolRuns(line, page.symbol, f.start, f.end);
     f.arialFont = page.arial;
     f.symbolFont = page.symbol;
@@ -507,18 +674,14 @@ void SetUnicodeSkips(const pagetext::Reader& reader, CiPRARichEditCtrl::CFormula
     f.unicodeSkip = reader.UnicodeSkipAt(f.start);
     const std::string_view s = f.rtf;
     int depth = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size() && rtfout::scan::IsLetter(s[i + 1])) {
-            const rtfout::scan::ControlWord w = rtfout::scan::ReadControlWord(s, i);
-            const bool binary = w.word == "bin" && w.hasParam && w.param > 0;
-            i = (binary ? std::min(s.size(), w.end + static_cast<size_t>(w.param)) : w.end) - 1;
-        } else if (s[i] == '\\') {
-            ++i;
-        } else if (s[i] == '{') {
+    for (size_t i = 0; i < s.size();) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(s, i);
+        i = t.end;
+        if (t.kind == rtfout::scan::Token::Open) {
             ++depth;
-        } else if (s[i] == '}' && depth-- == 0) {
+        } else if (t.kind == rtfout::scan::Token::Close && depth-- == 0) {
             depth = 0;
-            f.unicodeSkipOutside.push_back(reader.UnicodeSkipAt(f.start + static_cast<int>(i) + 1));
+            f.unicodeSkipOutside.push_back(reader.UnicodeSkipAt(f.start + static_cast<int>(i)));
         }
     }
 }

@@ -87,29 +87,6 @@ using rtfout::scan::Splice;
 
 }  // namespace
 
-void CiPRARichEditCtrl::RemoveControlWord(std::string& rtf, const std::string& word, size_t before)
-{
-    const std::string token = "\\" + word;
-    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
-    for (size_t at = rtf.find(token); at != std::string::npos && at < before; at = rtf.find(token, at)) {
-        size_t end = at + token.size();
-        size_t slashes = 0;
-        while (at > slashes && rtf[at - slashes - 1] == '\\')
-            ++slashes;
-        if (slashes % 2 == 1 || (end < rtf.size() && letter(rtf[end]))) {
-            at = end;
-            continue;
-        }
-        if (end < rtf.size() && rtf[end] == ' ')
-            ++end;
-        // What stood behind it keeps its place: `before` counts in the text as it came.
-        const size_t written = Splice(rtf, at, end - at, "");
-        if (before != std::string::npos)
-            before -= end - at - written;
-        at += written;
-    }
-}
-
 namespace {
 
 // A warning as the line's RTF holds it: its square brackets written as full-width ones, so that the
@@ -131,22 +108,19 @@ int UnicodeSkipAt(const CiPRARichEditCtrl::CFormula& f, size_t at)
     return static_cast<int>(reader.UnicodeSkip());
 }
 
-// The mark's opening once more before a warning written at `at`, where a group closes or `\plain`
-// stands between the line's first character and there: the underline that opened before the first
-// character has ended before the warning.
-std::string UnderlinedAgain(const std::string& rtf, size_t first, size_t at, int colour)
+// The mark's opening once more before a note written at `at` of the line's RTF, where a group
+// closes or `\plain` stands between the mark's opening, which ends at `from`, and there: the
+// underline that opened before the first character has ended before the note.
+std::string UnderlinedAgain(const std::string& rtf, size_t from, size_t at, int colour)
 {
     int depth = 0;
-    for (size_t i = std::min(first + runmarks::Open(colour).size(), rtf.size()); i < at && i < rtf.size(); ++i) {
-        if (rtf[i] == '\\') {
-            if (rtf.compare(i, 7, "\\plain") == 0 && depth == 0)
-                return runmarks::Open(colour);
-            ++i;  // an escaped brace opens and closes nothing
-        } else if (rtf[i] == '{') {
-            ++depth;
-        } else if (rtf[i] == '}' && --depth < 0) {
+    for (size_t i = from; i < at && i < rtf.size();) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(rtf, i);
+        if ((rtfout::scan::IsWord(t, "plain") && depth == 0) ||
+            (t.kind == rtfout::scan::Token::Close && --depth < 0))
             return runmarks::Open(colour);
-        }
+        depth += t.kind == rtfout::scan::Token::Open ? 1 : 0;
+        i = t.end;
     }
     return {};
 }
@@ -219,6 +193,31 @@ void ShiftBehind(CiPRARichEditCtrl::CFormula& f, int at, int by, bool inserted)
             shift(piece.first);
     for (int& cellEnd : f.cellEnds)
         shift(cellEnd);
+    for (auto* pieces : {&f.markPieces, &f.notePieces})
+        for (auto& piece : *pieces)
+            shift(piece.first);
+    // A note goes before what is put in where it goes (a verdict appended at the line's end).
+    if (f.noteAt >= 0)
+        shift(f.noteAt, true);
+    if (f.slotEnd >= 0)
+        shift(f.slotEnd, true);
+    int first = f.firstChar - f.start;
+    shift(first);
+    f.firstChar = f.start + first;
+}
+
+// Whether every piece lies in the line's RTF, in source order.
+bool Fits(const CiPRARichEditCtrl::CFormula& f, const std::vector<std::pair<int, int>>& pieces)
+{
+    if (pieces.empty())
+        return false;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const auto [at, length] = pieces[k];
+        if (at < 0 || length < 0 || static_cast<size_t>(at) + static_cast<size_t>(length) > f.rtf.size() ||
+            (k > 0 && at < pieces[k - 1].first + pieces[k - 1].second))
+            return false;
+    }
+    return true;
 }
 
 // Writes `text` in place of the characters of `pieces` (line-relative, in source order) of the
@@ -229,14 +228,8 @@ void ShiftBehind(CiPRARichEditCtrl::CFormula& f, int at, int by, bool inserted)
 // such a blank), or -1, and nothing written, when a piece lies outside the line.
 int EditLine(CiPRARichEditCtrl::CFormula& f, const std::vector<std::pair<int, int>> pieces, const std::string& text)
 {
-    if (pieces.empty())
+    if (!Fits(f, pieces))
         return -1;
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        const auto [at, length] = pieces[k];
-        if (at < 0 || length < 0 || static_cast<size_t>(at) + static_cast<size_t>(length) > f.rtf.size() ||
-            (k > 0 && at < pieces[k - 1].first + pieces[k - 1].second))
-            return -1;
-    }
     for (size_t k = pieces.size(); k-- > 1;) {
         const auto [at, length] = pieces[k];
         const size_t written = Splice(f.rtf, static_cast<size_t>(at), static_cast<size_t>(length), "");
@@ -338,10 +331,13 @@ void Annotate(CiPRARichEditCtrl::CFormula& f, const Annotation& annotation, bool
 }
 
 // The verdict of an earlier run stands beside no value: a line that fails loses the one behind
-// its result (in its cell).
+// its result (in its cell). A script's text has no form of its own: the line's last bracketed part
+// goes, unless it is a unit, which the user wrote and no script's text replaced.
 void DropVerdict(CiPRARichEditCtrl::CFormula& f, bool script)
 {
     auto* bracket = VerdictBracket(f, ResultCell(f), script);
+    if (bracket && !bracket->verdict && UnitNote(bracket->text, true).empty())
+        return;
     if (bracket && (f.resultPos < 0 || bracket->pieces.front().first > f.resultPos) &&
         EditLine(f, VerdictSpan(f, *bracket), "") >= 0)
         bracket->pieces.clear();
@@ -503,12 +499,13 @@ bool CiPRARichEditCtrl::IsVerdictText(const std::string& plain, const VerdictWor
         [&words]() -> const std::string& { return words.chosen; });
 }
 
-void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
-                                      CQORParser* parser)
+namespace {
+
+// Sums over earlier lines in place of the sum keywords; false when a line summed has no value.
+bool ApplySums(std::vector<CiPRARichEditCtrl::CFormula>& formulas, size_t index)
 {
-    CFormula& f = formulas[index];
+    CiPRARichEditCtrl::CFormula& f = formulas[index];
     std::string& e = f.expression;
-    // Sums over earlier lines.
     for (const char* keyword : {"SUMME", "Summe", "summe"}) {
         const size_t at = e.find(keyword);
         if (at == std::string::npos)
@@ -524,7 +521,7 @@ void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t in
         double sum = 0;
         bool complete = true;
         const auto add = [&](long i) {
-            const CFormula& term = formulas[static_cast<size_t>(i)];
+            const CiPRARichEditCtrl::CFormula& term = formulas[static_cast<size_t>(i)];
             complete = complete && !term.failed;
             sum += LeadingNumber(term.result);
         };
@@ -541,160 +538,214 @@ void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t in
         }
         if (!complete) {
             Fail(f, {0, Translated("Summe über eine Zeile, die nicht berechnet wurde")});
-            return;
+            return false;
         }
         e.replace(at, end - at, FormatShortest(sum));
     }
-
-    // Calls of built-in and script functions.
-    for (size_t at = e.find('@'); at != std::string::npos; at = e.find('@')) {
-        const Call call = ReadCall(e, at);
-        if (call.name.empty()) {
-            e.erase(at, 1);
-            continue;
-        }
-        if (!IsIdentifier(call.name)) {
-            Fail(f, {0, Translated("Ungültiger Funktionsname: ") + call.name});
-            return;
-        }
-        // No function is called with a value that was not computed.
-        std::vector<double> args;
-        std::vector<std::string> texts;
-        for (const std::string& a : call.arguments) {
-            const Outcome argument = Compute(parser, a);
-            if (!argument.ok) {
-                Fail(f, argument.warning);
-                return;
-            }
-            args.push_back(argument.value);
-            // As a number the script reads back exactly.
-            texts.push_back(FormatShortest(argument.value));
-        }
-        std::string name = call.name;
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        const size_t needed = name == "checkmax" || name == "checkmin" ? 1
-                              : name == "druckeas"                   ? 2
-                              : name == "druckeasb"                  ? 3
-                                                                     : 0;
-        std::string value;
-        if (needed && (!call.parentheses || args.size() < needed)) {
-            Fail(f, {0, Translated("Zu wenige Argumente oder fehlende Klammern: @") + call.name});
-            return;
-        } else if (name == "checkmax" || name == "checkmin") {
-            const double limit = args.size() > 1 ? args[1] : 1;
-            const double tolerance = 0.5 * std::pow(10.0, -f.decimals);
-            const bool ok = name == "checkmax" ? limit + tolerance > args[0] : limit - tolerance < args[0];
-            const std::string sign = name == "checkmax" ? "<" : ">";
-            value = FormatShortest(args[0]);
-            f.verdictNotMet = f.verdictNotMet || !ok;
-            const std::string verdict = sign + PageNumber(limit, f.decimals) + (ok ? "" : " " + Translated("Nicht erfüllt!"));
-            Annotate(f, [&verdict](int uc) { return "[" + rtfout::EscapeText(verdict, uc) + "]"; }, false);
-        } else if (name == "druckeas" || name == "druckeasb") {
-            // Bar counts and diameters as whole numbers, rounded as every number shown; a number no bar
-            // has stays a number.
-            const auto whole = [](double x) {
-                return std::isfinite(x) ? static_cast<long>(StringToDouble(FormatDouble(std::clamp(x, -1e15, 1e15), 0))) : 0L;
-            };
-            const long n = whole(args[0]);
-            const double d = args[1] / 10;
-            const long mm = whole(d * 10);
-            const double area = (d / 2) * (d / 2) * 3.1415927 * static_cast<double>(n);
-            // The diameter sign: character 198 of the Symbol font, or a marker the editor resolves.
-            const std::string sign = f.symbolFont >= 0 && f.arialFont >= 0
-                                         ? "\\f" + std::to_string(f.symbolFont) + " \\'c6\\f" +
-                                               std::to_string(f.arialFont) + " "
-                                         : "$SYMBOL_D$";
-            if (name == "druckeas") {
-                value = FormatShortest(area);
-                Annotate(f, [&](int uc) {
-                    return "[" + rtfout::EscapeText(Translated("gewählt:"), uc) + " " + std::to_string(n) + " " + sign + " " +
-                           std::to_string(mm) + "]";
-                }, false);
-            } else {
-                value = FormatShortest(args[2] != 0 ? area * 100 / args[2] : 0);
-                Annotate(f, [&](int uc) {
-                    return "[" + std::to_string(n) + rtfout::EscapeText(Translated("-schnittig,"), uc) + " " + sign + " " +
-                           std::to_string(mm) + " " + rtfout::EscapeText(Translated("alle"), uc) + " " +
-                           PageNumber(args[2], 1) + " cm]";
-                }, false);
-            }
-        } else if (name == "max" || name == "min") {
-            if (!args.empty())
-                value = FormatShortest(name == "max" ? *std::max_element(args.begin(), args.end())
-                                                     : *std::min_element(args.begin(), args.end()));
-        } else {
-            double result = 0;
-            if (session) {
-                result = session->CallOnce(QVSCRIPT_CallText(call.name, texts));
-                int line = 0, column = 0;
-                const std::string error = session->GetLastError(&line, &column);
-                // A call that failed has no value and no verdict.
-                if (!error.empty()) {
-                    Fail(f, {0, error});
-                    return;
-                }
-                if (!std::isfinite(result)) {
-                    Fail(f, {4, Translated("Ergebnis ist keine endliche Zahl") + ": @" + call.name});
-                    return;
-                }
-                std::string text = session->GetStrResult();
-                // A call that is the whole expression and answers a text that is no number gives
-                // the line a text result: it shows that text, no number, and defines no value.
-                const size_t first = e.find_first_not_of(' '), last = e.find_last_not_of(' ');
-                if (!text.empty() && result == 0 && at == first && call.end == last + 1 && !IsNumberText(text))
-                    f.textResult = true;
-                // Brackets in the text would end the annotation early and leave the rest to grow
-                // at every run; a leading "(" would read as a warning.
-                std::replace(text.begin(), text.end(), '[', '(');
-                std::replace(text.begin(), text.end(), ']', ')');
-                if (!text.empty() && text[0] == '(')
-                    text.insert(0, " ");
-                if (!text.empty())
-                    Annotate(f, [&text](int uc) { return "[" + rtfout::EscapeText(text, uc) + "]"; }, true);
-            }
-            value = FormatShortest(result);
-        }
-        e.replace(at, call.end - at, value);
-    }
+    return true;
 }
 
-namespace {
-
-// Whether a line's first "=" follows a variable name.
-bool NamedBefore(const std::string& plain)
+// A number as the line shows it: rounded to its decimals by the one rule of every number shown.
+double AsShown(double value, int decimals)
 {
-    std::string head = plain.substr(0, plain.find('='));
-    return CiPRARichEditCtrl::IsVariableName(head);
+    return std::isfinite(value) ? StringToDouble(FormatDouble(value, std::clamp(decimals, 0, 15))) : value;
+}
+
+// @checkmax and @checkmin: the value, and its verdict beside it. The check decides on the value and
+// the limit as the line shows them, so that no verdict contradicts the number beside it; a value
+// shown equal to its limit meets it.
+std::string CallCheck(CiPRARichEditCtrl::CFormula& f, const std::string& name, const std::vector<double>& args)
+{
+    const double limit = args.size() > 1 ? args[1] : 1;
+    const double shown = AsShown(args[0], f.decimals), shownLimit = AsShown(limit, f.decimals);
+    const bool ok = name == "checkmax" ? shown <= shownLimit : shown >= shownLimit;
+    const std::string sign = name == "checkmax" ? "<" : ">";
+    f.verdictNotMet = f.verdictNotMet || !ok;
+    const std::string verdict = sign + PageNumber(limit, f.decimals) + (ok ? "" : " " + Translated("Nicht erfüllt!"));
+    Annotate(f, [&verdict](int uc) { return "[" + rtfout::EscapeText(verdict, uc) + "]"; }, false);
+    return FormatShortest(args[0]);
+}
+
+// @druckeas (count; diameter in mm) and @druckeasb (legs; diameter; spacing in cm): the area of the
+// bars, and the bars chosen beside it.
+std::string CallBars(CiPRARichEditCtrl::CFormula& f, const std::string& name, const std::vector<double>& args)
+{
+    // Bar counts and diameters as whole numbers, rounded as every number shown; a number no bar
+    // has stays a number.
+    const auto whole = [](double x) {
+        return std::isfinite(x) ? static_cast<long>(StringToDouble(FormatDouble(std::clamp(x, -1e15, 1e15), 0))) : 0L;
+    };
+    const long n = whole(args[0]);
+    const double d = args[1] / 10;
+    const long mm = whole(d * 10);
+    const double area = (d / 2) * (d / 2) * 3.1415927 * static_cast<double>(n);
+    // The diameter sign: character 198 of the Symbol font, or a marker the editor resolves.
+    const std::string sign = f.symbolFont >= 0 && f.arialFont >= 0
+                                 ? "\\f" + std::to_string(f.symbolFont) + " \\'c6\\f" + std::to_string(f.arialFont) + " "
+                                 : "$SYMBOL_D$";
+    if (name == "druckeas") {
+        Annotate(f, [&](int uc) {
+            return "[" + rtfout::EscapeText(Translated("gewählt:"), uc) + " " + std::to_string(n) + " " + sign + " " +
+                   std::to_string(mm) + "]";
+        }, false);
+        return FormatShortest(area);
+    }
+    Annotate(f, [&](int uc) {
+        return "[" + std::to_string(n) + rtfout::EscapeText(Translated("-schnittig,"), uc) + " " + sign + " " +
+               std::to_string(mm) + " " + rtfout::EscapeText(Translated("alle"), uc) + " " + PageNumber(args[2], 1) +
+               " cm]";
+    }, false);
+    return FormatShortest(args[2] != 0 ? area * 100 / args[2] : 0);
+}
+
+// A call of a script function: its number, and its text beside it. A call that failed has no value
+// and no verdict (false). A call that is the whole expression and answers a text that is no number
+// gives the line a text result: it shows that text, no number, and defines no value.
+bool CallScript(CiPRARichEditCtrl::CFormula& f, CiPRAScript* session, const Call& call, size_t at,
+                const std::vector<std::string>& texts, std::string* value)
+{
+    double result = 0;
+    if (session) {
+        result = session->CallOnce(QVSCRIPT_CallText(call.name, texts));
+        int line = 0, column = 0;
+        const std::string error = session->GetLastError(&line, &column);
+        if (!error.empty()) {
+            Fail(f, {0, error});
+            return false;
+        }
+        if (!std::isfinite(result)) {
+            Fail(f, {4, Translated("Ergebnis ist keine endliche Zahl") + ": @" + call.name});
+            return false;
+        }
+        std::string text = session->GetStrResult();
+        const std::string& e = f.expression;
+        const size_t first = e.find_first_not_of(' '), last = e.find_last_not_of(' ');
+        if (!text.empty() && result == 0 && at == first && call.end == last + 1 && !IsNumberText(text))
+            f.textResult = true;
+        // Brackets in the text would end the annotation early and leave the rest to grow at every
+        // run; a leading "(" would read as the run's note.
+        std::replace(text.begin(), text.end(), '[', '(');
+        std::replace(text.begin(), text.end(), ']', ')');
+        if (!text.empty() && text[0] == '(')
+            text.insert(0, " ");
+        if (!text.empty())
+            Annotate(f, [&text](int uc) { return "[" + rtfout::EscapeText(text, uc) + "]"; }, true);
+    }
+    *value = FormatShortest(result);
+    return true;
+}
+
+// The arguments of a call, each computed; false, the line failed, where one has no value: no
+// function is called with a value that was not computed.
+bool CallArguments(CiPRARichEditCtrl::CFormula& f, CQORParser* parser, const Call& call, std::vector<double>* args,
+                   std::vector<std::string>* texts)
+{
+    for (const std::string& a : call.arguments) {
+        const Outcome argument = Compute(parser, a);
+        if (!argument.ok) {
+            Fail(f, argument.warning);
+            return false;
+        }
+        args->push_back(argument.value);
+        // As a number the script reads back exactly.
+        texts->push_back(FormatShortest(argument.value));
+    }
+    return true;
+}
+
+// The call at `at` of the expression replaced by its value; false when the line failed.
+bool ApplyCall(CiPRARichEditCtrl::CFormula& f, size_t at, CiPRAScript* session, CQORParser* parser)
+{
+    std::string& e = f.expression;
+    const Call call = ReadCall(e, at);
+    if (call.name.empty()) {
+        e.erase(at, 1);
+        return true;
+    }
+    if (!IsIdentifier(call.name)) {
+        Fail(f, {0, Translated("Ungültiger Funktionsname: ") + call.name});
+        return false;
+    }
+    std::vector<double> args;
+    std::vector<std::string> texts;
+    if (!CallArguments(f, parser, call, &args, &texts))
+        return false;
+    std::string name = call.name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const size_t needed = name == "checkmax" || name == "checkmin" ? 1
+                          : name == "druckeas"                   ? 2
+                          : name == "druckeasb"                  ? 3
+                                                                 : 0;
+    std::string value;
+    if (needed && (!call.parentheses || args.size() < needed)) {
+        Fail(f, {0, Translated("Zu wenige Argumente oder fehlende Klammern: @") + call.name});
+        return false;
+    } else if (name == "checkmax" || name == "checkmin") {
+        value = CallCheck(f, name, args);
+    } else if (name == "druckeas" || name == "druckeasb") {
+        value = CallBars(f, name, args);
+    } else if (name == "max" || name == "min") {
+        if (!args.empty())
+            value = FormatShortest(name == "max" ? *std::max_element(args.begin(), args.end())
+                                                 : *std::min_element(args.begin(), args.end()));
+    } else if (!CallScript(f, session, call, at, texts, &value)) {
+        return false;
+    }
+    e.replace(at, call.end - at, value);
+    return true;
 }
 
 }  // namespace
 
-void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
-                                        CQORParser* parser, FailedNames* failedNames)
+void CiPRARichEditCtrl::ApplyBuiltIns(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
+                                      CQORParser* parser)
 {
     CFormula& f = formulas[index];
-    f.warning = {0, ""};
-    f.failed = false;
-    f.verdictNotMet = false;
-    f.textResult = false;
-    f.value = 0;
+    if (!ApplySums(formulas, index))
+        return;
+    // Calls of built-in and script functions, each looked for anew from the start.
+    for (size_t at = f.expression.find('@'); at != std::string::npos; at = f.expression.find('@'))
+        if (!ApplyCall(f, at, session, parser))
+            return;
+}
+
+namespace {
+
+using CFormula = CiPRARichEditCtrl::CFormula;
+
+// The line's name given its value. A name given a new value is told where the line shows a result of
+// its own; a name = formula line without one shows no such note.
+void Define(CFormula& f, CQORParser* parser, double value, std::string* formerUnit)
+{
+    if (const CQORParser::CVariable* former = parser->FindVariable(f.name))
+        *formerUnit = former->unit;
+    parser->SetVariable(f.name, f.name, f.unitGiven, value);
+    if (f.kind != 4 && f.resultPos < 0)
+        return;
+    for (const auto& w : parser->GetWarnings())
+        if (w.code == 1) {
+            f.warning = w;
+            return;
+        }
+}
+
+// The line's value: computed from its expression, or why it has none. A line over a value that was
+// not computed is not computed either, and says which value. `formerUnit` receives the unit the
+// variable the line sets had before it.
+void ComputeLine(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session, CQORParser* parser,
+                 CiPRARichEditCtrl::FailedNames* failedNames, std::string* formerUnit)
+{
+    CFormula& f = formulas[index];
     if (!f.unreadable.empty())
         Fail(f, {0, Translated(f.unreadable.c_str())});
-    else if (f.kind < 2 || f.kind > 4)
-        return;
-    const bool annotates = CallsAnnotatingFunction(f.expression);
-    f.unitGiven = annotates ? std::string() : UnitBehindResult(f);
-    // The unit of the variable the line sets, as it was before the line.
-    std::string formerUnit;
-    // A line over a value that was not computed is not computed either, and says which value.
-    if (failedNames)
+    if (failedNames && !f.failed)
         for (const std::string& name : NamesRead(f.expression))
             if (failedNames->count(name)) {
                 Fail(f, {0, Translated("hängt von ") + name + Translated(" ab, das nicht berechnet wurde")});
                 break;
             }
     if (!f.failed)
-        ApplyBuiltIns(formulas, index, session, parser);
+        CiPRARichEditCtrl::ApplyBuiltIns(formulas, index, session, parser);
     if (!f.failed && f.textResult) {
         f.result.clear();
     } else if (!f.failed) {
@@ -702,19 +753,8 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
         if (!o.ok) {
             Fail(f, o.warning);
         } else {
-            if (f.kind != 3) {
-                if (const CQORParser::CVariable* former = parser->FindVariable(f.name))
-                    formerUnit = former->unit;
-                parser->SetVariable(f.name, f.name, f.unitGiven, o.value);
-                // A name given a new value is told where the line shows a result of its own; a
-                // name = formula line without one shows no such note.
-                if (f.kind == 4 || f.resultPos >= 0)
-                    for (const auto& w : parser->GetWarnings())
-                        if (w.code == 1) {
-                            f.warning = w;
-                            break;
-                        }
-            }
+            if (f.kind != 3)
+                Define(f, parser, o.value, formerUnit);
             f.value = o.value;
             f.result = PageNumber(o.value, f.decimals);
         }
@@ -731,8 +771,12 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
     }
     if (failedNames && f.failed)
         failedNames->insert(f.namesGiven.begin(), f.namesGiven.end());
+}
 
-    // A unit is checked as written: a typo in it is told on its line.
+// A unit is checked as written: a typo in it, a unit too long, one other than the variable's is
+// told on its line.
+void CheckUnit(CFormula& f, bool annotates, const std::string& formerUnit)
+{
     if (!f.failed && !f.textResult && !annotates && f.warning.message.empty() && f.kind >= 2) {
         // The unit behind the result: a bracketed part before it is a note.
         const int from = f.start + (f.resultPos >= 0 ? f.resultPos + std::max(f.resultLen, 0) : 0);
@@ -741,86 +785,129 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
             f.warning = {64, note};
     }
     TellOtherUnit(f, formerUnit);
+}
 
+// The note the line shows, as it reads on the page; empty without one. A failure is always said;
+// the settings choose among the notes on lines that have a value.
+std::string NoteText(CFormula& f)
+{
+    f.warning.message = linewords::AsWritten(f.warning.message, f);
+    if (f.warning.message.empty())
+        return {};
+    const bool shown = f.failed || (Setting("bGenErrors") && (f.warning.code != 1 || Setting("bVariableOverwritten")) &&
+                                    (f.warning.code != 32 || Setting("bUnknownVar")));
+    return shown ? CiPRARichEditCtrl::WithPageSeparator(f.warning.message) : std::string();
+}
+
+// The note and the marks earlier runs wrote go, and nothing else: the reader found them.
+void TakeAwayEarlierRuns(CFormula& f)
+{
+    if (!f.notePieces.empty())
+        EditLine(f, f.notePieces, "");
+    f.notePieces.clear();
+    const std::vector<std::pair<int, int>> marks = f.markPieces;
+    for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark)
+        EditLine(f, {*mark}, "");
+    f.markPieces.clear();
+}
+
+// The run's mark: opened before the line's first character, so that the next scan finds it in the
+// line, and ended behind its last.
+void Mark(CFormula& f)
+{
+    const int first = std::clamp(f.firstChar - f.start, 0, static_cast<int>(f.rtf.size()));
+    EditLine(f, {{first, 0}}, runmarks::Open(f.markColour));
+    EditLine(f, {{static_cast<int>(f.rtf.size()), 0}}, runmarks::Close(f.markColour));
+    f.marked = true;
+}
+
+// The note as the line's RTF writes it at `at`: its underline opened again where a group ended the
+// mark's, escaped for the \uc in force there.
+std::string NoteRtf(const CFormula& f, const std::string& note, int at)
+{
+    const size_t from = static_cast<size_t>(std::max(f.firstChar - f.start, 0));
+    return UnderlinedAgain(f.rtf, from, static_cast<size_t>(at), f.markColour) +
+           WarningRtf(note, UnicodeSkipAt(f, static_cast<size_t>(at)));
+}
+
+// The result (and the note behind it) in the line's result slot: in place of the visible
+// characters of the written result, or behind the "=" of an open slot.
+void WriteSlot(CFormula& f, const std::string& note)
+{
+    const std::vector<std::pair<int, int>> pieces = f.resultPieces;
+    const size_t slotEnd = static_cast<size_t>(pieces.back().first + pieces.back().second);
+    // Hidden text behind the written result stays behind the new one: the note goes behind it.
+    const bool noteApart = !note.empty() && f.slotEnd > pieces.back().first + pieces.back().second;
+    const std::string noteRtf = note.empty() || noteApart ? std::string() : NoteRtf(f, note, pieces.front().first);
+    std::string text = f.result + (f.result.empty() || noteRtf.empty() ? "" : " ") + noteRtf;
+    if (f.openSlot) {
+        // Behind the "=" with a blank, and apart from a unit that follows.
+        text.insert(0, " ");
+        if (slotEnd < f.rtf.size() && f.rtf[slotEnd] == '[' && text.size() > 1)
+            text += ' ';
+    }
+    if (f.resultShownOtherwise && !text.empty())
+        text = "{\\nosupersub\\up0\\v0\\deleted0 " + text + "}";
+    const int at = EditLine(f, pieces, text);
+    if (noteApart)
+        EditLine(f, {{f.slotEnd, 0}}, " " + NoteRtf(f, note, f.slotEnd));
+    // An empty result leaves one blank between the "=" and what follows, as the next run writes it
+    // (a blank that ends a control word is none).
+    const size_t p = static_cast<size_t>(at);
+    if (at > 0 && text.empty() && f.rtf[p - 1] == ' ' && p < f.rtf.size() && f.rtf[p] == ' ' &&
+        !rtfout::scan::NeedsDelimiter(std::string_view(f.rtf).substr(0, p - 1), " "))
+        EditLine(f, {{at, 1}}, "");
+}
+
+// What the run writes into the line: "#" into the slots of a line without a value, the result, the
+// note and the mark; earlier notes and marks go. Nothing else of the line changes.
+void WriteLine(CFormula& f, bool annotates)
+{
     if (f.failed && annotates)
         DropVerdict(f, CallsScriptFunction(f.expression));
     // Numbers an earlier run wrote behind the other "=" of a line that fails go too.
     if (f.failed)
         for (size_t k = f.staleSlots.size(); k-- > 0;)
             EditLine(f, f.staleSlots[k].pieces, NoValue(f.staleSlots[k].decimals));
-    std::string& rtf = f.rtf;
     // What the user wrote behind a name's only "=" is the line's input, not the result of a run: a
-    // line that fails keeps it as written, and its reason stands at the end of the line.
-    const bool ownValue = f.failed && std::count(f.plain.begin(), f.plain.end(), '=') == 1 && NamedBefore(f.plain);
-    bool slot = !ownValue && f.resultPos >= 0 && static_cast<size_t>(f.resultPos) <= rtf.size();
-    if (slot && !f.resultPieces.empty()) {
-        slot = EditLine(f, f.resultPieces, "$$RESULT$$") >= 0;
-        // A slot that cannot be written fails the line: its old number must not stand as if computed.
-        if (!slot && !f.failed) {
-            Fail(f, {0, Translated("Ergebnis kann nicht in die Zeile geschrieben werden")});
-            f.result = NoValue(f.decimals);
-        }
-    } else if (slot) {
-        Splice(rtf, static_cast<size_t>(f.resultPos), static_cast<size_t>(std::max(f.resultLen, 0)), "$$RESULT$$");
+    // line that fails keeps it as written, and its reason stands behind it.
+    const bool ownValue = f.failed && f.typedValue;
+    const bool slot = !ownValue && (f.kind >= 2 || !f.unreadable.empty()) && f.resultPos >= 0 && Fits(f, f.resultPieces);
+    // A slot that cannot be written fails the line: its old number must not stand as if computed.
+    if (!slot && !ownValue && f.resultPos >= 0 && !f.failed && f.kind >= 2) {
+        Fail(f, {0, Translated("Ergebnis kann nicht in die Zeile geschrieben werden")});
+        f.result = NoValue(f.decimals);
     }
-    // The marks of earlier runs go, and only they: a wavy underline the user drew stays.
-    const size_t firstText =
-        runmarks::Remove(rtf, f.markColour, f.firstChar >= f.start ? static_cast<size_t>(f.firstChar - f.start) : 0);
-    const size_t old = rtf.find("[(", std::min(firstText, rtf.size()));
-    const size_t oldEnd = old == std::string::npos ? old : rtf.find(")]", old);
-    if (oldEnd != std::string::npos) {
-        // With the blank put before a warning at the end of a line without a result.
-        // So does the blank between a result and its warning.
-        const bool behindResult = old >= 11 && rtf.compare(old - 11, 10, "$$RESULT$$") == 0;
-        const size_t from = old > 0 && rtf[old - 1] == ' ' && (!slot || behindResult) ? old - 1 : old;
-        Splice(rtf, from, oldEnd + 2 - from, "");
+    TakeAwayEarlierRuns(f);
+    const std::string note = (f.kind >= 2 && f.kind <= 4) || !f.unreadable.empty() ? NoteText(f) : std::string();
+    if (!note.empty())
+        Mark(f);
+    if (slot)
+        WriteSlot(f, note);
+    else if (!note.empty() && f.noteAt >= 0)
+        EditLine(f, {{f.noteAt, 0}}, " " + NoteRtf(f, note, f.noteAt));
+}
+
+}  // namespace
+
+void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
+                                        CQORParser* parser, FailedNames* failedNames)
+{
+    CFormula& f = formulas[index];
+    f.warning = {0, ""};
+    f.failed = false;
+    f.verdictNotMet = false;
+    f.textResult = false;
+    f.value = 0;
+    const bool evaluated = !f.unreadable.empty() || (f.kind >= 2 && f.kind <= 4);
+    const bool annotates = evaluated && CallsAnnotatingFunction(f.expression);
+    std::string formerUnit;
+    if (evaluated) {
+        f.unitGiven = annotates ? std::string() : UnitBehindResult(f);
+        ComputeLine(formulas, index, session, parser, failedNames, &formerUnit);
+        CheckUnit(f, annotates, formerUnit);
     }
-    f.warning.message = linewords::AsWritten(f.warning.message, f);
-    // The note as the line shows it; escaped where it goes, for the \uc in force there.
-    std::string note;
-    if (!f.warning.message.empty()) {
-        // A failure is always said; the settings choose among the notes on lines that have a value.
-        const bool shown = f.failed || (Setting("bGenErrors") && (f.warning.code != 1 || Setting("bVariableOverwritten")) &&
-                                        (f.warning.code != 32 || Setting("bUnknownVar")));
-        if (shown) {
-            // Before the line's first character, so that the next scan finds the mark in the line,
-            // and behind its last.
-            Splice(rtf, std::min(firstText, rtf.size()), 0, runmarks::Open(f.markColour));
-            rtf += runmarks::Close(f.markColour);
-            f.marked = true;
-            note = CiPRARichEditCtrl::WithPageSeparator(f.warning.message);
-        }
-    }
-    const size_t marker = rtf.find("$$RESULT$$");
-    if (marker == std::string::npos) {
-        // No result slot: the warning stands at the end of the line.
-        if (!note.empty()) {
-            const size_t at = rtf.size() - runmarks::Close(f.markColour).size();
-            Splice(rtf, at, 0,
-                   " " + UnderlinedAgain(rtf, firstText, rtf.size(), f.markColour) + WarningRtf(note, UnicodeSkipAt(f, at)));
-        }
-        return;
-    }
-    const std::string warningText =
-        note.empty() ? note : UnderlinedAgain(rtf, firstText, marker, f.markColour) + WarningRtf(note, UnicodeSkipAt(f, marker));
-    std::string text = f.result + (f.result.empty() || warningText.empty() ? "" : " ") + warningText;
-    if (f.openSlot) {
-        // Behind the "=" with a blank, and apart from a unit that follows.
-        text.insert(0, " ");
-        const size_t after = marker + 10;
-        if (after < rtf.size() && rtf[after] == '[' && text.size() > 1)
-            text += ' ';
-    }
-    if (f.resultShownOtherwise && !text.empty())
-        text = "{\\nosupersub\\up0\\v0\\deleted0 " + text + "}";
-    Splice(rtf, marker, 10, text);
-    // An empty result leaves one blank between the "=" and what follows, as the next run writes it
-    // (a blank that ends a control word is none).
-    if (text.empty() && marker > 0 && rtf[marker - 1] == ' ' && marker < rtf.size() && rtf[marker] == ' ' &&
-        !rtfout::scan::NeedsDelimiter(std::string_view(rtf).substr(0, marker - 1), " "))
-        Splice(rtf, marker, 1, "");
-    for (size_t at = rtf.find("$$RESULT$$"); at != std::string::npos; at = rtf.find("$$RESULT$$", at))
-        Splice(rtf, at, 10, "");
+    WriteLine(f, annotates);
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include "base/textcore.h"
 #include "formula_doc/line_words.h"
 #include "formula_doc/page_text.h"
+#include "platform/rtfout/rtf_scan.h"
+#include "platform/rtfout/rtf_tables.h"
 
 namespace {
 
@@ -91,22 +93,6 @@ size_t FindNumbered(const std::string& s, const std::string& word, size_t from)
     return std::string::npos;
 }
 
-// The last '=' of a line's RTF that stands in no bracketed part (a unit, a note, a warning).
-size_t LastEquals(const std::string& rtf)
-{
-    size_t found = std::string::npos;
-    int depth = 0;
-    for (size_t i = 0; i < rtf.size(); ++i) {
-        if (rtf[i] == '[')
-            ++depth;
-        else if (rtf[i] == ']' && depth > 0)
-            --depth;
-        else if (rtf[i] == '=' && depth == 0)
-            found = i;
-    }
-    return found;
-}
-
 bool Blank(const std::string& text)
 {
     return text.find_first_not_of(' ') == std::string::npos;
@@ -143,7 +129,10 @@ pagetext::Text WithoutBracketsAndMarkers(const pagetext::Text& text)
 
 void CiPRARichEditCtrl::CRtfTableMap::Parse(const std::string& rtf, const char* keyword, int* start, int* end)
 {
-    const size_t at = rtf.find(keyword);
+    // The table's group as the output's reader of header tables finds it, never a word in the text.
+    const std::string_view group = rtfout::FindTable(rtf, keyword);
+    const size_t at = group.empty() ? std::string::npos
+                                    : static_cast<size_t>(group.data() - rtf.data()) + group.find(keyword);
     if (at == std::string::npos) {
         *start = *end = -1;
         return;
@@ -299,23 +288,8 @@ std::string CiPRARichEditCtrl::CRtfStyleTable::GetEntryKey(const std::string& en
 std::vector<unsigned long> CiPRARichEditCtrl::GetColorTableColors(const std::string& rtf)
 {
     std::vector<unsigned long> colors;
-    const size_t at = rtf.find("\\colortbl");
-    if (at == std::string::npos)
-        return colors;
-    const size_t close = rtf.find('}', at);
-    const std::string table = rtf.substr(at + 9, close == std::string::npos ? std::string::npos : close - at - 9);
-    auto component = [](const std::string& entry, const char* word) {
-        const size_t p = entry.find(word);
-        return p == std::string::npos ? 0L : std::strtol(entry.c_str() + p + std::strlen(word), nullptr, 10);
-    };
-    size_t from = 0;
-    for (size_t semi = table.find(';'); semi != std::string::npos; semi = table.find(';', from)) {
-        const std::string entry = table.substr(from, semi - from);
-        colors.push_back(IpraRgb(static_cast<int>(component(entry, "\\red")) & 255,
-                                 static_cast<int>(component(entry, "\\green")) & 255,
-                                 static_cast<int>(component(entry, "\\blue")) & 255));
-        from = semi + 1;
-    }
+    for (const auto& c : rtfout::ReadColourTable(rtf).colours)
+        colors.push_back(c ? IpraRgb(c->red, c->green, c->blue) : 0);
     return colors;
 }
 
@@ -419,66 +393,103 @@ std::vector<std::pair<int, int>> LinePieces(const CiPRARichEditCtrl::CFormula& f
     return pieces;
 }
 
+// The pieces of a written number the user sees: hidden or deleted characters beside or inside it
+// are no part of it and stay. Where it shows nothing, the place of its first character.
+std::vector<std::pair<int, int>> ShownPieces(const CiPRARichEditCtrl::CFormula& f, size_t pos, size_t n)
+{
+    // The runs stand in the order of the text: one walk along them.
+    size_t run = 0;
+    const auto unseen = [&f, &run](size_t i) {
+        while (run < f.unusual.size() && f.unusual[run].at + f.unusual[run].length <= i)
+            ++run;
+        return run < f.unusual.size() && f.unusual[run].at <= i &&
+               (f.unusual[run].kind & (pagetext::kHidden | pagetext::kDeleted)) != 0;
+    };
+    std::vector<std::pair<int, int>> pieces;
+    for (size_t i = pos; i < pos + n && i < f.plain.size(); ++i)
+        if (!unseen(i)) {
+            const std::vector<std::pair<int, int>> piece = LinePieces(f, i, 1);
+            if (!piece.empty() && (pieces.empty() || pieces.back().first != piece.front().first))
+                pieces.push_back(piece.front());
+        }
+    if (pieces.empty() && n > 0) {
+        const std::vector<std::pair<int, int>> first = LinePieces(f, pos, 1);
+        if (!first.empty())
+            pieces.emplace_back(first.front().first, 0);
+    }
+    return pieces;
+}
+
+// Where hidden text behind the visible characters of a written result ends, when it stands in
+// groups of its own there ("0,00{\v 9}"): a note written behind the result goes behind it, so that
+// it stays part of the result. -1 where nothing is hidden behind them, or not in groups of its own.
+int HiddenBehind(const CiPRARichEditCtrl::CFormula& f, const std::vector<std::pair<int, int>>& all)
+{
+    if (all.empty() || f.resultPieces.empty())
+        return -1;
+    const size_t from = static_cast<size_t>(f.resultPieces.back().first + f.resultPieces.back().second);
+    size_t end = static_cast<size_t>(all.back().first + all.back().second);
+    if (end <= from || end > f.rtf.size())
+        return -1;
+    int depth = 0;
+    for (size_t p = from; p < end;) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(f.rtf, p);
+        if (depth == 0 && t.kind != rtfout::scan::Token::Open)
+            return -1;
+        depth += t.kind == rtfout::scan::Token::Open ? 1 : t.kind == rtfout::scan::Token::Close ? -1 : 0;
+        p = t.end;
+    }
+    for (; depth > 0 && end < f.rtf.size(); --depth) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(f.rtf, end);
+        if (t.kind != rtfout::scan::Token::Close)
+            return -1;
+        end = t.end;
+    }
+    return depth == 0 ? static_cast<int>(end) : -1;
+}
+
 // Where the line's result stands in its RTF: the written result behind the last "=", or, with none
 // written yet, the blanks behind that "=" (an open slot the result goes into). The result is found
 // in the plain text and its slot is the source it was read from, whatever lies inside it.
 void MarkResultSlot(CiPRARichEditCtrl::CFormula& f, const std::string& result)
 {
     f.resultPieces.clear();
+    f.slotEnd = -1;
+    // A record made without the page's reader has no places to write into.
     const size_t plainEq = f.plain.rfind('=');
-    const bool spans = plainEq != std::string::npos && f.plainEnd.size() == f.plain.size();
-    const size_t eq = spans ? static_cast<size_t>(f.plainEnd[plainEq] - f.start) - 1 : LastEquals(f.rtf);
-    if (eq == std::string::npos || eq >= f.rtf.size())
+    if (plainEq == std::string::npos || f.plainEnd.size() != f.plain.size() || f.plainBegin.size() != f.plain.size())
         return;
+    const size_t eq = static_cast<size_t>(f.plainEnd[plainEq] - f.start) - 1;
+    if (eq >= f.rtf.size())
+        return;
+    size_t at = plainEq + 1;
+    while (at < f.plain.size() && f.plain[at] == ' ')
+        ++at;
     if (result.empty()) {
         f.openSlot = true;
-        if (spans) {
-            // The blanks behind the "=" however written, but no cell end or tab that reads as one.
-            const auto typedBlank = [&f](const std::pair<int, int>& piece) {
-                const size_t at = static_cast<size_t>(piece.first);
-                return f.rtf[at] == ' ' || f.rtf.compare(at, 2, "\\'") == 0 ||
-                       (f.rtf.compare(at, 2, "\\u") == 0 && at + 2 < f.rtf.size() &&
-                        (qor::IsDigit(f.rtf[at + 2]) || f.rtf[at + 2] == '-'));
-            };
-            size_t blanks = plainEq + 1;
-            while (blanks < f.plain.size() && f.plain[blanks] == ' ')
-                ++blanks;
-            for (const auto& piece : LinePieces(f, plainEq + 1, blanks - plainEq - 1)) {
-                if (!typedBlank(piece))
-                    break;
-                f.resultPieces.push_back(piece);
-            }
-            if (f.resultPieces.empty())
-                f.resultPieces.emplace_back(static_cast<int>(eq + 1), 0);
-            f.resultPos = f.resultPieces.front().first;
-            f.resultLen = f.resultPieces.back().first + f.resultPieces.back().second - f.resultPos;
-            return;
+        // The blanks behind the "=" however written, but no cell end or tab that reads as one.
+        const auto typedBlank = [&f](const std::pair<int, int>& piece) {
+            const rtfout::scan::Token t = rtfout::scan::TokenAt(f.rtf, static_cast<size_t>(piece.first));
+            return t.kind == rtfout::scan::Token::Symbol || (t.kind == rtfout::scan::Token::Text && f.rtf[t.begin] == ' ') ||
+                   (rtfout::scan::IsWord(t, "u") && t.word.hasParam);
+        };
+        for (const auto& piece : LinePieces(f, plainEq + 1, at - plainEq - 1)) {
+            if (!typedBlank(piece))
+                break;
+            f.resultPieces.push_back(piece);
         }
-        size_t end = eq + 1;
-        while (end < f.rtf.size() && f.rtf[end] == ' ')
-            ++end;
-        f.resultPos = static_cast<int>(eq + 1);
-        f.resultLen = static_cast<int>(end - eq - 1);
-        return;
-    }
-    if (spans) {
-        size_t at = plainEq + 1;
-        while (at < f.plain.size() && f.plain[at] == ' ')
-            ++at;
+        if (f.resultPieces.empty())
+            f.resultPieces.emplace_back(static_cast<int>(eq + 1), 0);
+    } else {
         if (f.plain.compare(at, result.size(), result) != 0)
             return;
-        f.resultPieces = LinePieces(f, at, result.size());
+        f.resultPieces = ShownPieces(f, at, result.size());
         if (f.resultPieces.empty())
             return;
-        f.resultPos = f.resultPieces.front().first;
-        f.resultLen = f.resultPieces.back().first + f.resultPieces.back().second - f.resultPos;
-        return;
+        f.slotEnd = HiddenBehind(f, LinePieces(f, at, result.size()));
     }
-    const size_t at = f.rtf.find(result, eq);
-    if (at != std::string::npos) {
-        f.resultPos = static_cast<int>(at);
-        f.resultLen = static_cast<int>(result.size());
-    }
+    f.resultPos = f.resultPieces.front().first;
+    f.resultLen = f.resultPieces.back().first + f.resultPieces.back().second - f.resultPos;
 }
 
 std::string Trimmed(std::string text)
@@ -487,10 +498,29 @@ std::string Trimmed(std::string text)
     return text;
 }
 
+// Whether what stands before a word makes it an operand of an expression: it ends in an operator
+// with an operand before it ("2*h1", "a - b", "2*-h"), or in the "@" of a call written right before
+// the word ("@h1"). Anything else before a word is text before a name, whatever its characters: a
+// sign written as a bullet ("- q_k", "• h2", "@ h3"), a quoted word, a currency sign, a list number.
+bool OperandOf(const std::string& before)
+{
+    if (!before.empty() && before.back() == '@')
+        return true;
+    constexpr std::string_view kOperators = "+-*/^(<>|&!";
+    size_t k = before.size();
+    while (k > 0 && (kOperators.find(before[k - 1]) != std::string_view::npos || before[k - 1] == ' '))
+        --k;
+    const std::string_view trimmed = std::string_view(before).substr(0, before.find_last_not_of(' ') + 1);
+    if (k == 0 || k == trimmed.size())
+        return false;
+    const char c = before[k - 1];
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ')' || c == '.';
+}
+
 // What a text before an "=" says of the name it may give a value: the word it ends in ("h1" of
-// "Pfette h1"), when nothing before that word works on it (as "*" in "2*h1" does); empty otherwise.
-// The word holds a letter and is no number ("2e3") and no sum keyword. `alone`: nothing stands
-// before it.
+// "Pfette h1"), unless what stands before that word works on it (as "*" in "2*h1" does); empty
+// otherwise. The word holds a letter and is no number ("2e3") and no sum keyword. `alone`: nothing
+// stands before it.
 std::string NameWord(const std::string& head, bool* alone)
 {
     const std::string text = Trimmed(head);
@@ -506,11 +536,10 @@ std::string NameWord(const std::string& head, bool* alone)
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), number);
     std::string upper = word;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    const std::string before = Trimmed(text.substr(0, b));
     if (!letter || (ec == std::errc() && end == word.data() + word.size()) || upper == "SUMME" ||
-        (!before.empty() && std::strchr("+-*/^(=<>|&!@", before.back()) != nullptr))
+        OperandOf(text.substr(0, b)))
         return {};
-    *alone = before.empty();
+    *alone = Trimmed(text.substr(0, b)).empty();
     return word;
 }
 
@@ -581,19 +610,26 @@ Segments ReadSegments(const std::string& p)
             --e;
         const std::string text = p.substr(b, e - b);
         const size_t run = LeadingRun(text, Classes().result);
-        // A number stands whole before a blank, or begins what stands behind the last "=".
-        const bool number = run > 0 && (last || run == text.size() || text[run] == ' ');
+        // A number stands whole before a blank, or begins what stands behind the last "="; it has a
+        // digit or a "#" (a lone "," or "-" is none).
+        const bool digits = text.substr(0, run).find_first_of("0123456789#") != std::string::npos;
+        // Behind a line's only "=", a number that runs into a letter begins a word ("6A+W"), no result.
+        const bool word = equals.size() == 1 && run < text.size() && (In(Classes().name, text[run]) ||
+                                                                        static_cast<unsigned char>(text[run]) >= 0x80);
+        const bool number = run > 0 && digits && !word && (last || run == text.size() || text[run] == ' ');
         const std::string rest = number ? Trimmed(text.substr(run)) : text;
         bool alone = false;
         const bool typed = number && head && !NameWord(before, &alone).empty();
         const bool afterNumber = !before.empty() && LeadingRun(before, Classes().result) == before.size();
-        if (number && !typed && (last || !rest.empty() || !afterNumber)) {
+        // A line that begins with "=" has nothing before it: its formula begins behind it.
+        const bool leading = j == 0 && before.empty() && !last;
+        if (number && !typed && !leading && (last || !rest.empty() || !afterNumber)) {
             s.slots.emplace_back(b, run);
             s.lastSlot = last;
         }
         s.lastBlank = last && text.empty();
-        head = number && !rest.empty() && !last;
-        before = head ? rest : text;
+        head = (number && !rest.empty() && !last) || leading;
+        before = leading ? text : head ? rest : text;
         if (head)
             s.heads.push_back(before);
     }
@@ -609,7 +645,7 @@ void MarkSlots(CiPRARichEditCtrl::CFormula& f, const Segments& parts)
     for (size_t k = 0; k < stale; ++k) {
         const auto [at, length] = parts.slots[k];
         CiPRARichEditCtrl::CFormula::StaleSlot slot;
-        slot.pieces = LinePieces(f, at, length);
+        slot.pieces = ShownPieces(f, at, length);
         slot.decimals = CiPRARichEditCtrl::CountDecimals(f.plain.substr(at, length));
         if (!slot.pieces.empty())
             f.staleSlots.push_back(std::move(slot));
@@ -696,31 +732,56 @@ std::string WhyCut(const CiPRARichEditCtrl::CFormula& f)
     return {};
 }
 
-// Why a line with "=" in the formula colour that fits none of the formula shapes is not calculated,
-// or empty when it reads as text (no name or expression before its "=", no number behind a single
-// one). Such a line is told, never skipped: a result written in it would otherwise keep its old
-// number, printed as if calculated.
+// Why the text before a line's first "=" that holds a bracketed part is no formula's: text before
+// its name, or before its expression; empty without such a part.
+std::string WhyTextBefore(const CiPRARichEditCtrl::CFormula& f)
+{
+    if (f.textBefore.empty())
+        return {};
+    const std::string noName = WhyNoName(f.textBefore);
+    if (!noName.empty())
+        return noName;
+    const std::string before = Trimmed(f.textBefore.substr(0, f.textBefore.rfind(']') + 1));
+    return "Text " + linewords::Quoted(before) + " vor der Formel (nur die Formel steht in der Formelfarbe)";
+}
+
+// Why the text before a line's first "=" is neither a name nor an expression, or empty.
+std::string WhyNoFormulaBefore(const CiPRARichEditCtrl::CFormula& f, const std::string& head)
+{
+    const std::string noName = WhyNoName(head);
+    if (!noName.empty())
+        return noName;
+    const std::string text = Trimmed(head);
+    if (text.empty())
+        return "kein Name und kein Ausdruck vor dem Gleichheitszeichen";
+    std::string expression = text;
+    const size_t kept = CiPRARichEditCtrl::IsExpression(expression) ? expression.size() : 0;
+    if (kept == text.size())
+        return {};
+    const size_t at = f.plain.find_first_not_of(' ') + kept;
+    const std::string c = CharacterAt(f.plain, at);
+    return "Zeichen " + linewords::NamedAt(f, at) + " im Ausdruck unbekannt" + linewords::Hint(c);
+}
+
+// Why a line with "=" in the formula colour that fits none of the formula shapes is not calculated.
+// Such a line is told, never skipped: a result written in it would otherwise keep its old number,
+// printed as if calculated, and a line using its name would not say where the cause lies.
 std::string WhyUnreadable(const CiPRARichEditCtrl::CFormula& f, size_t equals, const Segments& parts)
 {
     const std::string& p = f.plain;
     const size_t first = p.find('=');
-    std::string head = p.substr(0, first);
-    std::string expression = head;
-    if (!CiPRARichEditCtrl::IsExpression(expression))
-        return {};
+    std::string why = WhyTextBefore(f);
+    if (why.empty())
+        why = WhyNoFormulaBefore(f, p.substr(0, first));
+    if (!why.empty())
+        return why;
     std::string tail = p.substr(p.rfind('=') + 1);
     Trim(tail);
     const size_t run = LeadingRun(tail, Classes().result);
     // A minus a word processor wrote as a dash is no text: it stands where the formula's number begins.
-    const bool dash = run == 0 && !tail.empty() && linewords::IsDash(CharacterAt(tail, 0));
-    if (equals == 1 && run == 0 && !dash)
-        return {};
-    if (dash)
+    if (run == 0 && !tail.empty() && linewords::IsDash(CharacterAt(tail, 0)))
         return "Zeichen " + linewords::Named(CharacterAt(tail, 0)) + " im Ausdruck unbekannt" +
                linewords::Hint(CharacterAt(tail, 0));
-    const std::string noName = WhyNoName(parts.heads.front());
-    if (!noName.empty())
-        return noName;
     std::string rest = tail.substr(run);
     Trim(rest);
     // A minus written as a dash ends the number before it: it stands where the formula goes on.
@@ -765,9 +826,9 @@ void WriteResultPlainly(CiPRARichEditCtrl::CFormula& f)
                                        pagetext::kRaised | pagetext::kLowered | pagetext::kHidden | pagetext::kDeleted);
     if (f.openSlot)
         return;
-    size_t at = 0;
-    while (at < f.plain.size() && f.plainBegin[at] - f.start != f.resultPieces.front().first)
-        ++at;
+    size_t at = f.plain.rfind('=');
+    at = at == std::string::npos ? f.plain.size() : f.plain.find_first_not_of(' ', at + 1);
+    at = std::min(at, f.plain.size());
     // A name given a number has it as its expression and its result alike.
     const std::string& written = f.kind == 2 ? f.expression : f.result;
     std::string shown;
@@ -789,24 +850,34 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     f.resultShownOtherwise = false;
     f.staleSlots.clear();
     f.namesGiven.clear();
+    f.typedValue = false;
     const int kind = ClassifyShape(f);
+    {
+        bool alone = false;
+        const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
+        const std::string head = f.textBefore.empty() ? f.plain.substr(0, f.plain.find('=')) : f.textBefore;
+        f.typedValue = equals == 1 && !NameWord(head, &alone).empty() && !Blank(f.plain.substr(f.plain.find('=') + 1));
+    }
     // Text of another colour inside the line keeps it from being read as the user sees it.
     const std::string foreign = f.foreign.empty() ? std::string()
                                                   : "Text anderer Farbe " + linewords::Quoted(f.foreign) +
                                                         " in der Formel (eine Formel steht ganz in der Formelfarbe)";
     if (kind != 0) {
         WriteResultPlainly(f);
-        // An expression that is a name with text before it, or a word that is no name, is meant as
-        // a name: the number behind it is the user's input, not a result to replace.
+        // Text before the formula fails it. An expression that is a name with text before it, or a
+        // word that is no name, is meant as a name: the number behind it is the user's input, not a
+        // result to replace.
         const std::string head = f.plain.substr(0, f.plain.find('='));
-        const std::string noName = kind == 3 ? WhyNoName(head) : std::string();
-        if (!noName.empty()) {
+        const std::string textBefore = kind >= 2 ? WhyTextBefore(f) : std::string();
+        const std::string noName = !textBefore.empty() ? textBefore : kind == 3 ? WhyNoName(head) : std::string();
+        if (!noName.empty() && kind == 3 && f.typedValue) {
             f.resultPieces.clear();
             f.resultPos = f.resultLen = -1;
             f.openSlot = false;
             f.resultShownOtherwise = false;
-            NamesGiven(f, {head});
         }
+        if (!noName.empty())
+            NamesGiven(f, {head});
         std::string why = kind >= 2 ? foreign : std::string();
         if (why.empty())
             why = noName;
@@ -823,10 +894,8 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
     const Segments parts = ReadSegments(f.plain);
     std::string why = WhyUnreadable(f, equals, parts);
-    if (!foreign.empty() && (!why.empty() || !parts.slots.empty()))
+    if (!foreign.empty())
         why = foreign;
-    if (why.empty())
-        return kind;
     f.unreadable = "Zeile nicht lesbar: " + why;
     const std::string shownOtherwise = linewords::WhyShownOtherwise(f);
     if (!shownOtherwise.empty())

@@ -82,6 +82,9 @@ public:
         // The line's value is the text a script call answered: its slot shows no number, and it
         // defines no value.
         bool textResult = false;
+        // What stands behind the line's only "=" is what the user gives the name before it (also
+        // with text before the name): a line that fails keeps it as typed.
+        bool typedValue = false;
         // For each byte of `plain`, the span of the page's RTF its character was read from.
         std::vector<int> plainBegin;
         std::vector<int> plainEnd;
@@ -89,6 +92,9 @@ public:
         // first takes the new result, the others go, and what stands between them (a bookmark, a
         // group, a control word) stays. Empty for a record made without the page's reading.
         std::vector<std::pair<int, int>> resultPieces;
+        // Where the written result ends in the line's RTF, its hidden characters included (-1 where
+        // the slot is open): a note goes behind them, so that they stay part of the result.
+        int slotEnd = -1;
         // The first of them is raised, lowered, hidden or deleted: what takes its place is written
         // in a group that shows it plainly.
         bool resultShownOtherwise = false;
@@ -115,12 +121,13 @@ public:
         std::string foreign;
         // The bracketed parts of the line as its characters read, "[" and "]" however written: each
         // as the pieces of the line's RTF its characters were read from, from its "[" to the first
-        // "]" behind it, and whether it is a run's warning ("[(") or a built-in's verdict.
+        // "]" behind it, and whether it is the run's own note or a built-in's verdict.
         struct Bracket
         {
             std::vector<std::pair<int, int>> pieces;
             bool warning = false;
             bool verdict = false;
+            std::string text;  // between its "[" and "]", as shown
         };
         std::vector<Bracket> brackets;
         // Where the cell ends between the line's first and last character stand in its RTF.
@@ -134,6 +141,17 @@ public:
         // to the colour table where the page lacks it), and whether this line now carries the mark.
         int markColour = -1;
         bool marked = false;
+        // What the reader found of earlier runs, as pieces of the line's RTF (start, length), in
+        // order: the run's marks (an opening, an end), and its note with the blank before it. A run
+        // takes away these and nothing else of what it did not write into the result slots.
+        std::vector<std::pair<int, int>> markPieces;
+        std::vector<std::pair<int, int>> notePieces;
+        // Where a note goes in the line's RTF where the run writes no result slot: behind what the
+        // user sees behind the line's last "=".
+        int noteAt = -1;
+        // The text before the line's first "=" as shown, where a bracketed part stands there (it is
+        // text before the formula, no unit and no note); empty otherwise.
+        std::string textBefore;
         // The \uc in force where the line's RTF starts, and behind each brace in it that closes a
         // group opened before it (innermost first): the escapes of its notes are written for it.
         long unicodeSkip = 1;
@@ -255,11 +273,6 @@ public:
     // The page with the result of every formula written with a decimal comma, as the printed output
     // writes its numbers (the page itself keeps the point the formula pass writes).
     static std::string ResultsWithDecimalComma(const std::string& rtf, unsigned long formulaColor);
-
-    // Every `\\word` of an RTF text taken out with the blank that ends it; a control word before it
-    // keeps a blank of its own where text follows, so that it does not run into that text.
-    // Only the words that stand before `before`, when given.
-    static void RemoveControlWord(std::string& rtf, const std::string& word, size_t before = std::string::npos);
 
     // A text's numbers ("1.66" between digits) written with the user's decimal separator, as the
     // page writes its results.

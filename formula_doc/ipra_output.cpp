@@ -245,6 +245,129 @@ void CiPRARichEditCtrl::RenumberControlWords(const std::vector<int>& oldNumbers,
                   skipEnd);
 }
 
+namespace {
+
+// The page's words, groups and text written as the output's body, in one pass; the raw bytes of
+// "\bin" pass unread.
+class BodyWriter
+{
+public:
+    BodyWriter(std::string_view page, std::string pageBreak) : s_(page), pageBreak_(std::move(pageBreak))
+    {
+        out_.reserve(s_.size() + s_.size() / 16);
+    }
+
+    std::string Write()
+    {
+        for (size_t p = 0; p < s_.size();) {
+            const char c = s_[p];
+            if (c == '{')
+                p = OpenGroup(p);
+            else if (c == '}')
+                p = CloseGroup(p);
+            else if (c != '\\' || p + 1 >= s_.size())
+                ++p;
+            else if (!IsLetter(s_[p + 1]))
+                p += 2;  // a control symbol is text
+            else
+                p = Word(p);
+        }
+        Flush(s_.size());
+        if (lastClose_ != std::string::npos)
+            out_.erase(lastClose_, 1);
+        return std::move(out_);
+    }
+
+private:
+    // The text from where it was left up to `upTo`.
+    void Flush(size_t upTo)
+    {
+        if (upTo <= text_)
+            return;
+        WriteText(s_.substr(text_, upTo - text_), pageBreak_, &hidden_, &out_);
+        if (s_.substr(text_, upTo - text_).find_first_not_of(" \r\n") != std::string_view::npos)
+            paragraphEnded_ = false;
+    }
+    // A word left out must not join the word before it to the text behind it.
+    void Dropped(size_t next)
+    {
+        if (rtfout::scan::NeedsDelimiter(out_, s_.substr(std::min(next, s_.size()))))
+            out_ += ' ';
+    }
+    size_t OpenGroup(size_t p)
+    {
+        Flush(p);
+        const std::string_view word = GroupWord(s_, p);
+        if (!generatorSeen_ && word == "generator" && s_.compare(p, 22, "{\\*\\generator Msftedit") == 0) {
+            // What a rich edit writes before its generator is its own document's head.
+            generatorSeen_ = true;
+            out_.clear();
+            lastClose_ = std::string::npos;
+        } else if (IsPageLayoutGroup(word)) {
+            const size_t end = rtfout::scan::GroupEnd(s_, p);
+            p = text_ = end == std::string_view::npos ? s_.size() : end;
+            Dropped(p);
+            return p;
+        }
+        out_ += '{';
+        hidden_.Open();
+        return text_ = p + 1;
+    }
+    size_t CloseGroup(size_t p)
+    {
+        Flush(p);
+        lastClose_ = out_.size();
+        out_ += '}';
+        hidden_.Close();
+        return text_ = p + 1;
+    }
+    size_t Word(size_t p)
+    {
+        Flush(p);
+        const ControlWord cw = ReadControlWord(s_, p);
+        const size_t raw = BinaryCount(cw, s_.size());
+        const std::string_view written = s_.substr(p, cw.end - p);
+        p = text_ = cw.end + raw;
+        if (cw.word == "plain" || (cw.word == "v" && cw.hasParam && cw.param == 0))
+            hidden_.written = false;
+        if (cw.word == "sect") {
+            // A section break ends its paragraph, no more: the output's sheets go on.
+            if (paragraphEnded_) {
+                Dropped(p);
+                return p;
+            }
+            out_ += "\\par ";
+            paragraphEnded_ = true;
+            return p;
+        }
+        if (IsPageLayoutWord(cw.word)) {
+            Dropped(p);
+            return p;
+        }
+        if (cw.word == "viewkind" && cw.param == 4)
+            out_ += "\\viewkind1" + std::string(written.substr(written.find('4') + 1));
+        else if (cw.word == "trowd")
+            out_ += std::string(written.substr(0, 6)) + "\\trkeep" + std::string(written.substr(6));
+        else
+            out_ += written;
+        out_.append(s_.substr(cw.end, raw));
+        if (cw.word == "par" || cw.word == "page" || cw.word == "row" || cw.word == "cell")
+            paragraphEnded_ = true;
+        return p;
+    }
+
+    const std::string_view s_;
+    const std::string pageBreak_;
+    std::string out_;
+    size_t text_ = 0;  // where the text not yet written starts
+    size_t lastClose_ = std::string::npos;
+    bool paragraphEnded_ = true;  // nothing but words since the last paragraph mark
+    bool generatorSeen_ = false;
+    HiddenRange hidden_;
+};
+
+}  // namespace
+
 std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf, const std::string& page,
                                                  std::string* numbering)
 {
@@ -272,103 +395,9 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
         }
         *numbering = TableText("\\fonttbl", fonts) + TableText("\\colortbl", colours) + TableText("\\stylesheet", styles);
     }
-
-    // One pass over the words, groups and text of the page; the raw bytes of "\bin" pass unread.
-    const std::string_view s = body;
-    std::string out;
-    out.reserve(s.size() + s.size() / 16);
-    size_t text = 0;             // where the text not yet written starts
-    size_t lastClose = std::string::npos;
-    bool paragraphEnded = true;  // nothing but words since the last paragraph mark
-    bool generatorSeen = false;
-    HiddenRange hidden;
     // Looked up once: the catalogue is asked of a file, and the page has a piece of text between
     // every two control words.
-    const std::string pageBreak = LingTranslate("QOR Eingabe", "tektra_i_iPRA", "RichEditCtrl", "[Seitenumbruch]");
-    const auto flush = [&](size_t upTo) {
-        if (upTo > text) {
-            WriteText(s.substr(text, upTo - text), pageBreak, &hidden, &out);
-            if (s.substr(text, upTo - text).find_first_not_of(" \r\n") != std::string_view::npos)
-                paragraphEnded = false;
-        }
-    };
-    // A word left out must not join the word before it to the text behind it.
-    const auto dropped = [&](size_t next) {
-        if (rtfout::scan::NeedsDelimiter(out, s.substr(std::min(next, s.size()))))
-            out += ' ';
-    };
-    for (size_t p = 0; p < s.size();) {
-        const char c = s[p];
-        if (c == '{') {
-            flush(p);
-            const std::string_view word = GroupWord(s, p);
-            if (!generatorSeen && word == "generator" && s.compare(p, 22, "{\\*\\generator Msftedit") == 0) {
-                // What a rich edit writes before its generator is its own document's head.
-                generatorSeen = true;
-                out.clear();
-                lastClose = std::string::npos;
-            } else if (IsPageLayoutGroup(word)) {
-                const size_t end = rtfout::scan::GroupEnd(s, p);
-                p = text = end == std::string_view::npos ? s.size() : end;
-                dropped(p);
-                continue;
-            }
-            out += '{';
-            hidden.Open();
-            text = ++p;
-            continue;
-        }
-        if (c == '}') {
-            flush(p);
-            lastClose = out.size();
-            out += '}';
-            hidden.Close();
-            text = ++p;
-            continue;
-        }
-        if (c != '\\' || p + 1 >= s.size()) {
-            ++p;
-            continue;
-        }
-        if (!IsLetter(s[p + 1])) {
-            p += 2;  // a control symbol is text
-            continue;
-        }
-        flush(p);
-        const ControlWord cw = ReadControlWord(s, p);
-        const size_t raw = BinaryCount(cw, s.size());
-        const std::string_view written = s.substr(p, cw.end - p);
-        p = text = cw.end + raw;
-        if (cw.word == "plain" || (cw.word == "v" && cw.hasParam && cw.param == 0))
-            hidden.written = false;
-        if (cw.word == "sect") {
-            // A section break ends its paragraph, no more: the output's sheets go on.
-            if (paragraphEnded) {
-                dropped(p);
-                continue;
-            }
-            out += "\\par ";
-            paragraphEnded = true;
-            continue;
-        }
-        if (IsPageLayoutWord(cw.word)) {
-            dropped(p);
-            continue;
-        }
-        if (cw.word == "viewkind" && cw.param == 4)
-            out += "\\viewkind1" + std::string(written.substr(written.find('4') + 1));
-        else if (cw.word == "trowd")
-            out += std::string(written.substr(0, 6)) + "\\trkeep" + std::string(written.substr(6));
-        else
-            out += written;
-        out.append(s.substr(cw.end, raw));
-        if (cw.word == "par" || cw.word == "page" || cw.word == "row" || cw.word == "cell")
-            paragraphEnded = true;
-    }
-    flush(s.size());
-    if (lastClose != std::string::npos)
-        out.erase(lastClose, 1);
-    return out;
+    return BodyWriter(body, LingTranslate("QOR Eingabe", "tektra_i_iPRA", "RichEditCtrl", "[Seitenumbruch]")).Write();
 }
 
 bool CiPRASubData::CreateOutputRtf(const std::string& fileName, int startPage, const char* version,

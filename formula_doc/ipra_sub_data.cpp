@@ -436,14 +436,14 @@ PagePrinted PageValuesOf(const std::vector<CiPRARichEditCtrl::CFormula>& formula
         if (f.failed)
             continue;
         if ((f.kind == 2 || f.kind == 4) && !f.name.empty()) {
-            values[f.name] = {f.value, f.unitGiven};
+            values[f.name] = {f.value, f.unitGiven, f.kind == 2 && f.resultPos < 0 ? -1 : f.decimals};
         } else if (f.kind == 3) {
             std::string name = f.expression, bare = f.expression;
             const bool isName = CiPRARichEditCtrl::IsVariableName(name);
             const size_t b = bare.find_first_not_of(' ');
             bare = b == std::string::npos ? std::string() : bare.substr(b, bare.find_last_not_of(' ') - b + 1);
             if (isName && name == bare)
-                values[name] = {f.value, std::string()};
+                values[name] = {f.value, std::string(), f.decimals};
         }
     }
     return values;

@@ -9,11 +9,11 @@
 #include "values/unit_reader.h"
 
 // Why the unit a line writes (the text of its last bracketed part, as read; `closed` when a "]"
-// ends it) is not one: empty when it is.
+// ends it) is not one: empty when it is. A unit in parentheses ("[(kN)]") is the unit inside them.
 std::string UnitNote(const std::string& unit, bool closed);
 // The unit a line writes behind its result (or behind its expression where it has none), without
-// the blanks around it; empty where it writes none there (a bracketed part before the result is a
-// note, not its unit).
+// the blanks and parentheses around it; empty where it writes none there (a bracketed part before
+// the result is a note, not its unit) or a text too long for a unit.
 std::string UnitBehindResult(const CiPRARichEditCtrl::CFormula& f);
 // A line with a value that gives its variable another unit than it had (`former`) says so: before a
 // note that the value changed, since the line's number means something else than the one it

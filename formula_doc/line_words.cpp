@@ -2,6 +2,7 @@
 // as written.
 #include "formula_doc/line_words.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -178,14 +179,27 @@ std::string WhyShownOtherwise(const CiPRARichEditCtrl::CFormula& f)
     const bool result = f.kind == 3 || f.kind == 4;
     if (f.kind == 1 || (f.kind == 0 && f.unreadable.empty()))
         return {};
+    // Whether the character at `at` continues a name of the expression: it follows a letter, a
+    // digit or "_" of a word that begins with a letter or "_".
+    const auto continuesName = [&p](size_t at) {
+        const auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        if (!part(p[at]))
+            return false;
+        size_t b = at;
+        while (b > 0 && part(p[b - 1]))
+            --b;
+        return b < at && !std::isdigit(static_cast<unsigned char>(p[b]));
+    };
     for (const auto& run : f.unusual) {
         const bool raised = run.kind == pagetext::kRaised || run.kind == pagetext::kLowered;
         // Each character by where it stands: a blank reads as one however shown, an "=" divides the
-        // line however shown, the written result is the old number the run replaces, and an index
-        // or a power in a name reads as the letters it shows.
+        // line however shown, the written result is the old number the run replaces, an index or a
+        // power in a name reads as the letters it shows, and so does an index (γ with a subscript
+        // M) wherever the name stands: in the expression as in front of the "=".
         const auto counts = [&](size_t at) {
             const bool inName = named && at < first;
-            return p[at] != ' ' && p[at] != '=' && !(result && at > last) && !(inName && raised);
+            const bool index = run.kind == pagetext::kLowered && continuesName(at);
+            return p[at] != ' ' && p[at] != '=' && !(result && at > last) && !(inName && raised) && !index;
         };
         size_t at = run.at;
         while (at < run.at + run.length && !counts(at))

@@ -30,7 +30,8 @@ bool IsDash(const std::string& character);
 // Why raised, lowered, hidden or deleted characters of a line of the given shape keep it from being
 // read, or empty: in its expression (hidden and deleted text in its name too) they would be
 // calculated otherwise than shown. A raised or lowered name (γ with a subscript G) reads as the
-// letters it shows; the written result is the old number the run replaces.
+// letters it shows, and an index of a name (its subscript behind its first character) does so in
+// the expression too; the written result is the old number the run replaces.
 std::string WhyShownOtherwise(const CiPRARichEditCtrl::CFormula& f);
 // The line as the user reads it: its Greek letters as themselves.
 const std::string& Shown(const CiPRARichEditCtrl::CFormula& f);

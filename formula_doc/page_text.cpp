@@ -17,34 +17,11 @@ using rtfout::scan::HexValue;
 using rtfout::scan::IsLetter;
 using rtfout::scan::ReadControlWord;
 
-// Behind the bytes of a `\binN`, which may hold anything, braces and backslashes among them.
-size_t PastBinary(std::string_view s, const ControlWord& w)
-{
-    return w.hasParam && w.param > 0 ? std::min(s.size(), w.end + static_cast<size_t>(w.param)) : w.end;
-}
-
-// Behind the group that opens at s[i].
+// Behind the group that opens at s[i]; the page's end when it never closes.
 size_t GroupEnd(std::string_view s, size_t i)
 {
-    int depth = 0;
-    while (i < s.size()) {
-        const char c = s[i];
-        if (c == '\\' && i + 1 < s.size()) {
-            if (IsLetter(s[i + 1])) {
-                const ControlWord w = ReadControlWord(s, i);
-                i = w.word == "bin" ? PastBinary(s, w) : w.end;
-            } else {
-                i += 2;
-            }
-            continue;
-        }
-        if (c == '{')
-            ++depth;
-        else if (c == '}' && --depth == 0)
-            return i + 1;
-        ++i;
-    }
-    return s.size();
+    const size_t end = rtfout::scan::GroupEnd(s, i);
+    return end == std::string_view::npos ? s.size() : end;
 }
 
 // The word that opens the group at s[i] (behind a `\*`, which `starred` tells), or empty.
@@ -358,7 +335,7 @@ bool Reader::ControlWordStep(std::vector<Char>* out, bool breaks)
     const auto on = [&w] { return !w.hasParam || w.param != 0; };
     i_ = w.end;
     if (word == "bin") {
-        i_ = PastBinary(s, w);
+        i_ = rtfout::scan::TokenAt(s, at).end;  // the bytes of `\binN`, which may hold anything
     } else if (word == "u" && w.hasParam) {
         const size_t end = PastFallback(s, w.end, state_.uc);
         const char32_t code = static_cast<char32_t>(w.param < 0 ? w.param + 65536 : std::min(w.param, 0x110000LL));

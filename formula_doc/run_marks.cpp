@@ -1,76 +1,86 @@
-// The run's own mark on a failed formula line, written, taken away and left out of the print.
+// The run's own mark on a failed formula line, found, written and left out of the print.
 #include "formula_doc/run_marks.h"
-
-#include <cctype>
 
 #include "formula_doc/ipra_formulas.h"
 #include "platform/rtfout/rtf_scan.h"
+#include "platform/rtfout/rtf_tables.h"
 
 namespace runmarks {
 
 namespace {
 
-// Where the colour table's closing brace stands, and whether its last entry lacks its ";" (it is
-// then no entry yet); npos without a table.
-size_t TableEnd(const std::string& page, bool* unterminated)
+using rtfout::scan::IsWord;
+using rtfout::scan::Token;
+using rtfout::scan::TokenAt;
+
+bool IsWordWith(const Token& t, std::string_view name, long long number)
 {
-    const size_t at = page.find("\\colortbl");
-    const size_t close = at == std::string::npos ? at : page.find('}', at);
-    if (close == std::string::npos)
-        return close;
-    const size_t last = page.find_last_not_of(" \r\n", close - 1);
-    *unterminated = last != std::string::npos && last > at + 8 && page[last] != ';';
-    return close;
+    return IsWord(t, name) && t.word.hasParam && t.word.param == number;
 }
 
-// Takes every `token` (followed by no digit) out with the blank that delimits it, a control word
-// before it keeping a delimiter of its own where it needs one; `kept`, a place in the text, moves
-// with what stands there. Answers how many it took out.
-size_t EraseTokens(std::string& text, const std::string& token, size_t* kept = nullptr)
+// The mark that begins with the token `t` of `rtf`: where it ends, or 0 where none begins there.
+size_t MarkAt(std::string_view rtf, const Token& t, int colour)
 {
-    size_t taken = 0;
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
-        size_t end = at + token.size();
-        if (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
-            at = end;
-            continue;
-        }
-        if (end < text.size() && text[end] == ' ')
-            ++end;
-        const size_t written = rtfout::scan::Splice(text, at, end - at, "");
-        if (kept && at < *kept)
-            *kept -= std::min(*kept - at, end - at - written);
-        at += written;
-        ++taken;
+    const auto next = [&rtf](const Token& u) { return u.end < rtf.size() ? TokenAt(rtf, u.end) : Token{}; };
+    if (IsWord(t, "ulwave") && !t.word.hasParam) {
+        const Token c = next(t);
+        return IsWordWith(c, "ulc", colour) ? c.end : 0;
     }
-    return taken;
+    if (!IsWordWith(t, "ulc", colour))
+        return 0;
+    const Token none = next(t);
+    if (!IsWord(none, "ulnone") || none.word.hasParam)
+        return 0;
+    const Token zero = next(none);
+    return IsWordWith(zero, "ulc", 0) ? zero.end : 0;
 }
 
-// Whether the line underlines some of its text in any of the kinds RTF knows (single, double,
-// dotted, dashed, thick, words, wavy …).
-bool HasUsersUnderline(const std::string& rtf)
+// The kinds of underline RTF knows (single, double, dotted, dashed, thick, words, wavy …).
+bool IsUnderline(const Token& t)
 {
     static const char* const kinds[] = {"ul",         "uld",       "uldash",     "uldashd", "uldashdd", "uldb",
                                         "ulhwave",    "ulldash",   "ulth",       "ulthd",   "ulthdash", "ulthdashd",
                                         "ulthdashdd", "ulthldash", "ululdbwave", "ulw",     "ulwave"};
+    if (t.kind != Token::Word)
+        return false;
     for (const char* kind : kinds)
-        if (FindControlWord(rtf, kind) != std::string::npos)
+        if (t.word.word == kind)
             return true;
     return false;
+}
+
+// Where a colour table goes on a page without one: behind its font table, or behind its first word.
+size_t NewTableAt(const std::string& page)
+{
+    size_t firstWord = std::string::npos;
+    for (size_t p = 0; p < page.size();) {
+        const Token t = TokenAt(page, p);
+        if (t.kind == Token::Open && p + 1 < page.size()) {
+            const Token inside = TokenAt(page, p + 1);
+            if (IsWord(inside, "fonttbl")) {
+                const size_t end = rtfout::scan::GroupEnd(page, p);
+                return end == std::string::npos ? page.size() : end;
+            }
+        }
+        if (firstWord == std::string::npos && t.kind == Token::Word && !IsWord(t, "rtf"))
+            firstWord = t.begin;
+        p = t.end;
+    }
+    return firstWord == std::string::npos ? page.size() : firstWord;
 }
 
 }  // namespace
 
 int ColourNumber(const std::string& page)
 {
+    const rtfout::ColourTable table = rtfout::ReadColourTable(page);
     const std::vector<unsigned long> colors = CiPRARichEditCtrl::GetColorTableColors(page);
     for (size_t i = colors.size(); i-- > 0;)
         if (colors[i] == kRunMarkColor)
             return static_cast<int>(i);
-    bool unterminated = false;
-    if (TableEnd(page, &unterminated) == std::string::npos)
+    if (table.begin == std::string::npos)
         return 2;
-    return static_cast<int>(colors.size()) + (unterminated ? 1 : 0);
+    return static_cast<int>(colors.size()) + (table.unterminated ? 1 : 0);
 }
 
 std::string Open(int colour)
@@ -83,44 +93,66 @@ std::string Close(int colour)
     return "\\ulc" + std::to_string(colour) + "\\ulnone\\ulc0 ";
 }
 
-size_t FindControlWord(const std::string& rtf, const std::string& word, size_t from)
+Ranges Find(std::string_view rtf, int colour)
 {
-    const std::string token = "\\" + word;
-    for (size_t at = rtf.find(token, from); at != std::string::npos; at = rtf.find(token, at + 1)) {
-        const size_t after = at + token.size();
-        // An odd run of backslashes before it makes the word text ("\\par"); an even one is a typed
-        // backslash and then the control word.
-        size_t slashes = 0;
-        while (at > slashes && rtf[at - slashes - 1] == '\\')
-            ++slashes;
-        if (slashes % 2 == 0 && (after >= rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
-            return at;
-    }
-    return std::string::npos;
-}
-
-size_t Remove(std::string& rtf, int colour, size_t first)
-{
-    first = std::min(first, rtf.size());
-    const bool ownMarks = EraseTokens(rtf, Open(colour).substr(0, Open(colour).size() - 1), &first) +
-                              EraseTokens(rtf, Close(colour).substr(0, Close(colour).size() - 1), &first) >
-                          0;
-    // An older run's mark: its bare wavy underline before the line's first character, beside its
-    // warning, on a line no run has marked since; and its end, where the user underlined nothing in
-    // the line.
-    if (!ownMarks && rtf.find("[(", first) != std::string::npos &&
-        FindControlWord(rtf.substr(0, first), "ulwave") != std::string::npos) {
-        const size_t size = rtf.size();
-        CiPRARichEditCtrl::RemoveControlWord(rtf, "ulwave", first);
-        first -= size - rtf.size();
-        if (!HasUsersUnderline(rtf)) {
-            const size_t sized = rtf.size();
-            CiPRARichEditCtrl::RemoveControlWord(rtf, "ulnone", first);
-            first -= sized - rtf.size();
-            CiPRARichEditCtrl::RemoveControlWord(rtf, "ulnone");
+    Ranges marks;
+    for (size_t p = 0; p < rtf.size();) {
+        const Token t = TokenAt(rtf, p);
+        if (const size_t end = MarkAt(rtf, t, colour)) {
+            marks.emplace_back(t.begin, end);
+            p = end;
+        } else {
+            p = t.end;
         }
     }
-    return first;
+    return marks;
+}
+
+Ranges FindOlder(std::string_view rtf, size_t first)
+{
+    Ranges older;
+    for (size_t p = 0; p < first && p < rtf.size();) {
+        const Token t = TokenAt(rtf, p);
+        if (IsWord(t, "ulwave") && (!t.word.hasParam || t.word.param != 0))
+            older = {{t.begin, t.end}};
+        p = t.end;
+    }
+    if (older.empty())
+        return older;
+    std::vector<std::pair<size_t, size_t>> ends;
+    for (size_t p = 0; p < rtf.size();) {
+        const Token t = TokenAt(rtf, p);
+        p = t.end;
+        if (IsWord(t, "ulnone"))
+            ends.emplace_back(t.begin, t.end);
+        else if (IsUnderline(t) && t.begin != older.front().first)
+            return older;
+    }
+    older.insert(older.end(), ends.begin(), ends.end());
+    return older;
+}
+
+size_t CloseBehind(std::string_view behind, int colour)
+{
+    const Ranges marks = Find(behind, colour);
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+        if (IsWord(TokenAt(behind, it->first), "ulc"))
+            return it->second;
+    return 0;
+}
+
+size_t OlderCloseBehind(std::string_view behind)
+{
+    size_t end = 0;
+    for (size_t p = 0; p < behind.size();) {
+        const Token t = TokenAt(behind, p);
+        if (t.kind == Token::Open || t.kind == Token::Close)
+            break;
+        if (IsWord(t, "ulnone"))
+            end = t.end;
+        p = t.end;
+    }
+    return end;
 }
 
 std::string WithMarkColour(std::string page)
@@ -133,20 +165,13 @@ std::string WithMarkColour(std::string page)
         return "\\red" + std::to_string(c & 255) + "\\green" + std::to_string((c >> 8) & 255) + "\\blue" +
                std::to_string((c >> 16) & 255) + ";";
     };
-    bool unterminated = false;
-    const size_t close = TableEnd(page, &unterminated);
-    if (close != std::string::npos) {
-        page.insert(close, (unterminated ? ";" : "") + entry(kRunMarkColor));
+    const rtfout::ColourTable table = rtfout::ReadColourTable(page);
+    if (table.begin != std::string::npos) {
+        rtfout::scan::Splice(page, table.end - 1, 0, (table.unterminated ? ";" : "") + entry(kRunMarkColor));
         return page;
     }
-    // Behind the font table, or behind the page's first word.
-    const std::string table = "{\\colortbl;" + entry(kFormulaColor) + entry(kRunMarkColor) + "}";
-    const size_t fonts = page.find("{\\fonttbl");
-    size_t at = fonts == std::string::npos ? std::string::npos : page.find("}}", fonts);
-    at = at == std::string::npos
-             ? page.find_first_of("\\{", page.find("\\rtf") == std::string::npos ? 0 : page.find("\\rtf") + 4)
-             : at + 2;
-    page.insert(at == std::string::npos ? page.size() : at, table);
+    rtfout::scan::Splice(page, NewTableAt(page), 0,
+                         "{\\colortbl;" + entry(kFormulaColor) + entry(kRunMarkColor) + "}");
     return page;
 }
 
@@ -158,10 +183,10 @@ std::string WithoutMarks(const std::string& page)
         known = known || c == kRunMarkColor;
     if (!known)
         return page;
-    const int colour = ColourNumber(page);
     std::string out = page;
-    EraseTokens(out, Open(colour).substr(0, Open(colour).size() - 1));
-    EraseTokens(out, Close(colour).substr(0, Close(colour).size() - 1));
+    const Ranges marks = Find(out, ColourNumber(page));
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+        rtfout::scan::Splice(out, it->first, it->second - it->first, "");
     return out;
 }
 

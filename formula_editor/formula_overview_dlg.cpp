@@ -1,5 +1,11 @@
 #include "formula_editor/formula_overview_dlg.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QResizeEvent>
+
 #include "base/numtext.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
@@ -23,6 +29,29 @@ void CFormulaGrid::BuildGrid()
         SetColumnWeight(c, kHeaders[c].weight);
         SetCellTextCentered(0, c, LingTranslate("QOR Eingabe", "tektra_i_iPRA", "FormulaGrid", kHeaders[c].text));
     }
+    // A line without a value says why in its result's cell, on as many lines as its reason takes.
+    SetWrappingColumn(kResult);
+    LayoutGrid();
+}
+
+void CFormulaGrid::FitResults()
+{
+    const CGridCellBase* header = GetCell(0, kResult);
+    if (!header || !m_pFormulas)
+        return;
+    const QFontMetrics metrics(header->GetFont());
+    int needed = metrics.horizontalAdvance(QString::fromStdString(GetItemText(0, kResult)));
+    for (size_t i = 0; i < m_pFormulas->size(); ++i)
+        if (!(*m_pFormulas)[i].failed)
+            needed = std::max(needed, metrics.horizontalAdvance(QString::fromStdString(GetItemText(static_cast<int>(i) + 1, kResult))));
+    needed += 4 * header->GetMargin();
+    // The weight that gives the column that many pixels of the grid's width, the others keeping theirs.
+    int others = 0;
+    for (int c = 0; c < 7; ++c)
+        others += c == kResult ? 0 : kHeaders[c].weight;
+    const int client = viewport()->width();
+    const int weight = client > needed ? (needed * others + client - needed - 1) / (client - needed) : others;
+    SetColumnWeight(kResult, std::max(kHeaders[kResult].weight, weight));
     LayoutGrid();
 }
 
@@ -71,6 +100,8 @@ void CFormulaGrid::ExchangeData(bool toData)
         SetCellReadOnly(b, kVariable, true);
         SetCellReadOnly(b, kExpression, true);
         SetCellType(b, kResult, typeDouble);
+        // The value whole, to the 15 digits a number carries: a large one is no "1,23457e+11".
+        SetCellFormat(b, kResult, "%lf", "%.15lg");
         SetCellReadOnly(b, kResult, true);
         SetCellType(b, kExport, typeCheck);
         SetCellType(b, kInput, typeCheck);
@@ -98,6 +129,7 @@ void CFormulaGrid::ExchangeData(bool toData)
             SetCellDouble(b, kResult, f.value);
         }
     }
+    FitResults();
     RedrawGrid();
 }
 
@@ -106,6 +138,30 @@ CiPRADlgFormula::CiPRADlgFormula(QWidget* parent) : CQorDialog(parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     LoadTemplate(kTemplate);
     m_grid = ReplaceItem(kGrid, new CFormulaGrid(this));
+    // A wider window gives every column more room, the results' too.
+    const QSize client = size();
+    const auto grow = [&](QWidget* w) {
+        const QRect r = w->geometry();
+        m_resize.Add(w, 0, 0, 100, 100, r.left(), r.top(), r.right() + 1 - client.width(), r.bottom() + 1 - client.height());
+    };
+    for (QGroupBox* box : findChildren<QGroupBox*>())
+        grow(box);
+    if (m_grid)
+        grow(m_grid);
+    for (const int id : {1, 2})
+        if (QWidget* button = Item(id)) {
+            const QRect r = button->geometry();
+            m_resize.Add(button, 100, 100, 100, 100, r.left() - client.width(), r.top() - client.height(),
+                         r.right() + 1 - client.width(), r.bottom() + 1 - client.height());
+        }
+}
+
+void CiPRADlgFormula::resizeEvent(QResizeEvent* event)
+{
+    CQorDialog::resizeEvent(event);
+    m_resize.Resize(QRect(QPoint(0, 0), event->size()));
+    if (m_grid && m_grid->IsInitialized())
+        m_grid->FitResults();
 }
 
 void CiPRADlgFormula::OnInitDialog()

@@ -7,6 +7,7 @@
 #include "formula_doc/ipra_formulas.h"
 #include "ui_framework/qor_dialog.h"
 #include "ui_framework/qor_grid_ctrl.h"
+#include "ui_framework/resize_ctrl.h"
 
 class CFormulaGrid : public CQORGridCtrl
 {
@@ -33,6 +34,10 @@ public:
     // false: the formulas and value lists into the cells; true: both lists rebuilt from the cells.
     void ExchangeData(bool toData);
 
+    // The results' column as wide as its widest number at the grid's width (a line without a value
+    // wraps its reason): no value is cut.
+    void FitResults();
+
 private:
     void EnableTexts(int row);
 };
@@ -49,9 +54,12 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     CFormulaGrid* m_grid = nullptr;
+    // The grid grows with the window, the buttons keep to its bottom right corner.
+    CResizeCtrl m_resize;
 };
 
 // The editor's formula overview on the page's RTF text: the owner's parser is emptied and takes the

@@ -803,26 +803,36 @@ bool CiPRASubDlg::ExchangeData(bool toData)
     // The page handed over and read back again (the position calculated) is shown where the user
     // left it; another position's page starts at its top.
     const std::string file = Owner() ? Owner()->IpraFileName() : std::string();
-    if (toData) {
-        // Not while the page is read again: its own calculation hands it over on the way.
-        if (!m_reading) {
-            m_keptView = {m_pSubData, file, m_edit->verticalScrollBar()->value(), 0, 0};
-            m_edit->GetSelRange(m_keptView.selStart, m_keptView.selEnd);
-        }
-        // A page the user has not edited since it was read keeps the text it was read from: the
-        // control writes the same page in its own form, with the numbers it calculated for showing
-        // it, and a look at the page would otherwise change the position.
-        // Undone back to the page as it was read: the text as it was read, not the control's form of it.
-        if (m_textEdited && !m_edit->document()->isModified()) {
-            m_pSubData->rtfText.SetText(m_readText);
-            m_pSubData->isEmpty = m_readEmpty;
-            m_textEdited = false;
-        }
-        if (m_textEdited)
-            TakeEditedText();
-        TheRegSettings().SetInt(kSubkey, "iZoom", m_cbZoom->currentIndex());
-        return true;
+    if (toData)
+        StoreText(file);
+    else
+        LoadText(file);
+    return true;
+}
+
+void CiPRASubDlg::StoreText(const std::string& file)
+{
+    // Not while the page is read again: its own calculation hands it over on the way.
+    if (!m_reading) {
+        m_keptView = {m_pSubData, file, m_edit->verticalScrollBar()->value(), 0, 0};
+        m_edit->GetSelRange(m_keptView.selStart, m_keptView.selEnd);
     }
+    // A page the user has not edited since it was read keeps the text it was read from: the
+    // control writes the same page in its own form, with the numbers it calculated for showing
+    // it, and a look at the page would otherwise change the position.
+    // Undone back to the page as it was read: the text as it was read, not the control's form of it.
+    if (m_textEdited && !m_edit->document()->isModified()) {
+        m_pSubData->rtfText.SetText(m_readText);
+        m_pSubData->isEmpty = m_readEmpty;
+        m_textEdited = false;
+    }
+    if (m_textEdited)
+        TakeEditedText();
+    TheRegSettings().SetInt(kSubkey, "iZoom", m_cbZoom->currentIndex());
+}
+
+void CiPRASubDlg::LoadText(const std::string& file)
+{
     const KeptView kept = m_keptView;
     const bool same = kept.data == m_pSubData && kept.file == file;
     m_reading = true;
@@ -867,7 +877,6 @@ bool CiPRASubDlg::ExchangeData(bool toData)
     m_textEdited = false;
     m_readText = m_pSubData->rtfText.Text();
     m_readEmpty = m_pSubData->isEmpty;
-    return true;
 }
 
 void CiPRASubDlg::ShowNoPosition()

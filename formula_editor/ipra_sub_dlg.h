@@ -133,6 +133,10 @@ private:
     void TakeEditedText();
     // No position is open: the page is emptied and the window takes no input until one is.
     void ShowNoPosition();
+    // ExchangeData's two ways: the control's text into the document, the document's into the
+    // control (`file`: the position's file, which tells whether the page shown before is this one).
+    void StoreText(const std::string& file);
+    void LoadText(const std::string& file);
     // The folder of the position's file, the project's; empty while the position has no file.
     std::string ProjectFolder() const;
     void FitLinesToView();

@@ -20,6 +20,7 @@
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
 #include "platform/richedit/rtf_reader.h"
+#include "platform/rtfout/rtf_scan.h"
 #include "platform/rtfout/rtf_text.h"
 #include "position_ui/import_val_dlg.h"
 #include "services/folders.h"
@@ -357,8 +358,11 @@ QByteArray CiPRASubDlg::RewriteRows(QByteArray rtf, const std::vector<COleRichEd
     for (const auto& row : rows)
         if (row.nStart < 0 && !row.bDeleted)
             added += row.GetRtf();
-    if (newRowsAt >= 0 && !added.isEmpty())
-        rtf.insert(newRowsAt, added);
+    if (newRowsAt >= 0 && !added.isEmpty()) {
+        std::string text = rtf.toStdString();
+        rtfout::scan::Splice(text, static_cast<size_t>(newRowsAt), 0, added.toStdString());
+        rtf = QByteArray::fromStdString(text);
+    }
     return COleRichEditCtrl::WriteRtfTableRows(rtf, rows);
 }
 

@@ -319,8 +319,16 @@ void CLastData::AddPageOverrideMessages(CPlauCtrlV2::CPlauMessageList* list)
         const bool otherValue = std::fabs(pageValue - values[i]) > 1e-9 * std::max({1.0, std::fabs(pageValue), std::fabs(values[i])});
         if (!otherUnit && (!otherValue || !read.count(name)))
             continue;
-        // As many decimals as show the two numbers apart.
-        int digits = 2;
+        // The number the loads use as it is where up to six decimals show it (6,125, not 6,13), else
+        // with the decimals the page shows it with; and as many as show the two numbers apart.
+        const auto shownWhole = [](double v, int d) {
+            return std::fabs(StringToDouble(FormatDouble(v, d)) - v) <= 1e-9 * std::max(1.0, std::fabs(v));
+        };
+        int digits = std::clamp(it->second.decimals, 2, 6);
+        while (digits < 6 && !shownWhole(pageValue, digits))
+            ++digits;
+        if (!shownWhole(pageValue, digits))
+            digits = std::clamp(it->second.decimals, 2, 6);
         while (otherValue && digits < 6 && FormatReportNumber(pageValue, digits) == FormatReportNumber(values[i], digits))
             ++digits;
         const std::string unit = units[i].empty() ? "" : " " + units[i];

@@ -87,8 +87,7 @@ bool ReadUnit(const std::string& unit, Factors* factors)
     while (!text.empty() && text.front() == ' ')
         text.erase(0, 1);
     factors->clear();
-    // No unit is written so long.
-    if (text.size() > 64)
+    if (IsUnitTooLong(text))
         return false;
     for (const char* none : {"", "-", "1"})
         if (text == none)
@@ -130,6 +129,19 @@ bool ReadUnit(const std::string& unit, Factors* factors)
 }
 
 }  // namespace
+
+bool IsUnitTooLong(const std::string& unit)
+{
+    const size_t from = unit.find_first_not_of(' ');
+    if (from == std::string::npos)
+        return false;
+    const size_t to = unit.find_last_not_of(' ') + 1;
+    // Every byte that does not continue a character starts one.
+    size_t characters = 0;
+    for (size_t i = from; i < to; ++i)
+        characters += (static_cast<unsigned char>(unit[i]) & 0xC0) != 0x80 ? 1 : 0;
+    return characters > kMaxUnitCharacters;
+}
 
 bool IsKnownUnit(const std::string& unit)
 {

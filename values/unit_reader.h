@@ -1,7 +1,13 @@
 #pragma once
 // The units engineers write behind their values (kN/m², kNm, cm³, N/mm², m/s^2), read by one reader:
 // whether a text is a unit at all, and whether two texts are one unit however they are written.
+#include <cstddef>
 #include <string>
+
+// No unit is written longer than this, in characters (not bytes: "m²" is two).
+constexpr size_t kMaxUnitCharacters = 64;
+// Whether a unit's text, without the blanks around it, is longer than any unit.
+bool IsUnitTooLong(const std::string& unit);
 
 // Whether a unit's text is a product or quotient of known units with prefixes and powers (kN/m²,
 // kNm, cm³, N/mm², m/s^2), a count or no dimension ("-", "%").

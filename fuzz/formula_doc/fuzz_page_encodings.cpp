@@ -10,6 +10,7 @@
 // line: each line shows what its plain encoding shows, or fails with "#" in its slots only.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (failing[i]) {
             // No number behind its last "=" where it has a result; a name given a number keeps
             // what the user typed; its reason reads as written.
-            const std::string& p = after[i].plain;
+            const std::string p = formulapage::Seen(after[i]);
             if (reference.formulas[i].resultPos >= 0 && reference.formulas[i].kind != 2 &&
                 p.find_first_of("0123456789", p.rfind('=')) != std::string::npos)
                 std::abort();
@@ -112,10 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         // Every token that was not the result stands as it was, in its order.
-        if (after[i].plain != reference.lines[i].plain || !formulapage::KeepsWhatTheUserWrote(before[i], formulas[i].rtf))
+        if (formulapage::Seen(after[i]) != formulapage::Seen(reference.lines[i]) ||
+            !formulapage::KeepsWhatTheUserWrote(before[i], formulas[i].rtf))
             std::abort();
     }
-    if (!formulalines::Check(random).empty())
+    if (const std::string why = formulalines::Check(random); !why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
         std::abort();
+    }
     return 0;
 }

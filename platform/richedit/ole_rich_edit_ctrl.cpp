@@ -22,6 +22,7 @@
 #include "platform/richedit/rtf_reader.h"
 #include "platform/richedit/rtf_writer.h"
 #include "platform/os/os_folders.h"
+#include "platform/rtfout/rtf_scan.h"
 
 namespace {
 
@@ -586,16 +587,16 @@ QByteArray COleRichEditCtrl::CRtfTableRow::GetRtf() const
 
 QByteArray COleRichEditCtrl::WriteRtfTableRows(const QByteArray& rtf, const std::vector<CRtfTableRow>& rows)
 {
-    QByteArray out = rtf;
-    // From the last row to the first, so that the positions of the earlier rows stay valid.
+    std::string out = rtf.toStdString();
+    // From the last row to the first, so that the positions of the earlier rows stay valid; every
+    // join keeps the delimiter of a control word before it.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (it->nStart < 0 || it->nEnd < it->nStart || it->nEnd > out.size())
+        if (it->nStart < 0 || it->nEnd < it->nStart || static_cast<size_t>(it->nEnd) > out.size())
             continue;
-        out.remove(it->nStart, it->nEnd - it->nStart);
-        if (!it->bDeleted)
-            out.insert(it->nStart, it->GetRtf());
+        rtfout::scan::Splice(out, static_cast<size_t>(it->nStart), static_cast<size_t>(it->nEnd - it->nStart),
+                             it->bDeleted ? std::string() : it->GetRtf().toStdString());
     }
-    return out;
+    return QByteArray::fromStdString(out);
 }
 
 bool COleRichEditCtrl::SearchText(const QString& text, bool matchCase, bool wholeWord, bool silent)

@@ -50,28 +50,65 @@ inline ControlWord ReadControlWord(std::string_view s, size_t p)
     return cw;
 }
 
+// One token of RTF as a reader takes it.
+struct Token
+{
+    enum Kind { Open, Close, Word, Symbol, Text };
+    Kind kind = Text;
+    size_t begin = 0;
+    size_t end = 0;  // behind it: a word's delimiting blank and the data of a `\binN` included
+    ControlWord word;  // for a Word
+};
+
+// The token that begins at `p` (< s.size()): a brace, a control word, a control symbol or escape
+// (`\'hh`, `\\`, `\~` …), or one byte of text. Every scan of a page's RTF for its control words goes
+// through here, so that a typed "\\par", the bytes of a `\bin` and an escaped brace are never taken
+// for words or groups.
+inline Token TokenAt(std::string_view s, size_t p)
+{
+    Token t;
+    t.begin = p;
+    const char c = s[p];
+    if (c == '{' || c == '}') {
+        t.kind = c == '{' ? Token::Open : Token::Close;
+        t.end = p + 1;
+        return t;
+    }
+    if (c != '\\' || p + 1 >= s.size()) {
+        t.end = p + 1;
+        return t;
+    }
+    if (IsLetter(s[p + 1])) {
+        t.kind = Token::Word;
+        t.word = ReadControlWord(s, p);
+        t.end = t.word.end;
+        if (t.word.word == "bin" && t.word.hasParam && t.word.param > 0)
+            t.end += static_cast<size_t>(std::min<long long>(t.word.param, static_cast<long long>(s.size() - t.end)));
+        return t;
+    }
+    t.kind = Token::Symbol;
+    const bool escape = s[p + 1] == '\'' && p + 3 < s.size() && HexValue(s[p + 2]) >= 0 && HexValue(s[p + 3]) >= 0;
+    t.end = p + (escape ? 4 : 2);
+    return t;
+}
+
+// Whether the token is the control word `name` (without its number).
+inline bool IsWord(const Token& t, std::string_view name)
+{
+    return t.kind == Token::Word && t.word.word == name;
+}
+
 // Position behind the group that opens at `p`; npos when it never closes.
 inline size_t GroupEnd(std::string_view s, size_t p)
 {
     int depth = 0;
     while (p < s.size()) {
-        const char c = s[p];
-        if (c == '\\') {
-            if (p + 1 < s.size() && IsLetter(s[p + 1])) {
-                ControlWord cw = ReadControlWord(s, p);
-                if (cw.word == "bin" && cw.hasParam && cw.param > 0)
-                    cw.end += static_cast<size_t>(std::min<long long>(cw.param, s.size() - cw.end));
-                p = cw.end;
-                continue;
-            }
-            p += 2;
-            continue;
-        }
-        if (c == '{')
+        const Token t = TokenAt(s, p);
+        if (t.kind == Token::Open)
             ++depth;
-        else if (c == '}' && --depth == 0)
-            return p + 1;
-        ++p;
+        else if (t.kind == Token::Close && --depth == 0)
+            return t.end;
+        p = t.end;
     }
     return std::string_view::npos;
 }

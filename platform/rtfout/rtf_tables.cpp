@@ -20,8 +20,8 @@ using scan::ReadControlWord;
 
 constexpr long long kMaxNumber = 32767;
 
-// The group that starts with `{` + `keyword` (optionally behind \*), as text; empty when missing
-// or never closed.
+}  // namespace
+
 std::string_view FindTable(std::string_view rtf, std::string_view keyword)
 {
     for (size_t p = rtf.find(keyword); p != std::string_view::npos; p = rtf.find(keyword, p + 1)) {
@@ -42,6 +42,8 @@ std::string_view FindTable(std::string_view rtf, std::string_view keyword)
     }
     return {};
 }
+
+namespace {
 
 // An entry copied into the output: ASCII, balanced, no binary data; nullopt otherwise.
 std::optional<std::string> CleanEntry(std::string_view entry)
@@ -212,6 +214,33 @@ int FreeNumber(const std::set<int>& used)
 
 }  // namespace
 
+ColourTable ReadColourTable(std::string_view rtf)
+{
+    ColourTable table;
+    const std::string_view group = FindTable(rtf, "\\colortbl");
+    if (group.empty())
+        return table;
+    table.begin = static_cast<size_t>(group.data() - rtf.data());
+    table.end = table.begin + group.size();
+    std::optional<HeaderTables::Rgb> current;
+    for (size_t p = group.find("colortbl") + 8; p + 1 < group.size();) {
+        const scan::Token t = scan::TokenAt(group, p);
+        p = t.end;
+        if (t.kind == scan::Token::Text && group[t.begin] == ';') {
+            table.colours.push_back(current);
+            current.reset();
+        } else if (t.kind == scan::Token::Word &&
+                   (t.word.word == "red" || t.word.word == "green" || t.word.word == "blue")) {
+            if (!current)
+                current = HeaderTables::Rgb{};
+            const int v = static_cast<int>(std::clamp<long long>(t.word.param, 0, 255));
+            (t.word.word == "red" ? current->red : t.word.word == "green" ? current->green : current->blue) = v;
+        }
+    }
+    table.unterminated = current.has_value();
+    return table;
+}
+
 HeaderTables ReadHeaderTables(std::string_view rtf)
 {
     HeaderTables t;
@@ -245,32 +274,10 @@ HeaderTables ReadHeaderTables(std::string_view rtf)
         styleNumbers.insert(static_cast<int>(n));
         t.styles.push_back({static_cast<int>(n), kind == "s", EntryName(entry), std::move(*clean), std::string(kind)});
     }
-    const std::string_view colours = FindTable(rtf, "\\colortbl");
-    if (!colours.empty()) {
-        size_t p = colours.find("colortbl") + 8;
-        std::optional<HeaderTables::Rgb> current;
-        while (p < colours.size() && t.colours.size() < kMaxTableEntries) {
-            const char c = colours[p];
-            if (c == ';') {
-                t.colours.push_back(current);
-                current.reset();
-                ++p;
-                continue;
-            }
-            if (c == '\\' && p + 1 < colours.size() && IsLetter(colours[p + 1])) {
-                const auto cw = ReadControlWord(colours, p);
-                const int v = static_cast<int>(std::clamp<long long>(cw.param, 0, 255));
-                if (cw.word == "red" || cw.word == "green" || cw.word == "blue") {
-                    if (!current)
-                        current = HeaderTables::Rgb{};
-                    (cw.word == "red" ? current->red : cw.word == "green" ? current->green : current->blue) = v;
-                }
-                p = cw.end;
-                continue;
-            }
-            ++p;
-        }
-    }
+    ColourTable colours = ReadColourTable(rtf);
+    if (colours.colours.size() > kMaxTableEntries)
+        colours.colours.resize(kMaxTableEntries);
+    t.colours = std::move(colours.colours);
     return t;
 }
 

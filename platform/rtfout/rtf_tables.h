@@ -51,11 +51,27 @@ struct HeaderTables
     std::string StyleSheet() const;
 };
 
+// The header table's group that starts with `{` + `keyword` ("\\colortbl", "\\fonttbl",
+// "\\stylesheet"; optionally behind `\\*`), as text; empty when missing or never closed.
+std::string_view FindTable(std::string_view rtf, std::string_view keyword);
+
 // Reads the three tables of an RTF document (a template); a table that is missing or damaged
 // stays empty, an entry that cannot be read is left out. At most kMaxTableEntries per table.
 HeaderTables ReadHeaderTables(std::string_view rtf);
 
 constexpr size_t kMaxTableEntries = 4096;
+
+// The colour table of an RTF text, read by the one reader of it: its entries in order (nullopt for
+// the automatic colour), where its group stands ([begin, end), npos both without one) and whether
+// a colour stands behind its last ";" (an entry not ended yet).
+struct ColourTable
+{
+    std::vector<std::optional<HeaderTables::Rgb>> colours;
+    size_t begin = std::string_view::npos;
+    size_t end = std::string_view::npos;
+    bool unterminated = false;
+};
+ColourTable ReadColourTable(std::string_view rtf);
 
 // How the colour, font and style numbers of one document become those of another's tables: old
 // number to new. A number the first document's tables lack has no entry here.

@@ -604,7 +604,8 @@ TEST(FormulaPass, LinesWithAnUnusualTailAreCalculatedOrSayWhy)
         {"4*5 = 99 ]", "4*5 = #  ]", "hinter dem Ergebnis"},
         {"e = = 99 m", "e = = #  m", "„m“ hinter dem Ergebnis"},
         {"6*7 = = 99", "6*7 = = 42", ""},
-        {"Hinweis: siehe oben = Text", "Hinweis: siehe oben = Text", ""},
+        // Every line in the formula colour with an "=" is calculated or says why.
+        {"Hinweis: siehe oben = Text", "Hinweis: siehe oben = Text ", "Text „Hinweis: siehe“ vor dem Namen oben"},
     };
     std::vector<std::pair<std::string, bool>> lines;
     for (const Case& c : cases)
@@ -643,19 +644,39 @@ TEST(FormulaPass, AUnitTypoIsToldOnItsLine)
         EXPECT_TRUE(IsKnownUnit(unit)) << unit;
     for (const char* unit : {"kNn", "kNm]", "qm", "k N", "/m"})
         EXPECT_FALSE(IsKnownUnit(unit)) << unit;
+    // A unit's length counts its characters: 64 of them are a unit however many bytes they take.
+    std::string longest;
+    for (int i = 0; i < 21; ++i)
+        longest += "m\xc2\xb2*";
+    longest += "m";
+    EXPECT_TRUE(IsKnownUnit(longest)) << longest;
+    EXPECT_FALSE(IsUnitTooLong(longest));
+    EXPECT_TRUE(IsUnitTooLong(longest + "m"));
+    const std::string tooLong(70, 'm');
 
     CRtfBufferArray page;
     page.SetText(Page({{"M = 9,08 = 0 [kNm]", true},
                        {"x2 = 2,5*M = 0,00 [kNm", true},
                        {"q = 2 = 0,00 [kN/m\xc2\xb2]", true},
-                       {"y = 3 = 0,00 [kNn]", true}}));
+                       {"y = 3 = 0,00 [kNn]", true},
+                       {"z = 3 = 0,00 [" + tooLong + "]", true},
+                       {"p = 3 = 0,00 [(kN)]", true}}));
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         CQORParser parser;
         std::vector<CiPRARichEditCtrl::CFormula> formulas;
         CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
         const std::vector<PassedLine> lines = PassedLines(page.Text());
-        ASSERT_EQ(lines.size(), 4u);
+        ASSERT_EQ(lines.size(), 6u);
+        // Too long for a unit: said so, and the variable gets no unit of it.
+        EXPECT_EQ(lines[4].warning, rtfout::EscapeText("Einheit zu lang: „mmmmmmmmmmmmmmmmmmmm…“ (höchstens 64 Zeichen)"));
+        ASSERT_NE(parser.FindVariable("z"), nullptr);
+        EXPECT_EQ(parser.FindVariable("z")->unit, "");
+        // A unit in parentheses is the unit inside them.
+        EXPECT_EQ(formulas[5].warning.message, "");
+        EXPECT_EQ(lines[5].warning, "kN") << "the user's brackets stay";
+        ASSERT_NE(parser.FindVariable("p"), nullptr);
+        EXPECT_EQ(parser.FindVariable("p")->unit, "kN");
         EXPECT_EQ(lines[0].warning, "");
         EXPECT_NE(lines[1].warning.find(rtfout::EscapeText("Einheit ohne schließende Klammer")), std::string::npos)
                 << lines[1].warning;

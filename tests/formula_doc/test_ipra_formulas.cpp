@@ -17,11 +17,13 @@ std::vector<F> Find(const std::string& body, unsigned long color = kFormulaColor
     return formulas;
 }
 
+// The line as the page's reader finds it (a line's places to write into are where its characters
+// were read from), classified.
 F Classified(const std::string& plain)
 {
-    F f;
-    f.plain = plain;
-    f.rtf = "\\cf2 " + plain;
+    std::vector<F> found = Find("\\cf2 " + plain + "\\par\r\n");
+    EXPECT_EQ(found.size(), 1u) << plain;
+    F f = found.empty() ? F{} : found.front();
     CiPRARichEditCtrl::ClassifyFormula(f);
     return f;
 }

@@ -254,6 +254,39 @@ TEST(PageReading, ARunTakesAwayOnlyItsOwnMark)
     EXPECT_NE(text.find("\\cf1 v = 1/4 = 0,25\\cf0"), std::string::npos) << text;
 }
 
+// The mark's colour goes into the page's colour table, however the table is written: behind its
+// last entry (ending an entry left without its ";"), or, on a page without one, in a table of its own
+// behind the font table. The printed page leaves the marks out.
+TEST(PageReading, TheMarksColourGoesIntoThePagesTable)
+{
+    const struct
+    {
+        const char* page;
+        const char* table;
+    } cases[] = {
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red7\\green13\\blue255;}\\cf1 x = 1/0 = 0\\par}",
+         "{\\colortbl;\\red7\\green13\\blue255;\\red254\\green0\\blue0;}"},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red7\\green13\\blue255}\\cf1 x = 1/0 = 0\\par}",
+         "{\\colortbl;\\red7\\green13\\blue255;\\red254\\green0\\blue0;}"},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\cf1 x = 1/0 = 0\\par}",
+         "{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red7\\green13\\blue255;\\red254\\green0\\blue0;}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        CRtfBufferArray page;
+        page.SetText(c.page);
+        CQORParser parser;
+        Formulas formulas;
+        CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
+        const std::string text = page.Text();
+        EXPECT_NE(text.find(c.table), std::string::npos) << text;
+        EXPECT_NE(text.find("\\ulwave\\ulc2 x = 1/0 = #"), std::string::npos) << text;
+        const std::string printed = CiPRARichEditCtrl::PrepareOutputBody("{\\rtf1{\\colortbl;}}", text);
+        EXPECT_EQ(printed.find("\\ulwave"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("x = 1/0 = # [("), std::string::npos) << printed;
+    }
+}
+
 // One page written in many RTF encodings gives the same values and result texts as its plain
 // encoding, keeps every token but its results and the run's marks, and a second pass changes nothing;
 // an encoding that changes what a line calculates (a raised digit, hidden or deleted text in its
@@ -313,7 +346,7 @@ TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
             if (!failing[i]) {
                 EXPECT_DOUBLE_EQ(formulas[i].value, reference[i].value) << formulas[i].plain;
                 EXPECT_EQ(formulas[i].warning.message, "") << page.Text();
-                EXPECT_EQ(after[i].plain, referenceLines[i].plain) << page.Text();
+                EXPECT_EQ(formulapage::Seen(after[i]), formulapage::Seen(referenceLines[i])) << page.Text();
                 EXPECT_TRUE(formulapage::KeepsWhatTheUserWrote(before[i], formulas[i].rtf))
                     << before[i].rtf << "\n" << formulas[i].rtf;
                 continue;
@@ -321,13 +354,13 @@ TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
             EXPECT_NE(paragraphs[i].find(formulapage::ShownNote(formulas[i].warning.message)), std::string::npos)
                 << paragraphs[i] << "\n" << page.Text();
             // Its slot shows "#" with the decimals written there, and no number of any run.
-            const std::string slot = Slot(after[i].plain), written = Slot(referenceLines[i].plain);
+            const std::string slot = Slot(formulapage::Seen(after[i])), written = Slot(referenceLines[i].plain);
             const size_t comma = written.find(',');
             const std::string hashes =
                 comma == std::string::npos ? "#" : "#," + std::string(written.size() - comma - 1, '#');
             // A name given a number keeps it as typed: it is the user's input, not a result.
             if (reference[i].resultPos >= 0) {
-                EXPECT_EQ(slot, reference[i].kind == 2 ? Slot(before[i].plain) : hashes)
+                EXPECT_EQ(slot, reference[i].kind == 2 ? Slot(formulapage::Seen(before[i])) : hashes)
                     << formulas[i].warning.message << "\n" << page.Text();
             }
         }

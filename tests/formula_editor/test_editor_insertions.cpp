@@ -97,7 +97,10 @@ TEST_F(EditorWindow, AnInsertedPageStartsAParagraphOfItsOwn)
         {kPage + "\\par}", -1, "q_dA = 2*3 = 6,00 [kN/m]\nNachweis Sparren\nzweite Zeile\ndanach"},
         {kPage + "}", -1, "q_dA = 2*3 = 6,00 [kN/m]\nNachweis Sparren\nzweite Zeile\ndanach"},
         {whole, -1, "q_dA = 2*3 = 6,00 [kN/m]\nNachweis Sparren\nzweite Zeile\ndanach"},
-        {kPage + "}", 4, "q_dA\nNachweis Sparren\nzweite Zeile\n = 2*3 = [kN/m]\ndanach"},
+        // The formula split by the page is no formula: it says so, with no number in its slot.
+        {kPage + "}", 4,
+         "q_dA\nNachweis Sparren\nzweite Zeile\n = 2*3 = #,## [(Zeile nicht lesbar: kein Name und kein Ausdruck vor dem "
+         "Gleichheitszeichen)] [kN/m]\ndanach"},
         {"{\\rtf1\\ansi Teil}", -1, "q_dA = 2*3 = 6,00 [kN/m]Teil\ndanach"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // The input values dialog with its application to the text, and the formula overview.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -82,11 +83,14 @@ TEST_F(ValueDlgs, CancelAndNoInputValuesChangeNothing)
 class Overview : public ValueDlgs
 {
 protected:
-    void Open()
+    void Open(const std::vector<std::pair<std::string, bool>>& lines = {{"x = 2*3 = 6", true},
+                                                                          {"4+1 = 5", true},
+                                                                          {"y = 2", true},
+                                                                          {"w = 0,001152 [m3]", true},
+                                                                          {"z = 1/0 =", true}})
     {
         CRtfBufferArray page;
-        page.SetText(FormulaPage({{"x = 2*3 = 6", true}, {"4+1 = 5", true}, {"y = 2", true},
-                                  {"w = 0,001152 [m3]", true}, {"z = 1/0 =", true}}));
+        page.SetText(FormulaPage(lines));
         CQORParser parser;
         CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, nullptr, &parser);
         dlg.Grid()->m_pFormulas = &formulas;
@@ -98,6 +102,34 @@ protected:
     std::vector<CiPRARichEditCtrl::CFormula> formulas;
     CiPRADlgFormula dlg;
 };
+
+// No value is cut: the results' column is as wide as its widest number, a reason wraps in its cell,
+// and a wider window gives the grid more room.
+TEST_F(Overview, ValuesAreShownWholeAndTheWindowWidens)
+{
+    Open({{"v = 123456789,125*1000 = 0,00", true}, {"x = 2*3 = 6", true}, {"z = 1/0 =", true}});
+    CFormulaGrid* g = dlg.Grid();
+    ASSERT_EQ(g->GetRowCount(), 4);
+    EXPECT_EQ(g->GetItemText(1, CFormulaGrid::kResult), "123456789125");
+    const QFontMetrics metrics(g->GetCell(1, CFormulaGrid::kResult)->GetFont());
+    for (int row : {1, 2}) {
+        const QString shown = QString::fromStdString(g->GetItemText(row, CFormulaGrid::kResult));
+        EXPECT_GE(g->GetColumnWidth(CFormulaGrid::kResult), metrics.horizontalAdvance(shown)) << shown.toStdString();
+    }
+    EXPECT_GT(g->GetRowHeight(3), g->GetRowHeight(2)) << "the reason wraps onto more lines";
+    SaveScreen(&dlg, "iPRADlgFormula_large");
+    const int width = g->width();
+    const QRect ok = dlg.Item(1)->geometry();
+    dlg.resize(dlg.width() + 300, dlg.height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(g->width(), width + 300);
+    EXPECT_EQ(dlg.Item(1)->geometry().topLeft(), ok.topLeft() + QPoint(300, 100));
+    for (int row : {1, 2}) {
+        const QString shown = QString::fromStdString(g->GetItemText(row, CFormulaGrid::kResult));
+        EXPECT_GE(g->GetColumnWidth(CFormulaGrid::kResult), metrics.horizontalAdvance(shown)) << shown.toStdString();
+    }
+    SaveScreen(&dlg, "iPRADlgFormula_wide");
+}
 
 TEST_F(Overview, ShowsFormulasWithTheirValuesAndRebuildsBothListsOnOk)
 {

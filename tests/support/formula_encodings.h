@@ -335,4 +335,18 @@ inline std::string ShownNote(const std::string& message)
     return "[(" + note + ")]";
 }
 
+// A line's plain text without its hidden and deleted characters: what the user sees of it. A run
+// replaces only what is seen of a result; hidden text beside or inside it stays where it stands.
+inline std::string Seen(const CiPRARichEditCtrl::CFormula& f)
+{
+    std::string seen;
+    size_t done = 0;
+    for (const auto& run : f.unusual)
+        if (run.kind & (pagetext::kHidden | pagetext::kDeleted)) {
+            seen += f.plain.substr(done, run.at - done);
+            done = run.at + run.length;
+        }
+    return seen + f.plain.substr(std::min(done, f.plain.size()));
+}
+
 }  // namespace formulapage

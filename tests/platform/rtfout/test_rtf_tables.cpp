@@ -97,6 +97,27 @@ TEST(RtfHeaderTables, ReadsFontsColoursAndStylesOfATemplate)
     EXPECT_EQ(t.ColourTable(), "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red7\\green13\\blue255;}\n");
 }
 
+// The one reader of a page's colour table: the group, not a word of the text, however its entries
+// are written; an entry not ended by ";" is said so.
+TEST(RtfHeaderTables, TheColourTableIsReadAsItsGroup)
+{
+    const ColourTable plain = ReadColourTable("{\\rtf1{\\colortbl ;\\red7\\green13\\blue255;}\\cf1 x}");
+    ASSERT_EQ(plain.colours.size(), 2u);
+    EXPECT_FALSE(plain.colours[0].has_value());
+    EXPECT_EQ(*plain.colours[1], (HeaderTables::Rgb{7, 13, 255}));
+    EXPECT_EQ(plain.begin, 6u);
+    EXPECT_EQ(plain.end, 41u);
+    EXPECT_FALSE(plain.unterminated);
+    // A "}" in the text before the table, a typed "\\colortbl" and a word processor's theme words.
+    const std::string rtf = "{\\rtf1 a\\}b \\\\colortbl{\\*\\colortbl;\\ctextone\\red1\\green2\\blue3;\\red4}x}";
+    const ColourTable table = ReadColourTable(rtf);
+    ASSERT_EQ(table.colours.size(), 2u);
+    EXPECT_EQ(*table.colours[1], (HeaderTables::Rgb{1, 2, 3}));
+    EXPECT_TRUE(table.unterminated);
+    EXPECT_EQ(rtf.substr(table.begin, table.end - table.begin), "{\\*\\colortbl;\\ctextone\\red1\\green2\\blue3;\\red4}");
+    EXPECT_EQ(ReadColourTable("{\\rtf1 \\\\colortbl;\\red1;}").begin, std::string::npos);
+}
+
 TEST(RtfHeaderTables, DamagedTablesStayEmptyOrLoseTheirBadEntries)
 {
     EXPECT_TRUE(ReadHeaderTables("{\\rtf1{\\fonttbl{\\f0 Arial;}").fonts.empty());  // never closed

@@ -105,6 +105,36 @@ TEST(RtfEdit, AControlWordKeepsItsDelimiterWhereAnEditJoinsIt)
     }
 }
 
+// The one scanner of control words reads a token as a reader does: a typed "\\par" is no word, the
+// bytes of "\\bin" are passed over whatever they hold, an escape with a bad digit is two bytes, an
+// escaped brace opens and closes nothing.
+TEST(RtfScan, ReadsEachTokenAsAReaderDoes)
+{
+    const struct
+    {
+        std::string rtf;
+        std::vector<std::string> tokens;
+    } cases[] = {
+        {"\\\\par x", {"\\\\", "p", "a", "r", " ", "x"}},
+        {"\\bin3 {}\\}a", {"\\bin3 {}\\", "}", "a"}},
+        {"\\'4g\\'41", {"\\'", "4", "g", "\\'41"}},
+        {"\\{\\ulc2\\ulnone\\ulc0 x", {"\\{", "\\ulc2", "\\ulnone", "\\ulc0 ", "x"}},
+        {"\\u-3913?", {"\\u-3913", "?"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> tokens;
+        for (size_t p = 0; p < c.rtf.size();) {
+            const scan::Token t = scan::TokenAt(c.rtf, p);
+            tokens.push_back(c.rtf.substr(t.begin, t.end - t.begin));
+            p = t.end;
+        }
+        EXPECT_EQ(tokens, c.tokens) << c.rtf;
+    }
+    EXPECT_EQ(scan::GroupEnd("{a\\}b}c", 0), 6u);
+    EXPECT_EQ(scan::GroupEnd("{\\bin2 }}x}", 0), 11u);
+    EXPECT_EQ(scan::GroupEnd("{open", 0), std::string::npos);
+}
+
 TEST(RtfEscape, RoundTripsEveryPrintableCharacter)
 {
     const std::string texts[] = {

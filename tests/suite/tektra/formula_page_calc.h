@@ -2,6 +2,8 @@
 // Pos09 of the sample project with a formula page of the test's own, calculated by the host: the page
 // written by hand in RTF, the page as stored after the run, its lines as they read, the print and
 // what the check told.
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,6 +106,58 @@ protected:
             }
         }
         EXPECT_NE(run.out.find("| Ergebnisse: ja"), std::string::npos) << run.out << run.err;
+    }
+};
+
+struct Row
+{
+    const char* what;
+    const char* rtf;      // the paragraph
+    const char* line;     // the line as it reads after the run (its bracketed parts left out)
+    const char* printed;  // the line as printed
+    const char* message;  // part of the reason it fails; empty when it has a value
+    const char* stored;   // bytes of the stored page around the line
+    const char* wrong;    // what the print showed before, a number nobody computed or input lost
+};
+
+// Pages of lines each with its paragraph, what it reads and prints after the run, and why it fails;
+// some line fails on each such page.
+class FormulaLinesCalc : public FormulaPageProject
+{
+protected:
+    void Check(const std::vector<Row>& rows)
+    {
+        std::vector<std::string> paragraphs;
+        for (const Row& r : rows)
+            paragraphs.push_back(r.rtf);
+        const RunResult run = Calculate(Page(paragraphs));
+        EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out << run.err;
+        EXPECT_NE(run.out.find("| Ergebnisse: ja"), std::string::npos) << run.out << run.err;
+        const std::string page = FormulaPageRtf(path);
+        const std::vector<std::string> lines = StoredLines(page);
+        const std::string printed = Printed();
+        const std::string errors = FormulaDocText(path, "fehler");
+        ASSERT_EQ(lines.size(), rows.size()) << page;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& r = rows[i];
+            SCOPED_TRACE(r.what);
+            EXPECT_EQ(lines[i], r.line);
+            EXPECT_NE(page.find(r.stored), std::string::npos) << page;
+            // The line as printed, and nothing of what it showed before.
+            const size_t at = printed.find(r.printed);
+            if (at == std::string::npos) {
+                ADD_FAILURE() << "not printed: " << r.printed << "\n" << printed;
+                continue;
+            }
+            const size_t from = printed.rfind('\n', at) + 1;
+            const std::string line = printed.substr(from, printed.find('\n', at) - from);
+            EXPECT_EQ(line.find(r.wrong), std::string::npos) << line;
+            if (*r.message) {
+                EXPECT_NE(errors.find(r.message), std::string::npos) << errors;
+            } else {
+                EXPECT_EQ(errors.find(r.line), std::string::npos) << errors;
+            }
+        }
     }
 };
 

@@ -2,8 +2,6 @@
 // goes, through the host's calculation: text of another colour inside a line fails it, a line that
 // fails writes "#" only into the slots a run writes (never into what the user typed), a list number
 // is no text of its line, and a verdict goes beside the unit however its brackets are written.
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
@@ -12,56 +10,6 @@
 #include "formula_page_calc.h"
 
 namespace {
-
-struct Row
-{
-    const char* what;
-    const char* rtf;      // the paragraph
-    const char* line;     // the line as it reads after the run (its bracketed parts left out)
-    const char* printed;  // the line as printed
-    const char* message;  // part of the reason it fails; empty when it has a value
-    const char* stored;   // bytes of the stored page around the line
-    const char* wrong;    // what the print showed before, a number nobody computed or input lost
-};
-
-class FormulaLinesCalc : public FormulaPageProject
-{
-protected:
-    void Check(const std::vector<Row>& rows)
-    {
-        std::vector<std::string> paragraphs;
-        for (const Row& r : rows)
-            paragraphs.push_back(r.rtf);
-        const RunResult run = Calculate(Page(paragraphs));
-        EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out << run.err;
-        EXPECT_NE(run.out.find("| Ergebnisse: ja"), std::string::npos) << run.out << run.err;
-        const std::string page = FormulaPageRtf(path);
-        const std::vector<std::string> lines = StoredLines(page);
-        const std::string printed = Printed();
-        const std::string errors = FormulaDocText(path, "fehler");
-        ASSERT_EQ(lines.size(), rows.size()) << page;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
-            SCOPED_TRACE(r.what);
-            EXPECT_EQ(lines[i], r.line);
-            EXPECT_NE(page.find(r.stored), std::string::npos) << page;
-            // The line as printed, and nothing of what it showed before.
-            const size_t at = printed.find(r.printed);
-            if (at == std::string::npos) {
-                ADD_FAILURE() << "not printed: " << r.printed << "\n" << printed;
-                continue;
-            }
-            const size_t from = printed.rfind('\n', at) + 1;
-            const std::string line = printed.substr(from, printed.find('\n', at) - from);
-            EXPECT_EQ(line.find(r.wrong), std::string::npos) << line;
-            if (*r.message) {
-                EXPECT_NE(errors.find(r.message), std::string::npos) << errors;
-            } else {
-                EXPECT_EQ(errors.find(r.line), std::string::npos) << errors;
-            }
-        }
-    }
-};
 
 // Visible text of another colour inside a line: the line goes on behind it, or it runs into the
 // line's number or name. The line fails naming it, with "#,##" in its slot, and so do the lines

@@ -77,4 +77,29 @@ TEST_F(FormulaPageCalc, AValueInAnotherUnitThanItsVariableIsToldAndPrintedWithIt
     EXPECT_NE(printed.find(note), std::string::npos) << printed;
 }
 
+// The page gives the span l, which the loads read, a number of its own: the check names the number
+// the loads are calculated with as it is, where a few decimals show it, else as the page shows it.
+TEST_F(FormulaPageCalc, TheCheckNamesTheNumberTheLoadsUse)
+{
+    const struct
+    {
+        const char* line;
+        const char* told;
+    } cases[] = {
+        {"\\cf1 l = 6,125", "Formelblatt\\l = 6,125 m überschreibt den Wert der Variablentabelle (6,000 m); die Lasten "
+                             "der Position werden mit 6,125 m gerechnet."},
+        {"\\cf1 l = 6,125*1 = 0,0", "Formelblatt\\l = 6,125 m überschreibt den Wert der Variablentabelle (6,000 m); "
+                                     "die Lasten der Position werden mit 6,125 m gerechnet."},
+        {"\\cf1 l = 37/6 = 0,000", "Formelblatt\\l = 6,167 m überschreibt den Wert der Variablentabelle (6,000 m); "
+                                    "die Lasten der Position werden mit 6,167 m gerechnet."},
+        {"\\cf1 l = 6,12498*1", "Formelblatt\\l = 6,12498 m überschreibt den Wert der Variablentabelle (6,00000 m); "
+                                 "die Lasten der Position werden mit 6,12498 m gerechnet."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const RunResult run = Calculate(Page({c.line}));
+        EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    }
+}
+
 }  // namespace

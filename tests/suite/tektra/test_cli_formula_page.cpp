@@ -65,8 +65,9 @@ TEST_F(FormulaPageCalc, EveryLineIsCalculatedAsItIsShown)
         {"a bookmark inside the unit", "\\cf1 gg = 2*4 = 0,00 [k{\\*\\bkmkstart v11}{\\*\\bkmkend v11}N]",
          "gg = 2*4 = 8,00", "", ""},
         // The written result is the old number the run replaces: with the decimals it shows, and
-        // never raised or hidden with it.
-        {"hidden text in the old result", "\\cf1 r2 = 2*3 = 0,0{\\v 0}", "r2 = 2*3 = 6,0", "", ""},
+        // never raised or hidden with it. Hidden text in it is none of what it shows, and stays.
+        {"hidden text in the old result", "\\cf1 r2 = 2*3 = 0,0{\\v 0}", "r2 = 2*3 = 6,00", "", "r2 = 2*3 = 6,00",
+         "r2 = 2*3 = 6,0"},
         {"an old result that begins raised", "\\cf1 r3 = 2*3 = {\\super 0},00", "r3 = 2*3 = 6,00", "", ""},
     };
     const RunResult run = Calculate(cases);
@@ -76,6 +77,7 @@ TEST_F(FormulaPageCalc, EveryLineIsCalculatedAsItIsShown)
     const std::string stored = FormulaPageRtf(path);
     EXPECT_EQ(stored.find("[("), std::string::npos) << stored;
     EXPECT_NE(stored.find("r3 = 2*3 = {\\super {\\nosupersub\\up0\\v0\\deleted0 6,00}}"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("r2 = 2*3 = 6,0{\\v 0}"), std::string::npos) << stored;
 }
 
 TEST_F(FormulaPageCalc, ALineWhoseLookHidesWhatItCalculatesFails)
