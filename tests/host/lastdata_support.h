@@ -19,9 +19,6 @@ void AddVariable(CLastData& data, const std::string& name, const std::string& va
 // A new document of this module's kind, named by a path in a new project folder.
 QVDOM_HDOC NewPositionDoc(CLastData& data, const std::string& module, const std::string& fileName = "Pos.qvx");
 
-// The element at a '\'-path below the document's root, 0 when missing.
-QVDOM_HELEM ElementAt(QVDOM_HDOC doc, const std::string& path);
-
 // The main dialog, recording what the document asks of it.
 class FakeMainDlg : public CLastDlgInterface
 {

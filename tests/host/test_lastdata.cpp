@@ -12,6 +12,7 @@
 
 #include "lastdata_support.h"
 #include "platform/os/os_message.h"
+#include "support/doc_path.h"
 
 namespace {
 
@@ -94,18 +95,6 @@ QVDOM_HDOC NewPositionDoc(CLastData& data, const std::string& module, const std:
     data.m_progName = "PEVA";
     data.m_moduleName = module;
     return QVDOM_CreateDoc((LastTestFolder() + "/" + fileName).c_str());
-}
-
-QVDOM_HELEM ElementAt(QVDOM_HDOC doc, const std::string& path)
-{
-    QVDOM_HELEM elem = QVDOM_GetRootElement(doc);
-    size_t from = 0;
-    while (elem && from <= path.size()) {
-        const size_t end = std::min(path.find('\\', from), path.size());
-        elem = QVDOM_FindFirstChild(elem, path.substr(from, end - from).c_str());
-        from = end + 1;
-    }
-    return elem;
 }
 
 namespace {
@@ -310,14 +299,14 @@ TEST_F(LastDataDoc, TheWrittenElementsHoldTheAttributesOfTheLayoutInWritingOrder
         {"input\\einzelBtl", "Calc Dir Pos Dist1 Dist2 WidthE1 WidthE2 WidthE3 WidthE4", ""},
     };
     for (const auto& e : layout) {
-        const QVDOM_HELEM elem = ElementAt(doc, e.path);
+        const QVDOM_HELEM elem = ElementAtPath(doc, e.path);
         ASSERT_NE(elem, 0u) << e.path;
         EXPECT_EQ(AttributeNames(elem), Split(e.attributes)) << e.path;
         EXPECT_EQ(ChildNames(elem), Split(e.children)) << e.path;
     }
 
     std::vector<std::string> ours;
-    for (const std::string& name : ChildNames(ElementAt(doc, "input")))
+    for (const std::string& name : ChildNames(ElementAtPath(doc, "input")))
         if (name == "steu" || name == "wind" || name == "erddruck" || name == "einzelBtl")
             ours.push_back(name);
     EXPECT_EQ(ours, Split("steu wind erddruck einzelBtl"));
@@ -362,7 +351,7 @@ TEST_F(LastDataDoc, AlwaysZeroAndAtLeastOneAreWrittenAndKeptInTheData)
     data.m_steu.schriftgrad2d = 0.0;
     data.m_steu.schriftgrad3d = 0.5;
     const QVDOM_HDOC doc = Written(data);
-    const QVDOM_HELEM last = ElementAt(doc, "input\\wind\\last");
+    const QVDOM_HELEM last = ElementAtPath(doc, "input\\wind\\last");
     EXPECT_EQ(QVDOM_GetDouble(last, "ga_7_l"), 0.0);
     EXPECT_FALSE(QVDOM_DoesElementExist(last, "ga_7_l"));
     EXPECT_EQ(QVDOM_GetDouble(last, "ga_7_r"), 0.0);
@@ -370,14 +359,14 @@ TEST_F(LastDataDoc, AlwaysZeroAndAtLeastOneAreWrittenAndKeptInTheData)
     EXPECT_TRUE(data.m_wind.last.ga_7_l.IsPlain());
     EXPECT_EQ(data.m_wind.last.ga_7_l.GetValue(), 0.0);
 
-    const QVDOM_HELEM steu = ElementAt(doc, "input\\steu");
+    const QVDOM_HELEM steu = ElementAtPath(doc, "input\\steu");
     EXPECT_EQ(QVDOM_GetDouble(steu, "schriftgrad2d"), 1.0);
     EXPECT_EQ(data.m_steu.schriftgrad2d, 1.0);
     EXPECT_EQ(QVDOM_GetDouble(steu, "schriftgrad3d"), 0.5);
 
     data.m_steu.schriftgrad3d = -2.0;
     data.WriteDocument(doc);
-    EXPECT_EQ(QVDOM_GetDouble(ElementAt(doc, "input\\steu"), "schriftgrad3d"), 1.0);
+    EXPECT_EQ(QVDOM_GetDouble(ElementAtPath(doc, "input\\steu"), "schriftgrad3d"), 1.0);
 }
 
 TEST_F(LastDataDoc, DescriptionTextsFollowTheCodesAndAreNeverRead)
@@ -402,7 +391,7 @@ TEST_F(LastDataDoc, DescriptionTextsFollowTheCodesAndAreNeverRead)
         data.m_wind.last.schneeZone = c.schneeZone;
         data.m_wind.last.iWindZone = c.iWindZone;
         data.m_wind.last.windGelKat = c.windGelKat;
-        const QVDOM_HELEM last = ElementAt(Written(data), "input\\wind\\last");
+        const QVDOM_HELEM last = ElementAtPath(Written(data), "input\\wind\\last");
         EXPECT_STREQ(QVDOM_GetString(last, "schneeZoneDesc"), c.snow);
         EXPECT_STREQ(QVDOM_GetString(last, "windZoneDesc"), c.wind);
         EXPECT_STREQ(QVDOM_GetString(last, "windGelKatDesc"), c.terrain);
@@ -419,7 +408,7 @@ TEST_F(LastDataDoc, DescriptionTextsFollowTheCodesAndAreNeverRead)
         data.m_wind.last.NormEC = 1;
         data.m_wind.last.NormNAD = c.normNAD;
         data.m_wind.last.windGelKat = c.windGelKat;
-        const QVDOM_HELEM last = ElementAt(Written(data), "input\\wind\\last");
+        const QVDOM_HELEM last = ElementAtPath(Written(data), "input\\wind\\last");
         EXPECT_STREQ(QVDOM_GetString(last, "windGelKatDesc"), c.terrain) << c.normNAD << " " << c.windGelKat;
     }
 }
@@ -428,7 +417,7 @@ TEST_F(LastDataDoc, TheStandardSelectionIsWrittenBackOnlyWhenOneIsChosen)
 {
     CLastData data;
     const QVDOM_HDOC none = Written(data);
-    EXPECT_EQ(ElementAt(none, "input\\steu\\norm"), 0u);
+    EXPECT_EQ(ElementAtPath(none, "input\\steu\\norm"), 0u);
 
     data.m_steu.norm.beton = 3;
     data.m_steu.norm.grund = 0;
@@ -450,13 +439,13 @@ TEST_F(LastDataDoc, ThePerspectiveIsAnArrayOfLittleEndianFloats)
 {
     CLastData data;
     const QVDOM_HDOC empty = Written(data);
-    EXPECT_EQ(QVDOM_GetBinDataLength(ElementAt(empty, "input\\steu"), "perspektive3d"), 0);
-    for (const std::string& name : AttributeNames(ElementAt(empty, "input\\steu")))
+    EXPECT_EQ(QVDOM_GetBinDataLength(ElementAtPath(empty, "input\\steu"), "perspektive3d"), 0);
+    for (const std::string& name : AttributeNames(ElementAtPath(empty, "input\\steu")))
         EXPECT_NE(name, "perspektive3d");
 
     data.m_steu.perspektive3d = {1.0f, -2.0f};
     const QVDOM_HDOC doc = Written(data);
-    const QVDOM_HELEM steu = ElementAt(doc, "input\\steu");
+    const QVDOM_HELEM steu = ElementAtPath(doc, "input\\steu");
     unsigned char bytes[8] = {};
     ASSERT_EQ(QVDOM_GetBinData(steu, "perspektive3d", bytes, 8), 8);
     const unsigned char expected[8] = {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0};
@@ -485,14 +474,14 @@ TEST_F(LastDataDoc, TheUserOutputControlLivesUnderTheOutputControl)
     data.m_wind.ausgUser.protLast = 1;
     data.m_erddruck.ausgUser.plotLast = 1;
     const QVDOM_HDOC doc = Written(data);
-    EXPECT_EQ(QVDOM_GetInt(ElementAt(doc, "input\\wind\\ausg\\user"), "protLast"), 1);
-    EXPECT_EQ(QVDOM_GetInt(ElementAt(doc, "input\\erddruck\\ausg\\user"), "plotLast"), 1);
+    EXPECT_EQ(QVDOM_GetInt(ElementAtPath(doc, "input\\wind\\ausg\\user"), "protLast"), 1);
+    EXPECT_EQ(QVDOM_GetInt(ElementAtPath(doc, "input\\erddruck\\ausg\\user"), "plotLast"), 1);
 
     // A `user` directly under the record is not the user output control.
-    QVDOM_DeleteElement(ElementAt(doc, "input\\wind\\ausg"));
-    QVDOM_SetInt(QVDOM_AddChildElement(ElementAt(doc, "input\\wind"), "user"), "protLast", 1);
-    QVDOM_DeleteElement(ElementAt(doc, "input\\erddruck\\ausg"));
-    QVDOM_SetInt(QVDOM_AddChildElement(ElementAt(doc, "input\\erddruck"), "user"), "plotLast", 1);
+    QVDOM_DeleteElement(ElementAtPath(doc, "input\\wind\\ausg"));
+    QVDOM_SetInt(QVDOM_AddChildElement(ElementAtPath(doc, "input\\wind"), "user"), "protLast", 1);
+    QVDOM_DeleteElement(ElementAtPath(doc, "input\\erddruck\\ausg"));
+    QVDOM_SetInt(QVDOM_AddChildElement(ElementAtPath(doc, "input\\erddruck"), "user"), "plotLast", 1);
     CLastData read;
     read.ReadDocument(doc);
     EXPECT_EQ(read.m_wind.ausgUser.protLast, 0);
@@ -503,11 +492,11 @@ TEST_F(LastDataDoc, EveryWriteRebuildsTheInputElement)
 {
     CLastData data;
     const QVDOM_HDOC doc = Written(data);
-    QVDOM_SetInt(ElementAt(doc, "input"), "fremd", 1);
-    QVDOM_AddChildElement(ElementAt(doc, "input\\wind"), "alt");
+    QVDOM_SetInt(ElementAtPath(doc, "input"), "fremd", 1);
+    QVDOM_AddChildElement(ElementAtPath(doc, "input\\wind"), "alt");
     data.WriteDocument(doc);
-    EXPECT_EQ(QVDOM_GetIntWithDefault(ElementAt(doc, "input"), "fremd", -1, 1), -1);
-    EXPECT_EQ(ElementAt(doc, "input\\wind\\alt"), 0u);
+    EXPECT_EQ(QVDOM_GetIntWithDefault(ElementAtPath(doc, "input"), "fremd", -1, 1), -1);
+    EXPECT_EQ(ElementAtPath(doc, "input\\wind\\alt"), 0u);
 }
 
 // A file of a newer version survives being read and saved here: what this module does not know under
@@ -516,30 +505,30 @@ TEST_F(LastDataDoc, UnknownAttributesAndElementsUnderTheInputSurviveReadAndWrite
 {
     CLastData data;
     const QVDOM_HDOC doc = Written(data);
-    QVDOM_SetString(ElementAt(doc, "input"), "fremd", "1");
+    QVDOM_SetString(ElementAtPath(doc, "input"), "fremd", "1");
     const unsigned char bytes[] = {0, 1, 2};
-    QVDOM_SetBinData(ElementAt(doc, "input"), "fremdBinaer", 3, bytes, 1);
-    const QVDOM_HELEM future = QVDOM_AddChildElement(ElementAt(doc, "input"), "zukunft");
+    QVDOM_SetBinData(ElementAtPath(doc, "input"), "fremdBinaer", 3, bytes, 1);
+    const QVDOM_HELEM future = QVDOM_AddChildElement(ElementAtPath(doc, "input"), "zukunft");
     QVDOM_SetString(future, "a", "b");
     QVDOM_AddChildElement(future, "tiefer");
-    QVDOM_SetString(ElementAt(doc, "input\\wind"), "neuesFeld", "x");
-    QVDOM_AddChildElement(ElementAt(doc, "input\\wind"), "neuesElement");
+    QVDOM_SetString(ElementAtPath(doc, "input\\wind"), "neuesFeld", "x");
+    QVDOM_AddChildElement(ElementAtPath(doc, "input\\wind"), "neuesElement");
 
     CLastData read;
     read.ReadDocument(doc);
     const QVDOM_HDOC again = Track(NewPositionDoc(read, "L1"));
     for (const QVDOM_HDOC target : {doc, again}) {
         read.WriteDocument(target);
-        EXPECT_EQ(std::string(QVDOM_GetString(ElementAt(target, "input"), "fremd")), "1");
-        EXPECT_EQ(QVDOM_GetBinDataLength(ElementAt(target, "input"), "fremdBinaer"), 3);
-        EXPECT_EQ(std::string(QVDOM_GetString(ElementAt(target, "input\\zukunft"), "a")), "b");
-        EXPECT_NE(ElementAt(target, "input\\zukunft\\tiefer"), 0u);
-        EXPECT_EQ(std::string(QVDOM_GetString(ElementAt(target, "input\\wind"), "neuesFeld")), "x");
-        EXPECT_NE(ElementAt(target, "input\\wind\\neuesElement"), 0u);
+        EXPECT_EQ(std::string(QVDOM_GetString(ElementAtPath(target, "input"), "fremd")), "1");
+        EXPECT_EQ(QVDOM_GetBinDataLength(ElementAtPath(target, "input"), "fremdBinaer"), 3);
+        EXPECT_EQ(std::string(QVDOM_GetString(ElementAtPath(target, "input\\zukunft"), "a")), "b");
+        EXPECT_NE(ElementAtPath(target, "input\\zukunft\\tiefer"), 0u);
+        EXPECT_EQ(std::string(QVDOM_GetString(ElementAtPath(target, "input\\wind"), "neuesFeld")), "x");
+        EXPECT_NE(ElementAtPath(target, "input\\wind\\neuesElement"), 0u);
     }
     // Written twice, nothing is repeated.
     int count = 0;
-    for (QVDOM_HELEM c = QVDOM_GetFirstChild(ElementAt(doc, "input")); c; c = QVDOM_GetNextChild(c))
+    for (QVDOM_HELEM c = QVDOM_GetFirstChild(ElementAtPath(doc, "input")); c; c = QVDOM_GetNextChild(c))
         count += std::string(QVDOM_GetElementName(c)) == "zukunft";
     EXPECT_EQ(count, 1);
 }
@@ -553,8 +542,8 @@ TEST_F(LastDataDoc, PresentElementsWithoutTheirAttributesGiveTheStoredFormatsVal
     data.WriteDocument(doc);
     // Empty elements of every section, as an older document may hold them.
     for (const char* path : {"input\\steu", "input\\wind", "input\\erddruck", "input\\einzelBtl"})
-        QVDOM_DeleteElement(ElementAt(doc, path));
-    const QVDOM_HELEM input = ElementAt(doc, "input");
+        QVDOM_DeleteElement(ElementAtPath(doc, path));
+    const QVDOM_HELEM input = ElementAtPath(doc, "input");
     const QVDOM_HELEM steu = QVDOM_AddChildElement(input, "steu");
     QVDOM_AddChildElement(steu, "norm");
     const QVDOM_HELEM wind = QVDOM_AddChildElement(input, "wind");
@@ -636,15 +625,15 @@ TEST_F(LastDataDoc, StoredValuesThatLookLikeDefaultsAreKept)
 {
     CLastData data;
     const QVDOM_HDOC doc = Written(data);
-    const QVDOM_HELEM last = ElementAt(doc, "input\\wind\\last");
+    const QVDOM_HELEM last = ElementAtPath(doc, "input\\wind\\last");
     QVDOM_SetDouble(last, "schneeAbminderung", 0.0);
-    QVDOM_SetInt(ElementAt(doc, "input\\steu"), "ausgabesw", 5);
+    QVDOM_SetInt(ElementAtPath(doc, "input\\steu"), "ausgabesw", 5);
     CLastData read;
     read.ReadDocument(doc);
     EXPECT_EQ(read.m_wind.last.schneeAbminderung.GetValue(), 0.0);
     EXPECT_TRUE(read.m_steu.ausgabesw);
     read.WriteDocument(doc);
-    EXPECT_EQ(QVDOM_GetInt(ElementAt(doc, "input\\steu"), "ausgabesw"), 1);
+    EXPECT_EQ(QVDOM_GetInt(ElementAtPath(doc, "input\\steu"), "ausgabesw"), 1);
 }
 
 // A stored int that is no whole number is no code: the check names it, saving keeps what the file
@@ -653,8 +642,8 @@ TEST_F(LastDataDoc, AnUnreadableCodeIsToldAndKeptUntilAValueIsChosen)
 {
     CLastData data;
     const QVDOM_HDOC doc = Written(data);
-    QVDOM_SetString(ElementAt(doc, "input\\wind\\last"), "windGelKat", "nan");
-    QVDOM_SetString(ElementAt(doc, "input\\steu"), "ausgabesw", "0.5");
+    QVDOM_SetString(ElementAtPath(doc, "input\\wind\\last"), "windGelKat", "nan");
+    QVDOM_SetString(ElementAtPath(doc, "input\\steu"), "ausgabesw", "0.5");
     CLastData read;
     read.ReadDocument(doc);
     EXPECT_EQ(read.m_wind.last.windGelKat, CLastData::kUnreadableCode);
@@ -666,11 +655,11 @@ TEST_F(LastDataDoc, AnUnreadableCodeIsToldAndKeptUntilAValueIsChosen)
     EXPECT_FALSE(read.CheckPlausibility(&list, 0));
 
     read.WriteDocument(doc);
-    EXPECT_STREQ(QVDOM_GetString(ElementAt(doc, "input\\wind\\last"), "windGelKat"), "nan");
-    EXPECT_STREQ(QVDOM_GetString(ElementAt(doc, "input\\steu"), "ausgabesw"), "0.5");
+    EXPECT_STREQ(QVDOM_GetString(ElementAtPath(doc, "input\\wind\\last"), "windGelKat"), "nan");
+    EXPECT_STREQ(QVDOM_GetString(ElementAtPath(doc, "input\\steu"), "ausgabesw"), "0.5");
     read.m_wind.last.windGelKat = 2;
     read.WriteDocument(doc);
-    EXPECT_STREQ(QVDOM_GetString(ElementAt(doc, "input\\wind\\last"), "windGelKat"), "2");
+    EXPECT_STREQ(QVDOM_GetString(ElementAtPath(doc, "input\\wind\\last"), "windGelKat"), "2");
     CLastData again;
     again.ReadDocument(doc);
     EXPECT_EQ(again.UnreadableCodeMessages().size(), 1u);  // the switch has no field to choose it in
@@ -683,9 +672,9 @@ TEST_F(LastDataDoc, MissingElementsLeaveTheirRecordsAtTheResetValues)
     for (size_t i = 0; i < members.size(); ++i)
         SetDistinct(members[i], static_cast<int>(i) + 1);
     const QVDOM_HDOC doc = Written(source);
-    QVDOM_DeleteElement(ElementAt(doc, "input\\wind"));
-    QVDOM_DeleteElement(ElementAt(doc, "input\\einzelBtl"));
-    QVDOM_DeleteElement(ElementAt(doc, "input\\steu"));
+    QVDOM_DeleteElement(ElementAtPath(doc, "input\\wind"));
+    QVDOM_DeleteElement(ElementAtPath(doc, "input\\einzelBtl"));
+    QVDOM_DeleteElement(ElementAtPath(doc, "input\\steu"));
 
     CLastData read;
     read.m_einzelBtl.Calc = 1;  // what the document shown before left
@@ -696,7 +685,7 @@ TEST_F(LastDataDoc, MissingElementsLeaveTheirRecordsAtTheResetValues)
     }
 
     // Without `input` nothing but the base is read.
-    QVDOM_DeleteElement(ElementAt(doc, "input"));
+    QVDOM_DeleteElement(ElementAtPath(doc, "input"));
     CLastData bare;
     bare.ReadDocument(doc);
     for (const CLastMember& m : bare.Members())
@@ -842,14 +831,14 @@ TEST_F(LastDataDoc, TheKindDecidesTheTabsAndAnEarthPressurePositionIsAWall)
         shown.ReadDocument(doc);
         EXPECT_EQ(dlg.calls, c.calls) << c.module;
         EXPECT_EQ(shown.m_wind.systemTyp, c.systemTyp) << c.module;
-        EXPECT_EQ(QVDOM_GetInt(ElementAt(doc, "input\\wind"), "systemTyp"), c.systemTyp) << c.module;
+        EXPECT_EQ(QVDOM_GetInt(ElementAtPath(doc, "input\\wind"), "systemTyp"), c.systemTyp) << c.module;
 
         // A document read without dialog is left as it is.
         CLastData silent;
         const QVDOM_HDOC other = Written(source, c.module);
         silent.ReadDocument(other);
         EXPECT_EQ(silent.m_wind.systemTyp, 6);
-        EXPECT_EQ(QVDOM_GetInt(ElementAt(other, "input\\wind"), "systemTyp"), 6);
+        EXPECT_EQ(QVDOM_GetInt(ElementAtPath(other, "input\\wind"), "systemTyp"), 6);
     }
 }
 
@@ -863,8 +852,8 @@ TEST_F(LastDataDoc, TheWindRecordWrittenBackWhileReadingUsesTheDocumentsVariable
     source.m_wind.last.q = "h+1";
     const QVDOM_HDOC doc = Written(source, "L1");
     // A stale number, as if the variable had changed since.
-    QVDOM_SetDouble(ElementAt(doc, "input\\wind\\system"), "windBauH", 99.0);
-    QVDOM_SetDouble(ElementAt(doc, "input\\wind\\last"), "q", 99.0);
+    QVDOM_SetDouble(ElementAtPath(doc, "input\\wind\\system"), "windBauH", 99.0);
+    QVDOM_SetDouble(ElementAtPath(doc, "input\\wind\\last"), "q", 99.0);
 
     FakeMainDlg dlg;
     FakePreviewDlg preview;
@@ -874,9 +863,9 @@ TEST_F(LastDataDoc, TheWindRecordWrittenBackWhileReadingUsesTheDocumentsVariable
     bool boundAtRefresh = false;
     preview.onRefresh = [&] { boundAtRefresh = shown.m_wind.system.windBauH.GetParser() == &shown.m_variables; };
     shown.ReadDocument(doc);
-    EXPECT_EQ(QVDOM_GetDouble(ElementAt(doc, "input\\wind\\system"), "windBauH"), 15.0);
-    EXPECT_EQ(QVDOM_GetDouble(ElementAt(doc, "input\\wind\\last"), "q"), 8.5);
-    EXPECT_STREQ(QVDOM_GetString(QVDOM_FindFirstChild(ElementAt(doc, "input\\wind\\system"), "windBauH"), "exp"),
+    EXPECT_EQ(QVDOM_GetDouble(ElementAtPath(doc, "input\\wind\\system"), "windBauH"), 15.0);
+    EXPECT_EQ(QVDOM_GetDouble(ElementAtPath(doc, "input\\wind\\last"), "q"), 8.5);
+    EXPECT_STREQ(QVDOM_GetString(QVDOM_FindFirstChild(ElementAtPath(doc, "input\\wind\\system"), "windBauH"), "exp"),
                  "h*2");
     EXPECT_EQ(preview.calls, std::vector<std::string>{"Refresh3DPage"});
     EXPECT_TRUE(boundAtRefresh);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/docstore/qvdom.h"
+#include "support/doc_path.h"
 #include "suite/tektra/printed_text.h"
 #include "suite/tektra/tektra_run.h"
 
@@ -30,15 +31,7 @@ void Edit(const std::string& path, const std::vector<Value>& values, const std::
 {
     const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
     ASSERT_NE(doc, 0u) << path;
-    const auto find = [&](const std::string& element) {
-        QVDOM_HELEM e = QVDOM_GetRootElement(doc);
-        for (size_t from = 0; e && from <= element.size();) {
-            const size_t cut = std::min(element.find('\\', from), element.size());
-            e = QVDOM_FindFirstChild(e, element.substr(from, cut - from).c_str());
-            from = cut + 1;
-        }
-        return e;
-    };
+    const auto find = [&](const std::string& element) { return ElementAtPath(doc, element); };
     for (const Value& v : values) {
         const QVDOM_HELEM e = find(v.element);
         ASSERT_NE(e, 0u) << v.element;

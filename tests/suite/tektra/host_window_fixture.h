@@ -51,6 +51,7 @@
 #include "platform/os/os_message.h"
 #include "platform/richedit/rich_text_ctrl.h"
 #include "services/regsettings.h"
+#include "support/doc_path.h"
 #include "support/screens.h"
 #include "suite/tektra/host_window.h"
 #include "suite/tektra/module_client.h"
@@ -61,16 +62,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The element under a path of names ("input\\erddruck"); 0 when one is missing.
 inline QVDOM_HELEM Element(QVDOM_HDOC doc, const std::string& path)
 {
-    QVDOM_HELEM elem = QVDOM_GetRootElement(doc);
-    for (size_t from = 0; elem && from <= path.size();) {
-        const size_t end = std::min(path.find('\\', from), path.size());
-        elem = QVDOM_FindFirstChild(elem, path.substr(from, end - from).c_str());
-        from = end + 1;
-    }
-    return elem;
+    return ElementAtPath(doc, path);
 }
 
 // What another program writes: the position's description in its file.

@@ -11,20 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/docstore/qvdom.h"
+#include "support/doc_path.h"
 #include "tektra_run.h"
 
 namespace {
-
-QVDOM_HELEM ElementAt(QVDOM_HDOC doc, const std::string& path)
-{
-    QVDOM_HELEM e = QVDOM_GetRootElement(doc);
-    for (size_t from = 0; e && from <= path.size();) {
-        const size_t end = std::min(path.find('\\', from), path.size());
-        e = QVDOM_FindFirstChild(e, path.substr(from, end - from).c_str());
-        from = end + 1;
-    }
-    return e;
-}
 
 // The stored text of an attribute; none when it is missing.
 std::optional<std::string> StoredText(const std::string& file, const std::string& path, const char* name)
@@ -32,7 +22,7 @@ std::optional<std::string> StoredText(const std::string& file, const std::string
     const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
     if (!doc)
         return std::nullopt;
-    const QVDOM_HELEM e = ElementAt(doc, path);
+    const QVDOM_HELEM e = ElementAtPath(doc, path);
     std::optional<std::string> text;
     for (QVDOM_HATTR a = e ? QVDOM_GetFirstAttrHandle(e) : 0; a; a = QVDOM_GetNextAttrHandle(a))
         if (std::string(QVDOM_GetAttrNameByHandle(a)) == name)
@@ -51,7 +41,7 @@ void Store(const std::string& file, const std::string& path, const char* name, c
 {
     const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
     ASSERT_NE(doc, 0u);
-    const QVDOM_HELEM e = ElementAt(doc, path);
+    const QVDOM_HELEM e = ElementAtPath(doc, path);
     ASSERT_TRUE(e) << path;
     if (text)
         QVDOM_SetString(e, name, text->c_str());
@@ -135,7 +125,7 @@ TEST_F(TektraProject, EveryExportedVariableLeavesTheCalculation)
     {
         const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
         ASSERT_NE(doc, 0u);
-        const QVDOM_HELEM vardef = ElementAt(doc, "input\\vardef");
+        const QVDOM_HELEM vardef = ElementAtPath(doc, "input\\vardef");
         ASSERT_TRUE(vardef);
         QVDOM_SetInt(vardef, "numOfEntries", 2);
         const QVDOM_HELEM h2 = QVDOM_AddChildElement(vardef, "entry");
@@ -151,7 +141,7 @@ TEST_F(TektraProject, EveryExportedVariableLeavesTheCalculation)
     const QVDOM_HDOC doc = QVDOM_OpenDoc(file.c_str());
     ASSERT_NE(doc, 0u);
     std::vector<std::pair<std::string, double>> heights;
-    for (QVDOM_HELEM v = QVDOM_FindFirstChild(ElementAt(doc, "exports"), "value"); v; v = QVDOM_FindNextChild(v, "value"))
+    for (QVDOM_HELEM v = QVDOM_FindFirstChild(ElementAtPath(doc, "exports"), "value"); v; v = QVDOM_FindNextChild(v, "value"))
         if (std::string(QVDOM_GetString(v, "desc")) == "Gebäudehöhe")
             heights.emplace_back(QVDOM_GetString(v, "varName"), QVDOM_GetDouble(v, "val"));
     QVDOM_CloseDoc(doc);
