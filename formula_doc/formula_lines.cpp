@@ -138,7 +138,7 @@ LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
     if (shape.lastEquals == n || (!marked && !olderMark))
         return shape;
     size_t open = shape.lastEquals;
-    while (open < n && chars[open].code != '[')
+    while (open < n && !(chars[open].code == '[' && OpensPart(chars, open, shape.anyEquals)))
         ++open;
     if (open < n && NoteShaped(chars, open)) {
         shape.noteOpen = open;

@@ -111,6 +111,9 @@ TEST_F(FormulaLinesCalc, TheUsersTextInTheFormOfANoteStays)
         // A "[" right behind the last "=" that nothing closes is a character: the note goes behind it.
         {"a bracket left open behind the last \"=\"", "\\cf1 h31 = 2*3 = [m", "h31 = 2*3 = [m",
          "h31 = 2*3 = [m [(Zeile nicht lesbar: Form nicht erkannt", "Form nicht erkannt", "= [m [(", "= [("},
+        // Such a "[" is no bracketed part either where the run looks for its note behind the "=".
+        {"a bracket left open behind the \"=\" before a unit", "\\cf1 h33 = [2*3 [(kN)]", "h33 = [2*3",
+         "h33 = [2*3 [(Zeile nicht lesbar: Form nicht erkannt", "Form nicht erkannt", "[2*3 [(Zeile", "#"},
     };
     Check(rows);
     // A second run finds its note and mark and writes the page as it was.
