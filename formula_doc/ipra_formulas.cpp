@@ -631,9 +631,10 @@ Segments ReadSegments(const std::string& p, const std::string& textBefore)
         // A number stands whole before a blank, or begins what stands behind the last "="; it has a
         // digit or a "#" (a lone "," or "-" is none).
         const bool digits = text.substr(0, run).find_first_of("0123456789#") != std::string::npos;
-        // Behind a line's only "=", a number that runs into a letter begins a word ("6A+W"), no result.
-        const bool word = equals.size() == 1 && run < text.size() && (In(Classes().name, text[run]) ||
-                                                                        static_cast<unsigned char>(text[run]) >= 0x80);
+        // Behind a formula's only "=" (the line's, or the one behind a leading "="), a number that runs
+        // into a letter begins a word ("6A+W"), no result.
+        const bool word = head && last && run < text.size() &&
+                          (In(Classes().name, text[run]) || static_cast<unsigned char>(text[run]) >= 0x80);
         const bool number = run > 0 && digits && !word && (last || run == text.size() || text[run] == ' ');
         const std::string rest = number ? Trimmed(text.substr(run)) : text;
         bool alone = false;
