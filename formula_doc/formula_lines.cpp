@@ -71,7 +71,7 @@ struct LineShape
     size_t lastEquals = 0;
     size_t noteOpen = 0;
     size_t noteClose = 0;
-    size_t anyEquals = 0;  // the last "=" of the line, in brackets or not
+    size_t anyEquals = 0;  // the last "=" of the line
 };
 
 // The "]" that closes the "[" at `open`: the first behind it, where no other "[" stands between; n
@@ -89,14 +89,16 @@ size_t CloseOf(std::span<const Char> chars, size_t open)
 }
 
 // Whether the "[" at `open` opens a bracketed part (a unit, a note), which is no text of the formula:
-// one a "]" closes, or one that nothing closes, behind what stands behind an "=", with no "=" behind
-// it (a unit not ended). Any other "[" is a character of the line: it does not swallow the formula.
-// `lastEquals` is where the line's last "=" stands, whatever stands around it (n without one).
+// a part holds no "=", wherever it stands. It is one a "]" closes with no "=" between, or one that
+// nothing closes, behind what stands behind an "=", with no "=" behind it (a unit not ended). Any
+// other "[" is a character of the line ("W[ = b*h = …"): it does not swallow the formula.
+// `lastEquals` is where the line's last "=" stands (n without one).
 bool OpensPart(std::span<const Char> chars, size_t open, size_t lastEquals)
 {
     const size_t close = CloseOf(chars, open);
     if (close < chars.size())
-        return true;
+        return std::none_of(chars.begin() + static_cast<long>(open), chars.begin() + static_cast<long>(close),
+                            [](const Char& c) { return c.code == '='; });
     if (lastEquals < chars.size() && lastEquals > open)
         return false;
     size_t k = open;
@@ -136,7 +138,7 @@ LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
     if (shape.lastEquals == n || (!marked && !olderMark))
         return shape;
     size_t open = shape.lastEquals;
-    while (open < n && chars[open].code != '[')
+    while (open < n && !(chars[open].code == '[' && OpensPart(chars, open, shape.anyEquals)))
         ++open;
     if (open < n && NoteShaped(chars, open)) {
         shape.noteOpen = open;
@@ -285,9 +287,10 @@ CiPRARichEditCtrl::CFormula::Bracket BracketOf(std::span<const Char> chars, size
     return b;
 }
 
-// Whether the line ends in a blank, and, where it calls a function, its bracketed parts and cell
-// ends, where they stand in its RTF. A bracket that holds another "[" is none of its own (the inner
-// one is), so that the pieces of all brackets together are no more than the line's characters.
+// Whether the line ends in a blank, and, where it calls a function, its bracketed parts that a "]"
+// closes and its cell ends, where they stand in its RTF. The parts are those the line's text leaves
+// out (`OpensPart`): a bracket that holds another "[" is none of its own (the inner one is), so that
+// the pieces of all brackets together are no more than the line's characters.
 void ReadBrackets(std::span<const Char> chars, const PageFacts& page, const LineShape& shape,
                   CiPRARichEditCtrl::CFormula& f)
 {
@@ -296,23 +299,16 @@ void ReadBrackets(std::span<const Char> chars, const PageFacts& page, const Line
     // Only a call ("@") writes beside the result.
     if (std::none_of(chars.begin(), chars.end(), [](const Char& c) { return c.code == '@'; }))
         return;
-    size_t close = n, open = n;  // the first "]" and "[" behind the character looked at
-    for (size_t i = n; i-- > 0;) {
+    for (size_t i = 0; i < n; ++i) {
         if (chars[i].flags & pagetext::kCellEnd)
             f.cellEnds.push_back(chars[i].begin - f.start);
-        if (chars[i].code == ']')
-            close = i;
-        if (chars[i].code != '[')
+        const size_t close = chars[i].code == '[' ? CloseOf(chars, i) : n;
+        if (close == n || !OpensPart(chars, i, shape.anyEquals))
             continue;
-        if (close < open) {
-            f.brackets.push_back(BracketOf(chars, i, close, page, f.start));
-            f.brackets.back().warning = i == shape.noteOpen;
-            f.brackets.back().verdict = f.brackets.back().verdict && !f.brackets.back().warning;
-        }
-        open = i;
+        f.brackets.push_back(BracketOf(chars, i, close, page, f.start));
+        f.brackets.back().warning = i == shape.noteOpen;
+        f.brackets.back().verdict = f.brackets.back().verdict && !f.brackets.back().warning;
     }
-    std::reverse(f.brackets.begin(), f.brackets.end());
-    std::reverse(f.cellEnds.begin(), f.cellEnds.end());
 }
 
 // The run's note as pieces of the line's RTF: the blank before it and its characters, with
@@ -346,14 +342,15 @@ void NotePieces(std::span<const Char> chars, const LineShape& shape, CiPRARichEd
 }
 
 // Where a note goes on a line whose result slot the run does not write: behind the last character
-// the user sees behind the line's last "=", before the bracketed parts there.
+// the user sees behind the line's last "=", before the bracketed parts there (a "[" that opens none
+// is such a character: the note never stands between it and the "=" before it).
 int NoteAt(std::span<const Char> chars, const LineShape& shape, const CiPRARichEditCtrl::CFormula& f)
 {
     const size_t n = chars.size();
     if (shape.lastEquals >= n)
         return static_cast<int>(f.rtf.size());
     size_t last = shape.lastEquals;
-    for (size_t k = shape.lastEquals + 1; k < n && chars[k].code != '['; ++k)
+    for (size_t k = shape.lastEquals + 1; k < n && !(chars[k].code == '[' && OpensPart(chars, k, shape.anyEquals)); ++k)
         if (chars[k].code != ' ' && !(chars[k].flags & (pagetext::kCellEnd | pagetext::kHidden | pagetext::kDeleted)))
             last = k;
     return chars[last].end - f.start;

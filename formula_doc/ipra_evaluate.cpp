@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "base/numtext.h"
 #include "base/textcore.h"
@@ -89,11 +90,20 @@ using rtfout::scan::Splice;
 
 namespace {
 
+// A text the run writes in brackets of its own (a note, a script's text) with its "=" written as
+// full-width ones: a bracketed part that holds an "=" is no part but characters of the line.
+std::string WithoutEquals(std::string text)
+{
+    qor::ReplaceAllText(text, "=", "\xEF\xBC\x9D");
+    return text;
+}
+
 // A warning as the line's RTF holds it: its square brackets written as full-width ones, so that the
 // first ']' behind "[(" is the warning's own end, and no part of it reads as a unit or a result,
 // also after an editor has read the page and written it anew.
 std::string WarningRtf(std::string message, int uc)
 {
+    message = WithoutEquals(std::move(message));
     qor::ReplaceAllText(message, "[", "\xEF\xBC\xBB");
     qor::ReplaceAllText(message, "]", "\xEF\xBC\xBD");
     return "[(" + rtfout::EscapeText(message, uc) + ")]";
@@ -623,9 +633,10 @@ bool CallScript(CiPRARichEditCtrl::CFormula& f, CiPRAScript* session, const Call
         if (!text.empty() && result == 0 && at == first && call.end == last + 1 && !IsNumberText(text))
             f.textResult = true;
         // Brackets in the text would end the annotation early and leave the rest to grow at every
-        // run; a leading "(" would read as the run's note.
+        // run, an "=" would make it characters of the line; a leading "(" would read as the run's note.
         std::replace(text.begin(), text.end(), '[', '(');
         std::replace(text.begin(), text.end(), ']', ')');
+        text = WithoutEquals(std::move(text));
         if (!text.empty() && text[0] == '(')
             text.insert(0, " ");
         if (!text.empty())
@@ -836,8 +847,9 @@ void WriteSlot(CFormula& f, const std::string& note)
 {
     const std::vector<std::pair<int, int>> pieces = f.resultPieces;
     const size_t slotEnd = static_cast<size_t>(pieces.back().first + pieces.back().second);
-    // Hidden text behind the written result stays behind the new one: the note goes behind it.
-    const bool noteApart = !note.empty() && f.slotEnd > pieces.back().first + pieces.back().second;
+    // Hidden text behind or inside the written result stays behind the new one: the note goes
+    // behind it.
+    const bool noteApart = !note.empty() && f.slotEnd >= pieces.back().first + pieces.back().second;
     const std::string noteRtf = note.empty() || noteApart ? std::string() : NoteRtf(f, note, pieces.front().first);
     std::string text = f.result + (f.result.empty() || noteRtf.empty() ? "" : " ") + noteRtf;
     if (f.openSlot) {

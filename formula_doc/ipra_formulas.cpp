@@ -448,6 +448,19 @@ int HiddenBehind(const CiPRARichEditCtrl::CFormula& f, const std::vector<std::pa
     return depth == 0 ? static_cast<int>(end) : -1;
 }
 
+// Whether hidden or deleted characters stand between the first and the last visible character of a
+// written result (`shown` of `all` its pieces): they stand behind the new result, which takes the
+// place of the first.
+bool HiddenInside(const std::vector<std::pair<int, int>>& shown, const std::vector<std::pair<int, int>>& all)
+{
+    if (shown.size() < 2)
+        return false;
+    const auto inside = std::count_if(all.begin(), all.end(), [&shown](const std::pair<int, int>& piece) {
+        return piece.first > shown.front().first && piece.first < shown.back().first;
+    });
+    return static_cast<size_t>(inside) > shown.size() - 2;
+}
+
 // Where the line's result stands in its RTF: the written result behind the last "=", or, with none
 // written yet, the blanks behind that "=" (an open slot the result goes into). The result is found
 // in the plain text and its slot is the source it was read from, whatever lies inside it.
@@ -486,7 +499,10 @@ void MarkResultSlot(CiPRARichEditCtrl::CFormula& f, const std::string& result)
         f.resultPieces = ShownPieces(f, at, result.size());
         if (f.resultPieces.empty())
             return;
-        f.slotEnd = HiddenBehind(f, LinePieces(f, at, result.size()));
+        const std::vector<std::pair<int, int>> all = LinePieces(f, at, result.size());
+        f.slotEnd = HiddenBehind(f, all);
+        if (f.slotEnd < 0 && HiddenInside(f.resultPieces, all))
+            f.slotEnd = f.resultPieces.back().first + f.resultPieces.back().second;
     }
     f.resultPos = f.resultPieces.front().first;
     f.resultLen = f.resultPieces.back().first + f.resultPieces.back().second - f.resultPos;
@@ -590,7 +606,9 @@ struct Segments
     std::vector<std::string> heads;                // the text before the first "=" of each formula the line holds
 };
 
-Segments ReadSegments(const std::string& p)
+// `textBefore` is what the user sees before the first "=", where a bracketed part stands there (the
+// line's text leaves it out): it is the first formula's head, and no line begins with "=" behind it.
+Segments ReadSegments(const std::string& p, const std::string& textBefore)
 {
     Segments s;
     std::vector<size_t> equals;
@@ -598,7 +616,7 @@ Segments ReadSegments(const std::string& p)
         equals.push_back(at);
     if (equals.empty())
         return s;
-    std::string before = Trimmed(p.substr(0, equals.front()));
+    std::string before = Trimmed(textBefore.empty() ? p.substr(0, equals.front()) : textBefore);
     bool head = true;  // `before` begins a formula
     s.heads.push_back(before);
     for (size_t j = 0; j < equals.size(); ++j) {
@@ -613,9 +631,10 @@ Segments ReadSegments(const std::string& p)
         // A number stands whole before a blank, or begins what stands behind the last "="; it has a
         // digit or a "#" (a lone "," or "-" is none).
         const bool digits = text.substr(0, run).find_first_of("0123456789#") != std::string::npos;
-        // Behind a line's only "=", a number that runs into a letter begins a word ("6A+W"), no result.
-        const bool word = equals.size() == 1 && run < text.size() && (In(Classes().name, text[run]) ||
-                                                                        static_cast<unsigned char>(text[run]) >= 0x80);
+        // Behind a formula's only "=" (the line's, or the one behind a leading "="), a number that runs
+        // into a letter begins a word ("6A+W"), no result.
+        const bool word = head && last && run < text.size() &&
+                          (In(Classes().name, text[run]) || static_cast<unsigned char>(text[run]) >= 0x80);
         const bool number = run > 0 && digits && !word && (last || run == text.size() || text[run] == ' ');
         const std::string rest = number ? Trimmed(text.substr(run)) : text;
         bool alone = false;
@@ -892,7 +911,7 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     if (f.plain.find('=') == std::string::npos)
         return kind;
     const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
-    const Segments parts = ReadSegments(f.plain);
+    const Segments parts = ReadSegments(f.plain, f.textBefore);
     std::string why = WhyUnreadable(f, equals, parts);
     if (!foreign.empty())
         why = foreign;

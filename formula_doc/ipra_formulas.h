@@ -92,8 +92,9 @@ public:
         // first takes the new result, the others go, and what stands between them (a bookmark, a
         // group, a control word) stays. Empty for a record made without the page's reading.
         std::vector<std::pair<int, int>> resultPieces;
-        // Where the written result ends in the line's RTF, its hidden characters included (-1 where
-        // the slot is open): a note goes behind them, so that they stay part of the result.
+        // Where the written result ends in the line's RTF, its hidden characters behind or inside it
+        // included (-1 where there are none, or the slot is open): a note goes behind them, so that
+        // they stay part of the result.
         int slotEnd = -1;
         // The first of them is raised, lowered, hidden or deleted: what takes its place is written
         // in a group that shows it plainly.

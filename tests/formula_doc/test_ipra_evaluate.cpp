@@ -277,10 +277,11 @@ TEST(FormulaPass, OpenResultsLongLinesNonFiniteValuesAndExactArguments)
     EXPECT_EQ(page.Text(), once);
 }
 
-// A script's text result is stored once, whatever it holds: the page is the same after every run.
+// A script's text result is stored once, whatever it holds (brackets, an "="): the page is the same
+// after every run.
 TEST(FormulaPass, AScriptsTextResultIsStoredOnce)
 {
-    for (const char* text : {"a\\par b", "erfüllt\r\nund gut", "x]y[z", "(ok)"}) {
+    for (const char* text : {"a\\par b", "erfüllt\r\nund gut", "x]y[z", "(ok)", "e = 0,8 < 1"}) {
         SCOPED_TRACE(text);
         RecordingScript script;
         script.value = 1;

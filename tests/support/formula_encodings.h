@@ -330,6 +330,7 @@ inline std::vector<std::string> ParagraphTexts(const std::string& rtf)
 inline std::string ShownNote(const std::string& message)
 {
     std::string note = CiPRARichEditCtrl::WithPageSeparator(message);
+    qor::ReplaceAllText(note, "=", "\xEF\xBC\x9D");
     qor::ReplaceAllText(note, "[", "\xEF\xBC\xBB");
     qor::ReplaceAllText(note, "]", "\xEF\xBC\xBD");
     return "[(" + note + ")]";

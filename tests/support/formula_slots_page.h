@@ -356,7 +356,7 @@ inline std::string Check(std::mt19937& random, CiPRASubData& doc)
     std::vector<CiPRARichEditCtrl::CFormula> second;
     CiPRARichEditCtrl::CalculateFormulas(buffer, kFormulaColor, &second, &doc.Script(), &again);
     if (failed == 0 && buffer.Text() != once)
-        return "a second run changed the page\n" + once + "\n" + buffer.Text();
+        return "a second run changed the page\n" + page.rtf + "\n" + once + "\n" + buffer.Text();
     const std::vector<Seen> twice = SeenParagraphs(buffer.Text());
     for (size_t i = 0; i < BaseLines().size() && i < twice.size(); ++i) {
         std::vector<const CiPRARichEditCtrl::CFormula*> first, next;
@@ -367,8 +367,8 @@ inline std::string Check(std::mt19937& random, CiPRASubData& doc)
             if (static_cast<size_t>(f.start) >= after[i].from && static_cast<size_t>(f.start) < after[i].to)
                 next.push_back(&f);
         if (WithoutNotes(after[i].text, first) != WithoutNotes(twice[i].text, next))
-            return "a second run shows „" + twice[i].text + "“, the first „" + after[i].text + "“\n" + once + "\n" +
-                   buffer.Text();
+            return "a second run shows „" + twice[i].text + "“, the first „" + after[i].text + "“\n" + page.rtf + "\n" +
+                   once + "\n" + buffer.Text();
     }
     return {};
 }

@@ -58,6 +58,9 @@ TEST_F(FormulaLinesCalc, ALineThatFailsKeepsWhatTheUserTyped)
          "Text „Pfette“ vor dem Namen h12", "Pfette h12 = 2,5", "Pfette h12 = #,#"},
         {"a line over that name", "\\cf1 x12 = h12*2 = 0,00", "x12 = h12*2 = #,##", "x12 = h12*2 = #,##",
          "hängt von h12 ab", "x12 = h12*2 = #,##", "x12 = h12*2 = 2,00"},
+        // Behind a leading "=" the formula has one "=": a number run into a letter is no result.
+        {"a leading \"=\" and a number run into a name", "\\cf1 =h13$ = 5A+1", "=h13$ = 5A+1", "=h13$ = 5A+1 [(",
+         "kein Name und kein Ausdruck vor dem Gleichheitszeichen", "=h13$ = 5A+1 [(", "#A"},
     });
 }
 

@@ -50,6 +50,14 @@ TEST_F(FormulaLinesCalc, TextBeforeANameFailsTheLineWhateverItsCharacters)
         {"prose with an \"=\"", "\\cf1 Hinweis: siehe oben = Text", "Hinweis: siehe oben = Text",
          "Hinweis: siehe oben = Text [(Zeile nicht lesbar: Text „Hinweis: siehe“ vor dem Namen oben",
          "Text „Hinweis: siehe“ vor dem Namen oben", "Hinweis: siehe oben = Text ", "#"},
+        // The number behind the expression is a result however the text before reads as a name.
+        {"a bracketed part before the formula", "\\cf1 [ A] = b*,h = 0,00 [m2]", " = b*,h = #,##",
+         "[ A] = b*,h = #,## [(Zeile nicht lesbar: Text „［ A］“ vor der Formel", "Text „[ A]“ vor der Formel",
+         "= #,## [(", "0,00"},
+        // A bracketed part holds no "=": a "[" whose part would hold one is a character of the line.
+        {"a bracket typed into a name", "\\cf1 W[ = 2*3 = #,### ]", "W[ = 2*3 = #,###  ]",
+         "W[ = 2*3 = #,### [(Zeile nicht lesbar: Zeichen „［“ im Ausdruck unbekannt)] ]",
+         "Zeichen „[“ im Ausdruck unbekannt", "#,### [(", "#,### ]"},
     });
 }
 
@@ -96,6 +104,16 @@ TEST_F(FormulaLinesCalc, TheUsersTextInTheFormOfANoteStays)
          "Text „Pfette [(Rand)]“ vor dem Namen h7", "Pfette [(Rand)] h7 = 2,5 = #,##", "Pfette  h7"},
         {"a unit in parentheses on a line that fails", "\\cf1 h23 = h99*3 = 0,00 [(kN)]", "h23 = h99*3 = #,##",
          "h23 = h99*3 = #,## [(", "h99", "[(kN)]", "#,## [(kN)]"},
+        // The note writes an "=" it names as a full-width one: a bracketed part holds none.
+        {"a note that names an \"=\"", "\\cf1 h32 = 2*3{\\cf0 x=y}= 0,00", "h32 = 2*3= #,##",
+         "h32 = 2*3x=y= #,## [(Zeile nicht lesbar: Text anderer Farbe „x＝y“ in der Formel",
+         "Text anderer Farbe „x=y“ in der Formel", "x\\u-227?y", "= 0,00"},
+        // A "[" right behind the last "=" that nothing closes is a character: the note goes behind it.
+        {"a bracket left open behind the last \"=\"", "\\cf1 h31 = 2*3 = [m", "h31 = 2*3 = [m",
+         "h31 = 2*3 = [m [(Zeile nicht lesbar: Form nicht erkannt", "Form nicht erkannt", "= [m [(", "= [("},
+        // Such a "[" is no bracketed part either where the run looks for its note behind the "=".
+        {"a bracket left open behind the \"=\" before a unit", "\\cf1 h33 = [2*3 [(kN)]", "h33 = [2*3",
+         "h33 = [2*3 [(Zeile nicht lesbar: Form nicht erkannt", "Form nicht erkannt", "[2*3 [(Zeile", "#"},
     };
     Check(rows);
     // A second run finds its note and mark and writes the page as it was.
@@ -121,9 +139,17 @@ TEST_F(FormulaLinesCalc, TheRunWritesByTheReadersPlacesOnly)
          "h26 = 2*3 = {\\v 9}6,00", "96"},
         {"hidden text behind the result", "\\cf1 h27 = 2*3 = 0,00{\\v 9}", "h27 = 2*3 = 6,009", "h27 = 2*3 = 6,00", "",
          "h27 = 2*3 = 6,00{\\v 9}", "6,009"},
+        // The note goes behind hidden text inside the result, which stays behind the new one.
+        {"hidden text inside the result", "\\cf1 h29 = 2*3 = 0,0{\\v 9}0 [kNn]", "h29 = 2*3 = 6,009",
+         "h29 = 2*3 = 6,00 [(unbekannte Einheit „kNn“)] [kNn]", "", "h29 = 2*3 = 6,00{\\v 9} [(unbekannte", "#,##"},
         {"a line that fails", "\\cf1 h28 = 2\\'b7 3 = 0,00", "h28 = 2· 3 = #,##", "h28 = 2· 3 = #,##", "„·“", "= #,## ",
          "0,00"},
     });
+    // A second run reads what the first wrote as the first read the page, and writes it as it was.
+    const std::string once = FormulaPageRtf(path);
+    const RunResult again = Tektra("calc " + Quoted(name), "env QOR_REGISTRY='" + base + "/registry.xml' ");
+    EXPECT_EQ(WEXITSTATUS(again.status), 1) << again.out << again.err;
+    EXPECT_EQ(FormulaPageRtf(path), once);
 }
 
 // A check decides on the value and the limit as the line shows them: no verdict contradicts the
