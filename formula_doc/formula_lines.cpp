@@ -63,8 +63,9 @@ bool At(std::span<const Char> chars, size_t i, const char* marker)
     return true;
 }
 
-// Where the line's brackets and "=" stand among its characters: the first and the last "=" outside
-// brackets (n without), and the run's note, its "[" and "]" (n both without).
+// Where the line's brackets and "=" stand among its characters: the first "=" outside brackets and
+// the last one the user sees there, else the last hidden one (n without), and the run's note, its
+// "[" and "]" (n both without).
 struct LineShape
 {
     size_t firstEquals = 0;
@@ -72,7 +73,16 @@ struct LineShape
     size_t noteOpen = 0;
     size_t noteClose = 0;
     size_t anyEquals = 0;  // the last "=" of the line
+    // The line has an expression and a result: two "=" the user sees outside brackets. What stands
+    // behind the last is what the run writes, never its input.
+    bool result = false;
 };
+
+// A character the user does not see: hidden, or deleted with changes tracked.
+bool Unseen(const Char& c)
+{
+    return (c.flags & (pagetext::kHidden | pagetext::kDeleted)) != 0;
+}
 
 // The "]" that closes the "[" at `open`: the first behind it, where no other "[" stands between; n
 // where none does.
@@ -127,14 +137,23 @@ LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
     for (size_t i = n; i-- > 0 && shape.anyEquals == n;)
         if (chars[i].code == '=')
             shape.anyEquals = i;
+    size_t lastSeen = n, seen = 0;
     for (size_t i = 0; i < n; ++i) {
         if (chars[i].code == '[' && OpensPart(chars, i, shape.anyEquals)) {
             i = CloseOf(chars, i);
         } else if (chars[i].code == '=') {
             shape.firstEquals = std::min(shape.firstEquals, i);
             shape.lastEquals = i;
+            if (!Unseen(chars[i])) {
+                lastSeen = i;
+                ++seen;
+            }
         }
     }
+    // An "=" that is hidden divides the line only before the last one the user sees.
+    if (lastSeen < n)
+        shape.lastEquals = lastSeen;
+    shape.result = seen >= 2;
     if (shape.lastEquals == n || (!marked && !olderMark))
         return shape;
     size_t open = shape.lastEquals;
@@ -223,6 +242,14 @@ void ReadLine(std::span<const Char> chars, const PageFacts& page, const LineShap
                                                                              : 0;
         if (skip > 0) {
             i += skip;
+            continue;
+        }
+        // Behind the last "=" of a line with a result, what the user does not see is no part of the
+        // line: the run neither reads nor calculates it, and it stays where it stands.
+        if (shape.result && i > shape.lastEquals && Unseen(c)) {
+            if (f.unseen.empty() || f.unseen.back().at != c.begin - f.start)
+                f.unseen.push_back({text.text.size(), c.begin - f.start, c.end - c.begin});
+            ++i;
             continue;
         }
         const bool greek = symbol(c);

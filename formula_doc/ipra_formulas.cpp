@@ -420,6 +420,18 @@ std::vector<std::pair<int, int>> ShownPieces(const CiPRARichEditCtrl::CFormula& 
     return pieces;
 }
 
+// The pieces of the plain text [pos, pos + n) with the characters it leaves out inside it and right
+// behind it (hidden text run into a written result), in source order.
+std::vector<std::pair<int, int>> WithUnseen(const CiPRARichEditCtrl::CFormula& f, size_t pos, size_t n)
+{
+    std::vector<std::pair<int, int>> pieces = LinePieces(f, pos, n);
+    for (const auto& c : f.unseen)
+        if (c.before > pos && c.before <= pos + n)
+            pieces.emplace_back(c.at, c.length);
+    std::sort(pieces.begin(), pieces.end());
+    return pieces;
+}
+
 // Where hidden text behind the visible characters of a written result ends, when it stands in
 // groups of its own there ("0,00{\v 9}"): a note written behind the result goes behind it, so that
 // it stays part of the result. -1 where nothing is hidden behind them, or not in groups of its own.
@@ -499,7 +511,7 @@ void MarkResultSlot(CiPRARichEditCtrl::CFormula& f, const std::string& result)
         f.resultPieces = ShownPieces(f, at, result.size());
         if (f.resultPieces.empty())
             return;
-        const std::vector<std::pair<int, int>> all = LinePieces(f, at, result.size());
+        const std::vector<std::pair<int, int>> all = WithUnseen(f, at, result.size());
         f.slotEnd = HiddenBehind(f, all);
         if (f.slotEnd < 0 && HiddenInside(f.resultPieces, all))
             f.slotEnd = f.resultPieces.back().first + f.resultPieces.back().second;

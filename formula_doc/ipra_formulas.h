@@ -116,6 +116,16 @@ public:
             unsigned kind = 0;  // one of pagetext's kRaised, kLowered, kHidden, kDeleted
         };
         std::vector<Unusual> unusual;
+        // Hidden or deleted characters behind the last "=" of a line with a result, which `plain`
+        // leaves out: each by the piece of the line's RTF it was read from and the byte of `plain`
+        // it stands before.
+        struct Unseen
+        {
+            size_t before = 0;
+            int at = 0;
+            int length = 0;
+        };
+        std::vector<Unseen> unseen;
         // Visible text of another colour inside the line, as the user sees it (between its
         // characters where the line goes on behind it, or run into its first or last character as
         // part of one number or name); empty where there is none. A line with it is not read as shown.

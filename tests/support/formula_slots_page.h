@@ -2,7 +2,7 @@
 // A formula page with characters a user leaves around formulas put before, inside and after its
 // lines (every printable ASCII character, bullets, quotes, currency signs, text in the form of the
 // run's note "[(…)]", its old placeholder "$$RESULT$$", text of another colour, hidden text beside a
-// result, list numbers), and what must hold for it after a run, whatever was put where:
+// result or apart from it, list numbers), and what must hold for it after a run, whatever was put where:
 // (a) the text the user sees outside the result slots and the run's own note is as it was;
 // (b) every line in the formula colour with an "=" holds a value computed in this run, or, failed,
 //     "#" in its result slot and its reason (a number the user gave a name stays as typed);
@@ -132,8 +132,12 @@ inline Page Write(std::mt19937& random)
             case Place::InExpression:
                 if (lastEquals > equals + 3)
                     head.insert(shift + equals + 2 + random() % (lastEquals - equals - 3), thing);
-                else if (base.slot[0] == '\0' && !base.nameNumber)
-                    head.insert(shift + equals + 2 + random() % (typedHead.size() - equals - 2), thing);
+                else if (base.slot[0] == '\0' && !base.nameNumber) {
+                    const size_t at = shift + equals + 2 + random() % (typedHead.size() - equals - 2);
+                    // A "[" right behind the "=" that a "]" closes makes what follows a unit behind an
+                    // empty result slot ("n = [A+W+1 ]"), which the line as typed has not.
+                    head.insert(at, at == shift + equals + 2 && thing == "[" ? "(" : thing);
+                }
                 break;
             case Place::BehindSlot:
                 tail = (random() % 2 ? " " : "") + thing + tail;
@@ -143,12 +147,14 @@ inline Page Write(std::mt19937& random)
                 break;
             }
         }
-        // Hidden text right beside a result.
+        // Hidden text right beside a result, or apart from it with a blank between.
         if (!slot.empty() && !base.open && random() % 4 == 0) {
-            if (random() % 2)
-                head += "{\\v 9}";
-            else
-                tail.insert(0, "{\\v 9}");
+            switch (random() % 4) {
+            case 0: head += "{\\v 9}"; break;
+            case 1: tail.insert(0, "{\\v 9}"); break;
+            case 2: head += "{\\v 7} "; break;
+            default: tail.insert(0, " {\\v 7}"); break;
+            }
             ++page.hiddenRuns;
         }
         std::string line = head + slot + tail;
@@ -337,10 +343,11 @@ inline std::string Check(std::mt19937& random, CiPRASubData& doc)
             return why + "\n" + page.rtf + "\n" + once;
     }
     size_t hidden = 0;
-    for (size_t at = once.find("{\\v 9}"); at != std::string::npos; at = once.find("{\\v 9}", at + 1))
-        ++hidden;
+    for (const char* run : {"{\\v 9}", "{\\v 7}"})
+        for (size_t at = once.find(run); at != std::string::npos; at = once.find(run, at + 1))
+            ++hidden;
     if (hidden < page.hiddenRuns)
-        return "hidden text beside a result went\n" + page.rtf + "\n" + once;
+        return "hidden text beside or apart from a result went\n" + page.rtf + "\n" + once;
     for (const std::string& number : page.listNumbers)
         if (once.find(number) == std::string::npos)
             return "a list number went\n" + page.rtf + "\n" + once;

@@ -121,17 +121,25 @@ struct Row
 };
 
 // Pages of lines each with its paragraph, what it reads and prints after the run, and why it fails;
-// some line fails on each such page.
+// the run's exit status is `status` (1: some line fails).
 class FormulaLinesCalc : public FormulaPageProject
 {
 protected:
-    void Check(const std::vector<Row>& rows)
+    // A second run reads what the first wrote as the first read the page, and writes it as it was.
+    void RunAgainUnchanged(int status)
+    {
+        const std::string once = FormulaPageRtf(path);
+        const RunResult again = Tektra("calc " + Quoted(name), "env QOR_REGISTRY='" + base + "/registry.xml' ");
+        EXPECT_EQ(WEXITSTATUS(again.status), status) << again.out << again.err;
+        EXPECT_EQ(FormulaPageRtf(path), once);
+    }
+    void Check(const std::vector<Row>& rows, int status = 1)
     {
         std::vector<std::string> paragraphs;
         for (const Row& r : rows)
             paragraphs.push_back(r.rtf);
         const RunResult run = Calculate(Page(paragraphs));
-        EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out << run.err;
+        EXPECT_EQ(WEXITSTATUS(run.status), status) << run.out << run.err;
         EXPECT_NE(run.out.find("| Ergebnisse: ja"), std::string::npos) << run.out << run.err;
         const std::string page = FormulaPageRtf(path);
         const std::vector<std::string> lines = StoredLines(page);

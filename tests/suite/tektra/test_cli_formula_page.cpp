@@ -66,8 +66,7 @@ TEST_F(FormulaPageCalc, EveryLineIsCalculatedAsItIsShown)
          "gg = 2*4 = 8,00", "", ""},
         // The written result is the old number the run replaces: with the decimals it shows, and
         // never raised or hidden with it. Hidden text in it is none of what it shows, and stays.
-        {"hidden text in the old result", "\\cf1 r2 = 2*3 = 0,0{\\v 0}", "r2 = 2*3 = 6,00", "", "r2 = 2*3 = 6,00",
-         "r2 = 2*3 = 6,0"},
+        {"hidden text in the old result", "\\cf1 r2 = 2*3 = 0,0{\\v 0}", "r2 = 2*3 = 6,0", "", "r2 = 2*3 = 6,00"},
         {"an old result that begins raised", "\\cf1 r3 = 2*3 = {\\super 0},00", "r3 = 2*3 = 6,00", "", ""},
     };
     const RunResult run = Calculate(cases);

@@ -117,10 +117,7 @@ TEST_F(FormulaLinesCalc, TheUsersTextInTheFormOfANoteStays)
     };
     Check(rows);
     // A second run finds its note and mark and writes the page as it was.
-    const std::string once = FormulaPageRtf(path);
-    const RunResult again = Tektra("calc " + Quoted(name), "env QOR_REGISTRY='" + base + "/registry.xml' ");
-    EXPECT_EQ(WEXITSTATUS(again.status), 1) << again.out << again.err;
-    EXPECT_EQ(FormulaPageRtf(path), once);
+    RunAgainUnchanged(1);
     EXPECT_NE(Printed().find("h23 = h99*3 = #,## [("), std::string::npos) << Printed();
     EXPECT_NE(Printed().find(")] [(kN)]"), std::string::npos) << Printed();
 }
@@ -135,21 +132,44 @@ TEST_F(FormulaLinesCalc, TheRunWritesByTheReadersPlacesOnly)
          ")] $$RESULT$$", "„“"},
         {"a placeholder as a unit", "\\cf1 h25 = 2*3 = 0,00 [$$RESULT$$]", "h25 = 2*3 = 6,00",
          "h25 = 2*3 = 6,00 [(unbekannte Einheit „$$RESULT$$“)] [$$RESULT$$]", "", "[$$RESULT$$]", "[]"},
-        {"hidden text before the result", "\\cf1 h26 = 2*3 = {\\v 9}0,00", "h26 = 2*3 = 96,00", "h26 = 2*3 = 6,00", "",
+        {"hidden text before the result", "\\cf1 h26 = 2*3 = {\\v 9}0,00", "h26 = 2*3 = 6,00", "h26 = 2*3 = 6,00", "",
          "h26 = 2*3 = {\\v 9}6,00", "96"},
-        {"hidden text behind the result", "\\cf1 h27 = 2*3 = 0,00{\\v 9}", "h27 = 2*3 = 6,009", "h27 = 2*3 = 6,00", "",
+        {"hidden text behind the result", "\\cf1 h27 = 2*3 = 0,00{\\v 9}", "h27 = 2*3 = 6,00", "h27 = 2*3 = 6,00", "",
          "h27 = 2*3 = 6,00{\\v 9}", "6,009"},
         // The note goes behind hidden text inside the result, which stays behind the new one.
-        {"hidden text inside the result", "\\cf1 h29 = 2*3 = 0,0{\\v 9}0 [kNn]", "h29 = 2*3 = 6,009",
+        {"hidden text inside the result", "\\cf1 h29 = 2*3 = 0,0{\\v 9}0 [kNn]", "h29 = 2*3 = 6,00",
          "h29 = 2*3 = 6,00 [(unbekannte Einheit „kNn“)] [kNn]", "", "h29 = 2*3 = 6,00{\\v 9} [(unbekannte", "#,##"},
         {"a line that fails", "\\cf1 h28 = 2\\'b7 3 = 0,00", "h28 = 2· 3 = #,##", "h28 = 2· 3 = #,##", "„·“", "= #,## ",
          "0,00"},
+        // Behind a name's only "=" stands what the user gives it: hidden text there is told.
+        {"hidden text behind a name's number", "\\cf1 h49 = 2,5 {\\v 9}", "h49 = 2,5  9", "h49 = 2,5 [(",
+         "verborgener Text „9“", "h49 = 2,5 [(", "#"},
     });
-    // A second run reads what the first wrote as the first read the page, and writes it as it was.
-    const std::string once = FormulaPageRtf(path);
-    const RunResult again = Tektra("calc " + Quoted(name), "env QOR_REGISTRY='" + base + "/registry.xml' ");
-    EXPECT_EQ(WEXITSTATUS(again.status), 1) << again.out << again.err;
-    EXPECT_EQ(FormulaPageRtf(path), once);
+    RunAgainUnchanged(1);
+}
+
+// Behind the last "=" of a line with a result stands what the run writes: what the user does not
+// see there is not read, whether run into the result or apart from it, and stays where it stands.
+TEST_F(FormulaLinesCalc, WhatIsHiddenBehindTheLastEqualsIsNotRead)
+{
+    Check(
+        {
+            {"hidden text between the result and its unit", "\\cf1 h60 = 2*3 = 0,00 {\\v 7}[m]", "h60 = 2*3 = 6,00",
+             "h60 = 2*3 = 6,00 [m]", "", "h60 = 2*3 = 6,00 {\\v 7}[m]", "#"},
+            {"hidden text with blanks around it", "\\cf1 h62 = 2*3 = 0,00 {\\v 7} [m]", "h62 = 2*3 = 6,00",
+             "h62 = 2*3 = 6,00", "", "h62 = 2*3 = 6,00 {\\v 7} [m]", "#"},
+            // The hidden text is no result slot: the old number the user sees is.
+            {"hidden text before the result, apart", "\\cf1 h65 = 2*3 = {\\v 7} 0,00 [m]", "h65 = 2*3 =  6,00",
+             "h65 = 2*3 =", "", "h65 = 2*3 = {\\v 7} 6,00 [m]", "0,00"},
+            {"hidden text inside the result and apart", "\\cf1 h48 = 2*3 = 0,0{\\v 9}0 {\\v 7}[m]", "h48 = 2*3 = 6,00",
+             "h48 = 2*3 = 6,00", "", "h48 = 2*3 = 6,00{\\v 9} {\\v 7}[m]", "#"},
+            {"deleted text apart", "\\cf1 h66 = 2*3 = 0,00 {\\deleted 7,5}", "h66 = 2*3 = 6,00", "h66 = 2*3 = 6,00", "",
+             "h66 = 2*3 = 6,00 {\\deleted 7,5}", "#"},
+            {"hidden text behind an open slot", "\\cf1 h67 = 2*3 = {\\v 7}", "h67 = 2*3 = 6,00", "h67 = 2*3 = 6,00", "",
+             "h67 = 2*3 = 6,00{\\v 7}", "#"},
+        },
+        0);
+    RunAgainUnchanged(0);
 }
 
 // A check decides on the value and the limit as the line shows them: no verdict contradicts the
