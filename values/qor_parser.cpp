@@ -960,7 +960,8 @@ std::string PrepareFormulaText(const std::string& text)
         source = &dotted;
     }
     // 11-14 in one pass: ',' is read as '.', signs get blanks on both sides (but not the sign of an
-    // exponent), and a point that does not follow a digit gets a leading 0.
+    // exponent), and a point that does not follow a digit gets a leading 0 where a digit follows it
+    // (".5"): a point alone ("3 + ,") is no number, and would read as 0.
     const std::string& s = *source;
     const size_t n = s.size();
     const auto at = [&s](size_t i) { return s[i] == ',' ? '.' : s[i]; };
@@ -974,7 +975,7 @@ std::string PrepareFormulaText(const std::string& text)
             out += ' ';
             continue;
         }
-        if (c == '.' && (i == 0 || !IsDigit(at(i - 1))))
+        if (c == '.' && (i == 0 || !IsDigit(at(i - 1))) && i + 1 < n && IsDigit(at(i + 1)))
             out += '0';
         out += c;
     }

@@ -28,10 +28,10 @@ TEST(PrepareFormulaText, Rewrites)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"x.GT.2 .AND. y.le.1", "x>2 && y<=1"},
-        {"a.EQ.b.OR..NOT.c", "a==b||0.NOT0.c"},  // .NOT. is not an operator
+        {"a.EQ.b.OR..NOT.c", "a==b||.NOT.c"},  // .NOT. is not an operator
         {".TRUE. .and. .false.", "1 && 0"},
-        {"x.Lt.2", "x0.Lt0.2"},        // mixed case stays
-        {".EQ.LT.", "0.EQ<"},          // replaced step by step, .LT. before .EQ.
+        {"x.Lt.2", "x.Lt0.2"},         // mixed case stays
+        {".EQ.LT.", ".EQ<"},           // replaced step by step, .LT. before .EQ.
         {"1,5", "1.5"},
         {"max(1,5;2)", "max(1.5;2)"},
         {"a-b+c", "a - b + c"},
@@ -45,6 +45,9 @@ TEST(PrepareFormulaText, Rewrites)
         {"x1e-5", "x1e - 5"},          // a name ending in e
         {"1e-x", "1e - x"},
         {"e-5", "e - 5"},
+        {"3 + ,", "3  +  ."},          // a point alone is no number
+        {".", "."},
+        {"2*.e5", "2*.e5"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(PrepareFormulaText(in), out) << in;

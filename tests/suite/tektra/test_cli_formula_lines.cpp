@@ -61,6 +61,11 @@ TEST_F(FormulaLinesCalc, ALineThatFailsKeepsWhatTheUserTyped)
         // Behind a leading "=" the formula has one "=": a number run into a letter is no result.
         {"a leading \"=\" and a number run into a name", "\\cf1 =h13$ = 5A+1", "=h13$ = 5A+1", "=h13$ = 5A+1 [(",
          "kein Name und kein Ausdruck vor dem Gleichheitszeichen", "=h13$ = 5A+1 [(", "#A"},
+        // A decimal comma or point with no digit beside it is no number: it is not read as 0.
+        {"a comma alone as an operand", "\\cf1 h14 = 3 + , = 0,00", "h14 = 3 + , = #,##", "h14 = 3 + , = #,##",
+         "Unerlaubtes Zeichen", "h14 = 3 + , = #,##", "3,00"},
+        {"a point alone as an expression", "\\cf1 h15 = . = 0,00", "h15 = . = #,##", "h15 = . = #,##",
+         "Unerlaubtes Zeichen", "h15 = . = #,##", "= 0,00"},
     });
 }
 
