@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/docstore/qvdom.h"
+#include "support/doc_path.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ inline void SetAttributes(const std::string& path, const char* element,
 {
     const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
     ASSERT_NE(doc, 0u) << path;
-    QVDOM_HELEM e = QVDOM_GetRootElement(doc);
-    for (std::string rest = element; e && !rest.empty();) {
-        const size_t cut = rest.find('\\');
-        e = QVDOM_FindFirstChild(e, rest.substr(0, cut).c_str());
-        rest = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
-    }
+    const QVDOM_HELEM e = ElementAtPath(doc, element);
     ASSERT_NE(e, 0u) << element;
     for (const auto& [name, value] : values) {
         // A value typed as a formula keeps it in a child of its name: the number set here is the value.

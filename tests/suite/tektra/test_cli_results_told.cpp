@@ -15,6 +15,7 @@
 
 #include "platform/docstore/qvdom.h"
 #include "printed_text.h"
+#include "support/doc_path.h"
 #include "support/rtf_tables_check.h"
 #include "tektra_run.h"
 
@@ -26,12 +27,7 @@ void SetNumbers(const std::string& path, const std::vector<std::pair<std::string
 {
     const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
     ASSERT_NE(doc, 0u);
-    QVDOM_HELEM e = QVDOM_GetRootElement(doc);
-    for (std::string rest = element; e && !rest.empty();) {
-        const size_t cut = rest.find('\\');
-        e = QVDOM_FindFirstChild(e, rest.substr(0, cut).c_str());
-        rest = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
-    }
+    const QVDOM_HELEM e = ElementAtPath(doc, element);
     ASSERT_NE(e, 0u) << element;
     for (const auto& [name, value] : values)
         QVDOM_SetDouble(e, name.c_str(), value);
