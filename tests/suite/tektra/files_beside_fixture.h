@@ -144,6 +144,17 @@ private:
     bool switched_ = false;
 };
 
+// F9 pressed by the plain user (or by root where `plain` is false), the position the plain user's
+// to write.
+inline void PressF9As(bool plain, QWidget& window, const std::string& scratch, const std::string& project,
+                      const std::string& stem, const std::string& path)
+{
+    chmod(path.c_str(), 0666);
+    const std::optional<AsAnotherUser> user =
+        plain ? std::make_optional<AsAnotherUser>(scratch, project, stem) : std::nullopt;
+    QTest::keyClick(&window, Qt::Key_F9);
+}
+
 // Whether the unprivileged user can load the suite's libraries and read its data: a clone in root's
 // home folder keeps its build out of that user's reach, and the calculation as that user would then
 // fail for that, not for the read-only position.

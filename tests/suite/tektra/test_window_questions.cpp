@@ -99,12 +99,7 @@ TEST_F(WindowQuestionsTest, F9AsksBeforeAnythingIsWrittenBesideThePosition)
             WriteAsAnotherProgram(stem + "3D.bmp", "BMP, während der Frage geschrieben");
             return c.answer;
         });
-        chmod(path.c_str(), 0666);  // the plain user's to write
-        {
-            const std::optional<AsAnotherUser> user =
-                plain ? std::make_optional<AsAnotherUser>(s_scratch, project, stem) : std::nullopt;
-            QTest::keyClick(&window, Qt::Key_F9);
-        }
+        PressF9As(plain, window, s_scratch, project, stem, path);
         QApplication::processEvents();
         EXPECT_EQ(changedAsked, c.overwrite);
         if (c.overwrite)
@@ -236,12 +231,7 @@ TEST_F(WindowQuestionsTest, WhatIsNotThePositionsIsReplacedOnlyWhenTheUserAgrees
             atQuestion = Beside(stem);
             return c.answer;
         });
-        chmod(path.c_str(), 0666);  // the plain user's to write
-        {
-            const std::optional<AsAnotherUser> user =
-                plain ? std::make_optional<AsAnotherUser>(s_scratch, project, stem) : std::nullopt;
-            QTest::keyClick(&window, Qt::Key_F9);
-        }
+        PressF9As(plain, window, s_scratch, project, stem, path);
         QApplication::processEvents();
         ASSERT_NE(question.find(c.asked), std::string::npos) << question;
         EXPECT_EQ(messages.Messages().size(), before + 1) << "named once, in the question: " << Said(messages, before);
