@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <functional>
 #include <map>
@@ -247,10 +248,14 @@ protected:
                    : std::string();
     }
 
+    // In one block read: the window tests compare every file of the project before and after, and a
+    // character-wise read of the pictures was a tenth of their time under the sanitizers.
     static std::string FileBytes(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
     }
     // Every tab of the input dialog and of the preview, as a user clicks through them.
     static void VisitEveryTab(HostWindow& window)
