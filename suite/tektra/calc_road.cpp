@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/base_result.h"
 #include "host/result_names.h"
 #include "suite/tektra/files_beside.h"
 #include "values/stored_takeovers.h"
@@ -83,15 +84,14 @@ bool OutputOfStoredResults(QVDOM_HELEM root, const std::string& positionPath)
 ResultsBefore ResultsBeforeOf(QVDOM_HELEM root)
 {
     const QVDOM_HELEM result = root ? QVDOM_FindFirstChild(root, ResultNames::kElement) : 0;
-    return {result && QVDOM_GetIntWithDefault(result, ResultNames::kAbort, 0, 1) == 0,
-            Attr(result, ResultNames::kRulesRevision)};
+    return {result && QVDOM_GetIntWithDefault(result, ResultNames::kAbort, 0, 1) == 0, StoredRulesRevision(root)};
 }
 
 bool RecalculatedWithOtherRules(const ResultsBefore& before, QVDOM_HELEM root)
 {
-    const QVDOM_HELEM result = root ? QVDOM_FindFirstChild(root, ResultNames::kElement) : 0;
-    const std::string rules = Attr(result, ResultNames::kRulesRevision);
-    return before.calculated && !rules.empty() && rules != before.rules;
+    // Read as the module reads the stamp: "01" is revision 1, the same rules.
+    const int rules = StoredRulesRevision(root);
+    return before.calculated && rules > 0 && rules != before.rules;
 }
 
 PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path)

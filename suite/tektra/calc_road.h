@@ -47,7 +47,7 @@ bool OutputOfStoredResults(QVDOM_HELEM root, const std::string& positionPath);
 struct ResultsBefore
 {
     bool calculated = false;  // results of a calculation that ran to its end
-    std::string rules;        // the revision of the rules that made them, as stamped ("" for none)
+    int rules = 0;            // the revision of the rules that made them (StoredRulesRevision)
 };
 ResultsBefore ResultsBeforeOf(QVDOM_HELEM root);
 // Whether `root` now holds results of a calculation by other rules than those of `before`.
