@@ -93,4 +93,29 @@ TEST_F(TektraProject, ResultsOfOtherRulesAreCalculatedAgainAndPrintedAsOneCalcul
     }
 }
 
+// The stamp is read as the module reads it: "01" is this revision. A position calculated again for
+// its input alone says nothing of other rules.
+TEST_F(TektraProject, AStampWrittenWithALeadingZeroIsTheSameRules)
+{
+    const std::string name = "Pos01_Flachdach_Attika.qvx", path = folder + "/" + name;
+    ASSERT_EQ(WEXITSTATUS(Tektra("calc " + Quoted(name)).status), 0);
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    QVDOM_SetString(QVDOM_FindFirstChild(root, "result"), "rechenregeln",
+                    ("0" + std::to_string(pevacalc::kRulesRevision)).c_str());
+    QVDOM_SetString(QVDOM_FindFirstChild(root, "input"), "posDesc", "Halle: Flachdach mit Attika, geändert");
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    QVDOM_CloseDoc(doc);
+
+    const RunResult run = Tektra("calc " + Quoted(name));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(name + " | PEVA L1 | Ergebnisse: ja | Ausgabe: "), std::string::npos) << run.out;
+    const QVDOM_HDOC after = QVDOM_OpenDoc(path.c_str());
+    EXPECT_EQ(QVDOM_GetString(QVDOM_FindFirstChild(QVDOM_GetRootElement(after), "result"), "rechenregeln"),
+              std::to_string(pevacalc::kRulesRevision))
+        << "calculated again for the changed input";
+    QVDOM_CloseDoc(after);
+}
+
 }  // namespace
