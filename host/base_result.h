@@ -24,6 +24,7 @@
 #include "base/numtext.h"
 #include "host/result_names.h"
 #include "platform/docstore/qvdom.h"
+#include "values/rules_stamp.h"
 
 class CPlotvia2D;
 class CPlotvia3D;
@@ -126,26 +127,6 @@ struct CResultHeader
     int nNode = 0;
     int nElem = 0;
 };
-
-// The revision of the calculation rules that the `result` under `root` was made by, as its calculation
-// library stamped it: 0 when it carries none (or there is no `result`), -1 when the stamp is no
-// whole number, which no rules have.
-// Inline: the host program reads it too, without the module's libraries.
-inline int StoredRulesRevision(QVDOM_HELEM root)
-{
-    const QVDOM_HELEM result = root ? QVDOM_FindFirstChild(root, ResultNames::kElement) : 0;
-    const char* stamp = result ? QVDOM_GetString(result, ResultNames::kRulesRevision) : nullptr;
-    if (!stamp || !*stamp)
-        return 0;
-    const std::string text = stamp;
-    return text.size() <= 6 && IsAllDigits(text) ? StringToInt(text) : -1;
-}
-
-// Whether `root` holds a `result` made by other calculation rules than those of `revision`.
-inline bool ResultOfOtherRules(QVDOM_HELEM root, int revision)
-{
-    return root && QVDOM_FindFirstChild(root, ResultNames::kElement) && StoredRulesRevision(root) != revision;
-}
 
 // Empties *records and *header, then reads `result` under the root of doc. false when the document
 // has no root or no `result` (nothing read).

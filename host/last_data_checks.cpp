@@ -266,6 +266,7 @@ void CLastData::AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) cons
     const std::string own = m_hDoc ? std::filesystem::path(QVDOM_GetCompleteFileName(m_hDoc)).stem().string() : "";
     std::string fromItself;
     std::vector<std::pair<std::string, std::string>> stale;  // source, its values taken over
+    std::vector<std::pair<std::string, std::string>> otherRules;
     for (int i = 0; i < m_varDef.GetSize(); ++i) {
         const CVarDef::CVarDefEntry* slot = m_varDef.GetAt(i);
         if (!slot || slot->kind != CVarDef::KindImpVal)
@@ -276,11 +277,12 @@ void CLastData::AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) cons
             fromItself += (fromItself.empty() ? "" : ", ") + imp.varName;
             continue;
         }
-        if (!imp.sourceStale)
+        if (!imp.sourceStale && !imp.sourceOfOtherRules)
             continue;
-        auto it = std::find_if(stale.begin(), stale.end(), [&](const auto& s) { return s.first == source; });
-        if (it == stale.end())
-            stale.emplace_back(source, imp.varName);
+        auto& list = imp.sourceStale ? stale : otherRules;
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.first == source; });
+        if (it == list.end())
+            list.emplace_back(source, imp.varName);
         else
             it->second += ", " + imp.varName;
     }
@@ -289,6 +291,12 @@ void CLastData::AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) cons
                          "Wertübernahme: Pos. " + source + " wurde nach ihrer Berechnung geändert, die übernommenen "
                              "Werte (" + names + ") stammen aus ihren alten Ergebnissen. Erst Pos. " + source +
                              " berechnen, dann diese Position.",
+                         -1, nullptr, -1, -1);
+    for (const auto& [source, names] : otherRules)
+        list->AddMessage(CPlauCtrlV2::kWarning,
+                         "Wertübernahme: die Ergebnisse von Pos. " + source + " sind mit anderen Rechenregeln "
+                             "berechnet als denen dieses Programms, die übernommenen Werte (" + names +
+                             ") sind nicht aktuell. Erst Pos. " + source + " berechnen, dann diese Position.",
                          -1, nullptr, -1, -1);
     if (!fromItself.empty())
         list->AddMessage(CPlauCtrlV2::kWarning,

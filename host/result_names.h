@@ -4,14 +4,16 @@
 // here, so that a child is never written under one spelling and looked for under another. The names
 // are those of the stored documents and keep their spelling.
 
+#include "values/rules_stamp.h"
+
 struct ResultNames
 {
-    static constexpr const char* kElement = "result";
+    static constexpr const char* kElement = RulesStampNames::kResult;
     static constexpr const char* kMessage = "message";
     static constexpr const char* kAbort = "abbruch";
     // The revision of the calculation rules that made the results (an int; none in results of a
     // calculation from before revisions were kept).
-    static constexpr const char* kRulesRevision = "rechenregeln";
+    static constexpr const char* kRulesRevision = RulesStampNames::kRevision;
 
     // The state lines: the extremals and one set an action, each of quantity groups of curves.
     struct Curves

@@ -23,6 +23,7 @@
 #include "ui_framework/menu_creator.h"
 #include "ui_framework/tree_path.h"
 #include "values/project_position.h"
+#include "values/rules_stamp.h"
 #include "values/var_def.h"
 
 namespace {
@@ -360,6 +361,10 @@ void CImportValDlgBase::FillExportTree(const std::string& fileName)
                 // no result of its input: no number of it is offered.
                 addMessage("Position '%s':\nkeine aktuellen Ergebnisse (nicht berechnet\noder seit der Berechnung "
                            "geändert).\nBitte berechnen Sie die Position zuerst.",
+                           name);
+            } else if (exports && ResultsOfOtherRulesIn(doc)) {
+                addMessage("Position '%s':\nErgebnisse mit anderen Rechenregeln\nberechnet als denen dieses "
+                           "Programms.\nBitte berechnen Sie die Position zuerst.",
                            name);
             } else if (exports) {
                 CollectExports(exports, name);

@@ -5,6 +5,7 @@
 #include "base/textcore.h"
 #include "platform/lingo/lingo.h"
 #include "values/project_position.h"
+#include "values/rules_stamp.h"
 #include "values/var_def.h"
 
 namespace {
@@ -99,6 +100,7 @@ int CImportData::ImpVal::Update(const std::string& projectFolder)
     SplitSourcePath(varPath, &fileName, &descriptions);
     message.clear();
     sourceStale = false;
+    sourceOfOtherRules = false;
     updateResult = UpdateFound;
     if (varPath.empty())
         return UpdateFound;
@@ -119,6 +121,7 @@ int CImportData::ImpVal::Update(const std::string& projectFolder)
             unit = QVDOM_GetString(current, "unit");
             result = UpdateFound;
             sourceStale = InputChangedSinceCalculation(doc);
+            sourceOfOtherRules = !sourceStale && ResultsOfOtherRulesIn(doc);
         }
         QVDOM_CloseDoc(doc);
     }

@@ -44,6 +44,9 @@ public:
         // calculation: the number taken is that of the source's old results. Like the message, never
         // stored, never copied.
         bool sourceStale = false;
+        // The source's results were made by other calculation rules: its exports are not this
+        // program's numbers. Like the message, never stored, never copied.
+        bool sourceOfOtherRules = false;
         // The UpdateResult of the last refresh (UpdateFound before any): a value whose source or
         // whose entry in it is gone keeps its last number. Like the message, never stored, never
         // copied.

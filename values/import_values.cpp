@@ -7,6 +7,7 @@
 #include "platform/lingo/lingo.h"
 #include "services/regsettings.h"
 #include "values/project_position.h"
+#include "values/rules_stamp.h"
 #include "values/stored_takeovers.h"
 #include "values/var_def.h"
 
@@ -39,10 +40,12 @@ bool EndsWithQvx(const std::string& path)
     return path.size() >= 4 && EqualsAsciiNoCase(path.substr(path.size() - 4), ".qvx");
 }
 
-// Whether a source must be calculated before its exports can be trusted.
+// Whether a source must be calculated before its exports can be trusted, and why.
 int SourceIsStale(QVDOM_HDOC source)
 {
-    return InputChangedSinceCalculation(source) ? 1 : 0;
+    if (InputChangedSinceCalculation(source))
+        return CVarDef::kSourceChanged;
+    return ResultsOfOtherRulesIn(source) ? CVarDef::kSourceOfOtherRules : 0;
 }
 
 }  // namespace

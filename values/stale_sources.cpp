@@ -80,7 +80,9 @@ std::vector<ChangedImportedValue> ChangedImportedValues(const std::vector<Stored
 
 }  // namespace
 
-std::vector<std::string> StaleSourcesOf(const std::string& positionPath)
+namespace {
+
+std::vector<std::string> SourcesFlagged(const std::string& positionPath, int flag)
 {
     CVarDef::CImpValPosListFinder finder;
     StringArray sources;
@@ -88,13 +90,25 @@ std::vector<std::string> StaleSourcesOf(const std::string& positionPath)
     finder.FindStaleSources(positionPath, &sources, &flags);
     std::vector<std::string> stale;
     for (size_t i = 0; i < sources.size() && i < flags.size(); ++i) {
-        if (flags[i] != 1)
+        if (flags[i] != flag)
             continue;
         const std::string name = sources[i].substr(0, sources[i].size() - 4);  // without ".qvx"
         if (std::find(stale.begin(), stale.end(), name) == stale.end())
             stale.push_back(name);
     }
     return stale;
+}
+
+}  // namespace
+
+std::vector<std::string> StaleSourcesOf(const std::string& positionPath)
+{
+    return SourcesFlagged(positionPath, CVarDef::kSourceChanged);
+}
+
+std::vector<std::string> SourcesOfOtherRules(const std::string& positionPath)
+{
+    return SourcesFlagged(positionPath, CVarDef::kSourceOfOtherRules);
 }
 
 std::string StaleResultsNote(const StaleReasons& reasons)
@@ -125,6 +139,12 @@ std::string StaleResultsNote(const StaleReasons& reasons)
     if (!staleSources.empty())
         why.push_back(Positions(staleSources) + (staleSources.size() == 1 ? " wurde" : " wurden") +
                       " nach der eigenen Berechnung geändert, ihre ausgegebenen Werte sind nicht aktuell");
+    const std::vector<std::string>& otherRulesSources = reasons.otherRulesSources;
+    if (!otherRulesSources.empty())
+        why.push_back("die Ergebnisse von " + Positions(otherRulesSources) +
+                      " sind mit anderen Rechenregeln berechnet, ihre ausgegebenen Werte sind nicht aktuell");
+    std::vector<std::string> calculateFirst = staleSources;
+    calculateFirst.insert(calculateFirst.end(), otherRulesSources.begin(), otherRulesSources.end());
     // Made by other rules, the results are not this program's numbers even for unchanged input.
     const std::string otherRules = "Die Ergebnisse sind mit anderen Rechenregeln berechnet als denen dieses Programms";
     std::string note;
@@ -136,8 +156,8 @@ std::string StaleResultsNote(const StaleReasons& reasons)
         note = otherRules;
     }
     if (!note.empty())
-        note += staleSources.empty() ? std::string(". „Berechnen“ (F9) rechnet sie neu.")
-                                     : ". Erst " + Positions(staleSources) + " berechnen, dann diese Position.";
+        note += calculateFirst.empty() ? std::string(". „Berechnen“ (F9) rechnet sie neu.")
+                                       : ". Erst " + Positions(calculateFirst) + " berechnen, dann diese Position.";
     // Not older than the input, but not what the source gives either: calculating again changes nothing.
     if (!reasons.vanished.empty())
         note += (note.empty() ? "" : " ") + std::string("Wertübernahme nicht möglich, gerechnet ist mit dem letzten ") +
@@ -212,6 +232,7 @@ StaleReasons ReasonsAfterReading(const HeldBeforeReading& before, QVDOM_HELEM ro
     reasons.inputChanged = before.inputChanged || (reasons.takeovers.empty() && reasons.values.empty() &&
                                                    InputDiffersFromResults(input, QVDOM_FindFirstChild(root, "info")));
     reasons.sources = StaleSourcesOf(path);
+    reasons.otherRulesSources = SourcesOfOtherRules(path);
     reasons.vanished = VanishedImportValues(doc);
     return reasons;
 }

@@ -12,6 +12,9 @@
 
 // Their names as the position names them (without ".qvx"), each once, in the order named.
 std::vector<std::string> StaleSourcesOf(const std::string& positionPath);
+// The sources, named so, whose results other calculation rules made: what they export is not this
+// program's numbers, however current their input.
+std::vector<std::string> SourcesOfOtherRules(const std::string& positionPath);
 
 // A value the position takes over from another position, as its variable table stores it.
 struct StoredImportedValue
@@ -51,6 +54,7 @@ struct StaleReasons
     std::vector<ChangedImportedValue> values;
     bool inputChanged = false;
     std::vector<std::string> sources;
+    std::vector<std::string> otherRulesSources;
     std::vector<VanishedImportValue> vanished;
 };
 

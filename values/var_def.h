@@ -287,16 +287,21 @@ public:
         std::unordered_map<std::string, QVDOM_HDOC> m_docs;
     };
 
+    // Why a source's exports are not current (CImpValPosListFinder::FindStaleSources).
+    static constexpr int kSourceChanged = 1;
+    static constexpr int kSourceOfOtherRules = 2;
+
     class CImpValPosListFinder : public CXMLDocOptimizer
     {
     public:
         // For a position file (".qvx", any case): appends to sources the file name of every
         // source position that its values taken over name (one per value, in table order), then
         // that of every active load takeover (`input\lastUebernahme`, in list order), and to
-        // flags, in parallel, 1 when that source must be calculated before its exports can be
-        // trusted (its `input` differs from the fingerprint of its last calculation, or it has no
-        // `input` or `info`), 0 when it is up to date or does not open. Sources are looked up in
-        // the folder of the position file.
+        // flags, in parallel, kSourceChanged when that source must be calculated before its exports
+        // can be trusted (its `input` differs from the fingerprint of its last calculation, or it has
+        // no `input` or `info`), kSourceOfOtherRules when its results were made by other calculation
+        // rules, 0 when it is up to date or does not open. Sources are looked up in the folder of
+        // the position file.
         void FindStaleSources(const std::string& positionPath, StringArray* sources, std::vector<int>* flags);
 
     private:

@@ -734,6 +734,7 @@ HostWindow::Run HostWindow::CalculationStored(const CalculationBefore& calculati
     // calculation still makes these results old.
     stale_ = {};
     stale_.sources = StaleSourcesOf(path_);
+    stale_.otherRulesSources = SourcesOfOtherRules(path_);
     stale_.vanished = VanishedImportValues(doc_);
     resultsPrint_ = baseline_;
     const bool current = OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_);

@@ -171,8 +171,10 @@ std::string PositionList(const std::vector<std::string>& names)
 
 // What came out of a calculation that ran, as its line says it after the position's kind: whether
 // results came out, and what of them is not as the position asks. `ok`: the calculation ran to its
-// end; `stale`: the sources changed after their own calculation.
-std::string Outcome(const PositionRoad& road, bool ok, const std::vector<std::string>& stale)
+// end; `stale`: the sources changed after their own calculation; `otherRules`: the sources whose
+// results other calculation rules made.
+std::string Outcome(const PositionRoad& road, bool ok, const std::vector<std::string>& stale,
+                    const std::vector<std::string>& otherRules)
 {
     const bool results = ok || (road.hasResult && !road.aborted && road.failedSources.empty() && !road.outputCurrent);
     std::string outcome = results && road.noLoads ? "Ergebnisse: nichts berechnet"
@@ -196,6 +198,8 @@ std::string Outcome(const PositionRoad& road, bool ok, const std::vector<std::st
     // calculated first, then this position again.
     if (!stale.empty())
         outcome += ", Quelle nach ihrer Berechnung geändert, Ergebnisse nicht aktuell:" + PositionList(stale);
+    if (!otherRules.empty())
+        outcome += ", Quelle mit anderen Rechenregeln berechnet, Ergebnisse nicht aktuell:" + PositionList(otherRules);
     // Nor are results with a value taken over that its source no longer gives: the number it kept
     // was calculated, and the output says so beside it.
     if (!road.vanishedValues.empty())
@@ -287,11 +291,16 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
     for (const std::string& source : StaleSourcesOf(road.fileName))
         if (std::find(road.failedSources.begin(), road.failedSources.end(), source) == road.failedSources.end())
             stale.push_back(source);
-    const std::string outcome = Outcome(road, ok, stale);
+    std::vector<std::string> otherRules;
+    for (const std::string& source : SourcesOfOtherRules(road.fileName))
+        if (std::find(road.failedSources.begin(), road.failedSources.end(), source) == road.failedSources.end())
+            otherRules.push_back(source);
+    const std::string outcome = Outcome(road, ok, stale, otherRules);
     std::printf("%s | %s | %s | Ausgabe: %s\n", name.c_str(), ReportField(road.kind).c_str(), outcome.c_str(),
                 ReportField((road.saved || outputTold ? outputText : std::string("keine")) + beside).c_str());
     std::fflush(stdout);
-    return ok && road.saved && road.failedSources.empty() && stale.empty() && road.vanishedValues.empty() &&
+    return ok && road.saved && road.failedSources.empty() && stale.empty() && otherRules.empty() &&
+           road.vanishedValues.empty() &&
            road.outputCurrent && road.formulaErrors.empty();
 }
 

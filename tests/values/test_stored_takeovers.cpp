@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "values/stale_sources.h"
 #include "values/stored_takeovers.h"
 
 namespace {
@@ -56,4 +57,20 @@ TEST(StoredTakeovers, ListOrderAttributesLoadsAndActiveSources)
 
     EXPECT_EQ(ActiveTakeoverSources(root), (std::vector<std::string>{"Pos 2", "Pos 4"}));
     QVDOM_CloseDoc(doc);
+}
+
+// A source whose results other calculation rules made is named as such, and beside a source changed
+// after its calculation both are to be calculated first.
+TEST(StaleReasons, ASourceOfOtherRulesIsNamedWithItsReason)
+{
+    StaleReasons reasons;
+    reasons.otherRulesSources = {"Pos01_Flachdach_Attika"};
+    EXPECT_EQ(StaleResultsNote(reasons),
+              "Die Ergebnisse sind älter als ihre Eingaben: die Ergebnisse von Pos. Pos01_Flachdach_Attika sind mit "
+              "anderen Rechenregeln berechnet, ihre ausgegebenen Werte sind nicht aktuell. Erst Pos. "
+              "Pos01_Flachdach_Attika berechnen, dann diese Position.");
+    reasons.sources = {"Pos07_Traeger"};
+    const std::string both = StaleResultsNote(reasons);
+    EXPECT_NE(both.find("Pos. Pos07_Traeger wurde nach der eigenen Berechnung geändert"), std::string::npos) << both;
+    EXPECT_NE(both.find("Erst Pos. Pos07_Traeger und Pos. Pos01_Flachdach_Attika berechnen"), std::string::npos) << both;
 }

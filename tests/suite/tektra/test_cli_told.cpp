@@ -131,6 +131,35 @@ TEST_F(TektraProject, AValueTakenOverThatVanishedIsToldAndCalculatedWithItsLastN
     EXPECT_EQ(ReadFile(folder + "/Pos06_Kellerwand_Erddruck.rtf").find("bernahme nicht m"), std::string::npos);
 }
 
+// A source whose results other calculation rules made exports another program's numbers, however
+// current its input: the position that takes a value over from it is told so in its line and by its
+// exit status, until the source is calculated again.
+TEST_F(TektraProject, AValueTakenOverFromResultsOfOtherRulesIsNotCurrent)
+{
+    const std::string position = "Pos06_Kellerwand_Erddruck.qvx", source = "Pos01_Flachdach_Attika";
+    const std::string path = folder + "/" + position, sourcePath = folder + "/" + source + ".qvx";
+    ASSERT_EQ(Tektra("calc " + Quoted(source + ".qvx")).status, 0);
+    TakeValueOver(path, source + "\\Gebäudehöhe");
+    ASSERT_EQ(Tektra("calc " + Quoted(position)).status, 0);
+
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(sourcePath.c_str());
+    ASSERT_NE(doc, 0u);
+    QVDOM_SetString(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result"), "rechenregeln", "0");
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    QVDOM_CloseDoc(doc);
+    const RunResult told = Tektra("calc " + Quoted(position));
+    EXPECT_NE(told.out.find(", Quelle mit anderen Rechenregeln berechnet, Ergebnisse nicht aktuell: Pos. " + source +
+                            " | Ausgabe: "),
+              std::string::npos)
+        << told.out;
+    EXPECT_EQ(WEXITSTATUS(told.status), 1);
+
+    ASSERT_EQ(Tektra("calc " + Quoted(source + ".qvx")).status, 0);
+    const RunResult again = Tektra("calc " + Quoted(position));
+    EXPECT_NE(again.out.find("| Ergebnisse: ja | Ausgabe: "), std::string::npos) << again.out;
+    EXPECT_EQ(again.status, 0);
+}
+
 // A position whose kind no library calculates: its line says so in the module's words, the exit
 // status fails, and neither the position nor an output of an earlier kind is touched.
 TEST_F(TektraProject, AnUnknownKindOfPositionIsToldWithItsReason)
