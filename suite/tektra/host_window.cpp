@@ -385,6 +385,7 @@ void HostWindow::UpdateModifiedMark()
             }
         }
     const std::string print = Fingerprint();
+    askedPrint_ = print;
     // A position still being read has no baseline yet: nothing of it has been changed.
     setWindowModified(doc_ && !baseline_.empty() && print != baseline_);
     ShowOutputAge(print);
@@ -732,8 +733,9 @@ void HostWindow::ShowOutputOnDisk()
         output_->LoadRtfFile(Q(path));
         calculatedPrint_ = resultsPrint_;
     }
-    // Against the input as it stands, once the user is not typing.
-    ShowOutputAge(baseline_);
+    // Against the input as last seen (an edit not yet stored included: the output is not shown as
+    // current for a moment), and as it stands once the user is not typing.
+    ShowOutputAge(isWindowModified() ? askedPrint_ : baseline_);
     modifiedCheck_->start();
 }
 

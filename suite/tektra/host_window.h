@@ -200,6 +200,9 @@ private:
     QVDOM_HDOC doc_ = 0;
     std::string baseline_;
     std::string baselineView_;
+    // The input as the window last asked the module for it: while the window is marked modified, the
+    // nearest to what the user sees that is known without ending an edit in progress.
+    std::string askedPrint_;
     DiskState disk_;  // the position's file as the window read or wrote it last
     DiskState agreed_;  // ... or as the user last agreed to write over it
     std::string calculatedPrint_;  // the input the shown output was made from; empty when none

@@ -23,6 +23,7 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include "support/follow_wait.h"
 #include "base/numtext.h"
 #include "dialogs_support.h"
 #include "load_dialogs/common_results_dlg.h"
@@ -931,7 +932,7 @@ TEST(LastDlg, TheSketchIsDrawnAgainAfterThePreviewChangedItsSize)
     const double least = graph::DialogFontPixels(*graph);
     EXPECT_LT(smallestText(), 0.9 * least) << "the old picture squeezed";
     // Drawn again, the picture has its own scale, and its labels the dialog font's size again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs(scale() / stretched - 1.0) > 0.05; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs(scale() / stretched - 1.0) > 0.05; }, kFollowMs))
         << "the sketch fits the new size";
     EXPECT_GE(smallestText(), 0.9 * least) << "labels as large as the dialog font";
 }

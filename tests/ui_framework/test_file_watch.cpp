@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/follow_wait.h"
 #include "services/scratch.h"
 #include "ui_framework/file_watch.h"
 
@@ -34,7 +35,7 @@ TEST(FileWatchTest, TellsEachChangeOfTheFileShownOnce)
         return true;
     });
     watch->Watch(file);
-    const auto toldAfter = [&](int expected) { return QTest::qWaitFor([&] { return told == expected; }, 3000); };
+    const auto toldAfter = [&](int expected) { return QTest::qWaitFor([&] { return told == expected; }, kFollowMs); };
 
     // Renamed over it, and another file of the folder written meanwhile: one change of the file.
     std::ofstream(file + ".neu") << "von einem anderen Programm";
@@ -94,9 +95,9 @@ TEST(FileWatchTest, TellsAFolderOnTheWayRenamedAndPutBack)
         QObject::connect(&busy, &QTimer::timeout, [&] { std::ofstream(env.Path("busy" + std::to_string(++written % 3))) << written; });
         busy.start(10);
         fs::rename(env.Path("Eltern"), env.Path("Eltern weg"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return told == 1; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told == 1; }, kFollowMs));
         fs::rename(env.Path("Eltern weg"), env.Path("Eltern"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return told == 2; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told == 2; }, kFollowMs));
         busy.stop();
         EXPECT_FALSE(watch->OtherThanShown());
     }

@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "support/follow_wait.h"
 #include "host/last_data.h"
 #include "platform/os/os_message.h"
 #include "platform/os/os_process.h"
@@ -350,7 +351,7 @@ TEST_F(FolderBrowser, AProjectBrowserOffersOnlyItsStartFolderAndBelow)
         auto* tree = browser.Dialog()->ItemAs<QTreeView>(CBrowseForFolder::kTree);
         tree->expand(tree->currentIndex());
         // The file system model reads the folders in the background: the picture shows them once read.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->currentIndex()) > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->currentIndex()) > 0; }, kFollowMs));
         EXPECT_FALSE(SaveScreen(d, "BrowseForFolder_project").empty());
         return IDOK;
     });

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include "support/follow_wait.h"
 #include "base/atomic_file.h"
 #include "files_beside_fixture.h"
 #include "suite/tektra/files_beside.h"
@@ -528,7 +529,7 @@ TEST_F(FilesBesideTest, WhatAnotherProgramWritesAtAnyQuestionStaysAsItWroteIt)
             if (answer == kOverwrite || answer == kSaveAs) {
                 ASSERT_TRUE(window.OpenPosition(name));
             }
-            EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(window).find("Ausgabe des anderen") == std::string::npos; }, 3000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(window).find("Ausgabe des anderen") == std::string::npos; }, kFollowMs));
             if (!oursKept) {
                 EXPECT_NE(Shown(window).find("Pos01_Flachdach_Attika.rtf neben der Position stammt nicht"),
                           std::string::npos)
@@ -648,7 +649,7 @@ TEST_F(FilesBesideTest, ThePanesShowTheFilesOnDiskAfterEachStep)
 
     // Idle: the panes follow the file.
     WriteAsAnotherProgram(rtf, "{\\rtf1 Ausgabe des anderen Programms}");
-    EXPECT_TRUE(QTest::qWaitFor(foreignShown, 3000)) << Shown(window) << HandsOn(window);
+    EXPECT_TRUE(QTest::qWaitFor(foreignShown, kFollowMs)) << Shown(window) << HandsOn(window);
 
     // Written during the question after a calculation, which is kept: its output is not theirs.
     TypeIntoWindGrid(window, "Gebäudelänge", "31");
@@ -658,7 +659,7 @@ TEST_F(FilesBesideTest, ThePanesShowTheFilesOnDiskAfterEachStep)
         return static_cast<int>(kOverwrite);
     };
     window.Calculate();
-    EXPECT_TRUE(QTest::qWaitFor(foreignShown, 3000)) << Shown(window) << HandsOn(window);
+    EXPECT_TRUE(QTest::qWaitFor(foreignShown, kFollowMs)) << Shown(window) << HandsOn(window);
     SaveScreen(&window, "Tektra_Vorschau_nach_Ueberschreiben_fremde_Ausgabe");
 
     // A calculation not stored: its output is taken back, and the earlier one is the position's.
@@ -669,7 +670,7 @@ TEST_F(FilesBesideTest, ThePanesShowTheFilesOnDiskAfterEachStep)
     atCheck = "noch einmal geändert";
     atQuestion = [](const std::string&) { return IDCANCEL; };
     EXPECT_FALSE(window.Calculate());
-    EXPECT_TRUE(QTest::qWaitFor(ownShown, 3000)) << Shown(window) << HandsOn(window);
+    EXPECT_TRUE(QTest::qWaitFor(ownShown, kFollowMs)) << Shown(window) << HandsOn(window);
     SaveScreen(&window, "Tektra_Vorschau_nach_nicht_gespeicherter_Berechnung");
 
     // "Abbrechen" before a calculation: the output another program wrote meanwhile is in sight at once.
@@ -679,7 +680,7 @@ TEST_F(FilesBesideTest, ThePanesShowTheFilesOnDiskAfterEachStep)
     };
     EXPECT_FALSE(window.Calculate());
     EXPECT_NE(pane().find("Pos01_Flachdach_Attika.rtf neben der Position stammt nicht"), std::string::npos) << pane();
-    EXPECT_TRUE(QTest::qWaitFor(foreignShown, 3000)) << Shown(window) << HandsOn(window);
+    EXPECT_TRUE(QTest::qWaitFor(foreignShown, kFollowMs)) << Shown(window) << HandsOn(window);
 
     // Deleted elsewhere and saved anew: without results, shown as it is when opened again.
     atQuestion = nullptr;

@@ -1,6 +1,7 @@
 // The suite's window with the module loaded from the suite folder, driven as a user drives it:
 // open the sample project, open a position, edit a value in a grid of the input dialog, save,
 // reopen and find the value; calculate and see the output. Screens under build/screens/.
+#include "support/follow_wait.h"
 #include "host_window_fixture.h"
 
 namespace {
@@ -408,8 +409,7 @@ TEST_F(HostWindowTest, TheTitleMarksChangesOnlyWhileAPositionIsOpen)
         auto* grid = Find<CQORGridCtrl>(window.InputDialog(), "CLastEinzelBtlGrid");
         ASSERT_NE(grid, nullptr);
         TypeIntoCell(grid, 3, 1, "0.75");
-        QTest::qWait(600);
-        EXPECT_TRUE(window.isWindowModified());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isWindowModified(); }, kFollowMs));
         EXPECT_EQ(shown(), "Pos02_Satteldach.qvx* – " + projectTitle);
 
         // Opening the project again closes the changed position unsaved: no mark is left, and
@@ -445,7 +445,7 @@ TEST_F(HostWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow)
     ASSERT_NE(grid, nullptr);
     TypeIntoCell(grid, 3, 1, "0.75");
     // The mark follows once the user has stopped typing.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isWindowModified(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isWindowModified(); }, kFollowMs));
 
     messages.Answer(IDCANCEL);
     EXPECT_FALSE(window->close());

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "support/follow_wait.h"
 #include "formula_doc_file.h"
 #include "host_window_fixture.h"
 #include "services/regsettings.h"
@@ -449,7 +450,7 @@ TEST_F(PositionSwitchTest, TheListFollowsTheProjectFolder)
                 return list->item(i);
         return nullptr;
     };
-    const auto follows = [&] { return QTest::qWaitFor([&] { return listed() == onDisk(); }, 5000); };
+    const auto follows = [&] { return QTest::qWaitFor([&] { return listed() == onDisk(); }, kFollowMs); };
 
     fs::copy_file(project + "/Pos05_Giebelwand.qvx", project + "/Pos10_Neu.qvx");
     fs::rename(project + "/Pos03_Pultdach.qvx", project + "/Pos03_Pultdach_alt.qvx");
@@ -469,7 +470,7 @@ TEST_F(PositionSwitchTest, TheListFollowsTheProjectFolder)
     ASSERT_NE(row("Pos11_Zwei_Schritte.qvx"), nullptr);
     EXPECT_FALSE(row("Pos11_Zwei_Schritte.qvx")->flags() & Qt::ItemIsEnabled);
     std::ofstream(twoSteps, std::ios::binary) << FileBytes(project + "/Pos06_Kellerwand_Erddruck.qvx");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return row("Pos11_Zwei_Schritte.qvx")->text().contains("Erddruck"); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row("Pos11_Zwei_Schritte.qvx")->text().contains("Erddruck"); }, kFollowMs))
         << row("Pos11_Zwei_Schritte.qvx")->text().toStdString();
     EXPECT_TRUE(row("Pos11_Zwei_Schritte.qvx")->flags() & Qt::ItemIsEnabled);
 
@@ -492,7 +493,7 @@ TEST_F(PositionSwitchTest, TheListFollowsTheProjectFolder)
     // The folder gone (removed by another program): none of its positions, the list says so in their
     // place, and so does the status line.
     fs::remove_all(project);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == 1 && name(list->item(0)).empty(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == 1 && name(list->item(0)).empty(); }, kFollowMs))
         << ::testing::PrintToString(listed());
     EXPECT_EQ(list->item(0)->toolTip().toStdString(),
               "Projektordner nicht mehr vorhanden (umbenannt, verschoben oder gelöscht): " + project);

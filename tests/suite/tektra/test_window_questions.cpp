@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include "support/follow_wait.h"
 #include "files_beside_fixture.h"
 #include "platform/registry/qor_registry.h"
 #include "suite/pevacalc/core/data/rules_revision.h"
@@ -351,17 +352,20 @@ TEST_F(WindowQuestionsTest, ThePanesFollowTheProjectFolderGoneAndBack)
         return window.OutputPanel()->toPlainText().toStdString() == gone && Shown(window).find(gone) != std::string::npos &&
                Shown(window).find("Lastermittlung") == std::string::npos;
     };
-    ASSERT_TRUE(QTest::qWaitFor(outputShown, 3000)) << Shown(window);
+    ASSERT_TRUE(QTest::qWaitFor(outputShown, kFollowMs)) << Shown(window);
 
     fs::rename(project, away);
-    EXPECT_TRUE(QTest::qWaitFor(goneShown, 3000)) << Shown(window);
+    EXPECT_TRUE(QTest::qWaitFor(goneShown, kFollowMs)) << Shown(window);
     EXPECT_FALSE(window.Calculate());
     EXPECT_TRUE(goneShown()) << Shown(window);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Positions()->count() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Positions()->count() == 1; }, kFollowMs));
     SaveScreen(&window, "Tektra_Projektordner_weg_Ausgabe");
 
     fs::rename(away, project);
-    EXPECT_TRUE(QTest::qWaitFor(outputShown, 3000)) << Shown(window);
+    // Back with its note at once: never for a moment shown as the output of the input typed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.OutputPanel()->toPlainText().contains("Lastermittlung"); }, kFollowMs));
+    EXPECT_EQ(PaneNote(window), older);
+    EXPECT_TRUE(QTest::qWaitFor(outputShown, kFollowMs)) << Shown(window);
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(window.IsModified());
     EXPECT_EQ(OnDisk(project + "/" + name, "input\\wind\\system", "windHausL"), "33");
@@ -397,18 +401,18 @@ TEST_F(WindowQuestionsTest, AFolderAboveTheProjectRenamedIsSeen)
         busy.start(10);
         fs::rename(top, top + " umbenannt");
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return list->count() == 1 && list->item(0)->toolTip().contains("nicht mehr vorhanden"); }, 3000));
+            [&] { return list->count() == 1 && list->item(0)->toolTip().contains("nicht mehr vorhanden"); }, kFollowMs));
         EXPECT_NE(Status(window).find("Der Projektordner '" + nested + "' ist nicht mehr vorhanden"), std::string::npos)
             << Status(window);
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return window.OutputPanel()->toPlainText().startsWith("Die Ausgabe ist nicht zu lesen"); }, 3000));
+            [&] { return window.OutputPanel()->toPlainText().startsWith("Die Ausgabe ist nicht zu lesen"); }, kFollowMs));
         fs::rename(top + " umbenannt", top);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == positions; }, 3000)) << list->count();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == positions; }, kFollowMs)) << list->count();
         EXPECT_EQ(Status(window), "Der Projektordner '" + nested + "' ist wieder vorhanden.");
         ASSERT_NE(list->currentItem(), nullptr);
         EXPECT_EQ(list->currentItem()->data(Qt::UserRole).toString().toStdString(), "Pos05_Giebelwand.qvx");
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return window.OutputPanel()->toPlainText() == "Keine Ausgabe: die Position wurde nicht gerechnet."; }, 3000))
+            [&] { return window.OutputPanel()->toPlainText() == "Keine Ausgabe: die Position wurde nicht gerechnet."; }, kFollowMs))
             << window.OutputPanel()->toPlainText().toStdString();
         EXPECT_TRUE(messages.Messages().empty());
         fs::remove_all(top);
@@ -512,7 +516,7 @@ TEST_F(WindowQuestionsTest, ASaveAfterTheProjectFolderIsRenamedGoesToAFolderThat
     QListWidget* list = window.Positions();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return list->count() == 1 && list->item(0)->toolTip().contains("Projektordner nicht mehr vorhanden"); },
-        5000))
+        kFollowMs))
         << list->count();
     EXPECT_NE(Status(window).find("ist nicht mehr vorhanden"), std::string::npos) << Status(window);
     EXPECT_EQ(RowWiderThanList(list, 0), "");
@@ -574,13 +578,13 @@ TEST_F(WindowQuestionsTest, AnEditMarksEveryPaneThatShowsTheOutputAtOnce)
     TypeIntoWindGrid(window, "Gebäudelänge", "31");
     const std::string older = "Die Ausgabe ist älter als die Eingabe: die Position wurde seit der Berechnung geändert. "
                               "„Berechnen“ (F9) rechnet sie neu.";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.OutputAgeNote()->isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.OutputAgeNote()->isVisible(); }, kFollowMs));
     EXPECT_EQ(window.OutputAgeNote()->text().toStdString(), older);
     EXPECT_EQ(PreviewNote(window), older) << "the tab in sight, not left and chosen again";
     SaveScreen(&window, "Tektra_Vorschau_Ausgabe_aelter_sofort");
 
     TypeIntoWindGrid(window, "Gebäudelänge", QString::fromStdString(length).replace('.', ','));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.OutputAgeNote()->isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.OutputAgeNote()->isVisible(); }, kFollowMs));
     EXPECT_EQ(PreviewNote(window), "");
 }
 
