@@ -23,7 +23,6 @@
 #include "ui_framework/menu_creator.h"
 #include "ui_framework/tree_path.h"
 #include "values/project_position.h"
-#include "values/rules_stamp.h"
 #include "values/var_def.h"
 
 namespace {
@@ -356,13 +355,14 @@ void CImportValDlgBase::FillExportTree(const std::string& fileName)
     } else if (const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str())) {
         if (const QVDOM_HELEM root = QVDOM_GetRootElement(doc)) {
             const QVDOM_HELEM exports = QVDOM_FindFirstChild(root, "exports");
-            if (exports && InputChangedSinceCalculation(doc)) {
+            const int notCurrent = exports ? SourceNotCurrent(doc) : 0;
+            if (notCurrent == CVarDef::kSourceChanged) {
                 // What a position exports before it is calculated, or after its input changed, is
                 // no result of its input: no number of it is offered.
                 addMessage("Position '%s':\nkeine aktuellen Ergebnisse (nicht berechnet\noder seit der Berechnung "
                            "geändert).\nBitte berechnen Sie die Position zuerst.",
                            name);
-            } else if (exports && ResultsOfOtherRulesIn(doc)) {
+            } else if (notCurrent == CVarDef::kSourceOfOtherRules) {
                 addMessage("Position '%s':\nErgebnisse mit anderen Rechenregeln\nberechnet als denen dieses "
                            "Programms.\nBitte berechnen Sie die Position zuerst.",
                            name);

@@ -5,7 +5,6 @@
 #include "base/textcore.h"
 #include "platform/lingo/lingo.h"
 #include "values/project_position.h"
-#include "values/rules_stamp.h"
 #include "values/var_def.h"
 
 namespace {
@@ -120,8 +119,9 @@ int CImportData::ImpVal::Update(const std::string& projectFolder)
             value = QVDOM_GetDouble(current, "val");
             unit = QVDOM_GetString(current, "unit");
             result = UpdateFound;
-            sourceStale = InputChangedSinceCalculation(doc);
-            sourceOfOtherRules = !sourceStale && ResultsOfOtherRulesIn(doc);
+            const int why = SourceNotCurrent(doc);
+            sourceStale = why == CVarDef::kSourceChanged;
+            sourceOfOtherRules = why == CVarDef::kSourceOfOtherRules;
         }
         QVDOM_CloseDoc(doc);
     }

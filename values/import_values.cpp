@@ -40,15 +40,14 @@ bool EndsWithQvx(const std::string& path)
     return path.size() >= 4 && EqualsAsciiNoCase(path.substr(path.size() - 4), ".qvx");
 }
 
-// Whether a source must be calculated before its exports can be trusted, and why.
-int SourceIsStale(QVDOM_HDOC source)
+}  // namespace
+
+int SourceNotCurrent(QVDOM_HDOC source)
 {
     if (InputChangedSinceCalculation(source))
         return CVarDef::kSourceChanged;
     return ResultsOfOtherRulesIn(source) ? CVarDef::kSourceOfOtherRules : 0;
 }
-
-}  // namespace
 
 bool InputChangedSinceCalculation(QVDOM_HDOC doc)
 {
@@ -112,7 +111,7 @@ void CVarDef::CImpValPosListFinder::AddSource(const std::string& folder, const s
     sources->push_back(name);
     const std::string path = FindProjectPosition(folder, name);
     const QVDOM_HDOC source = path.empty() ? 0 : GetDocument(path);
-    flags->push_back(source ? SourceIsStale(source) : 0);
+    flags->push_back(source ? SourceNotCurrent(source) : 0);
 }
 
 // ---- the table ----------------------------------------------------------------------------------

@@ -80,35 +80,22 @@ std::vector<ChangedImportedValue> ChangedImportedValues(const std::vector<Stored
 
 }  // namespace
 
-namespace {
-
-std::vector<std::string> SourcesFlagged(const std::string& positionPath, int flag)
+SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath)
 {
     CVarDef::CImpValPosListFinder finder;
     StringArray sources;
     std::vector<int> flags;
     finder.FindStaleSources(positionPath, &sources, &flags);
-    std::vector<std::string> stale;
+    SourcesNotCurrent found;
     for (size_t i = 0; i < sources.size() && i < flags.size(); ++i) {
-        if (flags[i] != flag)
-            continue;
+        std::vector<std::string>* list = flags[i] == CVarDef::kSourceChanged        ? &found.changed
+                                         : flags[i] == CVarDef::kSourceOfOtherRules ? &found.otherRules
+                                                                                    : nullptr;
         const std::string name = sources[i].substr(0, sources[i].size() - 4);  // without ".qvx"
-        if (std::find(stale.begin(), stale.end(), name) == stale.end())
-            stale.push_back(name);
+        if (list && std::find(list->begin(), list->end(), name) == list->end())
+            list->push_back(name);
     }
-    return stale;
-}
-
-}  // namespace
-
-std::vector<std::string> StaleSourcesOf(const std::string& positionPath)
-{
-    return SourcesFlagged(positionPath, CVarDef::kSourceChanged);
-}
-
-std::vector<std::string> SourcesOfOtherRules(const std::string& positionPath)
-{
-    return SourcesFlagged(positionPath, CVarDef::kSourceOfOtherRules);
+    return found;
 }
 
 std::string StaleResultsNote(const StaleReasons& reasons)
@@ -231,8 +218,9 @@ StaleReasons ReasonsAfterReading(const HeldBeforeReading& before, QVDOM_HELEM ro
     // change of the reading with no other reason for it, is named as the position's.
     reasons.inputChanged = before.inputChanged || (reasons.takeovers.empty() && reasons.values.empty() &&
                                                    InputDiffersFromResults(input, QVDOM_FindFirstChild(root, "info")));
-    reasons.sources = StaleSourcesOf(path);
-    reasons.otherRulesSources = SourcesOfOtherRules(path);
+    SourcesNotCurrent sources = SourcesNotCurrentOf(path);
+    reasons.sources = std::move(sources.changed);
+    reasons.otherRulesSources = std::move(sources.otherRules);
     reasons.vanished = VanishedImportValues(doc);
     return reasons;
 }

@@ -10,11 +10,15 @@
 #include "platform/docstore/qvdom.h"
 #include "values/var_def.h"
 
-// Their names as the position names them (without ".qvx"), each once, in the order named.
-std::vector<std::string> StaleSourcesOf(const std::string& positionPath);
-// The sources, named so, whose results other calculation rules made: what they export is not this
-// program's numbers, however current their input.
-std::vector<std::string> SourcesOfOtherRules(const std::string& positionPath);
+// Their names as the position names them (without ".qvx"), each once, in the order named: those
+// changed after their calculation, and those whose results other calculation rules made (what they
+// export is not this program's numbers, however current their input). One look at each source.
+struct SourcesNotCurrent
+{
+    std::vector<std::string> changed;
+    std::vector<std::string> otherRules;
+};
+SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath);
 
 // A value the position takes over from another position, as its variable table stores it.
 struct StoredImportedValue

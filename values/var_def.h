@@ -372,3 +372,7 @@ inline constexpr const char* kSketchProgramSetting = "sketchProgram";
 // Whether a position's input differs from the one its last calculation stored the fingerprint of,
 // or it holds nothing to compare: its results (and its exports) are then not those of its input.
 bool InputChangedSinceCalculation(QVDOM_HDOC doc);
+// Why a source's exports cannot be trusted before it is calculated again: CVarDef::kSourceChanged
+// (its input changed since, which comes first), CVarDef::kSourceOfOtherRules (other calculation rules
+// made its results), or 0 when they are current.
+int SourceNotCurrent(QVDOM_HDOC source);

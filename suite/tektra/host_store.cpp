@@ -733,8 +733,9 @@ HostWindow::Run HostWindow::CalculationStored(const CalculationBefore& calculati
     // The calculation took the sources' exports as they stand: a source changed after its own
     // calculation still makes these results old.
     stale_ = {};
-    stale_.sources = StaleSourcesOf(path_);
-    stale_.otherRulesSources = SourcesOfOtherRules(path_);
+    SourcesNotCurrent sources = SourcesNotCurrentOf(path_);
+    stale_.sources = std::move(sources.changed);
+    stale_.otherRulesSources = std::move(sources.otherRules);
     stale_.vanished = VanishedImportValues(doc_);
     resultsPrint_ = baseline_;
     const bool current = OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_);

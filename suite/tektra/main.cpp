@@ -171,10 +171,8 @@ std::string PositionList(const std::vector<std::string>& names)
 
 // What came out of a calculation that ran, as its line says it after the position's kind: whether
 // results came out, and what of them is not as the position asks. `ok`: the calculation ran to its
-// end; `stale`: the sources changed after their own calculation; `otherRules`: the sources whose
-// results other calculation rules made.
-std::string Outcome(const PositionRoad& road, bool ok, const std::vector<std::string>& stale,
-                    const std::vector<std::string>& otherRules)
+// end; `sources`: those whose exports are not current, by why.
+std::string Outcome(const PositionRoad& road, bool ok, const SourcesNotCurrent& sources)
 {
     const bool results = ok || (road.hasResult && !road.aborted && road.failedSources.empty() && !road.outputCurrent);
     std::string outcome = results && road.noLoads ? "Ergebnisse: nichts berechnet"
@@ -196,10 +194,11 @@ std::string Outcome(const PositionRoad& road, bool ok, const std::vector<std::st
         outcome += ", Lastübernahme nicht möglich von" + PositionList(road.failedSources);
     // Nor are results from a source's exports that are older than its input: that source is to be
     // calculated first, then this position again.
-    if (!stale.empty())
-        outcome += ", Quelle nach ihrer Berechnung geändert, Ergebnisse nicht aktuell:" + PositionList(stale);
-    if (!otherRules.empty())
-        outcome += ", Quelle mit anderen Rechenregeln berechnet, Ergebnisse nicht aktuell:" + PositionList(otherRules);
+    if (!sources.changed.empty())
+        outcome += ", Quelle nach ihrer Berechnung geändert, Ergebnisse nicht aktuell:" + PositionList(sources.changed);
+    if (!sources.otherRules.empty())
+        outcome +=
+            ", Quelle mit anderen Rechenregeln berechnet, Ergebnisse nicht aktuell:" + PositionList(sources.otherRules);
     // Nor are results with a value taken over that its source no longer gives: the number it kept
     // was calculated, and the output says so beside it.
     if (!road.vanishedValues.empty())
@@ -285,23 +284,20 @@ bool CalcPosition(const ModuleClient& module, const std::string& path)
         return false;
     }
     const bool ok = road.answer == 1 && road.hasResult && !road.aborted;
-    // Results from a source's exports that are older than its input are not current: that source is
-    // to be calculated first, then this position again.
-    std::vector<std::string> stale;
-    for (const std::string& source : StaleSourcesOf(road.fileName))
-        if (std::find(road.failedSources.begin(), road.failedSources.end(), source) == road.failedSources.end())
-            stale.push_back(source);
-    std::vector<std::string> otherRules;
-    for (const std::string& source : SourcesOfOtherRules(road.fileName))
-        if (std::find(road.failedSources.begin(), road.failedSources.end(), source) == road.failedSources.end())
-            otherRules.push_back(source);
-    const std::string outcome = Outcome(road, ok, stale, otherRules);
+    // Results from a source's exports that are older than its input, or that other rules made, are
+    // not current: that source is to be calculated first, then this position again. A source whose
+    // takeover failed is named as such.
+    SourcesNotCurrent sources = SourcesNotCurrentOf(road.fileName);
+    for (std::vector<std::string>* list : {&sources.changed, &sources.otherRules})
+        std::erase_if(*list, [&road](const std::string& source) {
+            return std::find(road.failedSources.begin(), road.failedSources.end(), source) != road.failedSources.end();
+        });
+    const std::string outcome = Outcome(road, ok, sources);
     std::printf("%s | %s | %s | Ausgabe: %s\n", name.c_str(), ReportField(road.kind).c_str(), outcome.c_str(),
                 ReportField((road.saved || outputTold ? outputText : std::string("keine")) + beside).c_str());
     std::fflush(stdout);
-    return ok && road.saved && road.failedSources.empty() && stale.empty() && otherRules.empty() &&
-           road.vanishedValues.empty() &&
-           road.outputCurrent && road.formulaErrors.empty();
+    return ok && road.saved && road.failedSources.empty() && sources.changed.empty() && sources.otherRules.empty() &&
+           road.vanishedValues.empty() && road.outputCurrent && road.formulaErrors.empty();
 }
 
 int RunCalc(int argc, char** argv)
