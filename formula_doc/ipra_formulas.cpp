@@ -546,9 +546,7 @@ bool IsWholeName(std::string& head)
     return CiPRARichEditCtrl::IsVariableName(head) && head == whole;
 }
 
-// The first stretch of `text` from `from` on that the user wrote as one name with a comma in it, as
-// engineers write an index ("f_m,k", "q_d,1", "σm,d"): letters, digits, "_" and commas, beginning
-// with no digit, a comma with a letter or digit on either side. {npos, 0} where there is none.
+// Whether a byte can belong to a name (a byte of a character beyond ASCII included).
 bool NamePart(char c)
 {
     return In(Classes().name, c) || static_cast<unsigned char>(c) >= 0x80;
@@ -569,6 +567,9 @@ bool NameCharacter(const std::string& text, size_t at, size_t* length)
            (code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7);
 }
 
+// The first stretch of `text` that the user wrote as one name with a comma in it, as engineers write
+// an index ("f_m,k", "q_d,1", "σm,d"): letters, digits, "_" and commas, beginning with no digit, a
+// comma with a letter or digit on either side. {npos, 0} where there is none.
 std::pair<size_t, size_t> CommaName(const std::string& text)
 {
     size_t length = 0;

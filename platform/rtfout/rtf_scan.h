@@ -204,8 +204,9 @@ inline bool NeedsDelimiter(std::string_view before, std::string_view after)
 }
 
 // Replaces [at, at + n) of `rtf` with `text`, a blank put in at either join where a control word
-// would otherwise run into what follows it. Every edit of a page's RTF goes through here. Answers
-// how many bytes stand in place of the n.
+// would otherwise run into what follows it. Every single edit of a page's RTF goes through here; the
+// formula pass, which puts all of its edits in at once, joins its pieces by the same rule
+// (NeedsDelimiter). Answers how many bytes stand in place of the n.
 inline size_t Splice(std::string& rtf, size_t at, size_t n, std::string_view text)
 {
     at = std::min(at, rtf.size());
