@@ -57,7 +57,7 @@ void CFingerPrint::Write(QVDOM_HELEM elem, const char* name) const
 
 CCalcDLL::CCalcDLL(const std::string& library, const std::string& procedure)
 {
-    m_host = EqualsNoCase(library, "tektra2005.exe");
+    m_host = EqualsNoCase(library, kQorHostLibrary);
     m_library = QorLoadLibrary(library);
     if (!m_library) {
         QorMessageBox(Replace(CalcDllText("Die dll '%s' wurde nicht gefunden!"), library), "", MB_OK);

@@ -45,3 +45,18 @@ private:
     bool folderShown_ = false;  // whether the file's folder was there (a file not there is told by it)
     unsigned watched_ = 0;  // counts the calls of Watch
 };
+
+// Follows several files for one view (the positions a shown output rests on): tells when one of
+// them is no longer as it stood when the list was given (each file as FileWatch follows it).
+class FilesWatch : public QObject
+{
+public:
+    FilesWatch(QObject* parent, std::function<void()> changed);
+
+    // From now on these files, as they stand now (none when empty).
+    void Watch(const std::vector<std::string>& paths);
+
+private:
+    std::function<void()> changed_;
+    std::vector<FileWatch*> watches_;
+};

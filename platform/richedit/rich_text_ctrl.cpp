@@ -1,9 +1,11 @@
 #include "platform/richedit/rich_text_ctrl.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-
 #include <memory>
 
 #include <QAbstractTextDocumentLayout>
@@ -420,6 +422,7 @@ void CRichTextCtrl::wheelEvent(QWheelEvent* event)
 void CRichTextCtrl::SetText(const QString& text)
 {
     lastRead_ = {};
+    shownFile_.clear();
     // In the control's own type: not in the format where the cursor stood in the document shown
     // before (a large bold title).
     clear();
@@ -437,8 +440,47 @@ bool CRichTextCtrl::LoadRtfFile(const QString& path)
     return true;
 }
 
+bool CRichTextCtrl::ShowRtfFile(const std::string& path)
+{
+    // Still shown as read (no other text put in its place by another way than this control's own).
+    struct stat st;
+    if (!shownFile_.empty() && shownFile_ == path && document()->characterCount() == shownCharacters_ &&
+        stat(path.c_str(), &st) == 0 && FileIdentity::Of(st) == shownIdentity_)
+        return lastRead_.ok;
+    // The identity of what is read, not of a file put in its place meanwhile.
+    const int fd = OpenRegularFile(path);
+    std::string bytes;
+    bool read = fd >= 0 && fstat(fd, &st) == 0;
+    if (read) {
+        bytes.resize(std::min(kMaxShownFile, static_cast<size_t>(std::max<off_t>(st.st_size, 0))));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                read = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (!read || !ShowRtf(QByteArray::fromStdString(bytes))) {
+        SetText(QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(QFileInfo(QString::fromStdString(path)).fileName()));
+        return false;
+    }
+    shownFile_ = path;
+    shownIdentity_ = FileIdentity::Of(st);
+    shownCharacters_ = document()->characterCount();
+    return true;
+}
+
 bool CRichTextCtrl::ShowRtf(const QByteArray& rtf)
 {
+    shownFile_.clear();
     // The scroll bars that come and go while the document is read resize the text area: its tables
     // are fitted once, when it is read.
     fitting_ = true;

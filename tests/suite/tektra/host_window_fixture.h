@@ -87,6 +87,63 @@ inline std::string OnDisk(const std::string& file, const char* path, const char*
     return text;
 }
 
+// What a calculation wrote, as one text: the results, the exports, the fingerprints and the loads
+// each takeover took.
+inline std::string CalculatedParts(const std::string& path)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    std::string parts;
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    for (const char* name : {"result", "results", "exports"})
+        for (QVDOM_HELEM e = QVDOM_FindFirstChild(root, name); e; e = QVDOM_FindNextChild(e, name)) {
+            unsigned char digest[16] = {};
+            QVDOM_GetFingerPrint(e, digest);
+            parts += std::string(name) + std::string(reinterpret_cast<const char*>(digest), 16);
+        }
+    const QVDOM_HELEM info = QVDOM_FindFirstChild(root, "info");
+    for (const char* name : {"input_fingerprint", "output_fingerprint"})
+        parts += std::string(name) + "=" + QVDOM_GetString(info, name) + std::to_string(QVDOM_GetBinDataLength(info, name));
+    const QVDOM_HELEM lu = Element(doc, "input\\lastUebernahme\\lu");
+    for (QVDOM_HELEM load = QVDOM_GetFirstChild(lu); load; load = QVDOM_GetNextChild(load))
+        for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(load); a; a = QVDOM_GetNextAttrHandle(a))
+            parts += std::string(QVDOM_GetAttrNameByHandle(a)) + "=" + QVDOM_GetStringByHandle(a) + ";";
+    QVDOM_CloseDoc(doc);
+    return parts;
+}
+
+// The beam's exported support reaction (22,5 kN as calculated), changed as a new calculation of it would.
+inline void ChangeBeamReaction(const std::string& project, double value)
+{
+    const QVDOM_HDOC beam = QVDOM_OpenDoc((project + "/Pos07_Traeger.qvx").c_str());
+    const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(beam), "exports");
+    const QVDOM_HELEM dead = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(exports, "folder"), "folder"), "folder");
+    QVDOM_SetDouble(QVDOM_FindFirstChild(dead, "value"), "val", value);
+    ASSERT_EQ(QVDOM_SaveDoc(beam), 1);
+    QVDOM_CloseDoc(beam);
+}
+
+// The position's variable table takes a value over from `varPath` as `varName`, last found as
+// that number and unit.
+inline void TakeValueOver(const std::string& path, const std::string& varPath, const std::string& varName, double value,
+                   const std::string& unit)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    const QVDOM_HELEM vardef = Element(doc, "input\\vardef");
+    ASSERT_NE(vardef, 0u);
+    const QVDOM_HELEM entry = QVDOM_AddChildElement(vardef, "entry");
+    QVDOM_SetInt(entry, "idx", QVDOM_GetInt(vardef, "numOfEntries"));
+    QVDOM_SetInt(vardef, "numOfEntries", QVDOM_GetInt(vardef, "numOfEntries") + 1);
+    QVDOM_SetString(entry, "type", "6");
+    QVDOM_SetInt(entry, "digits", 2);
+    QVDOM_SetString(entry, "varPath", varPath.c_str());
+    QVDOM_SetString(entry, "desc", varPath.substr(varPath.rfind('\\') + 1).c_str());
+    QVDOM_SetString(entry, "varName", varName.c_str());
+    QVDOM_SetDouble(entry, "value", value);
+    QVDOM_SetString(entry, "unit", unit.c_str());
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    QVDOM_CloseDoc(doc);
+}
+
 // The answers of the questions about a position not written as it stands, by their buttons.
 enum { kReload = 100, kOverwrite, kSaveAs };
 
