@@ -214,8 +214,10 @@ public:
     {
         // A dialog still open over the window it came from (a name asked for again after a message
         // said why not) takes the keys again as well; one opened meanwhile over another keeps them.
+        if (!active_ || !active_->isVisible())
+            return;
         QWidget* modal = QApplication::activeModalWidget();
-        if (!active_ || !active_->isVisible() || (modal && modal != active_) || QApplication::activeWindow() == active_)
+        if ((modal && modal != active_) || QApplication::activeWindow() == active_)
             return;
         active_->activateWindow();
         if (focus_ && focus_->isVisible() && focus_->isEnabled() && focus_->window() == active_)
