@@ -1,16 +1,19 @@
 // A visit of the preview's "Vorschau Ausgabe" (the tab entered again, its output unchanged on disk)
 // against reading that output once (the file read and laid out in the same control), for an output
-// of 500 kB and one of 5 MB: the largest sample position, calculated, its output lengthened by
-// repeating its body and stored as the position's own (its fingerprint in the position).
+// of 500 kB and one of 5 MB: the largest sample position, calculated, its output's text (without the
+// pictures) repeated to that size and stored as the position's own (its fingerprint in the position).
 //
 // Goal: a visit at most a tenth of a reading, at both sizes.
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <QApplication>
+#include <QTextDocument>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,7 @@
 #include "load_dialogs/dialog_commands.h"
 #include "load_dialogs/last_preview_dlg.h"
 #include "platform/richedit/rich_text_ctrl.h"
+#include "platform/rtfout/rtf_scan.h"
 
 namespace {
 
@@ -37,23 +41,56 @@ std::string Bytes(const std::string& path)
     return bytes.str();
 }
 
-// The position at `path`, calculated, with an output of `size` bytes at least: its body repeated
-// after its head, the position's output fingerprint the file's.
+// The output without its pictures: text and tables, the part a reading lays out character by
+// character. Each token read as a reader reads it.
+std::string WithoutPictures(const std::string& rtf)
+{
+    std::string kept;
+    for (size_t p = 0; p < rtf.size();) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(rtf, p);
+        const std::string_view word = t.kind == rtfout::scan::Token::Open ? rtfout::scan::GroupWord(rtf, p) : "";
+        if (word != "pict" && word != "shppict" && word != "nonshppict") {
+            kept.append(rtf, p, t.end - p);
+            p = t.end;
+            continue;
+        }
+        for (int depth = 0; p < rtf.size();) {
+            const rtfout::scan::Token inner = rtfout::scan::TokenAt(rtf, p);
+            p = inner.end;
+            depth += inner.kind == rtfout::scan::Token::Open ? 1 : inner.kind == rtfout::scan::Token::Close ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+    }
+    return kept;
+}
+
+// The position at `path`, calculated, with an output of `size` bytes: its text (its pictures left
+// out) repeated after its head, the position's output fingerprint the file's.
 void LengthenOutput(const std::string& path, size_t size)
 {
-    std::string rtf = Bytes(path.substr(0, path.size() - 4) + ".rtf");
-    const size_t bodyStart = rtf.find("\\pard");
+    const std::string output = path.substr(0, path.size() - 4) + ".rtf";
+    const std::string rtf = WithoutPictures(Bytes(output));
+    // The body: from the first paragraph of the document's own group to its end.
+    size_t bodyStart = std::string::npos;
+    int depth = 0;
+    for (size_t p = 0; p < rtf.size() && bodyStart == std::string::npos;) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(rtf, p);
+        if (depth == 1 && rtfout::scan::IsWord(t, "pard"))
+            bodyStart = p;
+        depth += t.kind == rtfout::scan::Token::Open ? 1 : t.kind == rtfout::scan::Token::Close ? -1 : 0;
+        p = t.end;
+    }
     const size_t end = rtf.rfind('}');
     if (bodyStart == std::string::npos || end == std::string::npos || end <= bodyStart) {
         std::fprintf(stderr, "the output of %s has no body\n", path.c_str());
         std::exit(1);
     }
-    const std::string body = "{" + rtf.substr(bodyStart, end - bodyStart) + "\\par}";
+    const std::string body = rtf.substr(bodyStart, end - bodyStart) + "\\par\n";
     std::string lengthened = rtf.substr(0, end);
     while (lengthened.size() < size)
         lengthened += body;
     lengthened += "}";
-    const std::string output = path.substr(0, path.size() - 4) + ".rtf";
     std::ofstream(output, std::ios::binary | std::ios::trunc) << lengthened;
     const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
     CFingerPrint print;
@@ -113,6 +150,15 @@ int main(int argc, char** argv)
         std::filesystem::copy_file(calculated.substr(0, calculated.size() - 4) + ".rtf",
                                    g_paths[i].substr(0, g_paths[i].size() - 4) + ".rtf");
         LengthenOutput(g_paths[i], kSizes[i]);
+        // What a reading lays out: the whole output, not a part the reader gave up on.
+        CRichTextCtrl text;
+        const std::string output = g_paths[i].substr(0, g_paths[i].size() - 4) + ".rtf";
+        if (!text.LoadRtfFile(QString::fromStdString(output))) {
+            std::fprintf(stderr, "%s cannot be read\n", output.c_str());
+            return 1;
+        }
+        std::printf("output %d: %zu bytes, %d characters shown\n", i, std::filesystem::file_size(output),
+                    text.document()->characterCount());
     }
     StartModule();
     bench_goals::Reporter reporter;
