@@ -588,8 +588,10 @@ bool HostWindow::OpenPosition(const std::string& fileName)
         if (dialog)
             dialog->show();
     // Nothing of the last position stays in sight while the dialog reads this one (and asks about
-    // it): the output pane shows this one's file already.
+    // it): the output pane, the list and the status line show this one already.
     ShowOutputOnDisk();
+    status_->setText(Q(fileName));
+    MarkOpenPositionInList();
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
     baseline_ = Fingerprint();
     baselineView_ = ViewPrint(doc_);
@@ -599,10 +601,6 @@ bool HostWindow::OpenPosition(const std::string& fileName)
     setWindowModified(false);
     // The output the position was last calculated with, when it has one.
     ShowOutputOnDisk();
-    status_->setText(Q(fileName));
-    for (int i = 0; i < positions_->count(); ++i)
-        if (positions_->item(i)->data(Qt::UserRole).toString().toStdString() == fileName)
-            positions_->setCurrentRow(i);
     UpdateActions();
     // The keys go to the position just opened, on the tab in sight (wherever reading its pages put them).
     if (QWidget* field = FirstField())

@@ -170,9 +170,54 @@ TEST_F(WindowNamedTest, WhatAnotherProgramDoesDuringAnyQuestionIsNamedBeforeAnyt
                 EXPECT_EQ(Files(folder), theirs);
                 EXPECT_EQ(fs::exists(folder + "/" + name) ? FileBytes(folder + "/" + name) : "(keine)", positionThen);
             }
+            // The naming box as the user sees it at 1366 × 768.
+            if (q.ask == Ask::ValueTakeover && does == Does::Write)
+                for (const auto& shown : messages.Messages())
+                    if (shown.text == naming) {
+                        window.resize(1366, 768 - 30);
+                        EXPECT_EQ(ScreenOfMessage(shown, "Tektra_F9_nach_Wertuebernahme_geschrieben"), "Berechnen");
+                    }
             if (does == Does::RenameFolder)
                 fs::rename(renamed, project);
         }
+}
+
+// A position whose value taken over vanished, opened after another one: "Wertübernahme" stands over
+// the position it is about (its title, its output), not over the last one's panes; F9 asks it once,
+// not again when the dialog reads the calculated position back.
+TEST_F(WindowNamedTest, TheValueTakeoverQuestionStandsOverItsPositionAndComesOnce)
+{
+    const std::string name = "Pos06_Kellerwand_Erddruck.qvx";
+    TakeValueOver(project + "/" + name, "Pos99_Weg\\Wert", "P_Wert", 12.5, "kN");
+    QorScriptedMessages messages;
+    HostWindow window(*s_module);
+    std::string title, pane;
+    for (int i = 0; i < 8; ++i)
+        messages.AnswerDialog([&](QDialog* d) {
+            if (d->windowTitle() != "Wertübernahme")
+                return 3;  // the check's "Berechnung starten"
+            if (title.empty()) {
+                title = window.windowTitle().toStdString();
+                pane = window.OutputPanel()->toPlainText().toStdString();
+                d->show();
+                SaveScreen(&window, "Tektra_Wertuebernahme_beim_Oeffnen");
+                d->hide();
+            }
+            return static_cast<int>(IDCANCEL);
+        });
+    window.resize(1366, 768 - 30);
+    ASSERT_TRUE(OpenShown(window, "Pos02_Satteldach.qvx"));
+    ASSERT_TRUE(window.Calculate());
+    ASSERT_TRUE(window.OutputPanel()->toPlainText().contains("Satteldach"));
+    const size_t before = messages.Dialogs().size();
+    ASSERT_TRUE(window.OpenPosition(name));
+    ASSERT_EQ(messages.Dialogs().size(), before + 1);
+    EXPECT_EQ(messages.Dialogs().back(), "Wertübernahme");
+    EXPECT_EQ(title.rfind(name, 0), 0u) << title;
+    EXPECT_EQ(pane.find("Satteldach"), std::string::npos) << "the last position's output under the question";
+    const size_t atF9 = messages.Dialogs().size();
+    ASSERT_TRUE(window.Calculate());
+    EXPECT_EQ(std::count(messages.Dialogs().begin() + static_cast<long>(atF9), messages.Dialogs().end(), "Wertübernahme"), 1);
 }
 
 // A position calculated by `tektra calc`, edited in the window; another program changes only its
