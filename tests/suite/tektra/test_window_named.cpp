@@ -3,6 +3,7 @@
 // the project folder renamed. "Überschreiben" keeps the results as a plain save keeps them, the
 // value takeover of a grid lists the project's positions wherever the program was started, and a
 // source changed while its dependent is open marks the output in both panes.
+#include <QInputDialog>
 #include <QMenu>
 #include <QTreeView>
 
@@ -335,6 +336,68 @@ TEST_F(WindowNamedTest, ASourceChangedWhileOpenMarksBothPanes)
     ASSERT_TRUE(window.OpenPosition("Pos05_Giebelwand.qvx"));
     ASSERT_TRUE(window.OpenPosition("Pos08_Giebelwand_Auflagerlast.qvx"));
     EXPECT_EQ(PaneNote(window), note);
+}
+
+// Under a real display (`xvfb-run -a env QT_QPA_PLATFORM=xcb build/tests/test_tektra_named
+// --gtest_filter=*RealDisplay*`; skipped elsewhere): "Unter anderem Namen speichern" with a name that
+// is taken says "gibt es schon" in a box of its own; once that is closed, the name question is the
+// active window again and its field takes the keys.
+TEST_F(WindowNamedTest, RealDisplayTheNameFieldTakesTheKeysAfterANameThatIsTaken)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs a display";
+    // "Position geändert" answered "Unter anderem Namen speichern…"; the rest as Qt shows it.
+    class Handler : public QorMessageHandler
+    {
+    public:
+        Handler() : previous_(QorSetMessageHandler(this)) {}
+        ~Handler() override { QorSetMessageHandler(previous_); }
+        int ShowMessage(const std::string& text, const std::string& caption, unsigned type) override
+        {
+            return QorQtMessageHandler().ShowMessage(text, caption, type);
+        }
+        int RunModal(QDialog* dialog) override
+        {
+            return dialog->windowTitle() == "Position geändert" ? static_cast<int>(kSaveAs)
+                                                                : QorQtMessageHandler().RunModal(dialog);
+        }
+
+    private:
+        QorMessageHandler* previous_;
+    } handler;
+    const std::string name = "Pos05_Giebelwand.qvx";
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, name));
+    TypeIntoWindGrid(window, "Wandbreite", "13");
+    ChangeDescriptionOnDisk(project + "/" + name, "anderswo geändert");
+    bool keysReachTheField = false;
+    int step = 0, polls = 0;
+    std::function<void()> user = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* ask = qobject_cast<QInputDialog*>(modal);
+        auto* field = ask ? ask->findChild<QLineEdit*>() : nullptr;
+        if (step == 2 && field && (QApplication::activeWindow() == ask || ++polls * 20 > kFollowMs)) {
+            keysReachTheField = QApplication::activeWindow() == ask && QApplication::focusWidget() == field;
+            ask->setTextValue("Pos05_Kopie");
+            ask->accept();
+            return;
+        }
+        // The next look is due while a key below opens a box that waits for the user.
+        QTimer::singleShot(20, user);
+        if (step == 0 && field && QApplication::focusWidget() == field) {
+            // A name that is taken, and Enter.
+            ask->setTextValue("Pos02_Satteldach");
+            step = 1;
+            QTest::keyClick(field, Qt::Key_Return);
+        } else if (step == 1 && qobject_cast<QMessageBox*>(modal)) {
+            step = 2;
+            QTest::keyClick(modal, Qt::Key_Return);
+        }
+    };
+    QTimer::singleShot(20, user);
+    EXPECT_TRUE(window.Save());
+    EXPECT_EQ(step, 2);
+    EXPECT_TRUE(keysReachTheField);
 }
 
 }  // namespace
