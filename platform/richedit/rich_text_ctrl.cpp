@@ -13,13 +13,17 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QUrl>
+#include <QVariant>
 #include <QWheelEvent>
 
 #include "base/atomic_file.h"
@@ -115,6 +119,27 @@ void CollectTables(QTextFrame* frame, QList<QTextTable*>* tables)
             tables->append(table);
         CollectTables(child, tables);
     }
+}
+
+// The pictures as the screen draws them. Qt's image handler asks the document for a pixmap at every
+// layout and paint of a picture: one kept as an image (as the reader, which may run without a screen,
+// keeps it) is copied and converted each time, one kept as a pixmap is converted once, here.
+void KeepPicturesAsPixmaps(QTextDocument* doc)
+{
+    QSet<QString> kept;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            const QString name = fragment.charFormat().toImageFormat().name();
+            if (kept.contains(name))
+                continue;
+            kept.insert(name);
+            const QVariant picture = doc->resource(QTextDocument::ImageResource, QUrl(name));
+            if (picture.typeId() == QMetaType::QImage)
+                doc->addResource(QTextDocument::ImageResource, QUrl(name), QPixmap::fromImage(picture.value<QImage>()));
+        }
 }
 
 // Pictures wider than `room` shrink to it in their proportions; the others take the file's size.
@@ -486,8 +511,10 @@ bool CRichTextCtrl::ShowRtf(const QByteArray& rtf)
     fitting_ = true;
     lastRead_ = richedit::ReadRtf(rtf, document());
     const bool modified = document()->isModified();
-    if (lastRead_.ok)
+    if (lastRead_.ok) {
         JoinWordsAtFullStops(document());
+        KeepPicturesAsPixmaps(document());
+    }
     document()->setModified(modified);
     fitting_ = false;
     if (!lastRead_.ok)
