@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -47,7 +48,7 @@ CLastDlg::CLastDlg(QWidget* parent) : CMainDlgBase(parent), data_(std::make_uniq
 {
     LoadTemplate(kTemplate);
     LiveDialogs().insert(static_cast<QWidget*>(this));
-    sourcesWatch_ = new FilesWatch(this, [this] { JudgeSourcesAgain(); });
+    sourcesWatch_ = new FilesWatch(this, [this] { return JudgeSourcesAgain(); });
 }
 
 CLastDlg::~CLastDlg()
@@ -429,12 +430,15 @@ void CLastDlg::JudgeReading(const HeldBeforeReading& held)
     sourcesWatch_->Watch(readingReasons_.sourceFiles);
 }
 
-void CLastDlg::JudgeSourcesAgain()
+bool CLastDlg::JudgeSourcesAgain()
 {
+    // Not while a document is read in, nor under a question (a calculation may stand there, halfway).
+    if (settingData_ > 0 || QApplication::activeModalWidget())
+        return false;
     const QVDOM_HDOC doc = data_->GetDocHandle();
     const char* path = doc ? QVDOM_GetCompleteFileName(doc) : nullptr;
     if (!path || !*path)
-        return;
+        return true;
     // The file as the last calculation stored it, against its sources as they stand: what opening
     // it again would say. The position's own change since the reading stays the edit's.
     StaleReasons now = StaleReasonsOfFileNow(path);
@@ -442,6 +446,7 @@ void CLastDlg::JudgeSourcesAgain()
     readingReasons_ = std::move(now);
     if (CLastPreviewDlg* preview = Preview())
         preview->RefreshOutputAge();
+    return true;
 }
 
 std::string CLastDlg::InputPrint(QVDOM_HELEM root)

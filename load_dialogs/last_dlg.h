@@ -106,8 +106,9 @@ private:
     // Finds why the results of the position just read are older than its input.
     void JudgeReading(const HeldBeforeReading& held);
     // A source of the position changed on disk: judged again as reading the position now would
-    // judge it, and said where the output is shown.
-    void JudgeSourcesAgain();
+    // judge it, and said where the output is shown; false when that must wait (a reading or a
+    // question under way).
+    bool JudgeSourcesAgain();
     // The question about values taken over that their sources no longer give, once a position is
     // read and shown: removed where the user says so.
     void OfferVanishedValues();

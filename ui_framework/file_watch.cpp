@@ -127,7 +127,7 @@ void FileWatch::Check()
     }
 }
 
-FilesWatch::FilesWatch(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+FilesWatch::FilesWatch(QObject* parent, std::function<bool()> changed) : QObject(parent), changed_(std::move(changed)) {}
 
 void FilesWatch::Watch(const std::vector<std::string>& paths)
 {
@@ -138,10 +138,7 @@ void FilesWatch::Watch(const std::vector<std::string>& paths)
         watches_.pop_back();
     }
     while (watches_.size() < paths.size())
-        watches_.push_back(new FileWatch(this, [this] {
-            changed_();
-            return true;
-        }));
+        watches_.push_back(new FileWatch(this, [this] { return changed_(); }));
     for (size_t i = 0; i < paths.size(); ++i)
         watches_[i]->Watch(paths[i]);
 }

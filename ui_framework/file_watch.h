@@ -47,16 +47,17 @@ private:
 };
 
 // Follows several files for one view (the positions a shown output rests on): tells when one of
-// them is no longer as it stood when the list was given (each file as FileWatch follows it).
+// them is no longer as it stood when the list was given (each file as FileWatch follows it, `changed`
+// answering false when it cannot look now).
 class FilesWatch : public QObject
 {
 public:
-    FilesWatch(QObject* parent, std::function<void()> changed);
+    FilesWatch(QObject* parent, std::function<bool()> changed);
 
     // From now on these files, as they stand now (none when empty).
     void Watch(const std::vector<std::string>& paths);
 
 private:
-    std::function<void()> changed_;
+    std::function<bool()> changed_;
     std::vector<FileWatch*> watches_;
 };

@@ -221,7 +221,7 @@ void HostWindow::StartWatches()
     });
     // A position the results rest on, changed on disk, makes them older at once, as it does the
     // position's own file.
-    sourcesWatch_ = new FilesWatch(this, [this] { FollowSources(); });
+    sourcesWatch_ = new FilesWatch(this, [this] { return FollowSources(); });
 }
 
 HostWindow::~HostWindow()
@@ -620,16 +620,21 @@ void HostWindow::JudgeStoredResults(const std::string& print, const HeldBeforeRe
     sourcesWatch_->Watch(stale_.sourceFiles);
 }
 
-void HostWindow::FollowSources()
+bool HostWindow::FollowSources()
 {
+    // Not in the middle of a step of the window's, nor under a question (a calculation may stand
+    // there, halfway): looked at once it is over.
+    if (busy_ > 0 || QApplication::activeModalWidget())
+        return false;
     if (!doc_ || resultsPrint_.empty())
-        return;
+        return true;
     // What opening the position again would say of its results, now that a source changed on disk;
     // the window's own edit since is said by the note as before.
     StaleReasons now = StaleReasonsOfFileNow(path_);
     now.sourceFiles = stale_.sourceFiles;
     stale_ = std::move(now);
     ShowOutputAge(isWindowModified() ? askedPrint_ : baseline_);
+    return true;
 }
 
 void HostWindow::PrepareNewPositionQuestion(QInputDialog& ask, const QString& label)

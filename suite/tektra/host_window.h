@@ -201,8 +201,9 @@ private:
     // The note above the output: the output older than the input (`print`), else the stale note.
     void ShowOutputAge(const std::string& print);
     // A position the results rest on changed on disk: the reasons found again as opening the
-    // position would find them, and the note says them.
-    void FollowSources();
+    // position would find them, and the note says them; false when that must wait (a step of the
+    // window's or a question under way).
+    bool FollowSources();
     void UpdateActions();
     // The first field of the input's tab in sight that an arrow key does not change (its first text
     // or number field where it has one), null when none takes the keys.
