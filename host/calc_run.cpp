@@ -8,6 +8,7 @@
 
 #include "formula_doc/ipra_formulas.h"
 #include "host/base_data.h"
+#include "host/calculated_results.h"
 #include "host/module_context.h"
 #include "host/plausibility.h"
 #include "host/prog_db.h"
@@ -376,7 +377,11 @@ std::string CBaseData::ReportUnknownModule() const
 // variable table made first).
 void CBaseData::DecideStale(const CModuleRecord& record, bool withOutput, CRunState* run) const
 {
-    run->inputChanged = IsRecalcNeeded();
+    // Results that count as current by the fingerprints and the rules are compared with a
+    // calculation all the same: a file changed by another tool, a merge or a sync may hold numbers
+    // the calculation does not give, which would be printed and taken over. Where they differ, the
+    // run calculates as for changed input.
+    run->inputChanged = IsRecalcNeeded() || !StoredResultsCalculated(record);
     run->outputFile = GetOutputFileName();
     // A stale output stays where it is until a new one replaces it: a run that is refused, or
     // whose writing fails, leaves the old one whole, and a write-protected one is never replaced.
@@ -385,6 +390,16 @@ void CBaseData::DecideStale(const CModuleRecord& record, bool withOutput, CRunSt
     const bool namesOutput = !record.m_rtfDLLName.empty() || !record.m_rtfProcName.empty();
     if (!namesOutput && run->outputStale)
         run->inputChanged = true;
+}
+
+bool CBaseData::StoredResultsCalculated(const CModuleRecord& record) const
+{
+    CCalcDLL calc(record.m_calcDLLName, record.m_calcProcName, CCalcDLL::Quiet::Binding);
+    const QVDOM_HELEM root = QVDOM_GetRootElement(m_hDoc);
+    const QVDOM_HDOC copy = InputCopy(root);
+    const bool calculated = calc.TryCall(copy, 0) && SameCalculatedResults(root, QVDOM_GetRootElement(copy));
+    QVDOM_CloseDoc(copy);
+    return calculated;
 }
 
 CBaseData::RunNeed CBaseData::ExportRunNeed()

@@ -482,6 +482,15 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
 
     Printer p(out);
     PrintHead(p, input, path, earth);
+    // Values or loads taken over from sources that are not current are their old results: said in
+    // the head, before any number, and where each stands.
+    const char* positionPath = doc ? QVDOM_GetCompleteFileName(doc) : nullptr;
+    const SourcesNotCurrent notCurrent = SourcesNotCurrentOf(positionPath ? positionPath : "");
+    StaleReasons sourceReasons;
+    sourceReasons.sources = notCurrent.changed;
+    sourceReasons.otherRulesSources = notCurrent.otherRules;
+    if (const std::string note = StaleResultsNote(sourceReasons); !note.empty())
+        p.Text(note, kBold);
     PrintPreText(p, root);
     const OutputParts parts = OutputPartsOf(input, earth);
     if (!input)
@@ -530,7 +539,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
         if (earth)
             PrintEarthLoads(p, doc, results, parts);
         if (parts.loads) {
-            PrintTransferredLoads(p, doc, results, system);
+            PrintTransferredLoads(p, doc, results, system, notCurrent);
             PrintCurveExtremes(p, results, system);
             PrintSupportForces(p, result, system);
         }

@@ -1,0 +1,151 @@
+// What a position prints comes from the calculation made for it: results stored by another tool, a
+// merge or a sync that the calculation does not give are calculated again, the line says why, and
+// one set of numbers is printed; what a position takes over from a source that is not current is
+// said to be so where it stands in the print and in the print's head.
+#include <sys/wait.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/docstore/qvdom.h"
+#include "printed_text.h"
+#include "tektra_run.h"
+
+namespace {
+
+QVDOM_HELEM StoredResult(QVDOM_HDOC doc) { return QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "result"); }
+
+// The drift load at the parapet (action 3, from the eaves) of the flat roof's result.
+QVDOM_HELEM StoredDrift(QVDOM_HDOC doc)
+{
+    const QVDOM_HELEM loads = QVDOM_FindFirstChild(StoredResult(doc), "lasten");
+    for (QVDOM_HELEM l = loads ? QVDOM_FindFirstChild(loads, "last") : 0; l; l = QVDOM_FindNextChild(l, "last"))
+        if (QVDOM_GetInt(l, "einw") == 3 && QVDOM_GetDouble(l, "xa") == 0.0)
+            return l;
+    return 0;
+}
+
+// The first support force of the result (support A of the first action).
+QVDOM_HELEM StoredReaction(QVDOM_HDOC doc)
+{
+    const QVDOM_HELEM supports = QVDOM_FindFirstChild(StoredResult(doc), "auflager");
+    return supports ? QVDOM_FindFirstChild(supports, "auflagerkraft") : 0;
+}
+
+// The first support force the position exports (a value under its support folders).
+QVDOM_HELEM ExportedReaction(QVDOM_HELEM e)
+{
+    for (QVDOM_HELEM c = e ? QVDOM_GetFirstChild(e) : 0; c; c = QVDOM_GetNextChild(c)) {
+        if (std::string(QVDOM_GetElementName(c)) == "value" && std::string(QVDOM_GetString(c, "desc")) == "max Av")
+            return c;
+        if (const QVDOM_HELEM found = ExportedReaction(c))
+            return found;
+    }
+    return 0;
+}
+
+std::string PrintedText(const std::string& rtf) { return ReadText(ReadFile(rtf)); }
+
+// Stored loads edited, the input and the stamp of the rules kept: by the fingerprints the results are
+// current. The run calculates all the same, stores and prints what the calculation gives and says
+// why the numbers changed; the exit status is that of a position whose results were stale for
+// another reason, calculated again. A number that differs only in the last bits another build may
+// give is no difference: the file stays as it is.
+TEST_F(TektraProject, StoredResultsTheCalculationDoesNotGiveAreReplacedAndSaidSo)
+{
+    const std::string name = "Pos01_Flachdach_Attika.qvx", path = folder + "/" + name;
+    const std::string output = folder + "/Pos01_Flachdach_Attika.rtf";
+    ASSERT_EQ(WEXITSTATUS(Tektra("calc " + Quoted(name)).status), 0);
+    const std::string calculated = ReadFile(path);
+    const QVDOM_HDOC first = QVDOM_OpenDoc(path.c_str());
+    ASSERT_NE(StoredDrift(first), 0u);
+    ASSERT_NEAR(QVDOM_GetDouble(StoredDrift(first), "qa"), 1.6, 1e-9);
+    const double reaction = QVDOM_GetDouble(StoredReaction(first), "Av");
+    const double exported = QVDOM_GetDouble(ExportedReaction(QVDOM_FindFirstChild(QVDOM_GetRootElement(first), "exports")), "val");
+    QVDOM_CloseDoc(first);
+    ASSERT_NE(reaction, 0.0);
+    ASSERT_NE(exported, 0.0);
+
+    struct Case
+    {
+        const char* what;
+        bool differs;
+        bool outputDeleted;
+        void (*edit)(QVDOM_HDOC doc, double reaction);
+    };
+    const Case cases[] = {
+        {"the drift load and a reaction edited", true, false,
+         [](QVDOM_HDOC doc, double) {
+             QVDOM_SetDouble(StoredDrift(doc), "qa", 9.99);
+             QVDOM_SetDouble(StoredReaction(doc), "Av", 33.3);
+         }},
+        {"the same with the output gone", true, true,
+         [](QVDOM_HDOC doc, double) {
+             QVDOM_SetDouble(StoredDrift(doc), "qa", 9.99);
+             QVDOM_SetDouble(StoredReaction(doc), "Av", 33.3);
+         }},
+        {"an exported reaction edited", true, false,
+         [](QVDOM_HDOC doc, double) {
+             QVDOM_SetDouble(ExportedReaction(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "exports")), "val",
+                             33.3);
+         }},
+        {"a reaction in its last bits", false, false,
+         [](QVDOM_HDOC doc, double reaction) {
+             QVDOM_SetDouble(StoredReaction(doc), "Av", std::nextafter(std::nextafter(reaction, 1e9), 1e9));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary) << calculated;
+        ASSERT_EQ(WEXITSTATUS(Tektra("calc " + Quoted(name)).status), 0);
+        const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+        ASSERT_NE(doc, 0u);
+        c.edit(doc, reaction);
+        ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+        QVDOM_CloseDoc(doc);
+        if (c.outputDeleted)
+            std::filesystem::remove(output);
+        const std::string edited = ReadFile(path);
+
+        const RunResult run = Tektra("calc " + Quoted(name));
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.out << run.err;
+        const std::string told = c.differs ? ", gespeicherte Ergebnisse weichen von der Berechnung ab, durch die "
+                                             "berechneten ersetzt"
+                                           : "";
+        EXPECT_NE(run.out.find(name + " | PEVA L1 | Ergebnisse: ja" + told + " | Ausgabe: " + output + "\n"),
+                  std::string::npos)
+            << run.out << run.err;
+        if (!c.differs) {
+            EXPECT_EQ(ReadFile(path), edited) << "the file changed";
+            continue;
+        }
+        const QVDOM_HDOC after = QVDOM_OpenDoc(path.c_str());
+        EXPECT_NEAR(QVDOM_GetDouble(StoredDrift(after), "qa"), 1.6, 1e-9);
+        EXPECT_EQ(QVDOM_GetDouble(StoredReaction(after), "Av"), reaction);
+        EXPECT_EQ(QVDOM_GetDouble(ExportedReaction(QVDOM_FindFirstChild(QVDOM_GetRootElement(after), "exports")),
+                                  "val"),
+                  exported);
+        QVDOM_CloseDoc(after);
+
+        // One set of numbers: the values table, the loads and the reactions of one calculation.
+        const std::string text = PrintedText(output);
+        EXPECT_NE(text.find("Attika: s2 = μ2 · Ce · Ct · sk = 1,798 · 1,00 · 1,00 · 0,890 1,600 kN/m²"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Linienlast Projektion (SPZ) 0,00 5,00 1,600 0,712"), std::string::npos) << text;
+        EXPECT_EQ(text.find("9,990"), std::string::npos) << text;
+        EXPECT_EQ(text.find("33,300"), std::string::npos) << text;
+
+        // Stored as calculated, the position is current: the next run says nothing and changes nothing.
+        const std::string stored = ReadFile(path);
+        const RunResult again = Tektra("calc " + Quoted(name));
+        EXPECT_EQ(WEXITSTATUS(again.status), 0);
+        EXPECT_NE(again.out.find(name + " | PEVA L1 | Ergebnisse: ja | Ausgabe: "), std::string::npos) << again.out;
+        EXPECT_EQ(ReadFile(path), stored);
+    }
+}
+
+}  // namespace
