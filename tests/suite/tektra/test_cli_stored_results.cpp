@@ -148,4 +148,110 @@ TEST_F(TektraProject, StoredResultsTheCalculationDoesNotGiveAreReplacedAndSaidSo
     }
 }
 
+// The position takes a value over from `source`: the support force at `varPath` as `q_A`.
+void TakeReactionOver(const std::string& path, const std::string& varPath)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
+    ASSERT_NE(input, 0u);
+    ASSERT_EQ(QVDOM_FindFirstChild(input, "vardef"), 0u) << "a position without a variable table";
+    const QVDOM_HELEM vardef = QVDOM_AddChildElement(input, "vardef");
+    QVDOM_SetString(vardef, "version", "1.1");
+    QVDOM_SetInt(vardef, "numOfEntries", 1);
+    const QVDOM_HELEM entry = QVDOM_AddChildElement(vardef, "entry");
+    QVDOM_SetInt(entry, "idx", 0);
+    QVDOM_SetInt(entry, "type", 6);
+    QVDOM_SetInt(entry, "digits", 2);
+    QVDOM_SetString(entry, "varPath", varPath.c_str());
+    QVDOM_SetString(entry, "desc", "Auflagerlast Schnee");
+    QVDOM_SetString(entry, "varName", "q_A");
+    QVDOM_SetDouble(entry, "value", 0);
+    QVDOM_SetString(entry, "unit", "kN/m");
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    QVDOM_CloseDoc(doc);
+}
+
+// The beam is another module's position, which this module does not calculate: its calculation
+// stores the fingerprint of the input it was calculated from.
+void StoreAsCalculated(const std::string& path)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    unsigned char now[16] = {};
+    QVDOM_GetFingerPrint(QVDOM_FindFirstChild(root, "input"), now);
+    QVDOM_SetBinData(QVDOM_FindFirstChild(root, "info"), "input_fingerprint", 16, now, 1);
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    QVDOM_CloseDoc(doc);
+}
+
+void ChangeInput(const std::string& path)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    QVDOM_SetString(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "geaendert", "ja");
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    QVDOM_CloseDoc(doc);
+}
+
+// A value and loads taken over from sources changed after their calculation are their old results:
+// the print says so in its head, before any number, and where each stands; once the sources are
+// calculated the print says it no more, though the numbers taken over stayed the same.
+TEST_F(TektraProject, WhatIsTakenOverFromASourceNotCurrentIsSaidSoInThePrint)
+{
+    const struct
+    {
+        const char* what;
+        std::string position, source, taken;
+        void (*takeOver)(const std::string& path);
+    } cases[] = {
+        {"a value from the mono-pitch roof", "Pos05_Giebelwand", "Pos03_Pultdach", "der übernommene Wert ist",
+         [](const std::string& path) { TakeReactionOver(path, "Pos03_Pultdach\\A\\z-z\\2: Schnee\\max Av"); }},
+        {"the loads from the beam", "Pos08_Giebelwand_Auflagerlast", "Pos07_Traeger", "die übernommenen Lasten sind",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string position = c.position + ".qvx", output = folder + "/" + c.position + ".rtf";
+        const std::string sourcePath = folder + "/" + c.source + ".qvx";
+        const auto calculateSource = [&] {
+            if (c.takeOver)
+                ASSERT_EQ(WEXITSTATUS(Tektra("calc " + Quoted(c.source + ".qvx")).status), 0);
+            else
+                StoreAsCalculated(sourcePath);
+        };
+        if (c.takeOver)
+            c.takeOver(folder + "/" + position);
+        calculateSource();
+        ASSERT_EQ(WEXITSTATUS(Tektra("calc " + Quoted(position)).status), 0);
+        EXPECT_EQ(PrintedText(output).find("nicht aktuell"), std::string::npos);
+
+        ChangeInput(sourcePath);
+        const RunResult stale = Tektra("calc " + Quoted(position));
+        EXPECT_EQ(WEXITSTATUS(stale.status), 1);
+        EXPECT_NE(stale.out.find(", Quelle nach ihrer Berechnung geändert, Ergebnisse nicht aktuell: Pos. " + c.source +
+                                 " | Ausgabe: " + output),
+                  std::string::npos)
+            << stale.out;
+        const std::string text = PrintedText(output);
+        const size_t head = text.find("Die Ergebnisse sind älter als ihre Eingaben: Pos. " + c.source +
+                                      " wurde nach ihrer Berechnung geändert, ihre ausgegebenen Werte sind nicht "
+                                      "aktuell. Erst Pos. " + c.source + " berechnen, dann diese Position.\n");
+        const size_t there = text.find("Warnung: Pos. " + c.source + " wurde nach ihrer Berechnung geändert, " + c.taken +
+                                       " nicht aktuell. Erst Pos. " + c.source + " berechnen, dann diese Position.\n");
+        EXPECT_NE(head, std::string::npos) << text;
+        EXPECT_NE(there, std::string::npos) << text;
+        EXPECT_LT(head, text.find("Eingabe")) << "before any number";
+        EXPECT_LT(head, there);
+
+        // The source calculated, its exports are current again; the numbers taken over did not change,
+        // and the print is written anew all the same.
+        calculateSource();
+        const RunResult current = Tektra("calc " + Quoted(position));
+        EXPECT_EQ(WEXITSTATUS(current.status), 0) << current.out;
+        EXPECT_EQ(PrintedText(output).find("nicht aktuell"), std::string::npos);
+    }
+}
+
 }  // namespace
