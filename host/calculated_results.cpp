@@ -90,34 +90,41 @@ std::vector<QVDOM_HELEM> Children(QVDOM_HELEM e, bool calculatedOnly)
     return list;
 }
 
-bool SameTree(QVDOM_HELEM a, QVDOM_HELEM b);
+// Results nest a few levels: a file nested deeper holds no results this program wrote, and counts as
+// other ones (the run calculates its own), however deep the store lets it nest.
+constexpr int kMaxDepth = 64;
 
-bool SameChildren(const std::vector<QVDOM_HELEM>& a, const std::vector<QVDOM_HELEM>& b)
+bool SameTree(QVDOM_HELEM a, QVDOM_HELEM b, int depth);
+
+bool SameChildren(const std::vector<QVDOM_HELEM>& a, const std::vector<QVDOM_HELEM>& b, int depth)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (!SameTree(a[i], b[i]))
+        if (!SameTree(a[i], b[i], depth))
             return false;
     return true;
 }
 
 // The same names, the same attributes (in any order: they are looked up by name) with agreeing
 // values, and the same children in the same order.
-bool SameTree(QVDOM_HELEM a, QVDOM_HELEM b)
+bool SameTree(QVDOM_HELEM a, QVDOM_HELEM b, int depth)
 {
-    if (std::string(QVDOM_GetElementName(a)) != QVDOM_GetElementName(b))
+    if (depth > kMaxDepth || std::string(QVDOM_GetElementName(a)) != QVDOM_GetElementName(b))
         return false;
-    const std::vector<Attribute> x = AttributesOf(a), y = AttributesOf(b);
+    const std::vector<Attribute> x = AttributesOf(a);
+    std::vector<Attribute> y = AttributesOf(b);
     if (x.size() != y.size())
         return false;
+    const auto byName = [](const Attribute& u, const Attribute& v) { return u.name < v.name; };
+    std::stable_sort(y.begin(), y.end(), byName);
     for (const Attribute& attribute : x) {
-        const auto other =
-            std::find_if(y.begin(), y.end(), [&](const Attribute& o) { return o.name == attribute.name; });
-        if (other == y.end() || !SameValue(a, b, attribute.name, attribute.value, other->value))
+        const auto other = std::lower_bound(y.begin(), y.end(), attribute, byName);
+        if (other == y.end() || other->name != attribute.name ||
+            !SameValue(a, b, attribute.name, attribute.value, other->value))
             return false;
     }
-    return SameChildren(Children(a, false), Children(b, false));
+    return SameChildren(Children(a, false), Children(b, false), depth + 1);
 }
 
 bool SameElements(QVDOM_HELEM rootA, QVDOM_HELEM rootB, const char* name)
@@ -128,7 +135,7 @@ bool SameElements(QVDOM_HELEM rootA, QVDOM_HELEM rootB, const char* name)
     unsigned char x[16] = {}, y[16] = {};
     QVDOM_GetFingerPrint(a, x);
     QVDOM_GetFingerPrint(b, y);
-    return std::memcmp(x, y, sizeof x) == 0 || SameTree(a, b);
+    return std::memcmp(x, y, sizeof x) == 0 || SameTree(a, b, 0);
 }
 
 std::string InputPrint(QVDOM_HELEM root)
@@ -146,7 +153,7 @@ bool SameCalculatedResults(QVDOM_HELEM rootA, QVDOM_HELEM rootB)
     if (!SameElements(rootA, rootB, "result") || !SameElements(rootA, rootB, "results"))
         return false;
     return SameChildren(Children(QVDOM_FindFirstChild(rootA, "exports"), true),
-                        Children(QVDOM_FindFirstChild(rootB, "exports"), true));
+                        Children(QVDOM_FindFirstChild(rootB, "exports"), true), 1);
 }
 
 QVDOM_HDOC InputCopy(QVDOM_HELEM root)

@@ -436,6 +436,22 @@ void PrintCasesNotFormed(Printer& p, const pevacalc::PositionInput& in, QVDOM_HE
         p.Line(r);
 }
 
+// The head, and below it the sources whose exports are not current (answered): what the position
+// took over from them is their old results, said before any number (and where each stands).
+SourcesNotCurrent PrintHeadWithSources(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const std::string& path,
+                                       bool earth)
+{
+    PrintHead(p, input, path, earth);
+    const char* positionPath = doc ? QVDOM_GetCompleteFileName(doc) : nullptr;
+    const SourcesNotCurrent notCurrent = SourcesNotCurrentOf(positionPath ? positionPath : "");
+    StaleReasons reasons;
+    reasons.sources = notCurrent.changed;
+    reasons.otherRulesSources = notCurrent.otherRules;
+    if (const std::string note = StaleResultsNote(reasons); !note.empty())
+        p.Text(note, kBold);
+    return notCurrent;
+}
+
 std::string Today()
 {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -481,16 +497,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
         return false;
 
     Printer p(out);
-    PrintHead(p, input, path, earth);
-    // Values or loads taken over from sources that are not current are their old results: said in
-    // the head, before any number, and where each stands.
-    const char* positionPath = doc ? QVDOM_GetCompleteFileName(doc) : nullptr;
-    const SourcesNotCurrent notCurrent = SourcesNotCurrentOf(positionPath ? positionPath : "");
-    StaleReasons sourceReasons;
-    sourceReasons.sources = notCurrent.changed;
-    sourceReasons.otherRulesSources = notCurrent.otherRules;
-    if (const std::string note = StaleResultsNote(sourceReasons); !note.empty())
-        p.Text(note, kBold);
+    const SourcesNotCurrent notCurrent = PrintHeadWithSources(p, doc, input, path, earth);
     PrintPreText(p, root);
     const OutputParts parts = OutputPartsOf(input, earth);
     if (!input)
