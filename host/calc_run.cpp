@@ -8,7 +8,7 @@
 
 #include "formula_doc/ipra_formulas.h"
 #include "host/base_data.h"
-#include "host/calculated_results.h"
+#include "values/calculated_results.h"
 #include "host/module_context.h"
 #include "host/plausibility.h"
 #include "host/prog_db.h"
@@ -394,8 +394,12 @@ void CBaseData::DecideStale(const CModuleRecord& record, bool withOutput, CRunSt
 
 bool CBaseData::StoredResultsCalculated(const CModuleRecord& record) const
 {
-    CCalcDLL calc(record.m_calcDLLName, record.m_calcProcName, CCalcDLL::Quiet::Binding);
+    // Changed since their calculation, they are calculated again whatever the comparison would say:
+    // stored anew, they are current again for the positions that take them over.
     const QVDOM_HELEM root = QVDOM_GetRootElement(m_hDoc);
+    if (ResultsChangedSinceCalculation(root))
+        return false;
+    CCalcDLL calc(record.m_calcDLLName, record.m_calcProcName, CCalcDLL::Quiet::Binding);
     const QVDOM_HDOC copy = InputCopy(root);
     const bool calculated = calc.TryCall(copy, 0) && SameCalculatedResults(root, QVDOM_GetRootElement(copy));
     QVDOM_CloseDoc(copy);
@@ -500,6 +504,7 @@ void CBaseData::CallCalculation(const CModuleRecord& record, bool withOutput, CR
         outcome->bNoResults = 1;
     }
     StoreInputFingerprint();
+    StoreResultsFingerprint(QVDOM_GetRootElement(m_hDoc));
 }
 
 void CBaseData::FinishRun(const CRunState& run, bool withOutput, bool redraw)

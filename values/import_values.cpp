@@ -6,6 +6,7 @@
 
 #include "platform/lingo/lingo.h"
 #include "services/regsettings.h"
+#include "values/calculated_results.h"
 #include "values/project_position.h"
 #include "values/rules_stamp.h"
 #include "values/stored_takeovers.h"
@@ -44,7 +45,9 @@ bool EndsWithQvx(const std::string& path)
 
 int SourceNotCurrent(QVDOM_HDOC source)
 {
-    if (InputChangedSinceCalculation(source))
+    // Its results changed after its calculation (another tool, a merge, a sync) are not what its
+    // calculation gave, whatever its input.
+    if (InputChangedSinceCalculation(source) || ResultsChangedSinceCalculation(QVDOM_GetRootElement(source)))
         return CVarDef::kSourceChanged;
     return ResultsOfOtherRulesIn(source) ? CVarDef::kSourceOfOtherRules : 0;
 }

@@ -9,7 +9,7 @@
 
 #include "fuzz/support/fuzz_doc_script.h"
 #include "fuzz/support/fuzz_script.h"
-#include "host/calculated_results.h"
+#include "values/calculated_results.h"
 #include "platform/docstore/qvdom.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/base_result.h"
-#include "host/calculated_results.h"
+#include "values/calculated_results.h"
 #include "host/result_names.h"
 #include "suite/tektra/files_beside.h"
 #include "values/stored_takeovers.h"

@@ -22,7 +22,7 @@
 #include <QPushButton>
 
 #include "base/file_error.h"
-#include "host/calculated_results.h"
+#include "values/calculated_results.h"
 #include "platform/os/os_message.h"
 #include "platform/richedit/rich_text_ctrl.h"
 #include "suite/tektra/calc_road.h"

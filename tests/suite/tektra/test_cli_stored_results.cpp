@@ -13,6 +13,7 @@
 #include "platform/docstore/qvdom.h"
 #include "printed_text.h"
 #include "tektra_run.h"
+#include "values/calculated_results.h"
 
 namespace {
 
@@ -52,8 +53,10 @@ std::string PrintedText(const std::string& rtf) { return ReadText(ReadFile(rtf))
 // Stored loads edited, the input and the stamp of the rules kept: by the fingerprints the results are
 // current. The run calculates all the same, stores and prints what the calculation gives and says
 // why the numbers changed; the exit status is that of a position whose results were stale for
-// another reason, calculated again. A number that differs only in the last bits another build may
-// give is no difference: the file stays as it is.
+// another reason, calculated again. A number that differs only in the last bits another build or
+// machine may give is no difference: results so calculated elsewhere (their fingerprint kept with
+// them) stay as the file holds them; changed so after their calculation, they are the calculation's
+// own again, with nothing to say.
 TEST_F(TektraProject, StoredResultsTheCalculationDoesNotGiveAreReplacedAndSaidSo)
 {
     const std::string name = "Pos01_Flachdach_Attika.qvx", path = folder + "/" + name;
@@ -75,6 +78,10 @@ TEST_F(TektraProject, StoredResultsTheCalculationDoesNotGiveAreReplacedAndSaidSo
         bool differs;
         bool outputDeleted;
         void (*edit)(QVDOM_HDOC doc, double reaction);
+        bool kept = false;  // the file stays as it is
+    };
+    const auto lastBits = [](QVDOM_HDOC doc, double reaction) {
+        QVDOM_SetDouble(StoredReaction(doc), "Av", std::nextafter(std::nextafter(reaction, 1e9), 1e9));
     };
     const Case cases[] = {
         {"the drift load and a reaction edited", true, false,
@@ -92,10 +99,13 @@ TEST_F(TektraProject, StoredResultsTheCalculationDoesNotGiveAreReplacedAndSaidSo
              QVDOM_SetDouble(ExportedReaction(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "exports")), "val",
                              33.3);
          }},
-        {"a reaction in its last bits", false, false,
+        {"a reaction in its last bits, so calculated elsewhere", false, false,
          [](QVDOM_HDOC doc, double reaction) {
              QVDOM_SetDouble(StoredReaction(doc), "Av", std::nextafter(std::nextafter(reaction, 1e9), 1e9));
-         }},
+             StoreResultsFingerprint(QVDOM_GetRootElement(doc));
+         },
+         true},
+        {"a reaction changed in its last bits after the calculation", false, false, lastBits},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,7 +128,7 @@ TEST_F(TektraProject, StoredResultsTheCalculationDoesNotGiveAreReplacedAndSaidSo
         EXPECT_NE(run.out.find(name + " | PEVA L1 | Ergebnisse: ja" + told + " | Ausgabe: " + output + "\n"),
                   std::string::npos)
             << run.out << run.err;
-        if (!c.differs) {
+        if (c.kept) {
             EXPECT_EQ(ReadFile(path), edited) << "the file changed";
             continue;
         }
@@ -195,7 +205,25 @@ void ChangeInput(const std::string& path)
     QVDOM_CloseDoc(doc);
 }
 
-// A value and loads taken over from sources changed after their calculation are their old results:
+// Another tool changes a load of the results, the input and the fingerprints as they were.
+void ChangeResults(const std::string& path)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    const QVDOM_HELEM load = QVDOM_FindFirstChild(QVDOM_FindFirstChild(StoredResult(doc), "lasten"), "last");
+    ASSERT_NE(load, 0u);
+    QVDOM_SetDouble(load, "qa", QVDOM_GetDouble(load, "qa") + 1.0);
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    QVDOM_CloseDoc(doc);
+}
+
+void TakeMonoPitchReactionOver(const std::string& path)
+{
+    TakeReactionOver(path, "Pos03_Pultdach\\A\\z-z\\2: Schnee\\max Av");
+}
+
+// A value and loads taken over from sources changed after their calculation (their input, or their
+// results by another tool) are not their calculation's:
 // the print says so in its head, before any number, and where each stands; once the sources are
 // calculated the print says it no more, though the numbers taken over stayed the same.
 TEST_F(TektraProject, WhatIsTakenOverFromASourceNotCurrentIsSaidSoInThePrint)
@@ -205,21 +233,24 @@ TEST_F(TektraProject, WhatIsTakenOverFromASourceNotCurrentIsSaidSoInThePrint)
         const char* what;
         std::string position, source, taken;
         void (*takeOver)(const std::string& path);
+        void (*change)(const std::string& sourcePath);
     } cases[] = {
-        {"a value from the mono-pitch roof", "Pos05_Giebelwand", "Pos03_Pultdach", "der übernommene Wert ist",
-         [](const std::string& path) { TakeReactionOver(path, "Pos03_Pultdach\\A\\z-z\\2: Schnee\\max Av"); }},
+        {"a value from the mono-pitch roof, its input changed", "Pos05_Giebelwand", "Pos03_Pultdach",
+         "der übernommene Wert ist", TakeMonoPitchReactionOver, ChangeInput},
+        {"a value from the mono-pitch roof, its results changed", "Pos05_Giebelwand", "Pos03_Pultdach",
+         "der übernommene Wert ist", nullptr, ChangeResults},
         {"the loads from the beam", "Pos08_Giebelwand_Auflagerlast", "Pos07_Traeger", "die übernommenen Lasten sind",
-         nullptr},
+         nullptr, ChangeInput},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string position = c.position + ".qvx", output = folder + "/" + c.position + ".rtf";
         const std::string sourcePath = folder + "/" + c.source + ".qvx";
         const auto calculateSource = [&] {
-            if (c.takeOver)
-                ASSERT_EQ(WEXITSTATUS(Tektra("calc " + Quoted(c.source + ".qvx")).status), 0);
-            else
+            if (c.source == "Pos07_Traeger")
                 StoreAsCalculated(sourcePath);
+            else
+                ASSERT_EQ(WEXITSTATUS(Tektra("calc " + Quoted(c.source + ".qvx")).status), 0);
         };
         if (c.takeOver)
             c.takeOver(folder + "/" + position);
@@ -227,7 +258,7 @@ TEST_F(TektraProject, WhatIsTakenOverFromASourceNotCurrentIsSaidSoInThePrint)
         ASSERT_EQ(WEXITSTATUS(Tektra("calc " + Quoted(position)).status), 0);
         EXPECT_EQ(PrintedText(output).find("nicht aktuell"), std::string::npos);
 
-        ChangeInput(sourcePath);
+        c.change(sourcePath);
         const RunResult stale = Tektra("calc " + Quoted(position));
         EXPECT_EQ(WEXITSTATUS(stale.status), 1);
         EXPECT_NE(stale.out.find(", Quelle nach ihrer Berechnung geändert, Ergebnisse nicht aktuell: Pos. " + c.source +

@@ -15,6 +15,15 @@ inline constexpr const char* kDerivedElements[] = {"result", "results", "exports
 // formula (a billionth of the value); every other value, name and order as stored.
 bool SameCalculatedResults(QVDOM_HELEM rootA, QVDOM_HELEM rootB);
 
+// The fingerprint of the results under `root` (`result` and `results`), which the run that calculated
+// them keeps in `info`: results changed after their calculation (by another tool, a merge, a sync)
+// differ from it, and what other positions take over from them is not current.
+inline constexpr const char* kResultsFingerprint = "results_fingerprint";
+void StoreResultsFingerprint(QVDOM_HELEM root);
+// Whether the results under `root` changed since the run that calculated them; false where no
+// fingerprint is kept (results of a program from before it was).
+bool ResultsChangedSinceCalculation(QVDOM_HELEM root);
+
 // A copy of the root's attributes and of every element under it but what a calculation leaves
 // there (and the run's intermediate files), in a document of its own: a calculation of it gives
 // the results of the position's input without touching the position.

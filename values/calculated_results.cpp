@@ -1,4 +1,4 @@
-#include "host/calculated_results.h"
+#include "values/calculated_results.h"
 
 #include <algorithm>
 #include <charconv>
@@ -146,7 +146,43 @@ std::string InputPrint(QVDOM_HELEM root)
     return std::string(reinterpret_cast<const char*>(print), sizeof print);
 }
 
+// One fingerprint of `result` and `results`: theirs, each as a text, fingerprinted together.
+void ResultsPrint(QVDOM_HELEM root, unsigned char digest[16])
+{
+    const QVDOM_HDOC scratch = QVDOM_CreateDoc("");
+    const QVDOM_HELEM both = QVDOM_GetRootElement(scratch);
+    for (const char* name : {"result", "results"}) {
+        unsigned char part[16] = {};
+        if (const QVDOM_HELEM e = root ? QVDOM_FindFirstChild(root, name) : 0)
+            QVDOM_GetFingerPrint(e, part);
+        QVDOM_SetBinData(both, name, 16, part, 0);
+    }
+    QVDOM_GetFingerPrint(both, digest);
+    QVDOM_CloseDoc(scratch);
+}
+
 }  // namespace
+
+void StoreResultsFingerprint(QVDOM_HELEM root)
+{
+    const QVDOM_HELEM info = root ? QVDOM_FindFirstChild(root, "info") : 0;
+    if (!info)
+        return;
+    unsigned char digest[16] = {};
+    ResultsPrint(root, digest);
+    QVDOM_SetBinData(info, kResultsFingerprint, 16, digest, 0);
+}
+
+bool ResultsChangedSinceCalculation(QVDOM_HELEM root)
+{
+    const QVDOM_HELEM info = root ? QVDOM_FindFirstChild(root, "info") : 0;
+    unsigned char stored[16] = {}, now[16] = {};
+    if (!info || QVDOM_GetBinDataLength(info, kResultsFingerprint) != 16 ||
+        QVDOM_GetBinData(info, kResultsFingerprint, stored, 16) != 16)
+        return false;
+    ResultsPrint(root, now);
+    return std::memcmp(stored, now, sizeof now) != 0;
+}
 
 bool SameCalculatedResults(QVDOM_HELEM rootA, QVDOM_HELEM rootB)
 {
