@@ -8,7 +8,6 @@
 
 #include "formula_doc/ipra_formulas.h"
 #include "host/base_data.h"
-#include "values/calculated_results.h"
 #include "host/module_context.h"
 #include "host/plausibility.h"
 #include "host/prog_db.h"
@@ -17,6 +16,7 @@
 #include "platform/os/os_message.h"
 #include "platform/rtfout/rtf_files.h"
 #include "services/regsettings.h"
+#include "values/calculated_results.h"
 
 namespace {
 

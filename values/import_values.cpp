@@ -45,11 +45,13 @@ bool EndsWithQvx(const std::string& path)
 
 int SourceNotCurrent(QVDOM_HDOC source)
 {
+    if (InputChangedSinceCalculation(source))
+        return CVarDef::kSourceChanged;
+    if (ResultsOfOtherRulesIn(source))
+        return CVarDef::kSourceOfOtherRules;
     // Its results changed after its calculation (another tool, a merge, a sync) are not what its
     // calculation gave, whatever its input.
-    if (InputChangedSinceCalculation(source) || ResultsChangedSinceCalculation(QVDOM_GetRootElement(source)))
-        return CVarDef::kSourceChanged;
-    return ResultsOfOtherRulesIn(source) ? CVarDef::kSourceOfOtherRules : 0;
+    return ResultsChangedSinceCalculation(QVDOM_GetRootElement(source)) ? CVarDef::kSourceChanged : 0;
 }
 
 bool InputChangedSinceCalculation(QVDOM_HDOC doc)
