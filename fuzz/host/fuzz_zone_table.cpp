@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             table.FindSite(r.state, r.district, r.municipality) != found)
             std::abort();
         table.GetMunicipalities(r.state, r.district);
-        const std::optional<double> load = ListedSnowLoad({true, true, r.zone, r.note});
+        const std::optional<double> load = ListedSnowLoad({.listRead = true, .found = true, .zone = r.zone, .note = r.note});
         if (load && !(*load > 0.0 && std::isfinite(*load)))
             std::abort();
     }
