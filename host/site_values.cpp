@@ -132,6 +132,15 @@ constexpr Place kOutsideThePlain[] = {
     {"Harz", "Wernigerode"},  {"Pinneberg", "Helgoland"},
 };
 
+// "Landkreis Hildesheim" for the town of Hildesheim, which the site names by the town alone.
+std::string_view WithoutDistrictPrefix(std::string_view district)
+{
+    for (std::string_view prefix : {"Landkreis ", "Kreis "})
+        if (district.substr(0, prefix.size()) == prefix)
+            return district.substr(prefix.size());
+    return district;
+}
+
 // "Landkreis Celle", "Salzlandkreis", "Region Hannover": the word for a district is in the name.
 bool NamesItselfADistrict(const std::string& district)
 {
@@ -158,7 +167,7 @@ std::string SiteName(const std::string& district, const std::string& municipalit
         return whole.empty() ? municipality : whole;
     if (qor::EqualsNameFolded(municipality, "übrige Gemeinden"))
         return whole.empty() ? municipality : whole + ", übrige Gemeinden";
-    if (district.empty() || SameDistrict(district, municipality))
+    if (district.empty() || qor::EqualsNameFolded(WithoutDistrictPrefix(district), municipality))
         return municipality;
     return municipality + ", " + whole;
 }

@@ -158,7 +158,7 @@ std::string ZoneListName(ZoneList list);
 struct ListedZone
 {
     bool listRead = false;  // the list's file could be read
-    bool found = false;     // the list gives the site a zone (CZoneTable::FindSite)
+    bool found = false;     // the list gives the site a zone (CZoneTable::MatchSite)
     std::string zone;       // the list's zone text: "2", "2a", "3a", ">3"
     std::string note;       // the list's remark on the place, often empty
     std::string row = {};   // the list's name of the row that gives it: "Hildesheim", "übrige Gemeinden"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <initializer_list>
 #include <memory>
 
@@ -176,11 +175,14 @@ struct Designation
 {
     std::string_view words;
     PlaceKind kind;
+    bool shortForm = false;  // an abbreviation of the municipality directory, only after the name
 };
 
-// The words official names, the lists and other programs put before a German place's name proper,
-// longest first where one begins another.
-constexpr Designation kPrefixes[] = {
+// The words official names, the lists and other programs put around a German place's name proper:
+// before it ("Stadt Fürth", "Städteregion Aachen"), after a comma ("Aachen, Stadt", "Berchtesgaden, M")
+// or in brackets ("Rostock (Landkreis)"). A word is matched whole, so none hides another that it
+// begins ("Stadt" is not "Stadtkreis").
+constexpr Designation kDesignations[] = {
     {"Freie und Hansestadt", PlaceKind::Town}, {"Freie Hansestadt", PlaceKind::Town},
     {"Kreisfreie Stadt", PlaceKind::Town},     {"Große Kreisstadt", PlaceKind::Town},
     {"Landeshauptstadt", PlaceKind::Town},     {"Universitätsstadt", PlaceKind::Town},
@@ -190,29 +192,19 @@ constexpr Designation kPrefixes[] = {
     {"Markt", PlaceKind::Town},                {"Ortsgemeinde", PlaceKind::Town},
     {"den Gemeinden", PlaceKind::Town},        {"der Gemeinde", PlaceKind::Town},
     {"Gemeinde", PlaceKind::Town},             {"Flecken", PlaceKind::Town},
-    {"Städteregion", PlaceKind::District},     {"Regionalverband", PlaceKind::District},
-    {"Stadtverband", PlaceKind::District},     {"Region", PlaceKind::District},
-    {"Landkreis", PlaceKind::District},        {"Kreis", PlaceKind::District},
-};
-
-// The same words after a comma or in brackets ("Aachen, Stadt", "Fürth, Landkreis", "Rostock
-// (Landkreis)"), with the short forms of the official municipality directory ("Berchtesgaden, M").
-constexpr Designation kSuffixes[] = {
-    {"Landeshauptstadt", PlaceKind::Town}, {"Hansestadt", PlaceKind::Town},
-    {"Universitätsstadt", PlaceKind::Town}, {"Wissenschaftsstadt", PlaceKind::Town},
-    {"kreisfreie Stadt", PlaceKind::Town}, {"Große Kreisstadt", PlaceKind::Town},
-    {"Stadt", PlaceKind::Town},            {"Markt", PlaceKind::Town},
-    {"Gemeinde", PlaceKind::Town},         {"GKSt", PlaceKind::Town},
-    {"St", PlaceKind::Town},               {"M", PlaceKind::Town},
-    {"Städteregion", PlaceKind::District}, {"Landkreis", PlaceKind::District},
+    {"GKSt", PlaceKind::Town, true},           {"St", PlaceKind::Town, true},
+    {"M", PlaceKind::Town, true},              {"Städteregion", PlaceKind::District},
+    {"Regionalverband", PlaceKind::District},  {"Stadtverband", PlaceKind::District},
+    {"Region", PlaceKind::District},           {"Landkreis", PlaceKind::District},
     {"Kreis", PlaceKind::District},
 };
 
-const Designation* DesignationOf(std::string_view text, const Designation* first, const Designation* last)
+// The designation that a tail after the name is, whole; null for any other tail.
+const Designation* DesignationOf(std::string_view tail)
 {
-    for (const Designation* d = first; d != last; ++d)
-        if (qor::EqualsNameFolded(text, d->words))
-            return d;
+    for (const Designation& d : kDesignations)
+        if (qor::EqualsNameFolded(tail, d.words))
+            return &d;
     return nullptr;
 }
 
@@ -261,21 +253,20 @@ PlaceName SplitPlaceName(std::string_view name)
     };
     // "Aachen, Stadt", "Jonsdorf, Kurort": the tail after the first comma.
     if (const size_t comma = rest.find(','); comma != std::string_view::npos) {
-        said(DesignationOf(Trimmed(rest.substr(comma + 1)), std::begin(kSuffixes), std::end(kSuffixes)));
+        said(DesignationOf(Trimmed(rest.substr(comma + 1))));
         rest = Trimmed(rest.substr(0, comma));
     }
     // "Lauingen (Donau)", "Rostock (Landkreis)".
     if (!rest.empty() && rest.back() == ')')
         if (const size_t open = rest.rfind('('); open != std::string_view::npos && open > 0) {
-            said(DesignationOf(Trimmed(rest.substr(open + 1, rest.size() - open - 2)), std::begin(kSuffixes),
-                               std::end(kSuffixes)));
+            said(DesignationOf(Trimmed(rest.substr(open + 1, rest.size() - open - 2))));
             rest = Trimmed(rest.substr(0, open));
         }
     // "Mühlhausen/Thüringen", "Crostwitz/Chrósćicy": the German name before the first '/'.
     if (const size_t slash = rest.find('/'); slash != std::string_view::npos && slash > 0)
         rest = Trimmed(rest.substr(0, slash));
-    for (const Designation& d : kPrefixes)
-        if (rest.size() > d.words.size() + 1 && IsSpace(rest[d.words.size()]) &&
+    for (const Designation& d : kDesignations)
+        if (!d.shortForm && rest.size() > d.words.size() + 1 && IsSpace(rest[d.words.size()]) &&
             qor::EqualsNameFolded(rest.substr(0, d.words.size()), d.words)) {
             said(&d);
             rest = Trimmed(rest.substr(d.words.size()));

@@ -59,11 +59,6 @@ public:
         std::vector<std::string> ambiguous;
     };
     SiteMatch MatchSite(std::string_view state, std::string_view district, std::string_view municipality) const;
-    const ZoneRecord* FindSite(std::string_view state, std::string_view district,
-                               std::string_view municipality) const
-    {
-        return MatchSite(state, district, municipality).record;
-    }
     // The zone text of the place; empty when the table has no record of it.
     std::string Lookup(std::string_view state, std::string_view district, std::string_view municipality) const;
 

@@ -136,7 +136,7 @@ TEST(ZoneTable, AStoredSiteFindsTheRowThatGivesItsZone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.state) + " / " + c.district + " / " + c.municipality);
-        const CZoneTable::ZoneRecord* r = t.FindSite(c.state, c.district, c.municipality);
+        const CZoneTable::ZoneRecord* r = t.MatchSite(c.state, c.district, c.municipality).record;
         if (!c.zone) {
             EXPECT_EQ(r, nullptr) << r->municipality;
             continue;
