@@ -256,12 +256,14 @@ PlaceName SplitPlaceName(std::string_view name)
         said(DesignationOf(Trimmed(rest.substr(comma + 1))));
         rest = Trimmed(rest.substr(0, comma));
     }
-    // "Lauingen (Donau)", "Rostock (Landkreis)".
-    if (!rest.empty() && rest.back() == ')')
-        if (const size_t open = rest.rfind('('); open != std::string_view::npos && open > 0) {
-            said(DesignationOf(Trimmed(rest.substr(open + 1, rest.size() - open - 2))));
-            rest = Trimmed(rest.substr(0, open));
-        }
+    // "Lauingen (Donau)", "Rostock (Landkreis)", "Frankfurt (Oder) (Stadt)".
+    while (!rest.empty() && rest.back() == ')') {
+        const size_t open = rest.rfind('(');
+        if (open == std::string_view::npos || open == 0)
+            break;
+        said(DesignationOf(Trimmed(rest.substr(open + 1, rest.size() - open - 2))));
+        rest = Trimmed(rest.substr(0, open));
+    }
     // "Mühlhausen/Thüringen", "Crostwitz/Chrósćicy": the German name before the first '/'.
     if (const size_t slash = rest.find('/'); slash != std::string_view::npos && slash > 0)
         rest = Trimmed(rest.substr(0, slash));

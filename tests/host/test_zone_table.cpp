@@ -256,6 +256,45 @@ TEST(ZoneTable, SuiteFilesAnswerAsTheOfficialLists)
     EXPECT_FALSE(IsComputableSnowZone(">3"));
 }
 
+// The words around a name proper, as official names and other programs write them, and what is not
+// such a word: a name that begins with one ("Stadtsteinach"), a word alone, a row for part of a place.
+TEST(ZoneTable, ANameIsTakenApartIntoItsNameProperAndItsKind)
+{
+    const struct {
+        const char* name;
+        PlaceKind kind;
+        const char* core;
+    } cases[] = {
+        {"Stadt Fürth", PlaceKind::Town, "Fürth"},
+        {"Aachen, Stadt", PlaceKind::Town, "Aachen"},
+        {"Berchtesgaden, M", PlaceKind::Town, "Berchtesgaden"},
+        {"  Markt   Schwaben ", PlaceKind::Town, "Schwaben"},
+        {"STÄDTEREGION Aachen", PlaceKind::District, "Aachen"},
+        {"Unna, Kreis", PlaceKind::District, "Unna"},
+        {"Rostock (Landkreis)", PlaceKind::District, "Rostock"},
+        {"Frankfurt (Oder) (Stadt)", PlaceKind::Town, "Frankfurt"},
+        {"Stadt Mühlhausen/Thüringen", PlaceKind::Town, "Mühlhausen"},
+        {"Lauingen (Donau)", PlaceKind::Unsaid, "Lauingen"},
+        {"Hildesheim, Landkreis Hildesheim", PlaceKind::Unsaid, "Hildesheim"},
+        {"Stadtsteinach", PlaceKind::Unsaid, "Stadtsteinach"},
+        {"Stadt", PlaceKind::Unsaid, "Stadt"},
+        {"M Schwaben", PlaceKind::Unsaid, "M Schwaben"},  // the short forms only after the name
+        {"()", PlaceKind::Unsaid, "()"},
+        {"/Vogtl.", PlaceKind::Unsaid, "/Vogtl."},
+        {"Eberhardzell (nur Gemeindeteile Füramoos und Mühlhausen)", PlaceKind::Unsaid,
+         "Eberhardzell (nur Gemeindeteile Füramoos und Mühlhausen)"},
+        {"Meßstetten (ohne Gemeindeteile Hossingen, Oberdigisheim und Tieringen)", PlaceKind::Unsaid,
+         "Meßstetten (ohne Gemeindeteile Hossingen, Oberdigisheim und Tieringen)"},
+    };
+    for (const auto& c : cases) {
+        const PlaceName n = SplitPlaceName(c.name);
+        EXPECT_EQ(n.kind, c.kind) << c.name;
+        EXPECT_EQ(n.core, c.core) << c.name;
+    }
+    EXPECT_TRUE(MayNameOnePlace("Landkreis Hildesheim", "Hildesheim"));
+    EXPECT_FALSE(MayNameOnePlace("Hansestadt Rostock", "Landkreis Rostock"));
+}
+
 // Positions come from the zone lookup, from other programs and from users: names as official texts,
 // the municipality directory or a user write them find the list's row (the words around the name
 // proper and a qualifier after '/' or in brackets set aside on both sides); where several rows fit
