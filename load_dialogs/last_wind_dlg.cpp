@@ -324,23 +324,17 @@ bool OfferStandardSiteValues(CLastData& d, std::vector<double>* declined)
 {
     bool changed = false;
     const SiteInput site = d.CurrentSite();
-    const auto sk = SiteCarriesSnow(site) ? LibrarySnowLoad(site) : std::nullopt;
-    const auto q = SiteCarriesWind(site) ? LibraryGustPressure(site) : std::nullopt;
-    std::optional<double> qIslands;
-    if (const std::optional<int> islands = NorthSeaIslandsTerrainCode(site);
-        islands && SiteCarriesWind(site) && IsIslandOnMainlandTerrain(site)) {
-        SiteInput onIslands = site;
-        onIslands.windGelKat = *islands;
-        qIslands = LibraryGustPressure(onIslands);
-    }
-    for (const SiteValueDifference& diff : CompareSiteValues(site, sk, q, qIslands)) {
+    for (const SiteValueDifference& diff : CompareSiteValues(site, {LibrarySnowLoad, LibraryGustPressure})) {
         if (declined && std::find(declined->begin(), declined->end(), diff.entered) != declined->end())
             continue;
         if (QorMessageBox(SiteValueOffer(diff), kLastWindTexts("Standortwerte"), MB_YESNO | MB_ICONWARNING) == IDYES) {
-            (diff.inputItem == kInputItemSnow ? d.m_wind.last.sk : d.m_wind.last.q) = diff.standard;
-            // The islands' value goes with the islands' category.
+            const bool snow = diff.inputItem == kInputItemSnow;
+            (snow ? d.m_wind.last.sk : d.m_wind.last.q) = diff.standard;
+            // The islands' value goes with the islands' category, the list zone's with that zone.
             if (diff.windGelKat >= 0)
                 d.m_wind.last.windGelKat = diff.windGelKat;
+            if (diff.listZone >= 0)
+                (snow ? d.m_wind.last.schneeZone : d.m_wind.last.iWindZone) = diff.listZone;
             changed = true;
         } else if (declined) {
             declined->push_back(diff.entered);

@@ -18,6 +18,7 @@
 #include "host/last_data.h"
 #include "host/snow_wind_bridge.h"
 #include "host/plausibility.h"
+#include "host/position_codes.h"
 #include "host/site_values.h"
 #include "load_dialogs/common_zonen_dlg.h"
 #include "load_dialogs/last_wind_dlg.h"
@@ -1062,5 +1063,34 @@ TEST(LastWindLastDlg, AnIslandOnAMainlandCategoryIsOfferedTheIslandsValueAndCate
         << messages.Messages()[0].text;
     EXPECT_DOUBLE_EQ(l.q.GetValue(), 1.40);
     EXPECT_EQ(l.windGelKat, 6);
+    EXPECT_TRUE(CompareSiteValues(d.work().CurrentSite()).empty());
+}
+
+// A snow zone entered below the list's, with its value: the check refuses it as `tektra calc` does, and
+// the dialog offers the list's zone, which it takes with its value. Hildesheim, 300 m: zone 1 gives
+// the minimum 0,65 kN/m², the list's zone 2 0,25 + 1,91 · (440 / 760)² = 0,890 kN/m².
+TEST(LastWindLastDlg, AZoneBelowTheListsIsOfferedTheListsZoneWithItsValue)
+{
+    Dialog d(kSystemHeightStep, 1, 1);
+    CLastData::CLast& l = d.work().m_wind.last;
+    l.txtbundesland = "Niedersachsen", l.txtlandkreis = "Landkreis Hildesheim", l.txtgemeinde = "Hildesheim";
+    d.work().m_wind.system.schneeGelaendeH = 300.0;
+    l.schneeZone = 0, l.sk = 0.65;
+    d.work().m_moduleName = "L1";
+    CPlauCtrlV2::CPlauMessageList check;
+    d.work().CheckPlausibility(&check, 0);
+    int refused = 0;
+    for (const auto& m : check.messages)
+        refused += m.kind == CPlauCtrlV2::kError && m.text.find("nach der Schneelastzonenliste 0,890 kN/m²") != std::string::npos;
+    EXPECT_EQ(refused, 1);
+    QorScriptedMessages messages;
+    messages.Answer(IDYES);
+    EXPECT_TRUE(OfferStandardSiteValues(d.work()));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("Die Schneezone 2 der Schneelastzonenliste mit ihrem Wert übernehmen?"),
+              std::string::npos)
+        << messages.Messages()[0].text;
+    EXPECT_EQ(l.schneeZone, 2);
+    EXPECT_NEAR(l.sk.GetValue(), 0.890, 5e-4);
     EXPECT_TRUE(CompareSiteValues(d.work().CurrentSite()).empty());
 }
