@@ -41,7 +41,7 @@ protected:
     void OnInitDialog() override;
 
 private:
-    // The message of a tree item; null for a group item, which stands for none.
+    // The message of a tree item; a group item stands for the first message.
     const CPlauMessage* MessageOf(const void* item) const;
     void UpdateJumpButton();
 
