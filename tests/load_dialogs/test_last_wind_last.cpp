@@ -869,7 +869,7 @@ TEST(LastWindLastDlg, ASiteAbove1100MetresIsToldOnceAtTheChange)
     ASSERT_EQ(messages.Messages().size(), 1u);
     const std::string told = messages.Messages()[0].text;
     for (const char* part : {"Geländehöhe", "s_k 0,85 kN/m² → 4,20", "höher als 1100 m", "DIN EN 1991-1-4/NA, Anhang NA.A",
-                             "Bitte q gesondert ermitteln", "q = 0,868 kN/m²"})
+                             "Bitte q gesondert ermitteln", "q = 0,87 kN/m²"})
         EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
     EXPECT_EQ(told.find("q 0,65 kN/m² →"), std::string::npos) << told;
 
