@@ -156,9 +156,7 @@ void CPlauDlg::OnFix()
     if (error)
         lower(kErrors);
     if (auto* e = ItemAs<QLineEdit>(kErrors); e && e->text().toInt() == 0)
-        for (const int id : {kStart, kCancel})
-            if (QWidget* b = Item(id))
-                b->setVisible(id == kStart);
+        ShowEndButtons(false, true);
     UpdateJumpButton();
 }
 
@@ -206,18 +204,29 @@ void CPlauDlg::OnInitDialog()
         e->setText(QString::number(errors));
     if (auto* e = ItemAs<QLineEdit>(kWarnings))
         e->setText(QString::number(warnings));
-    // Without errors the window's close box and Escape cancel: the button is for errors.
-    if (QWidget* b = Item(kCancel))
-        b->setVisible(errors != 0);
-    // Errors of the formula page's proof stop no calculation of the loads.
-    if (QWidget* b = Item(kStart))
-        b->setVisible(!list_ || list_->CountStopping() == 0);
+    // Without errors the window's close box and Escape cancel: the button is for errors. Errors of
+    // the formula page's proof stop no calculation of the loads.
+    ShowEndButtons(errors != 0, !list_ || list_->CountStopping() == 0);
     UpdateJumpButton();
     if (auto* heading = ItemAs<QLabel>(kHeading)) {
         QFont font = heading->font();
         font.setBold(true);
         heading->setFont(font);
     }
+}
+
+void CPlauDlg::ShowEndButtons(bool cancel, bool start)
+{
+    QWidget* cancelButton = Item(kCancel);
+    QWidget* startButton = Item(kStart);
+    if (!cancelButton || !startButton)
+        return;
+    if (startX_ < 0)
+        startX_ = startButton->x();
+    cancelButton->setVisible(cancel);
+    startButton->setVisible(start);
+    // Alone, the start takes the place of "Abbrechen": the first button of the row.
+    startButton->move(cancel ? startX_ : cancelButton->x(), startButton->y());
 }
 
 void CPlauDlg::OnJumpToInput()
