@@ -158,9 +158,7 @@ void CiPRARichEditCtrl::CRtfColorTable::ReadEntries(const std::string& rtf, size
 {
     const rtfout::ColourTable table = rtfout::ReadColourTable(rtf);
     for (const auto& c : table.colours) {
-        const std::string entry = c ? "\\red" + std::to_string(c->red) + "\\green" + std::to_string(c->green) +
-                                              "\\blue" + std::to_string(c->blue) + ";"
-                                    : std::string(";");
+        const std::string entry = rtfout::ColourEntry(c);
         AddEntry(static_cast<int>(entries.size()), entry, GetEntryKey(entry));
     }
     *end = static_cast<int>(table.end);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formula_doc/ipra_sub_data.h"
+#include "platform/rtfout/rtf_tables.h"
 #include "values/qor_parser.h"
 
 class CiPRAScript;
@@ -23,7 +24,8 @@ constexpr unsigned long IpraRgb(int r, int g, int b)
 {
     return static_cast<unsigned long>(r) | (static_cast<unsigned long>(g) << 8) | (static_cast<unsigned long>(b) << 16);
 }
-constexpr unsigned long kFormulaColor = IpraRgb(7, 13, 255);
+constexpr unsigned long kFormulaColor = IpraRgb(rtfout::kFormulaColour.red, rtfout::kFormulaColour.green,
+                                                rtfout::kFormulaColour.blue);
 // The underline colour of the wavy line a run draws under a line that failed: a colour of its own,
 // so that the run takes away its own mark and never a wavy underline the user drew.
 constexpr unsigned long kRunMarkColor = IpraRgb(254, 0, 0);

@@ -584,12 +584,8 @@ void PrintComponentPlace(Printer& p, QVDOM_HELEM btl, const pevacalc::PositionIn
         rows.push_back({ComponentDistanceName(system, dir, pos, false), Number(Num(btl, "Dist1"), 2), "m"});
     if (flat && onFlat == FlatRoofMember::Column)
         rows.push_back({ComponentDistanceName(system, dir, pos, true), Number(Num(btl, "Dist2"), 2), "m"});
-    const bool upDown = wall && ComponentAs<WallMember>(dir) != WallMember::Column;
-    const bool frontBack = flat && onFlat == FlatRoofMember::AcrossLength;
-    const std::string names[4] = {
-        upDown ? "Einflussbreite unten e1" : frontBack ? "Einflussbreite vorne e1" : "Einflussbreite links e1",
-        upDown ? "Einflussbreite oben e2" : frontBack ? "Einflussbreite hinten e2" : "Einflussbreite rechts e2",
-        "Einflussbreite vorne e3", "Einflussbreite hinten e4"};
+    const std::string names[4] = {ComponentWidthName(system, dir, 0), ComponentWidthName(system, dir, 1),
+                                  ComponentWidthName(system, dir, 2), ComponentWidthName(system, dir, 3)};
     const double widths[4] = {Num(btl, "WidthE1"), Num(btl, "WidthE2"), Num(btl, "WidthE3"), Num(btl, "WidthE4")};
     const std::vector<ComponentWidthCut> cuts =
         ComponentWidthCuts(system, dir, pos, pevacalc::ComponentSiteOf(in), Num(btl, "Dist1"), Num(btl, "Dist2"), widths);

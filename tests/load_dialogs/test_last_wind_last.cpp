@@ -508,10 +508,10 @@ TEST(LastWindLastDlg, ChangedSiteTakesTheSiteValuesAnewAndSaysSo)
         std::vector<const char*> told;
     };
     const Case cases[] = {
-        {"standard", [](Dialog& d) { d.Choose(G::kNorm, 0); }, {"Lastnorm", "s_k 0,850 → 3,420", "q 0,650 → 0,620"}},
-        {"snow zone", [](Dialog& d) { d.Choose(G::kSnowZone, 4); }, {"Schneelastzone", "s_k 0,850 → 5,420"}},
-        {"terrain", [](Dialog& d) { d.Choose(G::kTerrain, 0); }, {"Geländekategorie", "q 0,650 → 0,600"}},
-        {"altitude", [](Dialog& d) { d.Type(G::kAltitude, 1000.0); }, {"Geländehöhe", "s_k 0,850 → 4,000", "q 0,650 → 0,744"}},
+        {"standard", [](Dialog& d) { d.Choose(G::kNorm, 0); }, {"Lastnorm", "s_k 0,85 kN/m² → 3,42", "q 0,65 kN/m² → 0,62"}},
+        {"snow zone", [](Dialog& d) { d.Choose(G::kSnowZone, 4); }, {"Schneelastzone", "s_k 0,85 kN/m² → 5,42"}},
+        {"terrain", [](Dialog& d) { d.Choose(G::kTerrain, 0); }, {"Geländekategorie", "q 0,65 kN/m² → 0,60"}},
+        {"altitude", [](Dialog& d) { d.Type(G::kAltitude, 1000.0); }, {"Geländehöhe", "s_k 0,85 kN/m² → 4,00", "q 0,65 kN/m² → 0,74"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -869,10 +869,10 @@ TEST(LastWindLastDlg, ASiteAbove1100MetresIsToldOnceAtTheChange)
     d.Type(G::kAltitude, 1200.0);
     ASSERT_EQ(messages.Messages().size(), 1u);
     const std::string told = messages.Messages()[0].text;
-    for (const char* part : {"Geländehöhe", "s_k 0,850 → 4,200", "höher als 1100 m", "DIN EN 1991-1-4/NA, Anhang NA.A",
-                             "Bitte q gesondert ermitteln", "q = 0,868 kN/m²"})
+    for (const char* part : {"Geländehöhe", "s_k 0,85 kN/m² → 4,20", "höher als 1100 m", "DIN EN 1991-1-4/NA, Anhang NA.A",
+                             "Bitte q gesondert ermitteln", "q = 0,87 kN/m²"})
         EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
-    EXPECT_EQ(told.find("q 0,650 →"), std::string::npos) << told;
+    EXPECT_EQ(told.find("q 0,65 kN/m² →"), std::string::npos) << told;
 
     const auto highSiteMessages = [](CLastData& data) {
         data.m_moduleName = "L1";
@@ -911,7 +911,7 @@ TEST(LastWindLastDlg, TheZoneLookupFindsTheNorthSeaIslandsAndTakesTheirValues)
         double height, q;
         const char* told;
     } cases[] = {
-        {"Schleswig-Holstein", "Pinneberg", "Helgoland", 8.5, 1.40, "q 0,650 → 1,400 kN/m² (vereinfachter Wert der Nordseeinseln"},
+        {"Schleswig-Holstein", "Pinneberg", "Helgoland", 8.5, 1.40, "q 0,65 kN/m² → 1,40 kN/m² (vereinfachter Wert der Nordseeinseln"},
         {"Niedersachsen", "Aurich", "Norderney", 12.0, 1.5 * std::pow(1.2, 0.19), "(Profil der Nordseeinseln)"},
     };
     for (const auto& c : cases) {
