@@ -126,15 +126,18 @@ bool OpensPart(std::span<const Char> chars, size_t open, size_t lastEquals)
     return k > 0 && chars[k - 1].code != '=';
 }
 
-// Whether the bracket at `open` reads "[(…)]", as the run writes its note.
-bool NoteShaped(std::span<const Char> chars, size_t open)
+// Whether the bracket at `open` reads "[(…)]", as the run writes its note; `typedInto`: or begins as
+// it does ("[(…) geprüft]", words the user typed behind the note).
+bool NoteShaped(std::span<const Char> chars, size_t open, bool typedInto = false)
 {
     const size_t close = CloseOf(chars, open);
-    return open + 2 < close && close < chars.size() && chars[open + 1].code == '(' && chars[close - 1].code == ')';
+    return open + 2 < close && close < chars.size() && chars[open + 1].code == '(' &&
+           (typedInto || chars[close - 1].code == ')');
 }
 
 // The run's note is one it wrote itself: on a line it marked, the first bracketed part behind the
-// line's last "=" where it reads "[(…)]" (the run writes its note right behind the result, or
+// line's last "=" where it reads "[(…)]", words the user typed behind its ")" included (the run
+// writes its note right behind the result, or
 // behind what stands behind that "="), else, as an earlier version of the run wrote it on a line
 // without a result, such a part that ends the line. On a page from before the mark had a colour of
 // its own, a line under a wavy underline from its first character has it behind that "=" only.
@@ -168,7 +171,8 @@ LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
     size_t open = shape.lastEquals;
     while (open < n && !(chars[open].code == '[' && OpensPart(chars, open, shape.anyEquals)))
         ++open;
-    if (open < n && NoteShaped(chars, open)) {
+    // On a line the run marked, the note stays the run's whatever the user typed behind it.
+    if (open < n && NoteShaped(chars, open, marked)) {
         shape.noteOpen = open;
     } else if (marked) {
         size_t last = n;

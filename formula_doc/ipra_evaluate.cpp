@@ -141,15 +141,18 @@ constexpr const char* kNotePlace = "der Hinweis des Programms";
 // Whether the run wrote `text` between brackets at its last calculation, at the place `what` names:
 // what stands there is its own. A page calculated apart from its position has no record: all that
 // stands at the run's places is. A page stored before the position kept the record has none either:
-// there a verdict as a check writes it and the note in the run's mark are the run's (a script's text
-// has no form of its own). An empty bracket holds nothing of anyone's.
+// there a verdict as a check writes it and the note "(…)" in the run's mark are the run's (a script's
+// text has no form of its own; words typed behind a note's ")" are the user's). An empty bracket
+// holds nothing of anyone's.
 bool Own(const CiPRARichEditCtrl::CFormula& f, const std::string& text, const char* what)
 {
     if (!f.ownTexts || text.find_first_not_of(' ') == std::string::npos || f.ownTexts->count(text) > 0)
         return true;
     if (f.ownTextsKept)
         return false;
-    return what == kNotePlace || (what == kVerdictPlace && CiPRARichEditCtrl::IsWrittenVerdict(text));
+    if (what == kNotePlace)
+        return text.front() == '(' && text.back() == ')';
+    return what == kVerdictPlace && CiPRARichEditCtrl::IsWrittenVerdict(text);
 }
 
 // What the run writes where it takes the place of text it did not write, as the note and the run's
