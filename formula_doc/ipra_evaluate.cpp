@@ -1089,14 +1089,21 @@ void CiPRARichEditCtrl::WriteBackFormulas(CRtfBufferArray& rtf, std::vector<CFor
     rtf.AddCopy(out);
 }
 
-std::string CiPRARichEditCtrl::ResultsWithDecimalComma(const std::string& rtf, unsigned long formulaColor)
+std::string CiPRARichEditCtrl::FormulasAsPrinted(const std::string& rtf, unsigned long formulaColor)
 {
     std::vector<CFormula> formulas;
     FindFormulas(rtf, &formulas, formulaColor);
     const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     for (CFormula& f : formulas) {
         ClassifyFormula(f);
-        if (!f.Evaluated() || f.resultPos < 0 || f.resultLen <= 0)
+        if (!f.Evaluated())
+            continue;
+        // A line that shows a value prints with one "=": the second of the two side by side goes.
+        if (const size_t e1 = f.plain.find('='), e2 = f.plain.find('=', e1 + 1);
+            f.kind == Kind::ExpressionResult && e2 != std::string::npos && f.plainBegin.size() == f.plain.size() &&
+            f.plain.find_first_not_of(' ', e1 + 1) == e2)
+            f.edits.push_back({f.plainBegin[e2], f.plainEnd[e2] - f.plainBegin[e2], "", CFormula::kSlotOrder});
+        if (f.resultPos < 0 || f.resultLen <= 0)
             continue;
         // The point between two digits of the result, each read from a character of its own.
         const auto& pieces = f.resultPieces;

@@ -374,9 +374,11 @@ public:
     // The page with what the evaluation wrote into each line (its `edits`); each line's `rtf` becomes
     // the line as written.
     static void WriteBackFormulas(CRtfBufferArray& rtf, std::vector<CFormula>& formulas);
-    // The page with the result of every formula written with a decimal comma, as the printed output
-    // writes its numbers (the page itself keeps the point the formula pass writes).
-    static std::string ResultsWithDecimalComma(const std::string& rtf, unsigned long formulaColor);
+    // The page with its formulas as the printed output shows them: every result with a decimal comma,
+    // as the output writes its numbers (the page itself keeps the point the formula pass writes), and
+    // the "==" of a line that shows a value (a value taken over, "sk == 0,89") as the one "=" a reader
+    // expects (on the page it marks that the line gives its name no value).
+    static std::string FormulasAsPrinted(const std::string& rtf, unsigned long formulaColor);
 
     // A text's numbers ("1.66" between digits) written with the user's decimal separator, as the
     // page writes its results.

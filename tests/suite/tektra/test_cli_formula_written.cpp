@@ -160,4 +160,80 @@ TEST_F(FormulaPageWritten, TheListOfLinesNotCalculatedStartsOnALineOfItsOwn)
     EXPECT_NE(shown.find("\nNicht berechnet: bad = qq*2"), std::string::npos) << shown;
 }
 
+// A line that shows a value, as the page writes a value taken over ("sk == 0,89"): the page keeps
+// the "==" that says the line gives its name no value, the print shows the one "=" a reader expects.
+TEST_F(FormulaPageWritten, ALineThatShowsAValuePrintsWithOneEquals)
+{
+    const RunResult run = Calculate(Page({"\\cf1 sk == 0,00 [kN/m\\'b2]", "\\cf1 s1 = 0,8*sk = 0,000 [kN/m\\'b2]"}));
+    Expect(run, 0, {"sk == 0,89", "s1 = 0,8*sk = 0,712"}, {"\\cf1 sk == 0,89 [kN/m\\'b2]\\par"},
+           {"sk = 0,89 [kN/m²]", "s1 = 0,8*sk = 0,712 [kN/m²]"});
+    EXPECT_EQ(printed.find("=="), std::string::npos) << printed;
+}
+
+// Three proof pages as engineers write them in LibreOffice Writer (flat ODT documents of the
+// fixtures, written to RTF by LibreOffice itself): every line calculated, its number as a hand
+// calculation gives it, and nothing told of a page that holds no fault.
+TEST_F(FormulaPageWritten, ProofPagesLibreOfficeWroteAreCalculatedWithoutAFalseAlarm)
+{
+    const std::string soffice = FindSoffice();
+    if (soffice.empty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string fixtures = std::string(std::getenv("QOR_SOURCE_DIR")) + "/tests/fixtures/formula_doc/";
+    rtfout::TempFolder temp;
+    ASSERT_TRUE(ConvertWithSoffice(soffice, temp,
+                                   {fixtures + "timber_column.fodt", fixtures + "steel_beam.fodt", fixtures + "footing.fodt"},
+                                   "rtf", temp.File("rtf")));
+    const struct
+    {
+        const char* page;
+        std::vector<std::string> lines;    // as the run reads them after it (Greek letters by their names)
+        std::vector<std::string> printed;  // lines of the print
+    } pages[] = {
+        {"timber_column",
+         {"N_d = 85,0", "l_k = 3,00", "b = 14", "d = 14", "A = b*d = 196,00", "k_mod = 0,9", "gamma_M = 1,3",
+          "f_c0k = 2,1", "E_005 = 740", "f_c0d = k_mod*f_c0k/gamma_M = 1,454", "i = d/sqrt(12) = 4,04",
+          "lambda = l_k*100/i = 74,2", "lambda_rel = lambda/pi*sqrt(f_c0k/E_005) = 1,259",
+          "k = 0,5*(1 + 0,2*(lambda_rel - 0,3) + lambda_rel^2) = 1,388", "k_c = 1/(k + sqrt(k^2 - lambda_rel^2)) = 0,507",
+          "sigma_c0d = N_d/A = 0,434", "eta = @checkmax(sigma_c0d/(k_c*f_c0d)) = 0,59"},
+         {"Querschnitt:", "A = b*d = 196,00 [cm²]", "Festigkeit: k_mod = 0,9 ; γ_M = 1,3",
+          "f_c0d = k_mod*f_c0k/γ_M = 1,454 [kN/cm²]", "λ_rel = λ/π*sqrt(f_c0k/E_005) = 1,259",
+          "k_c = 1/(k + sqrt(k^2 - λ_rel^2)) = 0,507", "η = @checkmax(σ_c0d/(k_c*f_c0d)) = 0,59 [-] [<1,00]"}},
+        {"steel_beam",
+         {"l_y = 5,00", "g_k = 4,0", "q_k = 3,0", "gamma_G = 1,35", "gamma_Q = 1,50",
+          "q_d = gamma_G*g_k + gamma_Q*q_k = 9,90", "M_Ed = q_d*l_y^2/8 = 30,94", "W_y = 194", "I_y = 1943",
+          "f_y = 23,5", "gamma_M0 = 1,0", "M_Rd = W_y*f_y/gamma_M0/100 = 45,59", "eta_M = @checkmax(M_Ed/M_Rd) = 0,68",
+          "E_s = 21000", "w = 5*(g_k + q_k)/100*(l_y*100)^4/(384*E_s*I_y) = 1,40", "w_zul = l_y*100/300 = 1,67",
+          "eta_w = @checkmax(w/w_zul) = 0,84"},
+         {"Lasten: g_k = 4,0 [kN/m]; q_k = 3,0 [kN/m]", "M_Ed = q_d*l_y^2/8 = 30,94 [kNm]",
+          "Biegung: η_M = @checkmax(M_Ed/M_Rd) = 0,68 [-] [<1,00]", "w = 5*(g_k + q_k)/100*(l_y*100)^4/(384*E_s*I_y) = 1,40 [cm]",
+          "η_w = @checkmax(w/w_zul) = 0,84 [-] [<1,00]"}},
+        {"footing",
+         {"N_k = 320", "M_k = 40", "a = 1,50", "b = 1,50", "d_F = 0,60", "gamma_b = 25", "G_F = a*b*d_F*gamma_b = 33,75",
+          "sigma_m = (N_k + G_F)/(a*b) = 157,2", "e = M_k/(N_k + G_F) = 0,113", "e_zul = a/6 = 0,250",
+          "eta_e = @checkmax(e/e_zul) = 0,45", "sigma_max = sigma_m*(1 + 6*e/a) = 228,3", "sigma_zul = 250",
+          "eta_sigma = @checkmax(sigma_max/sigma_zul) = 0,91"},
+         {"Eigengewicht: G_F = a*b*d_F*γ_b = 33,75 [kN]", "Sohldruck: σ_m = (N_k + G_F)/(a*b) = 157,2 [kN/m²]",
+          "η_e = @checkmax(e/e_zul) = 0,45 [-] [<1,00]", "σ_max = σ_m*(1 + 6*e/a) = 228,3 [kN/m²]",
+          "η_σ = @checkmax(σ_max/σ_zul) = 0,91 [-] [<1,00]"}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        const std::string written = ReadFile(temp.File("rtf") + "/" + p.page + ".rtf");
+        ASSERT_NE(written.find("LibreOffice"), std::string::npos) << written;
+        const RunResult run = Calculate(written);
+        Expect(run, 0, p.lines, {}, p.printed);
+        EXPECT_EQ(FormulaDocText(path, "fehler"), "");
+        EXPECT_EQ(FormulaDocText(path, "ersetzt"), "");
+        EXPECT_EQ(FormulaDocText(path, "nichtErfuellt"), "");
+        // The page as printed: from its heading to the next of the output.
+        const size_t from = printed.find("\nFormelblatt\n");
+        ASSERT_NE(from, std::string::npos) << printed;
+        const std::string page = printed.substr(from, printed.find("\nEingabe\n", from) - from);
+        for (const char* alarm : {"[(", "#", "Nicht berechnet", "ersetzt", "Einheit"})
+            EXPECT_EQ(page.find(alarm), std::string::npos) << alarm << "\n" << page;
+        for (const char* alarm : {"Formelblatt", "ersetzt", "Einheit"})
+            EXPECT_EQ(run.out.find(alarm), std::string::npos) << alarm << "\n" << run.out;
+    }
+}
+
 }  // namespace
