@@ -137,9 +137,8 @@ bool NoteShaped(std::span<const Char> chars, size_t open, bool typedInto = false
 
 // The run's note is one it wrote itself: on a line it marked, the first bracketed part behind the
 // line's last "=" where it reads "[(…)]", words the user typed behind its ")" included (the run
-// writes its note right behind the result, or
-// behind what stands behind that "="), else, as an earlier version of the run wrote it on a line
-// without a result, such a part that ends the line. On a page from before the mark had a colour of
+// writes its note right behind the result, or behind what stands behind that "="), else, as an
+// earlier version of the run wrote it on a line without a result, such a part that ends the line. On a page from before the mark had a colour of
 // its own, a line under a wavy underline from its first character has it behind that "=" only.
 // Anything else of that form is the user's: a unit "[(kN)]", a label "Pfette [(Rand)]".
 LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
@@ -533,44 +532,48 @@ bool Separator(char32_t c)
     return c == ' ' || c == ';' || c == ',' || c == CutText::kCell;
 }
 
-// Whether the text [from, to) is a formula as far as it goes: text before an "=", and behind its
-// last "=" something that ends in no operator, its parentheses closed.
-bool Complete(const std::u32string& t, size_t from, size_t to)
+// What the scan of a line knows of the formula it is in: where it begins, its first "=" (n before
+// one), and how deep its parentheses stand; each kept as the scan goes, so that a line of any length
+// is scanned once.
+struct FormulaSoFar
 {
-    const size_t eq = t.find(U'=', from);
-    if (eq >= to || t.find_first_not_of(U" \t", from) >= eq)
+    size_t from = 0;
+    size_t firstEquals = std::u32string::npos;
+    int depth = 0;
+};
+
+// Whether the formula up to `to` is one as far as it goes: text before an "=", and behind its last
+// "=" something that ends in no operator, its parentheses closed.
+bool Complete(const std::u32string& t, const FormulaSoFar& f, size_t to)
+{
+    if (f.firstEquals >= to || f.depth != 0 || t.find_first_not_of(U" \t", f.from) >= f.firstEquals)
         return false;
     size_t last = to;
-    while (last > eq && (Separator(t[last - 1]) || t[last - 1] == CutText::kPart))
+    while (last > f.firstEquals && (Separator(t[last - 1]) || t[last - 1] == CutText::kPart))
         --last;
-    if (last <= eq + 1 || t[last - 1] == '=' ||
-        std::u32string_view(U"+-*/^(<>|&!@;,.").find(t[last - 1]) != std::u32string_view::npos)
-        return false;
-    int depth = 0;
-    for (size_t k = eq; k < last; ++k)
-        depth += t[k] == '(' ? 1 : t[k] == ')' ? -1 : 0;
-    return depth == 0;
+    return last > f.firstEquals + 1 && t[last - 1] != '=' &&
+           std::u32string_view(U"+-*/^(<>|&!@;,.").find(t[last - 1]) == std::u32string_view::npos;
 }
 
-// Whether the formula [from, to) ends in a number right behind an "=" (what the user gave its name,
+// Whether the formula up to `to` ends in a number right behind an "=" (what the user gave its name,
 // or the result a run writes), its bracketed parts behind it: where a blank parts it from what follows,
 // nothing of the next formula can be its result.
-bool EndsInNumber(const std::u32string& t, size_t from, size_t to)
+bool EndsInNumber(const std::u32string& t, const FormulaSoFar& f, size_t to)
 {
     size_t k = to;
-    while (k > from && (Separator(t[k - 1]) || t[k - 1] == CutText::kPart))
+    while (k > f.from && (Separator(t[k - 1]) || t[k - 1] == CutText::kPart))
         --k;
     const size_t end = k;
-    while (k > from && ((t[k - 1] >= '0' && t[k - 1] <= '9') || t[k - 1] == ',' || t[k - 1] == '.' || t[k - 1] == '#'))
+    while (k > f.from && ((t[k - 1] >= '0' && t[k - 1] <= '9') || t[k - 1] == ',' || t[k - 1] == '.' || t[k - 1] == '#'))
         --k;
-    if (k > from && (t[k - 1] == '-' || t[k - 1] == '+'))
+    if (k > f.from && (t[k - 1] == '-' || t[k - 1] == '+'))
         --k;
     const std::u32string_view number(t.data() + k, end - k);
     if (number.find_first_of(U"0123456789#") == std::u32string_view::npos)
         return false;
-    while (k > from && t[k - 1] == ' ')
+    while (k > f.from && t[k - 1] == ' ')
         --k;
-    return k > from && t[k - 1] == '=' && Complete(t, from, end);
+    return k > f.from && t[k - 1] == '=' && Complete(t, f, end);
 }
 
 // Whether a name and an "=" begin the text at `at` ("h3 = …").
@@ -603,39 +606,44 @@ struct LineFormula
 // result, and is told as two formulas in one line instead.
 std::vector<LineFormula> LineFormulas(std::span<const Char> chars)
 {
-    const CutText t = ReadCutText(chars);
     std::vector<LineFormula> segments{{0, chars.size(), false}};
-    size_t from = 0;
-    int depth = 0;
+    // Two formulas have an "=" each.
+    if (std::count_if(chars.begin(), chars.end(), [](const Char& c) { return c.code == '='; }) < 2)
+        return segments;
+    const CutText t = ReadCutText(chars);
+    FormulaSoFar f;
+    size_t nextEquals = 0;  // the first "=" at or behind the scan's place (n without one)
     for (size_t p = 0; p < t.text.size(); ++p) {
         const char32_t c = t.text[p];
-        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        f.depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c == '=' && f.firstEquals == std::u32string::npos)
+            f.firstEquals = p;
         if (!Separator(c) && c != CutText::kPart)
             continue;
         size_t q = c == CutText::kPart ? p + 1 : p;
-        bool hard = false;               // a ";" outside parentheses or a cell end
+        bool hard = false;                 // a ";" outside parentheses or a cell end
         bool apart = c == CutText::kPart;  // a unit or a blank: a comma alone stands inside a name ("A_s,erf")
         while (q < t.text.size() && Separator(t.text[q])) {
-            hard = hard || t.text[q] == CutText::kCell || (t.text[q] == ';' && depth == 0);
+            hard = hard || t.text[q] == CutText::kCell || (t.text[q] == ';' && f.depth == 0);
             apart = apart || t.text[q] != ',';
             ++q;
         }
         if (q >= t.text.size())
             break;
-        const size_t next = t.text.find(U'=', q);
-        const bool formulaFollows = next != std::u32string::npos && next > q &&
+        if (nextEquals < q)
+            nextEquals = std::min(t.text.find(U'=', q), t.text.size());
+        const bool formulaFollows = nextEquals < t.text.size() && nextEquals > q &&
                                     std::u32string_view(U"=*/^),.;").find(t.text[q]) == std::u32string_view::npos;
         const size_t end = c == CutText::kPart ? p + 1 : p;
         const bool named = formulaFollows && apart && NameEqualsAt(t.text, q);
-        if (formulaFollows && ((hard && Complete(t.text, from, end)) || (named && EndsInNumber(t.text, from, end)))) {
+        if (formulaFollows && ((hard && Complete(t.text, f, end)) || (named && EndsInNumber(t.text, f, end)))) {
             size_t last = end;
-            while (last > from && Separator(t.text[last - 1]))
+            while (last > f.from && Separator(t.text[last - 1]))
                 --last;
             segments.back().end = t.after[last - 1];
             segments.push_back({t.first[q], chars.size(), false});
-            from = q;
-            depth = 0;
-        } else if (named && Complete(t.text, from, end)) {
+            f = FormulaSoFar{q};
+        } else if (named && Complete(t.text, f, end)) {
             segments.back().twoFormulas = true;
         }
         p = q - 1;

@@ -693,10 +693,12 @@ Segments ReadSegments(const std::string& p, const std::string& textBefore)
 }
 
 // Whether a line holds two formulas the run cannot part: a number behind the "=" of one with text
-// behind it that gives a name a value, or a second name and "=" behind a formula (`twoFormulas`).
+// behind it that gives a name a value, or a second name and "=" behind a formula (`twoFormulas`). A
+// line that begins with "=" has one formula behind it.
 bool TwoFormulas(const CiPRARichEditCtrl::CFormula& f, const Segments& parts)
 {
-    return parts.heads.size() > 1 || f.twoFormulas;
+    return f.twoFormulas || std::count_if(parts.heads.begin(), parts.heads.end(),
+                                          [](const std::string& head) { return !head.empty(); }) > 1;
 }
 
 // The text before each "=" of a line, back to the "=" before it: where a line holds two formulas,
@@ -962,76 +964,60 @@ void LeaveFields(CiPRARichEditCtrl::CFormula& f)
                        f.staleSlots.end());
 }
 
-}  // namespace
-
-CiPRARichEditCtrl::Kind CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
+// A line that holds two formulas nothing parts has neither shape: it is told as such, and nothing
+// of it is a result slot.
+void ForgetShape(CiPRARichEditCtrl::CFormula& f)
 {
-    f.kind = Kind::NoFormula;
-    f.openSlot = false;
-    f.unreadable.clear();
+    f.kind = CiPRARichEditCtrl::Kind::NoFormula;
+    f.name.clear();
+    f.expression.clear();
+    f.result.clear();
     f.resultPieces.clear();
-    f.resultShownOtherwise = false;
-    f.staleSlots.clear();
-    f.namesGiven.clear();
-    f.typedValue = false;
-    Kind kind = ClassifyShape(f);
-    if (f.twoFormulas && kind != Kind::NoFormula) {
-        // Neither shape of the two formulas is the line's: it is told as such, and nothing of it
-        // is a result slot.
-        kind = f.kind = Kind::NoFormula;
-        f.name.clear();
-        f.expression.clear();
-        f.result.clear();
+    f.resultPos = f.resultLen = f.slotEnd = -1;
+    f.openSlot = false;
+}
+
+// Why a line with the shape of a formula cannot be read as it shows (`unreadable`, empty where it
+// can). Text before the formula fails it. An expression that is a name with text before it, or a
+// word that is no name, is meant as a name: the number behind it is the user's input, not a result
+// to replace.
+void TellWhyShapeFails(CiPRARichEditCtrl::CFormula& f, const std::string& foreign)
+{
+    using Kind = CiPRARichEditCtrl::Kind;
+    WriteResultPlainly(f);
+    const std::string head = f.plain.substr(0, f.plain.find('='));
+    const std::string textBefore = f.Evaluated() ? WhyTextBefore(f) : std::string();
+    const std::string noName = !textBefore.empty()                  ? textBefore
+                               : f.kind == Kind::ExpressionResult ? WhyNoName(head)
+                                                                  : std::string();
+    if (!noName.empty() && f.kind == Kind::ExpressionResult && f.typedValue) {
         f.resultPieces.clear();
-        f.resultPos = f.resultLen = f.slotEnd = -1;
+        f.resultPos = f.resultLen = -1;
         f.openSlot = false;
+        f.resultShownOtherwise = false;
     }
-    {
-        bool alone = false;
-        const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
-        const std::string head = f.textBefore.empty() ? f.plain.substr(0, f.plain.find('=')) : f.textBefore;
-        f.typedValue = equals == 1 && !NameWord(head, &alone).empty() && !Blank(f.plain.substr(f.plain.find('=') + 1));
-    }
-    // Text of another colour inside the line keeps it from being read as the user sees it.
-    const std::string foreign = f.foreign.empty() ? std::string()
-                                                  : "Text anderer Farbe " + linewords::Quoted(f.foreign) +
-                                                        " in der Formel (eine Formel steht ganz in der Formelfarbe)";
-    if (kind != Kind::NoFormula) {
-        WriteResultPlainly(f);
-        // Text before the formula fails it. An expression that is a name with text before it, or a
-        // word that is no name, is meant as a name: the number behind it is the user's input, not a
-        // result to replace.
-        const std::string head = f.plain.substr(0, f.plain.find('='));
-        const std::string textBefore = f.Evaluated() ? WhyTextBefore(f) : std::string();
-        const std::string noName = !textBefore.empty()          ? textBefore
-                                   : kind == Kind::ExpressionResult ? WhyNoName(head)
-                                                               : std::string();
-        if (!noName.empty() && kind == Kind::ExpressionResult && f.typedValue) {
-            f.resultPieces.clear();
-            f.resultPos = f.resultLen = -1;
-            f.openSlot = false;
-            f.resultShownOtherwise = false;
-        }
-        if (!noName.empty())
-            NamesGiven(f, {head});
-        std::string why = f.Evaluated() ? WhyOutside(f) : std::string();
-        if (why.empty() && f.Evaluated())
-            why = foreign;
-        if (why.empty())
-            why = WhyCommaInName(f);
-        if (why.empty())
-            why = noName;
-        if (why.empty())
-            why = linewords::WhyShownOtherwise(f);
-        if (why.empty())
-            why = WhyCut(f);
-        if (!why.empty())
-            f.unreadable = f.outside.empty() ? "Zeile nicht lesbar: " + why : why;
-        LeaveFields(f);
-        return kind;
-    }
-    if (f.plain.find('=') == std::string::npos)
-        return kind;
+    if (!noName.empty())
+        NamesGiven(f, {head});
+    std::string why = f.Evaluated() ? WhyOutside(f) : std::string();
+    if (why.empty() && f.Evaluated())
+        why = foreign;
+    if (why.empty())
+        why = WhyCommaInName(f);
+    if (why.empty())
+        why = noName;
+    if (why.empty())
+        why = linewords::WhyShownOtherwise(f);
+    if (why.empty())
+        why = WhyCut(f);
+    if (!why.empty())
+        f.unreadable = f.outside.empty() ? "Zeile nicht lesbar: " + why : why;
+    LeaveFields(f);
+}
+
+// A line with "=" that fits no shape: why, its slots that show no number while it fails, and the
+// names it gives, which fail with it.
+void ReadUnreadable(CiPRARichEditCtrl::CFormula& f, const std::string& foreign)
+{
     const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
     const Segments parts = ReadSegments(f.plain, f.textBefore);
     std::string why = WhyUnreadable(f, equals, parts);
@@ -1048,13 +1034,44 @@ CiPRARichEditCtrl::Kind CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
     // run wrote, none can tell; every name it gives fails with it.
     if (TwoFormulas(f, parts)) {
         NamesGiven(f, TextsBeforeEquals(f.plain, f.textBefore));
-        return kind;
+        return;
     }
     NamesGiven(f, parts.heads);
     MarkSlots(f, parts);
     WriteResultPlainly(f);
     LeaveFields(f);
-    return kind;
+}
+
+}  // namespace
+
+CiPRARichEditCtrl::Kind CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
+{
+    f.kind = Kind::NoFormula;
+    f.openSlot = false;
+    f.unreadable.clear();
+    f.resultPieces.clear();
+    f.resultShownOtherwise = false;
+    f.staleSlots.clear();
+    f.namesGiven.clear();
+    f.typedValue = false;
+    const Kind kind = ClassifyShape(f);
+    if (f.twoFormulas && kind != Kind::NoFormula)
+        ForgetShape(f);
+    {
+        bool alone = false;
+        const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
+        const std::string head = f.textBefore.empty() ? f.plain.substr(0, f.plain.find('=')) : f.textBefore;
+        f.typedValue = equals == 1 && !NameWord(head, &alone).empty() && !Blank(f.plain.substr(f.plain.find('=') + 1));
+    }
+    // Text of another colour inside the line keeps it from being read as the user sees it.
+    const std::string foreign = f.foreign.empty() ? std::string()
+                                                  : "Text anderer Farbe " + linewords::Quoted(f.foreign) +
+                                                        " in der Formel (eine Formel steht ganz in der Formelfarbe)";
+    if (f.kind != Kind::NoFormula)
+        TellWhyShapeFails(f, foreign);
+    else if (f.plain.find('=') != std::string::npos)
+        ReadUnreadable(f, foreign);
+    return f.kind;
 }
 
 CiPRARichEditCtrl::Kind CiPRARichEditCtrl::ClassifyShape(CFormula& f)

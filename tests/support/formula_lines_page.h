@@ -3,9 +3,10 @@
 // written in many RTF encodings (formula_encodings.h) with more that a user's word processor leaves
 // on a page: text of another colour inside a line, a list number before it, a unit's brackets as
 // escapes. Lines with text before a name, a word that is no name, a number between two "=" and two
-// formulas in one paragraph that nothing parts fail on every page. Each encoding must read as the plain page: a line
-// shows the plain page's result, or, where it fails, what the user typed with "#" in the slots a
-// run writes; the lines over the names of a line that fails fail too, and nothing typed changes.
+// formulas in one paragraph that nothing parts fail on every page. Each encoding must read as the
+// plain page: a line shows the plain page's result, or, where it fails, what the user typed with "#"
+// in the slots a run writes; the lines over the names of a line that fails fail too, and nothing
+// typed changes.
 #include <cstdlib>
 #include <random>
 #include <set>
