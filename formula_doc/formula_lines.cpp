@@ -59,11 +59,6 @@ struct PageFacts
     const char* outside = "";
 };
 
-bool BlankText(const std::string& text)
-{
-    return text.find_first_not_of(' ') == std::string::npos;
-}
-
 bool At(std::span<const Char> chars, size_t i, const char* marker)
 {
     for (; *marker; ++marker, ++i)
@@ -138,9 +133,10 @@ bool NoteShaped(std::span<const Char> chars, size_t open, bool typedInto = false
 // The run's note is one it wrote itself: on a line it marked, the first bracketed part behind the
 // line's last "=" where it reads "[(…)]", words the user typed behind its ")" included (the run
 // writes its note right behind the result, or behind what stands behind that "="), else, as an
-// earlier version of the run wrote it on a line without a result, such a part that ends the line. On a page from before the mark had a colour of
-// its own, a line under a wavy underline from its first character has it behind that "=" only.
-// Anything else of that form is the user's: a unit "[(kN)]", a label "Pfette [(Rand)]".
+// earlier version of the run wrote it on a line without a result, such a part that ends the line.
+// On a page from before the mark had a colour of its own, a line under a wavy underline from its
+// first character has it behind that "=" only. Anything else of that form is the user's: a unit
+// "[(kN)]", a label "Pfette [(Rand)]".
 LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
 {
     const size_t n = chars.size();
@@ -208,7 +204,8 @@ void ReadUnit(std::span<const Char> chars, const PageFacts& page, const LineShap
             if (!(chars[k].flags & (pagetext::kHidden | pagetext::kDeleted)))
                 qor::AppendUtf8(text, pagetext::Shown(chars[k], symbol(chars[k])));
         // An empty bracket holds no unit (an emptied verdict's, the place of the next).
-        if (close < n && chars[close].code == ']' && (BlankText(text) || CiPRARichEditCtrl::IsVerdictText(text, page.verdict)))
+        if (close < n && chars[close].code == ']' &&
+            (qor::TrimBlanks(text).empty() || CiPRARichEditCtrl::IsVerdictText(text, page.verdict)))
             continue;
         f.unit = text;
         f.unitAt = chars[open].begin;
@@ -351,7 +348,8 @@ void ReadBrackets(std::span<const Char> chars, const PageFacts& page, const Line
         CiPRARichEditCtrl::CFormula::Bracket& b = f.brackets.back();
         b.warning = i == shape.noteOpen;
         // A verdict's bracket the user emptied behind the result is the verdict's place still.
-        b.verdict = (b.verdict || (BlankText(b.text) && shape.lastEquals < n && i > shape.lastEquals)) && !b.warning;
+        b.verdict = (b.verdict || (qor::TrimBlanks(b.text).empty() && shape.lastEquals < n && i > shape.lastEquals)) &&
+                    !b.warning;
     }
 }
 
@@ -501,8 +499,9 @@ CutText ReadCutText(std::span<const Char> chars)
             continue;
         if (c.code == '[') {
             const size_t close = CloseOf(chars, i);
-            if (close < n && std::none_of(chars.begin() + static_cast<long>(i), chars.begin() + static_cast<long>(close),
-                                          [](const Char& k) { return k.code == '='; })) {
+            if (close < n &&
+                std::none_of(chars.begin() + static_cast<long>(i), chars.begin() + static_cast<long>(close),
+                             [](const Char& k) { return k.code == '='; })) {
                 t.text += CutText::kPart;
                 t.first.push_back(i);
                 t.after.push_back(close + 1);
@@ -564,7 +563,8 @@ bool EndsInNumber(const std::u32string& t, const FormulaSoFar& f, size_t to)
     while (k > f.from && (Separator(t[k - 1]) || t[k - 1] == CutText::kPart))
         --k;
     const size_t end = k;
-    while (k > f.from && ((t[k - 1] >= '0' && t[k - 1] <= '9') || t[k - 1] == ',' || t[k - 1] == '.' || t[k - 1] == '#'))
+    while (k > f.from &&
+           ((t[k - 1] >= '0' && t[k - 1] <= '9') || t[k - 1] == ',' || t[k - 1] == '.' || t[k - 1] == '#'))
         --k;
     if (k > f.from && (t[k - 1] == '-' || t[k - 1] == '+'))
         --k;
@@ -856,10 +856,12 @@ void FindLines(const std::string& rtf, const std::vector<Char>& paragraph, const
         const size_t from = s.pieces[k].first, to = s.pieces[last].second;
         const std::span<const Char> line(s.kept.data() + from, to - from);
         // A line with text of another colour inside fails naming it, as one line.
-        const std::vector<LineFormula> segments = foreign.empty() ? LineFormulas(line) : std::vector<LineFormula>{{0, line.size(), false}};
+        const std::vector<LineFormula> segments =
+            foreign.empty() ? LineFormulas(line) : std::vector<LineFormula>{{0, line.size(), false}};
         for (const LineFormula& g : segments)
-            AddLine(rtf, line.subspan(g.begin, g.end - g.begin), g.end < line.size() ? static_cast<size_t>(line[g.end].begin) : next,
-                    page, formulas, foreign, g.twoFormulas);
+            AddLine(rtf, line.subspan(g.begin, g.end - g.begin),
+                    g.end < line.size() ? static_cast<size_t>(line[g.end].begin) : next, page, formulas, foreign,
+                    g.twoFormulas);
         k = last + 1;
     }
 }

@@ -146,7 +146,7 @@ constexpr const char* kNotePlace = "der Hinweis des Programms";
 // holds nothing of anyone's.
 bool Own(const CiPRARichEditCtrl::CFormula& f, const std::string& text, const char* what)
 {
-    if (!f.ownTexts || text.find_first_not_of(' ') == std::string::npos || f.ownTexts->count(text) > 0)
+    if (!f.ownTexts || qor::TrimBlanks(text).empty() || f.ownTexts->count(text) > 0)
         return true;
     if (f.ownTextsKept)
         return false;
@@ -550,10 +550,13 @@ bool CiPRARichEditCtrl::IsWrittenVerdict(const std::string& text)
         at = blank + 1;
     }
     const auto digits = [](const std::string& w) {
-        return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        return !w.empty() &&
+               std::all_of(w.begin(), w.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     };
     // The diameter sign, as the Symbol font shows it or as the marker the editor resolves.
-    const auto sign = [](const std::string& w) { return !w.empty() && w.find_first_of("0123456789") == std::string::npos; };
+    const auto sign = [](const std::string& w) {
+        return !w.empty() && w.find_first_of("0123456789") == std::string::npos;
+    };
     if (!text.empty() && (text[0] == '<' || text[0] == '>') && IsNumberText(words[0].substr(1))) {
         const std::string rest = text.substr(words[0].size());
         return rest.empty() || rest == " " + Translated("Nicht erfüllt!");
@@ -563,8 +566,8 @@ bool CiPRARichEditCtrl::IsWrittenVerdict(const std::string& text)
         return digits(words[1]) && sign(words[2]) && digits(words[3]);
     if (words.size() == 6 && words[0].size() > verdict.legs.size() &&
         words[0].compare(words[0].size() - verdict.legs.size(), std::string::npos, verdict.legs) == 0)
-        return digits(words[0].substr(0, words[0].size() - verdict.legs.size())) && sign(words[1]) && digits(words[2]) &&
-               words[3] == Translated("alle") && IsNumberText(words[4]) && words[5] == "cm";
+        return digits(words[0].substr(0, words[0].size() - verdict.legs.size())) && sign(words[1]) &&
+               digits(words[2]) && words[3] == Translated("alle") && IsNumberText(words[4]) && words[5] == "cm";
     return false;
 }
 
@@ -833,7 +836,8 @@ void ComputeLine(std::vector<CFormula>& formulas, size_t index, CiPRAScript* ses
     // line reads the same on the next run and its value, once computed, is written as before.
     if (f.failed)
         f.result = NoValue(f.decimals);
-    if (failedNames && (f.kind != CiPRARichEditCtrl::Kind::ExpressionResult || !f.unreadable.empty()) && !f.name.empty()) {
+    if (failedNames && (f.kind != CiPRARichEditCtrl::Kind::ExpressionResult || !f.unreadable.empty()) &&
+        !f.name.empty()) {
         if (f.failed)
             failedNames->insert(f.name);
         else
@@ -973,7 +977,8 @@ void WriteLine(CFormula& f, bool annotates)
     const bool notes = f.Evaluated() || !f.unreadable.empty();
     std::string note = notes ? NoteText(f) : std::string();
     // A note of the run's that holds other words than the run wrote there: they go with it, told.
-    if (notes && !f.notePieces.empty() && !Own(f, f.noteText, kNotePlace) && f.noteText != (note.empty() ? "" : NoteAsRead(f, note)))
+    if (notes && !f.notePieces.empty() && !Own(f, f.noteText, kNotePlace) &&
+        f.noteText != (note.empty() ? "" : NoteAsRead(f, note)))
         TellReplaced(f, f.noteText, note.empty(), kNotePlace);
     TakeAwayEarlierRuns(f, notes);
     for (const std::string& told : f.replaced)

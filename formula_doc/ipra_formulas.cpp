@@ -795,8 +795,8 @@ std::string WhyCut(const CiPRARichEditCtrl::CFormula& f)
     const bool numberOnly = f.kind == CiPRARichEditCtrl::Kind::NameExpression && f.resultPos >= 0;
     if (!numberOnly && f.expression.size() < expression.size()) {
         const std::string c = CharacterAt(expression, f.expression.size());
-        const size_t at =
-            p.find_first_not_of(' ', f.kind == CiPRARichEditCtrl::Kind::ExpressionResult ? 0 : e1 + 1) + f.expression.size();
+        const size_t at = p.find_first_not_of(' ', f.kind == CiPRARichEditCtrl::Kind::ExpressionResult ? 0 : e1 + 1) +
+                          f.expression.size();
         return "Zeichen " + linewords::NamedAt(f, at) + " im Ausdruck unbekannt" + linewords::Hint(c);
     }
     if (f.kind == CiPRARichEditCtrl::Kind::NameExpression && !numberOnly)
@@ -987,7 +987,7 @@ void TellWhyShapeFails(CiPRARichEditCtrl::CFormula& f, const std::string& foreig
     WriteResultPlainly(f);
     const std::string head = f.plain.substr(0, f.plain.find('='));
     const std::string textBefore = f.Evaluated() ? WhyTextBefore(f) : std::string();
-    const std::string noName = !textBefore.empty()                  ? textBefore
+    const std::string noName = !textBefore.empty()                ? textBefore
                                : f.kind == Kind::ExpressionResult ? WhyNoName(head)
                                                                   : std::string();
     if (!noName.empty() && f.kind == Kind::ExpressionResult && f.typedValue) {

@@ -546,8 +546,8 @@ bool CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor, c
     UpdateVariables(1);
     RunDocumentHook(3);
     std::vector<CiPRARichEditCtrl::CFormula> formulas;
-    if (!CiPRARichEditCtrl::CalculateFormulas(rtf, formulaColor, &formulas, m_script.get(), parser, cancelled, &m_ownTexts,
-                                              m_ownTextsKept))
+    if (!CiPRARichEditCtrl::CalculateFormulas(rtf, formulaColor, &formulas, m_script.get(), parser, cancelled,
+                                              &m_ownTexts, m_ownTextsKept))
         return false;
     // What this calculation wrote is the run's own at the next; what it replaced of the user's is
     // told until then.

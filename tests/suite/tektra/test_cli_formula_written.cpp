@@ -124,16 +124,18 @@ TEST_F(FormulaPageWritten, ANoteOnALineThatNowCalculatesGoes)
     page.insert(note + std::string("nicht definiert)").size(), " gepr\\'fcft");
     page.insert(page.find("\\pard"), "\\pard\\plain \\cf1 zz = 2\\par\r\n");
     const RunResult run = Calculate(page);
-    Expect(run, 0, {"zz = 2", "x1 = zz*2 = 4,00", "x2 = zz*3 = 6,00"}, {"\\cf1 x1 = zz*2 = 4,00\\"},
-           {"x1 = zz*2 = 4,00",
-            "x2 = zz*3 = 6,00 [(Text „('zz' nicht definiert) geprüft“ entfernt (dort stand der Hinweis des Programms))]"});
+    Expect(
+        run, 0, {"zz = 2", "x1 = zz*2 = 4,00", "x2 = zz*3 = 6,00"}, {"\\cf1 x1 = zz*2 = 4,00\\"},
+        {"x1 = zz*2 = 4,00",
+         "x2 = zz*3 = 6,00 [(Text „('zz' nicht definiert) geprüft“ entfernt (dort stand der Hinweis des Programms))]"});
     EXPECT_EQ(printed.find("[('zz' nicht definiert)"), std::string::npos) << printed;
     const std::string told = run.out + run.err;
     EXPECT_NE(told.find("x2 = zz*3: Text „('zz' nicht definiert) geprüft“ entfernt"), std::string::npos) << told;
     // Told once: the note that tells it is the run's own at the next run, which takes it away.
     const RunResult again = Tektra("calc " + Quoted(name), "env QOR_REGISTRY='" + base + "/registry.xml' ");
     EXPECT_EQ(WEXITSTATUS(again.status), 0) << again.out << again.err;
-    EXPECT_EQ(StoredLines(FormulaPageRtf(path)), (std::vector<std::string>{"zz = 2", "x1 = zz*2 = 4,00", "x2 = zz*3 = 6,00"}));
+    EXPECT_EQ(StoredLines(FormulaPageRtf(path)),
+              (std::vector<std::string>{"zz = 2", "x1 = zz*2 = 4,00", "x2 = zz*3 = 6,00"}));
     EXPECT_EQ(FormulaPageRtf(path).find("[("), std::string::npos) << FormulaPageRtf(path);
 }
 
@@ -180,9 +182,9 @@ TEST_F(FormulaPageWritten, ProofPagesLibreOfficeWroteAreCalculatedWithoutAFalseA
         GTEST_SKIP() << "LibreOffice is not installed";
     const std::string fixtures = std::string(std::getenv("QOR_SOURCE_DIR")) + "/tests/fixtures/formula_doc/";
     rtfout::TempFolder temp;
-    ASSERT_TRUE(ConvertWithSoffice(soffice, temp,
-                                   {fixtures + "timber_column.fodt", fixtures + "steel_beam.fodt", fixtures + "footing.fodt"},
-                                   "rtf", temp.File("rtf")));
+    ASSERT_TRUE(ConvertWithSoffice(
+        soffice, temp, {fixtures + "timber_column.fodt", fixtures + "steel_beam.fodt", fixtures + "footing.fodt"},
+        "rtf", temp.File("rtf")));
     const struct
     {
         const char* page;
@@ -193,8 +195,9 @@ TEST_F(FormulaPageWritten, ProofPagesLibreOfficeWroteAreCalculatedWithoutAFalseA
          {"N_d = 85,0", "l_k = 3,00", "b = 14", "d = 14", "A = b*d = 196,00", "k_mod = 0,9", "gamma_M = 1,3",
           "f_c0k = 2,1", "E_005 = 740", "f_c0d = k_mod*f_c0k/gamma_M = 1,454", "i = d/sqrt(12) = 4,04",
           "lambda = l_k*100/i = 74,2", "lambda_rel = lambda/pi*sqrt(f_c0k/E_005) = 1,259",
-          "k = 0,5*(1 + 0,2*(lambda_rel - 0,3) + lambda_rel^2) = 1,388", "k_c = 1/(k + sqrt(k^2 - lambda_rel^2)) = 0,507",
-          "sigma_c0d = N_d/A = 0,434", "eta = @checkmax(sigma_c0d/(k_c*f_c0d)) = 0,59"},
+          "k = 0,5*(1 + 0,2*(lambda_rel - 0,3) + lambda_rel^2) = 1,388",
+          "k_c = 1/(k + sqrt(k^2 - lambda_rel^2)) = 0,507", "sigma_c0d = N_d/A = 0,434",
+          "eta = @checkmax(sigma_c0d/(k_c*f_c0d)) = 0,59"},
          {"Querschnitt:", "A = b*d = 196,00 [cm²]", "Festigkeit: k_mod = 0,9 ; γ_M = 1,3",
           "f_c0d = k_mod*f_c0k/γ_M = 1,454 [kN/cm²]", "λ_rel = λ/π*sqrt(f_c0k/E_005) = 1,259",
           "k_c = 1/(k + sqrt(k^2 - λ_rel^2)) = 0,507", "η = @checkmax(σ_c0d/(k_c*f_c0d)) = 0,59 [-] [<1,00]"}},
@@ -205,13 +208,14 @@ TEST_F(FormulaPageWritten, ProofPagesLibreOfficeWroteAreCalculatedWithoutAFalseA
           "E_s = 21000", "w = 5*(g_k + q_k)/100*(l_y*100)^4/(384*E_s*I_y) = 1,40", "w_zul = l_y*100/300 = 1,67",
           "eta_w = @checkmax(w/w_zul) = 0,84"},
          {"Lasten: g_k = 4,0 [kN/m]; q_k = 3,0 [kN/m]", "M_Ed = q_d*l_y^2/8 = 30,94 [kNm]",
-          "Biegung: η_M = @checkmax(M_Ed/M_Rd) = 0,68 [-] [<1,00]", "w = 5*(g_k + q_k)/100*(l_y*100)^4/(384*E_s*I_y) = 1,40 [cm]",
+          "Biegung: η_M = @checkmax(M_Ed/M_Rd) = 0,68 [-] [<1,00]",
+          "w = 5*(g_k + q_k)/100*(l_y*100)^4/(384*E_s*I_y) = 1,40 [cm]",
           "η_w = @checkmax(w/w_zul) = 0,84 [-] [<1,00]"}},
         {"footing",
-         {"N_k = 320", "M_k = 40", "a = 1,50", "b = 1,50", "d_F = 0,60", "gamma_b = 25", "G_F = a*b*d_F*gamma_b = 33,75",
-          "sigma_m = (N_k + G_F)/(a*b) = 157,2", "e = M_k/(N_k + G_F) = 0,113", "e_zul = a/6 = 0,250",
-          "eta_e = @checkmax(e/e_zul) = 0,45", "sigma_max = sigma_m*(1 + 6*e/a) = 228,3", "sigma_zul = 250",
-          "eta_sigma = @checkmax(sigma_max/sigma_zul) = 0,91"},
+         {"N_k = 320", "M_k = 40", "a = 1,50", "b = 1,50", "d_F = 0,60", "gamma_b = 25",
+          "G_F = a*b*d_F*gamma_b = 33,75", "sigma_m = (N_k + G_F)/(a*b) = 157,2", "e = M_k/(N_k + G_F) = 0,113",
+          "e_zul = a/6 = 0,250", "eta_e = @checkmax(e/e_zul) = 0,45", "sigma_max = sigma_m*(1 + 6*e/a) = 228,3",
+          "sigma_zul = 250", "eta_sigma = @checkmax(sigma_max/sigma_zul) = 0,91"},
          {"Eigengewicht: G_F = a*b*d_F*γ_b = 33,75 [kN]", "Sohldruck: σ_m = (N_k + G_F)/(a*b) = 157,2 [kN/m²]",
           "η_e = @checkmax(e/e_zul) = 0,45 [-] [<1,00]", "σ_max = σ_m*(1 + 6*e/a) = 228,3 [kN/m²]",
           "η_σ = @checkmax(σ_max/σ_zul) = 0,91 [-] [<1,00]"}},
