@@ -432,7 +432,7 @@ int LineEnd(const std::string& rtf, std::span<const Char> line, size_t next, int
 // The line of `chars`; `next` is where the source of what follows it in its paragraph begins;
 // `foreign` the text of another colour the user sees inside it.
 void AddLine(const std::string& rtf, std::span<const Char> chars, size_t next, const PageFacts& page,
-             std::vector<CiPRARichEditCtrl::CFormula>* formulas, std::string foreign, bool twoFormulas)
+             std::vector<CiPRARichEditCtrl::CFormula>* formulas, std::string foreign, bool twoFormulas, int from = 0)
 {
     // A cell end before or behind the line's text is no part of it.
     size_t first = 0, last = chars.size();
@@ -444,7 +444,8 @@ void AddLine(const std::string& rtf, std::span<const Char> chars, size_t next, c
         return;
     const std::span<const Char> line(chars.data() + first, last - first);
     CiPRARichEditCtrl::CFormula f;
-    f.start = line.front().lead;
+    // A line behind another formula of its paragraph begins where that one ended (behind its mark).
+    f.start = std::max(line.front().lead, from);
     f.end = LineEnd(rtf, line, last < chars.size() ? static_cast<size_t>(chars[last].begin) : next, page.markColour);
     f.firstChar = line.front().begin;
     f.rtf = rtf.substr(static_cast<size_t>(f.start), static_cast<size_t>(f.end - f.start));
@@ -858,10 +859,11 @@ void FindLines(const std::string& rtf, const std::vector<Char>& paragraph, const
         // A line with text of another colour inside fails naming it, as one line.
         const std::vector<LineFormula> segments =
             foreign.empty() ? LineFormulas(line) : std::vector<LineFormula>{{0, line.size(), false}};
+        const size_t before = formulas->size();
         for (const LineFormula& g : segments)
             AddLine(rtf, line.subspan(g.begin, g.end - g.begin),
                     g.end < line.size() ? static_cast<size_t>(line[g.end].begin) : next, page, formulas, foreign,
-                    g.twoFormulas);
+                    g.twoFormulas, formulas->size() > before ? formulas->back().end : 0);
         k = last + 1;
     }
 }

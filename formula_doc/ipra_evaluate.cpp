@@ -314,6 +314,10 @@ Spans VerdictSpan(const CiPRARichEditCtrl::CFormula& f, const CiPRARichEditCtrl:
     const std::string group = "{" + std::string(f.Source(from, static_cast<size_t>(to - from))) + "}";
     if (rtfout::scan::GroupEnd(group, 0) != group.size())
         return bracket.pieces;
+    // The run's mark between its characters goes on its own.
+    for (const auto& [at, length] : f.markPieces)
+        if (at < to && at + length > from)
+            return bracket.pieces;
     return {{from, to - from}};
 }
 
@@ -980,6 +984,16 @@ void WriteLine(CFormula& f, bool annotates)
     if (notes && !f.notePieces.empty() && !Own(f, f.noteText, kNotePlace) &&
         f.noteText != (note.empty() ? "" : NoteAsRead(f, note)))
         TellReplaced(f, f.noteText, note.empty(), kNotePlace);
+    // The blank before an earlier note that is also the open slot's (right behind its "=") is the
+    // slot's: the note goes without it.
+    if (slot)
+        for (auto& [at, length] : f.notePieces)
+            for (const auto& [slotAt, slotLength] : f.resultPieces)
+                if (at >= slotAt && at < slotAt + slotLength) {
+                    const int cut = std::min(slotAt + slotLength - at, length);
+                    at += cut;
+                    length -= cut;
+                }
     TakeAwayEarlierRuns(f, notes);
     for (const std::string& told : f.replaced)
         note += (note.empty() ? "" : "; ") + told;

@@ -49,6 +49,8 @@ TEST_F(FormulaPageWritten, TwoValuesInALineAreTwoFormulas)
         "\\cf1 f5 = k5/gM = 0,000",
         "\\cf1 A6 = 2 [m] B6 = 3,5 [m]",
         "\\cf1 C6 = A6*B6 = 0,00 [m\\'b2]",
+        "{\\cf1 A7 = 2 [m]}{\\cf1 B7 = 1,5 [m]}",
+        "\\cf1 C7 = A7*B7 = 0,00 [m\\'b2]",
         "\\cf1 b1 = 14 [cm]\\tab h1 = 20 [cm]",
         "\\cf1 W1 = b1*h1^2/6 = 0,0 [cm\\'b3]",
         "\\trowd\\cellx3000\\cellx6000\\intbl\\cf1 tb = 14 [cm]\\cell th = 20 [cm]\\cell\\row",
@@ -58,7 +60,7 @@ TEST_F(FormulaPageWritten, TwoValuesInALineAreTwoFormulas)
     }));
     Expect(run, 0,
            {"b3 = 14", "h3 = 20", "A3 = b3*h3 = 280,00", "k5 = 0,9", "gM = 1,3", "f5 = k5/gM = 0,692", "A6 = 2",
-            "B6 = 3,5", "C6 = A6*B6 = 7,00", "b1 = 14", "h1 = 20", "W1 = b1*h1^2/6 = 933,3", "tb = 14", "th = 20",
+            "B6 = 3,5", "C6 = A6*B6 = 7,00", "A7 = 2", "B7 = 1,5", "C7 = A7*B7 = 3,00", "b1 = 14", "h1 = 20", "W1 = b1*h1^2/6 = 933,3", "tb = 14", "th = 20",
             "At = tb*th = 280", "L = 2*h3", "M = L*b3 = 560"},
            {"\\cf1 b3 = 14; h3 = 20\\par", "\\cf1 k5 = 0,9 ; gM = 1,3\\par", "\\cf1 A6 = 2 [m] B6 = 3,5 [m]\\par",
             "\\cf1 b1 = 14 [cm]\\tab h1 = 20 [cm]\\par", "tb = 14 [cm]\\cell th = 20 [cm]\\cell\\row"},
@@ -68,6 +70,10 @@ TEST_F(FormulaPageWritten, TwoValuesInALineAreTwoFormulas)
     EXPECT_EQ(FormulaDocText(path, "fehler"), "");
     for (const char* wrong : {"#", "nicht definiert", "Unerwartete Zeichen", "zwei Formeln"})
         EXPECT_EQ(printed.find(wrong), std::string::npos) << wrong << "\n" << printed;
+    // A second run reads the lines as the first did, and writes the page as it was.
+    const RunResult again = Tektra("calc " + Quoted(name), "env QOR_REGISTRY='" + base + "/registry.xml' ");
+    EXPECT_EQ(WEXITSTATUS(again.status), 0) << again.out << again.err;
+    EXPECT_EQ(FormulaPageRtf(path), stored);
 }
 
 // A page stored before the position kept what its run wrote: the run's own verdicts and notes are
