@@ -58,10 +58,10 @@ TEST_F(FormulaPageWritten, TwoValuesInALineAreTwoFormulas)
         // Where a ";" parts them, the first needs no number behind its "=".
         "\\cf1 L = 2*h3; M = L*b3 = 0",
     }));
-    Expect(run, 0,
-           {"b3 = 14", "h3 = 20", "A3 = b3*h3 = 280,00", "k5 = 0,9", "gM = 1,3", "f5 = k5/gM = 0,692", "A6 = 2",
-            "B6 = 3,5", "C6 = A6*B6 = 7,00", "A7 = 2", "B7 = 1,5", "C7 = A7*B7 = 3,00", "b1 = 14", "h1 = 20", "W1 = b1*h1^2/6 = 933,3", "tb = 14", "th = 20",
-            "At = tb*th = 280", "L = 2*h3", "M = L*b3 = 560"},
+    Expect(run, 0, {"b3 = 14",  "h3 = 20",       "A3 = b3*h3 = 280,00",    "k5 = 0,9", "gM = 1,3", "f5 = k5/gM = 0,692",
+                    "A6 = 2",   "B6 = 3,5",      "C6 = A6*B6 = 7,00",      "A7 = 2",   "B7 = 1,5", "C7 = A7*B7 = 3,00",
+                    "b1 = 14",  "h1 = 20",       "W1 = b1*h1^2/6 = 933,3", "tb = 14",  "th = 20",  "At = tb*th = 280",
+                    "L = 2*h3", "M = L*b3 = 560"},
            {"\\cf1 b3 = 14; h3 = 20\\par", "\\cf1 k5 = 0,9 ; gM = 1,3\\par", "\\cf1 A6 = 2 [m] B6 = 3,5 [m]\\par",
             "\\cf1 b1 = 14 [cm]\\tab h1 = 20 [cm]\\par", "tb = 14 [cm]\\cell th = 20 [cm]\\cell\\row"},
            {"b3 = 14; h3 = 20", "A3 = b3*h3 = 280,00", "k5 = 0,9 ; gM = 1,3", "f5 = k5/gM = 0,692",
