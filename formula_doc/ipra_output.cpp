@@ -398,7 +398,7 @@ bool CiPRASubData::CreateOutputRtf(const std::string& fileName, int startPage, c
     templateRtf.resize(strnlen(templateRtf.c_str(), templateRtf.size()));
     std::string numbering;
     std::string body = CiPRARichEditCtrl::PrepareOutputBody(
-            templateRtf, CiPRARichEditCtrl::ResultsWithDecimalComma(rtf.Text(), kFormulaColor), &numbering);
+        templateRtf, CiPRARichEditCtrl::FormulasAsPrinted(rtf.Text(), kFormulaColor), &numbering);
     // What went wrong in the scripts outside any formula line stands under the page, and so do the
     // lines that have no value (a proof with one is not complete): in paragraphs of their own, in the
     // size of the page's last text.
