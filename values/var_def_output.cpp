@@ -366,7 +366,7 @@ bool CVarDef::CreateRtfText(CVarDefTextTarget* data)
     if (table.begin != std::string::npos) {
         rtfout::HeaderTables tables;
         for (const auto& c : table.colours)
-            tables.colours.push_back(c && *c == rtfout::HeaderTables::Rgb{0, 0, 255} ? rtfout::HeaderTables::Rgb{7, 13, 255} : c);
+            tables.colours.push_back(c && *c == rtfout::HeaderTables::Rgb{0, 0, 255} ? rtfout::kFormulaColour : c);
         std::string group = tables.ColourTable();
         group.pop_back();  // its line break
         rtfout::scan::Splice(text, table.begin, table.end - table.begin, group);

@@ -247,7 +247,7 @@ bool ShowsSomething(const std::string& rtf)
             const std::string_view word = t.word.word;
             if (hiddenDepth)
                 break;
-            if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info")
+            if (rtfout::scan::IsHeaderGroupWord(word))
                 hiddenDepth = depth;
             else if (word == "u" || word == "pict" || word == "object" || word == "tab" || word == "bullet")
                 return true;

@@ -302,7 +302,7 @@ TEST_F(WindowQuestionsTest, AValueTiedToAFormulaStaysTiedWhenTheDialogRecomputes
         ASSERT_EQ(messages.Messages().size(), c.answer ? 1u : 0u);
         if (c.answer) {
             EXPECT_EQ(messages.Messages()[0].text.rfind("Dachneigung rechts αr ist an die Formel „alpha“ gebunden "
-                                                        "(38,00°). Mit Dachhöhe rechts hr = 5,00 m ergäbe sich 39,81°",
+                                                        "(38,00 °). Mit Dachhöhe rechts hr = 5,00 m ergäbe sich 39,81 °",
                                                         0),
                       0u)
                 << messages.Messages()[0].text;
