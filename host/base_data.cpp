@@ -146,8 +146,7 @@ CBaseData::CRenewal CBaseData::PrepareExportRun()
     // the run writes it anew. The output's file keeps the set it was written with.
     renewal.vanished = m_varDef.VanishedImportPaths();
     // So does an output written while other sources were not current than now: it names them.
-    const char* path = QVDOM_GetCompleteFileName(m_hDoc);
-    renewal.notCurrent = SourcesNotCurrentKey(SourcesNotCurrentOf(path ? path : ""));
+    renewal.notCurrent = SourcesNotCurrentKey(SourcesNotCurrentOf(m_hDoc));
     const QVDOM_HELEM info = QVDOM_FindFirstChild(QVDOM_GetRootElement(m_hDoc), "info");
     renewal.output = renewal.vanished != QvdomText(info, kOutputVanishedValues) ||
                      renewal.notCurrent != QvdomText(info, kOutputSourcesNotCurrent);

@@ -90,9 +90,15 @@ QVDOM_HDOC CVarDef::CXMLDocOptimizer::GetDocument(const std::string& path)
 void CVarDef::CImpValPosListFinder::FindStaleSources(const std::string& positionPath, StringArray* sources,
                                                      std::vector<int>* flags)
 {
-    if (!EndsWithQvx(positionPath))
+    if (EndsWithQvx(positionPath))
+        FindStaleSources(GetDocument(positionPath), sources, flags);
+}
+
+void CVarDef::CImpValPosListFinder::FindStaleSources(QVDOM_HDOC position, StringArray* sources, std::vector<int>* flags)
+{
+    const char* name = position ? QVDOM_GetCompleteFileName(position) : nullptr;
+    if (!name || !EndsWithQvx(name))
         return;
-    const QVDOM_HDOC position = GetDocument(positionPath);
     const std::string folder = ProjectFolderOfDocument(position);
     const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(position), "input");
     const QVDOM_HELEM vardef = QVDOM_FindFirstChild(input, "vardef");

@@ -97,12 +97,10 @@ std::string CalculateFirstText(const std::vector<std::string>& names)
     return "Erst " + Positions(names) + " berechnen, dann diese Position.";
 }
 
-SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath)
+namespace {
+
+SourcesNotCurrent ByReason(const StringArray& sources, const std::vector<int>& flags)
 {
-    CVarDef::CImpValPosListFinder finder;
-    StringArray sources;
-    std::vector<int> flags;
-    finder.FindStaleSources(positionPath, &sources, &flags);
     SourcesNotCurrent found;
     for (size_t i = 0; i < sources.size() && i < flags.size(); ++i) {
         std::vector<std::string>* list = flags[i] == CVarDef::kSourceChanged        ? &found.changed
@@ -113,6 +111,26 @@ SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath)
             list->push_back(name);
     }
     return found;
+}
+
+}  // namespace
+
+SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath)
+{
+    CVarDef::CImpValPosListFinder finder;
+    StringArray sources;
+    std::vector<int> flags;
+    finder.FindStaleSources(positionPath, &sources, &flags);
+    return ByReason(sources, flags);
+}
+
+SourcesNotCurrent SourcesNotCurrentOf(QVDOM_HDOC position)
+{
+    CVarDef::CImpValPosListFinder finder;
+    StringArray sources;
+    std::vector<int> flags;
+    finder.FindStaleSources(position, &sources, &flags);
+    return ByReason(sources, flags);
 }
 
 SourcesNotCurrent SourcesAmong(const SourcesNotCurrent& sources, const std::vector<std::string>& names)

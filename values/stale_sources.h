@@ -42,6 +42,8 @@ struct SourcesNotCurrent
     std::vector<std::string> otherRules;
 };
 SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath);
+// The same for a position open in the store, as it stands there (its file is not read again).
+SourcesNotCurrent SourcesNotCurrentOf(QVDOM_HDOC position);
 // Whether any source is named.
 inline bool Any(const SourcesNotCurrent& sources) { return !sources.changed.empty() || !sources.otherRules.empty(); }
 // The sources of `sources` that `names` holds, in the order of `sources`.

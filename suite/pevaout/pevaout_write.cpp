@@ -442,8 +442,7 @@ SourcesNotCurrent PrintHeadWithSources(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM i
                                        bool earth)
 {
     PrintHead(p, input, path, earth);
-    const char* positionPath = doc ? QVDOM_GetCompleteFileName(doc) : nullptr;
-    const SourcesNotCurrent notCurrent = SourcesNotCurrentOf(positionPath ? positionPath : "");
+    const SourcesNotCurrent notCurrent = SourcesNotCurrentOf(doc);
     StaleReasons reasons;
     reasons.sources = notCurrent.changed;
     reasons.otherRulesSources = notCurrent.otherRules;
