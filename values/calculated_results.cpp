@@ -96,12 +96,21 @@ constexpr int kMaxDepth = 64;
 
 bool SameTree(QVDOM_HELEM a, QVDOM_HELEM b, int depth);
 
+// Equal fingerprints are the same tree, byte for byte: only trees that differ are walked.
+bool SameElement(QVDOM_HELEM a, QVDOM_HELEM b, int depth)
+{
+    unsigned char x[16] = {}, y[16] = {};
+    QVDOM_GetFingerPrint(a, x);
+    QVDOM_GetFingerPrint(b, y);
+    return std::memcmp(x, y, sizeof x) == 0 || SameTree(a, b, depth);
+}
+
 bool SameChildren(const std::vector<QVDOM_HELEM>& a, const std::vector<QVDOM_HELEM>& b, int depth)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (!SameTree(a[i], b[i], depth))
+        if (!SameElement(a[i], b[i], depth))
             return false;
     return true;
 }
@@ -132,10 +141,7 @@ bool SameElements(QVDOM_HELEM rootA, QVDOM_HELEM rootB, const char* name)
     const QVDOM_HELEM a = QVDOM_FindFirstChild(rootA, name), b = QVDOM_FindFirstChild(rootB, name);
     if (!a || !b)
         return !a && !b;
-    unsigned char x[16] = {}, y[16] = {};
-    QVDOM_GetFingerPrint(a, x);
-    QVDOM_GetFingerPrint(b, y);
-    return std::memcmp(x, y, sizeof x) == 0 || SameTree(a, b, 0);
+    return SameElement(a, b, 0);
 }
 
 std::string InputPrint(QVDOM_HELEM root)
