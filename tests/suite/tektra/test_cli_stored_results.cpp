@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/docstore/qvdom.h"
+#include "position_edit.h"
 #include "printed_text.h"
 #include "tektra_run.h"
 #include "values/calculated_results.h"
@@ -161,25 +162,7 @@ TEST_F(TektraProject, StoredResultsTheCalculationDoesNotGiveAreReplacedAndSaidSo
 // The position takes a value over from `source`: the support force at `varPath` as `q_A`.
 void TakeReactionOver(const std::string& path, const std::string& varPath)
 {
-    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
-    ASSERT_NE(doc, 0u);
-    const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");
-    ASSERT_NE(input, 0u);
-    ASSERT_EQ(QVDOM_FindFirstChild(input, "vardef"), 0u) << "a position without a variable table";
-    const QVDOM_HELEM vardef = QVDOM_AddChildElement(input, "vardef");
-    QVDOM_SetString(vardef, "version", "1.1");
-    QVDOM_SetInt(vardef, "numOfEntries", 1);
-    const QVDOM_HELEM entry = QVDOM_AddChildElement(vardef, "entry");
-    QVDOM_SetInt(entry, "idx", 0);
-    QVDOM_SetInt(entry, "type", 6);
-    QVDOM_SetInt(entry, "digits", 2);
-    QVDOM_SetString(entry, "varPath", varPath.c_str());
-    QVDOM_SetString(entry, "desc", "Auflagerlast Schnee");
-    QVDOM_SetString(entry, "varName", "q_A");
-    QVDOM_SetDouble(entry, "value", 0);
-    QVDOM_SetString(entry, "unit", "kN/m");
-    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
-    QVDOM_CloseDoc(doc);
+    AddValueTakenOver(path, {varPath, "q_A", "Auflagerlast Schnee", "kN/m", 0.0});
 }
 
 // The beam is another module's position, which this module does not calculate: its calculation

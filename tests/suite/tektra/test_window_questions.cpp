@@ -27,6 +27,13 @@ protected:
         for (const char* ending : kBeside)
             WriteAsAnotherProgram(stem + ending, FileBytes(stem + ending));
     }
+    // The position calculated and stored by a window of its own, which is gone afterwards.
+    void CalculateInAWindow(const std::string& name)
+    {
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, name));
+        ASSERT_TRUE(window.Calculate());
+    }
     // What the message boxes said, one line each.
     static std::string Said(const QorScriptedMessages& messages, size_t from = 0)
     {
@@ -596,11 +603,7 @@ TEST_F(WindowQuestionsTest, ResultsOfOtherRulesAreCalculatedByF9AndTheStatusSays
     QorScriptedMessages messages;
     AnswerEveryDialog(messages, nullptr);
     const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
-    {
-        HostWindow window(*s_module);
-        ASSERT_TRUE(OpenShown(window, name));
-        ASSERT_TRUE(window.Calculate());
-    }
+    CalculateInAWindow(name);
     // As a program that kept no revision of its rules stored it.
     const QVDOM_HDOC stored = QVDOM_OpenDoc(path.c_str());
     ASSERT_EQ(QVDOM_DeleteAttr(QVDOM_FindFirstChild(QVDOM_GetRootElement(stored), "result"), "rechenregeln"), 1);
@@ -635,11 +638,7 @@ TEST_F(WindowQuestionsTest, StoredResultsTheCalculationDoesNotGiveAreReplacedByF
     QorScriptedMessages messages;
     AnswerEveryDialog(messages, nullptr);
     const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
-    {
-        HostWindow window(*s_module);
-        ASSERT_TRUE(OpenShown(window, name));
-        ASSERT_TRUE(window.Calculate());
-    }
+    CalculateInAWindow(name);
     const std::string calculated = OnDisk(path, "result\\lasten\\last", "qa");
     const QVDOM_HDOC stored = QVDOM_OpenDoc(path.c_str());
     const QVDOM_HELEM load = Element(stored, "result\\lasten\\last");
