@@ -463,7 +463,8 @@ void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, co
 // The loads taken over from other positions' support reactions, each with its source. They are
 // calculated as actions of their own after the position's own ones, one per action of the
 // combination data that they were mapped to; the first table tells which is which.
-void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, int system)
+void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, int system,
+                           const SourcesNotCurrent& notCurrent)
 {
     const std::vector<pevacalc::TransferredAction> actions = pevacalc::ReadTransferredActions(doc);
     const std::vector<pevacalc::TransferFailure> failures = pevacalc::ReadTransferFailures(doc);
@@ -489,6 +490,7 @@ void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& resul
     std::vector<std::vector<std::string>> actionRows;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::vector<std::string>> uncalculated;
+    std::vector<std::string> sources;
     for (const pevacalc::TransferredAction& a : actions) {
         // The calculated action is found by its text, which names the combination-data action.
         std::string number = "–";
@@ -500,7 +502,11 @@ void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& resul
                               a.defined && a.kled >= 0 && a.kled < static_cast<int>(kled.size()) ? kled[a.kled] : ""});
         // The first column takes symbols; the position and support names are the user's, so they stand later.
         for (const pevacalc::TransferredLoad& t : a.loads) {
-            const std::string source = "Pos. " + t.position + (t.lastTaken ? " " + std::string(kLastTakenMark) : "");
+            // A load from a source that is not current is the number of its old results, marked at the load.
+            const bool current = !Any(SourcesAmong(notCurrent, {t.position}));
+            const std::string source = "Pos. " + t.position + (t.lastTaken ? " " + std::string(kLastTakenMark) : "") +
+                                       (current ? "" : std::string(" (") + StaleWords::kNotCurrent + ")");
+            sources.push_back(t.position);
             rows.push_back({number, source, t.auflager, t.desc, Number(t.xa, 2), Number(t.val[0], 3),
                             Number(t.val[1], 3), Number(t.val[2], 3)});
             if (t.HasUncalculatedValues())
@@ -518,6 +524,9 @@ void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& resul
     for (const pevacalc::TransferFailure& f : failures)
         if (marked(f))
             p.Text(LastTakenNote(f), kBold);
+    if (const std::string note = TakenOverNotCurrentNote(SourcesAmong(notCurrent, sources), "die übernommenen Lasten sind");
+        !note.empty())
+        p.Text(note, kBold);
     if (!uncalculated.empty()) {
         p.Text("Nicht berücksichtigt: P_y und die Momente der übernommenen Lasten. Das ebene Stabmodell der "
                "Berechnung nimmt nur P_x und P_z als Einzellasten auf.");

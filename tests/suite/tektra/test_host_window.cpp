@@ -277,7 +277,7 @@ TEST_F(HostWindowTest, AChangedSourceMarksThePositionStale)
     QVDOM_CloseDoc(doc);
     reopen();
     const std::string staleSource =
-        "Pos. Pos07_Traeger wurde nach der eigenen Berechnung geändert, ihre ausgegebenen Werte sind nicht aktuell. "
+        "Pos. Pos07_Traeger wurde nach ihrer Berechnung geändert, ihre ausgegebenen Werte sind nicht aktuell. "
         "Erst Pos. Pos07_Traeger berechnen, dann diese Position.";
     EXPECT_EQ(window.OutputAgeNote()->text().toStdString(), "Die Ergebnisse sind älter als ihre Eingaben: " + staleSource);
     SelectTab(window.PreviewDialog(), "2D - Ansicht");

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host_window_fixture.h"
+#include "position_edit.h"
 
 namespace {
 
@@ -283,21 +284,7 @@ TEST_F(HostWindowTest, ASaveOfAStalePositionKeepsWhatTheCalculationWrote)
 void TakeValueOver(const std::string& path, const std::string& varPath, const std::string& varName, double value,
                    const std::string& unit)
 {
-    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
-    const QVDOM_HELEM vardef = Element(doc, "input\\vardef");
-    ASSERT_NE(vardef, 0u);
-    const QVDOM_HELEM entry = QVDOM_AddChildElement(vardef, "entry");
-    QVDOM_SetInt(entry, "idx", QVDOM_GetInt(vardef, "numOfEntries"));
-    QVDOM_SetInt(vardef, "numOfEntries", QVDOM_GetInt(vardef, "numOfEntries") + 1);
-    QVDOM_SetString(entry, "type", "6");
-    QVDOM_SetInt(entry, "digits", 2);
-    QVDOM_SetString(entry, "varPath", varPath.c_str());
-    QVDOM_SetString(entry, "desc", varPath.substr(varPath.rfind('\\') + 1).c_str());
-    QVDOM_SetString(entry, "varName", varName.c_str());
-    QVDOM_SetDouble(entry, "value", value);
-    QVDOM_SetString(entry, "unit", unit.c_str());
-    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
-    QVDOM_CloseDoc(doc);
+    AddValueTakenOver(path, {varPath, varName, varPath.substr(varPath.rfind('\\') + 1), unit, value});
 }
 
 // Pos01 takes a value over from Pos02. Once Pos02 exports another number, Pos01's page and grids
