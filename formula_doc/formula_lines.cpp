@@ -121,19 +121,22 @@ bool OpensPart(std::span<const Char> chars, size_t open, size_t lastEquals)
     return k > 0 && chars[k - 1].code != '=';
 }
 
-// Whether the bracket at `open` reads "[(…)]", as the run writes its note.
-bool NoteShaped(std::span<const Char> chars, size_t open)
+// Whether the bracket at `open` reads "[(…)]", as the run writes its note; `typedInto`: or begins as
+// it does ("[(…) geprüft]", words the user typed behind the note).
+bool NoteShaped(std::span<const Char> chars, size_t open, bool typedInto = false)
 {
     const size_t close = CloseOf(chars, open);
-    return open + 2 < close && close < chars.size() && chars[open + 1].code == '(' && chars[close - 1].code == ')';
+    return open + 2 < close && close < chars.size() && chars[open + 1].code == '(' &&
+           (typedInto || chars[close - 1].code == ')');
 }
 
 // The run's note is one it wrote itself: on a line it marked, the first bracketed part behind the
-// line's last "=" where it reads "[(…)]" (the run writes its note right behind the result, or
-// behind what stands behind that "="), else, as an earlier version of the run wrote it on a line
-// without a result, such a part that ends the line. On a page from before the mark had a colour of
-// its own, a line under a wavy underline from its first character has it behind that "=" only.
-// Anything else of that form is the user's: a unit "[(kN)]", a label "Pfette [(Rand)]".
+// line's last "=" where it reads "[(…)]", words the user typed behind its ")" included (the run
+// writes its note right behind the result, or behind what stands behind that "="), else, as an
+// earlier version of the run wrote it on a line without a result, such a part that ends the line.
+// On a page from before the mark had a colour of its own, a line under a wavy underline from its
+// first character has it behind that "=" only. Anything else of that form is the user's: a unit
+// "[(kN)]", a label "Pfette [(Rand)]".
 LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
 {
     const size_t n = chars.size();
@@ -163,7 +166,8 @@ LineShape ShapeOf(std::span<const Char> chars, bool marked, bool olderMark)
     size_t open = shape.lastEquals;
     while (open < n && !(chars[open].code == '[' && OpensPart(chars, open, shape.anyEquals)))
         ++open;
-    if (open < n && NoteShaped(chars, open)) {
+    // On a line the run marked, the note stays the run's whatever the user typed behind it.
+    if (open < n && NoteShaped(chars, open, marked)) {
         shape.noteOpen = open;
     } else if (marked) {
         size_t last = n;
@@ -199,7 +203,9 @@ void ReadUnit(std::span<const Char> chars, const PageFacts& page, const LineShap
         for (size_t k = open + 1; k < close; ++k)
             if (!(chars[k].flags & (pagetext::kHidden | pagetext::kDeleted)))
                 qor::AppendUtf8(text, pagetext::Shown(chars[k], symbol(chars[k])));
-        if (close < n && chars[close].code == ']' && CiPRARichEditCtrl::IsVerdictText(text, page.verdict))
+        // An empty bracket holds no unit (an emptied verdict's, the place of the next).
+        if (close < n && chars[close].code == ']' &&
+            (qor::TrimBlanks(text).empty() || CiPRARichEditCtrl::IsVerdictText(text, page.verdict)))
             continue;
         f.unit = text;
         f.unitAt = chars[open].begin;
@@ -339,8 +345,11 @@ void ReadBrackets(std::span<const Char> chars, const PageFacts& page, const Line
         if (close == n || !OpensPart(chars, i, shape.anyEquals))
             continue;
         f.brackets.push_back(BracketOf(chars, i, close, page));
-        f.brackets.back().warning = i == shape.noteOpen;
-        f.brackets.back().verdict = f.brackets.back().verdict && !f.brackets.back().warning;
+        CiPRARichEditCtrl::CFormula::Bracket& b = f.brackets.back();
+        b.warning = i == shape.noteOpen;
+        // A verdict's bracket the user emptied behind the result is the verdict's place still.
+        b.verdict = (b.verdict || (qor::TrimBlanks(b.text).empty() && shape.lastEquals < n && i > shape.lastEquals)) &&
+                    !b.warning;
     }
 }
 
@@ -423,7 +432,7 @@ int LineEnd(const std::string& rtf, std::span<const Char> line, size_t next, int
 // The line of `chars`; `next` is where the source of what follows it in its paragraph begins;
 // `foreign` the text of another colour the user sees inside it.
 void AddLine(const std::string& rtf, std::span<const Char> chars, size_t next, const PageFacts& page,
-             std::vector<CiPRARichEditCtrl::CFormula>* formulas, std::string foreign)
+             std::vector<CiPRARichEditCtrl::CFormula>* formulas, std::string foreign, bool twoFormulas, int from = 0)
 {
     // A cell end before or behind the line's text is no part of it.
     size_t first = 0, last = chars.size();
@@ -435,7 +444,8 @@ void AddLine(const std::string& rtf, std::span<const Char> chars, size_t next, c
         return;
     const std::span<const Char> line(chars.data() + first, last - first);
     CiPRARichEditCtrl::CFormula f;
-    f.start = line.front().lead;
+    // A line behind another formula of its paragraph begins where that one ended (behind its mark).
+    f.start = std::max(line.front().lead, from);
     f.end = LineEnd(rtf, line, last < chars.size() ? static_cast<size_t>(chars[last].begin) : next, page.markColour);
     f.firstChar = line.front().begin;
     f.rtf = rtf.substr(static_cast<size_t>(f.start), static_cast<size_t>(f.end - f.start));
@@ -454,6 +464,7 @@ void AddLine(const std::string& rtf, std::span<const Char> chars, size_t next, c
             f.markPieces.emplace_back(f.start + static_cast<int>(at), static_cast<int>(end - at));
     std::sort(f.markPieces.begin(), f.markPieces.end());
     f.foreign = std::move(foreign);
+    f.twoFormulas = twoFormulas;
     ReadBrackets(line, page, shape, f);
     NotePieces(line, shape, f);
     if (shape.noteOpen < line.size() && shape.noteClose < line.size())
@@ -465,6 +476,180 @@ void AddLine(const std::string& rtf, std::span<const Char> chars, size_t next, c
     f.markColour = page.markColour;
     f.outside = page.outside;
     formulas->push_back(std::move(f));
+}
+
+// The line as a formula reads it to find where one ends: its visible characters, each bracketed part
+// (no "=" in it) as one mark standing for it, a cell end as a tab; with the index of each in the
+// line's characters (for a part, behind its "]").
+struct CutText
+{
+    static constexpr char32_t kPart = 1;
+    static constexpr char32_t kCell = '\t';
+    std::u32string text;
+    std::vector<size_t> first;  // the line's character each begins with
+    std::vector<size_t> after;  // the line's character behind it
+};
+
+CutText ReadCutText(std::span<const Char> chars)
+{
+    CutText t;
+    const size_t n = chars.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Char& c = chars[i];
+        if (Unseen(c))
+            continue;
+        if (c.code == '[') {
+            const size_t close = CloseOf(chars, i);
+            if (close < n &&
+                std::none_of(chars.begin() + static_cast<long>(i), chars.begin() + static_cast<long>(close),
+                             [](const Char& k) { return k.code == '='; })) {
+                t.text += CutText::kPart;
+                t.first.push_back(i);
+                t.after.push_back(close + 1);
+                i = close;
+                continue;
+            }
+        }
+        t.text += c.flags & pagetext::kCellEnd ? CutText::kCell : c.code;
+        t.first.push_back(i);
+        t.after.push_back(i + 1);
+    }
+    return t;
+}
+
+bool NameStart(char32_t c)
+{
+    return (c < 0x80 && (std::isalpha(static_cast<int>(c)) || c == '_')) || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+
+bool NameChar(char32_t c)
+{
+    return NameStart(c) || (c >= '0' && c <= '9');
+}
+
+bool Separator(char32_t c)
+{
+    return c == ' ' || c == ';' || c == ',' || c == CutText::kCell;
+}
+
+// What the scan of a line knows of the formula it is in: where it begins, its first "=" (n before
+// one), and how deep its parentheses stand; each kept as the scan goes, so that a line of any length
+// is scanned once.
+struct FormulaSoFar
+{
+    size_t from = 0;
+    size_t firstEquals = std::u32string::npos;
+    int depth = 0;
+};
+
+// Whether the formula up to `to` is one as far as it goes: text before an "=", and behind its last
+// "=" something that ends in no operator, its parentheses closed.
+bool Complete(const std::u32string& t, const FormulaSoFar& f, size_t to)
+{
+    if (f.firstEquals >= to || f.depth != 0 || t.find_first_not_of(U" \t", f.from) >= f.firstEquals)
+        return false;
+    size_t last = to;
+    while (last > f.firstEquals && (Separator(t[last - 1]) || t[last - 1] == CutText::kPart))
+        --last;
+    return last > f.firstEquals + 1 && t[last - 1] != '=' &&
+           std::u32string_view(U"+-*/^(<>|&!@;,.").find(t[last - 1]) == std::u32string_view::npos;
+}
+
+// Whether the formula up to `to` ends in a number right behind an "=" (what the user gave its name,
+// or the result a run writes), its bracketed parts behind it: where a blank parts it from what follows,
+// nothing of the next formula can be its result.
+bool EndsInNumber(const std::u32string& t, const FormulaSoFar& f, size_t to)
+{
+    size_t k = to;
+    while (k > f.from && (Separator(t[k - 1]) || t[k - 1] == CutText::kPart))
+        --k;
+    const size_t end = k;
+    while (k > f.from &&
+           ((t[k - 1] >= '0' && t[k - 1] <= '9') || t[k - 1] == ',' || t[k - 1] == '.' || t[k - 1] == '#'))
+        --k;
+    if (k > f.from && (t[k - 1] == '-' || t[k - 1] == '+'))
+        --k;
+    const std::u32string_view number(t.data() + k, end - k);
+    if (number.find_first_of(U"0123456789#") == std::u32string_view::npos)
+        return false;
+    while (k > f.from && t[k - 1] == ' ')
+        --k;
+    return k > f.from && t[k - 1] == '=' && Complete(t, f, end);
+}
+
+// Whether a name and an "=" begin the text at `at` ("h3 = …").
+bool NameEqualsAt(const std::u32string& t, size_t at)
+{
+    if (at >= t.size() || !NameStart(t[at]))
+        return false;
+    size_t k = at;
+    while (k < t.size() && NameChar(t[k]))
+        ++k;
+    while (k < t.size() && t[k] == ' ')
+        ++k;
+    return k < t.size() && t[k] == '=';
+}
+
+// The formulas of a line the user wrote as one: each [begin, end) of its characters, and whether a
+// second formula stands in it that nothing parts from the first (`CFormula::twoFormulas`).
+struct LineFormula
+{
+    size_t begin = 0;
+    size_t end = 0;
+    bool twoFormulas = false;
+};
+
+// Where a line holds more than one formula, as engineers write two values in a line: behind a
+// formula, a ";" (outside parentheses) or a cell end and a formula, or, behind a formula that ends in
+// a number right behind its "=" (and its unit in brackets), blanks, a "," or the unit itself and a
+// name with its "=" ("b = 14; h = 20", "A = 2 [m] B = 3,5 [m]"). A blank alone between a formula and
+// a name parts them only there: "A = b h = 280" may be one formula the user wrote wrong, whose 280 is a
+// result, and is told as two formulas in one line instead.
+std::vector<LineFormula> LineFormulas(std::span<const Char> chars)
+{
+    std::vector<LineFormula> segments{{0, chars.size(), false}};
+    // Two formulas have an "=" each.
+    if (std::count_if(chars.begin(), chars.end(), [](const Char& c) { return c.code == '='; }) < 2)
+        return segments;
+    const CutText t = ReadCutText(chars);
+    FormulaSoFar f;
+    size_t nextEquals = 0;  // the first "=" at or behind the scan's place (n without one)
+    for (size_t p = 0; p < t.text.size(); ++p) {
+        const char32_t c = t.text[p];
+        f.depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c == '=' && f.firstEquals == std::u32string::npos)
+            f.firstEquals = p;
+        if (!Separator(c) && c != CutText::kPart)
+            continue;
+        size_t q = c == CutText::kPart ? p + 1 : p;
+        bool hard = false;                 // a ";" outside parentheses or a cell end
+        bool apart = c == CutText::kPart;  // a unit or a blank: a comma alone stands inside a name ("A_s,erf")
+        while (q < t.text.size() && Separator(t.text[q])) {
+            hard = hard || t.text[q] == CutText::kCell || (t.text[q] == ';' && f.depth == 0);
+            apart = apart || t.text[q] != ',';
+            ++q;
+        }
+        if (q >= t.text.size())
+            break;
+        if (nextEquals < q)
+            nextEquals = std::min(t.text.find(U'=', q), t.text.size());
+        const bool formulaFollows = nextEquals < t.text.size() && nextEquals > q &&
+                                    std::u32string_view(U"=*/^),.;").find(t.text[q]) == std::u32string_view::npos;
+        const size_t end = c == CutText::kPart ? p + 1 : p;
+        const bool named = formulaFollows && apart && NameEqualsAt(t.text, q);
+        if (formulaFollows && ((hard && Complete(t.text, f, end)) || (named && EndsInNumber(t.text, f, end)))) {
+            size_t last = end;
+            while (last > f.from && Separator(t.text[last - 1]))
+                --last;
+            segments.back().end = t.after[last - 1];
+            segments.push_back({t.first[q], chars.size(), false});
+            f = FormulaSoFar{q};
+        } else if (named && Complete(t.text, f, end)) {
+            segments.back().twoFormulas = true;
+        }
+        p = q - 1;
+    }
+    return segments;
 }
 
 // Whether two characters the user sees side by side are of one number or name, so that neither
@@ -670,7 +855,15 @@ void FindLines(const std::string& rtf, const std::vector<Char>& paragraph, const
         const auto& behind = s.gaps[last + 1];
         const size_t next = behind.second > behind.first ? static_cast<size_t>(s.others[behind.first]->begin) : s.end;
         const size_t from = s.pieces[k].first, to = s.pieces[last].second;
-        AddLine(rtf, std::span<const Char>(s.kept.data() + from, to - from), next, page, formulas, std::move(foreign));
+        const std::span<const Char> line(s.kept.data() + from, to - from);
+        // A line with text of another colour inside fails naming it, as one line.
+        const std::vector<LineFormula> segments =
+            foreign.empty() ? LineFormulas(line) : std::vector<LineFormula>{{0, line.size(), false}};
+        const size_t before = formulas->size();
+        for (const LineFormula& g : segments)
+            AddLine(rtf, line.subspan(g.begin, g.end - g.begin),
+                    g.end < line.size() ? static_cast<size_t>(line[g.end].begin) : next, page, formulas, foreign,
+                    g.twoFormulas, formulas->size() > before ? formulas->back().end : 0);
         k = last + 1;
     }
 }

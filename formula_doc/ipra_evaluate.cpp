@@ -134,11 +134,25 @@ std::string NoteAsRead(const CiPRARichEditCtrl::CFormula& f, const std::string& 
     return ShownBetweenBrackets(WarningRtf(note, 1), f.symbolFont);
 }
 
-// Whether the run wrote `text` between brackets at its last calculation: what stands there is its own.
-// Without a record (a page calculated apart from its position) all that stands at its places is.
-bool Own(const CiPRARichEditCtrl::CFormula& f, const std::string& text)
+constexpr const char* kVerdictPlace = "das Ergebnis der Prüfung";
+constexpr const char* kScriptPlace = "der Text des Makros";
+constexpr const char* kNotePlace = "der Hinweis des Programms";
+
+// Whether the run wrote `text` between brackets at its last calculation, at the place `what` names:
+// what stands there is its own. A page calculated apart from its position has no record: all that
+// stands at the run's places is. A page stored before the position kept the record has none either:
+// there a verdict as a check writes it and the note "(…)" in the run's mark are the run's (a script's
+// text has no form of its own; words typed behind a note's ")" are the user's). An empty bracket
+// holds nothing of anyone's.
+bool Own(const CiPRARichEditCtrl::CFormula& f, const std::string& text, const char* what)
 {
-    return !f.ownTexts || f.ownTexts->count(text) > 0;
+    if (!f.ownTexts || qor::TrimBlanks(text).empty() || f.ownTexts->count(text) > 0)
+        return true;
+    if (f.ownTextsKept)
+        return false;
+    if (what == kNotePlace)
+        return text.front() == '(' && text.back() == ')';
+    return what == kVerdictPlace && CiPRARichEditCtrl::IsWrittenVerdict(text);
 }
 
 // What the run writes where it takes the place of text it did not write, as the note and the run's
@@ -148,10 +162,6 @@ void TellReplaced(CiPRARichEditCtrl::CFormula& f, const std::string& text, bool 
     f.replaced.push_back("Text " + linewords::Quoted(text) + (removed ? " entfernt (dort stand " : " ersetzt (dort steht ") +
                          what + ")");
 }
-
-constexpr const char* kVerdictPlace = "das Ergebnis der Prüfung";
-constexpr const char* kScriptPlace = "der Text des Makros";
-constexpr const char* kNotePlace = "der Hinweis des Programms";
 
 // The \uc in force at `at` of the page in the line: what a text written there is escaped for. The run
 // writes no \uc, so the page as read tells it.
@@ -304,6 +314,10 @@ Spans VerdictSpan(const CiPRARichEditCtrl::CFormula& f, const CiPRARichEditCtrl:
     const std::string group = "{" + std::string(f.Source(from, static_cast<size_t>(to - from))) + "}";
     if (rtfout::scan::GroupEnd(group, 0) != group.size())
         return bracket.pieces;
+    // The run's mark between its characters goes on its own.
+    for (const auto& [at, length] : f.markPieces)
+        if (at < to && at + length > from)
+            return bracket.pieces;
     return {{from, to - from}};
 }
 
@@ -332,7 +346,7 @@ void Annotate(CiPRARichEditCtrl::CFormula& f, const Annotation& annotation, bool
         if (const int edit = EditLine(f, VerdictSpan(f, *bracket), std::move(text), CiPRARichEditCtrl::CFormula::kVerdictOrder);
             edit >= 0) {
             // Text of the user's there is replaced, as the verdict's place always was, and told.
-            if (!Own(f, old) && old != shown)
+            if (!Own(f, old, script ? kScriptPlace : kVerdictPlace) && old != shown)
                 TellReplaced(f, old, false, script ? kScriptPlace : kVerdictPlace);
             bracket->written = edit;
             bracket->verdict = !script;
@@ -369,7 +383,7 @@ void DropVerdict(CiPRARichEditCtrl::CFormula& f, bool script)
         bracket->pieces.clear();
     } else if ((f.resultPos < 0 || bracket->pieces.front().first > f.resultPos) &&
                EditLine(f, VerdictSpan(f, *bracket), "", CiPRARichEditCtrl::CFormula::kVerdictOrder) >= 0) {
-        if (!Own(f, bracket->text))
+        if (!Own(f, bracket->text, script ? kScriptPlace : kVerdictPlace))
             TellReplaced(f, bracket->text, true, script ? kScriptPlace : kVerdictPlace);
         bracket->pieces.clear();
     }
@@ -529,6 +543,36 @@ bool CiPRARichEditCtrl::IsVerdictText(const std::string& plain, const VerdictWor
     return VerdictText(
         plain, [&words]() -> const std::string& { return words.legs; },
         [&words]() -> const std::string& { return words.chosen; });
+}
+
+bool CiPRARichEditCtrl::IsWrittenVerdict(const std::string& text)
+{
+    std::vector<std::string> words;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t blank = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, blank - at));
+        at = blank + 1;
+    }
+    const auto digits = [](const std::string& w) {
+        return !w.empty() &&
+               std::all_of(w.begin(), w.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    };
+    // The diameter sign, as the Symbol font shows it or as the marker the editor resolves.
+    const auto sign = [](const std::string& w) {
+        return !w.empty() && w.find_first_of("0123456789") == std::string::npos;
+    };
+    if (!text.empty() && (text[0] == '<' || text[0] == '>') && IsNumberText(words[0].substr(1))) {
+        const std::string rest = text.substr(words[0].size());
+        return rest.empty() || rest == " " + Translated("Nicht erfüllt!");
+    }
+    const VerdictWords verdict = VerdictWords::Current();
+    if (words.size() == 4 && words[0] == verdict.chosen)
+        return digits(words[1]) && sign(words[2]) && digits(words[3]);
+    if (words.size() == 6 && words[0].size() > verdict.legs.size() &&
+        words[0].compare(words[0].size() - verdict.legs.size(), std::string::npos, verdict.legs) == 0)
+        return digits(words[0].substr(0, words[0].size() - verdict.legs.size())) && sign(words[1]) &&
+               digits(words[2]) && words[3] == Translated("alle") && IsNumberText(words[4]) && words[5] == "cm";
+    return false;
 }
 
 namespace {
@@ -753,7 +797,7 @@ void Define(CFormula& f, CQORParser* parser, double value, std::string* formerUn
     if (const CQORParser::CVariable* former = parser->FindVariable(f.name))
         *formerUnit = former->unit;
     parser->SetVariable(f.name, f.name, f.unitGiven, value);
-    if (f.kind != CiPRARichEditCtrl::kNameExpressionResult && f.resultPos < 0)
+    if (f.kind != CiPRARichEditCtrl::Kind::NameExpressionResult && f.resultPos < 0)
         return;
     for (const auto& w : parser->GetWarnings())
         if (w.code == CiPRARichEditCtrl::kOverwritten) {
@@ -796,7 +840,8 @@ void ComputeLine(std::vector<CFormula>& formulas, size_t index, CiPRAScript* ses
     // line reads the same on the next run and its value, once computed, is written as before.
     if (f.failed)
         f.result = NoValue(f.decimals);
-    if (failedNames && (f.kind != CiPRARichEditCtrl::kExpressionResult || !f.unreadable.empty()) && !f.name.empty()) {
+    if (failedNames && (f.kind != CiPRARichEditCtrl::Kind::ExpressionResult || !f.unreadable.empty()) &&
+        !f.name.empty()) {
         if (f.failed)
             failedNames->insert(f.name);
         else
@@ -841,7 +886,7 @@ std::string NoteText(CFormula& f)
 // holds text the run did not write, on a line that shows no note, stays as the user's.
 void TakeAwayEarlierRuns(CFormula& f, bool notes)
 {
-    if (!f.notePieces.empty() && (notes || Own(f, f.noteText)))
+    if (!f.notePieces.empty() && (notes || Own(f, f.noteText, kNotePlace)))
         EditLine(f, f.notePieces, "", CFormula::kNoteOrder);
     f.notePieces.clear();
     for (const auto& mark : f.markPieces)
@@ -936,8 +981,19 @@ void WriteLine(CFormula& f, bool annotates)
     const bool notes = f.Evaluated() || !f.unreadable.empty();
     std::string note = notes ? NoteText(f) : std::string();
     // A note of the run's that holds other words than the run wrote there: they go with it, told.
-    if (notes && !f.notePieces.empty() && !Own(f, f.noteText) && f.noteText != (note.empty() ? "" : NoteAsRead(f, note)))
+    if (notes && !f.notePieces.empty() && !Own(f, f.noteText, kNotePlace) &&
+        f.noteText != (note.empty() ? "" : NoteAsRead(f, note)))
         TellReplaced(f, f.noteText, note.empty(), kNotePlace);
+    // The blank before an earlier note that is also the open slot's (right behind its "=") is the
+    // slot's: the note goes without it.
+    if (slot)
+        for (auto& [at, length] : f.notePieces)
+            for (const auto& [slotAt, slotLength] : f.resultPieces)
+                if (at >= slotAt && at < slotAt + slotLength) {
+                    const int cut = std::min(slotAt + slotLength - at, length);
+                    at += cut;
+                    length -= cut;
+                }
     TakeAwayEarlierRuns(f, notes);
     for (const std::string& told : f.replaced)
         note += (note.empty() ? "" : "; ") + told;
@@ -1052,14 +1108,21 @@ void CiPRARichEditCtrl::WriteBackFormulas(CRtfBufferArray& rtf, std::vector<CFor
     rtf.AddCopy(out);
 }
 
-std::string CiPRARichEditCtrl::ResultsWithDecimalComma(const std::string& rtf, unsigned long formulaColor)
+std::string CiPRARichEditCtrl::FormulasAsPrinted(const std::string& rtf, unsigned long formulaColor)
 {
     std::vector<CFormula> formulas;
     FindFormulas(rtf, &formulas, formulaColor);
     const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     for (CFormula& f : formulas) {
         ClassifyFormula(f);
-        if (!f.Evaluated() || f.resultPos < 0 || f.resultLen <= 0)
+        if (!f.Evaluated())
+            continue;
+        // A line that shows a value prints with one "=": the second of the two side by side goes.
+        if (const size_t e1 = f.plain.find('='), e2 = f.plain.find('=', e1 + 1);
+            f.kind == Kind::ExpressionResult && e2 != std::string::npos && f.plainBegin.size() == f.plain.size() &&
+            f.plain.find_first_not_of(' ', e1 + 1) == e2)
+            f.edits.push_back({f.plainBegin[e2], f.plainEnd[e2] - f.plainBegin[e2], "", CFormula::kSlotOrder});
+        if (f.resultPos < 0 || f.resultLen <= 0)
             continue;
         // The point between two digits of the result, each read from a character of its own.
         const auto& pieces = f.resultPieces;
@@ -1074,7 +1137,7 @@ std::string CiPRARichEditCtrl::ResultsWithDecimalComma(const std::string& rtf, u
 bool CiPRARichEditCtrl::CalculateFormulas(CRtfBufferArray& rtf, unsigned long formulaColor,
                                           std::vector<CFormula>* formulas, CiPRAScript* session, CQORParser* parser,
                                           const CiPRASubData::CancelPoll& cancelled,
-                                          const std::set<std::string>* ownTexts)
+                                          const std::set<std::string>* ownTexts, bool ownTextsKept)
 {
     CQORParser own;
     if (!parser)
@@ -1086,6 +1149,7 @@ bool CiPRARichEditCtrl::CalculateFormulas(CRtfBufferArray& rtf, unsigned long fo
         if (cancelled && cancelled())
             return false;
         (*formulas)[i].ownTexts = ownTexts;
+        (*formulas)[i].ownTextsKept = ownTextsKept;
         ClassifyFormula((*formulas)[i]);
         EvaluateFormula(*formulas, i, session, parser, &failed);
     }

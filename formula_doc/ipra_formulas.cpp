@@ -158,9 +158,7 @@ void CiPRARichEditCtrl::CRtfColorTable::ReadEntries(const std::string& rtf, size
 {
     const rtfout::ColourTable table = rtfout::ReadColourTable(rtf);
     for (const auto& c : table.colours) {
-        const std::string entry = c ? "\\red" + std::to_string(c->red) + "\\green" + std::to_string(c->green) +
-                                              "\\blue" + std::to_string(c->blue) + ";"
-                                    : std::string(";");
+        const std::string entry = rtfout::ColourEntry(c);
         AddEntry(static_cast<int>(entries.size()), entry, GetEntryKey(entry));
     }
     *end = static_cast<int>(table.end);
@@ -692,6 +690,26 @@ Segments ReadSegments(const std::string& p, const std::string& textBefore)
     return s;
 }
 
+// Whether a line holds two formulas the run cannot part: a number behind the "=" of one with text
+// behind it that gives a name a value, or a second name and "=" behind a formula (`twoFormulas`). A
+// line that begins with "=" has one formula behind it.
+bool TwoFormulas(const CiPRARichEditCtrl::CFormula& f, const Segments& parts)
+{
+    return f.twoFormulas || std::count_if(parts.heads.begin(), parts.heads.end(),
+                                          [](const std::string& head) { return !head.empty(); }) > 1;
+}
+
+// The text before each "=" of a line, back to the "=" before it: where a line holds two formulas,
+// the names they give end them.
+std::vector<std::string> TextsBeforeEquals(const std::string& p, const std::string& textBefore)
+{
+    std::vector<std::string> heads;
+    size_t from = 0;
+    for (size_t at = p.find('='); at != std::string::npos; from = at + 1, at = p.find('=', from))
+        heads.push_back(heads.empty() && !textBefore.empty() ? textBefore : p.substr(from, at - from));
+    return heads;
+}
+
 // The slots of a line that cannot be read as the pieces of its RTF: the one behind the last "="
 // is its result slot, the others (numbers an earlier run wrote) show no number either while the
 // line fails.
@@ -758,13 +776,13 @@ std::string WhyCut(const CiPRARichEditCtrl::CFormula& f)
     const size_t e1 = p.find('='), e2 = e1 == std::string::npos ? e1 : p.find('=', e1 + 1);
     std::string expression;
     switch (f.kind) {
-    case CiPRARichEditCtrl::kNameExpression:
+    case CiPRARichEditCtrl::Kind::NameExpression:
         expression = p.substr(e1 + 1);
         break;
-    case CiPRARichEditCtrl::kExpressionResult:
+    case CiPRARichEditCtrl::Kind::ExpressionResult:
         expression = p.substr(0, e1);
         break;
-    case CiPRARichEditCtrl::kNameExpressionResult:
+    case CiPRARichEditCtrl::Kind::NameExpressionResult:
         expression = p.substr(e1 + 1, e2 - e1 - 1);
         break;
     default:
@@ -772,14 +790,14 @@ std::string WhyCut(const CiPRARichEditCtrl::CFormula& f)
     }
     Trim(expression);
     // A name given a number keeps that number as its expression and its result alike.
-    const bool numberOnly = f.kind == CiPRARichEditCtrl::kNameExpression && f.resultPos >= 0;
+    const bool numberOnly = f.kind == CiPRARichEditCtrl::Kind::NameExpression && f.resultPos >= 0;
     if (!numberOnly && f.expression.size() < expression.size()) {
         const std::string c = CharacterAt(expression, f.expression.size());
-        const size_t at =
-            p.find_first_not_of(' ', f.kind == CiPRARichEditCtrl::kExpressionResult ? 0 : e1 + 1) + f.expression.size();
+        const size_t at = p.find_first_not_of(' ', f.kind == CiPRARichEditCtrl::Kind::ExpressionResult ? 0 : e1 + 1) +
+                          f.expression.size();
         return "Zeichen " + linewords::NamedAt(f, at) + " im Ausdruck unbekannt" + linewords::Hint(c);
     }
-    if (f.kind == CiPRARichEditCtrl::kNameExpression && !numberOnly)
+    if (f.kind == CiPRARichEditCtrl::Kind::NameExpression && !numberOnly)
         return {};
     std::string tail = p.substr(p.rfind('=') + 1);
     Trim(tail);
@@ -860,8 +878,8 @@ std::string WhyUnreadable(const CiPRARichEditCtrl::CFormula& f, size_t equals, c
     if (run > 0 && !rest.empty() && linewords::IsDash(CharacterAt(rest, 0)))
         return "Zeichen " + linewords::Named(CharacterAt(rest, 0)) + (equals == 1 ? " im Ausdruck" : " im Ergebnis") +
                " unbekannt" + linewords::Hint(CharacterAt(rest, 0));
-    if (parts.heads.size() > 1)
-        return "zwei Formeln in einer Zeile (eine Formel je Absatz oder Tabellenzeile)";
+    if (TwoFormulas(f, parts))
+        return "zwei Formeln in einer Zeile (zwei Formeln trennt ein Semikolon, z. B. b = 14; h = 20)";
     if (run > 0 && !rest.empty()) {
         size_t cut = std::min<size_t>(rest.size(), 60);
         while (cut > 0 && cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80)
@@ -902,7 +920,7 @@ void WriteResultPlainly(CiPRARichEditCtrl::CFormula& f)
     at = at == std::string::npos ? f.plain.size() : f.plain.find_first_not_of(' ', at + 1);
     at = std::min(at, f.plain.size());
     // A name given a number has it as its expression and its result alike.
-    const std::string& written = f.kind == CiPRARichEditCtrl::kNameExpression ? f.expression : f.result;
+    const std::string& written = f.kind == CiPRARichEditCtrl::Kind::NameExpression ? f.expression : f.result;
     std::string shown;
     for (size_t i = at; i < at + written.size() && i < f.plain.size(); ++i)
         if (!unusualAt(f.plainBegin[i], pagetext::kHidden | pagetext::kDeleted))
@@ -944,65 +962,60 @@ void LeaveFields(CiPRARichEditCtrl::CFormula& f)
                        f.staleSlots.end());
 }
 
-}  // namespace
-
-int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
+// A line that holds two formulas nothing parts has neither shape: it is told as such, and nothing
+// of it is a result slot.
+void ForgetShape(CiPRARichEditCtrl::CFormula& f)
 {
-    f.kind = kNoFormula;
-    f.openSlot = false;
-    f.unreadable.clear();
+    f.kind = CiPRARichEditCtrl::Kind::NoFormula;
+    f.name.clear();
+    f.expression.clear();
+    f.result.clear();
     f.resultPieces.clear();
-    f.resultShownOtherwise = false;
-    f.staleSlots.clear();
-    f.namesGiven.clear();
-    f.typedValue = false;
-    const int kind = ClassifyShape(f);
-    {
-        bool alone = false;
-        const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
-        const std::string head = f.textBefore.empty() ? f.plain.substr(0, f.plain.find('=')) : f.textBefore;
-        f.typedValue = equals == 1 && !NameWord(head, &alone).empty() && !Blank(f.plain.substr(f.plain.find('=') + 1));
+    f.resultPos = f.resultLen = f.slotEnd = -1;
+    f.openSlot = false;
+}
+
+// Why a line with the shape of a formula cannot be read as it shows (`unreadable`, empty where it
+// can). Text before the formula fails it. An expression that is a name with text before it, or a
+// word that is no name, is meant as a name: the number behind it is the user's input, not a result
+// to replace.
+void TellWhyShapeFails(CiPRARichEditCtrl::CFormula& f, const std::string& foreign)
+{
+    using Kind = CiPRARichEditCtrl::Kind;
+    WriteResultPlainly(f);
+    const std::string head = f.plain.substr(0, f.plain.find('='));
+    const std::string textBefore = f.Evaluated() ? WhyTextBefore(f) : std::string();
+    const std::string noName = !textBefore.empty()                ? textBefore
+                               : f.kind == Kind::ExpressionResult ? WhyNoName(head)
+                                                                  : std::string();
+    if (!noName.empty() && f.kind == Kind::ExpressionResult && f.typedValue) {
+        f.resultPieces.clear();
+        f.resultPos = f.resultLen = -1;
+        f.openSlot = false;
+        f.resultShownOtherwise = false;
     }
-    // Text of another colour inside the line keeps it from being read as the user sees it.
-    const std::string foreign = f.foreign.empty() ? std::string()
-                                                  : "Text anderer Farbe " + linewords::Quoted(f.foreign) +
-                                                        " in der Formel (eine Formel steht ganz in der Formelfarbe)";
-    if (kind != kNoFormula) {
-        WriteResultPlainly(f);
-        // Text before the formula fails it. An expression that is a name with text before it, or a
-        // word that is no name, is meant as a name: the number behind it is the user's input, not a
-        // result to replace.
-        const std::string head = f.plain.substr(0, f.plain.find('='));
-        const std::string textBefore = f.Evaluated() ? WhyTextBefore(f) : std::string();
-        const std::string noName = !textBefore.empty()          ? textBefore
-                                   : kind == kExpressionResult ? WhyNoName(head)
-                                                               : std::string();
-        if (!noName.empty() && kind == kExpressionResult && f.typedValue) {
-            f.resultPieces.clear();
-            f.resultPos = f.resultLen = -1;
-            f.openSlot = false;
-            f.resultShownOtherwise = false;
-        }
-        if (!noName.empty())
-            NamesGiven(f, {head});
-        std::string why = f.Evaluated() ? WhyOutside(f) : std::string();
-        if (why.empty() && f.Evaluated())
-            why = foreign;
-        if (why.empty())
-            why = WhyCommaInName(f);
-        if (why.empty())
-            why = noName;
-        if (why.empty())
-            why = linewords::WhyShownOtherwise(f);
-        if (why.empty())
-            why = WhyCut(f);
-        if (!why.empty())
-            f.unreadable = f.outside.empty() ? "Zeile nicht lesbar: " + why : why;
-        LeaveFields(f);
-        return kind;
-    }
-    if (f.plain.find('=') == std::string::npos)
-        return kind;
+    if (!noName.empty())
+        NamesGiven(f, {head});
+    std::string why = f.Evaluated() ? WhyOutside(f) : std::string();
+    if (why.empty() && f.Evaluated())
+        why = foreign;
+    if (why.empty())
+        why = WhyCommaInName(f);
+    if (why.empty())
+        why = noName;
+    if (why.empty())
+        why = linewords::WhyShownOtherwise(f);
+    if (why.empty())
+        why = WhyCut(f);
+    if (!why.empty())
+        f.unreadable = f.outside.empty() ? "Zeile nicht lesbar: " + why : why;
+    LeaveFields(f);
+}
+
+// A line with "=" that fits no shape: why, its slots that show no number while it fails, and the
+// names it gives, which fail with it.
+void ReadUnreadable(CiPRARichEditCtrl::CFormula& f, const std::string& foreign)
+{
     const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
     const Segments parts = ReadSegments(f.plain, f.textBefore);
     std::string why = WhyUnreadable(f, equals, parts);
@@ -1015,14 +1028,51 @@ int CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
         why = shownOtherwise;
     const std::string comma = WhyCommaInName(f);
     f.unreadable = !f.outside.empty() ? WhyOutside(f) : "Zeile nicht lesbar: " + (comma.empty() ? why : comma);
+    // Of a line that holds two formulas nothing is written: which number the user typed and which a
+    // run wrote, none can tell; every name it gives fails with it.
+    if (TwoFormulas(f, parts)) {
+        NamesGiven(f, TextsBeforeEquals(f.plain, f.textBefore));
+        return;
+    }
     NamesGiven(f, parts.heads);
     MarkSlots(f, parts);
     WriteResultPlainly(f);
     LeaveFields(f);
-    return kind;
 }
 
-int CiPRARichEditCtrl::ClassifyShape(CFormula& f)
+}  // namespace
+
+CiPRARichEditCtrl::Kind CiPRARichEditCtrl::ClassifyFormula(CFormula& f)
+{
+    f.kind = Kind::NoFormula;
+    f.openSlot = false;
+    f.unreadable.clear();
+    f.resultPieces.clear();
+    f.resultShownOtherwise = false;
+    f.staleSlots.clear();
+    f.namesGiven.clear();
+    f.typedValue = false;
+    const Kind kind = ClassifyShape(f);
+    if (f.twoFormulas && kind != Kind::NoFormula)
+        ForgetShape(f);
+    {
+        bool alone = false;
+        const size_t equals = static_cast<size_t>(std::count(f.plain.begin(), f.plain.end(), '='));
+        const std::string head = f.textBefore.empty() ? f.plain.substr(0, f.plain.find('=')) : f.textBefore;
+        f.typedValue = equals == 1 && !NameWord(head, &alone).empty() && !Blank(f.plain.substr(f.plain.find('=') + 1));
+    }
+    // Text of another colour inside the line keeps it from being read as the user sees it.
+    const std::string foreign = f.foreign.empty() ? std::string()
+                                                  : "Text anderer Farbe " + linewords::Quoted(f.foreign) +
+                                                        " in der Formel (eine Formel steht ganz in der Formelfarbe)";
+    if (f.kind != Kind::NoFormula)
+        TellWhyShapeFails(f, foreign);
+    else if (f.plain.find('=') != std::string::npos)
+        ReadUnreadable(f, foreign);
+    return f.kind;
+}
+
+CiPRARichEditCtrl::Kind CiPRARichEditCtrl::ClassifyShape(CFormula& f)
 {
     // The whole line, however long: a formula is never cut.
     const std::string& p = f.plain;
@@ -1033,7 +1083,7 @@ int CiPRARichEditCtrl::ClassifyShape(CFormula& f)
         const std::string rest = b == std::string::npos ? std::string() : p.substr(b);
         const size_t n = LeadingRun(rest, Classes().number);
         if (n > 0) {
-            f.kind = kNumber;
+            f.kind = Kind::Number;
             f.result = rest.substr(0, n);
         }
         return f.kind;
@@ -1045,7 +1095,7 @@ int CiPRARichEditCtrl::ClassifyShape(CFormula& f)
         std::string l = p.substr(0, e1), r = p.substr(e1 + 1);
         std::string name = l, result = r;
         if (IsWholeName(name) && IsResultText(result)) {
-            f.kind = kNameExpression;
+            f.kind = Kind::NameExpression;
             f.name = name;
             f.expression = result;
             f.decimals = CountDecimals(result);
@@ -1055,7 +1105,7 @@ int CiPRARichEditCtrl::ClassifyShape(CFormula& f)
         name = l;
         std::string expression = r;
         if (IsWholeName(name) && IsExpression(expression)) {
-            f.kind = kNameExpression;
+            f.kind = Kind::NameExpression;
             f.name = name;
             f.expression = expression;
             f.decimals = CountDecimals(expression);
@@ -1066,7 +1116,7 @@ int CiPRARichEditCtrl::ClassifyShape(CFormula& f)
         if (Blank(r))
             result.clear();
         if (IsExpression(expression) && (result.empty() || IsResultText(result))) {
-            f.kind = kExpressionResult;
+            f.kind = Kind::ExpressionResult;
             f.expression = expression;
             f.result = result;
             f.decimals = CountDecimals(result);
@@ -1080,7 +1130,7 @@ int CiPRARichEditCtrl::ClassifyShape(CFormula& f)
         c.clear();
     if (Blank(b)) {
         if (IsExpression(a) && (c.empty() || IsResultText(c))) {
-            f.kind = kExpressionResult;
+            f.kind = Kind::ExpressionResult;
             f.expression = a;
             f.result = c;
             f.decimals = CountDecimals(c);
@@ -1089,7 +1139,7 @@ int CiPRARichEditCtrl::ClassifyShape(CFormula& f)
         return f.kind;
     }
     if (IsWholeName(a) && IsExpression(b) && (c.empty() || IsResultText(c))) {
-        f.kind = kNameExpressionResult;
+        f.kind = Kind::NameExpressionResult;
         f.name = a;
         f.expression = b;
         f.result = c;

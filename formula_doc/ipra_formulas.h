@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formula_doc/ipra_sub_data.h"
+#include "platform/rtfout/rtf_tables.h"
 #include "values/qor_parser.h"
 
 class CiPRAScript;
@@ -23,7 +24,8 @@ constexpr unsigned long IpraRgb(int r, int g, int b)
 {
     return static_cast<unsigned long>(r) | (static_cast<unsigned long>(g) << 8) | (static_cast<unsigned long>(b) << 16);
 }
-constexpr unsigned long kFormulaColor = IpraRgb(7, 13, 255);
+constexpr unsigned long kFormulaColor = IpraRgb(rtfout::kFormulaColour.red, rtfout::kFormulaColour.green,
+                                                rtfout::kFormulaColour.blue);
 // The underline colour of the wavy line a run draws under a line that failed: a colour of its own,
 // so that the run takes away its own mark and never a wavy underline the user drew.
 constexpr unsigned long kRunMarkColor = IpraRgb(254, 0, 0);
@@ -32,13 +34,13 @@ class CiPRARichEditCtrl
 {
 public:
     // The shapes of a line (`CFormula::kind`).
-    enum Kind : int
+    enum class Kind
     {
-        kNoFormula = 0,             // no shape of a formula (a line with "=" that fits none fails)
-        kNumber = 1,                // a bare number
-        kNameExpression = 2,        // name = expression (a number behind the name is its result too)
-        kExpressionResult = 3,      // expression = result
-        kNameExpressionResult = 4,  // name = expression = result
+        NoFormula,             // no shape of a formula (a line with "=" that fits none fails)
+        Number,                // a bare number
+        NameExpression,        // name = expression (a number behind the name is its result too)
+        ExpressionResult,      // expression = result
+        NameExpressionResult,  // name = expression = result
     };
     // The codes of a line's warning: the parser's, and the run's own.
     enum WarningCode : int
@@ -55,11 +57,14 @@ public:
     // span, and the page is put together from them once, so no place moves while the line is edited.
     struct CFormula
     {
-        int kind = kNoFormula;
+        Kind kind = Kind::NoFormula;
         // Whether the line is evaluated (a name or an expression with "="), and whether it gives a
         // name its value.
-        bool Evaluated() const { return kind >= kNameExpression && kind <= kNameExpressionResult; }
-        bool GivesName() const { return kind == kNameExpression || kind == kNameExpressionResult; }
+        bool Evaluated() const
+        {
+            return kind == Kind::NameExpression || kind == Kind::ExpressionResult || kind == Kind::NameExpressionResult;
+        }
+        bool GivesName() const { return kind == Kind::NameExpression || kind == Kind::NameExpressionResult; }
         // The line's RTF: from behind what precedes it in its paragraph (the character or paragraph
         // end before it, or a group passed over) to the end of its last character, [start, end) of the
         // page; what lies between its characters (groups, bookmarks, format changes, hidden text of
@@ -166,6 +171,11 @@ public:
         // characters where the line goes on behind it, or run into its first or last character as
         // part of one number or name); empty where there is none. A line with it is not read as shown.
         std::string foreign;
+        // The line holds a second formula that nothing the run can tell parts from the first: a name
+        // and its "=" behind a formula that ends in no number ("A = b h = 280", "b = 14 cm, h = 20 cm").
+        // It is told as two formulas in one line, and nothing is written into its numbers: which of
+        // them the user typed and which a run wrote cannot be told.
+        bool twoFormulas = false;
         // The bracketed parts of the line as its characters read, "[" and "]" however written: each
         // as the spans its characters were read from, from its "[" to the first "]" behind it, and
         // whether it is the run's own note or a built-in's verdict. One the run writes has no
@@ -206,6 +216,9 @@ public:
         // user's. Null for a page calculated apart from its position, which keeps no record: there
         // all that stands at the run's places is taken for the run's.
         const std::set<std::string>* ownTexts = nullptr;
+        // Whether the position keeps that record: a page stored before it did has none, and there
+        // the run knows its own by their form (a verdict as a check writes it, the note in its mark).
+        bool ownTextsKept = true;
         // What this run writes into the line between brackets, as shown: the next run's `ownTexts`.
         std::vector<std::string> wrote;
         // Text of the user's that the run replaced or took away at its places, each told as such
@@ -321,9 +334,9 @@ public:
     static void FindFormulas(const std::string& rtf, std::vector<CFormula>* formulas, unsigned long formulaColor);
     static std::string RtfToPlainText(const std::string& fragment, int offset, const std::vector<int>* runs);
     static std::vector<unsigned long> GetColorTableColors(const std::string& rtf);
-    static int ClassifyFormula(CFormula& formula);
+    static Kind ClassifyFormula(CFormula& formula);
     // The four shapes alone; a line fitting none stays kind 0.
-    static int ClassifyShape(CFormula& formula);
+    static Kind ClassifyShape(CFormula& formula);
     static bool IsExpression(std::string& text);
     static bool IsVariableName(std::string& text);
     static bool IsResultText(std::string& text);
@@ -333,11 +346,12 @@ public:
     // The formula pass: finds, classifies and evaluates every formula and rewrites the page into
     // one chunk. Without a parser one of its own serves the pass. `cancelled` is asked before each
     // formula; when it answers true the pass stops, the page stays as it was and the answer is false.
-    // `ownTexts`: what the run wrote on the page at its last calculation (`CFormula::ownTexts`).
+    // `ownTexts`: what the run wrote on the page at its last calculation (`CFormula::ownTexts`), and
+    // whether the position kept that record (`CFormula::ownTextsKept`).
     static bool CalculateFormulas(CRtfBufferArray& rtf, unsigned long formulaColor, std::vector<CFormula>* formulas,
                                   CiPRAScript* session, CQORParser* parser,
                                   const CiPRASubData::CancelPoll& cancelled = {},
-                                  const std::set<std::string>* ownTexts = nullptr);
+                                  const std::set<std::string>* ownTexts = nullptr, bool ownTextsKept = true);
     // A line that uses a name of `failed` fails too; a line that fails enters its name there, one
     // that succeeds takes it out. Without `failed` only the parser's own view counts.
     static void EvaluateFormula(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
@@ -354,14 +368,19 @@ public:
         static VerdictWords Current();
     };
     static bool IsVerdictText(const std::string& plain, const VerdictWords& words);
+    // Whether a text is a verdict whole as a built-in writes it ("<1,00", ">0,50 Nicht erfüllt!",
+    // "gewählt: 4 ∅ 12", "2-schnittig, ∅ 10 alle 15,0 cm"), and no more.
+    static bool IsWrittenVerdict(const std::string& text);
     static void ApplyBuiltIns(std::vector<CFormula>& formulas, size_t index, CiPRAScript* session,
                               CQORParser* parser);
     // The page with what the evaluation wrote into each line (its `edits`); each line's `rtf` becomes
     // the line as written.
     static void WriteBackFormulas(CRtfBufferArray& rtf, std::vector<CFormula>& formulas);
-    // The page with the result of every formula written with a decimal comma, as the printed output
-    // writes its numbers (the page itself keeps the point the formula pass writes).
-    static std::string ResultsWithDecimalComma(const std::string& rtf, unsigned long formulaColor);
+    // The page with its formulas as the printed output shows them: every result with a decimal comma,
+    // as the output writes its numbers (the page itself keeps the point the formula pass writes), and
+    // the "==" of a line that shows a value (a value taken over, "sk == 0,89") as the one "=" a reader
+    // expects (on the page it marks that the line gives its name no value).
+    static std::string FormulasAsPrinted(const std::string& rtf, unsigned long formulaColor);
 
     // A text's numbers ("1.66" between digits) written with the user's decimal separator, as the
     // page writes its results.

@@ -153,13 +153,7 @@ bool IsPageLayoutWord(std::string_view w)
 // Groups of the page as a document of its own: its page heads, page styles and footnote separators.
 bool IsPageLayoutGroup(std::string_view w)
 {
-    static constexpr std::string_view kGroups[] = {"header", "headerl", "headerr", "headerf", "footer", "footerl",
-                                                   "footerr", "footerf", "pgdsctbl", "pgdscno", "ftnsep", "ftnsepc",
-                                                   "ftncn", "aftnsep", "aftnsepc", "aftncn"};
-    for (std::string_view g : kGroups)
-        if (w == g)
-            return true;
-    return false;
+    return rtfout::scan::IsPageHeadWord(w) || w == "pgdsctbl" || w == "pgdscno";
 }
 
 // The parts the user hid from the print ("/*" to "*/"). The markers are taken as the formula reader
@@ -404,7 +398,7 @@ bool CiPRASubData::CreateOutputRtf(const std::string& fileName, int startPage, c
     templateRtf.resize(strnlen(templateRtf.c_str(), templateRtf.size()));
     std::string numbering;
     std::string body = CiPRARichEditCtrl::PrepareOutputBody(
-            templateRtf, CiPRARichEditCtrl::ResultsWithDecimalComma(rtf.Text(), kFormulaColor), &numbering);
+        templateRtf, CiPRARichEditCtrl::FormulasAsPrinted(rtf.Text(), kFormulaColor), &numbering);
     // What went wrong in the scripts outside any formula line stands under the page, and so do the
     // lines that have no value (a proof with one is not complete): in paragraphs of their own, in the
     // size of the page's last text.

@@ -94,6 +94,15 @@ std::string ReadTextValue(QVDOM_HELEM elem, const char* name)
     return bytes;
 }
 
+// Whether the element holds the attribute, empty or not.
+bool HasAttribute(QVDOM_HELEM elem, const char* name)
+{
+    for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(elem); a; a = QVDOM_GetNextAttrHandle(a))
+        if (std::strcmp(QVDOM_GetAttrNameByHandle(a), name) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void CiPRASubData::CTableProp::ReadXml(QVDOM_HELEM elem)
@@ -140,6 +149,7 @@ void CiPRASubData::Clear()
     m_verdictsNotMet.clear();
     m_pageReplaced.clear();
     m_ownTexts.clear();
+    m_ownTextsKept = false;
     m_pageValues.clear();
     m_pageErrorLines.clear();
 }
@@ -191,6 +201,7 @@ void CiPRASubData::ReadXml(QVDOM_HELEM ipra)
                 lines->push_back(line);
     }
     m_ownTexts.clear();
+    m_ownTextsKept = HasAttribute(ipra, "eigeneTexte");
     std::istringstream own(QVDOM_GetString(ipra, "eigeneTexte"));
     for (std::string text; std::getline(own, text);)
         m_ownTexts.insert(text);
@@ -213,7 +224,9 @@ void CiPRASubData::WriteXml(QVDOM_HELEM ipra, QVDOM_HELEM exports)
     std::vector<std::string> own(m_ownTexts.begin(), m_ownTexts.end());
     for (const auto& [name, lines] : {std::pair{"fehler", &m_pageErrors}, std::pair{"nichtErfuellt", &m_verdictsNotMet},
                                       std::pair{"ersetzt", &m_pageReplaced}, std::pair{"eigeneTexte", &own}}) {
-        if (lines->empty()) {
+        // The record of what the run wrote is kept also where it wrote nothing: a page without it
+        // is one from before the record.
+        if (lines->empty() && !(lines == &own && m_ownTextsKept)) {
             QVDOM_DeleteAttr(ipra, name);
             continue;
         }
@@ -397,8 +410,8 @@ namespace {
 std::string LineName(const CiPRARichEditCtrl::CFormula& f)
 {
     std::string line = linewords::Shown(f);
-    const size_t eq = (f.kind == CiPRARichEditCtrl::kNameExpression && f.resultPos < 0) ||
-                              f.kind == CiPRARichEditCtrl::kNoFormula
+    const size_t eq = (f.kind == CiPRARichEditCtrl::Kind::NameExpression && f.resultPos < 0) ||
+                              f.kind == CiPRARichEditCtrl::Kind::NoFormula
                           ? std::string::npos
                           : line.rfind('=');
     if (eq != std::string::npos)
@@ -474,8 +487,8 @@ PagePrinted PageValuesOf(const std::vector<CiPRARichEditCtrl::CFormula>& formula
             continue;
         if (f.GivesName() && !f.name.empty()) {
             values[f.name] = {f.value, f.unitGiven,
-                              f.kind == CiPRARichEditCtrl::kNameExpression && f.resultPos < 0 ? -1 : f.decimals};
-        } else if (f.kind == CiPRARichEditCtrl::kExpressionResult) {
+                              f.kind == CiPRARichEditCtrl::Kind::NameExpression && f.resultPos < 0 ? -1 : f.decimals};
+        } else if (f.kind == CiPRARichEditCtrl::Kind::ExpressionResult) {
             std::string name = f.expression, bare = f.expression;
             const bool isName = CiPRARichEditCtrl::IsVariableName(name);
             const size_t b = bare.find_first_not_of(' ');
@@ -505,7 +518,8 @@ void CiPRASubData::UpdateVariables(int onlyImports)
     CRtfBufferArray page;
     page.AddCopy(rtfText.Text());
     std::vector<CiPRARichEditCtrl::CFormula> formulas;
-    CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, m_script.get(), parser, {}, &m_ownTexts);
+    CiPRARichEditCtrl::CalculateFormulas(page, kFormulaColor, &formulas, m_script.get(), parser, {}, &m_ownTexts,
+                                         m_ownTextsKept);
     m_pageErrors = FailedLines(formulas, &m_pageErrorLines, &m_pageErrorsUnreadable);
     m_verdictsNotMet = VerdictsNotMet(formulas);
     m_pageValues = PageValuesOf(formulas);
@@ -532,11 +546,13 @@ bool CiPRASubData::Calculate(CRtfBufferArray& rtf, unsigned long formulaColor, c
     UpdateVariables(1);
     RunDocumentHook(3);
     std::vector<CiPRARichEditCtrl::CFormula> formulas;
-    if (!CiPRARichEditCtrl::CalculateFormulas(rtf, formulaColor, &formulas, m_script.get(), parser, cancelled, &m_ownTexts))
+    if (!CiPRARichEditCtrl::CalculateFormulas(rtf, formulaColor, &formulas, m_script.get(), parser, cancelled,
+                                              &m_ownTexts, m_ownTextsKept))
         return false;
     // What this calculation wrote is the run's own at the next; what it replaced of the user's is
     // told until then.
     m_ownTexts.clear();
+    m_ownTextsKept = true;
     for (const auto& f : formulas)
         m_ownTexts.insert(f.wrote.begin(), f.wrote.end());
     m_pageReplaced = ReplacedLines(formulas);

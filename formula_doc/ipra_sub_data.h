@@ -202,6 +202,9 @@ private:
     std::vector<std::string> m_pageReplaced;
     // What the last calculation wrote between brackets (CFormula::ownTexts), stored with the page.
     std::set<std::string> m_ownTexts;
+    // Whether the position keeps that record with its page (CFormula::ownTextsKept): one stored
+    // before it did has none until its first calculation.
+    bool m_ownTextsKept = false;
     // The page as the last UpdateVariables calculated it.
     std::string m_updatedText;
     // Whether the present script run (since the macros were loaded) has had its calculation.

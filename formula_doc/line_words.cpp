@@ -178,8 +178,10 @@ std::string WhyShownOtherwise(const CiPRARichEditCtrl::CFormula& f)
     const std::string& p = f.plain;
     const size_t first = p.find('='), last = p.rfind('=');
     const bool named = f.GivesName();
-    const bool result = f.kind == CiPRARichEditCtrl::kExpressionResult || f.kind == CiPRARichEditCtrl::kNameExpressionResult;
-    if (f.kind == CiPRARichEditCtrl::kNumber || (f.kind == CiPRARichEditCtrl::kNoFormula && f.unreadable.empty()))
+    const bool result =
+        f.kind == CiPRARichEditCtrl::Kind::ExpressionResult || f.kind == CiPRARichEditCtrl::Kind::NameExpressionResult;
+    if (f.kind == CiPRARichEditCtrl::Kind::Number ||
+        (f.kind == CiPRARichEditCtrl::Kind::NoFormula && f.unreadable.empty()))
         return {};
     // Whether the character at `at` continues a name of the expression: it follows a letter, a
     // digit or "_" of a word that begins with a letter or "_".
@@ -215,10 +217,10 @@ std::string WhyShownOtherwise(const CiPRARichEditCtrl::CFormula& f)
         std::string text = p.substr(run.at, run.length);
         text = text.substr(text.find_first_not_of(' '));
         text.erase(text.find_last_not_of(' ') + 1);
-        const char* where = f.kind == CiPRARichEditCtrl::kNoFormula ? "in der Formel"
-                            : named && at < first          ? "im Namen"
-                            : result && at > last          ? "im Ergebnis"
-                                                           : "im Ausdruck";
+        const char* where = f.kind == CiPRARichEditCtrl::Kind::NoFormula ? "in der Formel"
+                            : named && at < first                        ? "im Namen"
+                            : result && at > last                        ? "im Ergebnis"
+                                                                         : "im Ausdruck";
         return std::string(KindWords(run.kind)) + " " + Quoted(text) + " " + where +
                (raised                            ? " (eine Potenz wird mit ^ geschrieben: a^2)"
                 : run.kind == pagetext::kField ? " (ein Textprogramm rechnet ein Feld selbst neu)"

@@ -30,52 +30,11 @@ bool SkippedGroup(std::string_view word, bool starred)
 {
     if (starred)
         return true;
-    static const char* const kSkipped[] = {"fonttbl",
-                                           "colortbl",
-                                           "stylesheet",
-                                           "info",
-                                           "pict",
-                                           "object",
-                                           "header",
-                                           "headerl",
-                                           "headerr",
-                                           "headerf",
-                                           "footer",
-                                           "footerl",
-                                           "footerr",
-                                           "footerf",
-                                           "footnote",
-                                           "fldinst",
-                                           "listtable",
-                                           "listoverridetable",
-                                           "revtbl",
-                                           "rsidtbl",
-                                           "pntext",
-                                           "listtext",
-                                           "pntxta",
-                                           "pntxtb",
-                                           "nonshppict",
-                                           "shppict",
-                                           "shp",
-                                           "shpinst",
-                                           "annotation",
-                                           "atnid",
-                                           "atnauthor",
-                                           "xmlnstbl",
-                                           "filetbl",
-                                           "pgdsctbl",
-                                           "themedata",
-                                           "colorschememapping",
-                                           "latentstyles",
-                                           "datastore",
-                                           "bkmkstart",
-                                           "bkmkend",
-                                           "generator",
-                                           "mmathPr",
-                                           "do",
-                                           "txe",
-                                           "xe",
-                                           "tc"};
+    if (rtfout::scan::IsHeaderGroupWord(word) || rtfout::scan::IsPageHeadWord(word))
+        return true;
+    static const char* const kSkipped[] = {"pict", "object", "footnote", "fldinst", "pntext", "listtext", "pntxta",
+                                           "pntxtb", "nonshppict", "shppict", "shp", "shpinst", "annotation",
+                                           "atnid", "atnauthor", "bkmkstart", "bkmkend", "do", "txe", "xe", "tc"};
     for (const char* name : kSkipped)
         if (word == name)
             return true;

@@ -161,17 +161,21 @@ std::string WithMarkColour(std::string page)
     for (const unsigned long c : colors)
         if (c == kRunMarkColor)
             return page;
-    const auto entry = [](unsigned long c) {
-        return "\\red" + std::to_string(c & 255) + "\\green" + std::to_string((c >> 8) & 255) + "\\blue" +
-               std::to_string((c >> 16) & 255) + ";";
+    const auto rgb = [](unsigned long c) {
+        return rtfout::HeaderTables::Rgb{static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255),
+                                         static_cast<int>((c >> 16) & 255)};
     };
     const rtfout::ColourTable table = rtfout::ReadColourTable(page);
     if (table.begin != std::string::npos) {
-        rtfout::scan::Splice(page, table.end - 1, 0, (table.unterminated ? ";" : "") + entry(kRunMarkColor));
+        rtfout::scan::Splice(page, table.end - 1, 0,
+                             (table.unterminated ? ";" : "") + rtfout::ColourEntry(rgb(kRunMarkColor)));
         return page;
     }
-    rtfout::scan::Splice(page, NewTableAt(page), 0,
-                         "{\\colortbl;" + entry(kFormulaColor) + entry(kRunMarkColor) + "}");
+    rtfout::HeaderTables tables;
+    tables.colours = {std::nullopt, rgb(kFormulaColor), rgb(kRunMarkColor)};
+    std::string group = tables.ColourTable();
+    group.pop_back();  // its line break
+    rtfout::scan::Splice(page, NewTableAt(page), 0, group);
     return page;
 }
 

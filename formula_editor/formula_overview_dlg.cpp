@@ -59,10 +59,10 @@ void CFormulaGrid::EnableTexts(int row)
 {
     const bool ticked = GetCellCheck(row, kExport) || GetCellCheck(row, kInput);
     // A formula without a variable has no description of its own unless it is an input value.
-    const bool kind3 = m_pFormulas && row >= 1 && static_cast<size_t>(row) <= m_pFormulas->size() &&
-                       (*m_pFormulas)[static_cast<size_t>(row - 1)].kind == 3;
-    SetCellReadOnly(row, kDesc, !ticked || (kind3 && !GetCellCheck(row, kInput)));
-    SetCellReadOnly(row, kUnit, !ticked || (kind3 && !GetCellCheck(row, kInput)));
+    const bool noName = m_pFormulas && row >= 1 && static_cast<size_t>(row) <= m_pFormulas->size() &&
+                        (*m_pFormulas)[static_cast<size_t>(row - 1)].kind == CiPRARichEditCtrl::Kind::ExpressionResult;
+    SetCellReadOnly(row, kDesc, !ticked || (noName && !GetCellCheck(row, kInput)));
+    SetCellReadOnly(row, kUnit, !ticked || (noName && !GetCellCheck(row, kInput)));
 }
 
 void CFormulaGrid::OnCheckCellClicked(int row, int col)
@@ -107,7 +107,7 @@ void CFormulaGrid::ExchangeData(bool toData)
         SetCellType(b, kInput, typeCheck);
         // The unit the line writes, unless an exported or input value gives its own.
         SetCellText(b, kUnit, f.unit);
-        if (f.kind == 3) {
+        if (f.kind == CiPRARichEditCtrl::Kind::ExpressionResult) {
             SetCellReadOnly(b, kExport, true);
         } else {
             SetCellText(b, kVariable, f.name);

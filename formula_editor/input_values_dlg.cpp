@@ -62,7 +62,7 @@ bool ApplyInputValues(QWidget* parent, CiPRASubData& doc)
     for (size_t i = 0; i < formulas.size(); ++i) {
         CiPRARichEditCtrl::CFormula& f = formulas[i];
         // Only a definition by a plain number (its number is marked as the result).
-        if (f.kind != 2 || f.resultPos < 0)
+        if (f.kind != CiPRARichEditCtrl::Kind::NameExpression || f.resultPos < 0)
             continue;
         const CiPRASubData::CVariableDef* value = nullptr;
         for (const CiPRASubData::CVariableDef& v : doc.inputValues)

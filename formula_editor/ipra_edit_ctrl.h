@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/richedit/ole_rich_edit_ctrl.h"
+#include "platform/rtfout/rtf_tables.h"
 
 class CiPRAEditCtrl : public COleRichEditCtrl
 {
@@ -17,7 +18,7 @@ class CiPRAEditCtrl : public COleRichEditCtrl
 public:
     explicit CiPRAEditCtrl(QWidget* parent = nullptr);
 
-    // Formula text is text in this colour (RGB 7, 13, 255).
+    // Formula text is text in this colour (the formula colour, `rtfout::kFormulaColour`).
     QColor FormulaColor() const { return m_formulaColor; }
     // The selection becomes formula text (on) or black text (off); without a selection, the line
     // of the cursor is switched.
@@ -77,6 +78,6 @@ private:
     int ReplaceMarker(const QString& marker, const std::function<void(QTextCursor&)>& action);
     bool EncloseSelection(const QString& open, const QString& close, const char* emptyMessage);
 
-    QColor m_formulaColor{7, 13, 255};
+    QColor m_formulaColor{rtfout::kFormulaColour.red, rtfout::kFormulaColour.green, rtfout::kFormulaColour.blue};
     QStringList m_commands;
 };

@@ -70,6 +70,9 @@ constexpr int kToolBar2[] = {0,     11522, 0,     11524, 0,     11506, 11507, 11
                              11531, 11532, 11533, 11534, 0,     11546, 0,     40003, 11547, 40044};
 constexpr int kCheckButtons[] = {11525, 11503, 11504, 11505, 11526, 11527, 11506, 11507, 11509, 11528};
 
+// The page's formula colour, on the buttons that concern formulas.
+const QColor kFormulaInk(rtfout::kFormulaColour.red, rtfout::kFormulaColour.green, rtfout::kFormulaColour.blue);
+
 // Our toolbar pictures: a glyph or a small drawing, 16 by 15 pixels.
 QIcon ToolIcon(int id)
 {
@@ -100,7 +103,7 @@ QIcon ToolIcon(int id)
     case 11505: glyph(QStringLiteral("U"), 12, ink, false, false, true); break;
     case 11526: glyph(QStringLiteral("x₂"), 11); break;
     case 11527: glyph(QStringLiteral("x²"), 11); break;
-    case 11525: glyph(QStringLiteral("F="), 10, QColor(7, 13, 255), true); break;
+    case 11525: glyph(QStringLiteral("F="), 10, kFormulaInk, true); break;
     case 40049: glyph(QStringLiteral("αβ"), 11, QColor(0x80, 0x20, 0x20)); break;
     case 11529: glyph(QStringLiteral("✂"), 13); break;
     case 11535:
@@ -134,10 +137,10 @@ QIcon ToolIcon(int id)
             p.drawLine(1 + 14 * i / 3, 2, 1 + 14 * i / 3, 14);
         }
         if (id == 11542)
-            p.fillRect(6, 7, 5, 3, QColor(7, 13, 255));
+            p.fillRect(6, 7, 5, 3, kFormulaInk);
         break;
     case 40011: glyph(QStringLiteral("⚙"), 14); break;
-    case 11545: glyph(QStringLiteral("Σ"), 13, QColor(7, 13, 255)); break;
+    case 11545: glyph(QStringLiteral("Σ"), 13, kFormulaInk); break;
     case 11544: glyph(QStringLiteral("▶"), 12, QColor(0x20, 0x80, 0x20)); break;
     case 40050: glyph(QStringLiteral("+"), 15, QColor(0x20, 0x80, 0x20), true); break;
     case 40033: glyph(QStringLiteral("?"), 14, QColor(0x20, 0x40, 0xa0), true); break;

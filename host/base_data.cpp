@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/numtext.h"
 #include "host/module_context.h"
@@ -14,6 +15,7 @@
 #include "services/output_view.h"
 #include "services/programs.h"
 #include "services/regsettings.h"
+#include "values/stale_sources.h"
 
 namespace {
 
@@ -143,8 +145,11 @@ CBaseData::CRenewal CBaseData::PrepareExportRun()
     // says beside it: an output written while another set of values was missing says otherwise, so
     // the run writes it anew. The output's file keeps the set it was written with.
     renewal.vanished = m_varDef.VanishedImportPaths();
-    renewal.output = renewal.vanished !=
-                     QvdomText(QVDOM_FindFirstChild(QVDOM_GetRootElement(m_hDoc), "info"), kOutputVanishedValues);
+    // So does an output written while other sources were not current than now: it names them.
+    renewal.notCurrent = SourcesNotCurrentKey(SourcesNotCurrentOf(m_hDoc));
+    const QVDOM_HELEM info = QVDOM_FindFirstChild(QVDOM_GetRootElement(m_hDoc), "info");
+    renewal.output = renewal.vanished != QvdomText(info, kOutputVanishedValues) ||
+                     renewal.notCurrent != QvdomText(info, kOutputSourcesNotCurrent);
     return renewal;
 }
 
@@ -155,14 +160,16 @@ void CBaseData::CalcExports()
         ClearInputFingerprint();
     if (renewal.output)
         ClearOutputFingerprint();
-    const std::string& vanished = renewal.vanished;
     Calculate(true, true);
     const QVDOM_HELEM root = QVDOM_GetRootElement(m_hDoc);
     if (const QVDOM_HELEM info = root ? QVDOM_FindFirstChild(root, "info") : 0; info && !IsOutputStale()) {
-        if (vanished.empty())
-            QVDOM_DeleteAttr(info, kOutputVanishedValues);
-        else
-            QVDOM_SetString(info, kOutputVanishedValues, vanished.c_str());
+        for (const auto& [name, value] : {std::pair{kOutputVanishedValues, &renewal.vanished},
+                                          std::pair{kOutputSourcesNotCurrent, &renewal.notCurrent}}) {
+            if (value->empty())
+                QVDOM_DeleteAttr(info, name);
+            else
+                QVDOM_SetString(info, name, value->c_str());
+        }
     }
     const QVDOM_HELEM input = root ? QVDOM_FindFirstChild(root, "input") : 0;
     if (!input)

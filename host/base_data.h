@@ -55,10 +55,10 @@ public:
     virtual CCalcOutcome Calculate(bool withOutput, bool redraw);
     virtual void CalcExports();
     // What CalcExports would make anew: nothing (the results are those of the input and the output
-    // beside the position the one made from them), the output only, or the calculation. Decided
-    // from the fingerprints as the run decides, without calling a library and without writing beside
-    // the position (the document is written as the run writes it first), so that a host may ask
-    // before anything is replaced.
+    // beside the position the one made from them), the output only, or the calculation. Decided as
+    // the run decides, from the fingerprints and a calculation of a copy of the position, without
+    // writing beside the position (the document is written as the run writes it first), so that a
+    // host may ask before anything is replaced.
     enum class RunNeed { Nothing, Output, Calculation };
     RunNeed ExportRunNeed();
     // Calculates with output and opens the output file, when there is one, with the desktop's
@@ -127,6 +127,9 @@ public:
     // Kept in `info` beside the output's fingerprint: the values taken over that were missing when
     // the output was written (CVarDef::VanishedImportPaths), which the output names.
     static constexpr const char* kOutputVanishedValues = "output_vanished_values";
+    // Beside it: the sources that were not current when the output was written (SourcesNotCurrentKey),
+    // which the output names where it prints what it took over from them.
+    static constexpr const char* kOutputSourcesNotCurrent = "output_sources_not_current";
     // Whether the last calculation run left the position current: not refused or cancelled, and its
     // output, when it made one, written whole.
     bool LastRunUpToDate() const { return m_lastRunUpToDate; }
@@ -216,12 +219,14 @@ protected:
 private:
     // What CalcExports has the run make anew whatever the fingerprints say: the results (a formula
     // page in use whose numbers are not those its formulas give), the output (written while another
-    // set of values taken over was missing, `vanished` now).
+    // set of values taken over was missing, `vanished` now, or while other sources were not current
+    // than those that are, `notCurrent` now).
     struct CRenewal
     {
         bool results = false;
         bool output = false;
         std::string vanished;
+        std::string notCurrent;
     };
     CRenewal PrepareExportRun();
     // The steps of Calculate.
@@ -230,8 +235,12 @@ private:
     // Tells the user that the program database names no libraries for this position; answers the text.
     std::string ReportUnknownModule() const;
     void PlanRun(const CModuleRecord& record, bool withOutput, CRunState* run);
-    // What is stale, from the fingerprints and the output file alone: nothing is written.
+    // What is stale, from the fingerprints, the output file and a calculation of a copy of the
+    // position: nothing is written.
     void DecideStale(const CModuleRecord& record, bool withOutput, CRunState* run) const;
+    // Whether the results held are those the calculation library gives for the input now, by the
+    // same rules; false when it cannot be asked.
+    bool StoredResultsCalculated(const CModuleRecord& record) const;
     void CheckBeforeRun(CRunState* run, CCalcOutcome* outcome, std::vector<std::string>* oldMessages);
     void CallCalculation(const CModuleRecord& record, bool withOutput, CRunState* run, CCalcOutcome* outcome);
     void FinishRun(const CRunState& run, bool withOutput, bool redraw);

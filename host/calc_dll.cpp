@@ -56,19 +56,23 @@ void CFingerPrint::Write(QVDOM_HELEM elem, const char* name) const
 }
 
 CCalcDLL::CCalcDLL(const std::string& library, const std::string& procedure)
+    : CCalcDLL(library, procedure, Quiet::Binding)
 {
-    m_host = EqualsNoCase(library, kQorHostLibrary);
-    m_library = QorLoadLibrary(library);
     if (!m_library) {
         QorMessageBox(Replace(CalcDllText("Die dll '%s' wurde nicht gefunden!"), library), "", MB_OK);
-        return;
-    }
-    m_procedure = reinterpret_cast<Procedure>(QorGetProcAddress(m_library, procedure));
-    if (!m_procedure && !m_host) {
+    } else if (!m_procedure && !m_host) {
         std::string text = CalcDllText("Die Funktion '%s' in der dll '%s' wurde nicht gefunden!");
         text = Replace(Replace(text, procedure), library);
         QorMessageBox(text, "", MB_OK);
     }
+}
+
+CCalcDLL::CCalcDLL(const std::string& library, const std::string& procedure, Quiet)
+{
+    m_host = EqualsNoCase(library, kQorHostLibrary);
+    m_library = QorLoadLibrary(library);
+    if (m_library)
+        m_procedure = reinterpret_cast<Procedure>(QorGetProcAddress(m_library, procedure));
 }
 
 CCalcDLL::~CCalcDLL()
@@ -90,5 +94,17 @@ void CCalcDLL::Call(QVDOM_HDOC doc, int flag)
                           "", MB_OK);
     } catch (...) {
         QorMessageBox(CalcDllText("Fehler in der Rechenroutine."), "", MB_OK);
+    }
+}
+
+bool CCalcDLL::TryCall(QVDOM_HDOC doc, int flag)
+{
+    if (!m_procedure || (!m_host && !m_library))
+        return false;
+    try {
+        m_procedure(doc, flag);
+        return true;
+    } catch (...) {
+        return false;
     }
 }

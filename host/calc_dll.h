@@ -37,6 +37,9 @@ public:
     // gefunden!" when binding fails. Procedures of the host ("tektra2005.exe") are found by name in
     // the host's registry; an address written as text is never called.
     CCalcDLL(const std::string& library, const std::string& procedure);
+    // Binds without telling: for a call whose failure the caller takes as an answer of its own.
+    enum class Quiet { Binding };
+    CCalcDLL(const std::string& library, const std::string& procedure, Quiet);
     virtual ~CCalcDLL();
     CCalcDLL(const CCalcDLL&) = delete;
     CCalcDLL& operator=(const CCalcDLL&) = delete;
@@ -44,6 +47,8 @@ public:
     // Without a procedure shows "Fehler beim Aufruf der Berechnungsroutine.\nPosition kann nicht
     // gerechnet werden!"; an exception from a library shows "Fehler in der Rechenroutine.".
     void Call(QVDOM_HDOC doc, int flag);
+    // The same without a message: false when there is no procedure or it threw.
+    bool TryCall(QVDOM_HDOC doc, int flag);
     bool HasProcedure() const { return m_procedure != nullptr; }
 
 private:

@@ -18,6 +18,7 @@
 #include "platform/os/os_message.h"
 #include "platform/rtfout/rtf_files.h"
 #include "services/regsettings.h"
+#include "values/calculated_results.h"
 
 namespace {
 
@@ -399,7 +400,11 @@ std::string CBaseData::ReportUnknownModule() const
 // variable table made first).
 void CBaseData::DecideStale(const CModuleRecord& record, bool withOutput, CRunState* run) const
 {
-    run->inputChanged = IsRecalcNeeded();
+    // Results that count as current by the fingerprints and the rules are compared with a
+    // calculation all the same: a file changed by another tool, a merge or a sync may hold numbers
+    // the calculation does not give, which would be printed and taken over. Where they differ, the
+    // run calculates as for changed input.
+    run->inputChanged = IsRecalcNeeded() || !StoredResultsCalculated(record);
     run->outputFile = GetOutputFileName();
     // A stale output stays where it is until a new one replaces it: a run that is refused, or
     // whose writing fails, leaves the old one whole, and a write-protected one is never replaced.
@@ -408,6 +413,20 @@ void CBaseData::DecideStale(const CModuleRecord& record, bool withOutput, CRunSt
     const bool namesOutput = !record.m_rtfDLLName.empty() || !record.m_rtfProcName.empty();
     if (!namesOutput && run->outputStale)
         run->inputChanged = true;
+}
+
+bool CBaseData::StoredResultsCalculated(const CModuleRecord& record) const
+{
+    // Changed since their calculation, they are calculated again whatever the comparison would say:
+    // stored anew, they are current again for the positions that take them over.
+    const QVDOM_HELEM root = QVDOM_GetRootElement(m_hDoc);
+    if (ResultsChangedSinceCalculation(root))
+        return false;
+    CCalcDLL calc(record.m_calcDLLName, record.m_calcProcName, CCalcDLL::Quiet::Binding);
+    const QVDOM_HDOC copy = InputCopy(root);
+    const bool calculated = calc.TryCall(copy, 0) && SameCalculatedResults(root, QVDOM_GetRootElement(copy));
+    QVDOM_CloseDoc(copy);
+    return calculated;
 }
 
 CBaseData::RunNeed CBaseData::ExportRunNeed()
@@ -508,6 +527,7 @@ void CBaseData::CallCalculation(const CModuleRecord& record, bool withOutput, CR
         outcome->bNoResults = 1;
     }
     StoreInputFingerprint();
+    StoreResultsFingerprint(QVDOM_GetRootElement(m_hDoc));
 }
 
 void CBaseData::FinishRun(const CRunState& run, bool withOutput, bool redraw)

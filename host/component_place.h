@@ -30,11 +30,13 @@ inline std::string ComponentDistanceName(int system, int dir, int pos, bool seco
 }
 
 // The name of the influence width e1 to e4 (`index` 0 to 3) for the building system and the
-// component's orientation: the side it reaches to ("Einflussbreite unten e1" of a wall's girt).
+// component's orientation: the side it reaches to ("Einflussbreite unten e1" of a wall's girt). The
+// input, the check and the output name the widths by it. A wall's member that is no column is taken
+// as its girt, as the calculation and the orientation's name take it.
 inline std::string ComponentWidthName(int system, int dir, int index)
 {
     const char* sides[] = {"links", "rechts", "vorne", "hinten"};
-    if (system == kSystemWall && ComponentAs<WallMember>(dir) == WallMember::Girt)
+    if (system == kSystemWall && ComponentAs<WallMember>(dir) != WallMember::Column)
         sides[0] = "unten", sides[1] = "oben";
     else if (IsFlatRoof(system) && ComponentAs<FlatRoofMember>(dir) == FlatRoofMember::AcrossLength)
         sides[0] = "vorne", sides[1] = "hinten";

@@ -19,6 +19,7 @@
 #include "suite/quanto/load_standard.h"
 #include "suite/quanto/terrain_categories.h"
 #include "values/formula_program.h"
+#include "values/stale_sources.h"
 #include "values/unit_reader.h"
 
 namespace {
@@ -288,15 +289,13 @@ void CLastData::AddStaleImportMessages(CPlauCtrlV2::CPlauMessageList* list) cons
     }
     for (const auto& [source, names] : stale)
         list->AddMessage(CPlauCtrlV2::kWarning,
-                         "Wertübernahme: Pos. " + source + " wurde nach ihrer Berechnung geändert, die übernommenen "
-                             "Werte (" + names + ") stammen aus ihren alten Ergebnissen. Erst Pos. " + source +
-                             " berechnen, dann diese Position.",
+                         "Wertübernahme: " + SourcesChangedText({source}) + ", die übernommenen Werte (" + names +
+                             ") stammen aus ihren alten Ergebnissen. " + CalculateFirstText({source}),
                          -1, nullptr, -1, -1);
     for (const auto& [source, names] : otherRules)
         list->AddMessage(CPlauCtrlV2::kWarning,
-                         "Wertübernahme: die Ergebnisse von Pos. " + source + " sind mit anderen Rechenregeln "
-                             "berechnet als denen dieses Programms, die übernommenen Werte (" + names +
-                             ") sind nicht aktuell. Erst Pos. " + source + " berechnen, dann diese Position.",
+                         "Wertübernahme: " + SourcesOfOtherRulesText({source}) + ", die übernommenen Werte (" + names +
+                             ") sind " + StaleWords::kNotCurrent + ". " + CalculateFirstText({source}),
                          -1, nullptr, -1, -1);
     if (!fromItself.empty())
         list->AddMessage(CPlauCtrlV2::kWarning,

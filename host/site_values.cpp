@@ -93,14 +93,6 @@ constexpr Place kNorthSeaIslands[] = {
     {"Nordfriesland", "Gröde"},
 };
 
-std::string_view WithoutDistrictPrefix(std::string_view district)
-{
-    for (std::string_view prefix : {"Landkreis ", "Kreis "})
-        if (district.substr(0, prefix.size()) == prefix)
-            return district.substr(prefix.size());
-    return district;
-}
-
 // The North German Plain as the snow-load zone list marks it ("Norddeutsches Tiefland: Nachweis
 // zusätzlich für den 2,3-fachen Wert…"): the districts and cities whose row carries the remark, and
 // the municipalities of those districts whose own row does not.
@@ -140,6 +132,15 @@ constexpr Place kOutsideThePlain[] = {
     {"Harz", "Wernigerode"},  {"Pinneberg", "Helgoland"},
 };
 
+// "Landkreis Hildesheim" for the town of Hildesheim, which the site names by the town alone.
+std::string_view WithoutDistrictPrefix(std::string_view district)
+{
+    for (std::string_view prefix : {"Landkreis ", "Kreis "})
+        if (district.substr(0, prefix.size()) == prefix)
+            return district.substr(prefix.size());
+    return district;
+}
+
 // "Landkreis Celle", "Salzlandkreis", "Region Hannover": the word for a district is in the name.
 bool NamesItselfADistrict(const std::string& district)
 {
@@ -156,7 +157,7 @@ bool NamesItselfADistrict(const std::string& district)
 
 bool SameDistrict(const std::string& a, const std::string& b)
 {
-    return qor::EqualsNameFolded(WithoutDistrictPrefix(a), WithoutDistrictPrefix(b));
+    return MayNameOnePlace(a, b);
 }
 
 std::string SiteName(const std::string& district, const std::string& municipality)
@@ -166,7 +167,7 @@ std::string SiteName(const std::string& district, const std::string& municipalit
         return whole.empty() ? municipality : whole;
     if (qor::EqualsNameFolded(municipality, "übrige Gemeinden"))
         return whole.empty() ? municipality : whole + ", übrige Gemeinden";
-    if (district.empty() || SameDistrict(district, municipality))
+    if (district.empty() || qor::EqualsNameFolded(WithoutDistrictPrefix(district), municipality))
         return municipality;
     return municipality + ", " + whole;
 }
@@ -247,16 +248,23 @@ std::optional<double> StandardGustPressure(const SiteInput& in)
     return *q * WindAltitudeFactor(in.normEC, in.normNAD, in.altitude);
 }
 
+namespace {
+
+const SiteLibrary& StandardSiteLibrary()
+{
+    static const SiteLibrary library{
+        [](const SiteInput& in) { return StandardSnowLoad(in); },
+        [](const SiteInput& in) {
+            return QueryWindlastQ(in.iWindZone, in.windGelKat, in.height, in.windCo, in.normEC, in.normNAD);
+        }};
+    return library;
+}
+
+}  // namespace
+
 std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in)
 {
-    const bool wind = SiteCarriesWind(in);
-    const std::optional<int> islands = NorthSeaIslandsTerrainCode(in);
-    return CompareSiteValues(
-        in, SiteCarriesSnow(in) ? StandardSnowLoad(in) : std::nullopt,
-        wind ? QueryWindlastQ(in.iWindZone, in.windGelKat, in.height, in.windCo, in.normEC, in.normNAD) : std::nullopt,
-        wind && islands && IsIslandOnMainlandTerrain(in)
-            ? QueryWindlastQ(in.iWindZone, *islands, in.height, in.windCo, in.normEC, in.normNAD)
-            : std::nullopt);
+    return CompareSiteValues(in, StandardSiteLibrary());
 }
 
 namespace {
@@ -306,29 +314,81 @@ std::optional<int> NorthSeaIslandsTerrainCode(const SiteInput& in)
                                   quanto::TerrainCategory::NorthSeaIslands);
 }
 
-std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, std::optional<double> sk,
-                                                   std::optional<double> qLibrary,
-                                                   std::optional<double> qIslandsLibrary)
+namespace {
+
+std::optional<double> Ask(const std::function<std::optional<double>(const SiteInput&)>& library, const SiteInput& in)
+{
+    return library ? library(in) : std::nullopt;
+}
+
+// The value the difference names, where the entered one lies below it and it is the highest so far:
+// an entered value is held to the highest the site asks.
+void HoldTo(double entered, SiteValueDifference d, std::optional<SiteValueDifference>* highest)
+{
+    if (BelowStandard(entered, d.standard) && (!*highest || d.standard > (*highest)->standard))
+        *highest = std::move(d);
+}
+
+// What the list's zone rests on: "Zone 2 für Hildesheim, Landkreis Hildesheim; eingegeben
+// Schneezone 1".
+std::string ListZoneBasis(ZoneList list, const SiteInput& in, const ListedZone& z)
+{
+    return ListedZoneText(in, z) + "; eingegeben " +
+           (list == ZoneList::Snow ? SnowZoneText(in.schneeZone) : WindZoneText(in.iWindZone));
+}
+
+std::optional<SiteValueDifference> SnowDifference(const SiteInput& in, const SiteLibrary& library)
+{
+    const char* const label = "Schneelast am Boden s_k";
+    const std::string altitude = "Geländehöhe A = " + Metres(in.altitude);
+    std::optional<SiteValueDifference> snow;
+    const bool german = IsGermanProcedure(in.normEC, in.normNAD);
+    if (const std::optional<double> sk = Ask(library.snowLoad, in)) {
+        const std::string zone = german ? SnowZoneText(in.schneeZone)
+                                        : "Zone " + std::to_string(in.schneeZone + 1) + " der Klimaregion";
+        HoldTo(in.sk, {label, zone + ", " + altitude, in.sk, *sk, kInputItemSnow, -1, {}}, &snow);
+    }
+    if (!german)
+        return snow;
+    const ListedZone listed = LookUpZone(ZoneList::Snow, in);
+    // Where the authority sets the site's load and the list names it, that value is the site's.
+    if (const std::optional<double> value = ListedSnowLoad(listed))
+        HoldTo(in.sk, {label, ListedZoneText(in, listed), in.sk, *value, kInputItemSnow, -1, {}, ZoneList::Snow}, &snow);
+    // A zone entered below the list's is held to the list's zone.
+    const int code = listed.found ? SnowZoneCode(listed.zone) : -1;
+    if (code > in.schneeZone) {
+        SiteInput atList = in;
+        atList.schneeZone = code;
+        if (const std::optional<double> sk = Ask(library.snowLoad, atList))
+            HoldTo(in.sk,
+                   {label, ListZoneBasis(ZoneList::Snow, in, listed) + "; " + SnowZoneText(code) + ", " + altitude, in.sk,
+                    *sk, kInputItemSnow, -1, {}, ZoneList::Snow, code},
+                   &snow);
+    }
+    return snow;
+}
+
+// The q of the site's profile (times the altitude factor) or, where the stored q is the German
+// annex's simplified pressure and the table has one for `at`, the simplified one.
+std::optional<double> SameMethodQ(const SiteInput& in, const SiteInput& at, std::optional<double> qLibrary)
+{
+    const double factor = WindAltitudeFactor(in.normEC, in.normNAD, in.altitude);
+    quanto::SimplifiedPressure simplified;
+    if (IsSimplifiedPressure(in) && quanto::SimplifiedPressureGermany(at.iWindZone, at.windGelKat, at.height, &simplified))
+        return simplified.qp * factor;
+    if (qLibrary)
+        return *qLibrary * factor;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, const SiteLibrary& library)
 {
     std::vector<SiteValueDifference> out;
-    if (SiteCarriesSnow(in)) {
-        std::optional<SiteValueDifference> snow;
-        if (sk && BelowStandard(in.sk, *sk)) {
-            const std::string zone = IsGermanProcedure(in.normEC, in.normNAD)
-                                         ? SnowZoneText(in.schneeZone)
-                                         : "Zone " + std::to_string(in.schneeZone + 1) + " der Klimaregion";
-            snow = {"Schneelast am Boden s_k", zone + ", Geländehöhe A = " + Metres(in.altitude), in.sk, *sk,
-                    kInputItemSnow, -1, {}};
-        }
-        // Where the authority sets the site's load and the list names it, that value is the site's.
-        const ListedZone listed = IsGermanProcedure(in.normEC, in.normNAD) ? LookUpZone(ZoneList::Snow, in) : ListedZone();
-        if (const std::optional<double> value = ListedSnowLoad(listed);
-            value && BelowStandard(in.sk, *value) && (!snow || *value > snow->standard))
-            snow = {"Schneelast am Boden s_k", ListedZoneText(in, listed), in.sk, *value, kInputItemSnow,
-                    -1, {}, true};
-        if (snow)
-            out.push_back(*snow);
-    }
+    if (SiteCarriesSnow(in))
+        if (std::optional<SiteValueDifference> snow = SnowDifference(in, library))
+            out.push_back(std::move(*snow));
     if (!SiteCarriesWind(in))
         return out;
     const double factor = WindAltitudeFactor(in.normEC, in.normNAD, in.altitude);
@@ -336,7 +396,9 @@ std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, std::opt
     // the mainland profiles give far less there.
     const std::optional<int> islands = NorthSeaIslandsTerrainCode(in);
     if (islands && IsIslandOnMainlandTerrain(in)) {
-        if (const std::optional<double> least = LeastStandardQ(in, *islands, qIslandsLibrary)) {
+        SiteInput onIslands = in;
+        onIslands.windGelKat = *islands;
+        if (const std::optional<double> least = LeastStandardQ(in, *islands, Ask(library.gustPressure, onIslands))) {
             if (BelowStandard(in.q, *least))
                 out.push_back({"Geschwindigkeitsdruck q",
                                "der Standort " + SiteName(in.district, in.municipality) +
@@ -347,16 +409,33 @@ std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, std::opt
             return out;
         }
     }
+    std::optional<SiteValueDifference> wind;
     // The simplified pressure of the German annex is the standard's value as well.
-    std::optional<double> q;
-    if (qLibrary)
-        q = *qLibrary * factor;
-    quanto::SimplifiedPressure simplified;
-    const bool simplifiedAllowed = IsGermanProcedure(in.normEC, in.normNAD) &&
-                                   quanto::SimplifiedPressureGermany(in.iWindZone, in.windGelKat, in.height, &simplified);
-    const bool aboveSimplified = simplifiedAllowed && !BelowStandard(in.q, simplified.qp * factor);
-    if (q && BelowStandard(in.q, *q) && !aboveSimplified)
-        out.push_back({"Geschwindigkeitsdruck q", WindBasis(in, in.windGelKat, factor), in.q, *q, kInputItemGust, -1, {}});
+    const std::optional<double> qLibrary = Ask(library.gustPressure, in);
+    const std::optional<double> least = LeastStandardQ(in, in.windGelKat, qLibrary);
+    if (qLibrary && least && BelowStandard(in.q, *least))
+        wind = SiteValueDifference{"Geschwindigkeitsdruck q", WindBasis(in, in.windGelKat, factor), in.q,
+                                   *qLibrary * factor, kInputItemGust, -1, {}};
+    // A zone entered below the wind zone list's is held to the list's zone, by the method the stored
+    // q follows.
+    const ListedZone listed =
+        IsGermanProcedure(in.normEC, in.normNAD) ? LookUpZone(ZoneList::Wind, in) : ListedZone();
+    const int code = listed.found ? WindZoneCode(listed.zone) : -1;
+    if (code > in.iWindZone) {
+        SiteInput atList = in;
+        atList.iWindZone = code;
+        const std::optional<double> qList = Ask(library.gustPressure, atList);
+        const std::optional<double> leastList = LeastStandardQ(atList, in.windGelKat, qList);
+        const std::optional<double> taken = SameMethodQ(in, atList, qList);
+        if (leastList && taken && BelowStandard(in.q, *leastList))
+            HoldTo(in.q,
+                   {"Geschwindigkeitsdruck q",
+                    ListZoneBasis(ZoneList::Wind, in, listed) + "; " + WindBasis(atList, in.windGelKat, factor), in.q,
+                    *taken, kInputItemGust, -1, {}, ZoneList::Wind, code},
+                   &wind);
+    }
+    if (wind)
+        out.push_back(std::move(*wind));
     return out;
 }
 
@@ -365,13 +444,16 @@ namespace {
 // Whose value the entered one is held to.
 std::string Whose(const SiteValueDifference& d)
 {
-    return d.fromZoneList ? "der " + ZoneListName(ZoneList::Snow) : "der Norm";
+    return d.fromList ? "der " + ZoneListName(*d.fromList) : "der Norm";
 }
 
-// What to take: the standard's (or the list's) value, with the terrain category it is for where
-// that is not the stored one.
+// What to take: the standard's (or the list's) value, with the terrain category or the list's zone it
+// is for where that is not the stored one.
 std::string WhatToTake(const SiteValueDifference& d)
 {
+    if (d.listZone >= 0 && d.fromList)
+        return "die " + (*d.fromList == ZoneList::Snow ? SnowZoneText(d.listZone) : WindZoneText(d.listZone)) + " " +
+               Whose(d) + " mit ihrem Wert";
     return d.terrain.empty() ? "den Wert " + Whose(d)
                              : "die Geländekategorie „" + d.terrain + "“ mit dem Wert " + Whose(d);
 }
@@ -380,7 +462,7 @@ std::string WhatToTake(const SiteValueDifference& d)
 std::string EnteredAgainst(const SiteValueDifference& d)
 {
     return d.label + ": eingegeben " + FormatReportNumber(d.entered, 3) + " kN/m², nach " +
-           (d.fromZoneList ? Whose(d) : "Norm") + " " + FormatReportNumber(d.standard, 3) + " kN/m² (" + d.basis + ").";
+           (d.fromList ? Whose(d) : "Norm") + " " + FormatReportNumber(d.standard, 3) + " kN/m² (" + d.basis + ").";
 }
 
 }  // namespace
@@ -601,6 +683,16 @@ void AddListWarnings(ZoneList list, const SiteInput& in, std::vector<SiteListWar
                                   ZoneWord(list) + " des Standorts " + place + " ist nicht mit ihr verglichen."});
         return;
     }
+    if (!z.found && !z.ambiguous.empty()) {
+        std::string names;
+        for (const std::string& n : z.ambiguous)
+            names += (names.empty() ? "" : ", ") + Quoted(n);
+        out->push_back({list, "Der Standort " + place + " passt zu mehreren Einträgen der " + name + " (" + names +
+                                  "); keiner ist gewählt: die " + ZoneWord(list) +
+                                  " ist nicht mit der Liste verglichen. Bitte den Ort in der Zonensuche wählen, wie "
+                                  "die Liste ihn schreibt."});
+        return;
+    }
     if (!z.found) {
         out->push_back({list, "Die " + name + " gibt dem Standort " + place + " keine eindeutige " + ZoneWord(list) +
                                   " (der Ort steht nicht in ihr, oder die Gemeinden des Landkreises liegen in "
@@ -609,17 +701,27 @@ void AddListWarnings(ZoneList list, const SiteInput& in, std::vector<SiteListWar
         return;
     }
     if (list == ZoneList::Snow && IsAuthoritySnowZone(z)) {
-        out->push_back({list, AuthorityZoneWarning(in, z)});
+        out->push_back({list, AuthorityZoneWarning(in, z), true});
         return;
     }
     const int entered = list == ZoneList::Snow ? in.schneeZone : in.iWindZone;
     const int listed = list == ZoneList::Snow ? SnowZoneCode(z.zone) : WindZoneCode(z.zone);
     if (listed == entered)
         return;
-    out->push_back({list, std::string(ZoneWord(list)) + ": eingegeben " + EnteredZoneText(list, in) + ", nach der " +
-                              name + " " + ListZoneText(list, z) + " für den Standort " + place +
-                              (z.note.empty() ? "" : " (Hinweis der Liste: " + Quoted(z.note) + ")") +
-                              ". Gerechnet wird mit der eingegebenen Zone; bitte prüfen."});
+    // A lower zone whose value lies below the list zone's is refused (CompareSiteValues): the
+    // refusal says it.
+    const int item = list == ZoneList::Snow ? kInputItemSnow : kInputItemGust;
+    for (const SiteValueDifference& d : CompareSiteValues(in))
+        if (d.inputItem == item && d.listZone >= 0)
+            return;
+    out->push_back({list,
+                    std::string(ZoneWord(list)) + ": eingegeben " + EnteredZoneText(list, in) + ", nach der " + name +
+                        " " + ListZoneText(list, z) + " für den Standort " + place +
+                        (z.note.empty() ? "" : " (Hinweis der Liste: " + Quoted(z.note) + ")") +
+                        (listed > entered ? ". Gerechnet wird mit der eingegebenen Zone und ihrem Wert, der nicht unter "
+                                            "dem der Zone der Liste liegt; bitte prüfen."
+                                          : ". Gerechnet wird mit der eingegebenen Zone; bitte prüfen."),
+                    !z.note.empty()});
 }
 
 }  // namespace
@@ -640,12 +742,16 @@ ListedZone LookUpZone(ZoneList list, const SiteInput& in)
         return z;
     const CZoneTable* table = ReadZoneList(ZoneListPath(list));
     z.listRead = table != nullptr;
-    const CZoneTable::ZoneRecord* r = table ? table->FindSite(in.state, in.district, in.municipality) : nullptr;
-    if (!r)
+    if (!table)
+        return z;
+    CZoneTable::SiteMatch match = table->MatchSite(in.state, in.district, in.municipality);
+    z.ambiguous = std::move(match.ambiguous);
+    if (!match.record)
         return z;
     z.found = true;
-    z.zone = r->zone;
-    z.note = r->note;
+    z.zone = match.record->zone;
+    z.note = match.record->note;
+    z.row = match.record->municipality;
     return z;
 }
 
@@ -672,8 +778,29 @@ std::optional<double> ListedSnowLoad(const ListedZone& z)
 
 std::string ListedZoneText(const SiteInput& in, const ListedZone& z)
 {
+    // The row is named where it is not the municipality as stored: a district's row, or a name the
+    // list writes otherwise ("Aachen, Stadt").
+    const bool ownRow = z.row.empty() || qor::EqualsNameFolded(z.row, in.municipality);
     return "Zone " + z.zone + " für " + SiteName(in.district, in.municipality) +
-           (z.note.empty() ? "" : ": " + Quoted(z.note));
+           (ownRow ? "" : " (Zeile " + Quoted(z.row) + ")") + (z.note.empty() ? "" : ": " + Quoted(z.note));
+}
+
+std::vector<SiteListRemark> SiteListRemarks(const SiteInput& in)
+{
+    std::vector<SiteListRemark> out;
+    if (!HasStoredSite(in) || !IsGermanProcedure(in.normEC, in.normNAD))
+        return out;
+    const std::vector<SiteListWarning> warnings = SiteListWarnings(in);
+    for (const ZoneList list : {ZoneList::Snow, ZoneList::Wind}) {
+        if (!(list == ZoneList::Snow ? SiteCarriesSnow(in) : SiteCarriesWind(in)))
+            continue;
+        const ListedZone z = LookUpZone(list, in);
+        const bool quoted = std::any_of(warnings.begin(), warnings.end(),
+                                        [&](const SiteListWarning& w) { return w.list == list && w.quotesNote; });
+        if (z.found && !z.note.empty() && !quoted)
+            out.push_back({list, ZoneListName(list) + ": " + ListedZoneText(in, z)});
+    }
+    return out;
 }
 
 std::vector<SiteListWarning> SiteListWarnings(const SiteInput& in)

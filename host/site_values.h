@@ -5,6 +5,7 @@
 // values that no longer fit its site. A stored value below the standard's for the stored site is on
 // the unsafe side: the check refuses it and the position is not calculated. A higher value is the
 // engineer's choice and is printed as entered, with the standard's value beside it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct SiteInput
     std::string state, district, municipality;  // `txtbundesland`, `txtlandkreis`, `txtgemeinde`
 };
 
+// The program's zone lists (see below): the snow-load zone list and the wind zone list.
+enum class ZoneList { Snow, Wind };
+
 struct SiteValueDifference
 {
     std::string label;   // "Schneelast am Boden s_k"
@@ -37,9 +41,13 @@ struct SiteValueDifference
     // (a North Sea island calculated on a mainland category); -1 otherwise.
     int windGelKat = -1;
     std::string terrain;  // its label: "Nordseeinseln"
-    // The value is the snow-load zone list's for a site whose load the authority sets ("s_k = 5,5
-    // kN/m²" for Torfhaus), not the standard's formula.
-    bool fromZoneList = false;
+    // The value is a zone list's, not the standard's for the zones entered: the load the snow-load
+    // zone list names for a site whose load the authority sets ("s_k = 5,5 kN/m²" for Torfhaus), or
+    // the standard's value for the zone the list gives the site where the zone entered is lower.
+    std::optional<ZoneList> fromList = std::nullopt;
+    // The list's zone the value is for (the stored `schneeZone` or `iWindZone` code), which the load
+    // dialog takes with it; -1 otherwise.
+    int listZone = -1;
 };
 
 // Which of the two values the building system uses: snow on roofs and height steps, wind on walls
@@ -74,16 +82,21 @@ std::optional<double> StandardGustPressure(const SiteInput& in);
 // too. Without the library, or where it gives no value for the site, nothing is compared.
 // A site on a North Sea island (German procedure) stored with a mainland terrain category is held
 // to the islands' values, the site's own (their simplified value up to 10 m, their profile): below
-// them q is refused, and the difference names the islands' terrain code. A site the snow-load zone
-// list puts into a zone whose load the authority sets is held to the load the list's remark names
-// (Torfhaus: 5,5 kN/m²) where that is the higher (`fromZoneList`).
+// them q is refused, and the difference names the islands' terrain code. Under the German
+// procedure a site the zone lists know is held to the standard's value for the list's zone too,
+// where the zone entered is a lower one (`listZone`), and a site the snow-load zone list puts into a
+// zone whose load the authority sets to the load the list's remark names (Torfhaus: 5,5 kN/m²);
+// each value is held to the highest of these (`fromList` where that is a list's).
 std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in);
-// The same with the library's answers given: `sk` and `qLibrary` (the library's q, which knows no
-// altitude) for the site, `qIslandsLibrary` for the site on the islands' terrain code; no value, no
-// comparison.
-std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, std::optional<double> sk,
-                                                   std::optional<double> qLibrary,
-                                                   std::optional<double> qIslandsLibrary = std::nullopt);
+// The library's answers the comparison asks: s_k for a site's snow zone and altitude, and q for its
+// wind zone, terrain and height (the library knows no altitude). The load dialogs ask through their
+// own (which tests replace); no answer, no comparison.
+struct SiteLibrary
+{
+    std::function<std::optional<double>(const SiteInput&)> snowLoad;
+    std::function<std::optional<double>(const SiteInput&)> gustPressure;
+};
+std::vector<SiteValueDifference> CompareSiteValues(const SiteInput& in, const SiteLibrary& library);
 // Whether the site is on a North Sea island but stored with another terrain category, under the
 // German procedure: the comparison then asks the library for the islands' terrain code.
 bool IsIslandOnMainlandTerrain(const SiteInput& in);
@@ -118,8 +131,9 @@ std::string TerrainSiteMismatch(const SiteInput& in);
 // Gemeinden", "übrige Gemeinden") as the district: "Landkreis Hannover", "Landkreis Rosenheim,
 // übrige Gemeinden".
 std::string SiteName(const std::string& district, const std::string& municipality);
-// Whether two district texts name the same district, with or without "Landkreis "/"Kreis ", as
-// different versions of the lookup and of the zone lists wrote them; ignoring case.
+// Whether two district texts may name the same district, written with or without the words official
+// names carry ("Landkreis Hildesheim", "Städteregion Aachen"), as different versions of the lookup,
+// the zone lists and other programs write them (MayNameOnePlace).
 bool SameDistrict(const std::string& a, const std::string& b);
 
 // Whether the snow-load zone list puts the site into the North German Plain ("Norddeutsches
@@ -137,7 +151,6 @@ std::string NorthGermanPlainWarning(const SiteInput& in);
 // The snow-load zone list and the wind zone list of the zone lookup (`schneelastzonen.dat`,
 // `windzonen.dat` in the suite's base folder, made from the official lists): what they give the
 // stored site. Each list is read once and again only when its file changes.
-enum class ZoneList { Snow, Wind };
 std::string ZoneListPath(ZoneList list);
 // "Schneelastzonenliste", "Windzonenliste".
 std::string ZoneListName(ZoneList list);
@@ -145,9 +158,12 @@ std::string ZoneListName(ZoneList list);
 struct ListedZone
 {
     bool listRead = false;  // the list's file could be read
-    bool found = false;     // the list gives the site a zone (CZoneTable::FindSite)
+    bool found = false;     // the list gives the site a zone (CZoneTable::MatchSite)
     std::string zone;       // the list's zone text: "2", "2a", "3a", ">3"
     std::string note;       // the list's remark on the place, often empty
+    std::string row = {};   // the list's name of the row that gives it: "Hildesheim", "übrige Gemeinden"
+    // Not found because the site's names fit several of the list's alike: those names.
+    std::vector<std::string> ambiguous = {};
 };
 // Nothing is looked up for a site without district and municipality.
 ListedZone LookUpZone(ZoneList list, const SiteInput& in);
@@ -160,21 +176,35 @@ bool IsAuthoritySnowZone(const ListedZone& z);
 // the list names no value.
 std::optional<double> ListedSnowLoad(const ListedZone& z);
 // The list's own words on the site's zone, for the output beside s_k and the refusal: "Zone >3 für
-// Torfhaus, Landkreis Goslar: „Ortsteil von Altenau. …“".
+// Torfhaus, Landkreis Goslar: „Ortsteil von Altenau. …“", naming the list's row where it is not the
+// municipality as stored ("(Zeile „übrige Gemeinden“)", "(Zeile „Aachen, Stadt“)").
 std::string ListedZoneText(const SiteInput& in, const ListedZone& z);
 
 // What the zone lists say against the stored zones, as warnings of the check and of the output (the
 // calculation goes on with the zones entered): an entered snow or wind zone other than the list's,
 // naming both zones and the list; a site whose snow load the authority sets, with the list's words,
-// where the formula of the entered zone does not apply; a site the list gives no zone, and a list
-// that cannot be read. Only under the German procedure, for the loads the building system carries,
-// and for a stored site. A listed snow load above the entered s_k is refused by CompareSiteValues.
+// where the formula of the entered zone does not apply; a site the list gives no zone, or whose
+// names fit several of its rows alike, and a list that cannot be read. Only under the German
+// procedure, for the loads the building system carries, and for a stored site. A listed snow load
+// above the entered s_k, and a value below the one of the list's zone where the zone entered is a
+// lower one, are refused by CompareSiteValues instead.
 struct SiteListWarning
 {
     ZoneList list = ZoneList::Snow;
     std::string text;
+    bool quotesNote = false;  // the text quotes the list's remark on the site
 };
 std::vector<SiteListWarning> SiteListWarnings(const SiteInput& in);
+// The remark each list has on the row that gives the stored site its zone, for the output, where no
+// warning of that list quotes it already: "Schneelastzonenliste: Zone 2 für Osterode am Harz,
+// Landkreis Göttingen (Zeile „übrige Gemeinden“): „Zone 3 ist anzusetzen, wenn …“". Under the same
+// conditions as the warnings.
+struct SiteListRemark
+{
+    ZoneList list = ZoneList::Snow;
+    std::string text;
+};
+std::vector<SiteListRemark> SiteListRemarks(const SiteInput& in);
 
 // Where the German rule for sites above 800 m stands: with the wind-zone map (DIN EN 1991-1-4/NA,
 // annex NA.A; DIN 1055-4:2005, annex A).

@@ -1,5 +1,6 @@
 #include "host/zone_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -168,20 +169,167 @@ std::vector<std::string> CZoneTable::GetMunicipalities(std::string_view state, s
     return out;
 }
 
+namespace {
+
+struct Designation
+{
+    std::string_view words;
+    PlaceKind kind;
+    bool shortForm = false;  // an abbreviation of the municipality directory, only after the name
+};
+
+// The words official names, the lists and other programs put around a German place's name proper:
+// before it ("Stadt Fürth", "Städteregion Aachen"), after a comma ("Aachen, Stadt", "Berchtesgaden, M")
+// or in brackets ("Rostock (Landkreis)"). A word is matched whole, so none hides another that it
+// begins ("Stadt" is not "Stadtkreis").
+constexpr Designation kDesignations[] = {
+    {"Freie und Hansestadt", PlaceKind::Town}, {"Freie Hansestadt", PlaceKind::Town},
+    {"Kreisfreie Stadt", PlaceKind::Town},     {"Große Kreisstadt", PlaceKind::Town},
+    {"Landeshauptstadt", PlaceKind::Town},     {"Universitätsstadt", PlaceKind::Town},
+    {"Wissenschaftsstadt", PlaceKind::Town},   {"Hansestadt", PlaceKind::Town},
+    {"Kreisstadt", PlaceKind::Town},           {"Stadtkreis", PlaceKind::Town},
+    {"Stadt", PlaceKind::Town},                {"Marktgemeinde", PlaceKind::Town},
+    {"Markt", PlaceKind::Town},                {"Ortsgemeinde", PlaceKind::Town},
+    {"den Gemeinden", PlaceKind::Town},        {"der Gemeinde", PlaceKind::Town},
+    {"Gemeinde", PlaceKind::Town},             {"Flecken", PlaceKind::Town},
+    {"GKSt", PlaceKind::Town, true},           {"St", PlaceKind::Town, true},
+    {"M", PlaceKind::Town, true},              {"Städteregion", PlaceKind::District},
+    {"Regionalverband", PlaceKind::District},  {"Stadtverband", PlaceKind::District},
+    {"Region", PlaceKind::District},           {"Landkreis", PlaceKind::District},
+    {"Kreis", PlaceKind::District},
+};
+
+// The designation that a tail after the name is, whole; null for any other tail.
+const Designation* DesignationOf(std::string_view tail)
+{
+    for (const Designation& d : kDesignations)
+        if (qor::EqualsNameFolded(tail, d.words))
+            return &d;
+    return nullptr;
+}
+
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && IsSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Whether the name is that of a part of a municipality only.
+bool NamesAPart(std::string_view name)
+{
+    const std::string lower = qor::AsciiLower(name);
+    return lower.find("gemeindeteil") != std::string::npos || lower.find("ortsteil") != std::string::npos;
+}
+
+// The three steps of NamesMeant, on names already taken apart.
+int MeantStep(std::string_view wanted, const PlaceName& w, std::string_view name)
+{
+    if (qor::EqualsNameFolded(wanted, name))
+        return 0;
+    const PlaceName n = SplitPlaceName(name);
+    if (n.core.empty() || !qor::EqualsNameFolded(w.core, n.core))
+        return 3;
+    if (w.kind == n.kind)
+        return 1;
+    return w.kind == PlaceKind::Unsaid || n.kind == PlaceKind::Unsaid ? 2 : 3;
+}
+
+}  // namespace
+
+PlaceName SplitPlaceName(std::string_view name)
+{
+    PlaceName out;
+    std::string_view rest = Trimmed(name);
+    if (NamesAPart(rest)) {
+        out.core = std::string(rest);
+        return out;
+    }
+    const auto said = [&](const Designation* d) {
+        if (d && out.kind == PlaceKind::Unsaid)
+            out.kind = d->kind;
+    };
+    // "Aachen, Stadt", "Jonsdorf, Kurort": the tail after the first comma.
+    if (const size_t comma = rest.find(','); comma != std::string_view::npos) {
+        said(DesignationOf(Trimmed(rest.substr(comma + 1))));
+        rest = Trimmed(rest.substr(0, comma));
+    }
+    // "Lauingen (Donau)", "Rostock (Landkreis)", "Frankfurt (Oder) (Stadt)".
+    while (!rest.empty() && rest.back() == ')') {
+        const size_t open = rest.rfind('(');
+        if (open == std::string_view::npos || open == 0)
+            break;
+        said(DesignationOf(Trimmed(rest.substr(open + 1, rest.size() - open - 2))));
+        rest = Trimmed(rest.substr(0, open));
+    }
+    // "Mühlhausen/Thüringen", "Crostwitz/Chrósćicy": the German name before the first '/'.
+    if (const size_t slash = rest.find('/'); slash != std::string_view::npos && slash > 0)
+        rest = Trimmed(rest.substr(0, slash));
+    for (const Designation& d : kDesignations)
+        if (!d.shortForm && rest.size() > d.words.size() + 1 && IsSpace(rest[d.words.size()]) &&
+            qor::EqualsNameFolded(rest.substr(0, d.words.size()), d.words)) {
+            said(&d);
+            rest = Trimmed(rest.substr(d.words.size()));
+            break;
+        }
+    out.core = std::string(rest);
+    return out;
+}
+
+bool MayNameOnePlace(std::string_view a, std::string_view b)
+{
+    return MeantStep(a, SplitPlaceName(a), b) < 3;
+}
+
+std::vector<size_t> NamesMeant(std::string_view wanted, const std::vector<std::string>& names)
+{
+    const PlaceName w = SplitPlaceName(wanted);
+    std::vector<size_t> best;
+    int bestStep = 3;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int step = MeantStep(wanted, w, names[i]);
+        if (step < bestStep) {
+            best.clear();
+            bestStep = step;
+        }
+        if (step == bestStep && step < 3)
+            best.push_back(i);
+    }
+    return best;
+}
+
+namespace {
+
+// The names NamesMeant found, when they are one name (spelt alike); empty otherwise.
+std::string OneName(const std::vector<size_t>& meant, const std::vector<std::string>& names)
+{
+    if (meant.empty())
+        return {};
+    for (size_t i : meant)
+        if (!qor::EqualsNameFolded(names[i], names[meant.front()]))
+            return {};
+    return names[meant.front()];
+}
+
+// The different names among those NamesMeant found, each once.
+std::vector<std::string> DifferentNames(const std::vector<size_t>& meant, const std::vector<std::string>& names)
+{
+    std::vector<std::string> out;
+    for (size_t i : meant)
+        if (std::none_of(out.begin(), out.end(), [&](const std::string& n) { return qor::EqualsNameFolded(n, names[i]); }))
+            out.push_back(names[i]);
+    return out;
+}
+
+}  // namespace
+
 std::string CZoneTable::ListedDistrict(std::string_view state, std::string_view district) const
 {
     const std::vector<std::string> names = GetDistricts(state);
-    for (const std::string& name : names)
-        if (qor::EqualsNameFolded(name, district))
-            return name;
-    // A site stored as "Landkreis Hildesheim" (older versions of the lookup wrote the prefix) is
-    // the list's "Hildesheim".
-    for (std::string_view prefix : {"Landkreis ", "Kreis "})
-        if (district.substr(0, prefix.size()) == prefix)
-            for (const std::string& name : names)
-                if (qor::EqualsNameFolded(name, district.substr(prefix.size())))
-                    return name;
-    return std::string(district);
+    const std::string listed = OneName(NamesMeant(district, names), names);
+    return listed.empty() ? std::string(district) : listed;
 }
 
 const CZoneTable::ZoneRecord* CZoneTable::Find(std::string_view state, std::string_view district,
@@ -219,49 +367,105 @@ int ZoneCode(std::string_view zone, std::initializer_list<std::string_view> code
 
 }  // namespace
 
-const CZoneTable::ZoneRecord* CZoneTable::FindSite(std::string_view state, std::string_view district,
-                                                   std::string_view municipality) const
+namespace {
+
+bool IsDistrictRow(std::string_view municipality)
 {
-    // The district as the list spells it, in the state the site names (or any, for a site stored
-    // without its state).
-    std::vector<const ZoneRecord*> inDistrict;
-    std::string listedState, listed;  // the records of a state stand together: asked once a state
+    return qor::EqualsNameFolded(municipality, kWholeDistrict) ||
+           qor::EqualsNameFolded(municipality, kOtherMunicipalities);
+}
+
+}  // namespace
+
+std::vector<const CZoneTable::ZoneRecord*> CZoneTable::DistrictRecords(std::string_view state,
+                                                                        std::string_view listed) const
+{
+    std::vector<const ZoneRecord*> records;
     for (const Run& run : m_runs) {
         const ZoneRecord& head = m_records[run.begin];
-        if (!state.empty() && !qor::EqualsNameFolded(head.state, state))
-            continue;
-        if (head.state != listedState || listed.empty()) {
-            listedState = head.state;
-            listed = ListedDistrict(head.state, district);
-        }
-        if (!qor::EqualsNameFolded(head.district, listed))
-            continue;
-        for (size_t i = run.begin; i < run.end; ++i)
-            inDistrict.push_back(&m_records[i]);
+        if ((state.empty() || qor::EqualsNameFolded(head.state, state)) && qor::EqualsNameFolded(head.district, listed))
+            for (size_t i = run.begin; i < run.end; ++i)
+                records.push_back(&m_records[i]);
     }
+    return records;
+}
+
+CZoneTable::SiteMatch CZoneTable::MatchSite(std::string_view state, std::string_view district,
+                                             std::string_view municipality) const
+{
+    SiteMatch match;
+    const bool wholeDistrict = municipality.empty() || IsDistrictRow(municipality);
+    // The districts the name may mean, in the state the site names (or in any, for a site stored
+    // without its state: the same name in several states counts as one district, as before).
+    std::vector<std::string> districts;
+    std::string asked;  // the records of a state stand together: asked once a state
+    for (const Run& run : m_runs) {
+        const std::string& runState = m_records[run.begin].state;
+        if ((!state.empty() && !qor::EqualsNameFolded(runState, state)) || runState == asked)
+            continue;
+        asked = runState;
+        const std::vector<std::string> names = GetDistricts(runState);
+        for (const std::string& name : DifferentNames(NamesMeant(district, names), names))
+            if (std::none_of(districts.begin(), districts.end(),
+                             [&](const std::string& d) { return qor::EqualsNameFolded(d, name); }))
+                districts.push_back(name);
+    }
+    // The municipalities the name may mean among a district's own rows.
+    const auto own = [&](const std::vector<const ZoneRecord*>& records, std::vector<std::string>* names) {
+        for (const ZoneRecord* r : records)
+            if (!IsDistrictRow(r->municipality))
+                names->push_back(r->municipality);
+        return NamesMeant(municipality, *names);
+    };
+    // Several districts fit the name alike ("Stadt Oldenburg": "Oldenburg", "Oldenburg (Oldenburg)"):
+    // the one that lists the municipality by a row of its own decides, if only one does.
+    if (districts.size() > 1 && !wholeDistrict) {
+        std::vector<std::string> listing;
+        for (const std::string& d : districts) {
+            std::vector<std::string> names;
+            if (!own(DistrictRecords(state, d), &names).empty())
+                listing.push_back(d);
+        }
+        if (listing.size() == 1)
+            districts = listing;
+    }
+    if (districts.size() > 1) {
+        match.ambiguous = districts;
+        return match;
+    }
+    if (districts.empty())
+        return match;
+    const std::vector<const ZoneRecord*> inDistrict = DistrictRecords(state, districts.front());
     const auto row = [&](std::string_view name) -> const ZoneRecord* {
         for (const ZoneRecord* r : inDistrict)
             if (qor::EqualsNameFolded(r->municipality, name))
                 return r;
         return nullptr;
     };
-    const bool wholeDistrict = municipality.empty() || qor::EqualsNameFolded(municipality, kWholeDistrict) ||
-                               qor::EqualsNameFolded(municipality, kOtherMunicipalities);
     if (!wholeDistrict) {
-        if (const ZoneRecord* own = row(municipality))
-            return own;
-        if (const ZoneRecord* others = row(kOtherMunicipalities))
-            return others;
-        return row(kWholeDistrict);
+        std::vector<std::string> names;
+        const std::vector<size_t> meant = own(inDistrict, &names);
+        if (const std::string name = OneName(meant, names); !name.empty()) {
+            match.record = row(name);
+            return match;
+        }
+        if (!meant.empty()) {
+            match.ambiguous = DifferentNames(meant, names);
+            return match;
+        }
+        match.record = row(kOtherMunicipalities);
+        if (!match.record)
+            match.record = row(kWholeDistrict);
+        return match;
     }
-    if (const ZoneRecord* named = row(municipality.empty() ? kWholeDistrict : municipality))
-        return named;
-    if (inDistrict.empty())
-        return nullptr;
+    match.record = row(municipality.empty() ? kWholeDistrict : municipality);
+    if (match.record)
+        return match;
     for (const ZoneRecord* r : inDistrict)
         if (r->zone != inDistrict.front()->zone)
-            return nullptr;
-    return inDistrict.front();
+            return match;
+    match.record = inDistrict.front();
+    return match;
 }
 
 int SnowZoneCode(std::string_view zone)

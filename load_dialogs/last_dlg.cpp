@@ -47,6 +47,9 @@ void SendRtfTip(const std::string& localisedFile)
 CLastDlg::CLastDlg(QWidget* parent) : CMainDlgBase(parent), data_(std::make_unique<CLastData>())
 {
     LoadTemplate(kTemplate);
+    // Its pages are laid out for the template's size and do not shrink: no host's layout gives the
+    // dialog less, so that every page shows every control whole.
+    setMinimumSize(size());
     LiveDialogs().insert(static_cast<QWidget*>(this));
     sourcesWatch_ = new FilesWatch(this, [this] { return JudgeSourcesAgain(); });
 }

@@ -273,17 +273,18 @@ void RetakeSiteValues(CLastData& d, const SiteInput& before, bool snow, bool win
     // Only the values the building system carries are worth a word.
     const SiteInput after = d.CurrentSite();
     std::string changes;
-    const auto note = [&](bool carried, const char* name, double old, double now, const std::string& how,
-                          const std::string& formula) {
-        if (formula.empty() && (!carried || std::abs(old - now) <= 0.0005))
+    const auto note = [&](bool carried, const char* name, const char* field, double old, double now,
+                          const std::string& how, const std::string& formula) {
+        // A change the value's cell does not show is none to the user.
+        if (formula.empty() && (!carried || SiteValueShown(field, old) == SiteValueShown(field, now)))
             return;
-        changes += std::string(changes.empty() ? "" : "; ") + SiteValueChangeText(name, old, now, how, formula);
+        changes += std::string(changes.empty() ? "" : "; ") + SiteValueChangeText(name, field, old, now, how, formula);
     };
-    note(snow && SiteCarriesSnow(after), "s_k", before.sk, l.sk.GetValue(), "", skFormula);
+    note(snow && SiteCarriesSnow(after), "s_k", "sk", before.sk, l.sk.GetValue(), "", skFormula);
     // Above 1100 m the factor's q is no value of the standard: said once, here, with what to do.
     const bool high = wind && IsHighSite(after) && d.m_highSiteTold != after.altitude;
     if (!high)
-        note(wind && SiteCarriesWind(after), "q", before.q, l.q.GetValue(),
+        note(wind && SiteCarriesWind(after), "q", "q", before.q, l.q.GetValue(),
              IsHighSite(after) ? kLastWindTexts("mit dem Faktor; über 1100 m gesondert zu ermitteln") : method, qFormula);
     if (changes.empty() && !high)
         return;
@@ -292,7 +293,7 @@ void RetakeSiteValues(CLastData& d, const SiteInput& before, bool snow, bool win
         text += " " + kLastWindTexts("Die Standortwerte sind neu nach der Norm ermittelt:") + " " + changes + ".";
     if (high) {
         text += " " + HighSiteText(after) + " " + kLastWindTexts("Bis dahin steht q =") + " " +
-                FormatReportNumber(l.q.GetValue(), 3) + " kN/m² " + kLastWindTexts("(mit dem Faktor) in der Eingabe.");
+                SiteValueShown("q", l.q.GetValue()) + " " + kLastWindTexts("(mit dem Faktor) in der Eingabe.");
         d.m_highSiteTold = after.altitude;
     }
     QorMessageBox(text, kLastWindTexts("Standortwerte"), MB_OK | (high ? MB_ICONWARNING : MB_ICONINFORMATION));
@@ -324,23 +325,17 @@ bool OfferStandardSiteValues(CLastData& d, std::vector<double>* declined)
 {
     bool changed = false;
     const SiteInput site = d.CurrentSite();
-    const auto sk = SiteCarriesSnow(site) ? LibrarySnowLoad(site) : std::nullopt;
-    const auto q = SiteCarriesWind(site) ? LibraryGustPressure(site) : std::nullopt;
-    std::optional<double> qIslands;
-    if (const std::optional<int> islands = NorthSeaIslandsTerrainCode(site);
-        islands && SiteCarriesWind(site) && IsIslandOnMainlandTerrain(site)) {
-        SiteInput onIslands = site;
-        onIslands.windGelKat = *islands;
-        qIslands = LibraryGustPressure(onIslands);
-    }
-    for (const SiteValueDifference& diff : CompareSiteValues(site, sk, q, qIslands)) {
+    for (const SiteValueDifference& diff : CompareSiteValues(site, {LibrarySnowLoad, LibraryGustPressure})) {
         if (declined && std::find(declined->begin(), declined->end(), diff.entered) != declined->end())
             continue;
         if (QorMessageBox(SiteValueOffer(diff), kLastWindTexts("Standortwerte"), MB_YESNO | MB_ICONWARNING) == IDYES) {
-            (diff.inputItem == kInputItemSnow ? d.m_wind.last.sk : d.m_wind.last.q) = diff.standard;
-            // The islands' value goes with the islands' category.
+            const bool snow = diff.inputItem == kInputItemSnow;
+            (snow ? d.m_wind.last.sk : d.m_wind.last.q) = diff.standard;
+            // The islands' value goes with the islands' category, the list zone's with that zone.
             if (diff.windGelKat >= 0)
                 d.m_wind.last.windGelKat = diff.windGelKat;
+            if (diff.listZone >= 0)
+                (snow ? d.m_wind.last.schneeZone : d.m_wind.last.iWindZone) = diff.listZone;
             changed = true;
         } else if (declined) {
             declined->push_back(diff.entered);
@@ -378,7 +373,7 @@ void TakeNorthSeaIslandValues(CLastData& d)
     }
     QorMessageBox(l.txtgemeinde + " " + kLastWindTexts("liegt auf einer Nordseeinsel: Geländekategorie „Nordseeinseln“") +
                       " (" + NorthSeaIslandsClause(l.NormEC) + "), " +
-                      SiteValueChangeText("q", before, l.q.GetValue(), how, formula) + ".",
+                      SiteValueChangeText("q", "q", before, l.q.GetValue(), how, formula) + ".",
                   kLastWindTexts("Standort"), MB_OK | MB_ICONINFORMATION);
 }
 
@@ -1092,7 +1087,7 @@ void CLastWindDlg::ApplyZoneResult(const std::string& state, const std::string& 
         RecomputeSnowLoad(*d, &formula);
     WindGrid(Kind::Snow)->ExchangeData(false);
     if (!formula.empty())
-        QorMessageBox(SiteValueChangeText("s_k", before, d->m_wind.last.sk.GetValue(), "", formula),
+        QorMessageBox(SiteValueChangeText("s_k", "sk", before, d->m_wind.last.sk.GetValue(), "", formula),
                       kLastWindTexts("Standortwerte"), MB_OK | MB_ICONINFORMATION);
     d->UpdateSketch(0);
 }

@@ -189,9 +189,12 @@ bool RecomputeGustPressure(CLastData& d, std::string* replaced = nullptr);
 // Stores the standard's number in a site value. A formula the user had tied the value to is given
 // up for it, and `replaced` then names it ("Formel „1+1“ ersetzt"), for the message of the change.
 void TakeSiteValue(CDouble& value, double number, std::string* replaced);
-// "s_k 2,000 → 4,200 kN/m² (how; Formel „1+1“ ersetzt)": a site value's change as the messages tell it.
-std::string SiteValueChangeText(const char* name, double before, double after, const std::string& how,
-                                const std::string& formula);
+// A site value (`field` of `wind\last`: "sk", "q") as its cell shows it ("2,00 kN/m²").
+std::string SiteValueShown(const char* field, double value);
+// "s_k 2,00 kN/m² → 4,20 kN/m² (how; Formel „1+1“ ersetzt)": a site value's change as the messages
+// tell it, each number as its cell shows it.
+std::string SiteValueChangeText(const char* name, const char* field, double before, double after,
+                                const std::string& how, const std::string& formula);
 
 // After a change of the site (standard, zone, altitude, terrain) the site values are taken anew
 // from the standard (`snow`: sk, `wind`: q), and the user is told which of the values the building

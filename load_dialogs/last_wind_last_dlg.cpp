@@ -624,7 +624,7 @@ void CLastWindLastDlg::OnSelectSnowZone()
     }
     Refill();
     if (!formula.empty())
-        QorMessageBox(SiteValueChangeText("s_k", before, l.sk.GetValue(), "", formula),
+        QorMessageBox(SiteValueChangeText("s_k", "sk", before, l.sk.GetValue(), "", formula),
                       kLastWindLastTexts("Standortwerte"), MB_OK | MB_ICONINFORMATION);
 }
 

@@ -3,6 +3,7 @@
 // replaces a formula only with the user's word; a site value the standard gives anew keeps its
 // formula and is told beside it.
 #include "base/numtext.h"
+#include "host/field_labels.h"
 #include "load_dialogs/last_wind_dlg.h"
 #include "platform/lingo/lingo.h"
 #include "platform/os/os_message.h"
@@ -22,11 +23,16 @@ void TakeSiteValue(CDouble& value, double number, std::string* replaced)
     value = number;
 }
 
-std::string SiteValueChangeText(const char* name, double before, double after, const std::string& how,
-                                const std::string& formula)
+std::string SiteValueShown(const char* field, double value)
+{
+    return ShownCellNumber(FieldCellFormat(*FindFieldLabel("last", field)), value);
+}
+
+std::string SiteValueChangeText(const char* name, const char* field, double before, double after,
+                                const std::string& how, const std::string& formula)
 {
     const std::string why = how + (how.empty() || formula.empty() ? "" : "; ") + formula;
-    return std::string(name) + " " + FormatReportNumber(before, 3) + " → " + FormatReportNumber(after, 3) + " kN/m²" +
+    return std::string(name) + " " + SiteValueShown(field, before) + " → " + SiteValueShown(field, after) +
            (why.empty() ? "" : " (" + why + ")");
 }
 
@@ -39,8 +45,7 @@ bool CLastWindGrid::Tied(int row, int col) const
 
 std::string CLastWindGrid::ShownValue(int row, double value) const
 {
-    const Row& r = rows_[static_cast<size_t>(row - 1)];
-    return WithUsersDecimalPoint(FormatDouble(value, 2)) + (std::string(r.format).find("°") != std::string::npos ? "°" : " m");
+    return ShownCellNumber(rows_[static_cast<size_t>(row - 1)].format, value);
 }
 
 std::string CLastWindGrid::KeptWords(int kept, int col) const

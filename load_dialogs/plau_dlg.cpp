@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "formula_editor/ipra_sub_dlg.h"
 #include "load_dialogs/common_results_dlg.h"
@@ -109,20 +110,20 @@ const CPlauMessage* CPlauDlg::MessageOf(const void* item) const
     const auto* node = static_cast<const QTreeWidgetItem*>(item);
     if (!node || !list_)
         return nullptr;
-    const QVariant index = node->data(0, Qt::UserRole);
-    if (!index.isValid())
-        return nullptr;
-    const int i = index.toInt();
+    // A group item carries the index 0: it stands for the first message of the list.
+    const int i = node->data(0, Qt::UserRole).toInt();
     return i >= 0 && i < static_cast<int>(list_->messages.size()) ? &list_->messages[static_cast<size_t>(i)] : nullptr;
 }
 
 void CPlauDlg::UpdateJumpButton()
 {
-    const CPlauMessage* m = tree_ ? MessageOf(tree_->currentItem()) : nullptr;
+    const QTreeWidgetItem* item = tree_ ? tree_->currentItem() : nullptr;
+    const CPlauMessage* m = MessageOf(item);
     if (QWidget* b = Item(kJump))
         b->setEnabled(m && m->HasTarget());
     if (auto* b = ItemAs<QPushButton>(kFix)) {
-        const bool fixable = m && m->fix;
+        // A remedy belongs to its own message, never to the group above it.
+        const bool fixable = m && m->fix && item->childCount() == 0;
         b->setVisible(fixable);
         if (fixable) {
             b->setText(QString::fromStdString(m->fixText));
@@ -135,7 +136,7 @@ void CPlauDlg::OnFix()
 {
     QTreeWidgetItem* item = tree_ ? tree_->currentItem() : nullptr;
     const CPlauMessage* m = MessageOf(item);
-    if (!m || !m->fix)
+    if (!m || !m->fix || item->childCount() != 0)
         return;
     const bool warning = m->kind == kWarning;
     const bool error = m->kind == kError;
@@ -155,15 +156,14 @@ void CPlauDlg::OnFix()
     if (error)
         lower(kErrors);
     if (auto* e = ItemAs<QLineEdit>(kErrors); e && e->text().toInt() == 0)
-        if (QWidget* b = Item(kStart))
-            b->setVisible(true);
+        ShowEndButtons(false, true);
     UpdateJumpButton();
 }
 
 void CPlauDlg::OnInitDialog()
 {
     LING_HWNDTranslate(kApp, kFile, kSection, this);
-    setWindowTitle(QString::fromStdString(LingTranslate(kApp, kFile, kSection, "Plausibilitätskontrolle")));
+    setWindowTitle(QString::fromStdString(LingTranslate(kApp, kFile, kSection, "Plausibilitätskontrolle v.2.0")));
     if (!tree_)
         return;
     tree_->clear();
@@ -183,6 +183,9 @@ void CPlauDlg::OnInitDialog()
         if (!first)
             first = item;
     }
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        if (!(*it)->data(0, Qt::UserRole).isValid())
+            (*it)->setData(0, Qt::UserRole, 0);
     tree_->expandAll();
     if (first) {
         tree_->setCurrentItem(first);
@@ -201,12 +204,9 @@ void CPlauDlg::OnInitDialog()
         e->setText(QString::number(errors));
     if (auto* e = ItemAs<QLineEdit>(kWarnings))
         e->setText(QString::number(warnings));
-    // Abbrechen is always there: warnings alone must not force the calculation.
-    if (QWidget* b = Item(kCancel))
-        b->setVisible(true);
-    // Errors of the formula page's proof stop no calculation of the loads.
-    if (QWidget* b = Item(kStart))
-        b->setVisible(!list_ || list_->CountStopping() == 0);
+    // Without errors the window's close box and Escape cancel: the button is for errors. Errors of
+    // the formula page's proof stop no calculation of the loads.
+    ShowEndButtons(errors != 0, !list_ || list_->CountStopping() == 0);
     UpdateJumpButton();
     if (auto* heading = ItemAs<QLabel>(kHeading)) {
         QFont font = heading->font();
@@ -215,12 +215,25 @@ void CPlauDlg::OnInitDialog()
     }
 }
 
+void CPlauDlg::ShowEndButtons(bool cancel, bool start)
+{
+    QWidget* cancelButton = Item(kCancel);
+    QWidget* startButton = Item(kStart);
+    if (!cancelButton || !startButton)
+        return;
+    if (startX_ < 0)
+        startX_ = startButton->x();
+    cancelButton->setVisible(cancel);
+    startButton->setVisible(start);
+    // Alone, the start takes the place of "Abbrechen": the first button of the row.
+    startButton->move(cancel ? startX_ : cancelButton->x(), startButton->y());
+}
+
 void CPlauDlg::OnJumpToInput()
 {
     QTreeWidgetItem* item = tree_ ? tree_->currentItem() : nullptr;
     if (!item)
         return;
-    // A group item stands for no message: it closes the dialog with an empty target.
     const CPlauMessage* m = MessageOf(item);
     selected_ = m ? *m : CPlauMessage();
     done(kPlauOk);

@@ -41,14 +41,17 @@ protected:
     void OnInitDialog() override;
 
 private:
-    // The message of a tree item; null for a group item, which stands for none.
+    // The message of a tree item; a group item stands for the first message.
     const CPlauMessage* MessageOf(const void* item) const;
     void UpdateJumpButton();
+    // Which of "Abbrechen" and "Berechnung starten" the row offers.
+    void ShowEndButtons(bool cancel, bool start);
 
     CPlauMessageList* list_ = nullptr;
     CPlauMessage selected_;
     QTreeWidget* tree_ = nullptr;
     std::vector<std::function<void()>> undos_;
+    int startX_ = -1;  // the template's place of "Berechnung starten", beside "Abbrechen"
 };
 
 // Installs the dialog as the calculation run's plausibility dialog, and the jump to a message's

@@ -23,6 +23,7 @@
 #include "ui_framework/menu_creator.h"
 #include "ui_framework/tree_path.h"
 #include "values/project_position.h"
+#include "values/stale_sources.h"
 #include "values/var_def.h"
 
 namespace {
@@ -362,12 +363,12 @@ void CImportValDlgBase::FillExportTree(const std::string& fileName)
             if (notCurrent == CVarDef::kSourceChanged) {
                 // What a position exports before it is calculated, or after its input changed, is
                 // no result of its input: no number of it is offered.
-                addMessage("Position '%s':\nkeine aktuellen Ergebnisse (nicht berechnet\noder seit der Berechnung "
-                           "geändert).\nBitte berechnen Sie die Position zuerst.",
+                addMessage(std::string("Position '%s':\nkeine aktuellen Ergebnisse (nicht berechnet\noder ") +
+                               StaleWords::kChangedAfterCalculation + ").\nBitte berechnen Sie die Position zuerst.",
                            name);
             } else if (notCurrent == CVarDef::kSourceOfOtherRules) {
-                addMessage("Position '%s':\nErgebnisse mit anderen Rechenregeln\nberechnet als denen dieses "
-                           "Programms.\nBitte berechnen Sie die Position zuerst.",
+                addMessage(std::string("Position '%s':\nErgebnisse ") + StaleWords::kOtherRules + "\n" +
+                               StaleWords::kThanThisProgram + ".\nBitte berechnen Sie die Position zuerst.",
                            name);
             } else if (exports) {
                 CollectExports(exports, name);

@@ -17,8 +17,9 @@ bool FontCommand(int id, double& factor)
         return true;
     case kSketchFontSmaller:
         factor -= 0.1;
-        // Steps below this would leave the labels too small to see (or at zero): start again at 1.
-        if (factor <= 0.05)
+        // Below 0 the size starts again at 1, and so it does at 0: labels of no size would vanish.
+        // Tenths taken from 1 leave a rest of the binary fractions where 0 is meant (1.4e-16).
+        if (factor < 1e-9)
             factor = 1.0;
         return true;
     default:

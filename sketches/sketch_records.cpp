@@ -36,9 +36,10 @@ std::string SketchDimensionLabel(double centimetres, const std::string& symbol)
 
 namespace {
 
+// A site value of the sketch's labels with its unit; a dash where it is no number.
 std::string LoadValue(double value)
 {
-    return std::isfinite(value) ? FormatReportNumber(std::fabs(value), 2) : std::string(kSketchNoValue);
+    return std::isfinite(value) ? FormatReportNumber(std::fabs(value), 2) + " kN/m²" : std::string(kSketchNoValue);
 }
 
 }  // namespace

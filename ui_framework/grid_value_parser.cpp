@@ -82,15 +82,9 @@ std::string ReasonOfWarnings(const CQORParser& parser, const std::string& formul
 
 std::string GridValueParser::Display(const cellInfo& info, double value) const
 {
-    CellFormat format;
-    if (!ParseCellFormat(info.displayFormat, &format))
-        return std::string();
-    // Numbers are shown with the user's decimal separator (a German user reads "2,50 m"); the text
-    // around the number stays as the format gives it. Typed commas are read back as points.
-    std::string around[2] = {format.prefix, format.suffix};
-    format.prefix.clear();
-    format.suffix.clear();
-    return around[0] + WithUsersDecimalPoint(FormatCellValue(format, value)) + around[1];
+    // Numbers are shown with the user's decimal separator (a German user reads "2,50 m"); typed
+    // commas are read back as points.
+    return ShownCellNumber(info.displayFormat, value);
 }
 
 bool GridValueParser::ReadText(const cellInfo& info, const std::string& text, double* value) const

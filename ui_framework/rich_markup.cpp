@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 
 #include "base/numtext.h"
 #include "base/textcore.h"
@@ -12,22 +13,43 @@
 
 namespace {
 
+// A word of the markup and what it becomes: `to` where the word ends at anything but a blank
+// (null: it stays), `toBlank` in place of the word and the blank that ends it. A size of 0 that a
+// blank ends is 8 pt again, so the end of a sub- or superscript before a blank returns to 8 pt.
 struct Rule
 {
-    const char* from;
+    const char* word;
+    bool zero;  // the word with the number 0 ("\\sub0"); otherwise without a number
     const char* to;
+    const char* toBlank;
 };
 
-// The order matters: later rules rewrite what earlier ones produced (the end of a sub- or
-// superscript followed by a blank returns to 8 pt through the fifth and the eighteenth).
 constexpr Rule kRules[] = {
-    {"\\super ", "\\super \\fs20"}, {"\\sub ", "\\sub \\fs20"}, {"\\sub0", "\\nosupersub"},
-    {"\\super0", "\\nosupersub"}, {"\\nosupersub", "\\nosupersub\\fs0"}, {"\\default ", "\\f0 "},
-    {"\\default0", "\\f0"}, {"\\defaultfont ", "\\f0 "}, {"\\defaultfont0", "\\f0"}, {"\\arial ", "\\f1 "},
-    {"\\arial0", "\\f0"}, {"\\symbol ", "\\f2 "}, {"\\symbol0", "\\f0"}, {"\\times ", "\\f3 "},
-    {"\\times0", "\\f0"}, {"\\greek ", "\\f2 "}, {"\\greek0", "\\f0"}, {"\\fs0 ", "\\fs16 "},
-    {"\\defaultsize ", "\\fs16 "}, {"\\cfdefault", "\\cf1"}, {"\\cfblack", "\\cf3"}, {"\\cfwhite", "\\cf4"},
-    {"\\cfred", "\\cf5"}, {"\\cfgreen", "\\cf6"}, {"\\cfblue", "\\cf7"},
+    {"super", false, nullptr, "\\super \\fs20"},
+    {"sub", false, nullptr, "\\sub \\fs20"},
+    {"sub", true, "\\nosupersub\\fs0", "\\nosupersub\\fs16 "},
+    {"super", true, "\\nosupersub\\fs0", "\\nosupersub\\fs16 "},
+    {"nosupersub", false, "\\nosupersub\\fs0", "\\nosupersub\\fs16 "},
+    {"default", false, nullptr, "\\f0 "},
+    {"default", true, "\\f0", "\\f0 "},
+    {"defaultfont", false, nullptr, "\\f0 "},
+    {"defaultfont", true, "\\f0", "\\f0 "},
+    {"arial", false, nullptr, "\\f1 "},
+    {"arial", true, "\\f0", "\\f0 "},
+    {"symbol", false, nullptr, "\\f2 "},
+    {"symbol", true, "\\f0", "\\f0 "},
+    {"times", false, nullptr, "\\f3 "},
+    {"times", true, "\\f0", "\\f0 "},
+    {"greek", false, nullptr, "\\f2 "},
+    {"greek", true, "\\f0", "\\f0 "},
+    {"fs", true, nullptr, "\\fs16 "},
+    {"defaultsize", false, nullptr, "\\fs16 "},
+    {"cfdefault", false, "\\cf1", "\\cf1 "},
+    {"cfblack", false, "\\cf3", "\\cf3 "},
+    {"cfwhite", false, "\\cf4", "\\cf4 "},
+    {"cfred", false, "\\cf5", "\\cf5 "},
+    {"cfgreen", false, "\\cf6", "\\cf6 "},
+    {"cfblue", false, "\\cf7", "\\cf7 "},
 };
 
 // One UTF-8 character from text at i (a stray byte stands for itself as Latin-1).
@@ -48,10 +70,9 @@ char32_t NextChar(const std::string& text, size_t& i)
     return c;
 }
 
-std::string ColourEntry(std::uint32_t c)
+rtfout::HeaderTables::Rgb Rgb(std::uint32_t c)
 {
-    return "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
-           std::to_string((c >> 16) & 0xFF);
+    return {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)};
 }
 
 // Where the text of a group goes.
@@ -67,9 +88,26 @@ enum class Destination
 
 std::string ConvertRichMarkup(const std::string& markup)
 {
-    std::string text = markup;
-    for (const Rule& rule : kRules)
-        text = ReplaceInString(text, rule.from, rule.to);
+    std::string text;
+    text.reserve(markup.size() + markup.size() / 2);
+    for (size_t i = 0; i < markup.size();) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(markup, i);
+        const char* to = nullptr;
+        if (t.kind == rtfout::scan::Token::Word && (!t.word.hasParam || t.word.param == 0)) {
+            // The blank that ends a word belongs to it; no other character does.
+            const bool blank = markup[t.end - 1] == ' ';
+            for (const Rule& rule : kRules)
+                if (t.word.word == rule.word && rule.zero == t.word.hasParam) {
+                    to = blank ? rule.toBlank : rule.to;
+                    break;
+                }
+        }
+        if (to)
+            text += to;
+        else
+            text.append(markup, i, t.end - i);
+        i = t.end;
+    }
     return text;
 }
 
@@ -81,10 +119,12 @@ std::string BuildRichRtfDocument(const std::string& markup, const std::string& f
     rtf += faceName.empty() ? std::string("Tahoma") : faceName;
     rtf += ";}{\\f1\\fswiss\\fcharset0\\fprq2{\\*\\panose 020b0604020202020204}Arial;}"
            "{\\f2\\froman\\fcharset2\\fprq2{\\*\\panose 05050102010706020507}Symbol;}"
-           "{\\f3\\fswiss\\fcharset0\\fprq2{\\*\\panose 020b0604020202020204}Times New Roman;}}{\\colortbl;";
-    rtf += ColourEntry(textColour) + ";" + ColourEntry(backColour);
-    rtf += ";\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;\\red0\\green255\\blue0;"
-           "\\red0\\green0\\blue255;}\\deflang1033\\pard\\tx360\\tx720\\tx1080\\tx1440\\tx1800\\tx2160\\tx2520"
+           "{\\f3\\fswiss\\fcharset0\\fprq2{\\*\\panose 020b0604020202020204}Times New Roman;}}";
+    rtfout::HeaderTables tables;
+    tables.colours = {std::nullopt,        Rgb(textColour),       Rgb(backColour),     Rgb(0x000000),
+                      Rgb(0xFFFFFF),       Rgb(0x0000FF),         Rgb(0x00FF00),       Rgb(0xFF0000)};
+    rtf += tables.ColourTable();
+    rtf += "\\deflang1033\\pard\\tx360\\tx720\\tx1080\\tx1440\\tx1800\\tx2160\\tx2520"
            "\\tx2880\\tx3240\\tx3600\\tx3960\\tx4320\\tx4680\\tx5040\\tx5400\\tx5760\\tx6120\\tx6480"
            "\\plain\\f0\\fs16\\cf1\\cb2";
     rtf += align == RichAlign::Right ? "\\qr" : align == RichAlign::Centre ? "\\qc" : "\\ql";
@@ -121,6 +161,8 @@ void RichWord(const rtfout::scan::ControlWord& w, RichDocument& doc, RichGroup& 
         g.dest = Destination::FontTable;
     } else if (word == "colortbl") {
         g.dest = Destination::ColourTable;
+    } else if (rtfout::scan::IsHeaderGroupWord(word) || rtfout::scan::IsPageHeadWord(word)) {
+        g.dest = Destination::Skip;
     } else if (g.dest == Destination::FontTable) {
         if (word == "f")
             font.number = static_cast<int>(number);

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// The markup rewritten, rule after rule, into the RTF words it stands for.
+// The markup with each of its words, as the RTF scanner reads them, rewritten into the RTF words it
+// stands for; everything else stays as written.
 std::string ConvertRichMarkup(const std::string& markup);
 
 enum class RichAlign

@@ -4,6 +4,7 @@
 
 #include "base/numtext.h"
 #include "platform/lingo/lingo.h"
+#include "ui_framework/cell_format.h"
 
 std::string WithUsersDecimalPoint(const std::string& number)
 {
@@ -29,4 +30,16 @@ std::string FormulaWithUsersDecimalPoint(const std::string& formula)
         out += decimal ? point : std::string(1, c);
     }
     return out;
+}
+
+std::string ShownCellNumber(const std::string& displayFormat, double value)
+{
+    CellFormat format;
+    if (!ParseCellFormat(displayFormat, &format))
+        return std::string();
+    // Only the number takes the user's separator: a point in the text around it stays.
+    const std::string around[2] = {format.prefix, format.suffix};
+    format.prefix.clear();
+    format.suffix.clear();
+    return around[0] + WithUsersDecimalPoint(FormatCellValue(format, value)) + around[1];
 }

@@ -6,6 +6,7 @@
 
 #include "platform/lingo/lingo.h"
 #include "services/regsettings.h"
+#include "values/calculated_results.h"
 #include "values/project_position.h"
 #include "values/rules_stamp.h"
 #include "values/stored_takeovers.h"
@@ -46,7 +47,11 @@ int SourceNotCurrent(QVDOM_HDOC source)
 {
     if (InputChangedSinceCalculation(source))
         return CVarDef::kSourceChanged;
-    return ResultsOfOtherRulesIn(source) ? CVarDef::kSourceOfOtherRules : 0;
+    if (ResultsOfOtherRulesIn(source))
+        return CVarDef::kSourceOfOtherRules;
+    // Its results changed after its calculation (another tool, a merge, a sync) are not what its
+    // calculation gave, whatever its input.
+    return ResultsChangedSinceCalculation(QVDOM_GetRootElement(source)) ? CVarDef::kSourceChanged : 0;
 }
 
 bool InputChangedSinceCalculation(QVDOM_HDOC doc)
@@ -85,9 +90,15 @@ QVDOM_HDOC CVarDef::CXMLDocOptimizer::GetDocument(const std::string& path)
 void CVarDef::CImpValPosListFinder::FindStaleSources(const std::string& positionPath, StringArray* sources,
                                                      std::vector<int>* flags)
 {
-    if (!EndsWithQvx(positionPath))
+    if (EndsWithQvx(positionPath))
+        FindStaleSources(GetDocument(positionPath), sources, flags);
+}
+
+void CVarDef::CImpValPosListFinder::FindStaleSources(QVDOM_HDOC position, StringArray* sources, std::vector<int>* flags)
+{
+    const char* name = position ? QVDOM_GetCompleteFileName(position) : nullptr;
+    if (!name || !EndsWithQvx(name))
         return;
-    const QVDOM_HDOC position = GetDocument(positionPath);
     const std::string folder = ProjectFolderOfDocument(position);
     const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(position), "input");
     const QVDOM_HELEM vardef = QVDOM_FindFirstChild(input, "vardef");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/numtext.h"
 #include "values/project_position.h"
@@ -81,12 +82,26 @@ std::vector<ChangedImportedValue> ChangedImportedValues(const std::vector<Stored
 
 }  // namespace
 
-SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath)
+std::string SourcesChangedText(const std::vector<std::string>& names)
 {
-    CVarDef::CImpValPosListFinder finder;
-    StringArray sources;
-    std::vector<int> flags;
-    finder.FindStaleSources(positionPath, &sources, &flags);
+    return Positions(names) + (names.size() == 1 ? " wurde " : " wurden ") + StaleWords::kChangedAfterCalculation;
+}
+
+std::string SourcesOfOtherRulesText(const std::vector<std::string>& names)
+{
+    return "die Ergebnisse von " + Positions(names) + " sind " + StaleWords::kOtherRules + " " +
+           StaleWords::kThanThisProgram;
+}
+
+std::string CalculateFirstText(const std::vector<std::string>& names)
+{
+    return "Erst " + Positions(names) + " berechnen, dann diese Position.";
+}
+
+namespace {
+
+SourcesNotCurrent ByReason(const StringArray& sources, const std::vector<int>& flags)
+{
     SourcesNotCurrent found;
     const std::string folder = positionPath.substr(0, positionPath.rfind('/'));
     for (const std::string& source : sources) {
@@ -105,6 +120,63 @@ SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath)
             list->push_back(name);
     }
     return found;
+}
+
+}  // namespace
+
+SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath)
+{
+    CVarDef::CImpValPosListFinder finder;
+    StringArray sources;
+    std::vector<int> flags;
+    finder.FindStaleSources(positionPath, &sources, &flags);
+    return ByReason(sources, flags);
+}
+
+SourcesNotCurrent SourcesNotCurrentOf(QVDOM_HDOC position)
+{
+    CVarDef::CImpValPosListFinder finder;
+    StringArray sources;
+    std::vector<int> flags;
+    finder.FindStaleSources(position, &sources, &flags);
+    return ByReason(sources, flags);
+}
+
+SourcesNotCurrent SourcesAmong(const SourcesNotCurrent& sources, const std::vector<std::string>& names)
+{
+    SourcesNotCurrent among;
+    const auto named = [&](const std::string& s) { return std::find(names.begin(), names.end(), s) != names.end(); };
+    std::copy_if(sources.changed.begin(), sources.changed.end(), std::back_inserter(among.changed), named);
+    std::copy_if(sources.otherRules.begin(), sources.otherRules.end(), std::back_inserter(among.otherRules), named);
+    return among;
+}
+
+std::string TakenOverNotCurrentNote(const SourcesNotCurrent& sources, const std::string& taken)
+{
+    if (!Any(sources))
+        return std::string();
+    std::string why;
+    if (!sources.changed.empty())
+        why = SourcesChangedText(sources.changed);
+    if (!sources.otherRules.empty())
+        why += (why.empty() ? "" : "; ") + SourcesOfOtherRulesText(sources.otherRules);
+    // A sentence after the colon: "Die Ergebnisse von …".
+    if (why.front() == 'd')
+        why.front() = 'D';
+    std::vector<std::string> all = sources.changed;
+    all.insert(all.end(), sources.otherRules.begin(), sources.otherRules.end());
+    return "Warnung: " + why + (sources.otherRules.empty() ? ", " : "; ") + taken + " " + StaleWords::kNotCurrent +
+           ". " + CalculateFirstText(all);
+}
+
+std::string SourcesNotCurrentKey(const SourcesNotCurrent& sources)
+{
+    std::string key;
+    for (const std::string& name : sources.changed)
+        key += std::to_string(CVarDef::kSourceChanged) + " " + name + "\n";
+    for (const std::string& name : sources.otherRules)
+        key += std::to_string(CVarDef::kSourceOfOtherRules) + " " + name + "\n";
+    return key;
 }
 
 std::string StaleResultsNote(const StaleReasons& reasons)
@@ -132,17 +204,17 @@ std::string StaleResultsNote(const StaleReasons& reasons)
     // The user's own change first; each reason is named, however many there are.
     if (reasons.inputChanged)
         why.insert(why.begin(), "die Position wurde seit der Berechnung geändert");
+    const std::string exportsNotCurrent = std::string(", ihre ausgegebenen Werte sind ") + StaleWords::kNotCurrent;
     if (!staleSources.empty())
-        why.push_back(Positions(staleSources) + (staleSources.size() == 1 ? " wurde" : " wurden") +
-                      " nach der eigenen Berechnung geändert, ihre ausgegebenen Werte sind nicht aktuell");
+        why.push_back(SourcesChangedText(staleSources) + exportsNotCurrent);
     const std::vector<std::string>& otherRulesSources = reasons.otherRulesSources;
     if (!otherRulesSources.empty())
-        why.push_back("die Ergebnisse von " + Positions(otherRulesSources) +
-                      " sind mit anderen Rechenregeln berechnet, ihre ausgegebenen Werte sind nicht aktuell");
+        why.push_back(SourcesOfOtherRulesText(otherRulesSources) + exportsNotCurrent);
     std::vector<std::string> calculateFirst = staleSources;
     calculateFirst.insert(calculateFirst.end(), otherRulesSources.begin(), otherRulesSources.end());
     // Made by other rules, the results are not this program's numbers even for unchanged input.
-    const std::string otherRules = "Die Ergebnisse sind mit anderen Rechenregeln berechnet als denen dieses Programms";
+    const std::string otherRules =
+        std::string("Die Ergebnisse sind ") + StaleWords::kOtherRules + " " + StaleWords::kThanThisProgram;
     std::string note;
     if (!why.empty()) {
         note = (reasons.otherRules ? otherRules + " und älter als ihre Eingaben: " : "Die Ergebnisse sind älter als ihre Eingaben: ") + why[0];
@@ -153,7 +225,7 @@ std::string StaleResultsNote(const StaleReasons& reasons)
     }
     if (!note.empty())
         note += calculateFirst.empty() ? std::string(". „Berechnen“ (F9) rechnet sie neu.")
-                                       : ". Erst " + Positions(calculateFirst) + " berechnen, dann diese Position.";
+                                       : ". " + CalculateFirstText(calculateFirst);
     // Not older than the input, but not what the source gives either: calculating again changes nothing.
     if (!reasons.vanished.empty())
         note += (note.empty() ? "" : " ") + std::string("Wertübernahme nicht möglich, gerechnet ist mit dem letzten ") +

@@ -10,6 +10,29 @@
 #include "platform/docstore/qvdom.h"
 #include "values/var_def.h"
 
+// The words of each reason why results are not current, for every place that says one: the
+// calculation's line, the window's panes and status, the check's messages, the value import's list
+// and the printed output.
+struct StaleWords
+{
+    // Results (a position's own or a source's) that other calculation rules made.
+    static constexpr const char* kOtherRules = "mit anderen Rechenregeln berechnet";
+    static constexpr const char* kThanThisProgram = "als denen dieses Programms";
+    // A source whose input changed after its calculation.
+    static constexpr const char* kChangedAfterCalculation = "nach ihrer Berechnung geändert";
+    static constexpr const char* kNotCurrent = "nicht aktuell";
+    // What a run did with results that other rules made, or that its calculation does not give.
+    static constexpr const char* kRecalculatedByNewRules = "mit geänderten Rechenregeln neu berechnet";
+    static constexpr const char* kStoredDiffer =
+        "gespeicherte Ergebnisse weichen von der Berechnung ab, durch die berechneten ersetzt";
+};
+// "Pos. A wurde nach ihrer Berechnung geändert", "Pos. A und Pos. B wurden …".
+std::string SourcesChangedText(const std::vector<std::string>& names);
+// "die Ergebnisse von Pos. A sind mit anderen Rechenregeln berechnet als denen dieses Programms".
+std::string SourcesOfOtherRulesText(const std::vector<std::string>& names);
+// "Erst Pos. A berechnen, dann diese Position."
+std::string CalculateFirstText(const std::vector<std::string>& names);
+
 // Their names as the position names them (without ".qvx"), each once, in the order named: those
 // changed after their calculation, and those whose results other calculation rules made (what they
 // export is not this program's numbers, however current their input). One look at each source.
@@ -22,6 +45,20 @@ struct SourcesNotCurrent
     std::vector<std::string> files;
 };
 SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath);
+// The same for a position open in the store, as it stands there (its file is not read again).
+SourcesNotCurrent SourcesNotCurrentOf(QVDOM_HDOC position);
+// Whether any source is named.
+inline bool Any(const SourcesNotCurrent& sources) { return !sources.changed.empty() || !sources.otherRules.empty(); }
+// The sources of `sources` that `names` holds, in the order of `sources`.
+SourcesNotCurrent SourcesAmong(const SourcesNotCurrent& sources, const std::vector<std::string>& names);
+// The note that the printed output gives where it prints what the position took over from sources
+// that are not current (`taken`: "der übernommene Wert ist", "die übernommenen Lasten sind"):
+// "Warnung: Pos. A wurde nach ihrer Berechnung geändert, der übernommene Wert ist nicht aktuell.
+// Erst Pos. A berechnen, dann diese Position."; empty when none is named.
+std::string TakenOverNotCurrentNote(const SourcesNotCurrent& sources, const std::string& taken);
+// The sources as a text that changes whenever one of them does, kept with the output it was written
+// with: an output that says other sources are not current than those that are is written anew.
+std::string SourcesNotCurrentKey(const SourcesNotCurrent& sources);
 
 // A value the position takes over from another position, as its variable table stores it.
 struct StoredImportedValue

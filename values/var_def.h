@@ -299,10 +299,12 @@ public:
         // that of every active load takeover (`input\lastUebernahme`, in list order), and to
         // flags, in parallel, kSourceChanged when that source must be calculated before its exports
         // can be trusted (its `input` differs from the fingerprint of its last calculation, or it has
-        // no `input` or `info`), kSourceOfOtherRules when its results were made by other calculation
-        // rules, 0 when it is up to date or does not open. Sources are looked up in the folder of
-        // the position file.
+        // no `input` or `info`, or its results changed after it), kSourceOfOtherRules when its
+        // results were made by other calculation rules, 0 when it is up to date or does not open.
+        // Sources are looked up in the folder of the position file.
         void FindStaleSources(const std::string& positionPath, StringArray* sources, std::vector<int>* flags);
+        // The same for a position open in the store, as it stands there.
+        void FindStaleSources(QVDOM_HDOC position, StringArray* sources, std::vector<int>* flags);
 
     private:
         void AddSource(const std::string& folder, const std::string& name, StringArray* sources,
@@ -373,6 +375,6 @@ inline constexpr const char* kSketchProgramSetting = "sketchProgram";
 // or it holds nothing to compare: its results (and its exports) are then not those of its input.
 bool InputChangedSinceCalculation(QVDOM_HDOC doc);
 // Why a source's exports cannot be trusted before it is calculated again: CVarDef::kSourceChanged
-// (its input changed since, which comes first), CVarDef::kSourceOfOtherRules (other calculation rules
+// (its input or its results changed since, which comes first), CVarDef::kSourceOfOtherRules (other calculation rules
 // made its results), or 0 when they are current.
 int SourceNotCurrent(QVDOM_HDOC source);

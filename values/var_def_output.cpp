@@ -11,6 +11,7 @@
 #include "platform/rtfout/rtf_output.h"
 #include "platform/rtfout/rtf_scan.h"
 #include "platform/rtfout/rtf_tables.h"
+#include "values/stale_sources.h"
 #include "values/unit_reader.h"
 #include "values/var_def.h"
 #include "values/var_def_text_target.h"
@@ -178,18 +179,26 @@ void WriteRow(rtfout::RtfOutput& out, const FormattedText& first, const Formatte
     out.AddCell(second);
 }
 
-// A value taken over that its source no longer gives is printed with the number it keeps, and
-// said to be so in the line below it; empty for every other row.
-std::string VanishedNote(const CVarDef::CVarDefEntry& slot)
+// A value taken over that its source no longer gives is printed with the number it keeps, and one
+// from a source that is not current (changed after its calculation, or calculated by other rules)
+// with the number of the source's old results: each said to be so in the line below it; empty for
+// every other row.
+std::string TakenOverNote(const CVarDef::CVarDefEntry& slot)
 {
     if (slot.kind != CVarDef::KindImpVal)
         return std::string();
     const CImportData::ImpVal& imp = static_cast<const CVarDef::CVarDefImpVal&>(slot).impVal;
     const std::string reason = imp.VanishedReason();
-    if (reason.empty())
-        return std::string();
-    return "Warnung: Wertübernahme nicht möglich, " + reason + ". Gerechnet ist mit dem letzten übernommenen Wert " +
-           imp.NamedNumber(slot.digits) + ".";
+    if (!reason.empty())
+        return "Warnung: Wertübernahme nicht möglich, " + reason + ". Gerechnet ist mit dem letzten übernommenen Wert " +
+               imp.NamedNumber(slot.digits) + ".";
+    SourcesNotCurrent source;
+    const std::string position = imp.varPath.substr(0, imp.varPath.find('\\'));
+    if (imp.sourceStale)
+        source.changed.push_back(position);
+    else if (imp.sourceOfOtherRules)
+        source.otherRules.push_back(position);
+    return TakenOverNotCurrentNote(source, "der übernommene Wert ist");
 }
 
 // Inserts picture bytes through a file of the private temporary folder (made on first use).
@@ -243,7 +252,7 @@ bool CVarDef::WriteRtf(rtfout::RtfOutput& out, const std::string& path, int form
                 heading = slot.get();
                 continue;
             }
-            if (row && VanishedNote(*slot).empty() && PrintedByPage(*slot, pagePrinted, &second) == OnPage::AsInTable)
+            if (row && TakenOverNote(*slot).empty() && PrintedByPage(*slot, pagePrinted, &second) == OnPage::AsInTable)
                 continue;
             const bool emptyPicture =
                 (slot->kind == KindPicture && static_cast<CVarDefPicture&>(*slot).fileBuffer.empty()) ||
@@ -289,7 +298,7 @@ bool CVarDef::WriteRtf(rtfout::RtfOutput& out, const std::string& path, int form
                 open = true;
             }
             WriteRow(out, first, second);
-            if (const std::string note = VanishedNote(*slot); !note.empty()) {
+            if (const std::string note = TakenOverNote(*slot); !note.empty()) {
                 out.EndTable();
                 open = false;
                 CharFormat bold;
@@ -357,7 +366,7 @@ bool CVarDef::CreateRtfText(CVarDefTextTarget* data)
     if (table.begin != std::string::npos) {
         rtfout::HeaderTables tables;
         for (const auto& c : table.colours)
-            tables.colours.push_back(c && *c == rtfout::HeaderTables::Rgb{0, 0, 255} ? rtfout::HeaderTables::Rgb{7, 13, 255} : c);
+            tables.colours.push_back(c && *c == rtfout::HeaderTables::Rgb{0, 0, 255} ? rtfout::kFormulaColour : c);
         std::string group = tables.ColourTable();
         group.pop_back();  // its line break
         rtfout::scan::Splice(text, table.begin, table.end - table.begin, group);

@@ -1,11 +1,13 @@
 // The whole road of `tektra calc` on a position whose input and output are unchanged: the store opens
-// the file, the module reads it and finds through the fingerprints that nothing is to be done, the
+// the file, the module reads it and finds through the fingerprints, and a calculation of a copy of the
+// position that gives the results it holds, that nothing is to be done, the
 // host sees the document unchanged and leaves the file alone, and closes it. Baseline: what a host
 // does to look at the position at all, the store opening the file and a load document reading it.
 // The position is the largest of the sample project, calculated once with its output beforehand.
 //
 // Goal: the unchanged road at most 1.5x of opening and reading the position. The module's decision
-// alone (reading done, fingerprints compared) is printed as a figure beside it.
+// alone (reading done, fingerprints compared, the copy calculated and compared) is printed as a
+// figure beside it.
 //
 // The cold road, a fresh copy of the shipped position calculated with its output, is printed as a
 // figure with its parts, each timed on its own the way the road runs it: the calculation library's

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (f.resultPos >= 0 && (f.resultPos < f.start || f.resultPos + f.resultLen > f.end))
             std::abort();
         // Nothing of a long line is dropped: what the classification keeps stands in the line.
-        if (f.kind >= 2 && f.plain.find(f.expression) == std::string::npos)
+        if (f.Evaluated() && f.plain.find(f.expression) == std::string::npos)
             std::abort();
     }
     CRtfBufferArray page;

@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // No number behind its last "=" where it has a result; a name given a number keeps
             // what the user typed; its reason reads as written.
             const std::string p = formulapage::Seen(after[i]);
-            if (reference.formulas[i].resultPos >= 0 && reference.formulas[i].kind != 2 &&
+            if (reference.formulas[i].resultPos >= 0 &&
+                reference.formulas[i].kind != CiPRARichEditCtrl::Kind::NameExpression &&
                 p.find_first_of("0123456789", p.rfind('=')) != std::string::npos)
                 std::abort();
             if (paragraphs[i].find(formulapage::ShownNote(formulas[i].warning.message)) == std::string::npos)

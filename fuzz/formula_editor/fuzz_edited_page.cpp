@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 
+#include "platform/rtfout/rtf_scan.h"
 #include "tests/support/edited_page.h"
 
 // Fontconfig keeps what it learns of every font family asked for and never frees it; that is its
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An RTF text of the input itself, edited and saved as a page of any writer would be: whatever
     // it holds, the save ends (it may write paragraphs anew, which the generated pages never need).
     const std::string input(reinterpret_cast<const char*>(data), size);
-    if (input.rfind("{\\rtf", 0) == 0) {
+    if (rtfout::scan::IsRtfDocument(input)) {
         editedpage::EditAndSave(input, random);
         return 0;
     }

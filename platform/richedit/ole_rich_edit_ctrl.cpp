@@ -25,6 +25,7 @@
 #include "platform/richedit/rtf_writer.h"
 #include "platform/os/os_folders.h"
 #include "platform/rtfout/rtf_scan.h"
+#include "platform/rtfout/rtf_tables.h"
 
 namespace {
 
@@ -539,7 +540,9 @@ QByteArray COleRichEditCtrl::BuildRtfTable(int rows, int cols, const int* colWid
     // A single line of 0.75 pt, one pixel on the screen: thinner lines fade out when drawn.
     static const QByteArray kFrame = "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15"
                                      "\\clbrdrb\\brdrs\\brdrw15\\clbrdrr\\brdrs\\brdrw15";
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252{\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}"
+    rtfout::HeaderTables tables;
+    tables.colours = {std::nullopt, rtfout::HeaderTables::Rgb{0, 0, 0}, rtfout::kFormulaColour};
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252" + QByteArray::fromStdString(tables.ColourTable()) +
                      "{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Times New Roman;}{\\f1\\fswiss\\fcharset0 Arial;}}"
                      "\\viewkind4\\uc1\\f1\\fs20";
     for (int r = 0; r < rows; ++r) {

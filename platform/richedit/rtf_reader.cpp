@@ -643,13 +643,10 @@ void Reader::CommitFont()
 bool Reader::Destination(const std::string& w)
 {
     static const char* const kSkipped[] = {
-        "info",     "header",    "footer",     "headerl",   "headerr",    "headerf",
-        "footerl",    "footerr",  "footerf",   "fldinst",    "nonshppict", "xe",        "tc",
-        "footnote",   "ftnsep",   "ftnsepc",   "aftnsep",    "aftnsepc",  "ftncn",      "aftncn",
-        "rxe",        "txe",      "listtext",  "listname",  "leveltext", "levelnumbers", "revtbl", "rsidtbl", "objdata",
-        "template",   "filetbl",  "pntext",       "nonesttables", "themedata",  "colorschememapping", "latentstyles",
-        "datastore",  "xmlnstbl", "private",   "pgdsctbl",   "userprops", "docvar",     "fchars",
-        "lchars",     "bkmkstart", "bkmkend",  "field_inst"};
+        "fldinst",    "nonshppict", "xe",        "tc",       "footnote",  "rxe",          "txe",
+        "listtext",   "listname",   "leveltext", "levelnumbers", "objdata", "template",   "pntext",
+        "nonesttables", "private",  "userprops", "docvar",   "fchars",    "lchars",       "bkmkstart",
+        "bkmkend",    "field_inst"};
     State& s = Top();
     if (w == "fonttbl") {
         s.dest = Dest::FontTable;
@@ -698,13 +695,16 @@ bool Reader::Destination(const std::string& w)
         pict_ = PictProps{};
         return true;
     }
+    if (rtfout::scan::IsPageHeadWord(w) || rtfout::scan::IsHeaderGroupWord(w)) {
+        s.dest = Dest::Skip;
+        if (rtfout::scan::IsPageHeadWord(w))
+            s.keep = State::Keep::Head;
+        return true;
+    }
     for (const char* k : kSkipped)
         if (w == k) {
             s.dest = Dest::Skip;
-            if (w.compare(0, 6, "header") == 0 || w.compare(0, 6, "footer") == 0 || w.find("ftnsep") != std::string::npos ||
-                w == "ftncn" || w == "aftncn")
-                s.keep = State::Keep::Head;
-            else if (w == "footnote" || w == "bkmkstart" || w == "bkmkend")
+            if (w == "footnote" || w == "bkmkstart" || w == "bkmkend")
                 s.keep = State::Keep::Inline;
             else if (w == "fldinst")
                 s.keep = State::Keep::Field;

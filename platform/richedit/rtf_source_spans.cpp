@@ -466,14 +466,7 @@ bool ContentWord(std::string_view w)
 // Groups of the head that may stand between paragraphs: kept whole.
 bool HeadGroup(std::string_view w)
 {
-    static const char* const kWords[] = {"header",  "headerl", "headerr", "headerf",  "footer",    "footerl",
-                                         "footerr", "footerf", "ftnsep",  "ftnsepc",  "aftnsep",   "aftnsepc",
-                                         "ftncn",   "aftncn",  "info",    "fonttbl",  "colortbl",  "stylesheet",
-                                         "listtable", "listoverridetable", "pgdsctbl", "generator", "rsidtbl"};
-    for (const char* k : kWords)
-        if (w == k)
-            return true;
-    return false;
+    return rtfout::scan::IsHeaderGroupWord(w) || rtfout::scan::IsPageHeadWord(w);
 }
 
 } // namespace

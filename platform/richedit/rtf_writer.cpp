@@ -113,11 +113,12 @@ public:
             out += "{\\f" + std::to_string(i) + (symbol ? "\\ftech\\fcharset2 " : "\\fswiss\\fcharset0 ");
             out += rtfout::EscapeText(name.toStdString()) + ";}";
         }
-        out += "}\r\n{\\colortbl ;";
-        for (const QColor& c : colors_)
-            out += "\\red" + std::to_string(c.red()) + "\\green" + std::to_string(c.green()) + "\\blue" +
-                   std::to_string(c.blue()) + ";";
         out += "}\r\n";
+        rtfout::HeaderTables tables;
+        tables.colours.push_back(std::nullopt);
+        for (const QColor& c : colors_)
+            tables.colours.push_back(rtfout::HeaderTables::Rgb{c.red(), c.green(), c.blue()});
+        out += tables.ColourTable();
         // Heading levels are paragraph styles named as word processors name theirs; the style sheet
         // of the text read stays as it was, with the headings it lacked added.
         std::string sheet;
@@ -451,9 +452,13 @@ private:
             fonts += "{\\f" + std::to_string(number) + (symbol ? "\\ftech\\fcharset2 " : "\\fswiss\\fcharset0 ") +
                      rtfout::EscapeText(clean.toStdString()) + ";}";
         }
-        for (size_t i = sourceColors_; i < colors_.size(); ++i)
-            colors += "\\red" + std::to_string(colors_[i].red()) + "\\green" + std::to_string(colors_[i].green()) +
-                      "\\blue" + std::to_string(colors_[i].blue()) + ";";
+        // The colours added, behind the automatic one: the entries of a table the source lacks.
+        rtfout::HeaderTables added;
+        added.colours.push_back(std::nullopt);
+        for (size_t i = sourceColors_; i < colors_.size(); ++i) {
+            added.colours.push_back(rtfout::HeaderTables::Rgb{colors_[i].red(), colors_[i].green(), colors_[i].blue()});
+            colors += rtfout::ColourEntry(added.colours.back());
+        }
         if (!colors.empty())
             colors = colorPrefix_ + colors;
         for (const auto& [number, level] : newHeadings_)
@@ -470,7 +475,10 @@ private:
                 missing += std::string("{") + table + text + "}\r\n";
         };
         add(source_.fontTableEnd, fonts, "\\fonttbl");
-        add(source_.colorTableEnd, colors, "\\colortbl;");
+        if (colors.empty() || (source_.colorTableEnd >= 0 && source_.colorTableEnd < source_.headEnd))
+            add(source_.colorTableEnd, colors, "");
+        else
+            missing += added.ColourTable();
         add(source_.styleSheetEnd, headings, "\\stylesheet{ Normal;}");
         std::sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [at, text] : inserts)

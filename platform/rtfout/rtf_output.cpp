@@ -8,6 +8,7 @@
 #include "base/file_error.h"
 #include "platform/os/os_folders.h"
 #include "platform/rtfout/rtf_files.h"
+#include "platform/rtfout/rtf_scan.h"
 #include "platform/rtfout/rtf_settings.h"
 #include "platform/rtfout/rtf_tables.h"
 
@@ -232,7 +233,7 @@ OutputTemplate ReadOutputTemplate(SettingsStore& settings)
         cause = "größer als " + std::to_string(kMaxTemplateBytes >> 20) + " MB";
     else if (error)
         cause = FileErrorCause(error, t.path);
-    else if (t.rtf.rfind("{\\rtf", 0) != 0)
+    else if (!scan::IsRtfDocument(t.rtf))
         cause = "keine RTF-Datei";
     if (!cause.empty()) {
         t.rtf.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces for reading RTF, shared by the fragment cleaner and the table reader.
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -137,6 +138,28 @@ inline std::string_view GroupWord(std::string_view s, size_t p, bool* starred = 
             return {};
     }
     return t.kind == Token::Word ? t.word.word : std::string_view();
+}
+
+// Whether the word opens a group of a document's head: its tables, its information and what a word
+// processor keeps there of its own (themes, list tables, revision authors …). Such a group belongs to
+// the document, never to its text.
+inline bool IsHeaderGroupWord(std::string_view word)
+{
+    static constexpr std::string_view kWords[] = {
+        "fonttbl", "colortbl", "stylesheet", "info", "generator", "listtable", "listoverridetable",
+        "rsidtbl", "themedata", "colorschememapping", "latentstyles", "xmlnstbl", "datastore",
+        "revtbl", "filetbl", "pgdsctbl", "defchp", "defpap", "mmathPr"};
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+// Whether the word opens a page's head or foot, or a footnote's separator or notice: text of its own
+// that the pages show, apart from the body.
+inline bool IsPageHeadWord(std::string_view word)
+{
+    static constexpr std::string_view kWords[] = {"header",  "headerl", "headerr", "headerf",  "footer",
+                                                  "footerl", "footerr", "footerf", "ftnsep",   "ftnsepc",
+                                                  "aftnsep", "aftnsepc", "ftncn",  "aftncn"};
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
 
 // Where the next control word `name` stands from `from` on, at any depth (never inside `\bin` data

@@ -236,7 +236,9 @@ HeaderTables ReadHeaderTables(std::string_view rtf)
         auto clean = CleanEntry(entry);
         if (n < 0 || n > kMaxNumber || !clean || styleNumbers.count(static_cast<int>(n)))
             continue;
-        if (!number && entry.find("\\*") == 1)
+        bool starred = false;
+        scan::GroupWord(entry, 0, &starred);
+        if (!number && starred)
             continue;  // a destination of its own, not a style
         styleNumbers.insert(static_cast<int>(n));
         t.styles.push_back({static_cast<int>(n), kind == "s", EntryName(entry), std::move(*clean), std::string(kind)});
@@ -456,15 +458,19 @@ std::string HeaderTables::FontTable() const
     return out + "}\n";
 }
 
+std::string ColourEntry(const std::optional<HeaderTables::Rgb>& colour)
+{
+    if (!colour)
+        return ";";
+    return "\\red" + std::to_string(colour->red) + "\\green" + std::to_string(colour->green) + "\\blue" +
+           std::to_string(colour->blue) + ";";
+}
+
 std::string HeaderTables::ColourTable() const
 {
     std::string out = "{\\colortbl";
-    for (const auto& c : colours) {
-        if (c)
-            out += "\\red" + std::to_string(c->red) + "\\green" + std::to_string(c->green) + "\\blue" +
-                   std::to_string(c->blue);
-        out += ';';
-    }
+    for (const auto& c : colours)
+        out += ColourEntry(c);
     return out + "}\n";
 }
 

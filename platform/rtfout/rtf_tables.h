@@ -51,6 +51,14 @@ struct HeaderTables
     std::string StyleSheet() const;
 };
 
+// One entry of a colour table as written: the colour's values and the ';' that ends the entry (the
+// automatic colour: the ';' alone). Every colour table written (`HeaderTables::ColourTable`) and
+// every entry added to one is written so.
+std::string ColourEntry(const std::optional<HeaderTables::Rgb>& colour);
+
+// The colour of a formula document's formulas: every line written in it is a formula.
+inline constexpr HeaderTables::Rgb kFormulaColour{7, 13, 255};
+
 // The header table's group that starts with `{` + `keyword` ("\\colortbl", "\\fonttbl",
 // "\\stylesheet"; optionally behind `\\*`), as text; empty when missing or never closed.
 std::string_view FindTable(std::string_view rtf, std::string_view keyword);

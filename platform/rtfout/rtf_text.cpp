@@ -120,19 +120,11 @@ void AppendChar(std::string& out, char32_t c, int uc)
     }
 }
 
-// Destinations of a document header: they belong to the document the fragment came from.
+// Destinations of a document header: they belong to the document the fragment came from. A
+// fragment's own page heads would replace the document's from where it stands on.
 bool IsHeaderDestination(std::string_view word)
 {
-    static constexpr std::string_view kHeader[] = {
-        "fonttbl", "colortbl", "stylesheet", "info", "generator", "listtable", "listoverridetable",
-        "rsidtbl", "themedata", "colorschememapping", "latentstyles", "xmlnstbl", "datastore",
-        "revtbl", "filetbl", "pgdsctbl", "defchp", "defpap", "mmathPr",
-        // A fragment's own page heads would replace the document's from where it stands on.
-        "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf"};
-    for (std::string_view h : kHeader)
-        if (word == h)
-            return true;
-    return false;
+    return scan::IsHeaderGroupWord(word) || scan::IsPageHeadWord(word);
 }
 
 // The page numbering and page setup of a complete document: the fragment continues the document's

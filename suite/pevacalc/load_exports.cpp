@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "host/position_codes.h"
+#include "suite/pevacalc/core/data/export_marks.h"
 #include "suite/pevacalc/core/snow.h"
 
 namespace pevacalc {
 namespace {
 
 // Marks the values written here, so that a second calculation replaces them and nothing else.
-constexpr const char* kLoadsMarker = "kennwert";
+constexpr const char* kLoadsMarker = kLoadExportMark;
 constexpr const char* kLoadsUnit = "kN/m²";
 
 struct ExportedLoad {

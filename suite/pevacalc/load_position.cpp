@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/field_labels.h"
 #include "host/position_codes.h"
 #include "suite/pevacalc/core/beam.h"
 #include "suite/pevacalc/core/earth.h"
@@ -339,6 +340,13 @@ void RequireSpan(double overhangLow, double span, double overhangHigh, const std
     Require(RequirePositive(span, "die Stützweite" + which));
     Require(RequireNonNegative(overhangLow, "den Kragarm" + which + " an der Traufe"));
     Require(RequireNonNegative(overhangHigh, "den oberen Kragarm" + which));
+}
+
+// A load value of the snow and wind load dialog as a message names it: in the dialog's words for the
+// building system ("die Unterwindlänge links unten (xA)").
+std::string LoadValueName(const char* name, const PositionInput& in)
+{
+    return "die " + FieldMessageName(*FindFieldLabel("last", name), FieldContext{in.systemTyp});
 }
 
 SnowClimate ClimateOf(const PositionInput& in, bool accidental = false) { return SnowClimateOf(in, accidental); }
@@ -849,8 +857,8 @@ void MonoPitch(Calculation* calc, const PositionInput& in, Standard standard)
     }
     const double sA[2] = {a.sLeft, a.sLeft}, muA[2] = {a.muLeft, a.muLeft};
     AddDrifts(calc, in, standard, mu, s, muA, sA);
-    Require(RequireNonNegative(in.unterWindLU, "die Unterwindlänge unten (xA)"));
-    Require(RequireNonNegative(in.unterWindLO, "die Unterwindlänge oben (xC)"));
+    Require(RequireNonNegative(in.unterWindLU, LoadValueName("unterWindLU", in)));
+    Require(RequireNonNegative(in.unterWindLO, LoadValueName("unterWindLO", in)));
     AddPitchedRoofWind(calc, dirs, in, standard, in.windHausL,
                        {{0, false, true, in.kragarm_unten + in.unterWindLU}, {0, true, false, in.kragarm_oben + in.unterWindLO}});
 }
@@ -898,8 +906,8 @@ void DuoPitch(Calculation* calc, const PositionInput& in, Standard standard)
     const double muA[2] = {accidental[0].muLeft, accidental[0].muRight};
     const double sA[2] = {accidental[0].sLeft, accidental[0].sRight};
     AddDrifts(calc, in, standard, mu, s, muA, sA);
-    Require(RequireNonNegative(in.unterWindLU, "die Unterwindlänge links unten (xA)"));
-    Require(RequireNonNegative(in.unterWindRU, "die Unterwindlänge rechts unten (xB)"));
+    Require(RequireNonNegative(in.unterWindLU, LoadValueName("unterWindLU", in)));
+    Require(RequireNonNegative(in.unterWindRU, LoadValueName("unterWindRU", in)));
     AddPitchedRoofWind(calc, dirs, in, standard, in.windHausL,
                        {{0, false, true, in.kragarmL + in.unterWindLU}, {1, false, false, in.kragarmR + in.unterWindRU}});
 }

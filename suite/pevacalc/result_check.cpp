@@ -1,5 +1,6 @@
 #include "suite/pevacalc/result_check.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -14,8 +15,9 @@ namespace pevacalc {
 namespace {
 
 // Whether a stored value holds a number that is not finite: a text that is a whole number ("inf",
-// "nan", as doubles are stored), or binary data, which in a result are little-endian floats.
-bool NotFinite(QVDOM_HATTR attr)
+// "nan", as doubles are stored), or (with `binary`) binary data, which in a result are little-endian
+// floats.
+bool NotFinite(QVDOM_HATTR attr, bool binary)
 {
     const char* text = QVDOM_GetStringByHandle(attr);
     const char* end = text + std::strlen(text);
@@ -23,6 +25,8 @@ bool NotFinite(QVDOM_HATTR attr)
     const auto read = std::from_chars(text, end, value);
     if (read.ec == std::errc() && read.ptr == end)
         return !std::isfinite(value);
+    if (!binary)
+        return false;
     const int length = QVDOM_GetBinDataByHandle(attr, nullptr, 0);
     if (length <= 0 || length % 4 != 0)
         return false;
@@ -37,16 +41,38 @@ bool NotFinite(QVDOM_HATTR attr)
     return false;
 }
 
-}  // namespace
+// The binary values of a result are the points of its curves, each a float in the record already:
+// whether every one of them is finite, read from the record rather than back through the store.
+bool CurvesFinite(const ResultRecord& result)
+{
+    const auto curveFinite = [](const std::optional<Curve>& c) {
+        return !c || std::all_of(c->data.begin(), c->data.end(), [](const CurvePoint& p) {
+                   return std::isfinite(p.x) && std::isfinite(p.zmin) && std::isfinite(p.zmax);
+               });
+    };
+    const auto groupFinite = [&](const std::optional<QuantityGroup>& g) {
+        return !g || (curveFinite(g->spl) && curveFinite(g->spr));
+    };
+    const auto setFinite = [&](const CurveSet& set) {
+        return groupFinite(set.N) && groupFinite(set.Qz) && groupFinite(set.My) && groupFinite(set.wz) &&
+               groupFinite(set.Bemessung) &&
+               std::all_of(set.Bemessung_Zusatz.begin(), set.Bemessung_Zusatz.end(),
+                           [&](const QuantityGroup& g) { return groupFinite(g); });
+    };
+    if (!result.zustandsLinien)
+        return true;
+    const ZustandsLinien& lines = *result.zustandsLinien;
+    return (!lines.Extremals || setFinite(*lines.Extremals)) && std::all_of(lines.Einw.begin(), lines.Einw.end(), setFinite);
+}
 
-std::string FirstNotFinite(QVDOM_HELEM result)
+std::string FirstNotFinite(QVDOM_HELEM result, bool binary)
 {
     std::vector<std::pair<QVDOM_HELEM, std::string>> pending{{result, "result"}};
     while (!pending.empty()) {
         const auto [e, path] = pending.back();
         pending.pop_back();
         for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(e); a != 0; a = QVDOM_GetNextAttrHandle(a))
-            if (NotFinite(a))
+            if (NotFinite(a, binary))
                 return path + "\\" + QVDOM_GetAttrNameByHandle(a);
         for (QVDOM_HELEM c = QVDOM_GetFirstChild(e); c != 0; c = QVDOM_GetNextChild(c))
             pending.emplace_back(c, path + "\\" + QVDOM_GetElementName(c));
@@ -54,12 +80,18 @@ std::string FirstNotFinite(QVDOM_HELEM result)
     return {};
 }
 
+}  // namespace
+
+std::string FirstNotFinite(QVDOM_HELEM result) { return FirstNotFinite(result, true); }
+
 QVDOM_HELEM WriteFiniteResult(ResultRecord& result, QVDOM_HELEM parent)
 {
     const QVDOM_HELEM built = WriteResultElement(result, parent);
     if (built == 0)
         return 0;
-    const std::string where = FirstNotFinite(built);
+    // Decoding every curve back from the store would cost most of the calculation's time: the
+    // curves are read back only when the record holds a point that is not finite, to name it.
+    const std::string where = FirstNotFinite(built, !CurvesFinite(result));
     if (where.empty())
         return built;
     result = StoppedResult("Die Berechnung wurde abgebrochen, weil ein Ergebnis keinen endlichen Wert hat (" + where +

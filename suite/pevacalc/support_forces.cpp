@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "suite/pevacalc/core/data/export_marks.h"
+
 namespace pevacalc {
 namespace {
 
 // Marks the folders written here, so that a second calculation replaces them and nothing else.
-constexpr const char* kMarker = "auflager";
+constexpr const char* kMarker = kSupportExportMark;
 // Forces smaller than this (kN/m) count as none: a direction that carries none is not exported.
 constexpr double kNoForce = 1e-9;
 

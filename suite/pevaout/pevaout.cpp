@@ -8,6 +8,7 @@
 #include "platform/docstore/qvdom.h"
 #include "suite/pevacalc/core/data/rules_revision.h"
 #include "suite/pevaout/pevaout.h"
+#include "values/stale_sources.h"
 
 extern "C" __attribute__((visibility("default"))) void PEVA_Output(QVDOM_HDOC doc, int flag)
 {
@@ -22,8 +23,9 @@ extern "C" __attribute__((visibility("default"))) void PEVA_Output(QVDOM_HDOC do
     if (ResultOfOtherRules(root, pevacalc::kRulesRevision)) {
         if (rtfFiles)
             QVDOM_SetString(rtfFiles, "outputError",
-                            "Die Ergebnisse der Position sind mit anderen Rechenregeln berechnet als denen dieses "
-                            "Programms; sie ist neu zu berechnen.");
+                            (std::string("Die Ergebnisse der Position sind ") + StaleWords::kOtherRules + " " +
+                             StaleWords::kThanThisProgram + "; sie ist neu zu berechnen.")
+                                .c_str());
         return;
     }
     std::string why;

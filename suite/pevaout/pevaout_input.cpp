@@ -808,10 +808,14 @@ std::vector<std::vector<std::string>> VelocityPressureRows(const pevacalc::Posit
                             standard.SimplifiedTable()}});
     }
 
-    std::string range = band.from > 0.0 ? Number(band.from, 0) + " m < z" : "z";
-    range += band.upTo < 1e299 ? " ≤ " + Number(band.upTo, 0) + " m" : "";
+    // A terrain category's pieces meet at its z_min, which the table names so.
+    const auto bound = [&](double z) { return (z == band.zMin ? "z_min = " : "") + Number(z, 0) + " m"; };
+    std::string range = band.from > 0.0 ? bound(band.from) + " < z" : "z";
+    range += band.upTo < 1e299 ? " ≤ " + bound(band.upTo) : "";
     if (band.from == 0.0 && band.upTo > 1e299)
-        range = band.zMin > 0.0 ? "z ≥ z_min = " + Number(band.zMin, 0) + " m" : "alle z";
+        range = "alle z";
+    else if (band.upTo > 1e299 && band.from == band.zMin)
+        range = "z > z_min = " + Number(band.zMin, 0) + " m";
     // The North Sea islands' profile gives kN/m² itself, whatever the wind zone.
     const bool absolute = band.qb0 == 0.0;
     const std::string formula = "q_p, z = h = " + Number(z, 2) + " m (" + range + "): q_p = " + Number(band.factor, 1) +
@@ -1012,12 +1016,17 @@ void PrintEarthCoefficients(Printer& p, const pevacalc::PositionInput& in, int k
     std::vector<std::vector<std::string>> rows = {
         {"Wandreibungswinkel δ", Number(in.delta, 2), "°", "Eingabe, DIN 4085"},
         {"Erddruckbeiwert K_a (Coulomb)", Number(v.Ka, 4), "-", "DIN 4085, Coulomb"},
-        {"horizontal K_ah = K_a · cos(α + δ)", Number(v.Kah, 4), "-", "DIN 4085"},
-        {"Kohäsionsbeiwert K_ach = 2 · cos(α − β) · cos φ · cos(α + δ) / ((1 + sin(φ + α + δ − β)) · cos α)",
-         Number(v.Kach, 4), "-", "DIN 4085"},
+        {"horizontal K_ah = K_a · cos(α + δ)", Number(v.Kah, 4), "-", "DIN 4085"}};
+    // The cohesion lowers the active pressure only: without cohesion, and at rest, it plays no part.
+    if (in.c > 0.0 && kind != static_cast<int>(pevacalc::EarthPressureKind::AtRest))
+        rows.push_back(
+            {"Kohäsionsbeiwert K_ach = 2 · cos(α − β) · cos φ · cos(α + δ) / ((1 + sin(φ + α + δ − β)) · cos α)",
+             Number(v.Kach, 4), "-", "DIN 4085"});
+    const std::vector<std::vector<std::string>> more = {
         {"Auflastbeiwert K_aph", Number(v.Kaph, 4), "-", "DIN 4085"},
         {AtRestFormula(in.phi, in.beta), Number(v.K0, 4), "-", "DIN 4085, Jáky"},
         {"angesetzter Beiwert K", Number(v.K, 4), "-", "DIN 4085"}};
+    rows.insert(rows.end(), more.begin(), more.end());
     if (kind == 3)
         rows.push_back({"Erhöhungsfaktor f: E = E_a + f · (E_0 − E_a)", Number(in.faktorErddruck > 0 ? in.faktorErddruck : 50.0, 0),
                         "%", "DIN 4085"});

@@ -17,6 +17,7 @@
 #include "suite/pevacalc/input/transferred_loads.h"
 #include "suite/quanto/load_standard.h"
 #include "suite/quanto/terrain_categories.h"
+#include "values/stale_sources.h"
 
 namespace pevaout {
 
@@ -271,7 +272,9 @@ void PrintActionClasses(Printer& p, QVDOM_HELEM input, const CLastResults& resul
 void PrintLoads(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM root, const CLastResults& results,
                 const pevacalc::PositionInput& in, int system, bool earth, const OutputParts& parts);
 void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, const OutputParts& parts);
-void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, int system);
+// `notCurrent`: the sources whose exports are not current, said at their loads.
+void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, int system,
+                           const SourcesNotCurrent& notCurrent);
 void PrintSingleComponent(Printer& p, QVDOM_HELEM root, QVDOM_HELEM input, const CLastResults& results,
                           const pevacalc::PositionInput& in, int system);
 void PrintMemberPlacement(Printer& p, QVDOM_HELEM result);

@@ -463,7 +463,8 @@ void PrintEarthLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, co
 // The loads taken over from other positions' support reactions, each with its source. They are
 // calculated as actions of their own after the position's own ones, one per action of the
 // combination data that they were mapped to; the first table tells which is which.
-void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, int system)
+void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& results, int system,
+                           const SourcesNotCurrent& notCurrent)
 {
     const std::vector<pevacalc::TransferredAction> actions = pevacalc::ReadTransferredActions(doc);
     const std::vector<pevacalc::TransferFailure> failures = pevacalc::ReadTransferFailures(doc);
@@ -489,6 +490,7 @@ void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& resul
     std::vector<std::vector<std::string>> actionRows;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::vector<std::string>> uncalculated;
+    std::vector<std::string> sources;
     for (const pevacalc::TransferredAction& a : actions) {
         // The calculated action is found by its text, which names the combination-data action.
         std::string number = "–";
@@ -500,7 +502,11 @@ void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& resul
                               a.defined && a.kled >= 0 && a.kled < static_cast<int>(kled.size()) ? kled[a.kled] : ""});
         // The first column takes symbols; the position and support names are the user's, so they stand later.
         for (const pevacalc::TransferredLoad& t : a.loads) {
-            const std::string source = "Pos. " + t.position + (t.lastTaken ? " " + std::string(kLastTakenMark) : "");
+            // A load from a source that is not current is the number of its old results, marked at the load.
+            const bool current = !Any(SourcesAmong(notCurrent, {t.position}));
+            const std::string source = "Pos. " + t.position + (t.lastTaken ? " " + std::string(kLastTakenMark) : "") +
+                                       (current ? "" : std::string(" (") + StaleWords::kNotCurrent + ")");
+            sources.push_back(t.position);
             rows.push_back({number, source, t.auflager, t.desc, Number(t.xa, 2), Number(t.val[0], 3),
                             Number(t.val[1], 3), Number(t.val[2], 3)});
             if (t.HasUncalculatedValues())
@@ -518,6 +524,9 @@ void PrintTransferredLoads(Printer& p, QVDOM_HDOC doc, const CLastResults& resul
     for (const pevacalc::TransferFailure& f : failures)
         if (marked(f))
             p.Text(LastTakenNote(f), kBold);
+    if (const std::string note = TakenOverNotCurrentNote(SourcesAmong(notCurrent, sources), "die übernommenen Lasten sind");
+        !note.empty())
+        p.Text(note, kBold);
     if (!uncalculated.empty()) {
         p.Text("Nicht berücksichtigt: P_y und die Momente der übernommenen Lasten. Das ebene Stabmodell der "
                "Berechnung nimmt nur P_x und P_z als Einzellasten auf.");
@@ -584,12 +593,8 @@ void PrintComponentPlace(Printer& p, QVDOM_HELEM btl, const pevacalc::PositionIn
         rows.push_back({ComponentDistanceName(system, dir, pos, false), Number(Num(btl, "Dist1"), 2), "m"});
     if (flat && onFlat == FlatRoofMember::Column)
         rows.push_back({ComponentDistanceName(system, dir, pos, true), Number(Num(btl, "Dist2"), 2), "m"});
-    const bool upDown = wall && ComponentAs<WallMember>(dir) != WallMember::Column;
-    const bool frontBack = flat && onFlat == FlatRoofMember::AcrossLength;
-    const std::string names[4] = {
-        upDown ? "Einflussbreite unten e1" : frontBack ? "Einflussbreite vorne e1" : "Einflussbreite links e1",
-        upDown ? "Einflussbreite oben e2" : frontBack ? "Einflussbreite hinten e2" : "Einflussbreite rechts e2",
-        "Einflussbreite vorne e3", "Einflussbreite hinten e4"};
+    const std::string names[4] = {ComponentWidthName(system, dir, 0), ComponentWidthName(system, dir, 1),
+                                  ComponentWidthName(system, dir, 2), ComponentWidthName(system, dir, 3)};
     const double widths[4] = {Num(btl, "WidthE1"), Num(btl, "WidthE2"), Num(btl, "WidthE3"), Num(btl, "WidthE4")};
     const std::vector<ComponentWidthCut> cuts =
         ComponentWidthCuts(system, dir, pos, pevacalc::ComponentSiteOf(in), Num(btl, "Dist1"), Num(btl, "Dist2"), widths);
@@ -724,9 +729,9 @@ void PrintSupportForces(Printer& p, QVDOM_HELEM result, int system)
     p.Table({8.5, 2.0, 2.5, 2.5}, {"Einwirkung", "Auflager", "A_v [kN/m]", "A_h [kN/m]"}, rows);
 }
 
-// The stored `sk` and `q` below the standard's (or the snow-load zone list's) values for the stored
-// site (the check refuses to calculate them), sites the standard's values do not cover, and what the
-// zone lists say against the zones entered.
+// The stored `sk` and `q` below the standard's (or a zone list's) values for the stored site (the
+// check refuses to calculate them), sites the standard's values do not cover, what the zone lists say
+// against the zones entered, and their remarks on the site.
 void PrintSiteValueCheck(Printer& p, QVDOM_HELEM input)
 {
     const SiteInput site = ReadSiteInput(input);
@@ -736,20 +741,25 @@ void PrintSiteValueCheck(Printer& p, QVDOM_HELEM input)
         warnings.push_back(w.text);
     if (const std::string plain = NorthGermanPlainWarning(site); !plain.empty())
         warnings.push_back(plain);
-    if (differences.empty() && warnings.empty())
+    const std::vector<SiteListRemark> remarks = SiteListRemarks(site);
+    if (differences.empty() && warnings.empty() && remarks.empty())
         return;
     p.Heading(rtfout::Heading3, "Standortwerte");
     if (!differences.empty()) {
         std::vector<std::vector<std::string>> rows;
         for (const SiteValueDifference& d : differences)
             rows.push_back({d.label, Number(d.entered, 3), Number(d.standard, 3), "kN/m²",
-                            (d.fromZoneList ? ZoneListName(ZoneList::Snow) + ": " : std::string("Norm: ")) + d.basis});
+                            (d.fromList ? ZoneListName(*d.fromList) + ": " : std::string("Norm: ")) + d.basis});
         p.Intro("Die eingegebenen Werte liegen unter denen, die für den Standort gelten, auf der unsicheren Seite: mit "
                 "ihnen wird die Position nicht gerechnet.");
         p.Table({4.2, 2.6, 2.4, 1.6, 4.7}, {"Größe", "eingegeben", "verlangt", "Einheit", "Grundlage"}, rows);
     }
     for (const std::string& w : warnings)
         p.Line("Warnung: " + w);
+    // The list's remark on the site's row may set another zone for part of it ("Zone 3 ist
+    // anzusetzen, wenn …"): the engineer judges it, so it stands where the site's values are checked.
+    for (const SiteListRemark& r : remarks)
+        p.Line("Hinweis der " + r.text);
 }
 
 // The extremes of each internal force on each member over all actions, with where they lie and
@@ -858,6 +868,37 @@ void PrintFlatRoofZoneINote(Printer& p, QVDOM_HELEM root, const Standard& standa
            " für den Bereich I andere Werte festlegt, ließ sich aus keiner öffentlichen Quelle bestätigen.");
 }
 
+// Where the coefficients come from: the building system's table; a pitched roof whose pitch counts as
+// flat (|α| < 5°, EN 1991-1-4, 7.2.3(1)) takes the flat roof's Table 7.2, sharp eaves, and says so:
+// the mono-pitch roof as a flat roof, the duo-pitch roof slope by slope, in its own zones (F, G, H
+// windward, I and J leeward taking the flat roof's I).
+std::string PressureCoefficientsIntro(QVDOM_HELEM root, const Standard& standard, int system,
+                                      const std::string& table)
+{
+    if (table.empty())
+        return "Außendruckbeiwerte c_pe nach " + standard.PressureCoefficients();
+    const std::string flatTable = standard.Cite("EN 1991-1-4, 7.2.3, Tab. 7.2") + ", scharfkantiger Traufbereich";
+    const std::string flatRule = standard.Cite("EN 1991-1-4, 7.2.3(1)");
+    const QVDOM_HELEM geometry = Find(root, "input\\wind\\system");
+    const auto pitch = [&](const char* name) { return Number(std::fabs(Num(geometry, name)), 1) + "°"; };
+    if (system == kSystemMonoPitchRoof && pevacalc::CountsAsFlatRoof(Num(geometry, "dachneigung")))
+        return "Pultdach mit |α| = " + pitch("dachneigung") + " < 5°: als Flachdach angesetzt (" + flatRule +
+               "); Außendruckbeiwerte c_pe nach " + flatTable;
+    if (system == kSystemDuoPitchRoof) {
+        std::vector<std::string> flat;
+        for (const auto& [name, side] : {std::pair{"dachneigungL", "links"}, std::pair{"dachneigungR", "rechts"}})
+            if (pevacalc::CountsAsFlatRoof(Num(geometry, name)))
+                flat.push_back(std::string("Dachfläche ") + side + " |α| = " + pitch(name));
+        if (!flat.empty())
+            return "Außendruckbeiwerte c_pe nach " + standard.Cite(table) + "; " +
+                   (flat.size() == 2 ? flat[0] + ", " + flat[1] + ": beide" : flat[0] + ":") +
+                   " < 5°, als Flachdach angesetzt (" + flatRule + "), mit den Werten nach " + flatTable +
+                   " in der Aufteilung des Satteldachs (F, G, H auf der Luvseite, I und J auf der Leeseite mit I des "
+                   "Flachdachs)";
+    }
+    return "Außendruckbeiwerte c_pe nach " + standard.Cite(table);
+}
+
 // The walls of a main structure: where a direction's zones take in the windward and the leeward
 // wall (D and E), the factor for their lack of correlation is named with its value and said not to be
 // applied.
@@ -894,8 +935,7 @@ void PrintWind(Printer& p, QVDOM_HELEM root, const CLastResults& results, const 
                                          "EN 1991-1-4, 7.2.3, Tab. 7.2",                 "EN 1991-1-4, 7.2.3, Tab. 7.2",
                                          "EN 1991-1-4, 7.2.3, Tab. 7.2",                 "EN 1991-1-4, 7.2.4, Tab. 7.3a/b",
                                          "EN 1991-1-4, 7.2.5, Tab. 7.4a/b"};
-    p.Intro("Außendruckbeiwerte c_pe nach " +
-            (CarriesWind(system) ? standard.Cite(tables[system]) : standard.PressureCoefficients()) +
+    p.Intro(PressureCoefficientsIntro(root, standard, system, CarriesWind(system) ? tables[system] : std::string()) +
             "; w = c_pe · q_p (" + standard.Cite("EN 1991-1-4, 5.2, Gl. (5.1)") + ").");
     PrintFlatRoofZoneINote(p, root, standard, system);
     // The coefficients are the outside pressures only; whether the building is closed the input does

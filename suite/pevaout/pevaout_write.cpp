@@ -247,7 +247,7 @@ bool ShowsSomething(const std::string& rtf)
             const std::string_view word = t.word.word;
             if (hiddenDepth)
                 break;
-            if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info")
+            if (rtfout::scan::IsHeaderGroupWord(word))
                 hiddenDepth = depth;
             else if (word == "u" || word == "pict" || word == "object" || word == "tab" || word == "bullet")
                 return true;
@@ -436,6 +436,21 @@ void PrintCasesNotFormed(Printer& p, const pevacalc::PositionInput& in, QVDOM_HE
         p.Line(r);
 }
 
+// The head, and below it the sources whose exports are not current (answered): what the position
+// took over from them is their old results, said before any number (and where each stands).
+SourcesNotCurrent PrintHeadWithSources(Printer& p, QVDOM_HDOC doc, QVDOM_HELEM input, const std::string& path,
+                                       bool earth)
+{
+    PrintHead(p, input, path, earth);
+    const SourcesNotCurrent notCurrent = SourcesNotCurrentOf(doc);
+    StaleReasons reasons;
+    reasons.sources = notCurrent.changed;
+    reasons.otherRulesSources = notCurrent.otherRules;
+    if (const std::string note = StaleResultsNote(reasons); !note.empty())
+        p.Text(note, kBold);
+    return notCurrent;
+}
+
 std::string Today()
 {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -481,7 +496,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
         return false;
 
     Printer p(out);
-    PrintHead(p, input, path, earth);
+    const SourcesNotCurrent notCurrent = PrintHeadWithSources(p, doc, input, path, earth);
     PrintPreText(p, root);
     const OutputParts parts = OutputPartsOf(input, earth);
     if (!input)
@@ -530,7 +545,7 @@ bool WriteOutput(QVDOM_HDOC doc, RtfOutput& out, const std::string& path)
         if (earth)
             PrintEarthLoads(p, doc, results, parts);
         if (parts.loads) {
-            PrintTransferredLoads(p, doc, results, system);
+            PrintTransferredLoads(p, doc, results, system, notCurrent);
             PrintCurveExtremes(p, results, system);
             PrintSupportForces(p, result, system);
         }

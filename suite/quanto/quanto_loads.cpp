@@ -73,29 +73,30 @@ constexpr double kAbove = 1e300;
 
 struct GermanProfile {
     TerrainCategory category;
-    double zMin;  // below it the value at z_min applies; 0 where a constant piece covers the ground
+    double zMin;  // a terrain category's z_min, up to which its constant piece holds; 0 for the mixed profiles
     ProfilePiece pieces[3];
     int count;
     bool absolute = false;  // the factors are kN/m² themselves, not multiples of q_b,0
 };
 
-// DIN EN 1991-1-4/NA, Annex NA.B: NA.B.2 (Table NA.B.2) for the terrain categories, constant below
-// z_min; NA.B.3.3 for the three profiles of the normal case (inland, the mixed II/III; near the coast
-// and on the Baltic islands, the mixed I/II; the North Sea islands). DIN 1055-4:2005, Annex B gives the
-// same profiles.
+// DIN EN 1991-1-4/NA, Annex NA.B: Table NA.B.2 for the terrain categories, with its own constant for
+// z ≤ z_min (not the formula's value at z_min: 1.9, 1.7, 1.5, 1.3 against 1.915, 1.686, 1.493, 1.327);
+// NA.B.3.3 for the three profiles of the normal case (inland, the mixed II/III; near the coast and
+// on the Baltic islands, the mixed I/II; the North Sea islands), each constant near the ground as
+// well. DIN 1055-4:2005, Annex B (Table B.2) and 10.3 give the same profiles and constants.
 const GermanProfile kGermanProfiles[] = {
-    // category I: 2.6 (z/10)^0.19, z_min 2 m
-    {TerrainCategory::CatI, 2.0, {{kAbove, 2.6, 0.19}}, 1},
+    // category I: 1.9 up to z_min = 2 m, 2.6 (z/10)^0.19 above
+    {TerrainCategory::CatI, 2.0, {{2.0, 1.9, 0.0}, {kAbove, 2.6, 0.19}}, 2},
     // mixed profile coast: 1.8 up to 4 m, 2.3 (z/10)^0.27 up to 50 m, 2.6 (z/10)^0.19 above
     {TerrainCategory::MixedCoast, 0.0, {{4.0, 1.8, 0.0}, {50.0, 2.3, 0.27}, {kAbove, 2.6, 0.19}}, 3},
-    // category II: 2.1 (z/10)^0.24, z_min 4 m
-    {TerrainCategory::CatII, 4.0, {{kAbove, 2.1, 0.24}}, 1},
+    // category II: 1.7 up to z_min = 4 m, 2.1 (z/10)^0.24 above
+    {TerrainCategory::CatII, 4.0, {{4.0, 1.7, 0.0}, {kAbove, 2.1, 0.24}}, 2},
     // mixed profile inland: 1.5 up to 7 m, 1.7 (z/10)^0.37 up to 50 m, 2.1 (z/10)^0.24 above
     {TerrainCategory::MixedInland, 0.0, {{7.0, 1.5, 0.0}, {50.0, 1.7, 0.37}, {kAbove, 2.1, 0.24}}, 3},
-    // category III: 1.6 (z/10)^0.31, z_min 8 m
-    {TerrainCategory::CatIII, 8.0, {{kAbove, 1.6, 0.31}}, 1},
-    // category IV: 1.1 (z/10)^0.40, z_min 16 m
-    {TerrainCategory::CatIV, 16.0, {{kAbove, 1.1, 0.40}}, 1},
+    // category III: 1.5 up to z_min = 8 m, 1.6 (z/10)^0.31 above
+    {TerrainCategory::CatIII, 8.0, {{8.0, 1.5, 0.0}, {kAbove, 1.6, 0.31}}, 2},
+    // category IV: 1.3 up to z_min = 16 m, 1.1 (z/10)^0.40 above
+    {TerrainCategory::CatIV, 16.0, {{16.0, 1.3, 0.0}, {kAbove, 1.1, 0.40}}, 2},
     // North Sea islands (NA.B.3.3), whatever the wind zone: 1.1 kN/m² up to 2 m, 1.5 (z/10)^0.19 kN/m²
     // above
     {TerrainCategory::NorthSeaIslands, 0.0, {{2.0, 1.1, 0.0}, {kAbove, 1.5, 0.19}}, 2, true},
@@ -139,12 +140,11 @@ constexpr int CountOf(const T (&)[N])
     return N;
 }
 
-// The piece of a profile that height z falls into (below z_min, the one of z_min).
+// The piece of a profile that height z falls into; each profile begins with a constant piece.
 int PieceIndex(const GermanProfile& profile, double z)
 {
-    const double zEff = std::max(z, profile.zMin);
     int i = 0;
-    while (i + 1 < profile.count && zEff > profile.pieces[i].upTo)
+    while (i + 1 < profile.count && z > profile.pieces[i].upTo)
         ++i;
     return i;
 }
@@ -219,9 +219,8 @@ int PeakPressureGermany(int windZoneCode, int terrainCode, double z, double c0, 
     if (!std::isfinite(z) || z < 0.0 || !std::isfinite(c0) || c0 <= 0.0)
         return QUANTO_BAD_NUMBER;
     const GermanProfile& profile = *found;
-    const double zEff = std::max(z, profile.zMin);
     const ProfilePiece& piece = profile.pieces[PieceIndex(profile, z)];
-    const double shape = piece.exponent == 0.0 ? 1.0 : std::pow(zEff / 10.0, piece.exponent);
+    const double shape = piece.exponent == 0.0 ? 1.0 : std::pow(z / 10.0, piece.exponent);
     // EN 1991-1-4, 4.3.3 and A.3: the orography factor raises the wind velocity, so the gust
     // pressure of the profile grows with c0² (kept on the safe side: the profile's turbulence part
     // is not reduced by c0 as Expression (4.7) would).

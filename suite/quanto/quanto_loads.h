@@ -34,8 +34,9 @@ struct GermanSnowTerms {
 bool GermanSnowTermsOf(int zoneCode, GermanSnowTerms* terms);
 
 // The piece of a German gust-pressure profile that height z falls into, for printing how q_p came
-// about: q_p = factor · q_b,0 · (z_eff / 10)^exponent (exponent 0: constant) for from < z_eff ≤ upTo,
-// z_eff = max(z, zMin); q_b,0 the zone's basic velocity pressure. False for an unknown code.
+// about: q_p = factor · q_b,0 · (z / 10)^exponent (exponent 0: constant) for from < z ≤ upTo; q_b,0
+// the zone's basic velocity pressure; zMin the terrain category's z_min, which bounds its constant
+// piece (0 for the mixed profiles). False for an unknown code.
 struct GermanProfileBand {
     double qb0 = 0, zMin = 0, from = 0, upTo = 0, factor = 0, exponent = 0;
 };

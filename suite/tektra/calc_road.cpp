@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/base_result.h"
+#include "values/calculated_results.h"
 #include "host/result_names.h"
 #include "suite/tektra/files_beside.h"
 #include "values/stored_takeovers.h"
@@ -121,6 +122,7 @@ PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path
         road.fileName.size() > 4 ? road.fileName.substr(0, road.fileName.size() - 4) + ".rtf" : std::string();
     const FileIdentity outputBefore = FileIdentityOf(output);
     const ResultsBefore resultsBefore = ResultsBeforeOf(root);
+    const StoredResultsBefore storedBefore(root);
     road.answer = module.Call("SilentCalc", {{"int", static_cast<int>(doc)}});
     beside.NoteWrites();
     const FileIdentity outputAfter = FileIdentityOf(output);
@@ -141,6 +143,7 @@ PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path
     const QVDOM_HELEM loads = own ? QVDOM_FindFirstChild(own, "lasten") : 0;
     road.noLoads = own && !road.aborted && !(loads && QVDOM_FindFirstChild(loads, "last"));
     road.otherRules = RecalculatedWithOtherRules(resultsBefore, root);
+    road.storedDiffered = storedBefore.ReplacedIn(root);
     road.failedSources = FailedTransferSources(root);
     road.formulaErrors = FormulaPageLines(root, "fehler");
     road.verdictsNotMet = FormulaPageLines(root, "nichtErfuellt");

@@ -21,6 +21,7 @@ struct PositionRoad
     std::string resultNote;  // what a result that is not broken off says of itself
     bool noLoads = false;    // ... and it holds no load: nothing was calculated
     bool otherRules = false; // ... and it replaced results that other calculation rules had made
+    bool storedDiffered = false;  // ... and it replaced current results its calculation does not give
     bool changed = false;    // the calculation changed the document
     bool inputCurrent = false;   // the results held are those of the input (the run was not refused)
     bool outputCurrent = false;  // the output file is the one made from them, written whole

@@ -25,6 +25,7 @@
 #include "base/file_error.h"
 #include "host/host_commands.h"
 #include "platform/os/os_library.h"
+#include "values/calculated_results.h"
 #include "platform/os/os_message.h"
 #include "platform/richedit/rich_text_ctrl.h"
 #include "suite/tektra/calc_road.h"
@@ -34,6 +35,7 @@
 #include "suite/tektra/position_parts.h"
 #include "suite/tektra/window_helpers.h"
 #include "ui_framework/file_watch.h"
+#include "values/stale_sources.h"
 #include "values/var_def.h"
 
 using namespace window_helpers;
@@ -913,12 +915,14 @@ HostWindow::Run HostWindow::CalculationStored(const CalculationBefore& calculati
     sourcesWatch_->Watch(stale_.sourceFiles);
     resultsPrint_ = baseline_;
     const bool current = OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_);
-    const bool otherRules = RecalculatedWithOtherRules(ResultsBeforeOf(QVDOM_GetRootElement(calculation.document)),
-                                                       QVDOM_GetRootElement(doc_));
+    const QVDOM_HELEM before = QVDOM_GetRootElement(calculation.document);
+    const bool otherRules = RecalculatedWithOtherRules(ResultsBeforeOf(before), QVDOM_GetRootElement(doc_));
+    const bool storedDiffered = StoredResultsBefore(before).ReplacedIn(QVDOM_GetRootElement(doc_));
     // A calculation stores the input with its results: what the user had not saved is saved now,
     // through a link into the file it leads to.
     status_->setText(Q("Berechnet und gespeichert (Eingabe mit Ergebnissen): " + WrittenFile(true) + ThroughLink() +
-                       (otherRules ? " – mit geänderten Rechenregeln neu berechnet" : "") +
+                       (otherRules ? std::string(" – ") + StaleWords::kRecalculatedByNewRules : std::string()) +
+                       (storedDiffered ? std::string(" – ") + StaleWords::kStoredDiffer : std::string()) +
                        (current ? " – Ausgabe: " + output
                                 : std::string(IsFile(output) ? " – die Ausgabe daneben ist nicht die dieser Berechnung"
                                                              : " – keine Ausgabe geschrieben"))));

@@ -335,6 +335,9 @@ void HostWindow::PlacePreview(bool below)
     // the row may scroll sideways, so the scroll bar's height is added).
     const int bar = below ? 0 : inputScroll_->horizontalScrollBar()->sizeHint().height();
     inputScroll_->setMinimumHeight(inputArea_->minimumHeight() + bar);
+    // Below it, nothing shares the row with the input: the window is never so narrow that a page is
+    // cut or the row scrolls sideways.
+    inputScroll_->setMinimumWidth(below ? inputArea_->minimumWidth() : 0);
     // Beside the input the preview keeps its height; below it, its row may be made lower (it scrolls).
     previewScroll_->setMinimumHeight(below ? 0 : previewArea_->minimumHeight());
 }

@@ -188,17 +188,22 @@ std::string Outcome(const PositionRoad& road, bool ok, const SourcesNotCurrent& 
     // The results replaced were made by other rules: numbers that differ from the earlier ones may do
     // so by the rules, not by the input.
     if (road.otherRules)
-        outcome += ", mit geänderten Rechenregeln neu berechnet";
+        outcome += std::string(", ") + StaleWords::kRecalculatedByNewRules;
+    // Results that count as current but that the calculation does not give (a file another tool,
+    // a merge or a sync changed): the run stored the calculated ones, and says why the numbers changed.
+    if (road.storedDiffered)
+        outcome += std::string(", ") + StaleWords::kStoredDiffer;
     // Results without the loads of a takeover that could not run are not what the user asked for.
     if (!road.failedSources.empty())
         outcome += ", Lastübernahme nicht möglich von" + PositionList(road.failedSources);
     // Nor are results from a source's exports that are older than its input: that source is to be
     // calculated first, then this position again.
+    const std::string notCurrent = std::string(", Ergebnisse ") + StaleWords::kNotCurrent + ":";
     if (!sources.changed.empty())
-        outcome += ", Quelle nach ihrer Berechnung geändert, Ergebnisse nicht aktuell:" + PositionList(sources.changed);
+        outcome += ", Quelle " + std::string(StaleWords::kChangedAfterCalculation) + notCurrent +
+                   PositionList(sources.changed);
     if (!sources.otherRules.empty())
-        outcome +=
-            ", Quelle mit anderen Rechenregeln berechnet, Ergebnisse nicht aktuell:" + PositionList(sources.otherRules);
+        outcome += ", Quelle " + std::string(StaleWords::kOtherRules) + notCurrent + PositionList(sources.otherRules);
     // Nor are results with a value taken over that its source no longer gives: the number it kept
     // was calculated, and the output says so beside it.
     if (!road.vanishedValues.empty())

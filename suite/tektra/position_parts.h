@@ -3,13 +3,14 @@
 // it that only a calculation writes, which a save keeps as the file holds them.
 #include <string>
 
+#include "values/calculated_results.h"
 #include "platform/docstore/qvdom.h"
 #include "suite/tektra/files_beside.h"
 
-// What a calculation derives from the input (results, exports, the output's intermediate files,
-// the fingerprints the run keeps): none of it is a change the user made.
-inline constexpr const char* kDerivedElements[] = {"result", "results", "exports", "rtfFiles"};
-inline constexpr const char* kDerivedInfo[] = {"input_fingerprint", "output_fingerprint", "output_vanished_values"};
+// What a calculation derives from the input (kDerivedElements, and the fingerprints the run keeps):
+// none of it is a change the user made.
+inline constexpr const char* kDerivedInfo[] = {"input_fingerprint", "output_fingerprint", "output_vanished_values",
+                                               "output_sources_not_current", kResultsFingerprint};
 
 // The fingerprint of an element's subtree (16 bytes).
 std::string Digest(QVDOM_HELEM elem);

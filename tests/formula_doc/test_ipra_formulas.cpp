@@ -5,6 +5,7 @@
 namespace {
 
 using F = CiPRARichEditCtrl::CFormula;
+using Kind = CiPRARichEditCtrl::Kind;
 
 const std::string kHead =
     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman{\\*\\panose 0}Symbol;}}"
@@ -35,32 +36,32 @@ TEST(FormulaScan, ShapesOfFormulas)
     struct Case
     {
         const char* plain;
-        int kind;
+        CiPRARichEditCtrl::Kind kind;
         const char* name;
         const char* expression;
         const char* result;
         int decimals;
         bool marked;
     } cases[] = {
-        {"a = 2,50", 2, "a", "2,50", "", 2, true},
-        {"c = b*2", 2, "c", "b*2", "", 2, false},
-        {"b*2 = 7,0", 3, "", "b*2", "7,0", 1, true},
-        {"d = b*2 = ###", 4, "d", "b*2", "###", 2, true},
-        {"d = b*2 = #.###", 4, "d", "b*2", "#.###", 3, true},
-        {"b*2 == 4", 3, "", "b*2", "4", 0, true},
-        {"SUMME = 12", 3, "", "SUMME", "12", 0, true},
-        {"Summe(3) = 0", 3, "", "Summe(3)", "0", 0, true},
+        {"a = 2,50", Kind::NameExpression, "a", "2,50", "", 2, true},
+        {"c = b*2", Kind::NameExpression, "c", "b*2", "", 2, false},
+        {"b*2 = 7,0", Kind::ExpressionResult, "", "b*2", "7,0", 1, true},
+        {"d = b*2 = ###", Kind::NameExpressionResult, "d", "b*2", "###", 2, true},
+        {"d = b*2 = #.###", Kind::NameExpressionResult, "d", "b*2", "#.###", 3, true},
+        {"b*2 == 4", Kind::ExpressionResult, "", "b*2", "4", 0, true},
+        {"SUMME = 12", Kind::ExpressionResult, "", "SUMME", "12", 0, true},
+        {"Summe(3) = 0", Kind::ExpressionResult, "", "Summe(3)", "0", 0, true},
         // No formula, but told as such: the number in its slot is no result of a calculation.
-        {"a = b = c = 1", 0, "a", "", "", 0, true},
-        {"3,5 kN", 1, "", "", "3,5", 2, false},
-        {"Text ohne Formel", 0, "", "", "", 2, false},
+        {"a = b = c = 1", Kind::NoFormula, "a", "", "", 0, true},
+        {"3,5 kN", Kind::Number, "", "", "3,5", 2, false},
+        {"Text ohne Formel", Kind::NoFormula, "", "", "", 2, false},
     };
     for (const Case& c : cases) {
         const F f = Classified(c.plain);
         EXPECT_EQ(f.kind, c.kind) << c.plain;
         EXPECT_EQ(f.name, c.name) << c.plain;
         EXPECT_EQ(f.expression, c.expression) << c.plain;
-        if (c.kind != 2) {
+        if (c.kind != Kind::NameExpression) {
             EXPECT_EQ(f.result, c.result) << c.plain;
         }
         EXPECT_EQ(f.decimals, c.decimals) << c.plain;
@@ -70,7 +71,7 @@ TEST(FormulaScan, ShapesOfFormulas)
     EXPECT_EQ(Classified("Text ohne Formel").unreadable, "");
     EXPECT_EQ(Classified("x = 3*4 = #").decimals, 0);
     // A formula far longer than a line still classifies without reading past its copy.
-    EXPECT_EQ(Classified("x = " + std::string(400, '1')).kind, 2);
+    EXPECT_EQ(Classified("x = " + std::string(400, '1')).kind, Kind::NameExpression);
 }
 
 TEST(FormulaScan, LinesInTheFormulaColourAreFound)

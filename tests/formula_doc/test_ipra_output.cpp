@@ -245,15 +245,16 @@ TEST(FormulaOutput, EveryColourFontAndStyleOfThePageHasItsEntryInTheOutput)
     }
 }
 
-// The printed page writes its results with the decimal comma of the output's tables; expressions,
-// texts beside the formulas and the page itself stay as they are.
+// The printed page writes its results with the decimal comma of the output's tables, and a line that
+// shows a value with one "=" for its "=="; expressions, texts beside the formulas and the page itself
+// stay as they are.
 TEST(FormulaOutput, ResultsArePrintedWithADecimalComma)
 {
     const std::string page = "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red7\\green13\\blue255;}\\f0 "
                              "Version 1.5\\par\\cf1 e = 2.50 [m]\\par q = (g + 0,85)*e = 4.00 [kN/m]\\par"
-                             " M/12.5 = 1.440 [kNm]\\par}";
-    const std::string printed = CiPRARichEditCtrl::ResultsWithDecimalComma(page, kFormulaColor);
-    for (const char* text : {"e = 2,50 [m]", "= 4,00 [kN/m]", "M/12.5 = 1,440 [kNm]", "Version 1.5"})
+                             " M/12.5 = 1.440 [kNm]\\par sk == 0.89\\par}";
+    const std::string printed = CiPRARichEditCtrl::FormulasAsPrinted(page, kFormulaColor);
+    for (const char* text : {"e = 2,50 [m]", "= 4,00 [kN/m]", "M/12.5 = 1,440 [kNm]", "Version 1.5", "sk = 0,89"})
         EXPECT_NE(printed.find(text), std::string::npos) << text << " in " << printed;
 
     rtfout::TempFolder folder;

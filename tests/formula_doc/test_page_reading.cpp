@@ -360,8 +360,11 @@ TEST(PageReading, EveryEncodingOfAPageGivesTheSameResults)
                 comma == std::string::npos ? "#" : "#," + std::string(written.size() - comma - 1, '#');
             // A name given a number keeps it as typed: it is the user's input, not a result.
             if (reference[i].resultPos >= 0) {
-                EXPECT_EQ(slot, reference[i].kind == 2 ? Slot(formulapage::Seen(before[i])) : hashes)
-                    << formulas[i].warning.message << "\n" << page.Text();
+                EXPECT_EQ(slot, reference[i].kind == CiPRARichEditCtrl::Kind::NameExpression
+                                    ? Slot(formulapage::Seen(before[i]))
+                                    : hashes)
+                    << formulas[i].warning.message << "\n"
+                    << page.Text();
             }
         }
         const std::string once = page.Text();

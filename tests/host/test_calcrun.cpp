@@ -112,7 +112,7 @@ TEST_F(CalcRun, OutputFileKeepsTheLetterCaseOfThePath)
     EXPECT_EQ(doc.GetOutputFileName(), path.substr(0, path.size() - 4) + ".rtf");
 }
 
-TEST_F(CalcRun, UnchangedInputCallsNothingAndADeletedOutputIsRebuiltByTheOutputLibrary)
+TEST_F(CalcRun, UnchangedInputChangesNothingAndADeletedOutputIsRebuiltByTheOutputLibrary)
 {
     Open("T1");
     ExpectOutcome(doc.Calculate(true, true), 1, 1, 0, 0);
@@ -431,7 +431,10 @@ TEST_F(CalcRun, CombinationProtocolsAreHandedToTheOutputLibraryOnlyDuringTheRun)
     EXPECT_EQ(Shown(), std::vector<std::string>{});
 }
 
-TEST_F(CalcRun, AnUnchangedRunKeepsTheResultsReadAndReadsAChangedResultElementAgain)
+// An unchanged run calculates a copy of the position only: the results it holds stay, read once.
+// Results somebody else changed in the document are not those the calculation gives: the run
+// calculates as for changed input and reads what it stored.
+TEST_F(CalcRun, AnUnchangedRunKeepsTheResultsReadAndCalculatesResultsChangedElsewhere)
 {
     Open("T1");
     SetInput("mode", 1);
@@ -439,16 +442,18 @@ TEST_F(CalcRun, AnUnchangedRunKeepsTheResultsReadAndReadsAChangedResultElementAg
     ASSERT_EQ(doc.m_resultMessage, "Dachneigung außerhalb der Tabellen");
     ExpectOutcome(doc.Calculate(false, false), 0, 0, 0, 0);
     EXPECT_EQ(doc.m_resultMessage, "Dachneigung außerhalb der Tabellen");
-    // Somebody else changes the results in the document: an unchanged run reads them.
-    const QVDOM_HELEM result = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc.GetDocHandle()), "result");
-    QVDOM_SetString(result, "message", "anders");
-    ExpectOutcome(doc.Calculate(false, false), 0, 0, 0, 0);
-    EXPECT_EQ(doc.m_resultMessage, "anders");
+    EXPECT_EQ(Root("calcCalls"), 1) << "the comparison calculates a copy";
+    const auto result = [&] { return QVDOM_FindFirstChild(QVDOM_GetRootElement(doc.GetDocHandle()), "result"); };
+    QVDOM_SetString(result(), "message", "anders");
+    ExpectOutcome(doc.Calculate(false, false), 0, 1, 0, 0);
+    EXPECT_EQ(Root("calcCalls"), 2);
+    EXPECT_EQ(doc.m_resultMessage, "Dachneigung außerhalb der Tabellen");
+    EXPECT_STREQ(QVDOM_GetString(result(), "message"), "Dachneigung außerhalb der Tabellen");
     // Data read afresh (and so reset) is filled from the document again, too.
     doc.ResetData();
     doc.m_resultMessage.clear();
     ExpectOutcome(doc.Calculate(false, false), 0, 0, 0, 0);
-    EXPECT_EQ(doc.m_resultMessage, "anders");
+    EXPECT_EQ(doc.m_resultMessage, "Dachneigung außerhalb der Tabellen");
 }
 
 TEST_F(CalcRun, VariableOutputIsHandedToTheLibrariesOnlyDuringTheRun)

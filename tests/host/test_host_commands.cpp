@@ -115,11 +115,11 @@ TEST_F(HostCommands, SilentCalcTwiceExportsEachValueOnceAndLeavesNothingBehind)
     QVDOM_CloseDoc(again);
 }
 
-// "IsUpToDate" answers what "SilentCalc" would do, by the run's own fingerprints, and writes nothing
-// beside the position whatever it answers: a position never calculated, or whose input changed, would
-// be calculated (0), and so would one whose results other calculation rules made; one whose output is
-// missing or is not the one made from its results would have its output written (2); a calculated one
-// nothing (1).
+// "IsUpToDate" answers what "SilentCalc" would do, by the run's own fingerprints and its calculation
+// of a copy, and writes nothing beside the position whatever it answers: a position never calculated,
+// or whose input changed, would be calculated (0), and so would one whose results other calculation
+// rules made or the calculation does not give; one whose output is missing or is not the one made from
+// its results would have its output written (2); a calculated one nothing (1).
 TEST_F(HostCommands, IsUpToDateAnswersWhatACalculationWouldDoAndWritesNothing)
 {
     const std::string folder = project + "/Projekt A", pos = folder + "/Pos01_Flachdach_Attika.qvx";
@@ -157,6 +157,14 @@ TEST_F(HostCommands, IsUpToDateAnswersWhatACalculationWouldDoAndWritesNothing)
         {"Ergebnisse anderer Rechenregeln",
          [&] { QVDOM_SetInt(result(), "rechenregeln", pevacalc::kRulesRevision + 1); }, 0},
         {"wieder neu gerechnet", [&] { ASSERT_EQ(calculate(), 1); }, 1},
+        // Nor are results the calculation does not give, their input and rules as calculated.
+        {"Ergebnisse von Hand bearbeitet",
+         [&] {
+             const QVDOM_HELEM load = QVDOM_FindFirstChild(QVDOM_FindFirstChild(result(), "lasten"), "last");
+             QVDOM_SetDouble(load, "qa", QVDOM_GetDouble(load, "qa") + 0.01);
+         },
+         0},
+        {"berechnete Ergebnisse gespeichert", [&] { ASSERT_EQ(calculate(), 1); }, 1},
         {"Eingabe geändert",
          [&] {
              const QVDOM_HELEM input = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input");

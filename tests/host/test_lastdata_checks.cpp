@@ -2,6 +2,7 @@
 // sketch update.
 #include <gtest/gtest.h>
 
+#include "host/component_place.h"
 #include "host/roof_pitch_check.h"
 #include "lastdata_support.h"
 
@@ -91,6 +92,30 @@ TEST(LastChecks, ZeroInfluenceWidthsOfACalculatedSingleComponentAreErrors)
             EXPECT_EQ(m.row, c.errors[i].second);
             EXPECT_EQ(m.column, 1);
         }
+    }
+}
+
+// Each influence width has one name wherever it is named (the page, the check, the output): the side
+// it reaches to. A wall's member that is no column (a flat roof's column left behind by a change of
+// the system) is calculated as the wall's girt, and named so.
+TEST(LastChecks, EachInfluenceWidthIsNamedByTheSideItReachesTo)
+{
+    const struct
+    {
+        int system, dir;
+        const char *e1, *e2;
+    } cases[] = {
+        {kSystemWall, 0, "links", "rechts"},          {kSystemWall, 1, "unten", "oben"},
+        {kSystemWall, 2, "unten", "oben"},            {kSystemFlatRoofParapet, 0, "vorne", "hinten"},
+        {kSystemFlatRoofParapet, 1, "links", "rechts"}, {kSystemFlatRoofSharpEaves, 2, "links", "rechts"},
+        {kSystemDuoPitchRoof, 0, "links", "rechts"},  {kSystemHeightStep, 2, "links", "rechts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.system) + "/" + std::to_string(c.dir));
+        EXPECT_EQ(ComponentWidthName(c.system, c.dir, 0), std::string("Einflussbreite ") + c.e1 + " e1");
+        EXPECT_EQ(ComponentWidthName(c.system, c.dir, 1), std::string("Einflussbreite ") + c.e2 + " e2");
+        EXPECT_EQ(ComponentWidthName(c.system, c.dir, 2), "Einflussbreite vorne e3");
+        EXPECT_EQ(ComponentWidthName(c.system, c.dir, 3), "Einflussbreite hinten e4");
     }
 }
 

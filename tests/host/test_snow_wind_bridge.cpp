@@ -344,9 +344,9 @@ TEST(ZoneListLoad, IsReadFromTheRemarkOfAnAuthorityZoneOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.note);
-        EXPECT_EQ(ListedSnowLoad({true, true, c.zone, c.note}), c.load);
+        EXPECT_EQ(ListedSnowLoad({.listRead = true, .found = true, .zone = c.zone, .note = c.note}), c.load);
     }
-    EXPECT_EQ(ListedSnowLoad({true, false, ">3", "s_k = 5,5 kN/m²"}), std::nullopt) << "no record, no load";
+    EXPECT_EQ(ListedSnowLoad({.listRead = true, .found = false, .zone = ">3", .note = "s_k = 5,5 kN/m²"}), std::nullopt) << "no record, no load";
 }
 
 }  // namespace

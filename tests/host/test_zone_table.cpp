@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,7 +136,7 @@ TEST(ZoneTable, AStoredSiteFindsTheRowThatGivesItsZone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.state) + " / " + c.district + " / " + c.municipality);
-        const CZoneTable::ZoneRecord* r = t.FindSite(c.state, c.district, c.municipality);
+        const CZoneTable::ZoneRecord* r = t.MatchSite(c.state, c.district, c.municipality).record;
         if (!c.zone) {
             EXPECT_EQ(r, nullptr) << r->municipality;
             continue;
@@ -252,6 +254,132 @@ TEST(ZoneTable, SuiteFilesAnswerAsTheOfficialLists)
     EXPECT_EQ(std::count(bavaria.begin(), bavaria.end(), "Rosenheim"), 1);
     EXPECT_EQ(wind.GetMunicipalities("Schleswig-Holstein", "Flensburg"), (std::vector<std::string>{"alle Gemeinden"}));
     EXPECT_FALSE(IsComputableSnowZone(">3"));
+}
+
+// The words around a name proper, as official names and other programs write them, and what is not
+// such a word: a name that begins with one ("Stadtsteinach"), a word alone, a row for part of a place.
+TEST(ZoneTable, ANameIsTakenApartIntoItsNameProperAndItsKind)
+{
+    const struct {
+        const char* name;
+        PlaceKind kind;
+        const char* core;
+    } cases[] = {
+        {"Stadt Fürth", PlaceKind::Town, "Fürth"},
+        {"Aachen, Stadt", PlaceKind::Town, "Aachen"},
+        {"Berchtesgaden, M", PlaceKind::Town, "Berchtesgaden"},
+        {"  Markt   Schwaben ", PlaceKind::Town, "Schwaben"},
+        {"STÄDTEREGION Aachen", PlaceKind::District, "Aachen"},
+        {"Unna, Kreis", PlaceKind::District, "Unna"},
+        {"Rostock (Landkreis)", PlaceKind::District, "Rostock"},
+        {"Frankfurt (Oder) (Stadt)", PlaceKind::Town, "Frankfurt"},
+        {"Stadt Mühlhausen/Thüringen", PlaceKind::Town, "Mühlhausen"},
+        {"Lauingen (Donau)", PlaceKind::Unsaid, "Lauingen"},
+        {"Hildesheim, Landkreis Hildesheim", PlaceKind::Unsaid, "Hildesheim"},
+        {"Stadtsteinach", PlaceKind::Unsaid, "Stadtsteinach"},
+        {"Stadt", PlaceKind::Unsaid, "Stadt"},
+        {"M Schwaben", PlaceKind::Unsaid, "M Schwaben"},  // the short forms only after the name
+        {"()", PlaceKind::Unsaid, "()"},
+        {"/Vogtl.", PlaceKind::Unsaid, "/Vogtl."},
+        {"Eberhardzell (nur Gemeindeteile Füramoos und Mühlhausen)", PlaceKind::Unsaid,
+         "Eberhardzell (nur Gemeindeteile Füramoos und Mühlhausen)"},
+        {"Meßstetten (ohne Gemeindeteile Hossingen, Oberdigisheim und Tieringen)", PlaceKind::Unsaid,
+         "Meßstetten (ohne Gemeindeteile Hossingen, Oberdigisheim und Tieringen)"},
+    };
+    for (const auto& c : cases) {
+        const PlaceName n = SplitPlaceName(c.name);
+        EXPECT_EQ(n.kind, c.kind) << c.name;
+        EXPECT_EQ(n.core, c.core) << c.name;
+    }
+    EXPECT_TRUE(MayNameOnePlace("Landkreis Hildesheim", "Hildesheim"));
+    EXPECT_FALSE(MayNameOnePlace("Hansestadt Rostock", "Landkreis Rostock"));
+}
+
+// Positions come from the zone lookup, from other programs and from users: names as official texts,
+// the municipality directory or a user write them find the list's row (the words around the name
+// proper and a qualifier after '/' or in brackets set aside on both sides); where several rows fit
+// alike, none is chosen and the rows are named.
+TEST(ZoneTable, NamesAsOthersWriteThemFindTheListsRow)
+{
+    CZoneTable snow(SuiteFile("schneelastzonen.dat")), wind(SuiteFile("windzonen.dat"));
+    ASSERT_TRUE(snow.Load());
+    ASSERT_TRUE(wind.Load());
+    struct Case {
+        const CZoneTable* table;
+        const char *state, *district, *municipality;
+        const char* row;   // the list's municipality of the row found; nullptr: none
+        const char* zone;
+        std::vector<std::string> ambiguous;
+    } cases[] = {
+        {&snow, "Bayern", "Stadt Fürth", "Stadt Fürth", "Fürth", "1", {}},
+        {&snow, "Nordrhein-Westfalen", "Städteregion Aachen", "Stadt Aachen", "Aachen, Stadt", "2", {}},
+        {&snow, "Nordrhein-Westfalen", "StädteRegion Aachen", "Aachen", "Aachen, Stadt", "2", {}},
+        {&snow, "Nordrhein-Westfalen", "Kreis Unna", "Unna, Stadt", "Unna", "1", {}},
+        {&snow, "Bayern", "Landkreis Berchtesgadener Land", "Markt Berchtesgaden", "Berchtesgaden", "3", {}},
+        {&snow, "Bayern", "Berchtesgadener Land", "Berchtesgaden, M", "Berchtesgaden", "3", {}},
+        {&snow, "Bayern", "München", "Landeshauptstadt München", "München", "1a", {}},
+        {&snow, "Bayern", "Kreisfreie Stadt München", "München, Landeshauptstadt", "München", "1a", {}},
+        {&snow, "Bayern", "Dillingen a.d. Donau", "Lauingen", "Lauingen (Donau)", "1a", {}},
+        {&snow, "Bayern", "KEMPTEN (ALLGÄU)", "Stadt Kempten", "Kempten (Allgäu)", "3", {}},
+        {&snow, "Thüringen", "Unstrut-Hainich-Kreis", "Mühlhausen", "Mühlhausen/Thüringen", "2", {}},
+        {&snow, "Thüringen", "Unstrut-Hainich-Kreis", "Stadt Mühlhausen/Thüringen", "Mühlhausen/Thüringen", "2", {}},
+        {&snow, "Niedersachsen", "Landkreis Göttingen", "Stadt Osterode am Harz", "übrige Gemeinden", "2", {}},
+        {&snow, "Niedersachsen", "Göttingen", "Gemeinde Walkenried", "Walkenried", "3", {}},
+        // "Oldenburg" and "Oldenburg (Oldenburg)" fit the city alike: the one that lists it decides
+        {&snow, "Niedersachsen", "Stadt Oldenburg", "Oldenburg", "Oldenburg (Oldenburg)", "2", {}},
+        // the city is the list's "Rostock", the district its "Landkreis Rostock"
+        {&snow, "Mecklenburg-Vorpommern", "Hansestadt Rostock", "Hansestadt Rostock", "Rostock", "3", {}},
+        {&snow, "Mecklenburg-Vorpommern", "Kreis Rostock", "Gemeinde Bentwisch", "Bentwisch", "3", {}},
+        {&snow, "Baden-Württemberg", "Stadtkreis Heilbronn", "Heilbronn", "Heilbronn", "2", {}},
+        {&snow, "Saarland", "Regionalverband Saarbrücken", "Landeshauptstadt Saarbrücken", "alle Gemeinden", "2", {}},
+        {&snow, "Sachsen", "Sächsische Schweiz-Osterzgebirge", "Wehlen", "Stadt Wehlen", "2", {}},
+        {&snow, "Sachsen", "Landkreis Bautzen", "Crostwitz", "Crostwitz/Chrósćicy", "2", {}},
+        {&snow, "Sachsen", "Vogtlandkreis", "Stadt Adorf/Vogtl.", "Adorf/Vogtl.", "2", {}},
+        {&snow, "Hessen", "Vogelsbergkreis", "Lauterbach", "Lauterbach (Hessen)", "2a", {}},
+        {&snow, "Rheinland-Pfalz", "Landkreis Altenkirchen", "Rosenheim", "Rosenheim (Lkr. Altenkirchen)", "2a", {}},
+        {&snow, "Brandenburg", "Kreisfreie Stadt Frankfurt (Oder)", "Frankfurt/Oder", "Frankfurt (Oder)", "2", {}},
+        {&snow, "Sachsen-Anhalt", "Halle (Saale)", "Stadt Halle (Saale)", "Halle (Saale)", "2", {}},
+        {&snow, "Hamburg", "Freie und Hansestadt Hamburg", "Hamburg", "Hamburg", "2", {}},
+        {&snow, "Bremen", "Bremen", "Freie Hansestadt Bremen", "Bremen", "2", {}},
+        // a row for part of a municipality is not the municipality
+        {&snow, "Baden-Württemberg", "Landkreis Biberach", "Eberhardzell", "übrige Gemeinden", "1", {}},
+        {&wind, "Niedersachsen", "Landkreis Hildesheim", "Stadt Hildesheim", "übrige Gemeinden", "2", {}},
+        {&wind, "Bayern", "Stadt Fürth", "Stadt Fürth", "alle Gemeinden", "1", {}},
+        // several rows fit alike: none is chosen
+        {&snow, "Thüringen", "Landkreis Eichsfeld", "Bernterode", nullptr, nullptr,
+         {"Bernterode (bei Heilbad Heiligenstadt)", "Bernterode (bei Worbis)"}},
+        {&snow, "Niedersachsen", "Stadt Oldenburg", "", nullptr, nullptr, {"Oldenburg", "Oldenburg (Oldenburg)"}},
+        // a town is no district of the same name: Bentwisch lies in the district, the town has no row for it
+        {&snow, "Mecklenburg-Vorpommern", "Stadt Rostock", "Bentwisch", nullptr, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " / " + c.district + " / " + c.municipality);
+        const CZoneTable::SiteMatch m = c.table->MatchSite(c.state, c.district, c.municipality);
+        EXPECT_EQ(m.ambiguous, c.ambiguous);
+        if (!c.row) {
+            EXPECT_EQ(m.record, nullptr);
+            continue;
+        }
+        ASSERT_NE(m.record, nullptr);
+        EXPECT_EQ(m.record->municipality, c.row);
+        EXPECT_EQ(m.record->zone, c.zone);
+    }
+
+    // Every row of the lists found by its name proper alone, as a user types it: the row itself, or a
+    // row of exactly that name ("Herschbach" beside "Herschbach (Oberwesterwald)"), or the rows that
+    // fit alike named; never another row chosen.
+    for (const CZoneTable* t : {&snow, &wind})
+        for (const CZoneTable::ZoneRecord& r : t->Records()) {
+            const std::string core = SplitPlaceName(r.municipality).core;
+            const CZoneTable::SiteMatch m = t->MatchSite(r.state, r.district, core);
+            if (m.record)
+                EXPECT_TRUE(qor::EqualsNameFolded(m.record->municipality, r.municipality) ||
+                            qor::EqualsNameFolded(m.record->municipality, core))
+                    << r.district << " / " << r.municipality << " found as " << m.record->municipality;
+            else
+                EXPECT_NE(std::find(m.ambiguous.begin(), m.ambiguous.end(), r.municipality), m.ambiguous.end())
+                    << r.district << " / " << r.municipality;
+        }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -82,6 +83,8 @@ WiredDialogs::WiredDialogs() : host(std::make_unique<QWidget>())
     preview = static_cast<CLastPreviewDlg*>(QorLookupObject(static_cast<QorHandle>(previewId), "CWnd*"));
     layout->addWidget(main, 3);
     layout->addWidget(preview, 2);
+    // The main dialog never narrower than its pages, the preview beside it as wide as it was.
+    host->resize(std::max(host->width(), main->minimumWidth() + 600), host->height());
 }
 
 WiredDialogs::~WiredDialogs()

@@ -356,7 +356,7 @@ TEST(InputChecks, LinkedRoofValuesFollowWhatTheUserTypedLast)
     const double h35 = 5.0 * std::tan(DegToRad(35.0));
     const Case cases[] = {
         {"height moves the pitch", {{7, "2"}}, 10.0, 2.0, RadToDeg(std::atan(0.2)), 8,
-         "Dachneigung α neu berechnet: 10,00° → 11,31°, weil Dachhöhe h geändert wurde."},
+         "Dachneigung α neu berechnet: 10,00 ° → 11,31 °, weil Dachhöhe h geändert wurde."},
         {"pitch moves the height", {{8, "45"}}, 10.0, 10.0, 45.0, 7,
          "Dachhöhe h neu berechnet: 1,76 m → 10,00 m, weil Dachneigung α geändert wurde."},
         {"span keeps a typed pitch", {{4, "0,5"}, {8, "35"}, {4, "5"}}, 5.0, h35, 35.0, 7,
@@ -482,7 +482,7 @@ TEST(InputChecks, ALinkedRoofValueTiedToAFormulaStaysTiedUnlessTheUserAgrees)
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].caption, "Wert an eine Formel gebunden");
     EXPECT_EQ(messages.Messages()[0].text,
-              "Dachneigung α ist an die Formel „30+8“ gebunden (38,00°). Mit Dachhöhe h = 2,00 m ergäbe sich 9,46°: die "
+              "Dachneigung α ist an die Formel „30+8“ gebunden (38,00 °). Mit Dachhöhe h = 2,00 m ergäbe sich 9,46 °: die "
               "Formel würde durch diese Zahl ersetzt.\n\nFormel aufgeben und Dachneigung α neu berechnen? „Nein“ nimmt "
               "die Eingabe zurück und behält die Formel.");
 }

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -429,6 +430,7 @@ TEST(PlauDlg, CountsButtonsGroupsAndTheJump)
     dlg.SetMessageList(&list);
     dlg.show();
     SaveScreen(&dlg, "PlauDlg_Fehler_Warnungen");
+    EXPECT_EQ(dlg.windowTitle(), "Plausibilitätskontrolle v.2.0");
     EXPECT_EQ(dlg.ItemAs<QLineEdit>(CPlauCtrlV2::CPlauDlg::kErrors)->text(), "1");
     EXPECT_EQ(dlg.ItemAs<QLineEdit>(CPlauCtrlV2::CPlauDlg::kWarnings)->text(), "2");
     EXPECT_FALSE(dlg.Item(CPlauCtrlV2::CPlauDlg::kCancel)->isHidden());
@@ -437,13 +439,30 @@ TEST(PlauDlg, CountsButtonsGroupsAndTheJump)
     ASSERT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
     EXPECT_TRUE(dlg.Item(CPlauCtrlV2::CPlauDlg::kJump)->isEnabled());
-    // A group item has no target: the jump button is off, and jumping from it goes nowhere.
-    tree->setCurrentItem(tree->topLevelItem(0));
+    // A message without a target turns the jump button off; a group item stands for the first
+    // message of the list, with its target, and jumping from it goes there.
+    tree->setCurrentItem(tree->topLevelItem(1));
     EXPECT_FALSE(dlg.Item(CPlauCtrlV2::CPlauDlg::kJump)->isEnabled());
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_TRUE(dlg.Item(CPlauCtrlV2::CPlauDlg::kJump)->isEnabled());
     dlg.OnJumpToInput();
     EXPECT_EQ(dlg.result(), CPlauCtrlV2::kPlauOk);
-    EXPECT_EQ(dlg.GetSelectedMessage().page, -1);
-    EXPECT_TRUE(dlg.GetSelectedMessage().text.empty());
+    EXPECT_EQ(dlg.GetSelectedMessage().text, "Geometrie\\Wandbreite fehlt");
+    EXPECT_EQ(dlg.GetSelectedMessage().row, 3);
+
+    // The first message without a target: a group leads nowhere either, and its jump ends the
+    // dialog all the same.
+    CPlauCtrlV2::CPlauMessageList untargeted;
+    untargeted.AddMessage(CPlauCtrlV2::kWarning, "Schneelast geprüft", -1, nullptr, -1, -1);
+    untargeted.AddMessage(CPlauCtrlV2::kWarning, "Geometrie\\Höhe klein", 2, nullptr, 4, 1);
+    CPlauCtrlV2::CPlauDlg other;
+    other.SetMessageList(&untargeted);
+    other.show();
+    other.Tree()->setCurrentItem(other.Tree()->topLevelItem(1));
+    EXPECT_FALSE(other.Item(CPlauCtrlV2::CPlauDlg::kJump)->isEnabled());
+    other.OnJumpToInput();
+    EXPECT_EQ(other.result(), CPlauCtrlV2::kPlauOk);
+    EXPECT_FALSE(other.GetSelectedMessage().HasTarget());
 }
 
 // A line of the formula page that cannot be read counts among the errors, and the loads are
@@ -475,17 +494,15 @@ TEST(PlauDlg, OnlyWarningsOfferTheCalculation)
     CPlauCtrlV2::CPlauDlg dlg;
     dlg.SetMessageList(&list);
     dlg.show();
-    // Warnings alone do not force the calculation: "Abbrechen" stands beside "Berechnung starten".
-    QWidget* cancel = dlg.Item(CPlauCtrlV2::CPlauDlg::kCancel);
-    QWidget* start = dlg.Item(CPlauCtrlV2::CPlauDlg::kStart);
-    EXPECT_FALSE(cancel->isHidden());
-    EXPECT_FALSE(start->isHidden());
-    EXPECT_FALSE(cancel->geometry().intersects(start->geometry()));
+    // Warnings alone offer the calculation and the jump, no "Abbrechen": Escape cancels.
+    EXPECT_TRUE(dlg.Item(CPlauCtrlV2::CPlauDlg::kCancel)->isHidden());
+    EXPECT_FALSE(dlg.Item(CPlauCtrlV2::CPlauDlg::kStart)->isHidden());
+    EXPECT_FALSE(dlg.Item(CPlauCtrlV2::CPlauDlg::kJump)->isHidden());
     SaveScreen(&dlg, "PlauDlg_nurWarnungen");
     dlg.ItemAs<QPushButton>(CPlauCtrlV2::CPlauDlg::kStart)->click();
     EXPECT_EQ(dlg.result(), CPlauCtrlV2::kPlauCalculate);
     dlg.show();
-    dlg.ItemAs<QPushButton>(CPlauCtrlV2::CPlauDlg::kCancel)->click();
+    QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 

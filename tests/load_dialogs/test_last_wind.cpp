@@ -202,7 +202,7 @@ TEST(LastWindPage, SnowGridZoneChoiceAsksOnceAndShowsTheNewLoad)
     EXPECT_EQ(p.data.m_wind.last.sk.GetText().find('='), std::string::npos);
     // ... and says so: the formula is not given up unnamed.
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_NE(messages.Messages()[0].text.find("s_k 2,000 → 4,200 kN/m² (Formel „1+1“ ersetzt)"), std::string::npos)
+    EXPECT_NE(messages.Messages()[0].text.find("s_k 2,00 kN/m² → 4,20 kN/m² (Formel „1+1“ ersetzt)"), std::string::npos)
         << messages.Messages()[0].text;
 
     // A zone id beyond the list shows "Zone 1"; the next exchange stores 0 and asks for sk.
@@ -442,9 +442,9 @@ TEST(LastWindPage, AHeightChangeKeepsTheMethodAndNamesTheHeight)
         std::vector<const char*> told;  // parts of the one message; empty: none
     } cases[] = {
         {0.65, 8.5, 0.65, {}},
-        {0.65, 10.5, 0.80, {"Gebäudehöhe geändert: 7,50 → 10,50 m.", "q 0,650 → 0,800 kN/m² (vereinfachter Wert)"}},
+        {0.65, 10.5, 0.80, {"Gebäudehöhe geändert: 7,50 → 10,50 m.", "q 0,65 kN/m² → 0,80 kN/m² (vereinfachter Wert)"}},
         {0.65, 30.0, 0.80, {"Gebäudehöhe geändert: 7,50 → 30,00 m.", "nach dem Höhenprofil"}},
-        {0.575, 8.5, 0.585, {"Gebäudehöhe geändert: 7,50 → 8,50 m.", "q 0,575 → 0,585 kN/m²."}},
+        {0.575, 8.5, 0.585, {"Gebäudehöhe geändert: 7,50 → 8,50 m.", "q 0,58 kN/m² → 0,59 kN/m²."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.q << " " << c.height);

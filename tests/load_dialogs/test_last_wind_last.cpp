@@ -18,6 +18,7 @@
 #include "host/last_data.h"
 #include "host/snow_wind_bridge.h"
 #include "host/plausibility.h"
+#include "host/position_codes.h"
 #include "host/site_values.h"
 #include "load_dialogs/common_zonen_dlg.h"
 #include "load_dialogs/last_wind_dlg.h"
@@ -507,10 +508,10 @@ TEST(LastWindLastDlg, ChangedSiteTakesTheSiteValuesAnewAndSaysSo)
         std::vector<const char*> told;
     };
     const Case cases[] = {
-        {"standard", [](Dialog& d) { d.Choose(G::kNorm, 0); }, {"Lastnorm", "s_k 0,850 → 3,420", "q 0,650 → 0,620"}},
-        {"snow zone", [](Dialog& d) { d.Choose(G::kSnowZone, 4); }, {"Schneelastzone", "s_k 0,850 → 5,420"}},
-        {"terrain", [](Dialog& d) { d.Choose(G::kTerrain, 0); }, {"Geländekategorie", "q 0,650 → 0,600"}},
-        {"altitude", [](Dialog& d) { d.Type(G::kAltitude, 1000.0); }, {"Geländehöhe", "s_k 0,850 → 4,000", "q 0,650 → 0,744"}},
+        {"standard", [](Dialog& d) { d.Choose(G::kNorm, 0); }, {"Lastnorm", "s_k 0,85 kN/m² → 3,42", "q 0,65 kN/m² → 0,62"}},
+        {"snow zone", [](Dialog& d) { d.Choose(G::kSnowZone, 4); }, {"Schneelastzone", "s_k 0,85 kN/m² → 5,42"}},
+        {"terrain", [](Dialog& d) { d.Choose(G::kTerrain, 0); }, {"Geländekategorie", "q 0,65 kN/m² → 0,60"}},
+        {"altitude", [](Dialog& d) { d.Type(G::kAltitude, 1000.0); }, {"Geländehöhe", "s_k 0,85 kN/m² → 4,00", "q 0,65 kN/m² → 0,74"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -868,10 +869,10 @@ TEST(LastWindLastDlg, ASiteAbove1100MetresIsToldOnceAtTheChange)
     d.Type(G::kAltitude, 1200.0);
     ASSERT_EQ(messages.Messages().size(), 1u);
     const std::string told = messages.Messages()[0].text;
-    for (const char* part : {"Geländehöhe", "s_k 0,850 → 4,200", "höher als 1100 m", "DIN EN 1991-1-4/NA, Anhang NA.A",
-                             "Bitte q gesondert ermitteln", "q = 0,868 kN/m²"})
+    for (const char* part : {"Geländehöhe", "s_k 0,85 kN/m² → 4,20", "höher als 1100 m", "DIN EN 1991-1-4/NA, Anhang NA.A",
+                             "Bitte q gesondert ermitteln", "q = 0,87 kN/m²"})
         EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
-    EXPECT_EQ(told.find("q 0,650 →"), std::string::npos) << told;
+    EXPECT_EQ(told.find("q 0,65 kN/m² →"), std::string::npos) << told;
 
     const auto highSiteMessages = [](CLastData& data) {
         data.m_moduleName = "L1";
@@ -910,7 +911,7 @@ TEST(LastWindLastDlg, TheZoneLookupFindsTheNorthSeaIslandsAndTakesTheirValues)
         double height, q;
         const char* told;
     } cases[] = {
-        {"Schleswig-Holstein", "Pinneberg", "Helgoland", 8.5, 1.40, "q 0,650 → 1,400 kN/m² (vereinfachter Wert der Nordseeinseln"},
+        {"Schleswig-Holstein", "Pinneberg", "Helgoland", 8.5, 1.40, "q 0,65 kN/m² → 1,40 kN/m² (vereinfachter Wert der Nordseeinseln"},
         {"Niedersachsen", "Aurich", "Norderney", 12.0, 1.5 * std::pow(1.2, 0.19), "(Profil der Nordseeinseln)"},
     };
     for (const auto& c : cases) {
@@ -1062,5 +1063,34 @@ TEST(LastWindLastDlg, AnIslandOnAMainlandCategoryIsOfferedTheIslandsValueAndCate
         << messages.Messages()[0].text;
     EXPECT_DOUBLE_EQ(l.q.GetValue(), 1.40);
     EXPECT_EQ(l.windGelKat, 6);
+    EXPECT_TRUE(CompareSiteValues(d.work().CurrentSite()).empty());
+}
+
+// A snow zone entered below the list's, with its value: the check refuses it as `tektra calc` does, and
+// the dialog offers the list's zone, which it takes with its value. Hildesheim, 300 m: zone 1 gives
+// the minimum 0,65 kN/m², the list's zone 2 0,25 + 1,91 · (440 / 760)² = 0,890 kN/m².
+TEST(LastWindLastDlg, AZoneBelowTheListsIsOfferedTheListsZoneWithItsValue)
+{
+    Dialog d(kSystemHeightStep, 1, 1);
+    CLastData::CLast& l = d.work().m_wind.last;
+    l.txtbundesland = "Niedersachsen", l.txtlandkreis = "Landkreis Hildesheim", l.txtgemeinde = "Hildesheim";
+    d.work().m_wind.system.schneeGelaendeH = 300.0;
+    l.schneeZone = 0, l.sk = 0.65;
+    d.work().m_moduleName = "L1";
+    CPlauCtrlV2::CPlauMessageList check;
+    d.work().CheckPlausibility(&check, 0);
+    int refused = 0;
+    for (const auto& m : check.messages)
+        refused += m.kind == CPlauCtrlV2::kError && m.text.find("nach der Schneelastzonenliste 0,890 kN/m²") != std::string::npos;
+    EXPECT_EQ(refused, 1);
+    QorScriptedMessages messages;
+    messages.Answer(IDYES);
+    EXPECT_TRUE(OfferStandardSiteValues(d.work()));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("Die Schneezone 2 der Schneelastzonenliste mit ihrem Wert übernehmen?"),
+              std::string::npos)
+        << messages.Messages()[0].text;
+    EXPECT_EQ(l.schneeZone, 2);
+    EXPECT_NEAR(l.sk.GetValue(), 0.890, 5e-4);
     EXPECT_TRUE(CompareSiteValues(d.work().CurrentSite()).empty());
 }

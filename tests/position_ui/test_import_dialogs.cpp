@@ -260,7 +260,7 @@ TEST_F(ImportDialogTest, PositionsWithoutResultsSaySoAndUnnamedValuesGetWholeNam
         ASSERT_EQ(Texts(Model(dlg.ExportTree())),
                   (std::vector<std::string>{"Position '" + std::string(name) + "':",
                                             "keine aktuellen Ergebnisse (nicht berechnet",
-                                            "oder seit der Berechnung geändert).",
+                                            "oder nach ihrer Berechnung geändert).",
                                             "Bitte berechnen Sie die Position zuerst."}));
         Select(dlg.ExportTree(), Model(dlg.ExportTree())->item(0));
         dlg.accept();

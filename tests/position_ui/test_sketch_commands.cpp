@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "position_ui/sketch_commands.h"
@@ -69,20 +71,19 @@ TEST(SketchCommands, FontFactorStepsAndNeverVanishes)
     ASSERT_TRUE(HandleSketchMenuCommand(50, options));
     EXPECT_DOUBLE_EQ(options.schriftgrad2d, 1.0);
 
-    options.schriftgrad2d = 0.05;
-    ASSERT_TRUE(HandleSketchMenuCommand(60, options));
-    EXPECT_DOUBLE_EQ(options.schriftgrad2d, 1.0);
-    // Stepping down from 1 again and again never reaches an invisible size.
+    // Smaller by a tenth; below 0, and at 0, the size starts again at 1.
+    const std::pair<double, double> steps[] = {{0.05, 1.0}, {0.15, 0.05}, {0.1, 1.0}, {0.2, 0.1}, {-0.3, 1.0}};
+    for (const auto& [before, after] : steps) {
+        options.schriftgrad2d = before;
+        ASSERT_TRUE(HandleSketchMenuCommand(60, options));
+        EXPECT_NEAR(options.schriftgrad2d, after, 1e-12) << before;
+    }
+    // Stepping down from 1 again and again never reaches a size of nothing.
     options.schriftgrad3d = 1.0;
     for (int i = 0; i < 40; ++i) {
         ASSERT_TRUE(HandleSketchMenuCommand3DOptions(60, options));
         EXPECT_GT(options.schriftgrad3d, 0.05) << i;
     }
-    options.schriftgrad3d = 0.2;
-    HandleSketchMenuCommand3DOptions(60, options);
-    EXPECT_NEAR(options.schriftgrad3d, 0.1, 1e-12);
-    HandleSketchMenuCommand3DOptions(60, options);
-    EXPECT_DOUBLE_EQ(options.schriftgrad3d, 1.0);
 }
 
 }  // namespace

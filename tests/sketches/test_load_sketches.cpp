@@ -58,8 +58,8 @@ TEST(FlatRoofRecord, VariantsLoadsAndLabels)
     EXPECT_NEAR(r.chamferDrop, 20.0 * std::tan(M_PI / 6), 1e-9);
     EXPECT_DOUBLE_EQ(r.slabThickness, 18.0);
     EXPECT_DOUBLE_EQ(r.maxLoad, 1.25);
-    EXPECT_EQ(r.lblSnow, "char. Schneelast sk = 1,25");
-    EXPECT_EQ(r.lblGust, "Böengeschw.druck q= 0,65") << "named on every flat roof";
+    EXPECT_EQ(r.lblSnow, "char. Schneelast sk = 1,25 kN/m²");
+    EXPECT_EQ(r.lblGust, "Böengeschw.druck q= 0,65 kN/m²") << "named on every flat roof";
     EXPECT_EQ(r.lblDrift, "Schneesack (h=1,20m)");
     EXPECT_TRUE(r.showDrift);
     EXPECT_FALSE(r.driftAtLeft);

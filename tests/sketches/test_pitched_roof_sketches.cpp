@@ -60,7 +60,7 @@ TEST(PitchedRoofRecord, PitchLabelsCompletionAndLoadReference)
     GetMonoPitchSketchData(d, m);
     EXPECT_DOUBLE_EQ(m.pitch, std::atan(0.6));
     EXPECT_EQ(m.lblPitch, "30,96°");
-    EXPECT_EQ(m.lblGust, "Böengeschw.druck q= 0,65") << "pitch above 30°";
+    EXPECT_EQ(m.lblGust, "Böengeschw.druck q= 0,65 kN/m²") << "pitch above 30°";
     EXPECT_EQ(m.lblSpan, "5,00 m");
     EXPECT_DOUBLE_EQ(m.underwindLow, 50.0);
     EXPECT_DOUBLE_EQ(m.maxLoad, 0.85) << "the overhang's underwind length is no load";
@@ -76,7 +76,7 @@ TEST(PitchedRoofRecord, PitchLabelsCompletionAndLoadReference)
     EXPECT_EQ(m.lblRoofHeight, "lh");
     EXPECT_EQ(m.lblCantileverLow, "lku");
     EXPECT_EQ(m.lblCantileverHigh, "lko");
-    EXPECT_EQ(m.lblGust, "Böengeschw.druck q= 0,00") << "the ratios' roof is steeper than 30°";
+    EXPECT_EQ(m.lblGust, "Böengeschw.druck q= 0,00 kN/m²") << "the ratios' roof is steeper than 30°";
     EXPECT_DOUBLE_EQ(m.span, 5.0);
     EXPECT_DOUBLE_EQ(m.roofHeight, 4.0);
     EXPECT_DOUBLE_EQ(m.maxLoad, 0.0);
@@ -86,7 +86,7 @@ TEST(PitchedRoofRecord, PitchLabelsCompletionAndLoadReference)
     d.m_wind.last.q = -1.1;
     DuoPitchSketchData u;
     GetDuoPitchSketchData(d, u);
-    EXPECT_EQ(u.lblGust, "q= 1,10") << "the left pitch is not above 30°: the value alone";
+    EXPECT_EQ(u.lblGust, "q= 1,10 kN/m²") << "the left pitch is not above 30°: the value alone";
     EXPECT_EQ(u.lblPitchL, "26,57°");
     EXPECT_DOUBLE_EQ(u.roofHeightR, 480.0) << "a missing right roof height follows the left span";
     EXPECT_EQ(u.lblRoofHeightR, "rh");

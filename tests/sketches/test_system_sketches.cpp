@@ -94,7 +94,7 @@ TEST(WallRecord, CompletionLabelsAndOutline)
     EXPECT_DOUBLE_EQ(r.wallHeight, 600.0) << "a missing height follows the width";
     EXPECT_EQ(r.lblWallHeight, "gh");
     EXPECT_EQ(r.lblWallWidth, "6,00 m");
-    EXPECT_EQ(r.lblGust, "Böengeschw.druck q= 0,40");
+    EXPECT_EQ(r.lblGust, "Böengeschw.druck q= 0,40 kN/m²");
     EXPECT_NEAR(r.extent, 3 * std::hypot(600.0, 600.0), 1e-9);
     EXPECT_NEAR(r.dimOffset, r.extent / 30, 1e-9);
 
@@ -153,7 +153,7 @@ TEST(WallSketch2D, ElementsByHouseComponentAndOptions)
             // The gust's label on the section, and on the plan when there is one.
             std::set<double> labelled;
             for (const auto& x : calls)
-                if (x.name == "DrawTextAt" && x.texts[0] == "Böengeschw.druck q= 0,65")
+                if (x.name == "DrawTextAt" && x.texts[0] == "Böengeschw.druck q= 0,65 kN/m²")
                     labelled.insert(std::round(x.numbers[0]));
             EXPECT_EQ(labelled.size(), c.rectangular ? 2u : 1u);
         }

@@ -3,9 +3,10 @@
 // written in many RTF encodings (formula_encodings.h) with more that a user's word processor leaves
 // on a page: text of another colour inside a line, a list number before it, a unit's brackets as
 // escapes. Lines with text before a name, a word that is no name, a number between two "=" and two
-// formulas in one paragraph fail on every page. Each encoding must read as the plain page: a line
-// shows the plain page's result, or, where it fails, what the user typed with "#" in the slots a
-// run writes; the lines over the names of a line that fails fail too, and nothing typed changes.
+// formulas in one paragraph that nothing parts fail on every page. Each encoding must read as the
+// plain page: a line shows the plain page's result, or, where it fails, what the user typed with "#"
+// in the slots a run writes; the lines over the names of a line that fails fail too, and nothing
+// typed changes.
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -48,7 +49,8 @@ inline const std::vector<Line>& Lines()
         {"Pfette h1 = 2,5 = 0,00", nullptr, "Pfette h1 = 2,5 = #,##", "h1 ", "", 0},
         {"1h = 12,5 = 0,0", nullptr, "1h = 12,5 = #,#", "", "", 0},
         {"n = 2,5 = 3 = 0,00", nullptr, "n = 2,5 = 3 = #,##", "n ", "", 0},
-        {"h2 = 2 = 0,00 h3 = 4 = 0,00", nullptr, "h2 = 2 = #,## h3 = 4 = #,##", "h2 h3 ", "", 0},
+        // Two formulas nothing parts: which number a run wrote cannot be told, so none is written.
+        {"h2 = 2 cm, h3 = 4 cm", nullptr, "h2 = 2 cm, h3 = 4 cm", "h2 h3 ", "", 0},
         {"k = h3*2 + b = 0,00", nullptr, "k = h3*2 + b = #,##", "k ", "h3 b ", 0},
         {"m = h1 + n = 0,0", nullptr, "m = h1 + n = #,#", "m ", "h1 n ", 0},
     };

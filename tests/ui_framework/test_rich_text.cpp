@@ -46,6 +46,9 @@ TEST(RichMarkup, RulesRewriteInTheirOrder)
     EXPECT_EQ(ConvertRichMarkup("\\greek b\\greek0\\defaultsize \\arial A\\arial0\\times T\\times0"),
               "\\f2 b\\f0\\fs16 \\f1 A\\f0\\f3 T\\f0");
     EXPECT_EQ(ConvertRichMarkup("\\unknown {x}"), "\\unknown {x}") << "other words pass unchanged";
+    // Words as RTF reads them: an escaped backslash starts none, and a longer word is another word.
+    EXPECT_EQ(ConvertRichMarkup("a\\\\sub b\\cfredx\\subscript c"), "a\\\\sub b\\cfredx\\subscript c");
+    EXPECT_EQ(ConvertRichMarkup("\\cfred\\sub0\\symbol0\r\n"), "\\cf5\\nosupersub\\fs0\\f0\r\n");
 }
 
 TEST(RichMarkup, SubscriptsSymbolsAndColoursBecomeRuns)

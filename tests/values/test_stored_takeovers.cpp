@@ -67,10 +67,11 @@ TEST(StaleReasons, ASourceOfOtherRulesIsNamedWithItsReason)
     reasons.otherRulesSources = {"Pos01_Flachdach_Attika"};
     EXPECT_EQ(StaleResultsNote(reasons),
               "Die Ergebnisse sind älter als ihre Eingaben: die Ergebnisse von Pos. Pos01_Flachdach_Attika sind mit "
-              "anderen Rechenregeln berechnet, ihre ausgegebenen Werte sind nicht aktuell. Erst Pos. "
+              "anderen Rechenregeln berechnet als denen dieses Programms, ihre ausgegebenen Werte sind nicht "
+              "aktuell. Erst Pos. "
               "Pos01_Flachdach_Attika berechnen, dann diese Position.");
     reasons.sources = {"Pos07_Traeger"};
     const std::string both = StaleResultsNote(reasons);
-    EXPECT_NE(both.find("Pos. Pos07_Traeger wurde nach der eigenen Berechnung geändert"), std::string::npos) << both;
+    EXPECT_NE(both.find("Pos. Pos07_Traeger wurde nach ihrer Berechnung geändert"), std::string::npos) << both;
     EXPECT_NE(both.find("Erst Pos. Pos07_Traeger und Pos. Pos01_Flachdach_Attika berechnen"), std::string::npos) << both;
 }

@@ -182,7 +182,7 @@ TEST(RtfWriter, WritesTheFormulaDialect)
     const std::string rtf = richedit::WriteRtf(doc).toStdString();
 
     // The formula colour's number in the colour table (entry 0 is the automatic colour).
-    const size_t table = rtf.find("{\\colortbl ;");
+    const size_t table = rtf.find("{\\colortbl;");
     ASSERT_NE(table, std::string::npos);
     const std::string colors = rtf.substr(table, rtf.find('}', table) - table);
     const size_t at = colors.find("\\red7\\green13\\blue255;");

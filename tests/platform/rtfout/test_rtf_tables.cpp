@@ -241,6 +241,8 @@ TEST(RtfHeaderTables, TheStandardTemplateOfTheCommonDataFolderOrTheBuiltInOneSai
         const char* cause;
     } unusable[] = {
         {"", "kein RTF", "(keine RTF-Datei)"},
+        // The group opens with another word than \rtf: no RTF document either.
+        {"", "{\\rtfx1\\ansi Text}", "(keine RTF-Datei)"},
         {"fehlt.rtf", nullptr, "(Datei oder Ordner nicht vorhanden)"},
         {"data", nullptr, "(keine Datei)"},
         {"data/qor/Standard Vorlage.rtf/Vorlage.rtf", nullptr, "(Datei oder Ordner nicht vorhanden)"},

@@ -494,6 +494,18 @@ TEST_F(PevaCalcEntry, AResultValueThatIsNotFiniteIsFoundAndStopsTheCalculation)
     EXPECT_NE(std::string(QVDOM_GetString(stopped, "message")).find("(result\\lasten\\last\\qe)"), std::string::npos);
     EXPECT_EQ(QVDOM_FindFirstChild(stopped, "lasten"), 0u);
     EXPECT_EQ(record.abbruch, 1);
+
+    // A curve's point that is not finite stops it too, named where the curve is written.
+    pevacalc::ResultRecord curves;
+    curves.zustandsLinien.emplace();
+    pevacalc::CurveSet& action = curves.zustandsLinien->Einw.emplace_back();
+    action.My.emplace().spl.emplace().data = {{0.0f, 1.0f, 1.0f}, {1.0f, std::numeric_limits<float>::infinity(), 0.0f}};
+    QVDOM_DeleteElement(stopped);
+    const QVDOM_HELEM curveStopped = pevacalc::WriteFiniteResult(curves, QVDOM_GetRootElement(doc));
+    EXPECT_EQ(QVDOM_GetIntWithDefault(curveStopped, "abbruch", 0, 1), 1);
+    EXPECT_NE(std::string(QVDOM_GetString(curveStopped, "message")).find("(result\\ZustandsLinien\\Einw\\My\\spl\\data)"),
+              std::string::npos)
+        << QVDOM_GetString(curveStopped, "message");
 }
 
 TEST_F(PevaCalcEntry, EarthPressureWithoutSoilStops)

@@ -561,14 +561,25 @@ TEST_F(PevaCalcEntry, DuoPitchNeedsTheWindFromTheRightWhenTheRaftersAreNoMirrorI
     }
 }
 
+// The message names the length as the snow and wind load dialog names its row for the roof.
 TEST_F(PevaCalcEntry, NegativeUnderwindLengthStops)
 {
-    for (const char* field : {"unterWindLU", "unterWindLO"}) {
-        SCOPED_TRACE(field);
-        const QVDOM_HDOC doc = L1(5, kMono, {{"sk", 0.85}, {"q", 0.65}, {field, -1.0}});
+    const struct
+    {
+        int system;
+        const std::map<std::string, double>& geometry;
+        const char* field;
+        const char* named;
+    } cases[] = {{5, kMono, "unterWindLU", "die Unterwindlänge unten (xA)"},
+                 {5, kMono, "unterWindLO", "die Unterwindlänge oben (xC)"},
+                 {6, kDuo, "unterWindLU", "die Unterwindlänge links unten (xA)"},
+                 {6, kDuo, "unterWindRU", "die Unterwindlänge rechts unten (xB)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const QVDOM_HDOC doc = L1(c.system, c.geometry, {{"sk", 0.85}, {"q", 0.65}, {c.field, -1.0}});
         const CLastResults r = Run(doc);
         EXPECT_EQ(Abbruch(doc), 1);
-        EXPECT_NE(r.m_message.find("Unterwindlänge"), std::string::npos) << r.m_message;
+        EXPECT_NE(r.m_message.find(c.named), std::string::npos) << r.m_message;
     }
 }
 

@@ -167,7 +167,7 @@ const std::vector<Expect> kExpected = {
      // The wall held by the basement ceiling and the floor slab takes the at-rest pressure, and says why.
      {"Die Kellerwand ist oben durch die Kellerdecke und unten durch die Bodenplatte unverschieblich gehalten",
       "Gewählt: Erdruhedruck, weil die Wand unnachgiebig gestützt ist", "Erdruhedruckbeiwert K0 = 1 − sin φ 0,4627",
-      "angesetzter Beiwert K 0,4627", "Kach = 2 · cos(α − β) ·",
+      "angesetzter Beiwert K 0,4627",
       "Erddruck aus Boden (ständig, KLED ständig)", "Wandreibungswinkel δ 0,00 °",
       // The resultants of the at-rest pressure, named as such.
       "E0h aus Boden und Auflasten 33,06", "E0v = E0h · tan(α + δ)",
@@ -180,7 +180,8 @@ const std::vector<Expect> kExpected = {
      // The sum at the key points, and each action on its own.
      4, {}, {{"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:"}, {"Einwirkung 2: Erddruck aus ver", "Einwirkung 3:"},
              {"Einwirkung 3: Wasserdruck", ""}},
-     {}, {}, {"Gewählt: aktiver Erddruck", "Eah", "Eav"},
+     // Without cohesion, and at rest, the cohesion coefficient plays no part and is not printed.
+     {}, {}, {"Gewählt: aktiver Erddruck", "Eah", "Eav", "Kach"},
      // The surcharge only with the action it causes; the water table's height named where it is drawn.
      {{"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:", "5,00 kN/m²", false},
       {"Einwirkung 1: Erddruck aus Boden", "Einwirkung 2:", "hW = 1,20 m", true},

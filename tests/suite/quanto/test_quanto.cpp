@@ -168,7 +168,11 @@ const WindCase kGermanWind[] = {
     {1, 3, 10.0, 0.663, 3},    // WZ2 inland at 10 m
     {3, 1, 10.0, 1.288, 3},    // WZ4 coast at 10 m
     {0, 0, 20.0, 0.9491, 4},   // category I
-    {0, 0, 1.0, 0.6128, 4},    // category I below z_min: the value at 2 m
+    {0, 0, 1.0, 0.608, 3},     // category I below z_min 2 m: the table's 1.9 q_b,0, not the formula's 0.6128
+    {1, 2, 3.0, 0.663, 3},     // category II below z_min 4 m: 1.7 q_b,0 (the formula at 4 m: 0.6574)
+    {2, 4, 6.0, 0.705, 3},     // category III below z_min 8 m: 1.5 q_b,0
+    {3, 5, 10.0, 0.728, 3},    // category IV below z_min 16 m: 1.3 q_b,0
+    {1, 2, 4.0, 0.663, 3},     // category II at z_min itself: still the constant
     {1, 2, 30.0, 1.0661, 4},   // category II
     {2, 4, 40.0, 1.1557, 4},   // category III
     {3, 5, 60.0, 1.2614, 4},   // category IV
@@ -213,17 +217,19 @@ TEST_F(QuantoLibrary, OrographyFactor)
 }
 
 // DIN EN 1991-1-4/NA, NA.B.2 and NA.B.3, and EN 1991-1-4, Table 4.1 (z_min): the pieces of each profile
-// join at their break heights.
+// join at their break heights, within 1 %; the constants Table NA.B.2 sets below the categories' z_min
+// lie up to 2.1 % off the formula there (IV: 1.3 against 1.1 · 1.6^0.40 = 1.3275).
 TEST_F(QuantoLibrary, WindProfilesJoinAtTheirBreakHeights)
 {
     struct Break {
         int terrain;
         double height;
         int normNAD;
+        double within = 0.01;
     };
     const Break breaks[] = {
         {0, 2.0, kGermany}, {1, 4.0, kGermany}, {1, 50.0, kGermany}, {2, 4.0, kGermany},
-        {3, 7.0, kGermany}, {3, 50.0, kGermany}, {4, 8.0, kGermany}, {5, 16.0, kGermany},
+        {3, 7.0, kGermany}, {3, 50.0, kGermany}, {4, 8.0, kGermany}, {5, 16.0, kGermany, 0.022},
         {0, 1.0, kGlobal},  {1, 1.0, kGlobal},   {2, 2.0, kGlobal},  {3, 5.0, kGlobal},
         {4, 10.0, kGlobal},
     };
@@ -233,7 +239,7 @@ TEST_F(QuantoLibrary, WindProfilesJoinAtTheirBreakHeights)
                                             << " z " << b.height << " annex " << b.normNAD);
             const double below = Wind(zone, b.terrain, b.height, 1.0, kDinEn, b.normNAD);
             const double above = Wind(zone, b.terrain, b.height * (1.0 + 1e-9), 1.0, kDinEn, b.normNAD);
-            EXPECT_NEAR(above / below, 1.0, 0.01);
+            EXPECT_NEAR(above / below, 1.0, b.within);
         }
     }
 }
@@ -245,7 +251,7 @@ TEST_F(QuantoLibrary, WindProfilesJoinAtTheirBreakHeights)
 // from the category's profile.
 // German annex (NA.B.2, NA.B.3), q_b,0 = 0.39 kN/m², z/10 = 1: I 2.6·0.39 = 1.014; coast (4 < z ≤ 50)
 // 2.3·0.39 = 0.897; II 2.1·0.39 = 0.819; inland (7 < z ≤ 50) 1.7·0.39 = 0.663; III 1.6·0.39 = 0.624;
-// IV below z_min 16 m: 1.1·0.39·1.6^0.40 = 0.5177.
+// IV below z_min 16 m: the table's 1.3·0.39 = 0.507.
 // Without the annex, v_b = 25 m/s: see EuropeanPeakPressureByHand below (0 1.1658, I 1.0814,
 // II 0.9189, III 0.6677, IV 0.4594).
 TEST_F(QuantoLibrary, EveryTerrainCodeMeansOneCategoryPerFamily)
@@ -264,14 +270,14 @@ TEST_F(QuantoLibrary, EveryTerrainCodeMeansOneCategoryPerFamily)
         {TerrainFamily::Din1055, 2, TerrainCategory::CatII, "Geländekategorie II", 0.819},
         {TerrainFamily::Din1055, 3, TerrainCategory::MixedInland, "Mischprofil Binnenland", 0.663},
         {TerrainFamily::Din1055, 4, TerrainCategory::CatIII, "Geländekategorie III", 0.624},
-        {TerrainFamily::Din1055, 5, TerrainCategory::CatIV, "Geländekategorie IV", 0.5177},
+        {TerrainFamily::Din1055, 5, TerrainCategory::CatIV, "Geländekategorie IV", 0.507},
         {TerrainFamily::Din1055, 6, TerrainCategory::NorthSeaIslands, "Nordseeinseln", 1.5},
         {TerrainFamily::EnGermanAnnex, 0, TerrainCategory::CatI, "Geländekategorie I", 1.014},
         {TerrainFamily::EnGermanAnnex, 1, TerrainCategory::MixedCoast, "Mischprofil Küste", 0.897},
         {TerrainFamily::EnGermanAnnex, 2, TerrainCategory::CatII, "Geländekategorie II", 0.819},
         {TerrainFamily::EnGermanAnnex, 3, TerrainCategory::MixedInland, "Mischprofil Binnenland", 0.663},
         {TerrainFamily::EnGermanAnnex, 4, TerrainCategory::CatIII, "Geländekategorie III", 0.624},
-        {TerrainFamily::EnGermanAnnex, 5, TerrainCategory::CatIV, "Geländekategorie IV", 0.5177},
+        {TerrainFamily::EnGermanAnnex, 5, TerrainCategory::CatIV, "Geländekategorie IV", 0.507},
         {TerrainFamily::EnGermanAnnex, 6, TerrainCategory::NorthSeaIslands, "Nordseeinseln", 1.5},
         {TerrainFamily::EnRecommended, 0, TerrainCategory::Cat0, "Geländekategorie 0", 1.1658},
         {TerrainFamily::EnRecommended, 1, TerrainCategory::CatI, "Geländekategorie I", 1.0814},

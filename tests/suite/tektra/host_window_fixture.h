@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include "formula_doc_file.h"
+#include "position_edit.h"
 #include "platform/graph/graph_widgets.h"
 #include "platform/os/os_message.h"
 #include "platform/richedit/rich_text_ctrl.h"
@@ -125,23 +126,9 @@ inline void ChangeBeamReaction(const std::string& project, double value)
 // The position's variable table takes a value over from `varPath` as `varName`, last found as
 // that number and unit.
 inline void TakeValueOver(const std::string& path, const std::string& varPath, const std::string& varName, double value,
-                   const std::string& unit)
+                          const std::string& unit)
 {
-    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
-    const QVDOM_HELEM vardef = Element(doc, "input\\vardef");
-    ASSERT_NE(vardef, 0u);
-    const QVDOM_HELEM entry = QVDOM_AddChildElement(vardef, "entry");
-    QVDOM_SetInt(entry, "idx", QVDOM_GetInt(vardef, "numOfEntries"));
-    QVDOM_SetInt(vardef, "numOfEntries", QVDOM_GetInt(vardef, "numOfEntries") + 1);
-    QVDOM_SetString(entry, "type", "6");
-    QVDOM_SetInt(entry, "digits", 2);
-    QVDOM_SetString(entry, "varPath", varPath.c_str());
-    QVDOM_SetString(entry, "desc", varPath.substr(varPath.rfind('\\') + 1).c_str());
-    QVDOM_SetString(entry, "varName", varName.c_str());
-    QVDOM_SetDouble(entry, "value", value);
-    QVDOM_SetString(entry, "unit", unit.c_str());
-    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
-    QVDOM_CloseDoc(doc);
+    AddValueTakenOver(path, {varPath, varName, varPath.substr(varPath.rfind('\\') + 1), unit, value});
 }
 
 // The answers of the questions about a position not written as it stands, by their buttons.

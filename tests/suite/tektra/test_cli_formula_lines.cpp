@@ -34,7 +34,7 @@ TEST_F(FormulaLinesCalc, TextOfAnotherColourInsideALineFailsIt)
 
 // A line that fails writes "#" into the slots a run writes, and keeps what the user typed: the number
 // behind a name with text before it or a word that is no name, a number between two "=", both
-// formulas of one paragraph or table row. A list number is no text of the line.
+// formulas of a paragraph that nothing parts. A list number is no text of the line.
 TEST_F(FormulaLinesCalc, ALineThatFailsKeepsWhatTheUserTyped)
 {
     Check({
@@ -44,12 +44,12 @@ TEST_F(FormulaLinesCalc, ALineThatFailsKeepsWhatTheUserTyped)
          "„1h“ ist kein Name", "1h = 12,5 = #,##", "1h = #,#"},
         {"a number between two \"=\"", "\\cf1 h6 = 2,5 = 3 = 0,00", "h6 = 2,5 = 3 = #,##", "h6 = 2,5 = 3 = #,##",
          "mehr als zwei Gleichheitszeichen", "h6 = 2,5 = 3 = #,##", "2,5 = # ="},
-        {"two formulas in a paragraph", "\\cf1 h7 = 2 = 0,00 h8 = 4 = 0,00", "h7 = 2 = #,## h8 = 4 = #,##",
-         "h7 = 2 = #,## h8 = 4 = #,##", "zwei Formeln in einer Zeile", "h7 = 2 = #,## h8 = 4 = #,##", "h8 = # ="},
-        {"two formulas in a table row",
-         "\\trowd\\cellx3000\\cellx6000\\intbl\\cf1 h9 = 2 = 0,00\\cell h10 = 4 = 0,00\\cell\\row",
-         "h9 = 2 = #,## h10 = 4 = #,##", "h9 = 2 = #,## h10 = 4 = #,##", "zwei Formeln in einer Zeile",
-         "h9 = 2 = #,##\\cell h10 = 4 = #,##", "h10 = # ="},
+        // Two formulas in a paragraph that nothing parts (no number ends the first): which number the
+        // user typed and which a run wrote none can tell, so nothing is written.
+        {"two formulas, a unit without brackets", "\\cf1 h7 = 2 cm, h8 = 4 cm", "h7 = 2 cm, h8 = 4 cm",
+         "h7 = 2 cm, h8 = 4 cm", "zwei Formeln in einer Zeile", "h7 = 2 cm, h8 = 4 cm", "#"},
+        {"two formulas, a name ending the first", "\\cf1 h9 = h7 h10 = 280", "h9 = h7 h10 = 280", "h9 = h7 h10 = 280",
+         "zwei Formeln in einer Zeile", "h9 = h7 h10 = 280", "#"},
         {"a list number in the formula colour", "{\\listtext\\pard\\plain \\cf1 1.\\tab}\\cf1 h11 = 2 = 0,00",
          "h11 = 2 = 2,00", "h11 = 2 = 2,00", "", "{\\listtext\\pard\\plain \\cf1 1.\\tab}\\cf1 h11 = 2 = 2,00",
          "h11 = # ="},

@@ -65,6 +65,8 @@ protected:
 // user's there is replaced as the check's place, and quoted on the line and in what the run tells.
 TEST_F(FormulaPageOwned, TextOfTheUsersInAVerdictsPlaceIsQuotedAsReplaced)
 {
+    // The position keeps what its run wrote: an earlier run's note, and none of the verdicts here.
+    ASSERT_TRUE(SetFormulaDocText(path, "eigeneTexte", "(alt)"));
     Run({
             {"words behind a verdict", "\\cf1 e1 = @checkmax(0,5; 1) = 0,00 [<1,00 laut Gutachten]",
              "e1 = @checkmax(0,5; 1) = 0,50 [(Text \\u8222\\'84<1,00 laut Gutachten\\u8220\\'93 ersetzt",

@@ -1,6 +1,7 @@
 // What `tektra calc` prints where a rule of the standard forms no load or bounds one: each rule with
-// its clause, every clause of DIN 1055 with its section and table, and each label naming the
-// quantity beside it.
+// its clause, every clause of DIN 1055 with its section and table, each label naming the quantity
+// beside it, the gust pressure's table row below z_min, a pitched roof taken as flat, and only the
+// earth-pressure coefficients that play a part.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/graph/graph_emf.h"
 #include "position_edit.h"
+#include "suite/pevaout/output_test_files.h"
 #include "printed_text.h"
 #include "tektra_run.h"
 
@@ -167,6 +170,122 @@ TEST_F(TektraProject, LabelsNameTheQuantityBesideThem)
          {}},
         {"a wall as wide as high", "Pos05_Giebelwand", {}, {}, {"Wand höher als breit"}},
     });
+}
+
+// Below z_min a terrain category's profile is the constant of Table NA.B.2 (DIN 1055-4:2005, Annex
+// B, the same), not the formula at z_min; above it the formula. Wind zone 2, q_b,0 = 0,39 kN/m², the
+// sample's wall at the height given: I, h = 1,5 m: 1,9 · 0,39 = 0,741 (the formula at 2 m: 0,747);
+// II, h = 3 m: 1,7 · 0,39 = 0,663 (0,657); III, h = 6 m: 1,5 · 0,39 = 0,585 (0,582); IV, h = 10 m:
+// 1,3 · 0,39 = 0,507 (0,518); II, h = 7,5 m: 2,1 · 0,39 · 0,75^0,24 = 0,764. The mixed profiles had
+// their constants already: inland, h = 5 m: 1,5 · 0,39 = 0,585.
+TEST_F(TektraProject, GustPressureBelowZminIsTheTablesConstant)
+{
+    const auto wall = [](int terrain, double h, double q) {
+        return std::vector<Edit>{{kSystem, {{"windBauH", h}}}, {kLast, {{"windGelKat", terrain}, {"q", q}}}};
+    };
+    const auto with = [](std::vector<Edit> edits, const Edit& e) {
+        edits.push_back(e);
+        return edits;
+    };
+    const std::string annex = "DIN EN 1991-1-4/NA, NA.B.2, Windzone 2, Geländekategorie ";
+    RunCases(folder, {
+        {"I at 1,5 m", "Pos05_Giebelwand", wall(0, 1.5, 0.741),
+         {"qp, z = h = 1,50 m (z ≤ zmin = 2 m): qp = 1,9 · qb,0, qb,0 = 0,39 kN/m² 0,741 kN/m² " + annex + "I"},
+         {"(z/10)"}},
+        {"II at 3 m", "Pos05_Giebelwand", wall(2, 3.0, 0.663),
+         {"qp, z = h = 3,00 m (z ≤ zmin = 4 m): qp = 1,7 · qb,0, qb,0 = 0,39 kN/m² 0,663 kN/m² " + annex + "II"},
+         {"2,1 · qb,0"}},
+        {"III at 6 m", "Pos05_Giebelwand", wall(4, 6.0, 0.585),
+         {"qp, z = h = 6,00 m (z ≤ zmin = 8 m): qp = 1,5 · qb,0, qb,0 = 0,39 kN/m² 0,585 kN/m² " + annex + "III"}, {}},
+        {"IV at 10 m", "Pos05_Giebelwand", wall(5, 10.0, 0.507),
+         {"qp, z = h = 10,00 m (z ≤ zmin = 16 m): qp = 1,3 · qb,0, qb,0 = 0,39 kN/m² 0,507 kN/m² " + annex + "IV"}, {}},
+        {"II at 7,5 m", "Pos05_Giebelwand", wall(2, 7.5, 0.764),
+         {"qp, z = h = 7,50 m (z > zmin = 4 m): qp = 2,1 · qb,0 · (z/10)0,24, qb,0 = 0,39 kN/m² 0,764 kN/m²"}, {}},
+        {"II at 3 m under DIN 1055", "Pos05_Giebelwand", with(wall(2, 3.0, 0.663), kDin1055),
+         {"qp, z = h = 3,00 m (z ≤ zmin = 4 m): qp = 1,7 · qb,0, qb,0 = 0,39 kN/m² 0,663 kN/m² DIN 1055-4:2005, Anhang B"},
+         {}},
+        {"inland at 5 m", "Pos05_Giebelwand", wall(3, 5.0, 0.585),
+         {"qp, z = h = 5,00 m (z ≤ 7 m): qp = 1,5 · qb,0, qb,0 = 0,39 kN/m² 0,585 kN/m²"}, {"zmin"}},
+    });
+    // The formula's value at z_min lies below the table's for II: stored, it is refused as any q below
+    // the standard's.
+    const std::string path = folder + "/Pos05_Giebelwand.qvx";
+    for (const Edit& e : wall(2, 3.0, 0.657))
+        SetAttributes(path, e.element, e.values);
+    const RunResult run = Tektra("calc '" + path + "'");
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("Geschwindigkeitsdruck q: eingegeben 0,657 kN/m², nach Norm 0,663 kN/m² (Windzone 2, "
+                           "Geländekategorie II, Gebäudehöhe h = 3,00 m"),
+              std::string::npos)
+        << run.out;
+}
+
+// A pitched roof below 5° counts as flat (EN 1991-1-4, 7.2.3(1)): the output says so and cites the
+// flat roof's table, for the mono-pitch roof as a whole and for each slope of the duo-pitch roof; at
+// 5° the roof's own table stands. The heights follow the pitches over the 6 m spans: 6 · tan 3° = 0,314 m,
+// 6 · tan 5° = 0,525 m.
+TEST_F(TektraProject, APitchedRoofBelowFiveDegreesSaysItIsTakenAsFlat)
+{
+    RunCases(folder, {
+        {"mono-pitch 3°", "Pos03_Pultdach", {{kSystem, {{"dachneigung", 3.0}, {"dachHoehe", 0.314}}}},
+         {"Pultdach mit |α| = 3,0° < 5°: als Flachdach angesetzt (EN 1991-1-4, 7.2.3(1)); Außendruckbeiwerte cpe nach "
+          "EN 1991-1-4, 7.2.3, Tab. 7.2, scharfkantiger Traufbereich; w = cpe · qp"},
+         {"Tab. 7.3a/b"}},
+        {"mono-pitch 3° under DIN 1055", "Pos03_Pultdach", {{kSystem, {{"dachneigung", 3.0}, {"dachHoehe", 0.314}}}, kDin1055},
+         {"Pultdach mit |α| = 3,0° < 5°: als Flachdach angesetzt (DIN 1055-4:2005, 12.1.3, Tabelle 4); "
+          "Außendruckbeiwerte cpe nach DIN 1055-4:2005, 12.1.3, Tabelle 4, scharfkantiger Traufbereich"},
+         {"cpe nach DIN 1055-4:2005, 12.1.4"}},
+        {"mono-pitch 5°", "Pos03_Pultdach", {{kSystem, {{"dachneigung", 5.0}, {"dachHoehe", 0.525}}}},
+         {"Außendruckbeiwerte cpe nach EN 1991-1-4, 7.2.4, Tab. 7.3a/b; w"}, {"als Flachdach"}},
+        {"duo-pitch 3° both", "Pos02_Satteldach",
+         {{kSystem, {{"dachneigungL", 3.0}, {"dachHoeheL", 0.314}, {"dachneigungR", 3.0}, {"dachHoeheR", 0.314}}}},
+         {"Außendruckbeiwerte cpe nach EN 1991-1-4, 7.2.5, Tab. 7.4a/b; Dachfläche links |α| = 3,0°, Dachfläche rechts "
+          "|α| = 3,0°: beide < 5°, als Flachdach angesetzt (EN 1991-1-4, 7.2.3(1)), mit den Werten nach EN 1991-1-4, "
+          "7.2.3, Tab. 7.2, scharfkantiger Traufbereich in der Aufteilung des Satteldachs"},
+         {}},
+        {"duo-pitch 3° left", "Pos02_Satteldach", {{kSystem, {{"dachneigungL", 3.0}, {"dachHoeheL", 0.314}}}},
+         {"Tab. 7.4a/b; Dachfläche links |α| = 3,0°: < 5°, als Flachdach angesetzt"}, {"Dachfläche rechts |α|"}},
+    });
+}
+
+// The cohesion coefficient plays a part in the active pressure of a cohesive soil only: the sample
+// basement wall (at rest, c = 0) and an active pressure without cohesion print none; with c = 5 kN/m²
+// the active and the raised pressure print it, at rest still none. φ = 32,5°, α = β = δ = 0:
+// K_ach = 2 · cos φ / (1 + sin φ) = 2 · 0,8434 / 1,5373 = 1,0972 (= 2 · √K_a, K_a = tan² 28,75° = 0,3010).
+TEST_F(TektraProject, TheCohesionCoefficientOnlyWhereItActs)
+{
+    const char* const earth = "input\\erddruck";
+    const std::string kach = "Kohäsionsbeiwert Kach";
+    const std::string kachRow = kach + " = 2 · cos(α − β) · cos φ · cos(α + δ) / ((1 + sin(φ + α + δ − β)) · cos α) 1,0972";
+    RunCases(folder, {
+        {"at rest, c = 0", "Pos06_Kellerwand_Erddruck", {}, {"Erdruhedruckbeiwert K0"}, {kach}},
+        {"active, c = 0", "Pos06_Kellerwand_Erddruck", {{earth, {{"indexErddruck", 1}}}}, {"Erddruckbeiwert Ka"}, {kach}},
+        {"active, c = 5", "Pos06_Kellerwand_Erddruck", {{earth, {{"indexErddruck", 1}, {"c", 5.0}}}}, {kachRow}, {}},
+        {"raised, c = 5", "Pos06_Kellerwand_Erddruck", {{earth, {{"indexErddruck", 3}, {"c", 5.0}}}}, {kachRow}, {}},
+        {"at rest, c = 5", "Pos06_Kellerwand_Erddruck", {{earth, {{"c", 5.0}}}}, {}, {kach}},
+    });
+}
+
+// The system sketch gives its site values with their unit.
+TEST_F(TektraProject, TheSketchsSiteValuesCarryTheirUnit)
+{
+    for (const char* position : {"Pos01_Flachdach_Attika", "Pos03_Pultdach"}) {
+        SCOPED_TRACE(position);
+        const RunResult run = Tektra("calc " + Quoted(std::string(position) + ".qvx"));
+        ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.out << run.err;
+        const std::string emf = ReadFile(folder + "/" + position + "2D.emf");
+        std::string why;
+        const auto info = graph::ReadEmf(reinterpret_cast<const std::uint8_t*>(emf.data()), emf.size(), &why);
+        ASSERT_TRUE(info) << why;
+        std::vector<std::string> texts;
+        for (const std::u16string& t : info->texts)
+            texts.push_back(outputtest::Utf8(t));
+        for (const std::string label : {"char. Schneelast sk = 0,89 kN/m²", "q= 0,65 kN/m²"})
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [&](const std::string& t) { return t.size() >= label.size() &&
+                                                                       t.compare(t.size() - label.size(), label.size(), label) == 0; }))
+                << label;
+    }
 }
 
 }  // namespace

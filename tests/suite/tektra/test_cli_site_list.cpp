@@ -1,7 +1,10 @@
 // What `tektra calc` says when the zones entered and the program's own zone lists disagree about the
-// stored site: a warning in the check's messages and in the output naming both zones and the list;
-// for a site whose snow load the authority sets, the list's words beside s_k, and a refusal with the
-// list's words when the s_k entered lies below the value the list gives.
+// stored site: a warning in the check's messages and in the output naming both zones and the list; a
+// refusal with the list's words where a zone entered below the list's gives a value below the one of
+// the list's zone; for a site whose snow load the authority sets, the list's words beside s_k, and a
+// refusal with them when the s_k entered lies below the value the list gives. The list's remark on
+// the site's row stands under "Standortwerte"; names as official texts or users write them find the
+// list's row.
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -29,6 +32,9 @@ struct SiteCase
     int status;
     std::vector<std::string> told;     // in the run's messages; the first on its line when refused
     std::vector<std::string> printed;  // in the output, as a reader reads it
+    std::vector<std::string> untold = {};     // not in the run's messages
+    std::vector<std::string> unprinted = {};  // not in the output
+    double q = 0.65;  // kN/m²: the sample's, the simplified pressure of wind zone 2 inland up to 10 m
 };
 
 // The flat roof of the sample project (DIN EN 1991 with the German annex) moved to each site.
@@ -40,11 +46,30 @@ TEST_F(TektraProject, TheZoneListsJudgeTheZonesEnteredForTheSite)
     const std::string schneizlreuth = "Zone 3a für Schneizlreuth, Landkreis Berchtesgadener Land: „Sonderzone aus "
                                       "dem Bayerischen Forschungsprojekt.“";
     const SiteCase cases[] = {
-        {"Hildesheim entered as snow zone 1", "Niedersachsen", "Landkreis Hildesheim", "Hildesheim", 0, 300.0, 0.65, 1, 0,
+        // Zone 1 at 300 m: 0,19 + 0,91 · (440 / 760)² = 0,495, the minimum 0,650 kN/m²; zone 2, the list's:
+        // 0,25 + 1,91 · (440 / 760)² = 0,890 kN/m².
+        {"Hildesheim entered as snow zone 1", "Niedersachsen", "Landkreis Hildesheim", "Hildesheim", 0, 300.0, 0.65, 1, 1,
+         {"Schneelast am Boden s_k: eingegeben 0,650 kN/m², nach der Schneelastzonenliste 0,890 kN/m² (Zone 2 für "
+          "Hildesheim (Zeile „alle Gemeinden“); eingegeben Schneezone 1; Schneezone 2, Geländehöhe A = 300 m). Der "
+          "eingegebene Wert liegt unter dem der Schneelastzonenliste, auf der unsicheren Seite: die Position wird nicht "
+          "gerechnet. Bitte in der Lasteingabe die Schneezone 2 der Schneelastzonenliste mit ihrem Wert übernehmen oder "
+          "den Standort prüfen."},
+         {},
+         {"Gerechnet wird mit der eingegebenen Zone"}},
+        {"Hildesheim entered as snow zone 1 with the load of zone 2", "Niedersachsen", "Landkreis Hildesheim",
+         "Hildesheim", 0, 300.0, 0.89, 1, 0,
          {"Schneelastzone: eingegeben Schneezone 1, nach der Schneelastzonenliste Schneezone 2 für den Standort "
-          "Hildesheim. Gerechnet wird mit der eingegebenen Zone; bitte prüfen."},
+          "Hildesheim. Gerechnet wird mit der eingegebenen Zone und ihrem Wert, der nicht unter dem der Zone der Liste "
+          "liegt; bitte prüfen."},
          {"Warnung: Schneelastzone: eingegeben Schneezone 1, nach der Schneelastzonenliste Schneezone 2 für den "
           "Standort Hildesheim."}},
+        // Wind zone 1 inland up to 10 m: the simplified 0,50 kN/m²; the list's zone 2: 0,65 kN/m² (Tab. NA.B.3).
+        {"Hildesheim entered as wind zone 1 with its pressure", "Niedersachsen", "Landkreis Hildesheim", "Hildesheim", 2,
+         300.0, 0.89, 0, 1,
+         {"Geschwindigkeitsdruck q: eingegeben 0,500 kN/m², nach der Windzonenliste 0,650 kN/m² (Zone 2 für Hildesheim "
+          "(Zeile „übrige Gemeinden“): „Abweichend Windzone 1: Gemeinden Duingen, Alfeld (Leine), Freden (Leine).“; "
+          "eingegeben Windzone 1; Windzone 2, Mischprofil Binnenland, Gebäudehöhe h = 7,50 m, Geländehöhe H_s = 300 m)."},
+         {}, {}, {}, 0.5},
         {"Hildesheim entered as wind zone 1", "Niedersachsen", "Landkreis Hildesheim", "Hildesheim", 2, 300.0, 0.89, 0, 0,
          {"Windzone: eingegeben Windzone 1, nach der Windzonenliste Windzone 2 für den Standort Hildesheim"},
          {"Warnung: Windzone: eingegeben Windzone 1, nach der Windzonenliste Windzone 2 für den Standort Hildesheim"}},
@@ -73,7 +98,33 @@ TEST_F(TektraProject, TheZoneListsJudgeTheZonesEnteredForTheSite)
          {"Schneelastzonenliste: " + schneizlreuth + "; dort legt die zuständige Behörde die Schneelast fest"}},
         {"Hildesheim as the lists give it", "Niedersachsen", "Landkreis Hildesheim", "Hildesheim", 2, 300.0, 0.89, 1, 0,
          {},
-         {}},
+         {"Hinweis der Windzonenliste: Zone 2 für Hildesheim (Zeile „übrige Gemeinden“): „Abweichend Windzone 1: "
+          "Gemeinden Duingen, Alfeld (Leine), Freden (Leine).“"}},
+        // The district's row of Göttingen, where Osterode lies, sets zone 3 north of the B 243 above 300 m
+        // (s_k 0,31 + 2,91 · (590 / 760)² = 2,064 kN/m² at 450 m against zone 2's 0,25 + 1,91 · (590 / 760)² = 1,401).
+        {"Osterode am Harz, a row with a remark", "Niedersachsen", "Landkreis Göttingen", "Osterode am Harz", 2, 450.0,
+         1.401, 1, 0,
+         {},
+         {"Standortwerte",
+          "Hinweis der Schneelastzonenliste: Zone 2 für Osterode am Harz, Landkreis Göttingen (Zeile „übrige "
+          "Gemeinden“): „Zone 3 ist anzusetzen, wenn das Bauvorhaben nördlich der B 243 oberhalb der "
+          "300-m-Höhenlinie liegt. Abweichend Zone 3: Stadt Bad Sachsa und den Gemeinden Walkenried, Wieda, Zorge.“"},
+         {},
+         {"Hinweis der Windzonenliste"}},
+        // Names as others write them (zone 2 at 200 m: the minimum 0,850 kN/m²; zone 1a at 520 m: 1,25 · (0,19 +
+        // 0,91 · (660 / 760)²) = 1,095 kN/m²).
+        {"Stadt Aachen in the Städteregion", "Nordrhein-Westfalen", "Städteregion Aachen", "Stadt Aachen", 2, 200.0, 0.85,
+         1, 0, {}, {}, {"verglichen", "Schneelastzonenliste", "Windzonenliste"}},
+        {"Landeshauptstadt München", "Bayern", "Kreisfreie Stadt München", "Landeshauptstadt München", 1, 520.0, 1.096,
+         1, 0, {}, {}, {"verglichen", "Schneelastzonenliste", "Windzonenliste"}},
+        {"Mühlhausen, the list's Mühlhausen/Thüringen", "Thüringen", "Unstrut-Hainich-Kreis", "Mühlhausen", 2, 200.0,
+         0.85, 1, 0, {}, {}, {"verglichen", "Schneelastzonenliste", "Windzonenliste"}},
+        {"Bernterode, two rows of the list", "Thüringen", "Landkreis Eichsfeld", "Bernterode", 2, 300.0, 0.89, 1, 0,
+         {"Der Standort Bernterode, Landkreis Eichsfeld passt zu mehreren Einträgen der Schneelastzonenliste "
+          "(„Bernterode (bei Heilbad Heiligenstadt)“, „Bernterode (bei Worbis)“); keiner ist gewählt: die "
+          "Schneelastzone ist nicht mit der Liste verglichen."},
+         {"Warnung: Der Standort Bernterode, Landkreis Eichsfeld passt zu mehreren Einträgen der "
+          "Schneelastzonenliste"}},
     };
     for (const SiteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,12 +133,14 @@ TEST_F(TektraProject, TheZoneListsJudgeTheZonesEnteredForTheSite)
         std::filesystem::remove(output);
         SetAttributes(path, "input\\wind\\last",
                       {{"txtbundesland", c.state}, {"txtlandkreis", c.district}, {"txtgemeinde", c.municipality},
-                       {"schneeZone", c.snowZone}, {"sk", c.sk}, {"iWindZone", c.windZone}});
+                       {"schneeZone", c.snowZone}, {"sk", c.sk}, {"iWindZone", c.windZone}, {"q", c.q}});
         SetAttributes(path, "input\\wind\\system", {{"schneeGelaendeH", c.altitude}});
         const RunResult run = Tektra("calc " + Quoted(std::string(kRoof) + ".qvx"));
         EXPECT_EQ(WEXITSTATUS(run.status), c.status) << run.out << run.err;
         for (const std::string& told : c.told)
             EXPECT_NE(run.err.find(told), std::string::npos) << told << "\n" << run.err;
+        for (const std::string& untold : c.untold)
+            EXPECT_EQ(run.err.find(untold), std::string::npos) << untold << "\n" << run.err;
         if (c.status != 0) {
             EXPECT_NE(run.out.find(c.told.front()), std::string::npos) << run.out;
         }
@@ -102,6 +155,8 @@ TEST_F(TektraProject, TheZoneListsJudgeTheZonesEnteredForTheSite)
         const std::string text = ReadText(ReadFile(output));
         for (const std::string& printed : c.printed)
             EXPECT_NE(text.find(printed), std::string::npos) << printed << "\n" << text;
+        for (const std::string& unprinted : c.unprinted)
+            EXPECT_EQ(text.find(unprinted), std::string::npos) << unprinted << "\n" << text;
         if (c.printed.empty()) {
             for (const char* warning : {"Warnung: Schneelastzone", "Warnung: Windzone", "Zone der Schneelastzonenliste"})
                 EXPECT_EQ(text.find(warning), std::string::npos) << text;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/docstore/qvdom.h"
+#include "position_edit.h"
 #include "tektra_run.h"
 
 namespace {
@@ -19,27 +20,11 @@ namespace {
 // and `digits` decimals.
 void TakeValueOver(const std::string& path, const std::string& varPath, int digits = 2)
 {
-    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
-    ASSERT_NE(doc, 0u);
-    const QVDOM_HELEM vardef = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "vardef");
-    ASSERT_NE(vardef, 0u);
-    const int count = QVDOM_GetInt(vardef, "numOfEntries");
-    const QVDOM_HELEM entry = QVDOM_AddChildElement(vardef, "entry");
-    QVDOM_SetInt(entry, "idx", count);
-    QVDOM_SetInt(vardef, "numOfEntries", count + 1);
-    QVDOM_SetInt(entry, "type", 6);
-    QVDOM_SetInt(entry, "digits", digits);
-    QVDOM_SetString(entry, "varPath", varPath.c_str());
-    QVDOM_SetString(entry, "desc", "Gebäudehöhe");
-    QVDOM_SetString(entry, "varName", "P_Hoehe");
-    QVDOM_SetDouble(entry, "value", 7.5);
-    QVDOM_SetString(entry, "unit", "m");
-    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
-    QVDOM_CloseDoc(doc);
+    AddValueTakenOver(path, {varPath, "P_Hoehe", "Gebäudehöhe", "m", 7.5, digits});
 }
 
 // The number the position's file holds for the value it takes over.
-double StoredValue(const std::string& path)
+double StoredTakenOverNumber(const std::string& path)
 {
     const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
     const QVDOM_HELEM vardef = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "vardef");
@@ -119,7 +104,7 @@ TEST_F(TektraProject, AValueTakenOverThatVanishedIsToldAndCalculatedWithItsLastN
             EXPECT_NE(rtf.find(c.reason, note), std::string::npos);
             EXPECT_NE(rtf.find("Wert P_Hoehe = 7,50 m.", note), std::string::npos);
             EXPECT_LT(rtf.find("P_Hoehe = 7,50 m"), note);
-            EXPECT_EQ(StoredValue(path), 7.5);
+            EXPECT_EQ(StoredTakenOverNumber(path), 7.5);
         }
     }
     // The source gives the value again.

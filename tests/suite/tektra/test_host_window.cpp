@@ -170,7 +170,7 @@ TEST_F(HostWindowTest, AUserChangesTheAltitudeSavesAndCalculates)
     TypeIntoCell(grid, altitude, 2, "600");
     // The user is told that the snow load was taken anew; q stays (600 m raises no pressure).
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_NE(messages.Messages()[0].text.find("s_k 0,890 → 2,061 kN/m²."), std::string::npos) << messages.Messages()[0].text;
+    EXPECT_NE(messages.Messages()[0].text.find("s_k 0,89 kN/m² → 2,06 kN/m²."), std::string::npos) << messages.Messages()[0].text;
     EXPECT_DOUBLE_EQ(DocDouble(window.Document(), "input\\wind\\last", "q"), 0.65);
     EXPECT_TRUE(window.IsModified());
     // Zone 2 at 600 m with the national annex: 0.25 + 1.91 ((600 + 140) / 760)² kN/m².
@@ -277,7 +277,7 @@ TEST_F(HostWindowTest, AChangedSourceMarksThePositionStale)
     QVDOM_CloseDoc(doc);
     reopen();
     const std::string staleSource =
-        "Pos. Pos07_Traeger wurde nach der eigenen Berechnung geändert, ihre ausgegebenen Werte sind nicht aktuell. "
+        "Pos. Pos07_Traeger wurde nach ihrer Berechnung geändert, ihre ausgegebenen Werte sind nicht aktuell. "
         "Erst Pos. Pos07_Traeger berechnen, dann diese Position.";
     EXPECT_EQ(window.OutputAgeNote()->text().toStdString(), "Die Ergebnisse sind älter als ihre Eingaben: " + staleSource);
     SelectTab(window.PreviewDialog(), "2D - Ansicht");
@@ -655,8 +655,9 @@ TEST_F(HostWindowTest, ACalculatedPositionHoldsNoAbsolutePath)
     EXPECT_TRUE(fs::exists(project + "/Pos01_Flachdach_Attika2D.emf")) << "the output's picture lies beside it";
 }
 
-// "Abbrechen" in the plausibility window: no calculation, no output, no save; the position keeps
-// the value typed (unsaved, marked), and the output shown stays that of the last calculation.
+// The plausibility window cancelled (with warnings only it has no "Abbrechen": Escape): no
+// calculation, no output, no save; the position keeps the value typed (unsaved, marked), and the
+// output shown stays that of the last calculation.
 TEST_F(HostWindowTest, CancelInThePlausibilityWindowLeavesEverythingAsItWas)
 {
     // A combination norm of the other family: the check warns before every calculation.
@@ -675,12 +676,13 @@ TEST_F(HostWindowTest, CancelInThePlausibilityWindowLeavesEverythingAsItWas)
     bool shown = false;
     messages.AnswerDialog([&](QDialog* dialog) {
         dialog->show();
-        shown = ClickButton(dialog, "Abbrechen");
+        shown = dialog->windowTitle().startsWith("Plausibilitätskontrolle");
+        QTest::keyClick(dialog, Qt::Key_Escape);
         return dialog->result();
     });
     QTest::keyClick(&window, Qt::Key_F9);
     QApplication::processEvents();
-    ASSERT_TRUE(shown) << "the plausibility window with its Abbrechen";
+    ASSERT_TRUE(shown) << "the plausibility window";
     EXPECT_EQ(FileBytes(qvx), fileBefore);
     EXPECT_EQ(FileBytes(rtf), outputBefore);
     EXPECT_EQ(window.OutputPanel()->toPlainText(), shownBefore);

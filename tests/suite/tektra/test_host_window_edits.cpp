@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host_window_fixture.h"
+#include "position_edit.h"
 
 namespace {
 
@@ -485,7 +486,8 @@ TEST_F(HostWindowTest, DiscardingTheCheckTakesItsRemedyBack)
                 }
         }
         messages.Answer(IDYES);
-        ClickButton(d, "Abbrechen");
+        // Warnings alone: no "Abbrechen", Escape cancels.
+        QTest::keyClick(d, Qt::Key_Escape);
         return d->isVisible() ? IDOK : IDCANCEL;
     };
     for (int i = 0; i < 3; ++i)

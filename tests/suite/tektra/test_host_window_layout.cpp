@@ -2,11 +2,13 @@
 // input shows every tab and the preview's sketches keep their labels apart. Screens under
 // build/screens/.
 #include <QAction>
+#include <QGroupBox>
 #include <QScrollArea>
 #include <QStatusBar>
 
 #include "host_window_fixture.h"
 #include "support/sketch_text_boxes.h"
+#include "ui_framework/qor_dialog.h"
 
 namespace {
 
@@ -114,6 +116,77 @@ TEST_F(PreviewPlace, ThePreviewStandsBesideTheInputOnlyWhereEverythingFits)
     EXPECT_TRUE(window.PreviewBelow());
     EXPECT_FALSE(toggle->isEnabled());
     ExpectEveryTabInSight(window, "1366 wieder");
+}
+
+// The page shown in the input dialog: every control on it (a button, a field, a list, a grid, a
+// label, a group's frame) lies inside the page, and the page is not cut by the place that holds it.
+static void ExpectControlsOnTheirPage(HostWindow& window, const std::string& where)
+{
+    QApplication::processEvents();
+    QWidget* page = nullptr;
+    for (QWidget* child : window.InputDialog()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && dynamic_cast<CQorDialog*>(child))
+            page = child;
+    ASSERT_NE(page, nullptr) << where;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() ||
+            !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+              qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w)))
+            continue;
+        const QRect control(w->mapTo(page, QPoint(0, 0)), w->size());
+        const QString text = qobject_cast<QGroupBox*>(w) ? static_cast<QGroupBox*>(w)->title() : QString();
+        EXPECT_TRUE(page->rect().contains(control))
+            << where << ": " << w->metaObject()->className() << " '" << text.toStdString() << "' at " << control.x()
+            << "," << control.y() << " " << control.width() << "x" << control.height() << " on a page of "
+            << page->width() << "x" << page->height();
+    }
+    const QRect whole(page->mapTo(&window, QPoint(0, 0)), page->size());
+    QRect seen = whole;
+    for (QWidget* p = page->parentWidget(); p && p != &window; p = p->parentWidget())
+        seen &= QRect(p->mapTo(&window, QPoint(0, 0)), p->size());
+    EXPECT_EQ(seen, whole) << where << ": the page cut to " << seen.width() << "x" << seen.height();
+}
+
+// At 1366 × 768 and at the window's smallest width, every page of the input of both kinds of
+// position shows every control whole, and the input's place does not scroll sideways.
+TEST_F(HostWindowTest, EveryPageOfTheInputShowsEveryControlWhole)
+{
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog*) { return 3; });
+    HostWindow window(*s_module);
+    window.SetPreviewBelow(true);
+    window.resize(1366, 768 - 30);
+    ShowActive(window);
+    window.OpenProject(project);
+    for (const bool smallest : {false, true}) {
+        if (smallest)
+            window.resize(1, 768 - 30);
+        QApplication::processEvents();
+        if (smallest) {
+            EXPECT_EQ(window.width(), window.minimumWidth());
+            EXPECT_LE(window.width(), 1366);
+        }
+        const std::string size = std::to_string(window.width()) + " × " + std::to_string(window.height());
+        for (const char* sample : {"Pos02_Satteldach.qvx", "Pos06_Kellerwand_Erddruck.qvx"}) {
+            ASSERT_TRUE(window.OpenPosition(sample));
+            QTabBar* bar = window.InputDialog()->findChild<QTabBar*>();
+            ASSERT_NE(bar, nullptr);
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i))
+                    continue;
+                const QString tab = QString(bar->tabText(i)).replace("&&", "&");
+                SelectTab(window.InputDialog(), tab);
+                const std::string where = size + " " + sample + ", " + tab.toStdString();
+                ExpectControlsOnTheirPage(window, where);
+                for (QScrollArea* area : window.findChildren<QScrollArea*>())
+                    if (area->isVisible() && area->isAncestorOf(window.InputDialog())) {
+                        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << where << ": the input scrolls sideways";
+                    }
+                if (smallest && tab == "Steuerwerte")
+                    SaveScreen(&window, "Tektra_schmalstes_Steuerwerte");
+            }
+        }
+    }
 }
 
 // Beside the preview the input row scrolls sideways once the user gives the preview more than the

@@ -1,7 +1,8 @@
 // The revision of the calculation rules is kept true: the sample project, calculated as `make run`
-// calculates it, gives the loads recorded for the revision, and a change that alters them without
-// raising the revision fails here, saying to raise it. The test's own judgement is tested on the
-// same samples with one result changed.
+// calculates it, with the positions of tests/fixtures/rules_revision beside it (the load standards and
+// building systems the samples do not use), gives the loads recorded for the revision, and a change
+// that alters them without raising the revision fails here, saying to raise it. The test's own
+// judgement is tested against the recorded line, on the same positions with one input changed.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -26,6 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kRevisionFile = "suite/pevacalc/core/data/rules_revision.h";
+// The positions calculated beside the samples, and the one of them under DIN 1055 the test changes.
+constexpr const char* kFixtureFolder = "tests/fixtures/rules_revision";
+constexpr const char* kDin1055FlatRoof = "Rev_DIN1055_Flachdach.qvx";
 
 std::string Hex(const unsigned char digest[16])
 {
@@ -108,12 +112,13 @@ std::string LoadsDigest(const std::vector<std::string>& paths)
     return digest;
 }
 
-// The digest of the sample project's files as they are committed.
-std::string SamplesDigest(const fs::path& folder)
+// The digest of the sample project's files and of the positions beside it as they are committed.
+std::string SamplesDigest(const fs::path& source)
 {
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder))
-        files.push_back(e.path());
+    for (const fs::path& folder : {source / "data/samples", source / kFixtureFolder})
+        for (const auto& e : fs::directory_iterator(folder))
+            files.push_back(e.path());
     std::sort(files.begin(), files.end());
     const QVDOM_HDOC scratch = QVDOM_CreateDoc("");
     const QVDOM_HELEM all = QVDOM_GetRootElement(scratch);
@@ -159,21 +164,34 @@ std::string RevisionVerdict(int revision, const std::vector<pevacalc::RulesRevis
 }
 
 // The sample project calculated as `make run` calculates it: its own settings, every position of
-// this module in one run.
+// this module in one run, the positions of the fixture folder among them.
 class RulesRevision : public TektraProject
 {
 protected:
+    void SetUp() override
+    {
+        TektraProject::SetUp();
+        const fs::path source(std::getenv("QOR_SOURCE_DIR"));
+        std::vector<std::string> fixtures;
+        for (const auto& e : fs::directory_iterator(source / kFixtureFolder)) {
+            fs::copy_file(e.path(), folder + "/" + e.path().filename().string());
+            fixtures.push_back(e.path().filename().string());
+        }
+        std::sort(fixtures.begin(), fixtures.end());
+        files.insert(files.end(), fixtures.begin(), fixtures.end());
+        for (const std::string& file : files)
+            paths.push_back(folder + "/" + file);
+    }
+
     void Calculate()
     {
         std::string args = "calc";
-        for (const std::string& file : files) {
+        for (const std::string& file : files)
             args += " " + Quoted(file);
-            paths.push_back(folder + "/" + file);
-        }
         const RunResult run = Tektra(args, "env QOR_REGISTRY='" + folder + "/Einstellungen.xml' XDG_CONFIG_HOME='" +
                                                base + "' XDG_DATA_HOME='" + base + "' XDG_STATE_HOME='" + base + "' ");
         ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.out << run.err;
-        samples = SamplesDigest(fs::path(std::getenv("QOR_SOURCE_DIR")) / "data/samples");
+        samples = SamplesDigest(std::getenv("QOR_SOURCE_DIR"));
         loads = LoadsDigest(paths);
     }
 
@@ -206,17 +224,31 @@ void ChangeFirstLoad(const std::string& path, double by)
     QVDOM_CloseDoc(doc);
 }
 
-// The judgement itself: one load of one sample changed by a printed digit fails under the same
-// revision and says to raise it; a change below the rounding (a build's last bit) does not count, nor
-// does the revision the results carry; a raised revision without its line, and changed sample files,
-// say what to record.
-TEST_F(RulesRevision, ItsJudgementFailsOnAChangedSampleResultUnderTheSameRevision)
+// The characteristic snow load the position is calculated with, `sk` of its load values.
+void SetSnowLoad(const std::string& path, double sk)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    const QVDOM_HELEM last = QVDOM_FindFirstChild(
+        QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_GetRootElement(doc), "input"), "wind"), "last");
+    ASSERT_NE(last, 0u) << path;
+    QVDOM_SetDouble(last, "sk", sk);
+    ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
+    QVDOM_CloseDoc(doc);
+}
+
+// The judgement itself, against the line recorded for the revision (not against digests of this
+// run): the positions calculated with one input of the DIN 1055 position changed give other loads,
+// and the test fails under the same revision saying to raise it; a change below the rounding (a
+// build's last bit) does not count, nor does the revision the results carry; a raised revision
+// without its line, and changed sample files, say what to record.
+TEST_F(RulesRevision, ItsJudgementFailsAgainstTheRecordedLineForChangedLoads)
 {
     Calculate();
-    const int revision = 7;
-    const std::vector<pevacalc::RulesRevisionRecord> recorded{{6, "older", "older"},
-                                                              {revision, samples.c_str(), loads.c_str()}};
-    EXPECT_EQ(RevisionVerdict(revision, recorded, samples, loads), "");
+    const int revision = pevacalc::kRulesRevision;
+    const std::vector<pevacalc::RulesRevisionRecord> recorded(std::begin(pevacalc::kRulesRevisionRecords),
+                                                             std::end(pevacalc::kRulesRevisionRecords));
+    ASSERT_FALSE(recorded.empty());
+    const std::string recordedLoads = recorded.back().loads;
 
     const std::string& flatRoof = paths.front();
     // The line to record is the same whatever revision the results carry.
@@ -225,27 +257,32 @@ TEST_F(RulesRevision, ItsJudgementFailsOnAChangedSampleResultUnderTheSameRevisio
     ASSERT_EQ(QVDOM_SaveDoc(doc), 1);
     QVDOM_CloseDoc(doc);
     EXPECT_EQ(LoadsDigest(paths), loads);
-
     ChangeFirstLoad(flatRoof, 1e-10);
     EXPECT_EQ(LoadsDigest(paths), loads) << "a change below the rounding counts";
-    ChangeFirstLoad(flatRoof, 0.001);
-    const std::string changed = LoadsDigest(paths);
-    ASSERT_NE(changed, loads);
-    const std::string verdict = RevisionVerdict(revision, recorded, samples, changed);
-    EXPECT_NE(verdict.find("give other results than those recorded for calculation rules revision 7"), std::string::npos)
+
+    // A calculation that gives other loads for the same files: the DIN 1055 position counts.
+    SetSnowLoad(folder + "/" + kDin1055FlatRoof, 1.1);
+    Calculate();
+    ASSERT_NE(loads, recordedLoads);
+    const std::string verdict = RevisionVerdict(revision, recorded, samples, loads);
+    EXPECT_NE(verdict.find("give other results than those recorded for calculation rules revision " +
+                           std::to_string(revision)),
+              std::string::npos)
         << verdict;
-    EXPECT_NE(verdict.find("raise kRulesRevision in suite/pevacalc/core/data/rules_revision.h to 8 and add the line {8, \"" +
-                           samples + "\", \"" + changed + "\"},"),
+    EXPECT_NE(verdict.find("raise kRulesRevision in suite/pevacalc/core/data/rules_revision.h to " +
+                           std::to_string(revision + 1) + " and add the line {" + std::to_string(revision + 1) +
+                           ", \"" + samples + "\", \"" + loads + "\"},"),
               std::string::npos)
         << verdict;
 
-    const std::string unrecorded = RevisionVerdict(revision + 1, recorded, samples, changed);
-    EXPECT_NE(unrecorded.find("is that of rules revision 8, the newest one: add {8, \"" + samples + "\", \"" + changed +
-                              "\"},"),
+    const std::string unrecorded = RevisionVerdict(revision + 1, recorded, samples, loads);
+    EXPECT_NE(unrecorded.find("is that of rules revision " + std::to_string(revision + 1) + ", the newest one: add {" +
+                              std::to_string(revision + 1) + ", \"" + samples + "\", \"" + loads + "\"},"),
               std::string::npos)
         << unrecorded;
-    const std::string otherSamples = RevisionVerdict(revision, recorded, "other", loads);
-    EXPECT_NE(otherSamples.find("The sample positions' files changed since rules revision 7"), std::string::npos)
+    const std::string otherSamples = RevisionVerdict(revision, recorded, "other", recordedLoads);
+    EXPECT_NE(otherSamples.find("The sample positions' files changed since rules revision " + std::to_string(revision)),
+              std::string::npos)
         << otherSamples;
 }
 

@@ -27,6 +27,13 @@ protected:
         for (const char* ending : kBeside)
             WriteAsAnotherProgram(stem + ending, FileBytes(stem + ending));
     }
+    // The position calculated and stored by a window of its own, which is gone afterwards.
+    void CalculateInAWindow(const std::string& name)
+    {
+        HostWindow window(*s_module);
+        ASSERT_TRUE(OpenShown(window, name));
+        ASSERT_TRUE(window.Calculate());
+    }
     // What the message boxes said, one line each.
     static std::string Said(const QorScriptedMessages& messages, size_t from = 0)
     {
@@ -303,7 +310,7 @@ TEST_F(WindowQuestionsTest, AValueTiedToAFormulaStaysTiedWhenTheDialogRecomputes
         ASSERT_EQ(messages.Messages().size(), c.answer ? 1u : 0u);
         if (c.answer) {
             EXPECT_EQ(messages.Messages()[0].text.rfind("Dachneigung rechts αr ist an die Formel „alpha“ gebunden "
-                                                        "(38,00°). Mit Dachhöhe rechts hr = 5,00 m ergäbe sich 39,81°",
+                                                        "(38,00 °). Mit Dachhöhe rechts hr = 5,00 m ergäbe sich 39,81 °",
                                                         0),
                       0u)
                 << messages.Messages()[0].text;
@@ -597,11 +604,7 @@ TEST_F(WindowQuestionsTest, ResultsOfOtherRulesAreCalculatedByF9AndTheStatusSays
     QorScriptedMessages messages;
     AnswerEveryDialog(messages, nullptr);
     const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
-    {
-        HostWindow window(*s_module);
-        ASSERT_TRUE(OpenShown(window, name));
-        ASSERT_TRUE(window.Calculate());
-    }
+    CalculateInAWindow(name);
     // As a program that kept no revision of its rules stored it.
     const QVDOM_HDOC stored = QVDOM_OpenDoc(path.c_str());
     ASSERT_EQ(QVDOM_DeleteAttr(QVDOM_FindFirstChild(QVDOM_GetRootElement(stored), "result"), "rechenregeln"), 1);
@@ -626,6 +629,34 @@ TEST_F(WindowQuestionsTest, ResultsOfOtherRulesAreCalculatedByF9AndTheStatusSays
     EXPECT_FALSE(window.OutputAgeNote()->isVisible());
     EXPECT_EQ(PreviewNote(window), "");
     EXPECT_EQ(OnDisk(path, "result", "rechenregeln"), std::to_string(pevacalc::kRulesRevision));
+}
+
+// Results the calculation does not give (stored by another tool), their input and rules as calculated:
+// F9 does not call them current and asks nothing, calculates, stores what the calculation gives and
+// says why the numbers changed.
+TEST_F(WindowQuestionsTest, StoredResultsTheCalculationDoesNotGiveAreReplacedByF9)
+{
+    QorScriptedMessages messages;
+    AnswerEveryDialog(messages, nullptr);
+    const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
+    CalculateInAWindow(name);
+    const std::string calculated = OnDisk(path, "result\\lasten\\last", "qa");
+    const QVDOM_HDOC stored = QVDOM_OpenDoc(path.c_str());
+    const QVDOM_HELEM load = Element(stored, "result\\lasten\\last");
+    ASSERT_NE(load, 0u);
+    QVDOM_SetDouble(load, "qa", 9.99);
+    ASSERT_EQ(QVDOM_SaveDoc(stored), 1);
+    QVDOM_CloseDoc(stored);
+
+    HostWindow window(*s_module);
+    ASSERT_TRUE(OpenShown(window, name));
+    asked.clear();
+    QTest::keyClick(&window, Qt::Key_F9);
+    EXPECT_EQ(asked, std::vector<std::string>{}) << "not current: nothing to ask";
+    EXPECT_EQ(Status(window), "Berechnet und gespeichert (Eingabe mit Ergebnissen): " + name +
+                                  " – gespeicherte Ergebnisse weichen von der Berechnung ab, durch die berechneten "
+                                  "ersetzt – Ausgabe: " + project + "/Pos01_Flachdach_Attika.rtf");
+    EXPECT_EQ(OnDisk(path, "result\\lasten\\last", "qa"), calculated);
 }
 
 // The boxes of the window at 1366 × 768 say what they are about, whole: the status line's message

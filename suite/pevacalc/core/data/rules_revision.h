@@ -9,8 +9,9 @@ namespace pevacalc {
 
 inline constexpr int kRulesRevision = 1;
 
-// What the sample project (data/samples) gives under a revision: the digest of its files as they are
-// committed, and the digest of every value of the results and exports its positions' calculations give
+// What the sample project (data/samples, with the positions of tests/fixtures/rules_revision beside it)
+// gives under a revision: the digest of its files as they are committed, and the digest of every
+// value of the results and exports its positions' calculations give
 // (tests/suite/tektra/test_rules_revision.cpp prints the line to record). One line a revision, the
 // newest last: a raised revision adds its line; only a change of the sample files themselves replaces
 // the newest line.
@@ -22,7 +23,7 @@ struct RulesRevisionRecord
 };
 
 inline constexpr RulesRevisionRecord kRulesRevisionRecords[] = {
-    {1, "9bedc9c7068b13e2bc47694fc0082f75", "bb41d5f7c450c8171efbf9d91bfb4cd7"},
+    {1, "c930244887086812048c1d06b749c5fc", "b7ba92dcc9a47b61820b65a32d937d9f"},
 };
 
 }  // namespace pevacalc
