@@ -100,11 +100,12 @@ std::string CalculateFirstText(const std::vector<std::string>& names)
 
 namespace {
 
-SourcesNotCurrent ByReason(const StringArray& sources, const std::vector<int>& flags)
+// `sources` judged by `flags`, their files looked up in the position's folder.
+SourcesNotCurrent ByReason(const StringArray& sources, const std::vector<int>& flags, const std::string& positionPath)
 {
     SourcesNotCurrent found;
     const std::string folder = positionPath.substr(0, positionPath.rfind('/'));
-    for (const std::string& source : sources) {
+    for (const std::string& source : positionPath.empty() ? StringArray() : sources) {
         std::string file = FindProjectPosition(folder, source);
         if (file.empty() && IsPlainFileName(source))
             file = folder + "/" + source;
@@ -130,7 +131,7 @@ SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath)
     StringArray sources;
     std::vector<int> flags;
     finder.FindStaleSources(positionPath, &sources, &flags);
-    return ByReason(sources, flags);
+    return ByReason(sources, flags, positionPath);
 }
 
 SourcesNotCurrent SourcesNotCurrentOf(QVDOM_HDOC position)
@@ -139,7 +140,8 @@ SourcesNotCurrent SourcesNotCurrentOf(QVDOM_HDOC position)
     StringArray sources;
     std::vector<int> flags;
     finder.FindStaleSources(position, &sources, &flags);
-    return ByReason(sources, flags);
+    const char* path = QVDOM_GetCompleteFileName(position);
+    return ByReason(sources, flags, path ? path : "");
 }
 
 SourcesNotCurrent SourcesAmong(const SourcesNotCurrent& sources, const std::vector<std::string>& names)

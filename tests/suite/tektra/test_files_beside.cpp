@@ -414,6 +414,7 @@ TEST_F(FilesBesideTest, WhatAnotherProgramWritesAtAnyQuestionStaysAsItWroteIt)
                 fs::remove(stem + ending);
             fs::remove(copy);
             QorScriptedMessages messages;
+            asked.clear();
             bool armed = false, qvxWritten = false, besideWritten = false;
             int questions = 0;
             const auto writeQvx = [&] {
@@ -472,6 +473,15 @@ TEST_F(FilesBesideTest, WhatAnotherProgramWritesAtAnyQuestionStaysAsItWroteIt)
             }
             ASSERT_TRUE(qvxWritten && besideWritten) << "the other program wrote at the question";
             EXPECT_EQ(questions, 1) << "one question for one change";
+            // The question about the changed file says when the change came.
+            if (at == At::Again) {
+                const auto changed = std::find_if(asked.begin(), asked.end(), [](const std::string& a) {
+                    return a.rfind("Position geändert", 0) == 0;
+                });
+                ASSERT_NE(changed, asked.end());
+                EXPECT_NE(changed->find("wurde während der Frage nach einer neuen Berechnung"), std::string::npos)
+                    << *changed;
+            }
             QApplication::processEvents();
             const std::string status = Status(window);
             EXPECT_EQ(status.find("Position und Ausgabe sind wie vor der Berechnung"), std::string::npos) << status;
