@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_app.h"
 #include "bench/bench_calculate.h"
 #include "bench/bench_dialog.h"
 #include "bench/bench_goals.h"
@@ -137,9 +138,7 @@ BENCHMARK(BM_TabVisit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::setlocale(LC_ALL, "");
+    bench_app::Prepare();
     QApplication app(argc, argv);
     g_env = bench_position::SetUp(QOR_SAMPLES_DIR, bench_position::CalculateInProcess);
     const std::string calculated = bench_position::FreshCopy(g_env);
