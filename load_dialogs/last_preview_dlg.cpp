@@ -185,8 +185,8 @@ void CLastPreviewDlgRTF::LayoutAgeNote()
 
 void CLastPreviewDlgRTF::ShowRtfFile(const std::string& path)
 {
-    if (text_ && !text_->ShowRtfFile(path))
-        text_->SetText(QString::fromStdString(kPreviewBaseDataTexts("Die Ausgabedatei ist kein RTF-Dokument.")));
+    if (text_)
+        text_->ShowRtfFile(path, QString::fromStdString(kPreviewBaseDataTexts("Die Ausgabedatei ist kein RTF-Dokument.")));
 }
 
 void CLastPreviewDlgRTF::ShowRtf(const std::string& rtf, const std::string& note)

@@ -465,7 +465,7 @@ bool CRichTextCtrl::LoadRtfFile(const QString& path)
     return true;
 }
 
-bool CRichTextCtrl::ShowRtfFile(const std::string& path)
+bool CRichTextCtrl::ShowRtfFile(const std::string& path, const QString& noRtf)
 {
     // Still shown as read (no other text put in its place by another way than this control's own).
     struct stat st;
@@ -473,28 +473,22 @@ bool CRichTextCtrl::ShowRtfFile(const std::string& path)
         stat(path.c_str(), &st) == 0 && FileIdentity::Of(st) == shownIdentity_)
         return lastRead_.ok;
     // The identity of what is read, not of a file put in its place meanwhile.
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
     const int fd = OpenRegularFile(path);
     std::string bytes;
-    bool read = fd >= 0 && fstat(fd, &st) == 0;
-    if (read) {
-        bytes.resize(std::min(kMaxShownFile, static_cast<size_t>(std::max<off_t>(st.st_size, 0))));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                read = n == 0;
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-    }
+    const int failed = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : ReadWholeFile(fd, &bytes, kMaxShownFile);
     if (fd >= 0)
         ::close(fd);
-    if (!read || !ShowRtf(QByteArray::fromStdString(bytes))) {
-        SetText(QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(QFileInfo(QString::fromStdString(path)).fileName()));
+    if (failed == EFBIG) {
+        SetText(QStringLiteral("Die Datei '%1' ist zu groß für die Anzeige hier (%2 MB).").arg(name).arg(st.st_size >> 20));
+        return false;
+    }
+    if (failed != 0) {
+        SetText(QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(name));
+        return false;
+    }
+    if (!ShowRtf(QByteArray::fromStdString(bytes))) {
+        SetText(noRtf.isEmpty() ? QStringLiteral("Die Datei '%1' ist kein RTF-Dokument.").arg(name) : noRtf);
         return false;
     }
     shownFile_ = path;

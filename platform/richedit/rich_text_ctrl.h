@@ -20,8 +20,9 @@ public:
     bool LoadRtfFile(const QString& path);
     // The same, read once for each change of the file: while the file at `path` is the one shown
     // (the same file, size and times), showing it again keeps what is shown, the place scrolled to
-    // included. At most the first kMaxShownFile bytes are read.
-    bool ShowRtfFile(const std::string& path);
+    // included. A file larger than kMaxShownFile is not read, and the control says so; `noRtf` is
+    // said for a file that is no RTF (by default, that the file is none).
+    bool ShowRtfFile(const std::string& path, const QString& noRtf = QString());
     // Larger outputs are left to the output view: laying them out would hold the window for long.
     static constexpr size_t kMaxShownFile = size_t(32) << 20;
     // Shows the RTF document; false when it is no RTF (the control then holds what was read of it).

@@ -756,11 +756,8 @@ void HostWindow::ShowOutputOnDisk()
                     " und wird hier nicht als ihre Ausgabe gezeigt.";
         output_->SetText(Q(text));
         calculatedPrint_.clear();
-    } else if (struct stat st; stat(path.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) > CRichTextCtrl::kMaxShownFile) {
-        output_->SetText(Q("Die Ausgabe ist zu groß für die Anzeige hier (" + std::to_string(st.st_size >> 20) +
-                           " MB): " + path));
-        calculatedPrint_ = resultsPrint_;
     } else {
+        // One too large to lay out here is said so by the pane.
         output_->ShowRtfFile(path);
         calculatedPrint_ = resultsPrint_;
     }
