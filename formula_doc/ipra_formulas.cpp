@@ -154,16 +154,6 @@ void CiPRARichEditCtrl::CRtfTableMap::ReadEntries(const std::string& rtf, size_t
     *end = static_cast<int>(groupEnd - 1);
 }
 
-void CiPRARichEditCtrl::CRtfColorTable::ReadEntries(const std::string& rtf, size_t, size_t, int* end)
-{
-    const rtfout::ColourTable table = rtfout::ReadColourTable(rtf);
-    for (const auto& c : table.colours) {
-        const std::string entry = rtfout::ColourEntry(c);
-        AddEntry(static_cast<int>(entries.size()), entry, GetEntryKey(entry));
-    }
-    *end = static_cast<int>(table.end);
-}
-
 int CiPRARichEditCtrl::CRtfTableMap::AddEntry(int number, const std::string& entry, const std::string& key)
 {
     const int index = static_cast<int>(entries.size());
@@ -193,14 +183,6 @@ int CiPRARichEditCtrl::CRtfTableMap::SmallestFreeNumber() const
          it = m_numberUses.find(m_freeFrom))
         ++m_freeFrom;
     return m_freeFrom;
-}
-
-std::string CiPRARichEditCtrl::CRtfColorTable::GetEntryKey(const std::string& entry) const
-{
-    std::string key = entry;
-    key.erase(std::remove(key.begin(), key.end(), ';'), key.end());
-    Trim(key);
-    return key.empty() ? "default" : key;
 }
 
 int CiPRARichEditCtrl::CRtfFontTable::GetFreeNumber() const

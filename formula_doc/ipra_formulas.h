@@ -292,18 +292,6 @@ public:
         std::unordered_map<int, int> m_numberUses;
         mutable int m_freeFrom = 0;  // no number below it is free
     };
-    class CRtfColorTable : public CRtfTableMap
-    {
-    public:
-        int GetFreeNumber() const override { return static_cast<int>(entries.size()); }
-
-    protected:
-        // The colours as the one reader of colour tables reads them, each written as an entry.
-        void ReadEntries(const std::string& rtf, size_t group, size_t groupEnd, int* end) override;
-        int GetEntryNumber(int index, const std::string&) const override { return index; }
-        std::string GetEntryKey(const std::string& entry) const override;
-        void RenumberEntry(int, int) override {}
-    };
     class CRtfFontTable : public CRtfTableMap
     {
     public:

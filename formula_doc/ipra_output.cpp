@@ -367,7 +367,21 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
 {
     // The run's marks under failed lines do not print (their warnings do); the user's underlines do.
     std::string body = runmarks::WithoutMarks(page);
-    const auto colours = MatchTable<CRtfColorTable>(templateRtf, "\\colortbl", NamesColour, &body);
+    // The page's colours join the template's as the output joins every two colour tables, and their
+    // table is written as every colour table is.
+    rtfout::HeaderTables colourTables, pageColours;
+    colourTables.colours = rtfout::ReadColourTable(templateRtf).colours;
+    const rtfout::ColourTable pageTable = rtfout::ReadColourTable(body);
+    pageColours.colours = pageTable.colours;
+    std::vector<int> oldColours, newColours;
+    for (const auto& [from, to] : rtfout::MergeTables(colourTables, pageColours).colours) {
+        oldColours.push_back(static_cast<int>(from));
+        newColours.push_back(to);
+    }
+    const bool pageHasColours = pageTable.begin != std::string_view::npos;
+    if (pageHasColours)
+        RenumberWords(oldColours, newColours, NamesColour, &body, static_cast<int>(pageTable.begin),
+                      static_cast<int>(pageTable.end));
     const auto fonts = MatchTable<CRtfFontTable>(templateRtf, "\\fonttbl", NamesFont, &body);
     // The table's entries are numbered by "\\s" alone, so only the paragraph styles' numbers are
     // translated here; a character style keeps its number, which its entry, carried into `numbering`
@@ -378,10 +392,11 @@ std::string CiPRARichEditCtrl::PrepareOutputBody(const std::string& templateRtf,
         // A style the page brought along names its colours and fonts by the page's numbers.
         for (size_t i = styles.templateEntries; i < styles.target.entries.size(); ++i) {
             std::string& entry = styles.target.entries[i];
-            RenumberWords(colours.oldNumbers, colours.newNumbers, NamesColour, &entry, -1, -1);
+            RenumberWords(oldColours, newColours, NamesColour, &entry, -1, -1);
             RenumberWords(fonts.oldNumbers, fonts.newNumbers, NamesFont, &entry, -1, -1);
         }
-        *numbering = TableText("\\fonttbl", fonts) + TableText("\\colortbl", colours) + TableText("\\stylesheet", styles);
+        *numbering = TableText("\\fonttbl", fonts) + (pageHasColours ? colourTables.ColourTable() : std::string()) +
+                     TableText("\\stylesheet", styles);
     }
     // Looked up once: the catalogue is asked of a file, and the page has a piece of text between
     // every two control words.

@@ -1009,24 +1009,30 @@ std::string AtRestFormula(double phi, double beta)
            (beta < 0.0 ? "(" + Number(beta, 1) + "°))" : Number(beta, 1) + "°)");
 }
 
-// The coefficients the ordinates follow from, with the clause each comes from.
+// The coefficients the ordinates follow from, with the clause each comes from: those the pressure
+// calculated uses, and no other. The active coefficients play no part at rest, the at-rest one none
+// in the active pressure; the raised pressure lies between the two and takes both.
 void PrintEarthCoefficients(Printer& p, const pevacalc::PositionInput& in, int kind,
                             const pevacalc::EarthPressureResult& v)
 {
-    std::vector<std::vector<std::string>> rows = {
-        {"Wandreibungswinkel δ", Number(in.delta, 2), "°", "Eingabe, DIN 4085"},
-        {"Erddruckbeiwert K_a (Coulomb)", Number(v.Ka, 4), "-", "DIN 4085, Coulomb"},
-        {"horizontal K_ah = K_a · cos(α + δ)", Number(v.Kah, 4), "-", "DIN 4085"}};
-    // The cohesion lowers the active pressure only: without cohesion, and at rest, it plays no part.
-    if (in.c > 0.0 && kind != static_cast<int>(pevacalc::EarthPressureKind::AtRest))
-        rows.push_back(
-            {"Kohäsionsbeiwert K_ach = 2 · cos(α − β) · cos φ · cos(α + δ) / ((1 + sin(φ + α + δ − β)) · cos α)",
-             Number(v.Kach, 4), "-", "DIN 4085"});
-    const std::vector<std::vector<std::string>> more = {
-        {"Auflastbeiwert K_aph", Number(v.Kaph, 4), "-", "DIN 4085"},
-        {AtRestFormula(in.phi, in.beta), Number(v.K0, 4), "-", "DIN 4085, Jáky"},
-        {"angesetzter Beiwert K", Number(v.K, 4), "-", "DIN 4085"}};
-    rows.insert(rows.end(), more.begin(), more.end());
+    const bool active = kind != static_cast<int>(pevacalc::EarthPressureKind::AtRest);
+    const bool atRest = kind != static_cast<int>(pevacalc::EarthPressureKind::Active);
+    std::vector<std::vector<std::string>> rows = {{"Wandreibungswinkel δ", Number(in.delta, 2), "°", "Eingabe, DIN 4085"}};
+    if (active) {
+        rows.push_back({"Erddruckbeiwert K_a (Coulomb)", Number(v.Ka, 4), "-", "DIN 4085, Coulomb"});
+        rows.push_back({"horizontal K_ah = K_a · cos(α + δ)", Number(v.Kah, 4), "-", "DIN 4085"});
+        // The cohesion lowers the active pressure of a cohesive soil only.
+        if (in.c > 0.0)
+            rows.push_back(
+                {"Kohäsionsbeiwert K_ach = 2 · cos(α − β) · cos φ · cos(α + δ) / ((1 + sin(φ + α + δ − β)) · cos α)",
+                 Number(v.Kach, 4), "-", "DIN 4085"});
+        // A surcharge's active pressure; without a surcharge there is none.
+        if (in.gv != 0.0 || in.qv != 0.0)
+            rows.push_back({"Auflastbeiwert K_aph", Number(v.Kaph, 4), "-", "DIN 4085"});
+    }
+    if (atRest)
+        rows.push_back({AtRestFormula(in.phi, in.beta), Number(v.K0, 4), "-", "DIN 4085, Jáky"});
+    rows.push_back({"angesetzter Beiwert K", Number(v.K, 4), "-", "DIN 4085"});
     if (kind == 3)
         rows.push_back({"Erhöhungsfaktor f: E = E_a + f · (E_0 − E_a)", Number(in.faktorErddruck > 0 ? in.faktorErddruck : 50.0, 0),
                         "%", "DIN 4085"});

@@ -870,8 +870,8 @@ void PrintFlatRoofZoneINote(Printer& p, QVDOM_HELEM root, const Standard& standa
 
 // Where the coefficients come from: the building system's table; a pitched roof whose pitch counts as
 // flat (|α| < 5°, EN 1991-1-4, 7.2.3(1)) takes the flat roof's Table 7.2, sharp eaves, and says so:
-// the mono-pitch roof as a flat roof, the duo-pitch roof slope by slope, in its own zones (F, G, H
-// windward, I and J leeward taking the flat roof's I).
+// the mono-pitch roof as a flat roof, the duo-pitch roof slope by slope, each point of a flat slope in
+// the flat roof's zone of its distance from the windward eaves of the whole roof.
 std::string PressureCoefficientsIntro(QVDOM_HELEM root, const Standard& standard, int system,
                                       const std::string& table)
 {
@@ -893,8 +893,8 @@ std::string PressureCoefficientsIntro(QVDOM_HELEM root, const Standard& standard
             return "Außendruckbeiwerte c_pe nach " + standard.Cite(table) + "; " +
                    (flat.size() == 2 ? flat[0] + ", " + flat[1] + ": beide" : flat[0] + ":") +
                    " < 5°, als Flachdach angesetzt (" + flatRule + "), mit den Werten nach " + flatTable +
-                   " in der Aufteilung des Satteldachs (F, G, H auf der Luvseite, I und J auf der Leeseite mit I des "
-                   "Flachdachs)";
+                   " in der Aufteilung des Flachdachs: jede Stelle im Bereich ihres Abstands vom angeströmten Rand "
+                   "des ganzen Dachs (F und G bis e/10, H bis e/2, I dahinter), auch über den First hinweg";
     }
     return "Außendruckbeiwerte c_pe nach " + standard.Cite(table);
 }

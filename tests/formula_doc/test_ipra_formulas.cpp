@@ -133,9 +133,6 @@ TEST(FormulaScan, HeaderTablesAreReadWithTheirKeysAndNumbers)
     EXPECT_EQ(added, (std::vector<int>{1, 4, 6}));
     EXPECT_EQ(fonts.entries.back(), "{\\f6 x;}");
 
-    CiPRARichEditCtrl::CRtfColorTable colors;
-    colors.Parse("{\\colortbl ;\\red1\\green2\\blue3;}", "\\colortbl", &start, &end);
-    EXPECT_EQ(colors.keys, (std::vector<std::string>{"default", "\\red1\\green2\\blue3"}));
     EXPECT_EQ(CiPRARichEditCtrl::GetColorTableColors("{\\colortbl ;\\red1\\green2\\blue3;}"),
               (std::vector<unsigned long>{0, IpraRgb(1, 2, 3)}));
 }

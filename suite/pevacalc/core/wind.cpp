@@ -243,12 +243,6 @@ const ZoneCp& FindZone(const std::vector<ZoneCp>& zones, const std::string& name
     return zones.front();
 }
 
-ZoneCp Renamed(ZoneCp cp, const std::string& name)
-{
-    cp.zone = name;
-    return cp;
-}
-
 std::string PitchOutsideTables(double alpha, const std::string& range)
 {
     return "Die Dachneigung von " + Num(alpha) + "° liegt außerhalb der Tabellen der Außendruckbeiwerte (" +
@@ -342,28 +336,40 @@ WindDirection MakeDirection(int theta, double b, double d, double h)
     return dir;
 }
 
-// Flat-roof zones of EN 1991-1-4 7.2.3, Figure 7.6 for a wind in +x (theta 0) or +y (theta 90) on
-// [0, B] × [0, L]: F e/10 deep and e/4 wide at the corners, G between, H to e/2, I beyond.
-void FlatRoofRects(std::vector<ZoneRect>* rects, const std::vector<ZoneCp>& cps, bool alongY, double e, double B,
-                   double L)
+// The edge of a roof's plan [0, X] × [0, Y] the wind blows onto: x = 0 (0°), x = X (180°), y = 0 (90°).
+enum class WindwardEdge { Left, Right, Front };
+
+// Flat-roof zones of EN 1991-1-4 7.2.3, Figure 7.6 for the wind onto `edge` of the plan [0, X] × [0, Y]:
+// F e/10 deep and e/4 wide at the corners, G between, H to e/2, I beyond, each measured from the
+// windward edge across the whole plan. Only what lies within x0 ≤ x ≤ x1 is laid, as `face`: a roof
+// taken as flat over one or both slopes gets at every point the flat roof's zone of its distance from
+// the windward eaves, whichever slope the point lies on.
+void FlatRoofRects(std::vector<ZoneRect>* rects, const std::vector<ZoneCp>& cps, WindwardEdge edge, double e,
+                   double X, double Y, double x0, double x1, int face = 0)
 {
-    const ZoneCp& F = FindZone(cps, "F");
-    const ZoneCp& G = FindZone(cps, "G");
-    const ZoneCp& H = FindZone(cps, "H");
-    const ZoneCp& I = FindZone(cps, "I");
-    if (!alongY) {  // crosswind along y (b = L), wind direction along x (d = B)
-        AddRect(rects, F, 0, 0, e / 10, e / 4, 0, 0, B, L);
-        AddRect(rects, G, 0, e / 4, e / 10, L - e / 4, 0, 0, B, L);
-        AddRect(rects, F, 0, L - e / 4, e / 10, L, 0, 0, B, L);
-        AddRect(rects, H, e / 10, 0, e / 2, L, 0, 0, B, L);
-        AddRect(rects, I, e / 2, 0, B, L, 0, 0, B, L);
-    } else {
-        AddRect(rects, F, 0, 0, e / 4, e / 10, 0, 0, B, L);
-        AddRect(rects, G, e / 4, 0, B - e / 4, e / 10, 0, 0, B, L);
-        AddRect(rects, F, B - e / 4, 0, B, e / 10, 0, 0, B, L);
-        AddRect(rects, H, 0, e / 10, B, e / 2, 0, 0, B, L);
-        AddRect(rects, I, 0, e / 2, B, L, 0, 0, B, L);
-    }
+    const bool alongY = edge == WindwardEdge::Front;
+    const double depth = alongY ? Y : X;  // along the wind
+    const double cross = alongY ? X : Y;  // across it
+    // (u, v): u the distance from the windward edge, v across the wind.
+    const auto add = [&](const char* zone, double ua, double va, double ue, double ve) {
+        const ZoneCp& cp = FindZone(cps, zone);
+        switch (edge) {
+        case WindwardEdge::Left:
+            AddRect(rects, cp, ua, va, ue, ve, x0, 0, x1, Y, face);
+            break;
+        case WindwardEdge::Right:
+            AddRect(rects, cp, X - ue, va, X - ua, ve, x0, 0, x1, Y, face);
+            break;
+        case WindwardEdge::Front:
+            AddRect(rects, cp, va, ua, ve, ue, x0, 0, x1, Y, face);
+            break;
+        }
+    };
+    add("F", 0, 0, e / 10, e / 4);
+    add("G", 0, e / 4, e / 10, cross - e / 4);
+    add("F", 0, cross - e / 4, e / 10, cross);
+    add("H", e / 10, 0, e / 2, cross);
+    add("I", e / 2, 0, depth, cross);
 }
 
 }  // namespace
@@ -560,7 +566,8 @@ Checked<std::vector<WindDirection>> FlatRoofWind(const WindAction& action, const
         WindDirection dir = alongY ? MakeDirection(theta, roof.width, roof.length, roof.height)
                                    : MakeDirection(theta, roof.length, roof.width, roof.height);
         std::vector<ZoneRect> rects;
-        FlatRoofRects(&rects, cps.value(), alongY, dir.e, roof.width, roof.length);
+        FlatRoofRects(&rects, cps.value(), alongY ? WindwardEdge::Front : WindwardEdge::Left, dir.e, roof.width,
+                      roof.length, 0, roof.width);
         dir.sets = BuildSets(rects, 1, action, reduction);
         dirs.push_back(dir);
     }
@@ -568,6 +575,30 @@ Checked<std::vector<WindDirection>> FlatRoofWind(const WindAction& action, const
 }
 
 // ---- mono-pitch roofs ----------------------------------------------------------------------------------
+
+namespace {
+
+// A mono-pitch roof below 5° counts as flat with sharp eaves (EN 1991-1-4 7.2.3(1)), under the same
+// three directions as a pitched one: the rafter is no mirror image of itself (its overhangs, the
+// eaves underneath), so the wind onto the high eaves puts F and G where the wind onto the low eaves
+// puts I.
+std::vector<WindDirection> FlatMonoPitchWind(const WindAction& action, double reduction, double d, double L,
+                                             double height)
+{
+    std::vector<WindDirection> dirs;
+    for (int theta : {0, 90, 180}) {
+        const bool alongY = theta == 90;
+        WindDirection dir = MakeDirection(theta, alongY ? d : L, alongY ? L : d, height);
+        const WindwardEdge edge = alongY ? WindwardEdge::Front : (theta == 0 ? WindwardEdge::Left : WindwardEdge::Right);
+        std::vector<ZoneRect> rects;
+        FlatRoofRects(&rects, SharpEaves(), edge, dir.e, d, L, 0, d);
+        dir.sets = BuildSets(rects, 1, action, reduction);
+        dirs.push_back(dir);
+    }
+    return dirs;
+}
+
+}  // namespace
 
 Checked<std::vector<WindDirection>> MonoPitchWind(const WindAction& action, double width, double length,
                                                   double height, double alphaDeg)
@@ -588,14 +619,8 @@ Checked<std::vector<WindDirection>> MonoPitchWind(const WindAction& action, doub
     if (!m.empty())
         return Result::Fail(m);
 
-    // Below 5° the roof counts as flat (EN 1991-1-4 7.2.3(1)).
-    if (CountsAsFlatRoof(alphaDeg)) {
-        FlatRoofGeometry flat;
-        flat.length = length;
-        flat.width = width;
-        flat.height = height;
-        return FlatRoofWind(action, flat);
-    }
+    if (CountsAsFlatRoof(alphaDeg))
+        return FlatMonoPitchWind(action, reduction, width, length, height);
 
     std::vector<WindDirection> dirs;
     const double d = width;
@@ -649,17 +674,114 @@ Checked<std::vector<WindDirection>> MonoPitchWind(const WindAction& action, doub
 
 namespace {
 
-// The zones of one slope: Table 7.4a/b for its pitch, or below 5° the flat-roof values (7.2.3(1)),
-// each duo-pitch zone taking the flat-roof zone at the same place (leeward I and J: flat I).
-Checked<std::vector<ZoneCp>> SlopeCoefficients(double alpha, int theta)
+// The plan of a duo-pitch roof: x from the left eaves (0) over the ridge (wL) to the right eaves.
+struct DuoPitchPlan {
+    double widthLeft, widthRight, length, height, alphaLeft, alphaRight;
+    double W() const { return widthLeft + widthRight; }
+    double Ridge() const { return widthLeft; }
+};
+
+// The wind across the ridge, onto the left eaves (θ = 0°) or the right eaves (180°).
+Checked<WindDirection> DuoPitchAcrossRidge(const WindAction& action, double reduction, const DuoPitchPlan& plan,
+                                           int theta)
 {
-    if (!CountsAsFlatRoof(alpha))
-        return DuoPitchCoefficients(alpha, theta);
-    const std::vector<ZoneCp>& flat = SharpEaves();
-    std::vector<ZoneCp> z = {FindZone(flat, "F"), FindZone(flat, "G"), FindZone(flat, "H"), FindZone(flat, "I")};
-    if (theta == 0)
-        z.push_back(Renamed(FindZone(flat, "I"), "J"));
-    return z;
+    using Result = Checked<WindDirection>;
+    const double W = plan.W(), L = plan.length, ridge = plan.Ridge();
+    const bool fromLeft = theta == 0;
+    const double alphaWindward = fromLeft ? plan.alphaLeft : plan.alphaRight;
+    const double alphaLeeward = fromLeft ? plan.alphaRight : plan.alphaLeft;
+    WindDirection dir = MakeDirection(theta, L, W, plan.height);
+    const double e = dir.e;
+    const WindwardEdge edge = fromLeft ? WindwardEdge::Left : WindwardEdge::Right;
+    // Face 0 the windward slope, face 1 the leeward one.
+    std::vector<ZoneRect> rects;
+    if (CountsAsFlatRoof(alphaWindward)) {
+        FlatRoofRects(&rects, SharpEaves(), edge, e, W, L, fromLeft ? 0.0 : ridge, fromLeft ? ridge : W, 0);
+    } else {
+        auto windward = DuoPitchCoefficients(alphaWindward, 0);
+        if (!windward)
+            return Result::Fail(windward.message());
+        const ZoneCp& F = FindZone(windward.value(), "F");
+        const ZoneCp& G = FindZone(windward.value(), "G");
+        const ZoneCp& H = FindZone(windward.value(), "H");
+        // EN 1991-1-4 7.2.5, Figure 7.8, θ = 0°: windward F, G in the strip e/10 at the eaves, H up
+        // to the ridge.
+        if (fromLeft) {
+            AddRect(&rects, F, 0, 0, e / 10, e / 4, 0, 0, ridge, L, 0);
+            AddRect(&rects, G, 0, e / 4, e / 10, L - e / 4, 0, 0, ridge, L, 0);
+            AddRect(&rects, F, 0, L - e / 4, e / 10, L, 0, 0, ridge, L, 0);
+            AddRect(&rects, H, e / 10, 0, ridge, L, 0, 0, ridge, L, 0);
+        } else {
+            AddRect(&rects, F, W - e / 10, 0, W, e / 4, ridge, 0, W, L, 0);
+            AddRect(&rects, G, W - e / 10, e / 4, W, L - e / 4, ridge, 0, W, L, 0);
+            AddRect(&rects, F, W - e / 10, L - e / 4, W, L, ridge, 0, W, L, 0);
+            AddRect(&rects, H, ridge, 0, W - e / 10, L, ridge, 0, W, L, 0);
+        }
+    }
+    if (CountsAsFlatRoof(alphaLeeward)) {
+        FlatRoofRects(&rects, SharpEaves(), edge, e, W, L, fromLeft ? ridge : 0.0, fromLeft ? W : ridge, 1);
+    } else {
+        auto leeward = DuoPitchCoefficients(alphaLeeward, 0);
+        if (!leeward)
+            return Result::Fail(leeward.message());
+        const ZoneCp& I = FindZone(leeward.value(), "I");
+        const ZoneCp& J = FindZone(leeward.value(), "J");
+        // Figure 7.8, θ = 0°: leeward J in the strip e/10 behind the ridge, I beyond.
+        if (fromLeft) {
+            AddRect(&rects, J, ridge, 0, ridge + e / 10, L, ridge, 0, W, L, 1);
+            AddRect(&rects, I, ridge + e / 10, 0, W, L, ridge, 0, W, L, 1);
+        } else {
+            AddRect(&rects, J, ridge - e / 10, 0, ridge, L, 0, 0, ridge, L, 1);
+            AddRect(&rects, I, 0, 0, ridge - e / 10, L, 0, 0, ridge, L, 1);
+        }
+    }
+    // Table 7.4a, note 1: the greatest or smallest values of F, G, H combined with the greatest or
+    // smallest of I, J; no mixing within one face. A slope taken as flat keeps that split: its zone
+    // I may press while the other slope's sucks.
+    dir.sets = BuildSets(rects, 2, action, reduction);
+    return dir;
+}
+
+// The wind onto the gable (θ = 90°).
+Checked<WindDirection> DuoPitchOntoGable(const WindAction& action, double reduction, const DuoPitchPlan& plan)
+{
+    using Result = Checked<WindDirection>;
+    const double W = plan.W(), L = plan.length, ridge = plan.Ridge();
+    const bool flatLeft = CountsAsFlatRoof(plan.alphaLeft), flatRight = CountsAsFlatRoof(plan.alphaRight);
+    WindDirection dir = MakeDirection(90, W, L, plan.height);
+    const double e = dir.e;
+    std::vector<ZoneCp> l, r;
+    for (const bool left : {true, false}) {
+        if (left ? flatLeft : flatRight)
+            continue;
+        auto cps = DuoPitchCoefficients(left ? plan.alphaLeft : plan.alphaRight, 90);
+        if (!cps)
+            return Result::Fail(cps.message());
+        (left ? l : r) = cps.value();
+    }
+    // 7.2.5, Figure 7.8, θ = 90°: F at both eaves (e/4 wide), G up to the ridge, in the strip e/10 at
+    // the gable; then H to e/2 and I beyond. Each slope with its own pitch; a slope taken as flat
+    // takes the flat roof's zones of Figure 7.6 as they lie over the whole plan.
+    std::vector<ZoneRect> rects;
+    const auto add = [&](bool left, const char* zone, double xa, double ya, double xe, double ye) {
+        if (left ? flatLeft : flatRight)
+            return;
+        AddRect(&rects, FindZone(left ? l : r, zone), xa, ya, xe, ye, left ? 0.0 : ridge, 0, left ? ridge : W, L);
+    };
+    add(true, "F", 0, 0, e / 4, e / 10);
+    add(true, "G", e / 4, 0, ridge, e / 10);
+    add(false, "G", ridge, 0, W - e / 4, e / 10);
+    add(false, "F", W - e / 4, 0, W, e / 10);
+    add(true, "H", 0, e / 10, ridge, e / 2);
+    add(false, "H", ridge, e / 10, W, e / 2);
+    add(true, "I", 0, e / 2, ridge, L);
+    add(false, "I", ridge, e / 2, W, L);
+    if (flatLeft)
+        FlatRoofRects(&rects, SharpEaves(), WindwardEdge::Front, e, W, L, 0, ridge);
+    if (flatRight)
+        FlatRoofRects(&rects, SharpEaves(), WindwardEdge::Front, e, W, L, ridge, W);
+    dir.sets = BuildSets(rects, 1, action, reduction);
+    return dir;
 }
 
 }  // namespace
@@ -688,79 +810,27 @@ Checked<std::vector<WindDirection>> DuoPitchWind(const WindAction& action, doubl
     if (!m.empty())
         return Result::Fail(m);
 
-    const double W = widthLeft + widthRight;
-    const double L = length;
-    const double ridge = widthLeft;
-    std::vector<WindDirection> dirs;
-
+    // A slope below 5° counts as flat with sharp eaves (7.2.3(1)). It takes the flat roof's zones
+    // (Figure 7.6) as they lie over the whole plan, measured from the windward eaves: where the ridge
+    // stands before e/2, zone H runs on over it; where it stands beyond e/2, the windward slope has
+    // zone I before the ridge. The other slope keeps its own table.
+    const DuoPitchPlan plan{widthLeft, widthRight, length, height, alphaLeftDeg, alphaRightDeg};
     const bool symmetric = !bothDirections && std::fabs(widthLeft - widthRight) < 1e-9 &&
                            std::fabs(alphaLeftDeg - alphaRightDeg) < 1e-9;
     std::vector<int> across = {0};
     if (!symmetric)
         across.push_back(180);
+    std::vector<WindDirection> dirs;
     for (int theta : across) {
-        const bool fromLeft = theta == 0;
-        auto windward = SlopeCoefficients(fromLeft ? alphaLeftDeg : alphaRightDeg, 0);
-        auto leeward = SlopeCoefficients(fromLeft ? alphaRightDeg : alphaLeftDeg, 0);
-        if (!windward)
-            return Result::Fail(windward.message());
-        if (!leeward)
-            return Result::Fail(leeward.message());
-        WindDirection dir = MakeDirection(theta, L, W, height);
-        const double e = dir.e;
-        const ZoneCp& F = FindZone(windward.value(), "F");
-        const ZoneCp& G = FindZone(windward.value(), "G");
-        const ZoneCp& H = FindZone(windward.value(), "H");
-        const ZoneCp& I = FindZone(leeward.value(), "I");
-        const ZoneCp& J = FindZone(leeward.value(), "J");
-        std::vector<ZoneRect> rects;
-        // EN 1991-1-4 7.2.5, Figure 7.8, θ = 0°: windward F, G in the strip e/10 at the eaves, H up to
-        // the ridge; leeward J in the strip e/10 behind the ridge, I beyond. Face 0 windward, face 1 leeward.
-        if (fromLeft) {
-            AddRect(&rects, F, 0, 0, e / 10, e / 4, 0, 0, ridge, L, 0);
-            AddRect(&rects, G, 0, e / 4, e / 10, L - e / 4, 0, 0, ridge, L, 0);
-            AddRect(&rects, F, 0, L - e / 4, e / 10, L, 0, 0, ridge, L, 0);
-            AddRect(&rects, H, e / 10, 0, ridge, L, 0, 0, ridge, L, 0);
-            AddRect(&rects, J, ridge, 0, ridge + e / 10, L, ridge, 0, W, L, 1);
-            AddRect(&rects, I, ridge + e / 10, 0, W, L, ridge, 0, W, L, 1);
-        } else {
-            AddRect(&rects, F, W - e / 10, 0, W, e / 4, ridge, 0, W, L, 0);
-            AddRect(&rects, G, W - e / 10, e / 4, W, L - e / 4, ridge, 0, W, L, 0);
-            AddRect(&rects, F, W - e / 10, L - e / 4, W, L, ridge, 0, W, L, 0);
-            AddRect(&rects, H, ridge, 0, W - e / 10, L, ridge, 0, W, L, 0);
-            AddRect(&rects, J, ridge - e / 10, 0, ridge, L, 0, 0, ridge, L, 1);
-            AddRect(&rects, I, 0, 0, ridge - e / 10, L, 0, 0, ridge, L, 1);
-        }
-        // Table 7.4a, note 1: the greatest or smallest values of F, G, H combined with the greatest or
-        // smallest of I, J; no mixing within one face.
-        dir.sets = BuildSets(rects, 2, action, reduction);
-        dirs.push_back(dir);
+        auto dir = DuoPitchAcrossRidge(action, reduction, plan, theta);
+        if (!dir)
+            return Result::Fail(dir.message());
+        dirs.push_back(dir.value());
     }
-    {
-        auto left = SlopeCoefficients(alphaLeftDeg, 90);
-        auto right = SlopeCoefficients(alphaRightDeg, 90);
-        if (!left)
-            return Result::Fail(left.message());
-        if (!right)
-            return Result::Fail(right.message());
-        WindDirection dir = MakeDirection(90, W, L, height);
-        const double e = dir.e;
-        std::vector<ZoneRect> rects;
-        // 7.2.5, Figure 7.8, θ = 90°: F at both eaves (e/4 wide), G up to the ridge, in the strip e/10 at the
-        // gable; then H to e/2 and I beyond. Each slope with its own pitch.
-        const std::vector<ZoneCp>& l = left.value();
-        const std::vector<ZoneCp>& r = right.value();
-        AddRect(&rects, FindZone(l, "F"), 0, 0, e / 4, e / 10, 0, 0, ridge, L);
-        AddRect(&rects, FindZone(l, "G"), e / 4, 0, ridge, e / 10, 0, 0, ridge, L);
-        AddRect(&rects, FindZone(r, "G"), ridge, 0, W - e / 4, e / 10, ridge, 0, W, L);
-        AddRect(&rects, FindZone(r, "F"), W - e / 4, 0, W, e / 10, ridge, 0, W, L);
-        AddRect(&rects, FindZone(l, "H"), 0, e / 10, ridge, e / 2, 0, 0, ridge, L);
-        AddRect(&rects, FindZone(r, "H"), ridge, e / 10, W, e / 2, ridge, 0, W, L);
-        AddRect(&rects, FindZone(l, "I"), 0, e / 2, ridge, L, 0, 0, ridge, L);
-        AddRect(&rects, FindZone(r, "I"), ridge, e / 2, W, L, ridge, 0, W, L);
-        dir.sets = BuildSets(rects, 1, action, reduction);
-        dirs.insert(dirs.begin() + 1, dir);
-    }
+    auto gable = DuoPitchOntoGable(action, reduction, plan);
+    if (!gable)
+        return Result::Fail(gable.message());
+    dirs.insert(dirs.begin() + 1, gable.value());
     return dirs;
 }
 

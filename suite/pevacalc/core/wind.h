@@ -124,7 +124,8 @@ inline bool CountsAsFlatRoof(double alphaDeg) { return alphaDeg < 5.0; }
 
 // Mono-pitch roof: horizontal width d (low to high eaves), length L, height h (EN 1991-1-4
 // Figure 7.7: the height of the high eaves), pitch α. Directions 0°, 90°, 180°. A pitch below 5°
-// counts as a flat roof with sharp eaves (7.2.3(1)).
+// counts as a flat roof with sharp eaves (7.2.3(1)): the flat roof's zones from the windward eaves,
+// under the same three directions.
 Checked<std::vector<WindDirection>> MonoPitchWind(const WindAction& action, double width, double length,
                                                   double height, double alphaDeg);
 
@@ -132,6 +133,9 @@ Checked<std::vector<WindDirection>> MonoPitchWind(const WindAction& action, doub
 // the ridge (Figure 7.8), pitches αL and αR. Directions 0° and 90°, and 180° when the slopes differ
 // or `bothDirections` says that what the roof carries is not the same seen from either eaves.
 // The windward zones take the pitch of the windward slope, the leeward zones that of the leeward one.
+// A slope below 5° counts as flat with sharp eaves (7.2.3(1)): every point of it takes the flat roof's
+// zone of its distance from the windward eaves of the whole roof (F, G to e/10, H to e/2, I beyond),
+// whichever side of the ridge it lies on.
 Checked<std::vector<WindDirection>> DuoPitchWind(const WindAction& action, double widthLeft,
                                                  double widthRight, double length, double height,
                                                  double alphaLeftDeg, double alphaRightDeg,

@@ -262,8 +262,10 @@ TEST_F(PevaCalcEntry, WindCasesDeclaredNotRequiredAreLeftOut)
         {"mono, no middle region", 5, kMono, {{"windMitteNicht", 1}}, {}, {0, 90, 180}},
         {"mono, only the gable's edge", 5, kMono, {{"windLNicht", 1}, {"windRNicht", 1}, {"windMitteNicht", 1}}, {},
          {90}},
-        // Below 5° the roof counts as flat: 0° then stands for the wind onto either eaves.
-        {"mono 3°, not from the left", 5, With(kMono, {{"dachneigung", 3}}), {{"windLNicht", 1}}, {0, 90}, {0, 90}},
+        // Below 5° the roof counts as flat, under the same three directions: the wind onto the high
+        // eaves puts the flat roof's F and G at the rafter's upper end.
+        {"mono 3°, not from the left", 5, With(kMono, {{"dachneigung", 3}}), {{"windLNicht", 1}}, {90, 180}, {90, 180}},
+        {"mono 3°, not from the right", 5, With(kMono, {{"dachneigung", 3}}), {{"windRNicht", 1}}, {0, 90}, {0, 90}},
         {"mono 3°, from neither side", 5, With(kMono, {{"dachneigung", 3}}), {{"windLNicht", 1}, {"windRNicht", 1}},
          {90},
          {90}},

@@ -370,6 +370,8 @@ TEST(Wind, EveryZoneLayoutTilesItsSurface)
         {"Satteldach", DuoPitchWind(a, 6, 6, 20, 9, 35, 35), 12, 20, 12, 20},
         {"Satteldach ungleich", DuoPitchWind(a, 4, 8, 20, 9, 45, 20), 12, 20, 12, 20},
         {"Satteldach flach", DuoPitchWind(a, 5, 5, 40, 6, 3, 3), 10, 40, 10, 40},
+        {"Satteldach flach, First vor e/2", DuoPitchWind(a, 1, 9, 20, 5, 3, 3), 10, 20, 10, 20},
+        {"Satteldach halb flach", DuoPitchWind(a, 3, 9, 20, 5, 3, 20), 12, 20, 12, 20},
     };
     for (System& s : systems) {
         ASSERT_TRUE(s.dirs) << s.name << ": " << s.dirs.message();
@@ -386,6 +388,79 @@ TEST(Wind, EveryZoneLayoutTilesItsSurface)
                             std::string(s.name) + " " + d.desc);
             }
         }
+    }
+}
+
+// EN 1991-1-4, 7.2.3(1): a pitched roof below 5° is a flat roof, its zones (Figure 7.6, sharp eaves of
+// Table 7.2) measured from the windward eaves over the whole plan, whichever side of the ridge a point
+// lies on; at 5° the roof's own table holds. By hand, h = 5 m, L = 20 m across the wind: e = min(20; 10)
+// = 10 m, F and G to e/10 = 1 m (F e/4 = 2,5 m wide at the corners), H to e/2 = 5 m, I beyond (Sog
+// −0,2, Druck +0,2); c_pe,10 with q = 1. Ridge before e/2 (slopes 3 + 9 m): the leeward strip from 3 to
+// 5 m is H, −0,7 (I of the flat roof it was). Ridge after e/2 (8 + 4 m): the windward strip from 5 to
+// 8 m is I, ±0,2 (H it was). From the right (180°, unequal slopes) the distances run from x = 12 m.
+// The slope 1 m wide under the wind onto the gable: F reaches e/4 = 2,5 m over the ridge. At 5° Table
+// 7.4a: windward H −0,6 (Druck 0,0), leeward J −0,6 / +0,2 to e/10 behind the ridge, I −0,6; Table 7.3a,
+// θ = 180°: G −1,3, H −0,8. A steeper slope keeps its table: J at 20° = −1,0 + (−0,5 + 1,0) · 5/15 = −0,833
+// (Druck 0,0).
+TEST(Wind, PitchedRoofBelowFiveDegreesTakesTheFlatRoofsZonesFromTheWindwardEaves)
+{
+    const WindAction a = Action(1.0);
+    // c_pe in the suction and the pressure set at a point inside one zone.
+    const auto at = [](const WindDirection& d, const char* set, double x, double y) {
+        const WindPressureSet* s = Set(d, set);
+        if (s == nullptr)
+            s = Set(d, "Sog und Druck");
+        for (const WindArea& z : s ? s->areas : std::vector<WindArea>{})
+            if (z.xa < x && x < z.xe && z.ya < y && y < z.ye)
+                return std::pair{z.zone, z.cp};
+        return std::pair{std::string("?"), 0.0};
+    };
+    struct Case {
+        const char* name;
+        Checked<std::vector<WindDirection>> dirs;
+        int theta;
+        double x, y;
+        const char* zone;
+        double suction, pressure;
+    } cases[] = {
+        {"3°, First vor e/2: Luv G", DuoPitchWind(a, 3, 9, 20, 5, 3, 3), 0, 0.5, 10, "G", -1.2, -1.2},
+        {"3°, First vor e/2: Luv F", DuoPitchWind(a, 3, 9, 20, 5, 3, 3), 0, 0.5, 1, "F", -1.8, -1.8},
+        {"3°, First vor e/2: Luv H", DuoPitchWind(a, 3, 9, 20, 5, 3, 3), 0, 2, 10, "H", -0.7, -0.7},
+        {"3°, First vor e/2: Lee bis e/2 H", DuoPitchWind(a, 3, 9, 20, 5, 3, 3), 0, 4, 10, "H", -0.7, -0.7},
+        {"3°, First vor e/2: Lee hinter e/2 I", DuoPitchWind(a, 3, 9, 20, 5, 3, 3), 0, 7, 10, "I", -0.2, 0.2},
+        {"3°, von rechts: H bis e/2", DuoPitchWind(a, 3, 9, 20, 5, 3, 3), 180, 10, 10, "H", -0.7, -0.7},
+        {"3°, von rechts: I vor dem First", DuoPitchWind(a, 3, 9, 20, 5, 3, 3), 180, 5, 10, "I", -0.2, 0.2},
+        {"3°, von rechts: I links", DuoPitchWind(a, 3, 9, 20, 5, 3, 3), 180, 1, 10, "I", -0.2, 0.2},
+        {"4,9°, First vor e/2: Lee bis e/2 H", DuoPitchWind(a, 3, 9, 20, 5, 4.9, 4.9), 0, 4, 10, "H", -0.7, -0.7},
+        {"3°, First nach e/2: Luv hinter e/2 I", DuoPitchWind(a, 8, 4, 20, 5, 3, 3), 0, 6, 10, "I", -0.2, 0.2},
+        {"4,9°, First nach e/2: Luv hinter e/2 I", DuoPitchWind(a, 8, 4, 20, 5, 4.9, 4.9), 0, 6, 10, "I", -0.2, 0.2},
+        {"3°, First nach e/2: Lee I", DuoPitchWind(a, 8, 4, 20, 5, 3, 3), 0, 9, 10, "I", -0.2, 0.2},
+        {"3°, von rechts: H über den First", DuoPitchWind(a, 8, 4, 20, 5, 3, 3), 180, 7.5, 10, "H", -0.7, -0.7},
+        {"3°, Giebel: F über den First", DuoPitchWind(a, 1, 9, 20, 5, 3, 3), 90, 1.5, 0.5, "F", -1.8, -1.8},
+        {"3° nur links: Lee 20° J", DuoPitchWind(a, 3, 9, 20, 5, 3, 20), 0, 3.5, 10, "J", -0.833, 0.0},
+        {"3° nur rechts: Lee bis e/2 H", DuoPitchWind(a, 3, 9, 20, 5, 20, 3), 0, 4, 10, "H", -0.7, -0.7},
+        {"5°, First vor e/2: Luv H", DuoPitchWind(a, 3, 9, 20, 5, 5, 5), 0, 2, 10, "H", -0.6, 0.0},
+        {"5°, First vor e/2: Lee J", DuoPitchWind(a, 3, 9, 20, 5, 5, 5), 0, 3.5, 10, "J", -0.6, 0.2},
+        {"5°, First vor e/2: Lee I", DuoPitchWind(a, 3, 9, 20, 5, 5, 5), 0, 4.5, 10, "I", -0.6, -0.6},
+        {"Pultdach 3°: Luv H", MonoPitchWind(a, 8, 20, 5, 3), 0, 3, 10, "H", -0.7, -0.7},
+        {"Pultdach 3°: I", MonoPitchWind(a, 8, 20, 5, 3), 0, 7.5, 10, "I", -0.2, 0.2},
+        {"Pultdach 3°, hohe Traufe: G", MonoPitchWind(a, 8, 20, 5, 3), 180, 7.5, 10, "G", -1.2, -1.2},
+        {"Pultdach 3°, hohe Traufe: H", MonoPitchWind(a, 8, 20, 5, 3), 180, 5, 10, "H", -0.7, -0.7},
+        {"Pultdach 3°, hohe Traufe: I", MonoPitchWind(a, 8, 20, 5, 3), 180, 1, 10, "I", -0.2, 0.2},
+        {"Pultdach 4,9°, hohe Traufe: G", MonoPitchWind(a, 8, 20, 5, 4.9), 180, 7.5, 10, "G", -1.2, -1.2},
+        {"Pultdach 5°, hohe Traufe: G", MonoPitchWind(a, 8, 20, 5, 5), 180, 7.5, 10, "G", -1.3, -1.3},
+        {"Pultdach 5°, hohe Traufe: H", MonoPitchWind(a, 8, 20, 5, 5), 180, 5, 10, "H", -0.8, -0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.dirs) << c.dirs.message();
+        const auto d = std::find_if(c.dirs->begin(), c.dirs->end(), [&](const WindDirection& w) { return w.thetaDeg == c.theta; });
+        ASSERT_NE(d, c.dirs->end());
+        EXPECT_DOUBLE_EQ(d->e, 10.0);
+        const auto [zone, suction] = at(*d, "Sog", c.x, c.y);
+        EXPECT_EQ(zone, c.zone);
+        EXPECT_NEAR(suction, c.suction, 1e-3);
+        EXPECT_NEAR(at(*d, "Druck", c.x, c.y).second, c.pressure, 1e-3);
     }
 }
 

@@ -105,15 +105,17 @@ QVDOM_HELEM WindZone2Roof(QVDOM_HDOC doc, double q)
 }
 
 // The earth-pressure output names its coefficients with their origin, computed from the input:
-// phi 32.5, delta 2/3 phi on a vertical wall behind level ground.
+// phi 32.5, delta 2/3 phi on a vertical wall behind level ground. The active pressure has no use for
+// the at-rest coefficient (1 − sin 32,5° = 0,4627).
 TEST_F(PevaOutTest, EarthPressureShowsItsCoefficients)
 {
     const QVDOM_HDOC doc = Fixture("peva_l2_erddruck.qvx", dir_ / "Wand.qvx");
     const std::string rtf = Run(doc, dir_ / "Wand.rtf");
     ASSERT_TRUE(WellFormedRtf(rtf));
-    for (const char* text : {"Charakteristische Werte", "aktiver Erddruck", "DIN 4085, Coulomb", "0,2697", "0,2506",
-                             "0,4627"})
+    for (const char* text : {"Charakteristische Werte", "aktiver Erddruck", "DIN 4085, Coulomb", "0,2697", "0,2506"})
         EXPECT_NE(rtf.find(text), std::string::npos) << text;
+    for (const char* text : {"Erdruhedruckbeiwert", "0,4627"})
+        EXPECT_EQ(rtf.find(text), std::string::npos) << text;
     // A soil without cohesion has no minimum earth pressure to compare with.
     EXPECT_EQ(rtf.find("Mindesterddruck"), std::string::npos);
     QVDOM_CloseDoc(doc);
@@ -327,9 +329,11 @@ TEST_F(PevaOutTest, EveryValueIsPrintedAsUsedAndWhoseItIs)
     };
     const Case cases[] = {
         {"K0 with a slope (φ 35°, β 20°)", "peva_l2_erddruck.qvx",
-         {{"erddruck\\phi", 35}, {"erddruck\\beta", 20}, {"erddruck\\delta", 0}, {"erddruck\\qv", 0}},
+         {{"erddruck\\indexErddruck", 2}, {"erddruck\\phi", 35}, {"erddruck\\beta", 20}, {"erddruck\\delta", 0},
+          {"erddruck\\qv", 0}},
          "Erdruhedruckbeiwert", {"K0 = (1 − sin φ) · (1 + sin β) = (1 − sin 35,0°) · (1 + sin 20,0°)", "0,5723"}, {}},
-        {"K0 on level ground", "peva_l2_erddruck.qvx", {{"erddruck\\beta", 0}}, "Erdruhedruckbeiwert",
+        {"K0 on level ground", "peva_l2_erddruck.qvx", {{"erddruck\\indexErddruck", 2}, {"erddruck\\beta", 0}},
+         "Erdruhedruckbeiwert",
          {"K0 = 1 − sin φ |", "0,4627"}, {"sin β"}},
         {"q above 1100 m", "peva_l1_satteldach.qvx",
          {{"wind\\system\\schneeGelaendeH", 1150}, {"wind\\last\\q", 0.8775}}, "vereinfacht",

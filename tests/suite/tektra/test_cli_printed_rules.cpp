@@ -223,13 +223,19 @@ TEST_F(TektraProject, GustPressureBelowZminIsTheTablesConstant)
 // A pitched roof below 5° counts as flat (EN 1991-1-4, 7.2.3(1)): the output says so and cites the
 // flat roof's table, for the mono-pitch roof as a whole and for each slope of the duo-pitch roof; at
 // 5° the roof's own table stands. The heights follow the pitches over the 6 m spans: 6 · tan 3° = 0,314 m,
-// 6 · tan 5° = 0,525 m.
+// 6 · tan 5° = 0,525 m. The zones run from the windward eaves over the whole roof (rafters: c_pe,1):
+// the duo-pitch roof of 2 · 6,60 m, L = 14 m, h = 10,90 m has e = min(14; 21,8) = 14 m, its ridge stands
+// before e/2 = 7 m, so H (−1,2 · 0,8 = −0,960 kN/m²) runs on behind it from 6,60 to 7,00 m, where the
+// slope's own zone J had the flat roof's I. The mono-pitch roof (d = 0,4 + 6 + 0,3 = 6,70 m, L = 9 m,
+// h = 3,40 m: e = min(9; 6,8) = 6,80 m) takes the wind onto its high eaves too: F from 6,70 − 0,68 =
+// 6,02 m, e/4 = 1,70 m wide, −2,5 · 0,65 = −1,625 kN/m².
 TEST_F(TektraProject, APitchedRoofBelowFiveDegreesSaysItIsTakenAsFlat)
 {
     RunCases(folder, {
         {"mono-pitch 3°", "Pos03_Pultdach", {{kSystem, {{"dachneigung", 3.0}, {"dachHoehe", 0.314}}}},
          {"Pultdach mit |α| = 3,0° < 5°: als Flachdach angesetzt (EN 1991-1-4, 7.2.3(1)); Außendruckbeiwerte cpe nach "
-          "EN 1991-1-4, 7.2.3, Tab. 7.2, scharfkantiger Traufbereich; w = cpe · qp"},
+          "EN 1991-1-4, 7.2.3, Tab. 7.2, scharfkantiger Traufbereich; w = cpe · qp",
+          "Wind Anströmrichtung 180°, Sog", "F 6,02 0,00 6,70 1,70 -2,50 -1,625"},
          {"Tab. 7.3a/b"}},
         {"mono-pitch 3° under DIN 1055", "Pos03_Pultdach", {{kSystem, {{"dachneigung", 3.0}, {"dachHoehe", 0.314}}}, kDin1055},
          {"Pultdach mit |α| = 3,0° < 5°: als Flachdach angesetzt (DIN 1055-4:2005, 12.1.3, Tabelle 4); "
@@ -241,28 +247,41 @@ TEST_F(TektraProject, APitchedRoofBelowFiveDegreesSaysItIsTakenAsFlat)
          {{kSystem, {{"dachneigungL", 3.0}, {"dachHoeheL", 0.314}, {"dachneigungR", 3.0}, {"dachHoeheR", 0.314}}}},
          {"Außendruckbeiwerte cpe nach EN 1991-1-4, 7.2.5, Tab. 7.4a/b; Dachfläche links |α| = 3,0°, Dachfläche rechts "
           "|α| = 3,0°: beide < 5°, als Flachdach angesetzt (EN 1991-1-4, 7.2.3(1)), mit den Werten nach EN 1991-1-4, "
-          "7.2.3, Tab. 7.2, scharfkantiger Traufbereich in der Aufteilung des Satteldachs"},
-         {}},
+          "7.2.3, Tab. 7.2, scharfkantiger Traufbereich in der Aufteilung des Flachdachs: jede Stelle im Bereich ihres "
+          "Abstands vom angeströmten Rand des ganzen Dachs (F und G bis e/10, H bis e/2, I dahinter), auch über den "
+          "First hinweg",
+          "H 6,60 0,00 7,00 14,00 -1,20 -0,960", "I 7,00 0,00 13,20 14,00 -0,20 -0,160"},
+         {"J 6,60"}},
         {"duo-pitch 3° left", "Pos02_Satteldach", {{kSystem, {{"dachneigungL", 3.0}, {"dachHoeheL", 0.314}}}},
          {"Tab. 7.4a/b; Dachfläche links |α| = 3,0°: < 5°, als Flachdach angesetzt"}, {"Dachfläche rechts |α|"}},
     });
 }
 
-// The cohesion coefficient plays a part in the active pressure of a cohesive soil only: the sample
-// basement wall (at rest, c = 0) and an active pressure without cohesion print none; with c = 5 kN/m²
-// the active and the raised pressure print it, at rest still none. φ = 32,5°, α = β = δ = 0:
-// K_ach = 2 · cos φ / (1 + sin φ) = 2 · 0,8434 / 1,5373 = 1,0972 (= 2 · √K_a, K_a = tan² 28,75° = 0,3010).
-TEST_F(TektraProject, TheCohesionCoefficientOnlyWhereItActs)
+// Only the coefficients the pressure calculated uses are printed. The cohesion coefficient plays a part
+// in the active pressure of a cohesive soil only: the sample basement wall (at rest, c = 0) and an
+// active pressure without cohesion print none; with c = 5 kN/m² the active and the raised pressure
+// print it, at rest still none. At rest no active coefficient (K_a, K_ah, K_aph), in the active
+// pressure no K_0, the surcharge's K_aph only with a surcharge (the sample's q = 5 kN/m²); the raised
+// pressure takes both. φ = 32,5°, α = β = δ = 0: K_a = tan² 28,75° = 0,3010 (= K_ah = K_aph);
+// K_0 = 1 − sin 32,5° = 0,4627; K_ach = 2 · cos φ / (1 + sin φ) = 2 · 0,8434 / 1,5373 = 1,0972
+// (= 2 · √K_a); raised with f = 1 %: K = 0,3010 + 0,01 · (0,4627 − 0,3010) = 0,3026.
+TEST_F(TektraProject, TheEarthPressureCoefficientsOnlyWhereTheyAct)
 {
     const char* const earth = "input\\erddruck";
     const std::string kach = "Kohäsionsbeiwert Kach";
     const std::string kachRow = kach + " = 2 · cos(α − β) · cos φ · cos(α + δ) / ((1 + sin(φ + α + δ − β)) · cos α) 1,0972";
+    const std::string ka = "Erddruckbeiwert Ka (Coulomb) 0,3010", kah = "horizontal Kah = Ka · cos(α + δ) 0,3010",
+                      kaph = "Auflastbeiwert Kaph 0,3010", k0 = "Erdruhedruckbeiwert K0 = 1 − sin φ 0,4627";
     RunCases(folder, {
-        {"at rest, c = 0", "Pos06_Kellerwand_Erddruck", {}, {"Erdruhedruckbeiwert K0"}, {kach}},
-        {"active, c = 0", "Pos06_Kellerwand_Erddruck", {{earth, {{"indexErddruck", 1}}}}, {"Erddruckbeiwert Ka"}, {kach}},
-        {"active, c = 5", "Pos06_Kellerwand_Erddruck", {{earth, {{"indexErddruck", 1}, {"c", 5.0}}}}, {kachRow}, {}},
-        {"raised, c = 5", "Pos06_Kellerwand_Erddruck", {{earth, {{"indexErddruck", 3}, {"c", 5.0}}}}, {kachRow}, {}},
-        {"at rest, c = 5", "Pos06_Kellerwand_Erddruck", {{earth, {{"c", 5.0}}}}, {}, {kach}},
+        {"at rest, c = 0", "Pos06_Kellerwand_Erddruck", {}, {k0, "angesetzter Beiwert K 0,4627"}, {kach, ka, kah, kaph}},
+        {"active, c = 0", "Pos06_Kellerwand_Erddruck", {{earth, {{"indexErddruck", 1}}}},
+         {ka, kah, kaph, "angesetzter Beiwert K 0,3010"}, {kach, k0}},
+        {"active, no surcharge", "Pos06_Kellerwand_Erddruck", {{earth, {{"indexErddruck", 1}, {"qv", 0.0}}}}, {ka, kah},
+         {kach, k0, kaph}},
+        {"active, c = 5", "Pos06_Kellerwand_Erddruck", {{earth, {{"indexErddruck", 1}, {"c", 5.0}}}}, {kachRow, kaph}, {k0}},
+        {"raised, c = 5", "Pos06_Kellerwand_Erddruck", {{earth, {{"indexErddruck", 3}, {"c", 5.0}}}},
+         {ka, kah, kachRow, kaph, k0, "angesetzter Beiwert K 0,3026"}, {}},
+        {"at rest, c = 5", "Pos06_Kellerwand_Erddruck", {{earth, {{"c", 5.0}}}}, {k0}, {kach, ka, kah, kaph}},
     });
 }
 

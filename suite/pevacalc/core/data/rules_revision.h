@@ -7,7 +7,7 @@
 // calculation and the output read the one number.
 namespace pevacalc {
 
-inline constexpr int kRulesRevision = 1;
+inline constexpr int kRulesRevision = 2;
 
 // What the sample project (data/samples, with the positions of tests/fixtures/rules_revision beside it)
 // gives under a revision: the digest of its files as they are committed, and the digest of every
@@ -24,6 +24,7 @@ struct RulesRevisionRecord
 
 inline constexpr RulesRevisionRecord kRulesRevisionRecords[] = {
     {1, "c930244887086812048c1d06b749c5fc", "b7ba92dcc9a47b61820b65a32d937d9f"},
+    {2, "0689e2cc2c3f484a7724b20705b53c4c", "5e24db61e800d18eda1572672b8756b1"},
 };
 
 }  // namespace pevacalc
