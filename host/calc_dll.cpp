@@ -69,7 +69,7 @@ CCalcDLL::CCalcDLL(const std::string& library, const std::string& procedure)
 
 CCalcDLL::CCalcDLL(const std::string& library, const std::string& procedure, Quiet)
 {
-    m_host = EqualsNoCase(library, "tektra2005.exe");
+    m_host = EqualsNoCase(library, kQorHostLibrary);
     m_library = QorLoadLibrary(library);
     if (m_library)
         m_procedure = reinterpret_cast<Procedure>(QorGetProcAddress(m_library, procedure));

@@ -8,11 +8,13 @@
 
 #include "formula_doc/ipra_formulas.h"
 #include "host/base_data.h"
+#include "host/host_commands.h"
 #include "host/module_context.h"
 #include "host/plausibility.h"
 #include "host/prog_db.h"
 #include "host/unwritten_file.h"
 #include "platform/lingo/lingo.h"
+#include "platform/os/os_library.h"
 #include "platform/os/os_message.h"
 #include "platform/rtfout/rtf_files.h"
 #include "services/regsettings.h"
@@ -83,6 +85,17 @@ void StoreRefusedInput(QVDOM_HDOC doc, const CPlauCtrlV2::CPlauMessageList& list
 std::string RunCaption()
 {
     return LingTranslate("QOR Eingabe", "tektra_i_common", "BaseData", "Berechnen");
+}
+
+// Whether the host lets the run write now; a run without a host's word writes.
+bool HostLetsRunWrite()
+{
+    const QorLibraryHandle host = QorLoadLibrary(kQorHostLibrary);
+    const auto procedure =
+        host ? reinterpret_cast<TYPE_BEFORERUNWRITES>(QorGetProcAddress(host, kBeforeRunWrites)) : nullptr;
+    const bool lets = !procedure || procedure() != 0;
+    QorFreeLibrary(host);
+    return lets;
 }
 
 // Clears the run guard on every way out of the run.
@@ -325,6 +338,12 @@ CBaseData::CCalcOutcome CBaseData::RunCalculation(bool withOutput, bool redraw)
     if (run.inputChanged) {
         std::vector<std::string> oldMessages;
         CheckBeforeRun(&run, &outcome, &oldMessages);
+        // Stopped by the host after the questions: nothing is written, and nothing more is said.
+        const bool stopped = outcome.bInputOk && !outcome.bCancelled && !HostLetsRunWrite();
+        if (stopped) {
+            outcome.bCancelled = 1;
+            run.outputStale = false;
+        }
         // A cancelled run calculates nothing, warnings or not: what the user stopped is not
         // written anywhere.
         if (outcome.bInputOk && !outcome.bCancelled) {
@@ -334,12 +353,16 @@ CBaseData::CCalcOutcome CBaseData::RunCalculation(bool withOutput, bool redraw)
             // neither is printed beside input it was not calculated from.
             run.refused = true;
             outcome.bResultsOk = 0;
-            if (m_checkSelection == 0) {
+            if (m_checkSelection == 0 && !stopped) {
                 if (!oldMessages.empty())
                     ShowOldPlausibilityMessages(oldMessages);
                 ClearInputFingerprint();
             }
         }
+    } else if (run.outputStale && !HostLetsRunWrite()) {
+        run.refused = true;
+        run.outputStale = false;
+        outcome.bCancelled = 1;
     }
 
     if (run.outputStale && !run.refused && !record->m_rtfDLLName.empty() && !record->m_rtfProcName.empty()) {

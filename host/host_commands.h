@@ -17,6 +17,14 @@ using vecExportToStruct = std::vector<ExportToStruct>;
 // The host's tip function: shows an RTF tip file for the current tab, or none for "".
 using TYPE_SHOWRTFTIP = void (*)(const char* tipFile);
 
+// The host's procedure (among those it registers by name) that a calculation run asks right before
+// it writes anything (the results through the calculation library, the output and its pictures),
+// once every question of the run (the values taken over, the check) is answered: 0 stops the run
+// there as the check's "Abbrechen" does, and nothing is written. A host without it lets every run
+// write.
+using TYPE_BEFORERUNWRITES = int (*)();
+inline constexpr const char* kBeforeRunWrites = "BeforeRunWrites";
+
 // The commands on the module's windows. The input dialogs install them when the module library
 // loads; without them (the headless libraries, tests of this layer) no window is a main dialog:
 // the commands answer 1, and 0 for the two that create dialogs and for CreateEmptyDoc. Windows

@@ -204,19 +204,17 @@ void Reader::Curve(QVDOM_HELEM elem, int id, const std::string& path, const std:
     std::vector<unsigned char> bytes(static_cast<size_t>(points) * kBytesPerPoint, 0);
     QVDOM_GetBinData(elem, Names::Curves::kData, bytes.data(), static_cast<int>(bytes.size()));
     curve->points.resize(static_cast<size_t>(points));
-    std::vector<CResultRow> rows;
-    rows.reserve(curve->points.size());
     for (size_t i = 0; i < curve->points.size(); ++i) {
         ResultCurvePoint& p = curve->points[i];
         const unsigned char* b = &bytes[i * kBytesPerPoint];
         p.x = LittleEndianFloat(b);
         p.zmin = LittleEndianFloat(b + 4);
         p.zmax = LittleEndianFloat(b + 8);
-        rows.push_back({"(x,zmin,zmax)", "(" + FormatDouble(p.x, 2) + "m, " + FormatDouble(p.zmin, 2) + unit + ", " +
-                                             FormatDouble(p.zmax, 2) + unit + ")"});
     }
     curve->present = true;
-    Add(id, path, std::move(rows), kResultStyleLeaf);
+    Add(id, path, {}, kResultStyleLeaf);
+    m_results->m_tree.back().points = curve->points;
+    m_results->m_tree.back().pointUnit = unit;
 }
 
 void Reader::Loads(QVDOM_HELEM loads, int base, const std::string& path)
@@ -380,6 +378,16 @@ int ResultLoadDirectionCode(const std::string& text)
         if (EqualsNoCase(text, kDirectionCodes[i]))
             return i + 1;
     return 0;
+}
+
+std::vector<CResultRow> CResultTreeItem::Rows() const
+{
+    std::vector<CResultRow> all = rows;
+    all.reserve(rows.size() + points.size());
+    for (const ResultCurvePoint& p : points)
+        all.push_back({"(x,zmin,zmax)", "(" + FormatDouble(p.x, 2) + "m, " + FormatDouble(p.zmin, 2) + pointUnit + ", " +
+                                            FormatDouble(p.zmax, 2) + pointUnit + ")"});
+    return all;
 }
 
 void CLastResults::Clear()

@@ -41,6 +41,13 @@ inline constexpr int kMaxResultAction = 255;
 
 using CResultRow = std::vector<std::string>;  // label, value
 
+struct ResultCurvePoint
+{
+    float x = 0.0f;
+    float zmin = 0.0f;
+    float zmax = 0.0f;
+};
+
 struct CResultTreeItem
 {
     int id = 0;
@@ -49,13 +56,14 @@ struct CResultTreeItem
     int style = 0;
     bool flag = false;
     std::vector<CResultRow> rows;
-};
+    // A curve's points, with the unit of its values: written as rows only when they are shown (a
+    // curve may hold a million points, and the results are read on every opening and calculation).
+    std::vector<ResultCurvePoint> points;
+    std::string pointUnit;
 
-struct ResultCurvePoint
-{
-    float x = 0.0f;
-    float zmin = 0.0f;
-    float zmax = 0.0f;
+    // The rows as the list shows them: those stored, then one "(x,zmin,zmax)" row per point.
+    std::vector<CResultRow> Rows() const;
+    bool HasRows() const { return !rows.empty() || !points.empty(); }
 };
 
 struct ResultCurve

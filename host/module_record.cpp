@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/os/os_library.h"
 #include "services/folders.h"
 #include "services/regsettings.h"
 
 namespace {
 
-constexpr const char* kHostExecutable = "tektra2005.exe";
+constexpr const char* kHostExecutable = kQorHostLibrary;
 
 bool IsRegularFile(const std::string& path)
 {

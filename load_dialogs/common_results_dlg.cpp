@@ -269,7 +269,7 @@ void CCommonResultsDlg::RedrawSketches()
 
 void CCommonResultsDlg::ShowResult(CResultTreeItem& item)
 {
-    if (list_ && item.rows.empty()) {
+    if (list_ && !item.HasRows()) {
         // A group holds no values of its own: say where they are rather than show an empty list.
         list_->clear();
         list_->setColumnCount(1);
@@ -280,7 +280,9 @@ void CCommonResultsDlg::ShowResult(CResultTreeItem& item)
         list_->setColumnWidth(0, 320);
     } else if (list_) {
         list_->clear();
-        const size_t n = item.rows.empty() ? 0 : item.rows.front().size();
+        // A curve's points are written as rows now that they are in sight.
+        const std::vector<CResultRow> rows = item.Rows();
+        const size_t n = rows.empty() ? 0 : rows.front().size();
         QStringList headers;
         for (size_t i = 0; i < n; ++i)
             headers << (i == 0 ? QString::fromStdString(kCommonResultsTexts("Größe"))
@@ -292,7 +294,7 @@ void CCommonResultsDlg::ShowResult(CResultTreeItem& item)
             list_->setColumnWidth(static_cast<int>(i), i == 0 ? 170 : 150);
         // The results hold their numbers locale-independent ("2.50 m"); the list writes them with the
         // user's separator, as the grids and sketches beside it do.
-        for (const CResultRow& row : item.rows) {
+        for (const CResultRow& row : rows) {
             auto* line = new QTreeWidgetItem(list_);
             for (size_t j = 0; j < row.size() && j < std::max<size_t>(n, 1); ++j)
                 line->setText(static_cast<int>(j), QString::fromStdString(FormulaWithUsersDecimalPoint(row[j])));

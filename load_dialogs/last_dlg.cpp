@@ -1,11 +1,14 @@
 #include "load_dialogs/last_dlg.h"
 
 #include <set>
+#include <utility>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
 #include "host/host_commands.h"
+#include "host/sources_now.h"
 #include "load_dialogs/common_results_dlg.h"
 #include "load_dialogs/dlg_var_def.h"
 #include "load_dialogs/last_einzel_btl.h"
@@ -18,6 +21,7 @@
 #include "platform/os/os_message.h"
 #include "services/folders.h"
 #include "services/vector_time.h"
+#include "ui_framework/file_watch.h"
 #include "ui_framework/help_page.h"
 #include "ui_framework/qor_tab_ctrl.h"
 #include "ui_framework/resize_ctrl.h"
@@ -47,6 +51,7 @@ CLastDlg::CLastDlg(QWidget* parent) : CMainDlgBase(parent), data_(std::make_uniq
     // dialog less, so that every page shows every control whole.
     setMinimumSize(size());
     LiveDialogs().insert(static_cast<QWidget*>(this));
+    sourcesWatch_ = new FilesWatch(this, [this] { return JudgeSourcesAgain(); });
 }
 
 CLastDlg::~CLastDlg()
@@ -249,10 +254,7 @@ void CLastDlg::OpenResultsTab()
     if (current || data_->ResultsOlderOnlyThanSources()) {
         if (preview)
             preview->SelectPreviewTab(CLastPreviewDlg::kTabResults, false);
-        results_->SetAgeNote(current ? std::string()
-                                     : kLastDlgTexts("Gespeicherte Ergebnisse der letzten Berechnung: sie sind älter als "
-                                                     "die Lasten, die ihre Lastübernahmen jetzt liefern. „Berechnen“ (F9) "
-                                                     "rechnet mit den neuen Lasten."));
+        results_->SetAgeNote(current ? std::string() : StoredResultsNote(readingReasons_));
         results_->FillResultTree(true);
         ShowOpenedResults();
         return;
@@ -326,6 +328,11 @@ void CLastDlg::ExecSetData(QVDOM_HDOC doc)
         ~Done() { --depth; }
     } done{settingData_};
     const bool read = doc && doc != data_->GetDocHandle();
+    // The document the host takes back and hands in again (read anew after a calculation) is no
+    // position newly opened: what its reading asks was asked already.
+    if (!doc)
+        handedBack_ = data_->GetDocHandle();
+    const bool handedAgain = read && doc == handedBack_;
     // What the position held before the reading takes its loads and values over anew.
     HeldBeforeReading held;
     if (read)
@@ -333,6 +340,7 @@ void CLastDlg::ExecSetData(QVDOM_HDOC doc)
     if (doc != data_->GetDocHandle()) {
         readingReasons_ = {};
         inputAtReading_.clear();
+        sourcesWatch_->Watch({});
         EndCellEdits();
         data_->SetDocHandle(doc);
         if (doc) {
@@ -372,7 +380,12 @@ void CLastDlg::ExecSetData(QVDOM_HDOC doc)
                 QorMessageBox(unreadable, "", MB_OK | MB_ICONWARNING);
         }
     }
+    // The values taken over as their sources give them now; the offer to remove those that
+    // vanished comes once the position stands whole in the dialog and the preview.
+    const int asked = data_->m_varDef.importWarningShown;
+    data_->m_varDef.importWarningShown = 1;
     data_->m_varDef.UpdateImportValues();
+    data_->m_varDef.importWarningShown = asked || handedAgain;
     pages_[kTabVarDef]->ExchangeData(false);
     data_->UpdateVariables();
     // The output page says why the output is older than the input once that is known.
@@ -382,6 +395,25 @@ void CLastDlg::ExecSetData(QVDOM_HDOC doc)
             preview->RefreshOutputPage();
     }
     ShowActivePage();
+    if (doc)
+        OfferVanishedValues();
+}
+
+void CLastDlg::OfferVanishedValues()
+{
+    if (data_->m_varDef.importWarningShown)
+        return;
+    const std::string before = data_->m_varDef.VanishedImportPaths();
+    if (before.empty())
+        return;
+    const int count = data_->m_varDef.GetSize();
+    data_->m_varDef.UpdateImportValues();
+    // Removed on the user's word: the table and the variables without them.
+    if (data_->m_varDef.GetSize() != count) {
+        pages_[kTabVarDef]->ExchangeData(false);
+        data_->UpdateVariables();
+        ShowActivePage();
+    }
 }
 
 void CLastDlg::JudgeReading(const HeldBeforeReading& held)
@@ -398,6 +430,26 @@ void CLastDlg::JudgeReading(const HeldBeforeReading& held)
     readingReasons_.otherRules = data_->ResultsOfOtherRules();
     inputAtReading_ = InputPrint(root);
     QVDOM_CloseDoc(written);
+    sourcesWatch_->Watch(readingReasons_.sourceFiles);
+}
+
+bool CLastDlg::JudgeSourcesAgain()
+{
+    // Not while a document is read in, nor under a question (a calculation may stand there, halfway).
+    if (settingData_ > 0 || QApplication::activeModalWidget())
+        return false;
+    const QVDOM_HDOC doc = data_->GetDocHandle();
+    const char* path = doc ? QVDOM_GetCompleteFileName(doc) : nullptr;
+    if (!path || !*path)
+        return true;
+    // The file as the last calculation stored it, against its sources as they stand: what opening
+    // it again would say. The position's own change since the reading stays the edit's.
+    StaleReasons now = StaleReasonsOfFileNow(path);
+    now.sourceFiles = readingReasons_.sourceFiles;
+    readingReasons_ = std::move(now);
+    if (CLastPreviewDlg* preview = Preview())
+        preview->RefreshOutputAge();
+    return true;
 }
 
 std::string CLastDlg::InputPrint(QVDOM_HELEM root)

@@ -15,6 +15,7 @@
 #include "ui_framework/resize_ctrl.h"
 
 class CCommonResultsDlg;
+class FilesWatch;
 class CLastPreviewDlg;
 class CLastSteu;
 class CLastEinzelBtl;
@@ -104,6 +105,13 @@ private:
     void ShowOpenedResults();
     // Finds why the results of the position just read are older than its input.
     void JudgeReading(const HeldBeforeReading& held);
+    // A source of the position changed on disk: judged again as reading the position now would
+    // judge it, and said where the output is shown; false when that must wait (a reading or a
+    // question under way).
+    bool JudgeSourcesAgain();
+    // The question about values taken over that their sources no longer give, once a position is
+    // read and shown: removed where the user says so.
+    void OfferVanishedValues();
     static std::string InputPrint(QVDOM_HELEM root);
     // The input pages in the order the dialog walks them.
     CLastPage* Page(int tab) const { return tab >= 0 && tab < 5 ? pages_[tab] : nullptr; }
@@ -124,6 +132,8 @@ private:
     int settingData_ = 0;
     StaleReasons readingReasons_;
     std::string inputAtReading_;  // the fingerprint of the input as the reading wrote it
+    FilesWatch* sourcesWatch_ = nullptr;  // the positions the results rest on
+    QVDOM_HDOC handedBack_ = 0;  // the document the host took back last
 };
 
 // Sends the tip file of a page to the host's tip function, when one is registered.

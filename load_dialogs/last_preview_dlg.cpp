@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -52,9 +50,6 @@ bool IsFolder(const std::string& path)
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-
-// The part of an output document that the page shows at most.
-constexpr size_t kMaxShownOutput = 32u << 20;
 
 }  // namespace
 
@@ -186,6 +181,12 @@ void CLastPreviewDlgRTF::LayoutAgeNote()
         top += height + 2;
     }
     text_->setGeometry(page.left(), top, page.width(), std::max(0, page.bottom() + 1 - top));
+}
+
+void CLastPreviewDlgRTF::ShowRtfFile(const std::string& path)
+{
+    if (text_)
+        text_->ShowRtfFile(path, QString::fromStdString(kPreviewBaseDataTexts("Die Ausgabedatei ist kein RTF-Dokument.")));
 }
 
 void CLastPreviewDlgRTF::ShowRtf(const std::string& rtf, const std::string& note)
@@ -453,15 +454,14 @@ void CLastPreviewDlg::ShowOutput(bool storePages)
         pageRtf_->ShowAge(std::string(), false);
         return;
     }
-    std::string rtf;
-    if (own) {
-        std::ifstream in(output, std::ios::binary);
-        rtf.resize(kMaxShownOutput);
-        in.read(rtf.data(), static_cast<std::streamsize>(rtf.size()));
-        rtf.resize(static_cast<size_t>(in.gcount()));
-    }
-    pageRtf_->ShowRtf(rtf, there && !own ? kLastPreviewTexts("Keine Ausgabe dieser Position.")
-                                         : kPreviewBaseDataTexts("Keine Ausgabedatei vorhanden."));
+    // An empty file is no output either.
+    struct stat st;
+    const bool shown = own && stat(output.c_str(), &st) == 0 && st.st_size > 0;
+    if (shown)
+        pageRtf_->ShowRtfFile(output);
+    else
+        pageRtf_->ShowRtf(std::string(), there && !own ? kLastPreviewTexts("Keine Ausgabe dieser Position.")
+                                                       : kPreviewBaseDataTexts("Keine Ausgabedatei vorhanden."));
     // Nor is such a file handed to the text program or the printer as the position's output.
     for (int id : {kEditButton, kPrintButton})
         if (QWidget* w = Item(id))
@@ -474,11 +474,11 @@ void CLastPreviewDlg::ShowOutput(bool storePages)
                       : kLastPreviewTexts("Die Position hat noch keine Ergebnisse und keine Ausgabe: die Ausgabedatei "
                                           "neben ihr stammt nicht aus ihrer Berechnung und wird hier nicht gezeigt. "
                                           "„Berechnen“ (F9) rechnet sie und schreibt ihre Ausgabe.");
-    else if (doc && rtf.empty())
+    else if (doc && !shown)
         age = kLastPreviewTexts("Die Position hat noch keine Ausgabe. „Berechnen“ (F9) rechnet sie und schreibt ihre Ausgabe.");
     else if (doc)
         age = StaleNote();
-    showsOwnOutput_ = doc && own && !rtf.empty();
+    showsOwnOutput_ = doc && shown;
     pageRtf_->ShowAge(age, WindowCalculation() != nullptr);
     // Entered by the user, the page takes the keys; shown anew for a change on disk, it takes nothing.
     if (storePages)

@@ -76,6 +76,9 @@ public:
     CRichTextCtrl* Text() const { return text_; }
     // Shows an RTF document, or the note when there is none.
     void ShowRtf(const std::string& rtf, const std::string& note);
+    // Shows the RTF file, read once for each change of it (a visit of the page with the file as it
+    // was shown reads nothing).
+    void ShowRtfFile(const std::string& path);
     // The line above the document that says how old it is; "" hides it. The button, which asks the
     // window for a calculation, is offered when the window has one.
     void ShowAge(const std::string& note, bool offerCalculation);

@@ -198,10 +198,12 @@ void CImportValDlgBase::SetOwnPosition(const CBaseData* document)
 
 std::string CImportValDlgBase::ProjectFolder() const
 {
+    // The folder of the position the values go into; never the folder the program was started in,
+    // whose positions belong to no project of this one.
     if (!m_projectFolder.empty())
         return m_projectFolder;
-    std::error_code ec;
-    return std::filesystem::current_path(ec).string();
+    const size_t slash = m_ownPosition.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : m_ownPosition.substr(0, slash);
 }
 
 void CImportValDlgBase::SetUpControls(const char* section)
@@ -264,8 +266,9 @@ void CImportValDlgBase::FillPositionList(const std::string& lastChosen)
     CFileSystem fs;
     const std::string folder = ProjectFolder();
     StringArray names;
-    for (const std::string& path : fs.FindFiles(folder + "/*.qvx", 0))
-        names.push_back(fs.GetFileName(path));
+    if (!folder.empty())
+        for (const std::string& path : fs.FindFiles(folder + "/*.qvx", 0))
+            names.push_back(fs.GetFileName(path));
     CFileSystem::SortStringList(&names, false);
     QModelIndex chosen;
     for (const std::string& fileName : names) {

@@ -75,7 +75,8 @@ public:
     explicit CImportValDlgBase(QWidget* parent = nullptr);
     ~CImportValDlgBase() override;
 
-    // Before the dialog runs: the folder of the positions (the current folder when not set) and
+    // Before the dialog runs: the folder of the positions (when not set, that of the position the
+    // values go into; without either, none: never the folder the program was started in) and
     // the program database (the module's when not set).
     void SetProjectFolder(const std::string& folder) { m_projectFolder = folder; }
     void SetProgDB(CProgDB* db) { m_progDB = db; }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -123,4 +125,20 @@ void FileWatch::Check()
         shown_ = now;
         folderShown_ = IsFolder(FoldersOnTheWay(path_).front());
     }
+}
+
+FilesWatch::FilesWatch(QObject* parent, std::function<bool()> changed) : QObject(parent), changed_(std::move(changed)) {}
+
+void FilesWatch::Watch(const std::vector<std::string>& paths)
+{
+    // Let go later: this may be called while one of them tells of a change.
+    while (watches_.size() > paths.size()) {
+        watches_.back()->Watch(std::string());
+        watches_.back()->deleteLater();
+        watches_.pop_back();
+    }
+    while (watches_.size() < paths.size())
+        watches_.push_back(new FileWatch(this, [this] { return changed_(); }));
+    for (size_t i = 0; i < paths.size(); ++i)
+        watches_[i]->Watch(paths[i]);
 }

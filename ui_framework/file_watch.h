@@ -45,3 +45,19 @@ private:
     bool folderShown_ = false;  // whether the file's folder was there (a file not there is told by it)
     unsigned watched_ = 0;  // counts the calls of Watch
 };
+
+// Follows several files for one view (the positions a shown output rests on): tells when one of
+// them is no longer as it stood when the list was given (each file as FileWatch follows it, `changed`
+// answering false when it cannot look now).
+class FilesWatch : public QObject
+{
+public:
+    FilesWatch(QObject* parent, std::function<bool()> changed);
+
+    // From now on these files, as they stand now (none when empty).
+    void Watch(const std::vector<std::string>& paths);
+
+private:
+    std::function<bool()> changed_;
+    std::vector<FileWatch*> watches_;
+};

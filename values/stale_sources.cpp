@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "base/numtext.h"
+#include "values/project_position.h"
 #include "values/stored_takeovers.h"
 #include "values/var_def.h"
 
@@ -99,9 +100,18 @@ std::string CalculateFirstText(const std::vector<std::string>& names)
 
 namespace {
 
-SourcesNotCurrent ByReason(const StringArray& sources, const std::vector<int>& flags)
+// `sources` judged by `flags`, their files looked up in the position's folder.
+SourcesNotCurrent ByReason(const StringArray& sources, const std::vector<int>& flags, const std::string& positionPath)
 {
     SourcesNotCurrent found;
+    const std::string folder = positionPath.substr(0, positionPath.rfind('/'));
+    for (const std::string& source : positionPath.empty() ? StringArray() : sources) {
+        std::string file = FindProjectPosition(folder, source);
+        if (file.empty() && IsPlainFileName(source))
+            file = folder + "/" + source;
+        if (!file.empty() && std::find(found.files.begin(), found.files.end(), file) == found.files.end())
+            found.files.push_back(file);
+    }
     for (size_t i = 0; i < sources.size() && i < flags.size(); ++i) {
         std::vector<std::string>* list = flags[i] == CVarDef::kSourceChanged        ? &found.changed
                                          : flags[i] == CVarDef::kSourceOfOtherRules ? &found.otherRules
@@ -121,7 +131,7 @@ SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath)
     StringArray sources;
     std::vector<int> flags;
     finder.FindStaleSources(positionPath, &sources, &flags);
-    return ByReason(sources, flags);
+    return ByReason(sources, flags, positionPath);
 }
 
 SourcesNotCurrent SourcesNotCurrentOf(QVDOM_HDOC position)
@@ -130,7 +140,8 @@ SourcesNotCurrent SourcesNotCurrentOf(QVDOM_HDOC position)
     StringArray sources;
     std::vector<int> flags;
     finder.FindStaleSources(position, &sources, &flags);
-    return ByReason(sources, flags);
+    const char* path = QVDOM_GetCompleteFileName(position);
+    return ByReason(sources, flags, path ? path : "");
 }
 
 SourcesNotCurrent SourcesAmong(const SourcesNotCurrent& sources, const std::vector<std::string>& names)
@@ -293,6 +304,7 @@ StaleReasons ReasonsAfterReading(const HeldBeforeReading& before, QVDOM_HELEM ro
     SourcesNotCurrent sources = SourcesNotCurrentOf(path);
     reasons.sources = std::move(sources.changed);
     reasons.otherRulesSources = std::move(sources.otherRules);
+    reasons.sourceFiles = std::move(sources.files);
     reasons.vanished = VanishedImportValues(doc);
     return reasons;
 }
@@ -308,6 +320,15 @@ std::string StaleOutputNote(StaleReasons reasons, bool edited)
     // An edit beside the reasons found at the reading: each is named.
     reasons.inputChanged = readingChanged || edited;
     return StaleResultsNote(reasons);
+}
+
+std::string StoredResultsNote(const StaleReasons& reasons)
+{
+    const std::string why = StaleResultsNote(reasons);
+    return "Gespeicherte Ergebnisse der letzten Berechnung" +
+           (why.empty() ? std::string(": sie sind älter als die Lasten, die ihre Lastübernahmen jetzt liefern. "
+                                      "„Berechnen“ (F9) rechnet mit den neuen Lasten.")
+                        : ". " + why);
 }
 
 std::string OutputFolderGoneNote(const std::string& folder)

@@ -36,10 +36,13 @@ std::string CalculateFirstText(const std::vector<std::string>& names);
 // Their names as the position names them (without ".qvx"), each once, in the order named: those
 // changed after their calculation, and those whose results other calculation rules made (what they
 // export is not this program's numbers, however current their input). One look at each source.
+// Beside them, the file of every source named (found in the project folder, or where it would
+// stand there), each once: what a pane that says why follows on disk.
 struct SourcesNotCurrent
 {
     std::vector<std::string> changed;
     std::vector<std::string> otherRules;
+    std::vector<std::string> files;
 };
 SourcesNotCurrent SourcesNotCurrentOf(const std::string& positionPath);
 // The same for a position open in the store, as it stands there (its file is not read again).
@@ -97,6 +100,9 @@ struct StaleReasons
     std::vector<std::string> sources;
     std::vector<std::string> otherRulesSources;
     std::vector<VanishedImportValue> vanished;
+    // The files of the positions the results rest on (SourcesNotCurrent::files): what a pane that
+    // says why follows, so that a source changed while the position is open is said at once.
+    std::vector<std::string> sourceFiles;
 };
 
 // The reasons in one note, each named, the vanished values last; empty when there is none.
@@ -124,6 +130,9 @@ StaleReasons ReasonsAfterReading(const HeldBeforeReading& before, QVDOM_HELEM ro
 // The note over an output shown as the position's: the reasons, and `edited` when the input was
 // changed after the reading; empty when the output is that of the input.
 std::string StaleOutputNote(StaleReasons reasons, bool edited);
+// The note over results shown as the last calculation stored them though they are older than the
+// loads their takeovers give now: the reasons as the output's note says them.
+std::string StoredResultsNote(const StaleReasons& reasons);
 // What a pane says in place of the output when the position's folder is gone.
 std::string OutputFolderGoneNote(const std::string& folder);
 

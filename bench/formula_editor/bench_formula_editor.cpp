@@ -30,6 +30,7 @@
 #include <QTextTable>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_app.h"
 #include "bench/bench_goals.h"
 #include "formula_doc/ipra_sub_data.h"
 #include "formula_editor/ipra_edit_ctrl.h"
@@ -242,9 +243,7 @@ BENCHMARK(BM_KeyInPastedLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::setlocale(LC_ALL, "");
+    bench_app::Prepare();
     QApplication app(argc, argv);
     g_rtf = FiftyPages();
     g_longLine = OneMegabyte(true);

@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_app.h"
 #include "bench/bench_calculate.h"
 #include "bench/bench_goals.h"
 #include "bench/bench_position.h"
@@ -176,9 +177,7 @@ BENCHMARK(BM_ColdOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::setlocale(LC_ALL, "");
+    bench_app::Prepare();
     // The 3D picture's texts need the application's fonts, as in `tektra calc`.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_app.h"
 #include "bench/bench_goals.h"
 #include "bench/bench_calculate.h"
 #include "bench/bench_dialog.h"
@@ -47,9 +48,7 @@ BENCHMARK(BM_OpenInDialog)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::setlocale(LC_ALL, "");
+    bench_app::Prepare();
     QApplication app(argc, argv);
     g_env = bench_position::SetUp(QOR_SAMPLES_DIR, bench_position::CalculateInProcess);
     g_path = bench_position::FreshCopy(g_env);

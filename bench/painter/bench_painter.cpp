@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/bench_app.h"
+
 #include "bench_goals.h"
 #include "painter/dimensioning.h"
 #include "painter/load_figures.h"
@@ -287,8 +289,7 @@ BENCHMARK(BM_PlainWallPrism3D)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench_app::Prepare(false);
     QGuiApplication app(argc, argv);
     const size_t wallBricks = masonry::BuildBrickLayout(0, 0, kWallW, kWallH, 0.25, 0.5, 0.025).size();
     if (wallBricks < 950 || wallBricks > 1050) {

@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_app.h"
 #include "bench/bench_calculate.h"
 #include "bench/bench_dialog.h"
 #include "bench/bench_goals.h"
@@ -71,9 +72,7 @@ void RedrawOf(benchmark::State& state, const std::string& path, int tab, bool pa
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::setlocale(LC_ALL, "");
+    bench_app::Prepare();
     QApplication app(argc, argv);
     g_env = bench_position::SetUp(QOR_SAMPLES_DIR, bench_position::CalculateInProcess);
     // Every position of this module in the project (a beam position is only a load's source).

@@ -82,7 +82,7 @@ void CheckResults(const CLastResults& r, size_t inputSize)
     for (const CResultTreeItem& item : r.m_tree) {
         Check(item.style == kResultStyleBranch || item.style == kResultStyleLeaf, "style");
         Check(item.caption.empty() && !item.flag, "caption and flag");
-        for (const CResultRow& row : item.rows)
+        for (const CResultRow& row : item.Rows())
             Check(row.size() == 2, "label and value");
     }
 }
@@ -92,7 +92,7 @@ void SameTree(const CLastResults& a, const CLastResults& b)
     Check(a.m_tree.size() == b.m_tree.size(), "same number of items again");
     for (size_t i = 0; i < a.m_tree.size(); ++i)
         Check(a.m_tree[i].id == b.m_tree[i].id && a.m_tree[i].path == b.m_tree[i].path &&
-                  a.m_tree[i].rows == b.m_tree[i].rows,
+                  a.m_tree[i].Rows() == b.m_tree[i].Rows(),
               "same items again");
     Check(a.m_loads.size() == b.m_loads.size() && a.m_actionGroups.size() == b.m_actionGroups.size() &&
               a.m_windDirections.size() == b.m_windDirections.size() &&

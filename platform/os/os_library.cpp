@@ -14,7 +14,6 @@ struct QorLibrary
 
 namespace {
 
-constexpr const char* kHostName = "tektra2005.exe";
 
 std::mutex g_mutex;
 
@@ -40,7 +39,7 @@ bool EndsWithNoCase(const std::string& s, const std::string& suffix)
 
 bool IsHostName(const std::string& name)
 {
-    return name.size() == std::string(kHostName).size() && EndsWithNoCase(name, kHostName);
+    return name.size() == std::string(kQorHostLibrary).size() && EndsWithNoCase(name, kQorHostLibrary);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 // an address written as text.
 #include <string>
 
+// The name that stands for the host itself.
+inline constexpr const char* kQorHostLibrary = "tektra2005.exe";
+
 struct QorLibrary;  // opaque
 using QorLibraryHandle = QorLibrary*;
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QDialog>
@@ -210,8 +212,12 @@ public:
     KeysGoBack() : active_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
     ~KeysGoBack()
     {
-        if (!active_ || !active_->isVisible() || QApplication::activeModalWidget() ||
-            QApplication::activeWindow() == active_)
+        // A dialog still open over the window it came from (a name asked for again after a message
+        // said why not) takes the keys again as well; one opened meanwhile over another keeps them.
+        if (!active_ || !active_->isVisible())
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((modal && modal != active_) || QApplication::activeWindow() == active_)
             return;
         active_->activateWindow();
         if (focus_ && focus_->isVisible() && focus_->isEnabled() && focus_->window() == active_)
@@ -227,15 +233,66 @@ private:
 
 }  // namespace
 
+namespace {
+
+std::vector<std::pair<int, std::function<void(const QorShownQuestion&)>>>& Watchers()
+{
+    static std::vector<std::pair<int, std::function<void(const QorShownQuestion&)>>> watchers;
+    return watchers;
+}
+
+// Tells the watchers as a message or dialog opens, and again once it has closed (also when it ends
+// by an exception).
+class QuestionTold
+{
+public:
+    QuestionTold(std::string title, bool asks) : shown_{std::move(title), asks, true} { Tell(); }
+    ~QuestionTold()
+    {
+        shown_.open = false;
+        Tell();
+    }
+    QuestionTold(const QuestionTold&) = delete;
+    QuestionTold& operator=(const QuestionTold&) = delete;
+
+private:
+    void Tell() const
+    {
+        // A copy: a watcher may stop watching, or another start, while it is told.
+        const auto watchers = Watchers();
+        for (const auto& [id, seen] : watchers)
+            seen(shown_);
+    }
+    QorShownQuestion shown_;
+};
+
+}  // namespace
+
+int QorWatchQuestions(std::function<void(const QorShownQuestion&)> seen)
+{
+    static int last = 0;
+    Watchers().emplace_back(++last, std::move(seen));
+    return last;
+}
+
+void QorStopWatchingQuestions(int watch)
+{
+    auto& watchers = Watchers();
+    watchers.erase(std::remove_if(watchers.begin(), watchers.end(), [watch](const auto& w) { return w.first == watch; }),
+                   watchers.end());
+}
+
 int QorMessageBox(const std::string& text, const std::string& caption, unsigned type)
 {
     const KeysGoBack back;
+    const QuestionTold told(caption, QorMessageButtons(type).size() > 1);
     return Current().ShowMessage(text, caption, type);
 }
 
 int QorRunModal(QDialog* dialog)
 {
     const KeysGoBack back;
+    const QuestionTold told(dialog ? dialog->windowTitle().toStdString() : std::string(), true);
     return Current().RunModal(dialog);
 }
 

@@ -58,6 +58,20 @@ int QorMessageBox(const std::string& text, const std::string& caption = std::str
 // ended with (QDialog::done).
 int QorRunModal(QDialog* dialog);
 
+// Who follows every message and modal dialog of the process while it stands open (the window noting
+// what another program does beside a position meanwhile) is told as each opens and once it has
+// closed, on the thread that shows it, with its title (empty for a message without a caption) and
+// whether it asks (a dialog, or a message with more than one button). Until the watch is let go
+// (QorStopWatchingQuestions with the number answered) every one is told, nested ones included.
+struct QorShownQuestion
+{
+    std::string title;
+    bool asks = false;
+    bool open = false;  // true as it opens, false once it has closed
+};
+int QorWatchQuestions(std::function<void(const QorShownQuestion&)> seen);
+void QorStopWatchingQuestions(int watch);
+
 // The buttons of a type, in order, and the one that Enter would press.
 std::vector<int> QorMessageButtons(unsigned type);
 int QorDefaultButton(unsigned type);

@@ -1,9 +1,11 @@
 #include "platform/richedit/rich_text_ctrl.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-
 #include <memory>
 
 #include <QAbstractTextDocumentLayout>
@@ -11,13 +13,17 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QUrl>
+#include <QVariant>
 #include <QWheelEvent>
 
 #include "base/atomic_file.h"
@@ -113,6 +119,27 @@ void CollectTables(QTextFrame* frame, QList<QTextTable*>* tables)
             tables->append(table);
         CollectTables(child, tables);
     }
+}
+
+// The pictures as the screen draws them. Qt's image handler asks the document for a pixmap at every
+// layout and paint of a picture: one kept as an image (as the reader, which may run without a screen,
+// keeps it) is copied and converted each time, one kept as a pixmap is converted once, here.
+void KeepPicturesAsPixmaps(QTextDocument* doc)
+{
+    QSet<QString> kept;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            const QString name = fragment.charFormat().toImageFormat().name();
+            if (kept.contains(name))
+                continue;
+            kept.insert(name);
+            const QVariant picture = doc->resource(QTextDocument::ImageResource, QUrl(name));
+            if (picture.typeId() == QMetaType::QImage)
+                doc->addResource(QTextDocument::ImageResource, QUrl(name), QPixmap::fromImage(picture.value<QImage>()));
+        }
 }
 
 // Pictures wider than `room` shrink to it in their proportions; the others take the file's size.
@@ -420,6 +447,7 @@ void CRichTextCtrl::wheelEvent(QWheelEvent* event)
 void CRichTextCtrl::SetText(const QString& text)
 {
     lastRead_ = {};
+    shownFile_.clear();
     // In the control's own type: not in the format where the cursor stood in the document shown
     // before (a large bold title).
     clear();
@@ -437,15 +465,50 @@ bool CRichTextCtrl::LoadRtfFile(const QString& path)
     return true;
 }
 
+bool CRichTextCtrl::ShowRtfFile(const std::string& path, const QString& noRtf)
+{
+    // Still shown as read (no other text put in its place by another way than this control's own).
+    struct stat st;
+    if (!shownFile_.empty() && shownFile_ == path && document()->characterCount() == shownCharacters_ &&
+        stat(path.c_str(), &st) == 0 && FileIdentity::Of(st) == shownIdentity_)
+        return lastRead_.ok;
+    // The identity of what is read, not of a file put in its place meanwhile.
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    const int fd = OpenRegularFile(path);
+    std::string bytes;
+    const int failed = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : ReadWholeFile(fd, &bytes, kMaxShownFile);
+    if (fd >= 0)
+        ::close(fd);
+    if (failed == EFBIG) {
+        SetText(QStringLiteral("Die Datei '%1' ist zu groß für die Anzeige hier (%2 MB).").arg(name).arg(st.st_size >> 20));
+        return false;
+    }
+    if (failed != 0) {
+        SetText(QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(name));
+        return false;
+    }
+    if (!ShowRtf(QByteArray::fromStdString(bytes))) {
+        SetText(noRtf.isEmpty() ? QStringLiteral("Die Datei '%1' ist kein RTF-Dokument.").arg(name) : noRtf);
+        return false;
+    }
+    shownFile_ = path;
+    shownIdentity_ = FileIdentity::Of(st);
+    shownCharacters_ = document()->characterCount();
+    return true;
+}
+
 bool CRichTextCtrl::ShowRtf(const QByteArray& rtf)
 {
+    shownFile_.clear();
     // The scroll bars that come and go while the document is read resize the text area: its tables
     // are fitted once, when it is read.
     fitting_ = true;
     lastRead_ = richedit::ReadRtf(rtf, document());
     const bool modified = document()->isModified();
-    if (lastRead_.ok)
+    if (lastRead_.ok) {
         JoinWordsAtFullStops(document());
+        KeepPicturesAsPixmaps(document());
+    }
     document()->setModified(modified);
     fitting_ = false;
     if (!lastRead_.ok)

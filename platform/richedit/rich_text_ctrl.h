@@ -1,9 +1,12 @@
 #pragma once
 // CRichTextCtrl: the control that shows an RTF document (a position's output) read by our RTF
 // reader. Read-only; the text can be selected and copied, and the keyboard scrolls it.
+#include <string>
+
 #include <QString>
 #include <QTextBrowser>
 
+#include "base/atomic_file.h"
 #include "platform/richedit/rtf_reader.h"
 
 class CRichTextCtrl : public QTextBrowser
@@ -15,6 +18,13 @@ public:
     void SetText(const QString& text);
     // Shows the RTF file; false when it cannot be read or is no RTF, and the control then says so.
     bool LoadRtfFile(const QString& path);
+    // The same, read once for each change of the file: while the file at `path` is the one shown
+    // (the same file, size and times), showing it again keeps what is shown, the place scrolled to
+    // included. A file larger than kMaxShownFile is not read, and the control says so; `noRtf` is
+    // said for a file that is no RTF (by default, that the file is none).
+    bool ShowRtfFile(const std::string& path, const QString& noRtf = QString());
+    // Larger outputs are left to the output view: laying them out would hold the window for long.
+    static constexpr size_t kMaxShownFile = size_t(32) << 20;
     // Shows the RTF document; false when it is no RTF (the control then holds what was read of it).
     bool ShowRtf(const QByteArray& rtf);
     // Writes the shown document as RTF (our writer's form: pictures as PNG) through the atomic
@@ -48,4 +58,8 @@ private:
     int fittedWidth_ = -1;  // the text area's width the tables were fitted to last
     bool fitting_ = false;
     richedit::RtfReadResult lastRead_;
+    // The file shown by ShowRtfFile, as it was when read; none once anything else is shown.
+    std::string shownFile_;
+    FileIdentity shownIdentity_;
+    int shownCharacters_ = 0;
 };

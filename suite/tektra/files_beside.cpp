@@ -133,6 +133,8 @@ FilesBeside::Now FilesBeside::StateOf(const File& file)
     const FileIdentity now = FileIdentityOf(file.path);
     if (now == file.started.identity)
         return Now::AsBefore;
+    if (struct stat folder; !now.exists && file.path.find('/') != std::string::npos && stat(file.path.substr(0, file.path.rfind('/')).c_str(), &folder) != 0)
+        return Now::FolderGone;
     // This process never removes them: a file gone was taken away by another program.
     if (now.exists && PlacedByThisProcess(file.path))
         return Now::Ours;
@@ -218,6 +220,8 @@ std::vector<FilesBeside::Elsewhere> FilesBeside::OthersWrites() const
     std::vector<Elsewhere> writes;
     for (const File& file : files_) {
         const Now now = StateOf(file);
+        if (now == Now::FolderGone)
+            continue;
         if (file.theirsPutBack || now == Now::Others)
             writes.push_back({NameOf(file.path), !FileIdentityOf(file.path).exists, false});
         else if (!restored_ && now == Now::Ours && OthersBeforeOurs(file))

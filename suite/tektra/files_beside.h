@@ -84,7 +84,9 @@ private:
         mutable std::string ours;         // the fingerprint of what this process wrote, once noted
         mutable bool theirsPutBack = false;
     };
-    enum class Now { AsBefore, Ours, Others };
+    // `FolderGone`: the file went with its folder (renamed, moved, removed), which its owner says
+    // itself: neither told as removed by another program nor put back.
+    enum class Now { AsBefore, Ours, Others, FolderGone };
     // Time and place alone do not tell a change: a file written anew with the same bytes is the same.
     static Now StateOf(const File& file);
     // Whether the file at `path` holds the bytes `earlier` held (read, and let go, to know).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 
 #include "base/file_error.h"
+#include "host/host_commands.h"
+#include "platform/os/os_library.h"
 #include "values/calculated_results.h"
 #include "platform/os/os_message.h"
 #include "platform/richedit/rich_text_ctrl.h"
@@ -124,8 +127,11 @@ int AskAboutFolderGone(QWidget* parent, const std::string& name, bool calculatio
 }
 
 // The question before a position is written over a file changed (or deleted, or put elsewhere
-// behind a link, or replaced by a folder) outside this window.
-int AskAboutFileChanged(QWidget* parent, const std::string& name, bool calculation, const FileChange& change)
+// behind a link, or replaced by a folder) outside this window: `when` it changed ("während der
+// Frage …"; empty: at some time since it was read), `calculation` whether a calculation is to be
+// stored.
+int AskAboutFileChanged(QWidget* parent, const std::string& name, const std::string& when, bool calculation,
+                        const FileChange& change)
 {
     if (!change.folderGone.empty())
         return AskAboutFolderGone(parent, name, calculation, change);
@@ -149,9 +155,10 @@ int AskAboutFileChanged(QWidget* parent, const std::string& name, bool calculati
                                : " würde diese Änderung überschreiben.";
     return AskWithButtons(parent, change.Title(),
                           "Die Datei der Position '" + name + "' wurde " +
-                              (calculation ? "während der Berechnung" : words + ", seit sie hier geöffnet wurde") +
+                              (when.empty() ? words + ", seit sie hier geöffnet wurde" : when) +
                               " (von einem anderen Programm oder einer Berechnung außerhalb dieses Fensters)" +
-                              (calculation ? " " + words + ". Das Speichern der Berechnung" : ". Speichern") + outcome,
+                              (when.empty() ? "" : " " + words) +
+                              (calculation ? ". Das Speichern der Berechnung" : ". Speichern") + outcome,
                           offers);
 }
 
@@ -162,21 +169,65 @@ int AskAboutFileChanged(QWidget* parent, const std::string& name, bool calculati
 // is open, is its own, and when it wrote each file is kept in the words of the boxes.
 struct CalculationBefore
 {
-    explicit CalculationBefore(const std::string& path) : files(path) {}
-    ~CalculationBefore()
-    {
-        if (document)
-            QVDOM_CloseDoc(document);
-    }
+    explicit CalculationBefore(const std::string& path) : path(path), files(path), positionSeen(DiskStateOf(path)) {}
+    ~CalculationBefore() { TakeDocument(0); }
     CalculationBefore(const CalculationBefore&) = delete;
     CalculationBefore& operator=(const CalculationBefore&) = delete;
 
+    // The position as the dialog gave it, in place of one taken before.
+    void TakeDocument(QVDOM_HDOC taken)
+    {
+        if (document)
+            QVDOM_CloseDoc(document);
+        document = taken;
+    }
+
+    std::string path;
     QVDOM_HDOC document = 0;  // taken once the dialog has given its data
     FilesBeside files;
     // Each file another program wrote or removed, with when ("während der Berechnung").
     std::vector<std::pair<std::string, std::string>> moments;
     // The files a question named before the user answered it.
     std::vector<std::string> named;
+    // When what another program does counts as done, while no question stands open.
+    std::string phase = "vor der Berechnung";
+    // The words of the window's own question while it stands open (its title says less).
+    std::string ownQuestion;
+    // The position's file as last looked at, and the question during which it last changed.
+    DiskState positionSeen;
+    std::string positionWhen;
+    bool againAnswered = false;  // "Trotzdem neu berechnen?" answered "Ja"
+    bool folderGone = false;     // the run was stopped before writing: the project folder is gone
+
+    // A question opened or closed: what another program wrote before it opened, and while it stood
+    // open, is noted with that moment, and so is a change of the position's file.
+    void Seen(const QorShownQuestion& question)
+    {
+        if (question.open) {
+            Note(phase);
+            return;
+        }
+        const std::string during = !ownQuestion.empty() ? ownQuestion : During(question.title, question.asks);
+        Note(during);
+        if (DiskState now = DiskStateOf(path); !(now == positionSeen)) {
+            positionSeen = std::move(now);
+            positionWhen = during;
+        }
+    }
+    // When the position's file changed, in the words of the question about it; empty when it was
+    // before anything of the calculation (F9 found it changed).
+    std::string PositionWhen() const
+    {
+        if (!(DiskStateOf(path) == positionSeen))
+            return phase == "vor der Berechnung" ? std::string() : phase;
+        return positionWhen;
+    }
+    // "während der Frage „…“" (a message that asks nothing: "während der Meldung „…“").
+    static std::string During(const std::string& title, bool asks = true)
+    {
+        const std::string what = asks ? "Frage" : "Meldung";
+        return title.empty() ? "während einer " + what : "während der " + what + " „" + title + "“";
+    }
 
     // What another program wrote since the last note was written `when`.
     void Note(const std::string& when)
@@ -205,11 +256,6 @@ struct CalculationBefore
 
 namespace {
 
-// When a question titled so was open, in the words of the boxes.
-std::string DuringQuestion(const std::string& title)
-{
-    return "während der Frage „" + title + "“";
-}
 
 // "ein anderes Programm während der Berechnung geschrieben: a, b; entfernt: c. Während der Frage …
 // hat es geschrieben: d.", after "hat" (or "hatte"): what another program did beside the position,
@@ -266,33 +312,24 @@ bool HostWindow::Store(bool calculated, std::string* failure)
 {
     if (!doc_)
         return false;
-    bool keepStored = !calculated;
+    bool othersResults = false;
     if (!calculated) {
         switch (SettleChangedFile()) {
         case Settled::Stop: return false;
         case Settled::Written: return true;
         case Settled::Write: break;
         }
-        // Overwriting another program's file: its results belong to its input, not to this one.
-        keepStored = DiskStateOf(path_) == disk_;
     }
     const std::string print = Fingerprint();
-    if (keepStored) {
-        // The input as the user edited it; what a calculation writes stays as the file holds it.
+    if (!calculated) {
+        // The input as the user edited it; what a calculation writes stays as the file holds it,
+        // also over another program's change ("Überschreiben"): the output and the pictures beside
+        // the file, and the positions that take its values over, belong to those results.
         if (const QVDOM_HDOC stored = QVDOM_OpenDoc(path_.c_str())) {
+            othersResults = !SameCalculatedParts(doc_, stored);
             KeepCalculatedParts(doc_, stored);
             QVDOM_CloseDoc(stored);
         }
-    } else if (!calculated) {
-        const QVDOM_HDOC none = QVDOM_CreateDoc("");
-        KeepCalculatedParts(doc_, none);
-        QVDOM_CloseDoc(none);
-        // The position has no results now: the dialog, the preview and the output pane say so at
-        // once, as they would when it is opened again.
-        stale_ = {};
-        resultsPrint_.clear();
-        HandDocumentAgain();
-        ShowOutputOnDisk();
     }
     if (QVDOM_SaveDoc(doc_) != 1) {
         const std::string why = QVDOM_GetLastError();
@@ -309,6 +346,17 @@ bool HostWindow::Store(bool calculated, std::string* failure)
     baseline_ = print;
     baselineView_ = ViewPrint(doc_);
     setWindowModified(false);
+    // Another calculation's results kept (stored meanwhile by another program): the dialog, the
+    // preview and the output pane show them, judged as opening the position would judge them.
+    if (othersResults) {
+        const QVDOM_HELEM root = QVDOM_GetRootElement(doc_);
+        JudgeStoredResults(print, HeldBefore(root, QVDOM_FindFirstChild(root, "info")));
+        HandDocumentAgain();
+        ShowOutputOnDisk();
+    }
+    // The output stays as it was: against the input stored with it, it says at once whether it is older.
+    if (!calculated)
+        ShowOutputAge(print);
     status_->setText(Q(WrittenFile(false) + " gespeichert" + ThroughLink()));
     return true;
 }
@@ -325,7 +373,8 @@ std::string HostWindow::ThroughLink() const
     return ShownTarget(disk_, path_) == path_ ? std::string() : " (über die symbolische Verknüpfung " + FileName(path_) + ")";
 }
 
-HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calculation, std::string* asked)
+HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calculation, std::string* asked,
+                                                  bool calculated)
 {
     // Each change is asked about once: one the user agreed to write over (before a calculation,
     // say) is not asked about again, and one made while the question was open is a change of its own.
@@ -333,7 +382,7 @@ HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calcu
         const FileChange change = ChangeOf(now, agreed_, path_);
         if (asked)
             *asked = change.Title();
-        const Settled settled = AskAboutChange(change, calculation);
+        const Settled settled = AskAboutChange(change, calculation, calculated);
         if (settled != Settled::Write)
             return settled;
         agreed_ = now;
@@ -341,10 +390,13 @@ HostWindow::Settled HostWindow::SettleChangedFile(const CalculationBefore* calcu
     return Settled::Write;
 }
 
-HostWindow::Settled HostWindow::AskAboutChange(const FileChange& change, const CalculationBefore* calculation)
+HostWindow::Settled HostWindow::AskAboutChange(const FileChange& change, const CalculationBefore* before,
+                                               bool calculated)
 {
     const std::string name = FileName(path_);
-    int answer = AskAboutFileChanged(this, name, calculation != nullptr, change);
+    // What a calculation wrote is put back when its results are not stored; before it, nothing is.
+    const CalculationBefore* calculation = calculated ? before : nullptr;
+    int answer = AskAboutFileChanged(this, name, before ? before->PositionWhen() : std::string(), calculated, change);
     std::string why;
     if (answer == kReload) {
         const std::optional<int> next = Reload(calculation, &why);
@@ -539,6 +591,7 @@ bool HostWindow::SaveUnderAnotherName()
     calculatedPrint_.clear();
     resultsPrint_.clear();
     stale_ = {};
+    sourcesWatch_->Watch({});
     // The dialog and the output pane show the copy, which has neither results nor an output yet.
     HandDocumentAgain();
     ShowOutputOnDisk();
@@ -561,6 +614,74 @@ void HostWindow::HandDocumentAgain()
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
 }
 
+namespace {
+
+// Every question while it lives is told to the calculation: what another program writes beside the
+// position while one stands open is noted with it.
+class QuestionsNoted
+{
+public:
+    explicit QuestionsNoted(std::optional<CalculationBefore>& calculation)
+        : watch_(QorWatchQuestions([&calculation](const QorShownQuestion& question) {
+              if (calculation)
+                  calculation->Seen(question);
+          }))
+    {
+    }
+    ~QuestionsNoted() { QorStopWatchingQuestions(watch_); }
+    QuestionsNoted(const QuestionsNoted&) = delete;
+    QuestionsNoted& operator=(const QuestionsNoted&) = delete;
+
+private:
+    int watch_;
+};
+
+// The window's word before a run writes, asked by the module through the host's procedures: while
+// the window runs a calculation, the one it gives; any other run writes.
+std::function<bool()>& RunWriteWord()
+{
+    static std::function<bool()> word;
+    return word;
+}
+
+int BeforeRunWrites()
+{
+    return !RunWriteWord() || RunWriteWord()() ? 1 : 0;
+}
+
+class RunWritesAsked
+{
+public:
+    explicit RunWritesAsked(std::function<bool()> word)
+    {
+        static const bool registered = [] {
+            QorRegisterHostProcedure(kBeforeRunWrites, reinterpret_cast<void*>(&BeforeRunWrites));
+            return true;
+        }();
+        (void)registered;
+        RunWriteWord() = std::move(word);
+    }
+    ~RunWritesAsked() { RunWriteWord() = nullptr; }
+    RunWritesAsked(const RunWritesAsked&) = delete;
+    RunWritesAsked& operator=(const RunWritesAsked&) = delete;
+};
+
+// "Neben der Position ['<name>'] hat ein anderes Programm … geschrieben: … Die Berechnung ersetzt
+// sie durch ihre eigenen.": what a question names of the files another program wrote or removed
+// (named from then on, and told no more).
+std::string OthersAskedAbout(const std::vector<FilesBeside::Elsewhere>& others, CalculationBefore& calculation,
+                             const std::string& name)
+{
+    for (const FilesBeside::Elsewhere& file : others)
+        calculation.named.push_back(file.name);
+    return "Neben der Position " + (name.empty() ? std::string() : "'" + name + "' ") +
+           OthersDid(others, calculation, "hat") +
+           (AnyRemoved(others) ? " Die Berechnung schreibt an ihrer Stelle ihre eigenen Dateien."
+                               : " Die Berechnung ersetzt sie durch ihre eigenen.");
+}
+
+}  // namespace
+
 bool HostWindow::Calculate()
 {
     if (!doc_)
@@ -568,28 +689,36 @@ bool HostWindow::Calculate()
     // The files beside the position as they stand now: what another program writes there while a
     // question is open is its own, and stays until the user agrees to replace it.
     std::optional<CalculationBefore> calculation(std::in_place, path_);
-    // The calculation saves the position: a file changed elsewhere is settled first.
-    std::string asked;
-    const Settled settled = SettleChangedFile(nullptr, &asked);
-    if (settled == Settled::Stop) {
-        // Another program's output beside a file it changed is shown as it stands.
-        if (doc_)
-            ShowOutputOnDisk();
-        return false;
+    const QuestionsNoted noted(calculation);
+    std::optional<BusyStep> step;
+    Run run = Run::Unsettled;
+    std::string name;
+    while (run == Run::Unsettled) {
+        step.reset();
+        // The calculation saves the position: a file changed elsewhere (also while a question of
+        // this calculation stood open) is settled first, and so is a project folder gone.
+        std::string asked;
+        const Settled settled = SettleChangedFile(&*calculation, &asked);
+        if (settled == Settled::Stop) {
+            // Another program's output beside a file it changed is shown as it stands.
+            if (doc_)
+                ShowOutputOnDisk();
+            return false;
+        }
+        // Saved under another name: that position is calculated, beside its own files.
+        if (settled == Settled::Written)
+            calculation.emplace(path_);
+        else
+            calculation->Note(asked.empty() ? "vor der Berechnung" : CalculationBefore::During(asked));
+        step.emplace(busy_, modifiedCheck_);
+        module_.Call("GetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
+        // What the position was before, to put back when the calculation does not run (the check's
+        // "Abbrechen", a jump to an input field) or is not stored: then nothing derived from it may
+        // change either.
+        calculation->TakeDocument(CopyDocument(doc_));
+        name = FileName(path_);  // the position may be saved as another meanwhile
+        run = CalculateFrom(*calculation);
     }
-    // Saved under another name: that position is calculated, beside its own files.
-    if (settled == Settled::Written)
-        calculation.emplace(path_);
-    else
-        calculation->Note(asked.empty() ? "vor der Berechnung" : DuringQuestion(asked));
-    std::optional<BusyStep> step(std::in_place, busy_, modifiedCheck_);
-    module_.Call("GetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
-    // What the position was before, to put back when the calculation does not run (the check's
-    // "Abbrechen", a jump to an input field) or is not stored: then nothing derived from it may
-    // change either.
-    calculation->document = CopyDocument(doc_);
-    const std::string name = FileName(path_);  // the position may be saved as another meanwhile
-    const Run run = CalculateFrom(*calculation);
     // The output pane shows what the calculation left beside the position, as it stands.
     ShowOutputOnDisk();
     // Nothing of the run stays in the window: whether the user's edits make the position changed is
@@ -602,6 +731,29 @@ bool HostWindow::Calculate()
     }
     TellWhatOthersWrote(*calculation, name);
     return run == Run::Stored || run == Run::Current;
+}
+
+bool HostWindow::LetRunWrite(CalculationBefore& calculation)
+{
+    // Every question of the run is answered: what another program wrote beside the position while
+    // one stood open (the values taken over, the check) is named before the run replaces it.
+    calculation.Note(calculation.phase);
+    for (;;) {
+        // Nothing can be written where the folder was: the run stops, and the window asks as F9 does.
+        if (!IsFolder(path_.substr(0, path_.rfind('/')))) {
+            calculation.folderGone = true;
+            return false;
+        }
+        const std::vector<FilesBeside::Elsewhere> others = calculation.Unnamed();
+        if (others.empty())
+            return true;
+        const std::string text = OthersAskedAbout(others, calculation, FileName(path_)) + "\n\nTrotzdem berechnen?";
+        calculation.ownQuestion = "während der Frage nach einer neuen Berechnung";
+        const int answer = QorMessageBox(text, "Berechnen", MB_YESNO | MB_ICONQUESTION);
+        calculation.ownQuestion.clear();
+        if (answer != IDYES)
+            return false;
+    }
 }
 
 void HostWindow::TellWhatOthersWrote(const CalculationBefore& calculation, const std::string& name)
@@ -634,7 +786,9 @@ std::optional<std::string> HostWindow::AgainQuestion(const std::string& output, 
                                                      bool* current)
 {
     const std::string name = FileName(path_);
-    const int need = module_.Call("IsUpToDate", {{"int", static_cast<int>(doc_)}});
+    // Asked once: after "Ja" (and a change of the position's file settled since), only what another
+    // program wrote since is asked about.
+    const int need = calculation.againAnswered ? 0 : module_.Call("IsUpToDate", {{"int", static_cast<int>(doc_)}});
     *current = need == 1 || need == 2;
     // An output beside the position that is not the one of its results (another program's, one
     // edited by hand, a leftover of a deleted position of its name) is replaced only when the user
@@ -643,7 +797,8 @@ std::optional<std::string> HostWindow::AgainQuestion(const std::string& output, 
     const bool writtenSince = std::any_of(others.begin(), others.end(), [&](const FilesBeside::Elsewhere& file) {
         return file.name == FileName(output);
     });
-    const bool foreign = !writtenSince && IsFile(output) && !OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_);
+    const bool foreign = !calculation.againAnswered && !writtenSince && IsFile(output) &&
+                         !OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_);
     std::string text;
     if (need == 1)
         text = "Die Ergebnisse und die Ausgabe der Position '" + name +
@@ -663,14 +818,8 @@ std::optional<std::string> HostWindow::AgainQuestion(const std::string& output, 
                "daneben durch ihre eigenen.";
     if (text.empty() && others.empty())
         return std::nullopt;
-    if (!others.empty()) {
-        text += (text.empty() ? "" : " ") + std::string("Neben der Position ") +
-                (text.empty() ? "'" + name + "' " : std::string()) + OthersDid(others, calculation, "hat") +
-                (AnyRemoved(others) ? " Die Berechnung schreibt an ihrer Stelle ihre eigenen Dateien."
-                                    : " Die Berechnung ersetzt sie durch ihre eigenen.");
-        for (const FilesBeside::Elsewhere& file : others)
-            calculation.named.push_back(file.name);
-    }
+    if (!others.empty())
+        text += (text.empty() ? "" : " ") + OthersAskedAbout(others, calculation, text.empty() ? name : std::string());
     return text + (need == 1 || need == 2 ? "\n\nTrotzdem neu berechnen?" : "\n\nTrotzdem berechnen?");
 }
 
@@ -682,8 +831,9 @@ HostWindow::Run HostWindow::CalculateFrom(CalculationBefore& calculation)
     // "Nein" leaves every file as it is.
     bool current = false;
     if (const std::optional<std::string> question = AgainQuestion(output, calculation, &current)) {
+        calculation.ownQuestion = "während der Frage nach einer neuen Berechnung";
         const int again = QorMessageBox(*question, "Berechnen", MB_YESNO | MB_ICONQUESTION);
-        calculation.Note("während der Frage nach einer neuen Berechnung");
+        calculation.ownQuestion.clear();
         if (again != IDYES) {
             // The module wrote the document in memory as a run writes it first: the window keeps it
             // as it was.
@@ -693,12 +843,31 @@ HostWindow::Run HostWindow::CalculateFrom(CalculationBefore& calculation)
                                " – Position und Ausgabe sind unverändert."));
             return current ? Run::Current : Run::NotRun;
         }
+        calculation.againAnswered = true;
+    }
+    // The position's file or its folder changed while the question stood open: settled first, as F9
+    // settles it, before anything is written.
+    if (!(DiskStateOf(path_) == agreed_)) {
+        RestoreDocument(doc_, calculation.document);
+        return Run::Unsettled;
+    }
+    if (calculation.againAnswered)
         if (const QVDOM_HELEM info = QVDOM_FindFirstChild(QVDOM_GetRootElement(doc_), "info"))
             QVDOM_DeleteAttr(info, "input_fingerprint");
-    }
+    return RunAndStore(calculation, output);
+}
+
+HostWindow::Run HostWindow::RunAndStore(CalculationBefore& calculation, const std::string& output)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
     status_->setText("Position wird gerechnet…");
-    const int answer = module_.Call("SilentCalc", {{"int", static_cast<int>(doc_)}});
+    calculation.phase = "während der Berechnung";
+    calculation.folderGone = false;
+    int answer = 0;
+    {
+        const RunWritesAsked asked([this, &calculation] { return LetRunWrite(calculation); });
+        answer = module_.Call("SilentCalc", {{"int", static_cast<int>(doc_)}});
+    }
     QApplication::restoreOverrideCursor();
     calculation.files.NoteWrites();
     calculation.Note("während der Berechnung");
@@ -707,6 +876,9 @@ HostWindow::Run HostWindow::CalculateFrom(CalculationBefore& calculation)
         // (unsaved edits stay unsaved, and where the check sent the user), and so do the output and
         // the pictures beside it, whatever of them the run wrote.
         RestoreDocument(doc_, calculation.document);
+        // Stopped before writing because the folder is gone: what went with it is not told as removed.
+        if (calculation.folderGone)
+            return Run::Unsettled;
         const FilesBeside::Restored files = calculation.files.Restore();
         status_->setText(Q("Nicht gerechnet: " + FileName(path_) + " – " +
                            (files.AsBefore() ? "Position und Ausgabe sind unverändert."
@@ -718,8 +890,8 @@ HostWindow::Run HostWindow::CalculateFrom(CalculationBefore& calculation)
     HandDocumentAgain();
     // Another program may have written the file while this one calculated: not written over unasked.
     std::string asked;
-    const Settled settled = SettleChangedFile(&calculation, &asked);
-    calculation.Note(asked.empty() ? "während der Berechnung" : DuringQuestion(asked));
+    const Settled settled = SettleChangedFile(&calculation, &asked, true);
+    calculation.Note(asked.empty() ? "während der Berechnung" : CalculationBefore::During(asked));
     if (settled != Settled::Write)
         return Run::NotStored;
     std::string failure;
@@ -739,6 +911,8 @@ HostWindow::Run HostWindow::CalculationStored(const CalculationBefore& calculati
     stale_.sources = std::move(sources.changed);
     stale_.otherRulesSources = std::move(sources.otherRules);
     stale_.vanished = VanishedImportValues(doc_);
+    stale_.sourceFiles = std::move(sources.files);
+    sourcesWatch_->Watch(stale_.sourceFiles);
     resultsPrint_ = baseline_;
     const bool current = OutputOfStoredResults(QVDOM_GetRootElement(doc_), path_);
     const QVDOM_HELEM before = QVDOM_GetRootElement(calculation.document);

@@ -64,6 +64,7 @@
 #include "suite/tektra/position_parts.h"
 #include "values/stale_sources.h"
 #include "host/base_result.h"
+#include "host/sources_now.h"
 #include "suite/pevacalc/core/data/rules_revision.h"
 #include "suite/tektra/status_line.h"
 #include "suite/tektra/window_helpers.h"
@@ -74,8 +75,6 @@ namespace {
 
 HostWindow* g_window = nullptr;
 
-// Larger outputs are left to the output view: laying them out would hold the window for long.
-constexpr off_t kMaxShownOutput = 32 << 20;
 
 // The module's tip function: what the host shows beside the dialogs.
 void ShowTipOfModule(const char* tipFile)
@@ -220,6 +219,9 @@ void HostWindow::StartWatches()
             ShowOutputOnDisk();
         return true;
     });
+    // A position the results rest on, changed on disk, makes them older at once, as it does the
+    // position's own file.
+    sourcesWatch_ = new FilesWatch(this, [this] { return FollowSources(); });
 }
 
 HostWindow::~HostWindow()
@@ -463,7 +465,7 @@ void HostWindow::OpenProject(const std::string& folder)
     for (QWidget* dialog : {inputDlg_, previewDlg_})
         if (dialog)
             dialog->hide();
-    output_->clear();
+    output_->SetText(QString());
     folder_ = folder;
     if (!ListPositions())
         return;
@@ -532,6 +534,7 @@ void HostWindow::CloseDocument()
     resultsPrint_.clear();
     outputWatch_->Watch(std::string());
     stale_ = {};
+    sourcesWatch_->Watch({});
     outputAge_->hide();
     setWindowModified(false);
     UpdateTitle();
@@ -587,28 +590,53 @@ bool HostWindow::OpenPosition(const std::string& fileName)
     for (QWidget* dialog : {inputDlg_, previewDlg_})
         if (dialog)
             dialog->show();
+    // Nothing of the last position stays in sight while the dialog reads this one (and asks about
+    // it): the output pane, the list and the status line show this one already.
+    ShowOutputOnDisk();
+    status_->setText(Q(fileName));
+    MarkOpenPositionInList();
     module_.Call("SetData", {{"CWnd*", mainDlgId_}, {"int", static_cast<int>(doc_)}});
     baseline_ = Fingerprint();
     baselineView_ = ViewPrint(doc_);
-    // The results the file holds are those of the input it holds (else the stale note says why).
-    resultsPrint_ = HasResults(doc_) ? baseline_ : std::string();
-    // Reading the position took its loads and values over again from their sources as they stand
-    // now: results made from others are older than the position's input, though nobody edited it.
-    stale_ = ReasonsAfterReading(held, root, doc_, path_);
-    stale_.otherRules = ResultOfOtherRules(root, pevacalc::kRulesRevision);
+    JudgeStoredResults(baseline_, held);
     ShowOutputAge(baseline_);
     UpdateTitle();
     setWindowModified(false);
     // The output the position was last calculated with, when it has one.
     ShowOutputOnDisk();
-    status_->setText(Q(fileName));
-    for (int i = 0; i < positions_->count(); ++i)
-        if (positions_->item(i)->data(Qt::UserRole).toString().toStdString() == fileName)
-            positions_->setCurrentRow(i);
     UpdateActions();
     // The keys go to the position just opened, on the tab in sight (wherever reading its pages put them).
     if (QWidget* field = FirstField())
         field->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void HostWindow::JudgeStoredResults(const std::string& print, const HeldBeforeReading& held)
+{
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc_);
+    // The results the file holds are those of the input it holds (else the stale note says why).
+    resultsPrint_ = HasResults(doc_) ? print : std::string();
+    // Reading the position took its loads and values over again from their sources as they stand
+    // now: results made from others are older than the position's input, though nobody edited it.
+    stale_ = ReasonsAfterReading(held, root, doc_, path_);
+    stale_.otherRules = ResultOfOtherRules(root, pevacalc::kRulesRevision);
+    sourcesWatch_->Watch(stale_.sourceFiles);
+}
+
+bool HostWindow::FollowSources()
+{
+    // Not in the middle of a step of the window's, nor under a question (a calculation may stand
+    // there, halfway): looked at once it is over.
+    if (busy_ > 0 || QApplication::activeModalWidget())
+        return false;
+    if (!doc_ || resultsPrint_.empty())
+        return true;
+    // What opening the position again would say of its results, now that a source changed on disk;
+    // the window's own edit since is said by the note as before.
+    StaleReasons now = StaleReasonsOfFileNow(path_);
+    now.sourceFiles = stale_.sourceFiles;
+    stale_ = std::move(now);
+    ShowOutputAge(isWindowModified() ? askedPrint_ : baseline_);
     return true;
 }
 
@@ -728,12 +756,9 @@ void HostWindow::ShowOutputOnDisk()
                     " und wird hier nicht als ihre Ausgabe gezeigt.";
         output_->SetText(Q(text));
         calculatedPrint_.clear();
-    } else if (struct stat st; stat(path.c_str(), &st) == 0 && st.st_size > kMaxShownOutput) {
-        output_->SetText(Q("Die Ausgabe ist zu groß für die Anzeige hier (" + std::to_string(st.st_size >> 20) +
-                           " MB): " + path));
-        calculatedPrint_ = resultsPrint_;
     } else {
-        output_->LoadRtfFile(Q(path));
+        // One too large to lay out here is said so by the pane.
+        output_->ShowRtfFile(path);
         calculatedPrint_ = resultsPrint_;
     }
     // Against the input as last seen (an edit not yet stored included: the output is not shown as

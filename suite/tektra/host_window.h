@@ -16,6 +16,7 @@
 
 class CRichTextCtrl;
 class FileWatch;
+class FilesWatch;
 class ModuleClient;
 class PositionListWatch;
 struct CalculationBefore;
@@ -106,6 +107,9 @@ private:
     // The new position after the save question was answered: no second question.
     bool MakePosition(const std::string& fileName, const std::string& kind);
     void CloseDocument();
+    // The results the position holds judged against its input `print` and against what it held
+    // before it was read (`held`), as the output pane and the preview say it.
+    void JudgeStoredResults(const std::string& print, const HeldBeforeReading& held);
     // Writes the position; `calculated` when a calculation has just made its results. A position that
     // cannot be written is offered to be saved under another name; with `failure` the cause is
     // handed to the caller instead.
@@ -115,17 +119,27 @@ private:
     // (`calculation`), whatever is not written under the position's name leaves the files beside
     // it, and on "Abbrechen" the position, as they were before the calculation.
     enum class Settled { Write, Written, Stop };
-    // `asked` is given the title of the last question asked (left as it is when none was).
-    Settled SettleChangedFile(const CalculationBefore* calculation = nullptr, std::string* asked = nullptr);
+    // `asked` is given the title of the last question asked (left as it is when none was);
+    // `calculation` says when the file changed, and with `calculated` what to put back.
+    Settled SettleChangedFile(const CalculationBefore* calculation = nullptr, std::string* asked = nullptr,
+                              bool calculated = false);
     // One change asked about: write over it, written under another name, or stop.
-    Settled AskAboutChange(const FileChange& change, const CalculationBefore* calculation);
+    Settled AskAboutChange(const FileChange& change, const CalculationBefore* calculation, bool calculated);
     // "Neu laden": the position read again (none answered), or, when it cannot be read, the user's
     // answer to what is offered instead, with the reason.
     std::optional<int> Reload(const CalculationBefore* calculation, std::string* why);
     // The calculation after the position and the files beside it were taken as they are: run, asked
     // about a file changed meanwhile, stored; what became of it.
-    enum class Run { NotRun, NotStored, StoredWithoutOutput, Stored, Current };
+    // `Unsettled`: nothing written, the position's file or its folder changed while a question stood
+    // open, to be settled before the calculation runs.
+    enum class Run { NotRun, NotStored, StoredWithoutOutput, Stored, Current, Unsettled };
     Run CalculateFrom(CalculationBefore& calculation);
+    // The run itself, once every question before it is answered, and the position stored with it.
+    Run RunAndStore(CalculationBefore& calculation, const std::string& output);
+    // Asked by the run right before it writes, once its own questions are answered: what another
+    // program wrote beside the position meanwhile is named and replaced only when the user agrees;
+    // a project folder gone stops it (the window then asks as F9 does).
+    bool LetRunWrite(CalculationBefore& calculation);
     // The calculation stored: its results current, and the status line says what was written.
     Run CalculationStored(const CalculationBefore& calculation, const std::string& output);
     // The question before a calculation that would write nothing the position needs (its results
@@ -186,6 +200,10 @@ private:
     void ShowOutputOnDisk();
     // The note above the output: the output older than the input (`print`), else the stale note.
     void ShowOutputAge(const std::string& print);
+    // A position the results rest on changed on disk: the reasons found again as opening the
+    // position would find them, and the note says them; false when that must wait (a step of the
+    // window's or a question under way).
+    bool FollowSources();
     void UpdateActions();
     // The first field of the input's tab in sight that an arrow key does not change (its first text
     // or number field where it has one), null when none takes the keys.
@@ -232,6 +250,7 @@ private:
     QScrollArea* inputScroll_ = nullptr;
     QTimer* modifiedCheck_ = nullptr;
     FileWatch* outputWatch_ = nullptr;  // the output beside the position, shown as it changes
+    FilesWatch* sourcesWatch_ = nullptr;  // the positions its results rest on
     // Above 0 while the window hands a document to the module or takes it back (opening, closing,
     // calculating): asking the module for its data then would catch it halfway, its pages partly
     // of the last position.

@@ -24,6 +24,10 @@ std::string Digest(QVDOM_HELEM elem)
 DiskState DiskStateOf(const std::string& path)
 {
     DiskState state;
+    struct stat folder;
+    const size_t slash = path.rfind('/');
+    state.folderThere = slash == std::string::npos ||
+                        (stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode));
     state.refused = FollowLinks(path, &state.leadsTo);
     if (state.refused) {
         // The link that refuses the way, as it is written.
@@ -119,6 +123,26 @@ void CopyAttribute(QVDOM_HELEM from, QVDOM_HELEM to, const char* name)
 }
 
 }  // namespace
+
+bool SameCalculatedParts(QVDOM_HDOC a, QVDOM_HDOC b)
+{
+    const QVDOM_HELEM rootA = QVDOM_GetRootElement(a), rootB = QVDOM_GetRootElement(b);
+    if (!rootA || !rootB || DerivedPrint(rootA) != DerivedPrint(rootB))
+        return false;
+    // The attributes compared as they are copied: set the same, or missing from both.
+    const QVDOM_HDOC copy = QVDOM_CreateDoc("");
+    const QVDOM_HELEM probe = QVDOM_AddChildElement(QVDOM_GetRootElement(copy), "info");
+    const QVDOM_HELEM infoA = QVDOM_FindFirstChild(rootA, "info"), infoB = QVDOM_FindFirstChild(rootB, "info");
+    bool same = true;
+    for (const char* name : kDerivedInfo) {
+        CopyAttribute(infoA, probe, name);
+        const std::string a = Digest(probe);
+        CopyAttribute(infoB, probe, name);
+        same = same && a == Digest(probe);
+    }
+    QVDOM_CloseDoc(copy);
+    return same;
+}
 
 void KeepCalculatedParts(QVDOM_HDOC doc, QVDOM_HDOC stored)
 {

@@ -22,6 +22,7 @@ struct DiskState
     int refused = 0;      // the errno that stops the way there (another user's link, a loop)
     char kind = '-';      // 'f' a file, 'd' a folder, '?' something else, '-' nothing there
     std::string digest;   // the fingerprint of the file's bytes; empty when they cannot be read
+    bool folderThere = true;  // the folder that holds the name (a file missing from it is not a folder gone)
     bool operator==(const DiskState&) const = default;
 };
 DiskState DiskStateOf(const std::string& path);
@@ -37,3 +38,5 @@ void RestoreDocument(QVDOM_HDOC doc, QVDOM_HDOC from);
 // exports, the fingerprints, and what each takeover last took from its source (for the takeovers
 // that still name the same source and support). The input the user edited stays as it is.
 void KeepCalculatedParts(QVDOM_HDOC doc, QVDOM_HDOC stored);
+// Whether both hold the same of a calculation (the parts KeepCalculatedParts puts in place).
+bool SameCalculatedParts(QVDOM_HDOC a, QVDOM_HDOC b);

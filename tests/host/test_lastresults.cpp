@@ -191,7 +191,7 @@ void ExpectTree(const CLastResults& results, const std::vector<Item>& expected)
         EXPECT_EQ(item.id, expected[i].id) << std::hex << item.id;
         EXPECT_EQ(item.path, expected[i].path);
         EXPECT_EQ(item.style, expected[i].style);
-        EXPECT_EQ(item.rows, expected[i].rows);
+        EXPECT_EQ(item.Rows(), expected[i].rows);
         EXPECT_EQ(item.caption, "");
         EXPECT_FALSE(item.flag);
     }
@@ -371,12 +371,12 @@ TEST_F(LastResultsTest, FixedTextsAreTranslated)
         return none;
     };
     EXPECT_EQ(find(0x2210101).path, "Loads\\Eigengewicht\\left rafter\\Last 1");
-    EXPECT_EQ(find(0x2210101).rows[0], (CResultRow{"Art", "line load"}));
+    EXPECT_EQ(find(0x2210101).Rows()[0], (CResultRow{"Art", "line load"}));
     EXPECT_EQ(find(0x2220300).path, "Loads\\Wind\\right rafter");
     EXPECT_EQ(find(0x1120100).path, "Zustandslinien\\Extremalwerte\\Normalkraft\\right rafter");
-    EXPECT_EQ(find(0x1120100).rows[0][0], "(x,zmin,zmax)");
-    EXPECT_EQ(find(0x4440101).rows[0][0], "Wind zone 1 (F) - cp:");
-    EXPECT_EQ(find(0x10000000).rows[0][0], "sa");
+    EXPECT_EQ(find(0x1120100).Rows()[0][0], "(x,zmin,zmax)");
+    EXPECT_EQ(find(0x4440101).Rows()[0][0], "Wind zone 1 (F) - cp:");
+    EXPECT_EQ(find(0x10000000).Rows()[0][0], "sa");
 }
 
 }  // namespace

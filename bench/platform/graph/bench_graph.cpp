@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/bench_app.h"
+
 #include "bench_goals.h"
 #include "platform/graph/graph_render.h"
 
@@ -182,8 +184,7 @@ BENCHMARK(BM_FillUnsorted3D)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench_app::Prepare(false);
     QGuiApplication app(argc, argv);
     TheScenes();
     bench_goals::Reporter reporter;

@@ -9,7 +9,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -153,6 +155,61 @@ TEST_F(RichTextCtrlTest, ANoteAfterAnOutputIsInThePlainType)
     const QTextCharFormat note = ctrl_.document()->begin().begin().fragment().charFormat();
     EXPECT_FALSE(note.font().bold());
     EXPECT_NEAR(note.font().pointSizeF(), ctrl_.font().pointSizeF(), 0.01);
+}
+
+// A file shown again unchanged is not read again: the place scrolled to stays. Written anew, it is
+// read anew. What cannot be shown says why: a folder, a file too large to lay out (not read at
+// all), a file that is no RTF (in the words the caller gives).
+TEST_F(RichTextCtrlTest, AFileIsReadOncePerChangeAndWhatCannotBeShownSaysWhy)
+{
+    const std::string path = dir_.filePath("Ausgabe.rtf").toStdString();
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    QByteArray lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "Zeile " + QByteArray::number(i) + "\\par ";
+    write(QByteArray(kHead) + lines + "}");
+    ctrl_.resize(300, 200);
+    ctrl_.show();
+    ASSERT_TRUE(ctrl_.ShowRtfFile(path));
+    QApplication::processEvents();
+    ctrl_.verticalScrollBar()->setValue(ctrl_.verticalScrollBar()->maximum());
+    const int scrolled = ctrl_.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    EXPECT_TRUE(ctrl_.ShowRtfFile(path));
+    EXPECT_EQ(ctrl_.verticalScrollBar()->value(), scrolled) << "read again";
+    write(QByteArray(kHead) + "Neu geschrieben\\par }");
+    EXPECT_TRUE(ctrl_.ShowRtfFile(path));
+    EXPECT_TRUE(ctrl_.toPlainText().startsWith("Neu geschrieben")) << ctrl_.toPlainText().toStdString();
+
+    const std::string large = dir_.filePath("Gross.rtf").toStdString();
+    {
+        QFile file(QString::fromStdString(large));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kHead);
+        ASSERT_TRUE(file.resize(static_cast<qint64>(CRichTextCtrl::kMaxShownFile) + 1));  // sparse
+    }
+    const struct
+    {
+        std::string path;
+        QString noRtf;
+        QString said;
+    } cases[] = {
+        {dir_.path().toStdString(), {}, "Die Datei '" + QFileInfo(dir_.path()).fileName() + "' kann nicht gelesen werden."},
+        {large, {}, "Die Datei 'Gross.rtf' ist zu groß für die Anzeige hier (32 MB)."},
+        {path, {}, "Die Datei 'Ausgabe.rtf' ist kein RTF-Dokument."},
+        {path, "Die Ausgabedatei ist kein RTF-Dokument.", "Die Ausgabedatei ist kein RTF-Dokument."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.path == path)
+            write("Kein RTF");
+        EXPECT_FALSE(ctrl_.ShowRtfFile(c.path, c.noRtf));
+        EXPECT_EQ(ctrl_.toPlainText(), c.said);
+    }
 }
 
 }  // namespace

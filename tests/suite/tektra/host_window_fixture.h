@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include "formula_doc_file.h"
+#include "position_edit.h"
 #include "platform/graph/graph_widgets.h"
 #include "platform/os/os_message.h"
 #include "platform/richedit/rich_text_ctrl.h"
@@ -85,6 +86,49 @@ inline std::string OnDisk(const std::string& file, const char* path, const char*
     const std::string text = doc ? QVDOM_GetString(Element(doc, path), attribute) : "(keine Datei)";
     QVDOM_CloseDoc(doc);
     return text;
+}
+
+// What a calculation wrote, as one text: the results, the exports, the fingerprints and the loads
+// each takeover took.
+inline std::string CalculatedParts(const std::string& path)
+{
+    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
+    std::string parts;
+    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
+    for (const char* name : {"result", "results", "exports"})
+        for (QVDOM_HELEM e = QVDOM_FindFirstChild(root, name); e; e = QVDOM_FindNextChild(e, name)) {
+            unsigned char digest[16] = {};
+            QVDOM_GetFingerPrint(e, digest);
+            parts += std::string(name) + std::string(reinterpret_cast<const char*>(digest), 16);
+        }
+    const QVDOM_HELEM info = QVDOM_FindFirstChild(root, "info");
+    for (const char* name : {"input_fingerprint", "output_fingerprint"})
+        parts += std::string(name) + "=" + QVDOM_GetString(info, name) + std::to_string(QVDOM_GetBinDataLength(info, name));
+    const QVDOM_HELEM lu = Element(doc, "input\\lastUebernahme\\lu");
+    for (QVDOM_HELEM load = QVDOM_GetFirstChild(lu); load; load = QVDOM_GetNextChild(load))
+        for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(load); a; a = QVDOM_GetNextAttrHandle(a))
+            parts += std::string(QVDOM_GetAttrNameByHandle(a)) + "=" + QVDOM_GetStringByHandle(a) + ";";
+    QVDOM_CloseDoc(doc);
+    return parts;
+}
+
+// The beam's exported support reaction (22,5 kN as calculated), changed as a new calculation of it would.
+inline void ChangeBeamReaction(const std::string& project, double value)
+{
+    const QVDOM_HDOC beam = QVDOM_OpenDoc((project + "/Pos07_Traeger.qvx").c_str());
+    const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(beam), "exports");
+    const QVDOM_HELEM dead = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(exports, "folder"), "folder"), "folder");
+    QVDOM_SetDouble(QVDOM_FindFirstChild(dead, "value"), "val", value);
+    ASSERT_EQ(QVDOM_SaveDoc(beam), 1);
+    QVDOM_CloseDoc(beam);
+}
+
+// The position's variable table takes a value over from `varPath` as `varName`, last found as
+// that number and unit.
+inline void TakeValueOver(const std::string& path, const std::string& varPath, const std::string& varName, double value,
+                          const std::string& unit)
+{
+    AddValueTakenOver(path, {varPath, varName, varPath.substr(varPath.rfind('\\') + 1), unit, value});
 }
 
 // The answers of the questions about a position not written as it stands, by their buttons.

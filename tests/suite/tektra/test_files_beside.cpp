@@ -385,9 +385,9 @@ TEST_F(FilesBesideTest, AnOutputThatIsALinkStaysOneWhenPutBack)
 // changed during the calculation, the save question when another position is opened), and the
 // user answers the question about the changed file each way. Run as a plain user, where that user
 // reaches the suite. In every row what the other program wrote beside the position stays as it
-// wrote it, and the window says so, unless the user kept a calculation that wrote its own output
-// after it (then the window says that it replaced it); what the user typed is kept in the window
-// or written where the answer says; and each change is asked about once.
+// wrote it, unless the user, asked about it by name before the calculation wrote anything, let the
+// calculation replace it; what it wrote after the calculation's writes is told after; what the user
+// typed is kept in the window or written where the answer says; and each change is asked about once.
 TEST_F(FilesBesideTest, WhatAnotherProgramWritesAtAnyQuestionStaysAsItWroteIt)
 {
     const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
@@ -414,6 +414,7 @@ TEST_F(FilesBesideTest, WhatAnotherProgramWritesAtAnyQuestionStaysAsItWroteIt)
                 fs::remove(stem + ending);
             fs::remove(copy);
             QorScriptedMessages messages;
+            asked.clear();
             bool armed = false, qvxWritten = false, besideWritten = false;
             int questions = 0;
             const auto writeQvx = [&] {
@@ -472,6 +473,15 @@ TEST_F(FilesBesideTest, WhatAnotherProgramWritesAtAnyQuestionStaysAsItWroteIt)
             }
             ASSERT_TRUE(qvxWritten && besideWritten) << "the other program wrote at the question";
             EXPECT_EQ(questions, 1) << "one question for one change";
+            // The question about the changed file says when the change came.
+            if (at == At::Again) {
+                const auto changed = std::find_if(asked.begin(), asked.end(), [](const std::string& a) {
+                    return a.rfind("Position geändert", 0) == 0;
+                });
+                ASSERT_NE(changed, asked.end());
+                EXPECT_NE(changed->find("wurde während der Frage nach einer neuen Berechnung"), std::string::npos)
+                    << *changed;
+            }
             QApplication::processEvents();
             const std::string status = Status(window);
             EXPECT_EQ(status.find("Position und Ausgabe sind wie vor der Berechnung"), std::string::npos) << status;
@@ -489,15 +499,24 @@ TEST_F(FilesBesideTest, WhatAnotherProgramWritesAtAnyQuestionStaysAsItWroteIt)
             std::string said;
             for (size_t i = before; i < messages.Messages().size(); ++i)
                 said += messages.Messages()[i].text + "\n";
-            if (at != At::SaveQuestion) {
-                EXPECT_NE(said.find(names), std::string::npos) << said;
-                EXPECT_NE(said.find(oursKept ? "Die gespeicherte Berechnung dieses Fensters hat diese Dateien durch "
-                                               "ihre eigenen ersetzt."
-                                             : "Diese Dateien bleiben, wie es sie geschrieben hat"),
+            // Written while a question before the calculation's writes stood open: named in the
+            // question before the calculation replaces them (and not again), where it goes on. While
+            // the question about the changed file stood open after the writes: told after.
+            if (at == At::Check || (at == At::Again && answer == kOverwrite)) {
+                EXPECT_NE(said.find(std::string("hat ein anderes Programm ") +
+                                    (at == At::Check ? "während der Frage „Plausibilitätskontrolle“"
+                                                     : "während der Frage nach einer neuen Berechnung") +
+                                    " geschrieben: " + names +
+                                    ". Die Berechnung ersetzt sie durch ihre eigenen.\n\nTrotzdem berechnen?"),
                           std::string::npos)
                     << said;
+                EXPECT_EQ(said.find("Diese Dateien bleiben"), std::string::npos) << said;
+                EXPECT_EQ(said.find("Die gespeicherte Berechnung dieses Fensters"), std::string::npos) << said;
+            } else if (at == At::Changed) {
+                EXPECT_NE(said.find(names), std::string::npos) << said;
+                EXPECT_NE(said.find("Diese Dateien bleiben, wie es sie geschrieben hat"), std::string::npos) << said;
             }
-            if (at != At::SaveQuestion && (answer == IDCANCEL || answer == kReload || answer == kSaveAs)) {
+            if ((at == At::Changed || at == At::Check) && (answer == IDCANCEL || answer == kReload || answer == kSaveAs)) {
                 EXPECT_NE(status.find("Von einem anderen Programm geschrieben und so belassen: " + names + "."),
                           std::string::npos)
                     << status;
@@ -610,8 +629,8 @@ TEST_F(FilesBesideTest, APositionThatBecameALinkIsAskedAboutAsOne)
 // none and the file there is not from its calculation. Another program writes the output while the
 // window is idle, during the question about a changed file of a calculation answered "Überschreiben",
 // and during that question answered "Abbrechen" before a calculation; a calculation not stored puts
-// the output back; a position deleted elsewhere is saved anew without results and shown as it is
-// shown when opened again.
+// the output back; a position deleted elsewhere is saved anew as a plain save stores it (the results
+// of its last calculation, older than the input edited since) and shown as it is when opened again.
 TEST_F(FilesBesideTest, ThePanesShowTheFilesOnDiskAfterEachStep)
 {
     const std::string name = "Pos01_Flachdach_Attika.qvx", path = project + "/" + name;
@@ -697,22 +716,19 @@ TEST_F(FilesBesideTest, ThePanesShowTheFilesOnDiskAfterEachStep)
         return static_cast<int>(kOverwrite);  // "Speichern"
     };
     ASSERT_TRUE(window.Save());
-    const std::string never = "Keine Ausgabe: die Position wurde nicht gerechnet.\n\nDie Datei Pos01_Flachdach_Attika.rtf "
-                              "neben der Position stammt nicht aus einer Berechnung dieser Position und wird hier nicht "
-                              "als ihre Ausgabe gezeigt.";
-    const std::string noResults = "Die Position hat noch keine Ergebnisse und keine Ausgabe";
-    EXPECT_EQ(pane(), never);
-    EXPECT_NE(Shown(window).find(noResults), std::string::npos) << Shown(window);
-    EXPECT_EQ(Shown(window).find("älter als die Eingabe"), std::string::npos) << Shown(window);
-    EXPECT_FALSE(window.OutputAgeNote()->isVisible());
-    EXPECT_EQ(HandsOn(window), "bearbeiten aus drucken aus ");
+    EXPECT_TRUE(ownShown()) << Shown(window);
+    EXPECT_TRUE(window.OutputAgeNote()->isVisible());
+    EXPECT_NE(PreviewNote(window).find("die Position wurde seit der Berechnung geändert"), std::string::npos)
+        << PreviewNote(window);
     SaveScreen(&window, "Tektra_Geloeschte_Position_neu_gespeichert");
-    const std::string shown = Shown(window);
     ASSERT_TRUE(window.OpenPosition("Pos02_Satteldach.qvx"));
     ASSERT_TRUE(window.OpenPosition(name));
     SelectTab(window.PreviewDialog(), "2D - Ansicht");
     SelectTab(window.PreviewDialog(), "Vorschau Ausgabe");
-    EXPECT_EQ(Shown(window), shown) << "as opened again";
+    EXPECT_TRUE(ownShown()) << "as opened again: " << Shown(window);
+    EXPECT_EQ(PreviewNote(window), PaneNote(window));
+    EXPECT_NE(PaneNote(window).find("die Position wurde seit der Berechnung geändert"), std::string::npos)
+        << PaneNote(window);
 }
 
 // A change of the position's file made before F9, answered "Überschreiben", is asked about once:

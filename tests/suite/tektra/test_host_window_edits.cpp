@@ -79,41 +79,6 @@ TEST_F(HostWindowTest, ANumberTypedOverAFormulaIsCalculatedAndStored)
     }
 }
 
-// What a calculation wrote, as one text: the results, the exports, the fingerprints and the loads
-// each takeover took.
-std::string CalculatedParts(const std::string& path)
-{
-    const QVDOM_HDOC doc = QVDOM_OpenDoc(path.c_str());
-    std::string parts;
-    const QVDOM_HELEM root = QVDOM_GetRootElement(doc);
-    for (const char* name : {"result", "results", "exports"})
-        for (QVDOM_HELEM e = QVDOM_FindFirstChild(root, name); e; e = QVDOM_FindNextChild(e, name)) {
-            unsigned char digest[16] = {};
-            QVDOM_GetFingerPrint(e, digest);
-            parts += std::string(name) + std::string(reinterpret_cast<const char*>(digest), 16);
-        }
-    const QVDOM_HELEM info = QVDOM_FindFirstChild(root, "info");
-    for (const char* name : {"input_fingerprint", "output_fingerprint"})
-        parts += std::string(name) + "=" + QVDOM_GetString(info, name) + std::to_string(QVDOM_GetBinDataLength(info, name));
-    const QVDOM_HELEM lu = Element(doc, "input\\lastUebernahme\\lu");
-    for (QVDOM_HELEM load = QVDOM_GetFirstChild(lu); load; load = QVDOM_GetNextChild(load))
-        for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(load); a; a = QVDOM_GetNextAttrHandle(a))
-            parts += std::string(QVDOM_GetAttrNameByHandle(a)) + "=" + QVDOM_GetStringByHandle(a) + ";";
-    QVDOM_CloseDoc(doc);
-    return parts;
-}
-
-// The beam's exported support reaction (22,5 kN as calculated), changed as a new calculation of it would.
-void ChangeBeamReaction(const std::string& project, double value)
-{
-    const QVDOM_HDOC beam = QVDOM_OpenDoc((project + "/Pos07_Traeger.qvx").c_str());
-    const QVDOM_HELEM exports = QVDOM_FindFirstChild(QVDOM_GetRootElement(beam), "exports");
-    const QVDOM_HELEM dead = QVDOM_FindFirstChild(QVDOM_FindFirstChild(QVDOM_FindFirstChild(exports, "folder"), "folder"), "folder");
-    QVDOM_SetDouble(QVDOM_FindFirstChild(dead, "value"), "val", value);
-    ASSERT_EQ(QVDOM_SaveDoc(beam), 1);
-    QVDOM_CloseDoc(beam);
-}
-
 // Every file of the project folder with its bytes.
 std::map<std::string, std::string> ProjectFiles(const std::string& project)
 {
@@ -179,7 +144,10 @@ TEST_F(HostWindowTest, TheResultsTabOfAStalePositionShowsItsStoredResults)
     const auto before = ProjectFiles(project);
     SelectTab(window.InputDialog(), "Ergebnisse");
     EXPECT_EQ(ShownResults(window, &note), calculated);
-    EXPECT_TRUE(note.startsWith("Gespeicherte Ergebnisse der letzten Berechnung: sie sind älter")) << note.toStdString();
+    EXPECT_TRUE(note.startsWith("Gespeicherte Ergebnisse der letzten Berechnung. Die Ergebnisse sind älter als ihre "
+                                "Eingaben: die von Pos. Pos07_Traeger übernommenen Lasten haben sich seit der Berechnung "
+                                "geändert"))
+        << note.toStdString();
     SaveScreen(&window, "Tektra_Pos08_Ergebnisse_aelter");
     EXPECT_TRUE(ProjectFiles(project) == before);
     EXPECT_FALSE(window.IsModified());
@@ -279,13 +247,6 @@ TEST_F(HostWindowTest, ASaveOfAStalePositionKeepsWhatTheCalculationWrote)
     EXPECT_NE(CalculatedParts(wallPath).find("30"), std::string::npos) << CalculatedParts(wallPath);
 }
 
-// The position's variable table takes a value over from `varPath` as `varName`, last found as
-// that number and unit.
-void TakeValueOver(const std::string& path, const std::string& varPath, const std::string& varName, double value,
-                   const std::string& unit)
-{
-    AddValueTakenOver(path, {varPath, varName, varPath.substr(varPath.rfind('\\') + 1), unit, value});
-}
 
 // Pos01 takes a value over from Pos02. Once Pos02 exports another number, Pos01's page and grids
 // show it while its output still prints the old one: the note names the source and the value with
@@ -769,7 +730,7 @@ TEST_F(HostWindowTest, AFileChangedDuringTheCalculationIsNotOverwrittenUnasked)
         const bool calculated = window.Calculate();
         ASSERT_TRUE(changed) << "the check ran during the calculation";
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_NE(asked[0].find("während der Berechnung"), std::string::npos) << asked[0];
+        EXPECT_NE(asked[0].find("während der Frage „Plausibilitätskontrolle“"), std::string::npos) << asked[0];
         const std::string status = window.statusBar()->findChild<QLabel*>()->text().toStdString();
         const std::string length = OnDisk(path, "input\\wind\\system", "windHausL");
         const std::string description = OnDisk(path, "input", "posDesc");

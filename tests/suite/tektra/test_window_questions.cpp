@@ -47,8 +47,9 @@ protected:
 // F9 on a calculated position asks before anything is written beside it: whether its results and
 // output are current, or (another program's file beside it) whether to replace that file. While the
 // question is open another program writes the pictures; "Nein" leaves every file as it stood, the
-// other program's included, and says what it wrote; "Ja" calculates, stores and says what it
-// replaced. Also after "Überschreiben" at "Position geändert", where the other program writes too.
+// other program's included, and says what it wrote; "Ja" names them before the calculation
+// replaces them, and stores. Also after "Überschreiben" at "Position geändert", where the other
+// program writes too.
 TEST_F(WindowQuestionsTest, F9AsksBeforeAnythingIsWrittenBesideThePosition)
 {
     const std::string name = "Pos02_Satteldach.qvx", path = project + "/" + name;
@@ -156,10 +157,10 @@ TEST_F(WindowQuestionsTest, F9AsksBeforeAnythingIsWrittenBesideThePosition)
                 EXPECT_NE(bytes, "(keine)") << ending;
             }
             EXPECT_NE(OnDisk(path, "input", "posDesc"), "anderswo gerechnet");
-            EXPECT_NE(said.find("geschrieben: " + pictures + ".\n\nDie gespeicherte Berechnung dieses Fensters hat "
-                                                             "diese Dateien durch ihre eigenen ersetzt."),
-                      std::string::npos)
-                << said;
+            // Named before the calculation replaced them, and not again.
+            EXPECT_EQ(said, "Neben der Position '" + name +
+                                "' hat ein anderes Programm während der Frage nach einer neuen Berechnung geschrieben: " +
+                                pictures + ". Die Berechnung ersetzt sie durch ihre eigenen.\n\nTrotzdem berechnen?\n");
             EXPECT_FALSE(window.OutputPanel()->toPlainText().startsWith("Keine Ausgabe"))
                 << window.OutputPanel()->toPlainText().toStdString();
             EXPECT_FALSE(window.IsModified());
