@@ -884,6 +884,22 @@ void DropBlankBehind(CFormula& f, const Spans& pieces)
     }
 }
 
+// Whether the first text of the line behind `at` is `c`, whatever groups or words stand between.
+bool NextTextIs(const CFormula& f, int at, char c)
+{
+    const std::string_view line = f.Source(f.start, static_cast<size_t>(f.end - f.start));
+    for (size_t p = static_cast<size_t>(std::max(at, f.start) - f.start); p < line.size();) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(line, p);
+        if (t.kind == rtfout::scan::Token::Text)
+            return line[p] == c;
+        if (t.kind == rtfout::scan::Token::Symbol || rtfout::scan::IsWord(t, "u") || rtfout::scan::IsWord(t, "tab") ||
+            rtfout::scan::IsWord(t, "cell") || rtfout::scan::IsWord(t, "par"))
+            return false;
+        p = t.end;
+    }
+    return false;
+}
+
 // The result (and the note behind it) in the line's result slot: in place of the visible
 // characters of the written result, or behind the "=" of an open slot.
 void WriteSlot(CFormula& f, const std::string& note)
@@ -898,7 +914,7 @@ void WriteSlot(CFormula& f, const std::string& note)
     if (f.openSlot) {
         // Behind the "=" with a blank, and apart from a unit that follows.
         text.insert(0, " ");
-        if (slotEnd < f.end && f.At(slotEnd) == '[' && text.size() > 1)
+        if (slotEnd < f.end && NextTextIs(f, slotEnd, '[') && text.size() > 1)
             text += ' ';
     }
     if (f.resultShownOtherwise && !text.empty())

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QSignalBlocker>
 #include <QSyntaxHighlighter>
@@ -92,7 +93,7 @@ COleRichEditCtrl::COleRichEditCtrl(QWidget* parent) : QTextEdit(parent)
 QByteArray COleRichEditCtrl::StreamOutRtf(bool selection) const
 {
     if (!selection)
-        return sourceReader_ ? richedit::WriteRtf(*document(), sourceReader_) : richedit::WriteRtf(*document());
+        return richedit::WriteRtf(*document());
     QTextDocument part;
     QTextCursor(&part).insertFragment(textCursor().selection());
     // Pictures of the selection are resources of this document.
@@ -120,7 +121,7 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         fresh->setDocumentMargin(old->documentMargin());
         fresh->setIndentWidth(old->indentWidth());
         fresh->setDefaultTextOption(old->defaultTextOption());
-        richedit::ReadRtf(rtf, fresh);
+        richedit::ReadRtf(rtf, fresh, ReadOptions());
         QPointer<QTextDocument> previous = document();
         WrapLongRuns(*fresh);
         // Cut roughly first: the lines are found once the page shows, without delaying it.
@@ -145,7 +146,14 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
     AfterStreamIn();
 }
 
-void COleRichEditCtrl::AdoptPictures(QTextDocument& part)
+richedit::RtfReadOptions COleRichEditCtrl::ReadOptions() const
+{
+    richedit::RtfReadOptions options;
+    options.characters = sourceReader_;
+    return options;
+}
+
+void COleRichEditCtrl::AdoptPictures(QTextDocument& part, bool rename)
 {
     for (QTextBlock b = part.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -153,6 +161,12 @@ void COleRichEditCtrl::AdoptPictures(QTextDocument& part)
             if (!f.isImageFormat())
                 continue;
             QTextImageFormat image = f.toImageFormat();
+            if (!rename) {
+                // A page read keeps its pictures' names, which are its reading's own.
+                document()->addResource(QTextDocument::ImageResource, QUrl(image.name()),
+                                        part.resource(QTextDocument::ImageResource, QUrl(image.name())));
+                continue;
+            }
             const QUrl name(QStringLiteral("inserted:%1").arg(++inserted_));
             document()->addResource(QTextDocument::ImageResource, name,
                                     part.resource(QTextDocument::ImageResource, QUrl(image.name())));
@@ -358,10 +372,10 @@ void COleRichEditCtrl::ReplaceRtf(const QByteArray& rtf)
 {
     QTextDocument fresh;
     fresh.setDefaultFont(document()->defaultFont());
-    richedit::ReadRtf(rtf, &fresh);
+    richedit::ReadRtf(rtf, &fresh, ReadOptions());
     if (richedit::WriteRtf(fresh) == richedit::WriteRtf(*document()))
         return;
-    AdoptPictures(fresh);
+    AdoptPictures(fresh, false);
     SplitLongParagraphs(fresh);
     // The cursor's own format must not colour what is inserted.
     QTextCursor c(document());
@@ -417,7 +431,7 @@ QString COleRichEditCtrl::TemplatePath()
 
 void COleRichEditCtrl::LoadTemplate()
 {
-    if (!richedit::ReadRtfFile(TemplatePath(), document()))
+    if (!richedit::ReadRtfFile(TemplatePath(), document(), ReadOptions()))
         document()->clear();
     QTextCursor c(document());
     setTextCursor(c);
@@ -834,8 +848,39 @@ void COleRichEditCtrl::SetTextColor(const QColor& color)
 void COleRichEditCtrl::SetAlignment(int alignment)
 {
     static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
-    QTextEdit::setAlignment(kAlign[std::clamp(alignment, 0, 4)]);
+    QTextBlockFormat f;
+    f.setAlignment(kAlign[std::clamp(alignment, 0, 4)]);
+    MergeParagraphFormat(f);
     setFocus();
+}
+
+void COleRichEditCtrl::MergeParagraphFormat(const QTextBlockFormat& format)
+{
+    const QTextCursor selection = textCursor();
+    QTextBlock first = document()->findBlock(selection.selectionStart());
+    while (richedit::JoinsPrevious(first))
+        first = first.previous();
+    QTextBlock last = document()->findBlock(selection.selectionEnd());
+    while (last.next().isValid() && richedit::JoinsPrevious(last.next()))
+        last = last.next();
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        // A piece that goes on or is gone on from keeps what only a paragraph's start and end have.
+        QTextBlockFormat f = format;
+        if (richedit::JoinsPrevious(b)) {
+            f.clearProperty(QTextFormat::TextIndent);
+            f.clearProperty(QTextFormat::BlockTopMargin);
+            f.clearProperty(QTextFormat::PageBreakPolicy);
+        }
+        if (b.next().isValid() && richedit::JoinsPrevious(b.next()))
+            f.clearProperty(QTextFormat::BlockBottomMargin);
+        c.setPosition(b.position());
+        c.mergeBlockFormat(f);
+        if (b == last)
+            break;
+    }
+    c.endEditBlock();
 }
 
 bool COleRichEditCtrl::StepTableCell(bool forward)
@@ -892,9 +937,30 @@ void COleRichEditCtrl::keyPressEvent(QKeyEvent* event)
             SetUnderline(!now.fontUnderline());
         return;
     }
+    // Return is a paragraph mark: the paragraph it splits goes on in both halves with its format, as
+    // a word processor reads a mark put into it (the text control would take the space below from a
+    // list item and the level from a heading). Return in an empty list item or heading ends the list
+    // or the heading instead.
+    QTextCursor c = textCursor();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !mods && !isReadOnly()) {
+        c.beginEditBlock();
+        if (!c.hasSelection() && c.block().length() <= 1 && (c.currentList() || c.blockFormat().headingLevel() > 0)) {
+            if (QTextList* list = c.currentList())
+                list->remove(c.block());
+            QTextBlockFormat plain = c.blockFormat();
+            plain.clearProperty(QTextFormat::HeadingLevel);
+            plain.setIndent(0);
+            c.setBlockFormat(plain);
+        } else {
+            c.insertBlock(c.blockFormat(), c.charFormat());
+        }
+        c.endEditBlock();
+        setTextCursor(c);
+        ensureCursorVisible();
+        return;
+    }
     // Between two pieces of a long paragraph there is no character to delete: the keys delete the
     // character on the other side of the piece's end, as they would in the paragraph unsplit.
-    QTextCursor c = textCursor();
     const bool back = event->key() == Qt::Key_Backspace && !mods;
     const bool del = event->key() == Qt::Key_Delete && !mods;
     if (!c.hasSelection() && ((back && c.atBlockStart() && richedit::JoinsPrevious(c.block())) ||

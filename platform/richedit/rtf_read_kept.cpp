@@ -93,7 +93,6 @@ void Reader::CommitSection()
         QTextBlockFormat f;
         f.setProperty(kSectionProperty, pendingSection_);
         QTextCursor(block).mergeBlockFormat(f);
-        EndSectionSpan(block);
     }
     pendingSection_.clear();
     sectionBlock_ = -1;

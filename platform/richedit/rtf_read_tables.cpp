@@ -65,7 +65,6 @@ void Reader::PopTable()
 
 void Reader::EnterCell()
 {
-    BeginTableSpan();
     if (!table_) {
         depth_ = std::max(depth_, 1);
         const int columns = std::max(1, static_cast<int>(rowDef_.size()));
@@ -116,7 +115,6 @@ void Reader::LeaveTable()
 {
     while (!outer_.empty())
         PopTable();
-    EndTableSpan(table_);
     depth_ = 0;
     table_ = nullptr;
     cur_ = QTextCursor(doc_);
@@ -144,7 +142,7 @@ void Reader::EndParagraph(bool newBlock)
     ApplyParagraph();
     breakBefore_ = false;
     ++result_.paragraphs;
-    EndSpan();
+    SetMark(cur_.block(), MarkSource());
     if (newBlock) {
         madeFormat_ = BlockFormat();
         cur_.insertBlock(madeFormat_, CharFormat());
@@ -160,6 +158,7 @@ void Reader::EndCell(int level)
     GoToDepth(level);
     EnterCell();
     ApplyParagraph();
+    SetMark(cur_.block(), MarkSource());
     ++result_.paragraphs;
     // Cells beyond the last column a table may have run into its last cell.
     if (col_ < kMaxColumns - 1)
@@ -203,10 +202,14 @@ void Reader::EndRow(int level)
         apply(3, &QTextTableCellFormat::setRightBorder, &QTextTableCellFormat::setRightBorderStyle);
         cell.setFormat(cf);
     }
+    if (page_) {
+        std::vector<int>& ends = rowEnds_[table_];
+        ends.resize(static_cast<size_t>(row_) + 1, -1);
+        ends[static_cast<size_t>(row_)] = MarkSource();
+    }
     ++row_;
     col_ = 0;
     ++result_.paragraphs;
-    EndRowSpan();
     // The row ends the table's paragraphs: a "\\par" behind the last row is a paragraph after
     // the table, not a row of its own. The next "\\trowd" continues the table.
     if (!stack_.empty())

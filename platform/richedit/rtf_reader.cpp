@@ -49,6 +49,11 @@ RtfReadResult Reader::Run()
     QTextCursor edit(doc_);
     edit.beginEditBlock();
     ReadColours();
+    page_ = static_cast<bool>(options_.characters);
+    if (page_) {
+        sources_ = options_.characters(std::string_view(in_.constData(), static_cast<size_t>(in_.size())));
+        pageChars_ = sources_.size();
+    }
     Parse();
     FlushText();
     if (depth_ > 0)
@@ -58,8 +63,8 @@ RtfReadResult Reader::Run()
     CommitSection();
     StoreKept();
     edit.endEditBlock();
-    // The spans once the edit is done: only then do the document's frames know its tables.
-    StoreSpans();
+    // The text as read once the edit is done: only then do the document's frames know its tables.
+    StoreRead();
     doc_->setUndoRedoEnabled(undo);
     return result_;
 }
@@ -71,6 +76,10 @@ void Reader::Parse()
     size_t i = 0;
     while (i < n) {
         const char c = p[i];
+        // The page's characters before the token go into the text in the format before it.
+        if (page_)
+            CatchUp(i);
+        tokenStart_ = i;
         if (c == '{') {
             FlushText();
             ++i;
@@ -81,6 +90,7 @@ void Reader::Parse()
                 stack_.push_back(stack_.empty() ? State{} : Top());
                 Top().open = i - 1;
                 Top().object = false;
+                Top().pictureGroup = false;
                 Top().keep = State::Keep::None;
                 groupStart_ = true;
             }
@@ -112,6 +122,8 @@ void Reader::Parse()
             continue;
         Byte(static_cast<unsigned char>(c));
     }
+    if (page_)
+        CatchUp(n);
 }
 
 // Reads the control word or symbol at p[i] ('\\') and answers the index after it.
@@ -150,9 +162,7 @@ size_t Reader::ControlAt(const char* p, size_t n, size_t i)
     if (stack_.empty() || overflow_ > 0)
         return t.end;
     wordEnd_ = t.end;
-    const qsizetype sectionBefore = pendingSection_.size();
     Word(word, hasParam, param);
-    NoteWord(word, hasParam, param, sectionBefore);
     return t.end;
 }
 
@@ -208,6 +218,9 @@ void Reader::Byte(unsigned char b, bool escaped)
     case Dest::Skip:
         break;
     }
+    // The page's reader gives the text.
+    if (page_)
+        return;
     const int cp = CodePage(s.chr.font);
     if (!bytes_.empty() && bytesCodePage_ != cp)
         DecodeBytes();
@@ -220,7 +233,7 @@ void Reader::Unicode(long value)
     if (Skipping())
         return;
     ucSkip_ = Top().uc;
-    if (Top().dest != Dest::Text)
+    if (Top().dest != Dest::Text || page_)
         return;
     DecodeBytes();
     char16_t unit = static_cast<char16_t>(value < 0 ? value + 65536 : value);
@@ -237,7 +250,7 @@ void Reader::Unicode(long value)
 
 void Reader::Text(const QString& t)
 {
-    if (Skipping() || Top().dest != Dest::Text)
+    if (Skipping() || Top().dest != Dest::Text || page_)
         return;
     if (ucSkip_ > 0) {
         --ucSkip_;
@@ -267,7 +280,14 @@ void Reader::FlushText()
         format.setProperty(kRawBeforeProperty, pendingInline_);
         pendingInline_.clear();
     }
-    cur_.insertText(text_, format);
+    if (page_) {
+        const QTextBlock block = cur_.block();
+        cur_.insertText(text_, format);
+        SourcesOfBlock(block, textSources_);
+        textSources_.clear();
+    } else {
+        cur_.insertText(text_, format);
+    }
     text_.clear();
 }
 
@@ -471,7 +491,7 @@ void Reader::FromListTable(ParaProps* p) const
         }
 }
 
-void Reader::EndPicture()
+void Reader::EndPicture(size_t pictureOpen)
 {
     PictProps pict = std::move(pict_);
     pict_ = PictProps{};
@@ -511,7 +531,9 @@ void Reader::EndPicture()
     FlushText();
     PrepareBlock();
     CommitSection();
-    const QString name = QStringLiteral("rtfpict:%1").arg(result_.pictures);
+    // Named for this reading: a page read again into the document shown keeps its pictures apart
+    // from those the history holds.
+    const QString name = QStringLiteral("rtfpict:%1:%2").arg(sourceId_).arg(result_.pictures);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), QVariant(image));
     QTextImageFormat f;
     f.setName(name);
@@ -524,7 +546,9 @@ void Reader::EndPicture()
     if (objectPictures_ >= 0 && objectPictures_ == result_.pictures) {
         objectPicture_ = cur_.position();
     }
+    const QTextBlock block = cur_.block();
     cur_.insertImage(f);
+    NotePicture(block, pictureOpen);
     ++result_.pictures;
 }
 
@@ -588,7 +612,7 @@ void Reader::EndGroup()
     if (closing.object)
         EndObject(closing.open);
     if (closing.dest == Dest::Picture && (stack_.empty() || stack_.back().dest != Dest::Picture))
-        EndPicture();
+        EndPicture(closing.open);
     ucSkip_ = 0;
 }
 
@@ -742,16 +766,23 @@ bool Reader::GroupWord(const std::string& w)
         starred_ = false;
         if (!Skipping() && w != "shppict" && !Destination(w))
             Top().dest = Dest::Skip;
+        if (!Skipping() && w == "shppict")
+            Top().pictureGroup = true;
         return true;
     }
     if (Skipping())
         return true;
     if (groupStart_ && Destination(w))
         return true;
+    if (groupStart_ && w == "result") {
+        Top().pictureGroup = true;
+        return true;
+    }
     if (groupStart_ && w == "object" && objectPictures_ < 0) {
         // Embedded objects cannot be activated here: the object's own RTF is kept with the
         // picture of its result, so that writing the document back keeps the object.
         Top().object = true;
+        Top().pictureGroup = true;
         objectPictures_ = result_.pictures;
         return true;
     }
@@ -1036,18 +1067,10 @@ RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument* doc, const RtfReadOp
     return reader.Run();
 }
 
-bool ReadRtfFile(const QString& path, QTextDocument* doc, RtfReadResult* result)
+bool ReadRtfFile(const QString& path, QTextDocument* doc, const RtfReadOptions& options)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (result)
-            *result = RtfReadResult{};
-        return false;
-    }
-    const RtfReadResult r = ReadRtf(file.readAll(), doc);
-    if (result)
-        *result = r;
-    return r.ok;
+    return file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), doc, options).ok;
 }
 
 } // namespace richedit

@@ -16,6 +16,10 @@
 // The reader never throws and never crashes on damaged input: groups nested deeper than the limit
 // are skipped whole, a missing closing brace ends the document, bytes that are no text in their
 // code page become U+FFFD.
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include <QByteArray>
 #include <QString>
 
@@ -51,13 +55,25 @@ constexpr int kStyleProperty = 0x100000 + 0x4B59;
 // styles' heading levels by number (0 for a style that is no heading). The RTF kept refers to the
 // fonts and colours by the numbers of the text read; the writer renumbers it.
 constexpr const char* kKeptRtfProperty = "richeditKeptRtf";
-// A text read keeps its source, so that writing it back changes only what was edited: on the
-// document (a QObject property, a QVariantMap) the source's bytes with an id of this reading, where
-// its head (everything before the first paragraph) and its tail (the closing brace) lie, and for
-// every paragraph outside tables and every table the span of the source it was read from with a
-// print of what it was read as. The writer writes the paragraphs and tables whose prints still
-// match, in order, as their source bytes (rtf_source_spans.h).
+// A text read from a page with its characters (RtfReadOptions::characters) keeps its source on the
+// document (a QObject property, a QVariantMap: the bytes, an id of this reading, the places of its
+// header tables) with the text as read: every character, paragraph mark, cell and row end and
+// picture with the bytes it was read from. Writing it back changes the bytes of what was edited
+// and nothing else (rtf_writer.h).
 constexpr const char* kSourceRtfProperty = "richeditSourceRtf";
+
+// A character of a page as the reader of the formula page reads it: the bytes it was read from, the
+// character it shows, and whether it ends a cell or a paragraph or row.
+struct SourceChar
+{
+    enum Kind : unsigned char { Text, CellEnd, Break };
+    int begin = 0, end = 0;   // its bytes in the source
+    char32_t shown = 0;       // a letter of the Symbol font as the Greek letter it shows
+    Kind kind = Text;
+    bool symbol = false;      // written in the Symbol font: a letter typed there would be Greek
+    int uc = 1, ucAfter = 1;  // the \uc in force before it and behind it
+};
+using SourceCharacters = std::function<std::vector<SourceChar>(std::string_view rtf)>;
 
 struct RtfReadResult
 {
@@ -72,12 +88,16 @@ struct RtfReadResult
 struct RtfReadOptions
 {
     int maxDepth = 200; // deepest group nesting read; deeper groups are skipped
+    // A page's reader: the text shown is the characters it reads, each where it reads it and with
+    // the bytes it was read from, so that what is shown, what is saved and what a calculation reads
+    // are one reading. Without it, the text as this reader decodes it.
+    SourceCharacters characters;
 };
 
 // Replaces the content of `doc` by the RTF's. Pictures become image resources of the document.
 RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument* doc, const RtfReadOptions& options = {});
 
 // Reads the file; false when it cannot be read or is no RTF.
-bool ReadRtfFile(const QString& path, QTextDocument* doc, RtfReadResult* result = nullptr);
+bool ReadRtfFile(const QString& path, QTextDocument* doc, const RtfReadOptions& options = {});
 
 } // namespace richedit

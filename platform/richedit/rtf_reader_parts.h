@@ -101,6 +101,8 @@ struct State
     int uc = 1;
     size_t open = 0;     // position of the group's '{' in the input
     bool object = false; // the group is an embedded object (\object)
+    // The group holds a picture and nothing else: a shape, a picture's wrapper, an object's result.
+    bool pictureGroup = false;
     // Kept as it stands, though not shown: a header or footer for the head (or the section), a
     // footnote, its mark or a bookmark in the text, a field's instruction for its result.
     enum class Keep { None, Head, Inline, Field } keep = Keep::None;
@@ -200,7 +202,8 @@ private:
 
     // ------------------------------------------------------------- pictures
 
-    void EndPicture();
+    // `open`: where the picture's group opens.
+    void EndPicture(size_t open);
     bool Spend(QSize size);
     static QImage Placeholder(PictProps::Kind kind, double w, double h);
 
@@ -241,30 +244,29 @@ private:
     void PlaceInlineAtEnd();
     void StoreKept();
 
-    // ------------------------------------- source spans (rtf_source_spans.cpp)
+    // --------------------------------- the page's characters (rtf_source_spans.cpp)
 
     struct GroupNote
     {
         bool root = false; // the group stands directly in the text's group
         Dest dest = Dest::Text;
-        bool inline_ = false;
-        qsizetype section = 0; // the pending section's size before the group closed
+        size_t open = 0;
     };
-    size_t PastLineEnds(size_t at) const;
     GroupNote NoteClosing() const;
     void NoteGroupEnd(const GroupNote& note, size_t end);
-    void NoteWord(const std::string& w, bool hasParam, long param, qsizetype sectionBefore);
-    // The paragraph ended by the mark just read spans the source from the last mark to it.
-    void EndSpan();
-    // A paragraph's span, in place of the one it was given last when it is that paragraph.
-    void SetSpan(const QTextBlock& block, size_t start, size_t end, bool withMark);
-    // The words and groups of a section started belong to the mark that started it.
-    void EndSectionSpan(const QTextBlock& block);
-    void BeginTableSpan();
-    void EndRowSpan();
-    void EndTableSpan(QTextTable* outermost);
-    // The last paragraph's span, the tables' prints, the source with its spans on the document.
-    void StoreSpans();
+    // The page's characters that stand before `at` and were not shown yet go into the text.
+    void CatchUp(size_t at);
+    QString Displayed(const SourceChar& c) const;
+    // The source of the mark, cell end or row end whose word is being read.
+    int MarkSource();
+    void SetMark(const QTextBlock& block, int source);
+    // Where the picture just placed was read from: the group of the picture and the groups around
+    // it that hold nothing else (a shape, an embedded object, a field of a shape).
+    void NotePicture(const QTextBlock& block, size_t pictureOpen);
+    // The sources of the characters just put at the end of the block.
+    void SourcesOfBlock(const QTextBlock& block, const std::vector<int>& sources);
+    // The text as read, with its source, on the document.
+    void StoreRead();
 
     QByteArray in_;
     QTextDocument* doc_;
@@ -321,24 +323,25 @@ private:
     bool bodyStarted_ = false;
 
     size_t wordEnd_ = 0;           // behind the control word or symbol being read
-    size_t spanStart_ = 0;         // where the span of the next paragraph starts
-    qsizetype headEnd_ = -1;       // where the first paragraph's or table's span starts
-    qsizetype tailStart_ = -1;     // the text's closing brace
+    size_t tokenStart_ = 0;        // where the token being read starts
     qsizetype fontTableEnd_ = -1, colorTableEnd_ = -1, styleSheetEnd_ = -1;
-    size_t sectionEnd_ = 0;        // behind the last word or group of the pending section
-    size_t tableStart_ = 0;        // the span start of the outermost table being read
-    bool cellsAfterRow_ = false;   // the outermost table has cells behind its last row's end
-    bool spanBroken_ = false;      // where the next paragraph's span starts is not known
-    bool headClosed_ = false;      // a word of the first paragraph was read
-    bool otherUc_ = false;
+    long long textEnd_ = -1;       // the brace that closes the text
     quint64 sourceId_ = spans::NewSourceId();
-    spans::Prints prints_{sourceId_};
-    std::vector<spans::Span> spans_;  // of the paragraphs and tables read, in their order
-    // The outermost tables read with the index of their span, for their prints at the end.
-    std::vector<std::pair<size_t, QPointer<QTextTable>>> tableSpans_;
-    QTextBlock lastSpan_;          // the last paragraph given its span
-    size_t lastSpanIndex_ = 0;
-    size_t lastSpanEnd_ = 0;
+    // Reading with the page's characters: they are `sources_` up to `pageChars_`, behind them the
+    // sources of what they have no character for (a page break, a picture, the text's end).
+    bool page_ = false;
+    std::vector<SourceChar> sources_;
+    size_t pageChars_ = 0;
+    size_t next_ = 0;               // the first page character not shown yet
+    std::vector<int> textSources_;  // of the code points in text_
+    std::map<const QTextTable*, std::vector<int>> rowEnds_;
+    struct OpenPicture
+    {
+        int source;
+        size_t depth; // of the stack where its outermost group stands
+    };
+    std::vector<OpenPicture> openPictures_;
+    int lastPicture_ = -1;         // the source of the picture whose groups closed last
 
     QTextTable* table_ = nullptr;
     int depth_ = 0;                 // the depth of table_: 0 outside tables, 1 the outermost

@@ -127,8 +127,9 @@ TEST(EditorSave, PagesOfOtherWritersKeepWhatTheEditorCannotShow)
 
 // An edit of more than one character is spliced the same way: a paragraph split by Enter gets a
 // "\par" at the place, two paragraphs joined lose the one between them, text taken out loses its
-// own bytes (not the groups and words around it), a word made formula text goes into a group of the
-// formula colour. The paragraphs not edited keep their bytes; the page reads as the editor shows it.
+// own bytes (not the groups and words around it), a word made formula text goes into a group with
+// the formula colour's word alone. The paragraphs not edited keep their bytes; the page reads as the
+// editor shows it.
 TEST(EditorSave, EnterBackspaceDeletionAndTheFormulaMarkKeepTheRest)
 {
     const std::string page = kHead + "\\pard\\qc\\tldot\\tx3000 erste {\\b fett} Zeile\\par\r\n"
@@ -165,7 +166,7 @@ TEST(EditorSave, EnterBackspaceDeletionAndTheFormulaMarkKeepTheRest)
              e.SetFormulaMark(true);
          },
          kHead + "\\pard\\qc\\tldot\\tx3000 erste {\\b fett} Zeile\\par\r\n\\pard\\cbpat3 zweite {\\up6 hoch} Zeile\\par\r\n"
-                 "{\\plain\\fs20\\cf2 dritte} Zeile\\par}"},
+                 "{\\cf2 dritte} Zeile\\par}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

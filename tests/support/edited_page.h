@@ -162,7 +162,9 @@ struct Edited
 inline std::optional<Edited> EditAndSave(const std::string& page, std::mt19937& random)
 {
     QTextDocument doc;
-    richedit::ReadRtf(QByteArray::fromStdString(page), &doc);
+    richedit::RtfReadOptions options;
+    options.characters = PageCharacters;
+    richedit::ReadRtf(QByteArray::fromStdString(page), &doc, options);
     std::vector<QTextBlock> blocks;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         if (b.length() > 1)
@@ -184,7 +186,7 @@ inline std::optional<Edited> EditAndSave(const std::string& page, std::mt19937& 
         c.removeSelectedText();
     else
         c.insertText(edited.typed);
-    edited.saved = richedit::WriteRtf(doc, PageCharacters).toStdString();
+    edited.saved = richedit::WriteRtf(doc).toStdString();
     edited.text = doc.toPlainText();
     return edited;
 }

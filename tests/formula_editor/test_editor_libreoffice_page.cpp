@@ -1,0 +1,154 @@
+// An engineer's page made in LibreOffice (tests/fixtures/formula_editor/libreoffice_engineer.fodt,
+// written by make_libreoffice_pages.sh), opened in the window, edited as a user edits it and
+// handed back: the stored page differs from the page before in the typed characters or the
+// changed control word alone, whatever the paragraphs around hold (a comment, tracked changes of
+// two authors, a picture, a footnote, a text frame, numbered headings and lists, a leader, shading,
+// merged cells). LibreOffice reads the stored page with its comment, both authors and the deletion.
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "editor_fixture.h"
+#include "platform/rtfout/rtf_files.h"
+#include "support/soffice_text.h"
+
+namespace {
+
+std::string EngineersPage()
+{
+    std::ifstream in(std::string(std::getenv("QOR_SOURCE_DIR")) + "/tests/fixtures/formula_editor/libreoffice_engineer.rtf",
+                     std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The page with `text` put in at the source position behind the first `behind` found from `from`.
+std::string With(std::string page, const std::string& behind, const std::string& text, size_t from = 0)
+{
+    const size_t at = page.find(behind, from);
+    return at == std::string::npos ? "(no " + behind + ")" : page.insert(at + behind.size(), text);
+}
+
+// The page with the first `word` behind `from` (a control word with its delimiter, as written)
+// replaced by `by`.
+std::string Replaced(std::string page, size_t from, const std::string& word, const std::string& by)
+{
+    const size_t at = page.find(word, from);
+    return at == std::string::npos ? "(no " + word + ")" : page.replace(at, word.size(), by);
+}
+
+// Where the paragraph that shows `text` starts in the page: its last "\pard" before the text.
+size_t ParagraphOf(const std::string& page, const std::string& text)
+{
+    const size_t at = page.find(text);
+    return at == std::string::npos ? std::string::npos : page.rfind("\\pard", at);
+}
+
+// Where two pages first differ and how, or nothing for equal ones.
+std::string Difference(const std::string& written, const std::string& expected)
+{
+    if (written == expected)
+        return {};
+    size_t at = 0;
+    while (at < written.size() && at < expected.size() && written[at] == expected[at])
+        ++at;
+    const size_t from = at < 60 ? 0 : at - 60;
+    return "at " + std::to_string(at) + ": written ..." + written.substr(from, 160) + "...\nexpected ..." +
+           expected.substr(from, 160) + "...";
+}
+
+}  // namespace
+
+class EngineersPageWindow : public EditorWindow
+{
+protected:
+    // The page opened in the window, the caret behind the first `text` shown.
+    std::unique_ptr<CiPRASubDlg> OpenAt(const QString& text)
+    {
+        doc.m_iPRA.rtfText.SetText(page);
+        doc.m_iPRA.isEmpty = 0;
+        auto w = Open();
+        const QTextCursor found = w->Edit().document()->find(text);
+        EXPECT_FALSE(found.isNull()) << text.toStdString();
+        QTextCursor caret(w->Edit().document());
+        caret.setPosition(found.selectionEnd());
+        w->Edit().setTextCursor(caret);
+        return w;
+    }
+
+    std::string Stored(CiPRASubDlg& w)
+    {
+        EXPECT_TRUE(w.ExchangeData(true));
+        return doc.m_iPRA.rtfText.Text();
+    }
+
+    const std::string page = EngineersPage();
+};
+
+// Items of the round before: a character typed into the short paragraph leaves the long one with
+// its comment, tracked changes, picture and footnote as it was; the long paragraph, a paragraph with
+// a frame and a picture, a cell and a numbered heading centred change their alignment word alone;
+// Enter behind a heading and behind a list item puts in a paragraph mark alone; a character typed
+// behind a leader or into a shaded paragraph goes in alone.
+TEST_F(EngineersPageWindow, AnEditChangesTheBytesOfWhatItChangedAlone)
+{
+    ASSERT_NE(page.find("\\annotation"), std::string::npos);
+    const auto centre = [](CiPRASubDlg& w) { w.OnCommand(11507); };
+    const auto enter = [](CiPRASubDlg& w) { QTest::keyClick(&w.Edit(), Qt::Key_Return); };
+    const auto type = [](CiPRASubDlg& w) { QTest::keyClicks(&w.Edit(), "X"); };
+    const size_t langtext = ParagraphOf(page, "Anfang ");
+    const struct
+    {
+        const char* name;
+        const char* at;  // the caret goes behind this text
+        std::function<void(CiPRASubDlg&)> edit;
+        std::string expected;
+    } cases[] = {
+        {"typed into the short paragraph", "Kurz davor", type, With(page, "Kurz davor", "X")},
+        {"the long paragraph centred", "Anfang ", centre, Replaced(page, langtext, "\\ql", "\\qc")},
+        {"a cell centred", "Mitte", centre, Replaced(page, ParagraphOf(page, "Mitte"), "\\ql", "\\qc")},
+        {"a frame's and a picture's paragraph centred", "Rahmen und Foto", centre,
+         Replaced(page, ParagraphOf(page, "\\shptxt"), "\\ql", "\\qc")},
+        {"a numbered heading centred", "Lasten", centre, Replaced(page, ParagraphOf(page, "Lasten}"), "\\ql", "\\qc")},
+        {"Enter behind a numbered heading", "Dach", enter, With(page, "Dach", "\\par ")},
+        {"Enter behind a list item", "Erstens", enter, With(page, "Erstens", "\\par ")},
+        {"typed behind a leader", "Leiter", type, With(page, "Leiter", "X")},
+        {"typed into a shaded paragraph", "Schatten", type, With(page, "Schatten", "X")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = OpenAt(QString::fromUtf8(c.at));
+        c.edit(*w);
+        EXPECT_EQ(Difference(Stored(*w), c.expected), "");
+    }
+}
+
+// LibreOffice reads the page stored after the long paragraph was centred and a character typed into
+// the short one with the comment, both authors and the deletion of the page before, and the long
+// paragraph centred.
+TEST_F(EngineersPageWindow, LibreOfficeReadsTheStoredPageWhole)
+{
+    const std::string soffice = FindSoffice();
+    if (soffice.empty())
+        GTEST_SKIP() << "needs soffice";
+    auto w = OpenAt(QStringLiteral("Kurz davor"));
+    QTest::keyClicks(&w->Edit(), "X");
+    w->Edit().setTextCursor(w->Edit().document()->find(QStringLiteral("Anfang")));
+    w->OnCommand(11507);
+    const std::string stored = Stored(*w);
+    rtfout::TempFolder folder;
+    {
+        std::ofstream(folder.File("gespeichert.rtf"), std::ios::binary) << stored;
+    }
+    ASSERT_TRUE(ConvertWithSoffice(soffice, folder, {folder.File("gespeichert.rtf")}, "fodt", folder.Path()));
+    std::string flat;
+    ASSERT_TRUE(rtfout::ReadWholeFile(folder.File("gespeichert.fodt"), &flat, 1 << 24));
+    for (const char* kept : {"<office:annotation", "Wert prüfen", "Anna Bauer", "Bernd Klein", "<text:deletion>",
+                             "Gestrichen", "<text:insertion>", "Kurz davorX", "Nach Gutachten", "Rahmentext",
+                             "<draw:image", "fo:text-align=\"center\""})
+        EXPECT_NE(flat.find(kept), std::string::npos) << kept;
+}
