@@ -683,12 +683,13 @@ private:
     // its own definition).
     bool OwnWordsBehind(size_t k) const
     {
+        // The mark that ends the paragraph behind; a row's end ends none, the words go on behind it.
         size_t next = k + 1;
-        while (next < A_.size() && A_[next].kind == Element::Char)
+        while (next < A_.size() && (A_[next].kind == Element::Char || A_[next].kind == Element::RowEnd))
             ++next;
         const SourceChar* mark = SourceOf(k);
         const SourceChar* nextMark = next < A_.size() ? SourceOf(next) : nullptr;
-        if (!nextMark || A_[next].kind == Element::RowEnd)
+        if (!nextMark)
             return true;
         return WordsOf(static_cast<size_t>(mark->end), static_cast<size_t>(nextMark->begin)).pard;
     }

@@ -182,9 +182,10 @@ TEST(EditorSave, EnterBackspaceDeletionAndTheFormulaMarkKeepTheRest)
 }
 
 // Over generated pages (tests/support/edited_page.h, which the fuzz target fuzz_edited_page runs
-// too): one character typed, taken out or replaced anywhere leaves every other byte as it was, the
-// save reads as the text edited, and the run reads every other formula line as before.
-TEST(EditorSave, OneCharacterChangedAnywhereChangesOnlyItsBytes)
+// too): one character typed, taken out or replaced anywhere leaves every other byte as it was; Enter,
+// Backspace at a paragraph's start and an alignment change no byte outside the paragraphs they
+// touch; the save reads as the text edited, and the run reads every other formula line as before.
+TEST(EditorSave, AnEditAnywhereChangesOnlyItsBytes)
 {
     std::mt19937 random(98);
     for (int trial = 0; trial < 400; ++trial) {
