@@ -22,8 +22,9 @@
 // RTF into a text document. Goal: no slower than the save before the editor read the page once (its
 // ratio then, measured the same way, is the bound).
 //
-// A keystroke in a table of 2,000 rows right after the window handed its page over (as Ctrl+S has
-// it do), against one in 2,000 paragraphs of the same text after the same. Goal: at most 2 times.
+// A keystroke in a table of 2,000 rows after the window handed its page over (as Ctrl+S has it do),
+// with the hand-over that follows it (the window's mark of unsaved changes asks for the page once
+// the typing pauses), against one in 2,000 paragraphs of the same text. Goal: at most 2 times.
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -306,12 +308,14 @@ QByteArray TwoThousand(bool table)
     return QByteArray::fromStdString(rtf + "\\pard Ende\\par}");
 }
 
-// The window showing the page, the caret in its middle; each round the window hands its page over
-// as Ctrl+S has it do, then one key is typed and the view drawn: the key is what is timed.
+// The window showing the page laid out whole, the caret in its middle; each round the window hands
+// its page over as Ctrl+S has it do, then one key is typed, the view drawn and the page handed over
+// again, as the window's mark of unsaved changes asks for it once the typing pauses: that is timed.
 void KeyAfterHandOver(benchmark::State& state, bool table)
 {
     PageDoc doc;
-    doc.m_iPRA.rtfText.SetText(TwoThousand(table).toStdString());
+    const std::string page = TwoThousand(table).toStdString();
+    doc.m_iPRA.rtfText.SetText(page);
     doc.m_iPRA.isEmpty = 0;
     CiPRASubDlg window;
     window.m_pSubData = &doc.m_iPRA;
@@ -325,6 +329,7 @@ void KeyAfterHandOver(benchmark::State& state, bool table)
     caret.setPosition(edit.document()->characterCount() / 2);
     edit.setTextCursor(caret);
     edit.ensureCursorVisible();
+    edit.document()->documentLayout()->documentSize();
     QApplication::processEvents();
     benchmark::DoNotOptimize(edit.viewport()->grab().width());
     for (auto _ : state) {
@@ -338,8 +343,9 @@ void KeyAfterHandOver(benchmark::State& state, bool table)
         QApplication::sendEvent(&edit, &release);
         QApplication::processEvents();
         benchmark::DoNotOptimize(edit.viewport()->grab().width());
+        window.ExchangeData(true);
     }
-    if (!edit.document()->isModified())
+    if (doc.m_iPRA.rtfText.Text() == page)
         state.SkipWithError("the keys did not reach the page");
 }
 

@@ -17,7 +17,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QSignalBlocker>
-#include <QSyntaxHighlighter>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "platform/lingo/lingo.h"
@@ -38,33 +38,48 @@ void NotFound() { QorMessageBox(Translated("Suchtext nicht gefunden!"), "QV-iPRA
 
 // Hidden text and text a tracked change deleted are shown as such, never as ordinary text: hidden
 // text grey with a dotted line below it, deleted text struck through in red. The look is laid over
-// the text as it is shown; the document's own formats, and so what is saved, stay as they are.
-class HiddenAndDeletedLook : public QSyntaxHighlighter
+// the text as it is shown (the formats of its lines' layouts), only in the paragraphs that hold
+// such text, when they are read or changed; the document's own formats, and so what is saved, stay
+// as they are. (A syntax highlighter would cost every key typed into a table a second layout of it.)
+class HiddenAndDeletedLook : public QObject
 {
 public:
-    explicit HiddenAndDeletedLook(QTextDocument* doc) : QSyntaxHighlighter(doc)
+    explicit HiddenAndDeletedLook(QTextDocument* doc) : QObject(doc), doc_(doc)
     {
         hidden_.setForeground(QColor(0x80, 0x80, 0x80));
         hidden_.setUnderlineStyle(QTextCharFormat::DotLine);
         hidden_.setUnderlineColor(QColor(0x80, 0x80, 0x80));
         deleted_.setForeground(QColor(0xC0, 0x00, 0x00));
         deleted_.setFontStrikeOut(true);
+        connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) { Look(from, from + added); });
+        Look(0, doc->characterCount());
     }
 
-protected:
-    void highlightBlock(const QString&) override
+private:
+    void Look(int from, int to)
     {
-        const QTextBlock block = currentBlock();
+        for (QTextBlock b = doc_->findBlock(from); b.isValid() && b.position() <= to; b = b.next())
+            Apply(b);
+    }
+
+    void Apply(const QTextBlock& block)
+    {
+        QList<QTextLayout::FormatRange> ranges;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat f = fragment.charFormat();
             const bool deleted = f.boolProperty(richedit::kDeletedTextProperty);
             if (deleted || f.boolProperty(richedit::kHiddenTextProperty))
-                setFormat(fragment.position() - block.position(), fragment.length(), deleted ? deleted_ : hidden_);
+                ranges.append({fragment.position() - block.position(), fragment.length(), deleted ? deleted_ : hidden_});
         }
+        QTextLayout* layout = block.layout();
+        if (!layout || ranges == layout->formats())
+            return;
+        layout->setFormats(ranges);
+        doc_->markContentsDirty(block.position(), block.length());
     }
 
-private:
+    QTextDocument* doc_;
     QTextCharFormat hidden_, deleted_;
 };
 
@@ -129,6 +144,8 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         setDocument(fresh);
         ShowHiddenAndDeleted(fresh);
         KeepZoom();
+        // Cut into pieces and shown, the page is still as read.
+        richedit::KeepTextAsRead(fresh);
         if (longParagraphs_ > 0)
             cutAgain_->start();
         if (previous && previous->parent() == this)
@@ -388,6 +405,10 @@ void COleRichEditCtrl::ReplaceRtf(const QByteArray& rtf)
     document()->setProperty(richedit::kKeptRtfProperty, fresh.property(richedit::kKeptRtfProperty));
     // The text inserted is the one read: what is not edited is written as those bytes.
     document()->setProperty(richedit::kSourceRtfProperty, fresh.property(richedit::kSourceRtfProperty));
+    c.endEditBlock();
+    richedit::KeepTextAsRead(document());
+    // The text commands change the page in the same step of the history, as changes of its own.
+    c.joinPreviousEditBlock();
     AfterStreamIn();
     c.endEditBlock();
     WrapLongRuns(*document());
@@ -530,6 +551,7 @@ void COleRichEditCtrl::CutAgainAtLineEnds()
     }
     c.endEditBlock();
     SplitLongParagraphs(doc);
+    richedit::KeepTextAsRead(&doc);
     doc.setUndoRedoEnabled(true);
     doc.setModified(modified);
     // The pieces' marks moved, not the text: the caret stays at its character.
@@ -974,4 +996,8 @@ void COleRichEditCtrl::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+    // The hairline between the tables a long table is shown as is no line to stop in.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && !(mods & ~Qt::ShiftModifier) &&
+        textCursor().blockFormat().boolProperty(richedit::kTableGapProperty))
+        QTextEdit::keyPressEvent(event);
 }

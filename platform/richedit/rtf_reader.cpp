@@ -1018,6 +1018,11 @@ bool Reader::TableWord(ParaProps& p, const std::string& w, long param)
         pendingCell_ = CellDef{};
         border_ = nullptr;
     }
+    else if (w == "clcbpat") pendingCell_.shading = static_cast<int>(std::clamp(param, 0L, 100000L));
+    else if (w == "clvmgf") pendingCell_.vmerge = 1;
+    else if (w == "clvmrg") pendingCell_.vmerge = 2;
+    else if (w == "clmgf") pendingCell_.hmerge = 1;
+    else if (w == "clmrg") pendingCell_.hmerge = 2;
     else if (w == "clbrdrt") border_ = &pendingCell_.borders[0];
     else if (w == "clbrdrl") border_ = &pendingCell_.borders[1];
     else if (w == "clbrdrb") border_ = &pendingCell_.borders[2];

@@ -38,6 +38,12 @@ constexpr int kListStartProperty = 0x100000 + 0x4C53;
 constexpr int kHiddenTextProperty = 0x100000 + 0x4F43;
 constexpr int kDeletedTextProperty = 0x100000 + 0x4F44;
 
+// A long table is shown as tables of a few rows one below the other (the text document lays a table
+// out whole on every key typed into it); on the block format of the empty paragraph between two of
+// them, which shows as a hairline (a bool property). The writer writes such tables as one.
+constexpr int kTableGapProperty = 0x100000 + 0x4B47;
+constexpr int kRowsShownTogether = 12;
+
 // RTF groups that stand in front of a run: footnotes with their mark, bookmarks (a QByteArray on
 // the run's character format). A group at the end of a paragraph stands behind its last run.
 constexpr int kRawBeforeProperty = 0x100000 + 0x4B42;
@@ -96,6 +102,10 @@ struct RtfReadOptions
 
 // Replaces the content of `doc` by the RTF's. Pictures become image resources of the document.
 RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument* doc, const RtfReadOptions& options = {});
+
+// The document holds the text it was read with again, unchanged (cut into pieces, or put into the
+// document shown): the writer knows its paragraphs and tables as unchanged until they are edited.
+void KeepTextAsRead(QTextDocument* doc);
 
 // Reads the file; false when it cannot be read or is no RTF.
 bool ReadRtfFile(const QString& path, QTextDocument* doc, const RtfReadOptions& options = {});

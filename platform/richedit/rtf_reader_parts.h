@@ -118,6 +118,9 @@ struct CellDef
 {
     long right = 0;
     Border borders[4]; // top, left, bottom, right
+    int shading = 0;   // \\clcbpat: a colour of the table, 0 none
+    // \\clvmgf, \\clmgf: 1 the first of merged cells; \\clvmrg, \\clmrg: 2 one merged into it.
+    int vmerge = 0, hmerge = 0;
 };
 
 // A level of a list of the word processor's list table.
@@ -139,9 +142,10 @@ struct WordList
 struct TableLevel
 {
     QTextTable* table = nullptr;
-    int row = 0, col = 0, cellRow = -1, cellCol = -1;
+    int row = 0, col = 0, cell = 0, cellRow = -1, cellCol = -1;
     bool widthsSet = false;
     std::vector<CellDef> rowDef;
+    std::vector<long> edges;
     long rowLeft = 0, rowGap = 0;
 };
 
@@ -196,6 +200,20 @@ private:
     void EnterCell();
     void LeaveTable();
     QList<QTextLength> Widths() const;
+    // The table's columns end at every cell edge of the row beginning: columns put in where the row
+    // has an edge the rows before did not, their cells across it widened over the new column.
+    void FitColumns();
+    // The columns the row's cell `cell` takes, by its edges; -1 where the row defines no such cell.
+    int FirstColumnOf(int cell) const;
+    int LastColumnOf(int cell) const;
+    // A cell merged with others holds, behind its paragraphs, the empty one of a cell merged into it
+    // (it had `blocks` paragraphs before): that one goes.
+    static void DropAddedEmptyParagraph(const QTextTableCell& cell, int blocks);
+    // A row that goes on with cells merged from the row above.
+    bool RowContinuesMerge() const;
+    // The row's cells widened over the columns they take, merged with the cells above them where the
+    // row says so, with their borders and shading.
+    void ShapeRow();
     void EndParagraph(bool newBlock);
     void EndCell(int level);
     void EndRow(int level);
@@ -347,8 +365,12 @@ private:
     int depth_ = 0;                 // the depth of table_: 0 outside tables, 1 the outermost
     std::vector<TableLevel> outer_; // the tables around table_, outermost first
     int row_ = 0, col_ = 0, cellRow_ = -1, cellCol_ = -1;
+    int cell_ = 0;                  // of the row, the cell being read
     bool widthsSet_ = false;
     std::vector<CellDef> rowDef_;
+    std::vector<long> edges_;       // the right edges of the table's columns, in twips, rising
+    // The sources of the ends of the cells by table, row and column.
+    std::map<const QTextTable*, std::vector<std::vector<int>>> cellEnds_;
     CellDef pendingCell_;
     Border* border_ = nullptr;
     long rowLeft_ = 0, rowGap_ = 0;

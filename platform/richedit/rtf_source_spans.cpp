@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -123,11 +124,12 @@ QByteArray FormatBytes(const QTextFormat& format)
     return bytes;
 }
 
-const QByteArray& Prints::Digest(int index, const QTextFormat& format)
+template <class MakeFormat>
+const QByteArray& Prints::Digest(int index, const MakeFormat& make)
 {
     auto it = digests_.find(index);
     if (it == digests_.end())
-        it = digests_.insert(index, QCryptographicHash::hash(FormatBytes(format), QCryptographicHash::Md5));
+        it = digests_.insert(index, QCryptographicHash::hash(FormatBytes(make()), QCryptographicHash::Md5));
     return *it;
 }
 
@@ -150,7 +152,7 @@ void Prints::AddRuns(QCryptographicHash& h, const std::vector<QTextBlock>& piece
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            const QByteArray& f = Digest(fragment.charFormatIndex(), fragment.charFormat());
+            const QByteArray& f = Digest(fragment.charFormatIndex(), [&] { return fragment.charFormat(); });
             if (f != format) {
                 flush();
                 format = f;
@@ -167,7 +169,7 @@ QByteArray Prints::Paragraph(const std::vector<QTextBlock>& pieces, bool withMar
     AddNumber(h, withMark ? 1 : 0);
     const QTextBlock& head = pieces.front();
     if (pieces.size() == 1) {
-        h.addData(Digest(head.blockFormatIndex(), head.blockFormat()));
+        h.addData(Digest(head.blockFormatIndex(), [&] { return head.blockFormat(); }));
     } else {
         // A paragraph shown in pieces keeps the space below on its last piece only: the
         // paragraph's format is the first piece's with the last one's space below.
@@ -179,7 +181,7 @@ QByteArray Prints::Paragraph(const std::vector<QTextBlock>& pieces, bool withMar
             paragraph.clearProperty(QTextFormat::BlockBottomMargin);
         h.addData(QCryptographicHash::hash(FormatBytes(paragraph), QCryptographicHash::Md5));
     }
-    h.addData(Digest(head.charFormatIndex(), head.charFormat()));
+    h.addData(Digest(head.charFormatIndex(), [&] { return head.charFormat(); }));
     if (const QTextList* list = head.textList())
         h.addData(FormatBytes(list->format()));
     AddRuns(h, pieces);
@@ -198,7 +200,7 @@ void Prints::AddTable(QCryptographicHash& h, QTextTable* table)
                 continue;
             AddNumber(h, static_cast<quint64>(r) << 32 | static_cast<quint64>(c));
             AddNumber(h, static_cast<quint64>(cell.rowSpan()) << 32 | static_cast<quint64>(cell.columnSpan()));
-            h.addData(FormatBytes(cell.format()));
+            h.addData(Digest(cell.tableCellFormatIndex(), [&] { return cell.format(); }));
             for (auto it = cell.begin(); !it.atEnd(); ++it) {
                 if (auto* inner = qobject_cast<QTextTable*>(it.currentFrame())) {
                     AddTable(h, inner);
@@ -208,8 +210,8 @@ void Prints::AddTable(QCryptographicHash& h, QTextTable* table)
                 if (!b.isValid())
                     continue;
                 h.addData(QByteArrayView("\x01paragraph"));
-                h.addData(FormatBytes(b.blockFormat()));
-                h.addData(FormatBytes(b.charFormat()));
+                h.addData(Digest(b.blockFormatIndex(), [&] { return b.blockFormat(); }));
+                h.addData(Digest(b.charFormatIndex(), [&] { return b.charFormat(); }));
                 if (const QTextList* list = b.textList())
                     h.addData(FormatBytes(list->format()));
                 AddRuns(h, {b});
@@ -385,6 +387,92 @@ std::vector<int> MatchPrints(const std::vector<QByteArray>& now, const std::vect
     return Align(nowIds, readIds, static_cast<int>(ids.size()));
 }
 
+namespace {
+
+// The item of the text as read a paragraph's block belongs to, unchanged.
+struct ReadTag : QTextBlockUserData
+{
+    explicit ReadTag(int item) : item(item) {}
+    int item;
+};
+
+constexpr const char* kReadItemProperty = "richeditReadItem";
+
+// The outermost table the block stands in, or none.
+QTextTable* OutermostTable(const QTextBlock& block)
+{
+    QTextTable* outermost = nullptr;
+    for (QTextFrame* f = QTextCursor(block).currentFrame(); f && f->parentFrame(); f = f->parentFrame())
+        if (auto* table = qobject_cast<QTextTable*>(f))
+            outermost = table;
+    return outermost;
+}
+
+// Takes the tags from what a change of the document touches.
+class ReadTagKeeper : public QObject
+{
+public:
+    static constexpr const char* kName = "richeditReadTagKeeper";
+
+    explicit ReadTagKeeper(QTextDocument* doc) : QObject(doc), doc_(doc)
+    {
+        setObjectName(QLatin1String(kName));
+        // A document tells of its changes once it has a layout.
+        doc->documentLayout();
+        connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+            for (QTextBlock b = doc_->findBlock(from); b.isValid() && b.position() <= from + added; b = b.next()) {
+                if (b.userData())
+                    b.setUserData(nullptr);
+                if (QTextTable* table = OutermostTable(b))
+                    table->setProperty(kReadItemProperty, QVariant());
+            }
+        });
+    }
+
+private:
+    QTextDocument* doc_;
+};
+
+} // namespace
+
+void TagReadItems(QTextDocument* doc, size_t readItems)
+{
+    for (QObject* keeper : doc->findChildren<QObject*>(QLatin1String(ReadTagKeeper::kName), Qt::FindDirectChildrenOnly))
+        delete keeper;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (b.userData())
+            b.setUserData(nullptr);
+    const std::vector<Item> items = FrameItems(doc->rootFrame());
+    // A text shown that is not the text as read item for item gets no tags: all of it is compared.
+    if (items.size() == readItems) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const int item = static_cast<int>(i);
+            if (items[i].frame)
+                items[i].frame->setProperty(kReadItemProperty, item);
+            else
+                for (QTextBlock piece : items[i].pieces)
+                    piece.setUserData(new ReadTag(item));
+        }
+    }
+    new ReadTagKeeper(doc);
+}
+
+int ReadItemOf(const Item& item)
+{
+    if (item.frame) {
+        const QVariant tag = item.frame->property(kReadItemProperty);
+        return tag.isValid() ? tag.toInt() : -1;
+    }
+    int read = -1;
+    for (const QTextBlock& piece : item.pieces) {
+        const auto* tag = static_cast<const ReadTag*>(piece.userData());
+        if (!tag || (read >= 0 && tag->item != read))
+            return -1;
+        read = tag->item;
+    }
+    return read;
+}
+
 quint64 NewSourceId()
 {
     static std::atomic<quint64> next{0};
@@ -424,6 +512,17 @@ void StoreSource(QTextDocument* doc, const Source& s)
 
 } // namespace richedit::spans
 
+namespace richedit {
+
+void KeepTextAsRead(QTextDocument* doc)
+{
+    const spans::Source source = spans::SourceOf(*doc);
+    if (source.read)
+        spans::TagReadItems(doc, source.read->items.size());
+}
+
+} // namespace richedit
+
 // ------------------------------------------------------------------ the reader's side
 
 namespace richedit::rtfread {
@@ -450,7 +549,11 @@ BlockSources* SourcesOf(QTextBlock block)
 class ReadSources : public splice::ElementSources
 {
 public:
-    explicit ReadSources(const std::map<const QTextTable*, std::vector<int>>& rows) : rows_(rows) {}
+    ReadSources(const std::map<const QTextTable*, std::vector<int>>& rows,
+                const std::map<const QTextTable*, std::vector<std::vector<int>>>& cells)
+        : rows_(rows), cells_(cells)
+    {
+    }
     int Char(const QTextBlock& block, int index) const override
     {
         const auto* data = static_cast<const BlockSources*>(block.userData());
@@ -467,8 +570,18 @@ public:
         return it != rows_.end() && row >= 0 && static_cast<size_t>(row) < it->second.size() ? it->second[static_cast<size_t>(row)] : -1;
     }
 
+    int CellEnd(const QTextTable* table, int row, int column) const override
+    {
+        const auto it = cells_.find(table);
+        if (it == cells_.end() || row < 0 || static_cast<size_t>(row) >= it->second.size())
+            return -1;
+        const std::vector<int>& ends = it->second[static_cast<size_t>(row)];
+        return column >= 0 && static_cast<size_t>(column) < ends.size() ? ends[static_cast<size_t>(column)] : -1;
+    }
+
 private:
     const std::map<const QTextTable*, std::vector<int>>& rows_;
+    const std::map<const QTextTable*, std::vector<std::vector<int>>>& cells_;
 };
 
 } // namespace
@@ -615,7 +728,7 @@ void Reader::StoreRead()
     auto read = std::make_shared<splice::ReadText>();
     const QString defaultFamily = fonts_.count(defaultFont_) ? fonts_.at(defaultFont_).name : QString();
     read->keys = std::make_shared<splice::Keys>(defaultFamily);
-    const ReadSources sources(rowEnds_);
+    const ReadSources sources(rowEnds_, cellEnds_);
     spans::Prints prints(sourceId_);
     for (const spans::Item& item : spans::FrameItems(doc_->rootFrame())) {
         splice::ReadText::Item kept;
@@ -626,9 +739,7 @@ void Reader::StoreRead()
         read->items.push_back(std::move(kept));
     }
     read->sources = std::move(sources_);
-    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next())
-        if (b.userData())
-            b.setUserData(nullptr);
+    spans::TagReadItems(doc_, read->items.size());
 
     spans::Source source;
     source.id = sourceId_;

@@ -57,8 +57,10 @@ public:
 private:
     void AddRuns(QCryptographicHash& h, const std::vector<QTextBlock>& pieces);
     void AddTable(QCryptographicHash& h, QTextTable* table);
-    // The digest of a format of the document by its index there.
-    const QByteArray& Digest(int index, const QTextFormat& format);
+    // The digest of a format of the document by its index there; `make` gives the format where its
+    // digest is not known yet.
+    template <class MakeFormat>
+    const QByteArray& Digest(int index, const MakeFormat& make);
 
     quint64 sourceId_;
     QHash<int, QByteArray> digests_;
@@ -77,6 +79,14 @@ struct Item
 std::vector<Item> FrameItems(QTextFrame* frame);
 // The item's print, empty for a frame that is no table.
 QByteArray PrintOf(const Item& item, Prints& prints);
+
+// The paragraphs and tables of the document shown that are those of the text as read, unchanged:
+// each carries the number of its item of the text as read (a paragraph on its blocks, a table on its
+// frame), and any change of the document takes the number from what it touches. Tagged once the
+// text shown is the text as read: after reading, and after it was put into the document shown.
+void TagReadItems(QTextDocument* doc, size_t readItems);
+// The item of the text as read `item` is, unchanged; -1 for one changed or new.
+int ReadItemOf(const Item& item);
 
 // For each print of `now`, the index of the equal print of `read` it is matched to, or -1: as many
 // as can be, in the order of both (a paragraph typed, deleted, moved or edited leaves the others

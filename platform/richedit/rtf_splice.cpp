@@ -180,9 +180,9 @@ struct Appender
 
     // A cell's paragraphs and tables, as the writer writes them: the empty paragraph a table makes in
     // front of itself is none, and a paragraph ends where another paragraph or a table follows it.
-    void Cell(const QTextTableCell& cell)
+    // `row`: the row whose end of the cell this is (a cell merged down ends in each of its rows).
+    void Cell(const QTextTable* table, const QTextTableCell& cell)
     {
-        QTextBlock last;
         int lastKey = -1;
         for (auto it = cell.begin(); !it.atEnd(); ++it) {
             if (auto* inner = qobject_cast<QTextTable*>(it.currentFrame())) {
@@ -197,13 +197,11 @@ struct Appender
             int index = 0;
             Chars(b, &index);
             lastKey = keys.Paragraph({b});
-            last = b;
             if (!next.atEnd())
                 Mark(Element::ParagraphEnd, lastKey, b);
         }
         const int key = keys.Cell(cell.format(), lastKey < 0 ? keys.Paragraph({cell.firstCursorPosition().block()}) : lastKey);
-        out->push_back({Element::CellEnd, false, 0, key,
-                        sources && last.isValid() ? sources->Mark(last) : -1});
+        out->push_back({Element::CellEnd, false, 0, key, sources ? sources->CellEnd(table, cell.row(), cell.column()) : -1});
     }
 
     void Table(QTextTable* table)
@@ -213,9 +211,10 @@ struct Appender
             for (int c = 0; c < table->columns();) {
                 const QTextTableCell cell = table->cellAt(r, c);
                 if (cell.row() == r)
-                    Cell(cell);
+                    Cell(table, cell);
                 else
-                    out->push_back({Element::CellEnd, false, 0, keys.Cell(cell.format(), keys.Paragraph({cell.firstCursorPosition().block()})), -1});
+                    out->push_back({Element::CellEnd, false, 0, keys.Cell(cell.format(), keys.Paragraph({cell.firstCursorPosition().block()})),
+                                    sources ? sources->CellEnd(table, r, cell.column()) : -1});
                 c += std::max(1, cell.columnSpan());
             }
             out->push_back({Element::RowEnd, false, 0, rowKey, sources ? sources->RowEnd(table, r) : -1});

@@ -96,7 +96,7 @@ private:
 };
 
 // Where the elements of a document's text were read from: a block's characters and mark, a table's
-// rows' ends. Given to AppendElements while the document is the text as read.
+// cells' and rows' ends. Given to AppendElements while the document is the text as read.
 class ElementSources
 {
 public:
@@ -105,6 +105,7 @@ public:
     virtual int Char(const QTextBlock& block, int index) const = 0;
     virtual int Mark(const QTextBlock& block) const = 0;
     virtual int RowEnd(const QTextTable* table, int row) const = 0;
+    virtual int CellEnd(const QTextTable* table, int row, int column) const = 0;
 };
 
 // The elements of a paragraph, a table or a frame of a document.

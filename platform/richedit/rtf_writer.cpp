@@ -169,8 +169,12 @@ public:
         const std::vector<spans::Item> items = spans::FrameItems(doc_.rootFrame());
         spans::Prints prints(source_.id);
         std::vector<QByteArray> now(items.size()), was(read.items.size());
-        for (size_t i = 0; i < items.size(); ++i)
-            now[i] = spans::PrintOf(items[i], prints);
+        for (size_t i = 0; i < items.size(); ++i) {
+            // One unchanged since it was read has the print it was read with.
+            const int same = spans::ReadItemOf(items[i]);
+            now[i] = same >= 0 && static_cast<size_t>(same) < read.items.size() ? read.items[static_cast<size_t>(same)].print
+                                                                               : spans::PrintOf(items[i], prints);
+        }
         for (size_t j = 0; j < read.items.size(); ++j)
             was[j] = read.items[j].print;
         const std::vector<int> match = spans::MatchPrints(now, was);

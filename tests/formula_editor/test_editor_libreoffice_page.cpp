@@ -4,6 +4,7 @@
 // changed control word alone, whatever the paragraphs around hold (a comment, tracked changes of
 // two authors, a picture, a footnote, a text frame, numbered headings and lists, a leader, shading,
 // merged cells). LibreOffice reads the stored page with its comment, both authors and the deletion.
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
@@ -15,6 +16,7 @@
 
 #include "editor_fixture.h"
 #include "platform/rtfout/rtf_files.h"
+#include "support/screens.h"
 #include "support/soffice_text.h"
 
 namespace {
@@ -119,6 +121,15 @@ TEST_F(EngineersPageWindow, AnEditChangesTheBytesOfWhatItChangedAlone)
         {"typed behind a leader", "Leiter", type, With(page, "Leiter", "X")},
         {"typed into a shaded paragraph", "Schatten", type, With(page, "Schatten", "X")},
     };
+    {
+        // The page as the editor shows it, beside LibreOffice's rendering of it.
+        auto w = OpenAt(QStringLiteral("Lasten"));
+        w->resize(900, 1300);
+        w->Edit().verticalScrollBar()->setValue(0);
+        SaveScreen(w.get(), "iPRASubDlg_LibreOffice_Seite");
+        w->Edit().verticalScrollBar()->setValue(w->Edit().verticalScrollBar()->maximum());
+        SaveScreen(w.get(), "iPRASubDlg_LibreOffice_Seite_Ende");
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto w = OpenAt(QString::fromUtf8(c.at));
