@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <iterator>
 #include <vector>
 
 #include <QFont>
@@ -37,10 +38,12 @@ std::string Translated(const char* text)
 void NotFound() { QorMessageBox(Translated("Suchtext nicht gefunden!"), "QV-iPRA", MB_OK | MB_ICONINFORMATION); }
 
 // Hidden text and text a tracked change deleted are shown as such, never as ordinary text: hidden
-// text grey with a dotted line below it, deleted text struck through in red. The look is laid over
-// the text as it is shown (the formats of its lines' layouts), only in the paragraphs that hold
-// such text, when they are read or changed; the document's own formats, and so what is saved, stay
-// as they are. (A syntax highlighter would cost every key typed into a table a second layout of it.)
+// text grey with a dotted line below it, deleted text struck through in red. Text a tracked change
+// put in is underlined, each author's changes (put in and taken out) in a colour of their own, and a
+// field's result is shaded grey, as a word processor shows them. The look is laid over the text as
+// it is shown (the formats of its lines' layouts), only in the paragraphs that hold such text, when
+// they are read or changed; the document's own formats, and so what is saved, stay as they are. (A
+// syntax highlighter would cost every key typed into a table a second layout of it.)
 class HiddenAndDeletedLook : public QObject
 {
 public:
@@ -49,8 +52,9 @@ public:
         hidden_.setForeground(QColor(0x80, 0x80, 0x80));
         hidden_.setUnderlineStyle(QTextCharFormat::DotLine);
         hidden_.setUnderlineColor(QColor(0x80, 0x80, 0x80));
-        deleted_.setForeground(QColor(0xC0, 0x00, 0x00));
         deleted_.setFontStrikeOut(true);
+        inserted_.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        field_.setBackground(QColor(0xE0, 0xE0, 0xE0));
         connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) { Look(from, from + added); });
         Look(0, doc->characterCount());
     }
@@ -62,15 +66,42 @@ private:
             Apply(b);
     }
 
+    // The colour of an author's tracked changes, by the author's place in the page's table of them
+    // as a word processor gives them out (the first named author's ochre, the second's blue …); red
+    // where no author is named.
+    static QColor AuthorColour(const QTextCharFormat& f)
+    {
+        static const QColor kColours[] = {QColor(198, 146, 0), QColor(6, 70, 162),  QColor(87, 157, 28),
+                                          QColor(105, 43, 157), QColor(197, 0, 11),  QColor(0, 128, 128),
+                                          QColor(140, 132, 0),  QColor(53, 85, 107), QColor(209, 118, 0)};
+        const int author = f.intProperty(richedit::kRevisionAuthorProperty);
+        if (!f.hasProperty(richedit::kRevisionAuthorProperty) || author < 1)
+            return QColor(0xC0, 0x00, 0x00);
+        return kColours[static_cast<size_t>(author - 1) % std::size(kColours)];
+    }
+
     void Apply(const QTextBlock& block)
     {
         QList<QTextLayout::FormatRange> ranges;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat f = fragment.charFormat();
-            const bool deleted = f.boolProperty(richedit::kDeletedTextProperty);
-            if (deleted || f.boolProperty(richedit::kHiddenTextProperty))
-                ranges.append({fragment.position() - block.position(), fragment.length(), deleted ? deleted_ : hidden_});
+            QTextCharFormat look;
+            if (f.hasProperty(richedit::kFieldProperty))
+                look.merge(field_);
+            if (f.boolProperty(richedit::kInsertedTextProperty)) {
+                look.merge(inserted_);
+                look.setForeground(AuthorColour(f));
+                look.setUnderlineColor(AuthorColour(f));
+            }
+            if (f.boolProperty(richedit::kDeletedTextProperty)) {
+                look.merge(deleted_);
+                look.setForeground(AuthorColour(f));
+            } else if (f.boolProperty(richedit::kHiddenTextProperty)) {
+                look.merge(hidden_);
+            }
+            if (!look.properties().isEmpty())
+                ranges.append({fragment.position() - block.position(), fragment.length(), look});
         }
         QTextLayout* layout = block.layout();
         if (!layout || ranges == layout->formats())
@@ -80,7 +111,7 @@ private:
     }
 
     QTextDocument* doc_;
-    QTextCharFormat hidden_, deleted_;
+    QTextCharFormat hidden_, deleted_, inserted_, field_;
 };
 
 } // namespace

@@ -91,6 +91,7 @@ void Reader::Parse()
                 Top().open = i - 1;
                 Top().object = false;
                 Top().pictureGroup = false;
+                Top().mark = State::Mark::None;
                 Top().keep = State::Keep::None;
                 groupStart_ = true;
             }
@@ -329,6 +330,10 @@ QTextCharFormat Reader::CharFormat() const
         f.setProperty(kHiddenTextProperty, true);
     if (c.deleted)
         f.setProperty(kDeletedTextProperty, true);
+    if (c.inserted)
+        f.setProperty(kInsertedTextProperty, true);
+    if ((c.inserted || c.deleted) && c.author >= 0)
+        f.setProperty(kRevisionAuthorProperty, c.author);
     if (c.smallCaps)
         f.setFontCapitalization(QFont::SmallCaps);
     else if (c.allCaps)
@@ -535,7 +540,9 @@ void Reader::EndPicture(size_t pictureOpen)
     // from those the history holds.
     const QString name = QStringLiteral("rtfpict:%1:%2").arg(sourceId_).arg(result_.pictures);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), QVariant(image));
+    // In the format of the text around it, which an edit may change with the text.
     QTextImageFormat f;
+    f.merge(CharFormat());
     f.setName(name);
     f.setWidth(w);
     f.setHeight(h);
@@ -613,6 +620,8 @@ void Reader::EndGroup()
         EndObject(closing.open);
     if (closing.dest == Dest::Picture && (stack_.empty() || stack_.back().dest != Dest::Picture))
         EndPicture(closing.open);
+    if (closing.mark != State::Mark::None && !stack_.empty())
+        EndMark(closing);
     ucSkip_ = 0;
 }
 
@@ -728,6 +737,8 @@ bool Reader::Destination(const std::string& w)
             if (w.compare(0, 6, "header") == 0 || w.compare(0, 6, "footer") == 0 || w.find("ftnsep") != std::string::npos ||
                 w == "ftncn" || w == "aftncn")
                 s.keep = State::Keep::Head;
+            else if (w == "footnote" && page_)
+                s.mark = State::Mark::Footnote;
             else if (w == "footnote" || w == "bkmkstart" || w == "bkmkend")
                 s.keep = State::Keep::Inline;
             else if (w == "fldinst")
@@ -764,6 +775,12 @@ bool Reader::GroupWord(const std::string& w)
 {
     if (starred_) {
         starred_ = false;
+        if (page_ && !Skipping() && w == "atnid")
+            commentStart_ = Top().open;
+        if (page_ && !Skipping() && w == "annotation")
+            Top().mark = State::Mark::Comment;
+        if (page_ && !Skipping() && w == "atnauthor")
+            Top().mark = State::Mark::CommentAuthor;
         if (!Skipping() && w != "shppict" && !Destination(w))
             Top().dest = Dest::Skip;
         if (!Skipping() && w == "shppict")
@@ -774,6 +791,14 @@ bool Reader::GroupWord(const std::string& w)
         return true;
     if (groupStart_ && Destination(w))
         return true;
+    if (page_ && groupStart_ && w == "shp") {
+        Top().mark = State::Mark::Shape;
+        Top().pictureGroup = true;
+        Top().picturesAtOpen = result_.pictures;
+        return true;
+    }
+    if (groupStart_ && w == "fldrslt" && stack_.size() >= 2 && stack_[stack_.size() - 2].chr.field.contains("SHAPE"))
+        Top().pictureGroup = true;
     if (groupStart_ && w == "result") {
         Top().pictureGroup = true;
         return true;
@@ -918,13 +943,19 @@ bool Reader::CharacterWord(State& s, const std::string& w, bool hasParam, long p
     else if (w == "nosupersub") c.vAlign = 0;
     else if (w == "v") c.hidden = on != 0;
     else if (w == "deleted") c.deleted = on != 0;
+    else if (w == "revised") c.inserted = on != 0;
+    else if (w == "revauth" || w == "revauthdel") c.author = static_cast<int>(std::clamp(param, 0L, 1000L));
     // Raised and lowered by half points: shown as a word processor shows them, above and below.
     else if (w == "up" || w == "dn") c.vAlign = on == 0 ? 0 : w == "up" ? 1 : -1;
     else if (w == "scaps") c.smallCaps = on != 0;
     else if (w == "caps") c.allCaps = on != 0;
     // A footnote's mark is numbered by the word processor: its group is kept, not shown.
     else if (w == "chftn") {
-        if (stack_.size() >= 2)
+        if (page_) {
+            footnoteMark_ = tokenStart_;
+            footnoteMarkGroup_ = stack_.empty() ? std::string::npos : Top().open;
+        }
+        else if (stack_.size() >= 2)
             s.keep = State::Keep::Inline;
     }
     else if (w == "cf") c.color = static_cast<int>(param);

@@ -37,6 +37,11 @@ constexpr int kListStartProperty = 0x100000 + 0x4C53;
 // marked as such, and they stay hidden and deleted for the output (bool properties).
 constexpr int kHiddenTextProperty = 0x100000 + 0x4F43;
 constexpr int kDeletedTextProperty = 0x100000 + 0x4F44;
+// Text a tracked change put in ("\\revised", a bool property), and the number of the author of a
+// tracked change in the page's table of them ("\\revauth", "\\revauthdel", an int): the editor
+// shows each author's changes in a colour of their own, as a word processor does.
+constexpr int kInsertedTextProperty = 0x100000 + 0x4F45;
+constexpr int kRevisionAuthorProperty = 0x100000 + 0x4F41;
 
 // A long table is shown as tables of a few rows one below the other (the text document lays a table
 // out whole on every key typed into it); on the block format of the empty paragraph between two of

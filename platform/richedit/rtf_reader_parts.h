@@ -70,7 +70,8 @@ struct CharProps
     int underlineColor = 0;  // \ulcN: the run's mark has a colour of its own
     int vAlign = 0; // 1 super, -1 sub
     int color = 0, background = 0;
-    bool hidden = false, deleted = false;
+    bool hidden = false, deleted = false, inserted = false;
+    int author = -1; // of a tracked change
     bool smallCaps = false, allCaps = false;
     QByteArray field; // the instruction of the field whose result this is
 };
@@ -103,6 +104,9 @@ struct State
     bool object = false; // the group is an embedded object (\object)
     // The group holds a picture and nothing else: a shape, a picture's wrapper, an object's result.
     bool pictureGroup = false;
+    // What the group is that the text shows as a mark in its place.
+    enum class Mark : unsigned char { None, Footnote, Comment, CommentAuthor, Shape } mark = Mark::None;
+    int picturesAtOpen = 0; // pictures placed before the group opened
     // Kept as it stands, though not shown: a header or footer for the head (or the section), a
     // footnote, its mark or a bookmark in the text, a field's instruction for its result.
     enum class Keep { None, Head, Inline, Field } keep = Keep::None;
@@ -281,10 +285,23 @@ private:
     // Where the picture just placed was read from: the group of the picture and the groups around
     // it that hold nothing else (a shape, an embedded object, a field of a shape).
     void NotePicture(const QTextBlock& block, size_t pictureOpen);
+    // A mark just placed stands for the bytes [begin, end).
+    void NoteMark(const QTextBlock& block, size_t begin, size_t end);
     // The sources of the characters just put at the end of the block.
     void SourcesOfBlock(const QTextBlock& block, const std::vector<int>& sources);
     // The text as read, with its source, on the document.
     void StoreRead();
+    // What the text cannot show as it is, shown as a mark in its place: a footnote (its number), a
+    // comment (its author and text), a shape (its picture, or its text in a frame). The mark stands
+    // for the bytes [begin, end): a picture holding them as an embedded object's, so that a text
+    // written anew writes them back.
+    void EndMark(const State& closing);
+    // [begin, end) and the groups around it that hold words only besides.
+    void Widen(size_t* begin, size_t* end) const;
+    void PlaceMark(const QImage& image, const QString& tip, size_t begin, size_t end, bool spanKnown);
+    // The text of the group [open, end) behind its destination word, read by this reader with the
+    // page's fonts.
+    QString GroupText(size_t open, size_t end) const;
 
     QByteArray in_;
     QTextDocument* doc_;
@@ -359,6 +376,11 @@ private:
         size_t depth; // of the stack where its outermost group stands
     };
     std::vector<OpenPicture> openPictures_;
+    size_t footnoteMark_ = std::string::npos; // the last "\\chftn" read, a footnote's mark
+    size_t footnoteMarkGroup_ = std::string::npos; // the group it stands in
+    size_t commentStart_ = std::string::npos; // the group of a comment's id, which opens the comment
+    QString commentAuthor_;
+    int footnotes_ = 0, marks_ = 0;
     int lastPicture_ = -1;         // the source of the picture whose groups closed last
 
     QTextTable* table_ = nullptr;

@@ -711,6 +711,17 @@ void Reader::NotePicture(const QTextBlock& block, size_t pictureOpen)
     SourcesOf(block)->chars.push_back(source);
 }
 
+void Reader::NoteMark(const QTextBlock& block, size_t begin, size_t end)
+{
+    if (!page_)
+        return;
+    SourceChar mark;
+    mark.begin = static_cast<int>(begin);
+    mark.end = static_cast<int>(end);
+    sources_.push_back(mark);
+    SourcesOf(block)->chars.push_back(static_cast<int>(sources_.size()) - 1);
+}
+
 void Reader::StoreRead()
 {
     if (!page_)

@@ -83,24 +83,20 @@ int Keys::Char(const QTextCharFormat& f)
         k += part;
         k += '\x1f';
     };
-    if (f.isImageFormat()) {
-        const QTextImageFormat image = f.toImageFormat();
-        put("image");
-        put(QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()));
-        put(f.property(kObjectRtfProperty).toByteArray());
-    } else {
-        const CharLook look = LookOf(f);
-        const QString family = look.families.value(0).toLower();
-        put(family.isEmpty() || family == defaultFamily_ ? QByteArray() : family.toUtf8());
-        put(QByteArray::number(std::lround(look.points * 2)));
-        put(Rgb(look.foreground));
-        put(Rgb(look.background));
-        put(QByteArray::number(look.bold) + QByteArray::number(look.italic) + QByteArray::number(look.strike) +
-            QByteArray::number(look.offset) + QByteArray::number(look.smallCaps) + QByteArray::number(look.allCaps) +
-            QByteArray::number(look.hidden) + QByteArray::number(look.deleted) + QByteArray::number(look.underline));
-        put(look.underlineColor.isValid() ? Rgb(QBrush(look.underlineColor)) : QByteArray());
-        put(f.property(kFieldProperty).toByteArray());
-    }
+    // A picture or mark: which one it is, and then the look of the text around it.
+    if (f.isImageFormat())
+        put(QByteArray::number(Object(f)));
+    const CharLook look = LookOf(f);
+    const QString family = look.families.value(0).toLower();
+    put(family.isEmpty() || family == defaultFamily_ ? QByteArray() : family.toUtf8());
+    put(QByteArray::number(std::lround(look.points * 2)));
+    put(Rgb(look.foreground));
+    put(Rgb(look.background));
+    put(QByteArray::number(look.bold) + QByteArray::number(look.italic) + QByteArray::number(look.strike) +
+        QByteArray::number(look.offset) + QByteArray::number(look.smallCaps) + QByteArray::number(look.allCaps) +
+        QByteArray::number(look.hidden) + QByteArray::number(look.deleted) + QByteArray::number(look.underline));
+    put(look.underlineColor.isValid() ? Rgb(QBrush(look.underlineColor)) : QByteArray());
+    put(f.property(kFieldProperty).toByteArray());
     // Not the bookmarks and footnotes a run stands beside: their bytes stay where they are, and which
     // run a reader then gives them to says nothing of the text.
     const int id = Bytes(k);
@@ -108,6 +104,15 @@ int Keys::Char(const QTextCharFormat& f)
     if (kept.chars.properties().isEmpty())
         kept.chars = f;
     return id;
+}
+
+int Keys::Object(const QTextCharFormat& f)
+{
+    if (!f.isImageFormat())
+        return Bytes("object");
+    const QTextImageFormat image = f.toImageFormat();
+    return Bytes("image\x1f" + image.name().toUtf8() + '\x1f' + QByteArray::number(image.width()) + 'x' +
+                 QByteArray::number(image.height()) + '\x1f' + f.property(kObjectRtfProperty).toByteArray());
 }
 
 int Keys::Paragraph(const std::vector<QTextBlock>& pieces)
@@ -164,8 +169,9 @@ struct Appender
             const QTextCharFormat f = fragment.charFormat();
             const int key = keys.Char(f);
             const bool object = f.isImageFormat() || f.objectType() != QTextFormat::NoObject;
+            const char32_t identity = object ? static_cast<char32_t>(keys.Object(f)) : 0;
             for (const char32_t c : fragment.text().toUcs4()) {
-                Element e{Element::Char, object || c == 0xFFFC, c, key, -1};
+                Element e{Element::Char, object || c == 0xFFFC, object ? identity : c, key, -1};
                 if (sources)
                     e.source = sources->Char(block, (*index)++);
                 out->push_back(e);
@@ -496,10 +502,10 @@ private:
                 ++i;
                 continue;
             }
-            if (before.kind == Element::Char && !before.object) {
-                // A run of characters whose format changed alike.
+            if (before.kind == Element::Char) {
+                // A run of characters (and pictures and marks) whose format changed alike.
                 size_t end = i + 1;
-                while (end < a.size() && match_[end] >= 0 && a[end].kind == Element::Char && !a[end].object &&
+                while (end < a.size() && match_[end] >= 0 && a[end].kind == Element::Char &&
                        a[end].key == before.key && b_[static_cast<size_t>(match_[end])].key == now.key)
                     ++end;
                 Wrap(i + a0_, end + a0_, writing_.CharWords(before.key, now.key));

@@ -34,14 +34,14 @@ struct Element
     enum Kind : unsigned char { Char, ParagraphEnd, CellEnd, RowEnd, LastParagraph };
     Kind kind = Char;
     bool object = false;  // a picture, an embedded object or a mark of what the text cannot show
-    char32_t code = 0;    // of a character
+    char32_t code = 0;    // of a character; which picture or mark it is of an object (Keys::Object)
     int key = 0;          // its format, or the paragraph's, the cell's, the table's
     // Of the text as read: the index of its source in ReadText::sources, -1 where it has none.
     int source = -1;
     // Alike as text: the same kind and character (a picture the same picture); the format aside.
     bool Alike(const Element& o) const
     {
-        return kind == o.kind && code == o.code && object == o.object && (!object || key == o.key);
+        return kind == o.kind && code == o.code && object == o.object;
     }
 };
 
@@ -74,6 +74,8 @@ public:
     // `defaultFamily`: the family a run without a font of its own is written in.
     explicit Keys(QString defaultFamily) : defaultFamily_(defaultFamily.toLower()) {}
     int Char(const QTextCharFormat& f);
+    // Which picture or mark an object's format shows, its look aside.
+    int Object(const QTextCharFormat& f);
     int Paragraph(const std::vector<QTextBlock>& pieces);
     // A cell: its format and the key of its last paragraph.
     int Cell(const QTextFormat& cell, int paragraph);

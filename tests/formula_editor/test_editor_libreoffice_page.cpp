@@ -163,3 +163,66 @@ TEST_F(EngineersPageWindow, LibreOfficeReadsTheStoredPageWhole)
                              "<draw:image", "fo:text-align=\"center\""})
         EXPECT_NE(flat.find(kept), std::string::npos) << kept;
 }
+
+// What the editor cannot show as text stands as a mark in its place, with what it holds as its tip:
+// the footnote by its number, the comment by its author and text, the frame by its text. A mark
+// taken out takes the group it stands for out of the page, nothing else.
+TEST_F(EngineersPageWindow, WhatTheTextCannotShowStandsAsAMarkThatKeepsItsBytes)
+{
+    const auto tips = [](QTextDocument* doc) {
+        std::vector<std::pair<int, std::string>> found;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat() && !it.fragment().charFormat().toolTip().isEmpty())
+                    found.emplace_back(it.fragment().position(), it.fragment().charFormat().toolTip().toStdString());
+        return found;
+    };
+    auto w = OpenAt(QStringLiteral("Kurz davor"));
+    const auto marks = tips(w->Edit().document());
+    std::string all;
+    for (const auto& [at, tip] : marks)
+        all += tip + "\n";
+    for (const char* tip : {"Kommentar von Prüfer: Wert prüfen", "Fußnote 1: Nach Gutachten", "Rahmen: Rahmentext"})
+        EXPECT_NE(all.find(tip), std::string::npos) << tip << " in\n" << all;
+
+    const size_t comment = page.find("{{\\*\\atnid");
+    // The footnote's mark and the footnote, in groups that hold nothing else.
+    const size_t footnote = page.find("{{\\super \\loch \\chftn{\\*\\footnote");
+    ASSERT_NE(comment, std::string::npos);
+    ASSERT_NE(footnote, std::string::npos);
+    const auto groupEnd = [&](size_t open) {
+        int depth = 0;
+        for (size_t p = open; p < page.size(); ++p) {
+            if (page[p] == '\\') {
+                ++p;
+                continue;
+            }
+            depth += page[p] == '{' ? 1 : page[p] == '}' ? -1 : 0;
+            if (depth == 0)
+                return p + 1;
+        }
+        return page.size();
+    };
+    const struct
+    {
+        const char* tip;
+        std::string expected;
+    } cases[] = {
+        {"Kommentar", std::string(page).erase(comment, groupEnd(comment) - comment)},
+        {"Fußnote", std::string(page).erase(footnote, groupEnd(footnote) - footnote)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        auto edit = OpenAt(QStringLiteral("Kurz davor"));
+        for (const auto& [at, tip] : tips(edit->Edit().document()))
+            if (tip.rfind(c.tip, 0) == 0) {
+                QTextCursor mark(edit->Edit().document());
+                mark.setPosition(at);
+                mark.setPosition(at + 1, QTextCursor::KeepAnchor);
+                edit->Edit().setTextCursor(mark);
+                QTest::keyClick(&edit->Edit(), Qt::Key_Delete);
+                break;
+            }
+        EXPECT_EQ(Difference(Stored(*edit), c.expected), "");
+    }
+}

@@ -192,7 +192,7 @@ struct Edited
     std::string saved;
     Kind kind = Typed;
     QString typed;
-    bool picture = false;  // the character taken out is a picture
+    bool picture = false;  // the character taken out is a picture or a mark (of a footnote, a comment)
     std::string shown;     // the text edited, as the editor shows it
 };
 
@@ -299,8 +299,10 @@ inline std::string Check(std::mt19937& random)
     if (edited->picture) {
         // Its group taken out, nothing else.
         const std::string out = page.substr(prefix, page.size() - suffix - std::min(prefix, page.size() - suffix));
-        if (prefix + suffix != saved.size() || out.find("\\pict") == std::string::npos)
-            return "more than the picture taken out was written anew" + where;
+        const bool whole = out.find("\\pict") != std::string::npos || out.find("\\footnote") != std::string::npos ||
+                           out.find("\\annotation") != std::string::npos;
+        if (prefix + suffix != saved.size() || !whole)
+            return "more than the picture or mark taken out was written anew" + where;
     } else if (kind <= Edited::Replaced) {
         if (!OnlyTheChangedCharacter(page, saved, kind, edited->typed))
             return "more than the changed character was written anew" + where;
