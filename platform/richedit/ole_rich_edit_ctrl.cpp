@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QPointer>
@@ -966,6 +971,50 @@ bool COleRichEditCtrl::StepTableCell(bool forward)
     c.setPosition(next.lastCursorPosition().position(), QTextCursor::KeepAnchor);
     setTextCursor(c);
     return true;
+}
+
+void COleRichEditCtrl::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    const QPointF scrolled(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const QRectF shown = QRectF(event->rect()).translated(-scrolled);
+    QTextBlock block = cursorForPosition(QPoint(0, 0)).block();
+    for (; block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout || !block.isVisible())
+            continue;
+        if (layout->position().y() > shown.bottom())
+            break;
+        const QVariantList leaders = block.blockFormat().property(richedit::kTabLeadersProperty).toList();
+        if (leaders.isEmpty())
+            continue;
+        const QString text = block.text();
+        for (int i = text.indexOf(QLatin1Char('\t')); i >= 0; i = text.indexOf(QLatin1Char('\t'), i + 1)) {
+            const QTextLine line = layout->lineForTextPosition(i);
+            if (!line.isValid())
+                continue;
+            const qreal from = line.cursorToX(i), to = line.cursorToX(i + 1);
+            // The stop the tab reaches, measured as the text document measures it.
+            const auto stop = std::find_if(leaders.begin(), leaders.end(), [&](const QVariant& l) {
+                return std::abs(l.toPointF().x() - (to - line.x())) < 1.5 || std::abs(l.toPointF().x() - to) < 1.5;
+            });
+            if (stop == leaders.end() || to - from < 1)
+                continue;
+            const QChar fill(static_cast<char16_t>(stop->toPointF().y()));
+            QTextCursor at(block);
+            at.setPosition(block.position() + i + 1);
+            const QFont font = at.charFormat().font();
+            const QFontMetricsF metrics(font);
+            const qreal step = std::max(1.0, metrics.horizontalAdvance(fill));
+            painter.setFont(font);
+            painter.setPen(palette().color(QPalette::Text));
+            const QPointF origin = layout->position() + scrolled;
+            const qreal baseline = origin.y() + line.y() + line.ascent();
+            for (qreal x = std::ceil((from + step / 2) / step) * step; x + step <= to - step / 2; x += step)
+                painter.drawText(QPointF(origin.x() + x, baseline), QString(fill));
+        }
+    }
 }
 
 void COleRichEditCtrl::keyPressEvent(QKeyEvent* event)

@@ -119,6 +119,8 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The leaders of a page's tab stops, which the text document does not draw, on top of the text.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Hidden and deleted text of the document is shown as such from now on (its look only).

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -356,6 +357,16 @@ QTextBlockFormat Reader::BlockFormat() const
     f.setBottomMargin(std::max(0.0, PagePx(p.after)));
     if (!p.tabs.isEmpty())
         f.setTabPositions(p.tabs);
+    // A page's leaders and shading are shown; they stay in the page's bytes, which a text read
+    // otherwise does not keep.
+    if (page_ && !p.leaders.isEmpty()) {
+        QVariantList leaders;
+        for (const QPointF& l : p.leaders)
+            leaders << l;
+        f.setProperty(kTabLeadersProperty, leaders);
+    }
+    if (page_ && p.shading > 0 && p.shading < static_cast<int>(colors_.size()) && colors_[static_cast<size_t>(p.shading)].isValid())
+        f.setBackground(colors_[static_cast<size_t>(p.shading)]);
     if (breakBefore_)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (p.lineSpacing != 0 && p.lineMultiple)
@@ -390,26 +401,88 @@ void Reader::ApplyParagraph()
     }
     QTextBlock block = cur_.block();
     // One list per level: a deeper level ends at the next item of a shallower one, which goes on
-    // with the list it interrupted. A list goes on only from a paragraph that is in a list.
-    const int level = std::clamp(p.listLevel, 1, static_cast<int>(lists_.size()));
-    for (size_t l = static_cast<size_t>(level); l < lists_.size(); ++l)
-        lists_[l] = nullptr;
-    QPointer<QTextList>& list = lists_[static_cast<size_t>(level - 1)];
-    if (list && block.previous().textList() && list->format().style() == p.list &&
+    // with the list it interrupted. A list of the rich edit's goes on only from a paragraph that is
+    // in a list; one of the word processor's list table goes on over the paragraphs between.
+    const bool wordList = p.ls != 0;
+    auto& levels = wordList ? wordListsShown_[p.ls] : lists_;
+    const int level = std::clamp(p.listLevel, 1, static_cast<int>(levels.size()));
+    for (size_t l = static_cast<size_t>(level); l < levels.size(); ++l)
+        levels[l] = nullptr;
+    QPointer<QTextList>& list = levels[static_cast<size_t>(level - 1)];
+    if (list && (wordList || block.previous().textList()) && list->format().style() == p.list &&
         list->format().numberSuffix() == p.listSuffix) {
         list->add(block);
     } else {
         QTextListFormat lf;
         lf.setStyle(static_cast<QTextListFormat::Style>(p.list));
-        lf.setIndent(level - 1);
+        // A page's list of the word processor's is shown at the page's own indents, which hold its
+        // levels' already (the text document would indent each level once more).
+        lf.setIndent(wordList && page_ ? 0 : level - 1);
         if (!p.listSuffix.isEmpty())
             lf.setNumberSuffix(p.listSuffix);
-        if (!p.listPrefix.isEmpty())
-            lf.setNumberPrefix(p.listPrefix);
+        const QString prefix = LevelPrefix(p.listPrefix, levels);
+        if (!prefix.isEmpty())
+            lf.setNumberPrefix(prefix);
         if (p.listStart != 1)
             lf.setProperty(kListStartProperty, p.listStart);
         list = cur_.createList(lf);
     }
+    if (page_ && list)
+        MakeRoomForLabel(block, list, p);
+}
+
+QString Reader::LevelPrefix(const QString& prefix, const std::array<QPointer<QTextList>, 9>& levels)
+{
+    QString out;
+    for (const QChar c : prefix) {
+        if (c.unicode() >= levels.size()) {
+            out += c;
+            continue;
+        }
+        // The number the level above shows at its last item, without the text around it.
+        const QTextList* above = levels[c.unicode()];
+        QString number = QStringLiteral("1");
+        if (above && above->count() > 0 && above->format().style() != QTextListFormat::ListDisc &&
+            above->format().style() != QTextListFormat::ListCircle && above->format().style() != QTextListFormat::ListSquare) {
+            const QString shown = above->itemText(above->item(above->count() - 1));
+            const QString before = above->format().numberPrefix(), after = above->format().numberSuffix();
+            if (shown.startsWith(before) && shown.endsWith(after) && shown.size() >= before.size() + after.size())
+                number = shown.mid(before.size(), shown.size() - before.size() - after.size());
+        }
+        out += number;
+    }
+    return out.left(64);
+}
+
+// A word processor draws an item's number where its first line starts (the indent plus the first
+// line's) and its text behind the number, at the indent where the first line hangs out of it; the
+// text document draws the number in front of the first line's text. The first line moves right
+// until the number fits in front of it, where the word processor draws it.
+void Reader::MakeRoomForLabel(QTextBlock block, QTextList* list, const ParaProps& p)
+{
+    if (list->format().style() == QTextListFormat::ListStyleUndefined)
+        return;
+    // The number in the font of the item's text, as a word processor draws it.
+    QTextCharFormat look = block.charFormat();
+    if (const auto first = block.begin(); !first.atEnd() && !first.fragment().charFormat().isImageFormat()) {
+        look = QTextCharFormat();
+        look.setFont(first.fragment().charFormat().font());
+        QTextCursor(block).setBlockCharFormat(look);
+    }
+    const QFontMetricsF metrics(look.font());
+    const QString label = list->itemText(block);
+    const double width = label.isEmpty() ? 8 : metrics.horizontalAdvance(label);
+    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+    const double left = std::max(0.0, PagePx(p.left));
+    const double labelStart = std::max(0.0, left + PagePx(p.first));
+    const double hang = p.first < 0 ? left : 0;
+    const double firstLine = std::max(hang, labelStart + width + 2 * space);
+    QTextBlockFormat f = block.blockFormat();
+    const double now = left + list->format().indent() * doc_->indentWidth() + f.textIndent();
+    if (now >= firstLine && f.textIndent() >= 0)
+        return;
+    f.setTextIndent(firstLine - left - list->format().indent() * doc_->indentWidth());
+    QTextCursor(block).setBlockFormat(f);
 }
 
 // A word of the list table: a list and its levels (their kind of number and first number),
@@ -452,7 +525,7 @@ void Reader::EndLevelText()
         return;
     WordListLevel& level = wordLists_.back().levels.back();
     level.text = true;
-    level.prefix = QString::fromLatin1(shown.substr(0, first)).left(32);
+    level.prefix = QString::fromLatin1(shown.substr(0, last)).left(32);
     level.suffix = QString::fromLatin1(shown.substr(last + 1)).left(32);
 }
 
@@ -983,11 +1056,18 @@ bool Reader::ParagraphWord(ParaProps& p, const std::string& w, long param)
     else if (w == "tqr") p.nextTabType = QTextOption::RightTab;
     else if (w == "tqc") p.nextTabType = QTextOption::CenterTab;
     else if (w == "tqdec") p.nextTabType = QTextOption::DelimiterTab;
+    else if (w == "tldot") p.nextLeader = u'.';
+    else if (w == "tlhyph") p.nextLeader = u'-';
+    else if (w == "tlul" || w == "tlth") p.nextLeader = u'_';
+    else if (w == "cbpat") p.shading = static_cast<int>(std::clamp(param, 0L, 100000L));
     else if ((w == "tx" || w == "tb") && p.tabs.size() < 64) {
         QTextOption::Tab tab(PagePx(std::max(0L, param)), p.nextTabType,
                              p.nextTabType == QTextOption::DelimiterTab ? QChar(',') : QChar());
         p.tabs << tab;
+        if (p.nextLeader != 0 && w == "tx")
+            p.leaders << QPointF(tab.position, p.nextLeader);
         p.nextTabType = QTextOption::LeftTab;
+        p.nextLeader = 0;
     }
     else if (w == "intbl") p.inTable = true;
     else if (w == "itap") {

@@ -47,6 +47,10 @@ constexpr int kRevisionAuthorProperty = 0x100000 + 0x4F41;
 // out whole on every key typed into it); on the block format of the empty paragraph between two of
 // them, which shows as a hairline (a bool property). The writer writes such tables as one.
 constexpr int kTableGapProperty = 0x100000 + 0x4B47;
+// On the block format of a page's paragraph: its tab stops with a leader (dots, a hyphen's or an
+// underline's line up to the stop), a QVariantList of QPointF (the stop in pixels, the leader's
+// character), which the editor draws, the text document knowing no leaders.
+constexpr int kTabLeadersProperty = 0x100000 + 0x4B4C;
 constexpr int kRowsShownTogether = 12;
 
 // RTF groups that stand in front of a run: footnotes with their mark, bookmarks (a QByteArray on

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -82,6 +83,9 @@ struct ParaProps
     long left = 0, right = 0, first = 0, before = 0, after = 0;
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
+    char16_t nextLeader = 0;       // \\tldot, \\tlhyph, \\tlul, \\tlth: the next stop's leader
+    QList<QPointF> leaders;        // the stops with a leader and its character
+    int shading = 0;               // \\cbpat: a colour of the table, 0 none
     bool inTable = false;
     int itap = 1;         // \\itap: the table depth of a paragraph in a table
     long lineSpacing = 0; // \\sl: 0 single
@@ -133,6 +137,8 @@ struct WordListLevel
     int style = QTextListFormat::ListDecimal;  // 0: the level shows no number (a heading's outline)
     int start = 1;
     bool text = false;  // its number's text was read: the prefix and suffix around the number
+    // The prefix holds the numbers of the levels above it that it shows ("1.1": the first level's)
+    // as the characters 0 to 8, put in when the list is made.
     QString prefix, suffix;
 };
 
@@ -195,6 +201,10 @@ private:
     static int StyleOfNumberFormat(long nfc);
     void EndLevelText();
     void FromListTable(ParaProps* p) const;
+    // The prefix of a level's number with the numbers of the levels above it put in.
+    static QString LevelPrefix(const QString& prefix, const std::array<QPointer<QTextList>, 9>& levels);
+    // The first line of a list item set off far enough for its number to show in front of it.
+    void MakeRoomForLabel(QTextBlock block, QTextList* list, const ParaProps& p);
 
     // ------------------------------------------ structure (rtf_read_tables.cpp)
 
@@ -345,6 +355,9 @@ private:
     std::string levelText_;  // the text of a list level's number, as read
     // The list of the last paragraph read; merged table cells may take it away with their blocks.
     std::array<QPointer<QTextList>, 9> lists_;  // the list going on at each level
+    // The lists of the word processor's list table going on, by \\ls and level: a list goes on
+    // after the paragraphs between its items (the headings of an outline, the body text between).
+    std::map<long, std::array<QPointer<QTextList>, 9>> wordListsShown_;
     std::vector<WordList> wordLists_;                 // the word processor's list table
     std::vector<std::pair<long, long>> listOverrides_; // (\\listid, \\ls) of its override table
     bool breakBefore_ = false;

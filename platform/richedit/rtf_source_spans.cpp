@@ -741,10 +741,11 @@ void Reader::StoreRead()
     read->keys = std::make_shared<splice::Keys>(defaultFamily);
     const ReadSources sources(rowEnds_, cellEnds_);
     spans::Prints prints(sourceId_);
+    splice::FormatKeys known;
     for (const spans::Item& item : spans::FrameItems(doc_->rootFrame())) {
         splice::ReadText::Item kept;
         kept.begin = read->elements.size();
-        splice::AppendElements(item, *read->keys, &read->elements, &sources);
+        splice::AppendElements(item, *read->keys, &read->elements, &sources, &known);
         kept.end = read->elements.size();
         kept.print = spans::PrintOf(item, prints);
         read->items.push_back(std::move(kept));

@@ -159,6 +159,21 @@ struct Appender
     Keys& keys;
     std::vector<Element>* out;
     const ElementSources* sources;
+    FormatKeys* known;
+
+    // The key of a fragment's format and, for an object, which one it is (-1 for text).
+    std::pair<int, int> KeyOf(const QTextFragment& fragment)
+    {
+        if (known)
+            if (const auto it = known->constFind(fragment.charFormatIndex()); it != known->constEnd())
+                return *it;
+        const QTextCharFormat f = fragment.charFormat();
+        const bool object = f.isImageFormat() || f.objectType() != QTextFormat::NoObject;
+        const std::pair<int, int> key{keys.Char(f), object ? keys.Object(f) : -1};
+        if (known)
+            known->insert(fragment.charFormatIndex(), key);
+        return key;
+    }
 
     void Chars(const QTextBlock& block, int* index)
     {
@@ -166,10 +181,9 @@ struct Appender
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            const QTextCharFormat f = fragment.charFormat();
-            const int key = keys.Char(f);
-            const bool object = f.isImageFormat() || f.objectType() != QTextFormat::NoObject;
-            const char32_t identity = object ? static_cast<char32_t>(keys.Object(f)) : 0;
+            const auto [key, objectKey] = KeyOf(fragment);
+            const bool object = objectKey >= 0;
+            const char32_t identity = object ? static_cast<char32_t>(objectKey) : 0;
             for (const char32_t c : fragment.text().toUcs4()) {
                 Element e{Element::Char, object || c == 0xFFFC, object ? identity : c, key, -1};
                 if (sources)
@@ -249,9 +263,10 @@ struct Appender
 
 }  // namespace
 
-void AppendElements(const spans::Item& item, Keys& keys, std::vector<Element>* out, const ElementSources* sources)
+void AppendElements(const spans::Item& item, Keys& keys, std::vector<Element>* out, const ElementSources* sources,
+                    FormatKeys* known)
 {
-    Appender{keys, out, sources}.Item(item);
+    Appender{keys, out, sources, known}.Item(item);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -110,9 +111,14 @@ public:
     virtual int CellEnd(const QTextTable* table, int row, int column) const = 0;
 };
 
+// The keys of a document's character formats by their index in it, while the document is not
+// edited: a text of many paragraphs has few formats, each keyed once. Of an object's format, which
+// object it is too (-1 for text).
+using FormatKeys = QHash<int, std::pair<int, int>>;
+
 // The elements of a paragraph, a table or a frame of a document.
 void AppendElements(const spans::Item& item, Keys& keys, std::vector<Element>* out,
-                    const ElementSources* sources = nullptr);
+                    const ElementSources* sources = nullptr, FormatKeys* known = nullptr);
 
 // The text of a page as it was read: the page's characters as its reader gives them with, behind
 // them, the sources of what the page's reader has no character for (a picture, a page break, the

@@ -195,7 +195,7 @@ public:
                 tables_.clear();
                 for (size_t k = i; k < ni; ++k) {
                     const size_t from = b_.size();
-                    splice::AppendElements(items[k], *read.keys, &b_);
+                    splice::AppendElements(items[k], *read.keys, &b_, nullptr, &known_);
                     int table = -1;
                     if (auto* t = qobject_cast<QTextTable*>(items[k].frame)) {
                         table = static_cast<int>(tables_.size());
@@ -1006,6 +1006,7 @@ private:
     std::string body_;
     CharState state_; // after "\\f0\\fs20" of the header
     std::vector<splice::Element> b_;  // the text of a stretch spliced, as it is
+    splice::FormatKeys known_;        // the keys of the document's formats met so far
     std::vector<int> tableOf_;         // for each of b_, its table in tables_, or -1
     std::vector<QTextTable*> tables_;
     QByteArray field_; // the instruction of the field open in the body

@@ -4,9 +4,13 @@
 // changed control word alone, whatever the paragraphs around hold (a comment, tracked changes of
 // two authors, a picture, a footnote, a text frame, numbered headings and lists, a leader, shading,
 // merged cells). LibreOffice reads the stored page with its comment, both authors and the deletion.
+#include <QFontMetricsF>
+#include <QImage>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 
 #include <filesystem>
@@ -225,4 +229,48 @@ TEST_F(EngineersPageWindow, WhatTheTextCannotShowStandsAsAMarkThatKeepsItsBytes)
             }
         EXPECT_EQ(Difference(Stored(*edit), c.expected), "");
     }
+}
+
+// What LibreOffice draws of the page, the editor draws too: the outline's numbers in front of the
+// headings ("1.1" for the second level), each list's numbers where they show, counted on over the
+// paragraphs between, the dots of a leader and the shading behind a paragraph.
+TEST_F(EngineersPageWindow, NumbersLeadersAndShadingShowAsLibreOfficeShowsThem)
+{
+    auto w = OpenAt(QStringLiteral("Kurz davor"));
+    w->resize(900, 1300);
+    QTextDocument* shown = w->Edit().document();
+    const auto blockOf = [&](const char* text) { return shown->find(QString::fromUtf8(text)).block(); };
+    const struct
+    {
+        const char* text;
+        const char* label;
+    } labels[] = {{"Lasten", "1 "},         {"Dach", "1.1 "},  {"Eigengewicht", "1."}, {"Dachhaut", "a)"},
+                  {"Schnee", "2."},          {"Erstens", "1."}, {"Zweitens", "2."}};
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.text);
+        const QTextBlock b = blockOf(l.text);
+        ASSERT_TRUE(b.textList());
+        EXPECT_EQ(b.textList()->itemText(b).toStdString(), l.label);
+        // The number stands in front of the first line, inside the page.
+        const QTextLine first = b.layout()->lineAt(0);
+        const QFontMetricsF metrics(b.charFormat().font());
+        EXPECT_GE(first.x() - metrics.horizontalAdvance(b.textList()->itemText(b)) - metrics.horizontalAdvance(QLatin1Char(' ')), 0.0);
+    }
+    const QVariantList leaders = blockOf("Leiter").blockFormat().property(richedit::kTabLeadersProperty).toList();
+    ASSERT_EQ(leaders.size(), 1);
+    EXPECT_EQ(leaders[0].toPointF().y(), '.');
+    EXPECT_EQ(blockOf("Schatten").blockFormat().background().style(), Qt::SolidPattern);
+    // The dots are drawn between the word and the value.
+    const QTextBlock leader = blockOf("Leiter");
+    w->Edit().setTextCursor(QTextCursor(leader));
+    w->Edit().ensureCursorVisible();
+    const QImage view = w->Edit().viewport()->grab().toImage();
+    const QTextLine line = leader.layout()->lineAt(0);
+    const QPointF at = leader.layout()->position() - QPointF(w->Edit().horizontalScrollBar()->value(), w->Edit().verticalScrollBar()->value());
+    const int from = static_cast<int>(at.x() + line.cursorToX(6)) + 4, to = static_cast<int>(at.x() + line.cursorToX(7)) - 4;
+    int inked = 0;
+    for (int x = from; x < to; ++x)
+        for (int y = static_cast<int>(at.y() + line.y()); y < static_cast<int>(at.y() + line.y() + line.height()); ++y)
+            inked += qGray(view.pixel(x * view.width() / w->Edit().viewport()->width(), y * view.height() / w->Edit().viewport()->height())) < 128;
+    EXPECT_GT(inked, (to - from) / 8);
 }

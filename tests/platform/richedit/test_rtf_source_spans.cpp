@@ -236,8 +236,9 @@ TEST(RtfSourceSpans, ARandomEditKeepsEveryByteItDidNotChange)
             const QStringList edited = Shown(doc);
             const QByteArray written = richedit::WriteRtf(doc);
             SCOPED_TRACE(done);
-            if (!aligned)
+            if (!aligned) {
                 EXPECT_TRUE(Within(Skeleton(page.rtf), written.toStdString())) << written.toStdString();
+            }
             QTextDocument back;
             ASSERT_TRUE(ReadPage(written, &back));
             EXPECT_EQ(Shown(back).join('\n').toStdString(), edited.join('\n').toStdString()) << written.toStdString();
