@@ -774,8 +774,10 @@ bool COleRichEditCtrl::SearchText(const QString& text, bool matchCase, bool whol
         flags |= QTextDocument::FindCaseSensitively;
     if (wholeWord)
         flags |= QTextDocument::FindWholeWords;
+    // From behind the selection: a hit found before is passed over, so searching again (F3) finds
+    // the next one.
     QTextCursor from = textCursor();
-    from.setPosition(from.selectionStart());
+    from.setPosition(from.selectionEnd());
     const QTextCursor hit = document()->find(text, from, flags);
     setFocus();
     if (text.isEmpty() || hit.isNull()) {
