@@ -1004,37 +1004,19 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
 
 namespace {
 
-// `text` (the page's bytes from `offset` on) with `edits` (spans of the page) put in, in one pass:
-// every edit in the order of the page, those at one place in their order. Where two pieces join and a
-// control word would run into what follows it, a blank goes between them (as `rtfout::scan::Splice`
-// puts one). An edit that reaches into one before it writes its text where that one ended: nothing
-// the run writes is lost, and no byte is written twice.
-std::string Applied(std::string_view text, int offset, std::vector<const Edit*> edits)
+// `text` (the page's bytes from `offset` on) with `edits` (spans of the page) put in, in one pass
+// (`rtfout::scan::SpliceAll`); an edit outside the text is none.
+std::string Applied(std::string_view text, int offset, const std::vector<const Edit*>& edits)
 {
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit* a, const Edit* b) {
-        return a->at != b->at ? a->at < b->at : a->order < b->order;
-    });
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    const auto append = [&out](std::string_view piece) {
-        if (rtfout::scan::NeedsDelimiter(out, piece))
-            out += ' ';
-        out += piece;
-    };
-    size_t done = 0;
+    std::vector<rtfout::scan::SplicePiece> pieces;
+    pieces.reserve(edits.size());
     for (const Edit* e : edits) {
         const long at = static_cast<long>(e->at) - offset;
         if (at < 0 || e->length < 0 || static_cast<size_t>(at) + static_cast<size_t>(e->length) > text.size())
             continue;
-        const size_t from = std::max(static_cast<size_t>(at), done);
-        if (from > done)
-            append(text.substr(done, from - done));
-        append(e->text);
-        done = std::max(done, static_cast<size_t>(at) + static_cast<size_t>(e->length));
+        pieces.push_back({static_cast<size_t>(at), static_cast<size_t>(e->length), e->text, e->order});
     }
-    if (done < text.size())
-        append(text.substr(done));
-    return out;
+    return rtfout::scan::SpliceAll(text, std::move(pieces));
 }
 
 // The page with what the run wrote into each line; each line's `rtf` becomes the line as written.

@@ -405,38 +405,11 @@ std::vector<Hunk> Diff(const std::vector<Element>& a, const std::vector<Element>
 
 std::string ApplyEdits(std::string_view source, std::vector<ByteEdit> edits)
 {
-    std::stable_sort(edits.begin(), edits.end(), [](const ByteEdit& x, const ByteEdit& y) {
-        return x.at != y.at ? x.at < y.at : x.order < y.order;
-    });
-    std::string out;
-    out.reserve(source.size() + 64 * edits.size());
-    size_t at = 0;  // of the source, copied up to here
-    const auto join = [&out](std::string_view piece) {
-        if (rtfout::scan::NeedsDelimiter(out, piece))
-            out += ' ';
-        out += piece;
-    };
-    bool joined = false;  // the last piece was an edit's: what follows it is checked too
-    for (const ByteEdit& e : edits) {
-        const size_t from = std::clamp(e.at, at, source.size());
-        if (from > at) {
-            const std::string_view kept = source.substr(at, from - at);
-            if (joined)
-                join(kept);
-            else
-                out += kept;
-        }
-        join(e.text);
-        at = std::max(from, std::min(source.size(), e.at + e.n));
-        joined = true;
-    }
-    if (at < source.size()) {
-        if (joined)
-            join(source.substr(at));
-        else
-            out += source.substr(at);
-    }
-    return out;
+    std::vector<rtfout::scan::SplicePiece> pieces;
+    pieces.reserve(edits.size());
+    for (const ByteEdit& e : edits)
+        pieces.push_back({e.at, e.n, e.text, e.order});
+    return rtfout::scan::SpliceAll(source, std::move(pieces));
 }
 
 // ------------------------------------------------------------------------------------ the plan
