@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -11,6 +12,7 @@
 #include <QTextTable>
 
 #include "platform/richedit/rtf_reader.h"
+#include "platform/richedit/rtf_writer.h"
 #include "platform/rtfout/rtf_scan.h"
 
 namespace richedit::splice {
@@ -165,13 +167,37 @@ struct Appender
     std::pair<int, int> KeyOf(const QTextFragment& fragment)
     {
         if (known)
-            if (const auto it = known->constFind(fragment.charFormatIndex()); it != known->constEnd())
+            if (const auto it = known->chars.constFind(fragment.charFormatIndex()); it != known->chars.constEnd())
                 return *it;
         const QTextCharFormat f = fragment.charFormat();
         const bool object = f.isImageFormat() || f.objectType() != QTextFormat::NoObject;
         const std::pair<int, int> key{keys.Char(f), object ? keys.Object(f) : -1};
         if (known)
-            known->insert(fragment.charFormatIndex(), key);
+            known->chars.insert(fragment.charFormatIndex(), key);
+        return key;
+    }
+
+    int CellKey(const QTextTableCell& cell, int paragraph)
+    {
+        const std::pair<int, int> formats{cell.tableCellFormatIndex(), paragraph};
+        if (known)
+            if (const auto it = known->cells.constFind(formats); it != known->cells.constEnd())
+                return *it;
+        const int key = keys.Cell(cell.format(), paragraph);
+        if (known)
+            known->cells.insert(formats, key);
+        return key;
+    }
+
+    int ParagraphKey(const std::vector<QTextBlock>& pieces)
+    {
+        const std::pair<int, int> formats{pieces.front().blockFormatIndex(), pieces.back().blockFormatIndex()};
+        if (known)
+            if (const auto it = known->paragraphs.constFind(formats); it != known->paragraphs.constEnd())
+                return *it;
+        const int key = keys.Paragraph(pieces);
+        if (known)
+            known->paragraphs.insert(formats, key);
         return key;
     }
 
@@ -216,11 +242,11 @@ struct Appender
                 continue;
             int index = 0;
             Chars(b, &index);
-            lastKey = keys.Paragraph({b});
+            lastKey = ParagraphKey({b});
             if (!next.atEnd())
                 Mark(Element::ParagraphEnd, lastKey, b);
         }
-        const int key = keys.Cell(cell.format(), lastKey < 0 ? keys.Paragraph({cell.firstCursorPosition().block()}) : lastKey);
+        const int key = CellKey(cell, lastKey < 0 ? ParagraphKey({cell.firstCursorPosition().block()}) : lastKey);
         out->push_back({Element::CellEnd, false, 0, key, sources ? sources->CellEnd(table, cell.row(), cell.column()) : -1});
     }
 
@@ -233,7 +259,7 @@ struct Appender
                 if (cell.row() == r)
                     Cell(table, cell);
                 else
-                    out->push_back({Element::CellEnd, false, 0, keys.Cell(cell.format(), keys.Paragraph({cell.firstCursorPosition().block()})),
+                    out->push_back({Element::CellEnd, false, 0, CellKey(cell, ParagraphKey({cell.firstCursorPosition().block()})),
                                     sources ? sources->CellEnd(table, r, cell.column()) : -1});
                 c += std::max(1, cell.columnSpan());
             }
@@ -257,7 +283,7 @@ struct Appender
             Chars(piece, &index);
         const QTextBlock last = item.pieces.back();
         const bool mark = last.next().isValid();
-        Mark(mark ? Element::ParagraphEnd : Element::LastParagraph, keys.Paragraph(item.pieces), last);
+        Mark(mark ? Element::ParagraphEnd : Element::LastParagraph, ParagraphKey(item.pieces), last);
     }
 };
 

@@ -111,10 +111,16 @@ public:
     virtual int CellEnd(const QTextTable* table, int row, int column) const = 0;
 };
 
-// The keys of a document's character formats by their index in it, while the document is not
-// edited: a text of many paragraphs has few formats, each keyed once. Of an object's format, which
-// object it is too (-1 for text).
-using FormatKeys = QHash<int, std::pair<int, int>>;
+// The keys of a document's formats by their index in it, while the document is not edited: a text
+// of many paragraphs has few formats, each keyed once. Of a character's format, which object it shows
+// too (-1 for text); a paragraph's by the formats of its first and last piece; a cell's by its format
+// and its last paragraph's key.
+struct FormatKeys
+{
+    QHash<int, std::pair<int, int>> chars;
+    QHash<std::pair<int, int>, int> paragraphs;
+    QHash<std::pair<int, int>, int> cells;  // by the cell's format and its paragraph's key
+};
 
 // The elements of a paragraph, a table or a frame of a document.
 void AppendElements(const spans::Item& item, Keys& keys, std::vector<Element>* out,
