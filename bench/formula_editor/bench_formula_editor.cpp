@@ -192,20 +192,37 @@ QByteArray PageOf(const QString& text)
     return rtf + "\\par}";
 }
 
+// One key typed into the control, its events handled and the view drawn.
+void TypeAndDraw(CiPRAEditCtrl& edit)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&edit, &release);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(edit.viewport()->grab().width());
+}
+
+// The window showing `page` as the document's, read as a position's page is when it opens.
+void ShowPage(PageDoc& doc, CiPRASubDlg& window, const std::string& page)
+{
+    doc.m_iPRA.rtfText.SetText(page);
+    doc.m_iPRA.isEmpty = 0;
+    window.m_pSubData = &doc.m_iPRA;
+    window.resize(1100, 600);
+    window.show();
+    QApplication::processEvents();
+    window.ExchangeData(false);
+}
+
 // The window showing the page, the caret in the middle of its text; `pasted`: the words pasted into
 // the page's end rather than read with it.
 void TypeKeys(benchmark::State& state, bool oneParagraph, bool pasted)
 {
     const QString text = MegabyteOfWords(oneParagraph);
     PageDoc doc;
-    doc.m_iPRA.rtfText.SetText(PageOf(pasted ? QString() : text).toStdString());
-    doc.m_iPRA.isEmpty = 0;
     CiPRASubDlg window;
-    window.m_pSubData = &doc.m_iPRA;
-    window.resize(1100, 600);
-    window.show();
-    QApplication::processEvents();
-    window.ExchangeData(false);
+    ShowPage(doc, window, PageOf(pasted ? QString() : text).toStdString());
     CiPRAEditCtrl& edit = window.Edit();
     if (!edit.isEnabled() || edit.document()->isEmpty()) {
         state.SkipWithError("the page is not shown");
@@ -225,12 +242,7 @@ void TypeKeys(benchmark::State& state, bool oneParagraph, bool pasted)
     QApplication::processEvents();
     benchmark::DoNotOptimize(edit.viewport()->grab().width());
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(&edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(&edit, &release);
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(edit.viewport()->grab().width());
+        TypeAndDraw(edit);
     }
     if (!edit.document()->isModified())
         state.SkipWithError("the keys did not reach the page");
@@ -315,14 +327,8 @@ void KeyAfterHandOver(benchmark::State& state, bool table)
 {
     PageDoc doc;
     const std::string page = TwoThousand(table).toStdString();
-    doc.m_iPRA.rtfText.SetText(page);
-    doc.m_iPRA.isEmpty = 0;
     CiPRASubDlg window;
-    window.m_pSubData = &doc.m_iPRA;
-    window.resize(1100, 600);
-    window.show();
-    QApplication::processEvents();
-    window.ExchangeData(false);
+    ShowPage(doc, window, page);
     CiPRAEditCtrl& edit = window.Edit();
     edit.setFocus();
     QTextCursor caret(edit.document());
@@ -337,12 +343,7 @@ void KeyAfterHandOver(benchmark::State& state, bool table)
         window.ExchangeData(true);
         QApplication::processEvents();
         state.ResumeTiming();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(&edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(&edit, &release);
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(edit.viewport()->grab().width());
+        TypeAndDraw(edit);
         window.ExchangeData(true);
     }
     if (doc.m_iPRA.rtfText.Text() == page)
