@@ -404,7 +404,9 @@ void Reader::ApplyParagraph()
     // with the list it interrupted. A list of the rich edit's goes on only from a paragraph that is
     // in a list; one of the word processor's list table goes on over the paragraphs between.
     const bool wordList = p.ls != 0;
-    auto& levels = wordList ? wordListsShown_[p.ls] : lists_;
+    // A \ls the override table does not name counts as one list of its own, whatever its number.
+    const bool named = std::any_of(listOverrides_.begin(), listOverrides_.end(), [&](const auto& o) { return o.second == p.ls; });
+    auto& levels = wordList ? wordListsShown_[named ? p.ls : 0] : lists_;
     const int level = std::clamp(p.listLevel, 1, static_cast<int>(levels.size()));
     for (size_t l = static_cast<size_t>(level); l < levels.size(); ++l)
         levels[l] = nullptr;
