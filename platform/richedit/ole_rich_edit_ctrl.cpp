@@ -441,6 +441,7 @@ void COleRichEditCtrl::ReplaceRtf(const QByteArray& rtf)
     document()->setProperty(richedit::kKeptRtfProperty, fresh.property(richedit::kKeptRtfProperty));
     // The text inserted is the one read: what is not edited is written as those bytes.
     document()->setProperty(richedit::kSourceRtfProperty, fresh.property(richedit::kSourceRtfProperty));
+    document()->setProperty(richedit::kHasLeadersProperty, fresh.property(richedit::kHasLeadersProperty));
     c.endEditBlock();
     richedit::KeepTextAsRead(document());
     // The text commands change the page in the same step of the history, as changes of its own.
@@ -978,6 +979,8 @@ bool COleRichEditCtrl::StepTableCell(bool forward)
 void COleRichEditCtrl::paintEvent(QPaintEvent* event)
 {
     QTextEdit::paintEvent(event);
+    if (!document()->property(richedit::kHasLeadersProperty).toBool())
+        return;
     QPainter painter(viewport());
     const QPointF scrolled(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const QRectF shown = QRectF(event->rect()).translated(-scrolled);

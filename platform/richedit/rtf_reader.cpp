@@ -364,6 +364,7 @@ QTextBlockFormat Reader::BlockFormat() const
         for (const QPointF& l : p.leaders)
             leaders << l;
         f.setProperty(kTabLeadersProperty, leaders);
+        doc_->setProperty(kHasLeadersProperty, true);
     }
     if (page_ && p.shading > 0 && p.shading < static_cast<int>(colors_.size()) && colors_[static_cast<size_t>(p.shading)].isValid())
         f.setBackground(colors_[static_cast<size_t>(p.shading)]);

@@ -51,6 +51,8 @@ constexpr int kTableGapProperty = 0x100000 + 0x4B47;
 // underline's line up to the stop), a QVariantList of QPointF (the stop in pixels, the leader's
 // character), which the editor draws, the text document knowing no leaders.
 constexpr int kTabLeadersProperty = 0x100000 + 0x4B4C;
+// On the document (a QObject property, true): some paragraph of it has such leaders.
+constexpr const char* kHasLeadersProperty = "richeditHasLeaders";
 constexpr int kRowsShownTogether = 12;
 
 // RTF groups that stand in front of a run: footnotes with their mark, bookmarks (a QByteArray on
