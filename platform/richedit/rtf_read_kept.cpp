@@ -179,42 +179,13 @@ QString Reader::GroupText(size_t open, size_t end) const
 void Reader::EndMark(const State& closing)
 {
     const size_t open = closing.open, end = groupEnd_;
-    const std::string_view s(in_.constData(), static_cast<size_t>(in_.size()));
     switch (closing.mark) {
     case State::Mark::CommentAuthor:
         commentAuthor_ = GroupText(open, end);
         return;
-    case State::Mark::Footnote: {
-        // The footnote's mark in the text goes with it.
-        size_t begin = open;
-        const auto blanks = [&](size_t at) {
-            while (at < open && (s[at] == '\r' || s[at] == '\n'))
-                ++at;
-            return at;
-        };
-        if (footnoteMark_ != std::string::npos && footnoteMark_ < open) {
-            size_t at = blanks(rtfout::scan::TokenAt(s, footnoteMark_).end);
-            if (at == open) {
-                begin = footnoteMark_;
-            } else if (s[at] == '}' && blanks(at + 1) == open && footnoteMarkGroup_ < footnoteMark_) {
-                // The mark in a group of its own before the footnote ("{\\super\\chftn}"): the
-                // group goes with it when it holds words only.
-                bool words = true;
-                rtfout::scan::Token t;
-                for (size_t p = footnoteMarkGroup_ + 1; words && rtfout::scan::NextToken(s.substr(0, footnoteMark_), &p, &t); p = t.end)
-                    words = t.kind == rtfout::scan::Token::Word;
-                if (words)
-                    begin = footnoteMarkGroup_;
-            }
-        }
-        footnoteMark_ = footnoteMarkGroup_ = std::string::npos;
-        size_t widened = end;
-        Widen(&begin, &widened);
-        const QString number = QString::number(++footnotes_);
-        PlaceMark(MarkImage(number, QColor(0xE8, 0xF0, 0xFF), QColor(0x20, 0x40, 0x90), true),
-                  QStringLiteral("Fußnote %1: %2").arg(number, GroupText(open, end)), begin, widened, true);
+    case State::Mark::Footnote:
+        EndFootnote(open, end);
         return;
-    }
     case State::Mark::Comment: {
         size_t begin = commentStart_ != std::string::npos && commentStart_ < open ? commentStart_ : open;
         commentStart_ = std::string::npos;
@@ -226,47 +197,93 @@ void Reader::EndMark(const State& closing)
                   QStringLiteral("Kommentar von ") + who + GroupText(open, end), begin, widened, true);
         return;
     }
-    case State::Mark::Shape: {
-        // A picture placed from within the shape (its result for readers of pictures) shows it.
-        if (result_.pictures > closing.picturesAtOpen)
-            return;
-        const std::string_view shape = s.substr(open, end - open);
-        // Its picture: the value of its property "pib".
-        const size_t pib = shape.find("{\\sn pib}");
-        const size_t pict = pib == std::string_view::npos ? pib : rtfout::scan::FindWord(shape, pib, "pict");
-        if (pict != std::string_view::npos && pict > 0 && shape[pict - 1] == '{') {
-            const size_t pictEnd = rtfout::scan::GroupEnd(shape, pict - 1);
-            if (pictEnd != std::string_view::npos) {
-                QTextDocument picture;
-                ReadRtf("{\\rtf1 " + QByteArray(shape.data() + pict - 1, static_cast<qsizetype>(pictEnd - pict + 1)) + "}",
-                        &picture);
-                for (QTextBlock b = picture.begin(); b.isValid(); b = b.next())
-                    for (auto it = b.begin(); !it.atEnd(); ++it)
-                        if (it.fragment().charFormat().isImageFormat()) {
-                            const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
-                            const QImage image = picture.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
-                            if (!image.isNull()) {
-                                PlaceMark(image.scaled(std::max(1, static_cast<int>(f.width())), std::max(1, static_cast<int>(f.height()))),
-                                          QStringLiteral("Bild"), open, end, false);
-                                return;
-                            }
-                        }
-            }
-        }
-        const size_t text = rtfout::scan::FindWord(shape, 0, "shptxt");
-        if (text != std::string_view::npos && text > 0 && shape[text - 1] == '{') {
-            const size_t textEnd = rtfout::scan::GroupEnd(shape, text - 1);
-            const QString inside = textEnd == std::string_view::npos ? QString() : GroupText(open + text - 1, open + textEnd);
-            PlaceMark(MarkImage(QStringLiteral("Rahmen: ") + inside.left(40), QColor(0xF4, 0xF4, 0xF4), QColor(0x40, 0x40, 0x40), false),
-                      QStringLiteral("Rahmen: ") + inside, open, end, false);
-            return;
-        }
-        PlaceMark(MarkImage(QStringLiteral("Zeichnung"), QColor(0xF4, 0xF4, 0xF4), QColor(0x40, 0x40, 0x40), false),
-                  QStringLiteral("Zeichnung"), open, end, false);
+    case State::Mark::Shape:
+        EndShape(closing);
         return;
-    }
     case State::Mark::None: return;
     }
+}
+
+void Reader::EndFootnote(size_t open, size_t end)
+{
+    const std::string_view s(in_.constData(), static_cast<size_t>(in_.size()));
+    // The footnote's mark in the text goes with it.
+    size_t begin = open;
+    const auto blanks = [&](size_t at) {
+        while (at < open && (s[at] == '\r' || s[at] == '\n'))
+            ++at;
+        return at;
+    };
+    if (footnoteMark_ != std::string::npos && footnoteMark_ < open) {
+        size_t at = blanks(rtfout::scan::TokenAt(s, footnoteMark_).end);
+        if (at == open) {
+            begin = footnoteMark_;
+        } else if (s[at] == '}' && blanks(at + 1) == open && footnoteMarkGroup_ < footnoteMark_) {
+            // The mark in a group of its own before the footnote ("{\\super\\chftn}"): the
+            // group goes with it when it holds words only.
+            bool words = true;
+            rtfout::scan::Token t;
+            for (size_t p = footnoteMarkGroup_ + 1; words && rtfout::scan::NextToken(s.substr(0, footnoteMark_), &p, &t); p = t.end)
+                words = t.kind == rtfout::scan::Token::Word;
+            if (words)
+                begin = footnoteMarkGroup_;
+        }
+    }
+    footnoteMark_ = footnoteMarkGroup_ = std::string::npos;
+    size_t widened = end;
+    Widen(&begin, &widened);
+    const QString number = QString::number(++footnotes_);
+    PlaceMark(MarkImage(number, QColor(0xE8, 0xF0, 0xFF), QColor(0x20, 0x40, 0x90), true),
+              QStringLiteral("Fußnote %1: %2").arg(number, GroupText(open, end)), begin, widened, true);
+}
+
+void Reader::EndShape(const State& closing)
+{
+    const size_t open = closing.open, end = groupEnd_;
+    const std::string_view s(in_.constData(), static_cast<size_t>(in_.size()));
+    // A picture placed from within the shape (its result for readers of pictures) shows it.
+    if (result_.pictures > closing.picturesAtOpen)
+        return;
+    const std::string_view shape = s.substr(open, end - open);
+    // Its picture: the value of its property "pib", the group behind "{\\sn pib}".
+    size_t pict = std::string_view::npos;
+    for (size_t sn = rtfout::scan::FindWord(shape, 0, "sn"); sn != std::string_view::npos;) {
+        const size_t name = rtfout::scan::TokenAt(shape, sn).end;
+        if (shape.substr(name, 4) == "pib}") {
+            pict = rtfout::scan::FindWord(shape, name, "pict");
+            break;
+        }
+        sn = rtfout::scan::FindWord(shape, name, "sn");
+    }
+    if (pict != std::string_view::npos && pict > 0 && shape[pict - 1] == '{') {
+        const size_t pictEnd = rtfout::scan::GroupEnd(shape, pict - 1);
+        if (pictEnd != std::string_view::npos) {
+            QTextDocument picture;
+            ReadRtf("{\\rtf1 " + QByteArray(shape.data() + pict - 1, static_cast<qsizetype>(pictEnd - pict + 1)) + "}",
+                    &picture);
+            for (QTextBlock b = picture.begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().charFormat().isImageFormat()) {
+                        const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                        const QImage image = picture.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+                        if (!image.isNull()) {
+                            PlaceMark(image.scaled(std::max(1, static_cast<int>(f.width())), std::max(1, static_cast<int>(f.height()))),
+                                      QStringLiteral("Bild"), open, end, false);
+                            return;
+                        }
+                    }
+        }
+    }
+    const size_t text = rtfout::scan::FindWord(shape, 0, "shptxt");
+    if (text != std::string_view::npos && text > 0 && shape[text - 1] == '{') {
+        const size_t textEnd = rtfout::scan::GroupEnd(shape, text - 1);
+        const QString inside = textEnd == std::string_view::npos ? QString() : GroupText(open + text - 1, open + textEnd);
+        PlaceMark(MarkImage(QStringLiteral("Rahmen: ") + inside.left(40), QColor(0xF4, 0xF4, 0xF4), QColor(0x40, 0x40, 0x40), false),
+                  QStringLiteral("Rahmen: ") + inside, open, end, false);
+        return;
+    }
+    PlaceMark(MarkImage(QStringLiteral("Zeichnung"), QColor(0xF4, 0xF4, 0xF4), QColor(0x40, 0x40, 0x40), false),
+              QStringLiteral("Zeichnung"), open, end, false);
 }
 
 void Reader::Widen(size_t* begin, size_t* end) const

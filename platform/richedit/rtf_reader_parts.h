@@ -306,6 +306,10 @@ private:
     // for the bytes [begin, end): a picture holding them as an embedded object's, so that a text
     // written anew writes them back.
     void EndMark(const State& closing);
+    // A footnote's group and its mark in the text before it, as one mark.
+    void EndFootnote(size_t open, size_t end);
+    // A shape: its picture, the text of its frame or the word "Zeichnung" as a mark.
+    void EndShape(const State& closing);
     // [begin, end) and the groups around it that hold words only besides.
     void Widen(size_t* begin, size_t* end) const;
     void PlaceMark(const QImage& image, const QString& tip, size_t begin, size_t end, bool spanKnown);
