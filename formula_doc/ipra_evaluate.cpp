@@ -929,6 +929,22 @@ void DropBlankBehind(CFormula& f, const Spans& pieces)
     }
 }
 
+// Whether the first text of the line behind `at` is `c`, whatever groups or words stand between.
+bool NextTextIs(const CFormula& f, int at, char c)
+{
+    const std::string_view line = f.Source(f.start, static_cast<size_t>(f.end - f.start));
+    for (size_t p = static_cast<size_t>(std::max(at, f.start) - f.start); p < line.size();) {
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(line, p);
+        if (t.kind == rtfout::scan::Token::Text)
+            return line[p] == c;
+        if (t.kind == rtfout::scan::Token::Symbol || rtfout::scan::IsWord(t, "u") || rtfout::scan::IsWord(t, "tab") ||
+            rtfout::scan::IsWord(t, "cell") || rtfout::scan::IsWord(t, "par"))
+            return false;
+        p = t.end;
+    }
+    return false;
+}
+
 // The result (and the note behind it) in the line's result slot: in place of the visible
 // characters of the written result, or behind the "=" of an open slot.
 void WriteSlot(CFormula& f, const std::string& note)
@@ -943,7 +959,7 @@ void WriteSlot(CFormula& f, const std::string& note)
     if (f.openSlot) {
         // Behind the "=" with a blank, and apart from a unit that follows.
         text.insert(0, " ");
-        if (slotEnd < f.end && f.At(slotEnd) == '[' && text.size() > 1)
+        if (slotEnd < f.end && NextTextIs(f, slotEnd, '[') && text.size() > 1)
             text += ' ';
     }
     if (f.resultShownOtherwise && !text.empty())
@@ -1044,37 +1060,19 @@ void CiPRARichEditCtrl::EvaluateFormula(std::vector<CFormula>& formulas, size_t 
 
 namespace {
 
-// `text` (the page's bytes from `offset` on) with `edits` (spans of the page) put in, in one pass:
-// every edit in the order of the page, those at one place in their order. Where two pieces join and a
-// control word would run into what follows it, a blank goes between them (as `rtfout::scan::Splice`
-// puts one). An edit that reaches into one before it writes its text where that one ended: nothing
-// the run writes is lost, and no byte is written twice.
-std::string Applied(std::string_view text, int offset, std::vector<const Edit*> edits)
+// `text` (the page's bytes from `offset` on) with `edits` (spans of the page) put in, in one pass
+// (`rtfout::scan::SpliceAll`); an edit outside the text is none.
+std::string Applied(std::string_view text, int offset, const std::vector<const Edit*>& edits)
 {
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit* a, const Edit* b) {
-        return a->at != b->at ? a->at < b->at : a->order < b->order;
-    });
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    const auto append = [&out](std::string_view piece) {
-        if (rtfout::scan::NeedsDelimiter(out, piece))
-            out += ' ';
-        out += piece;
-    };
-    size_t done = 0;
+    std::vector<rtfout::scan::SplicePiece> pieces;
+    pieces.reserve(edits.size());
     for (const Edit* e : edits) {
         const long at = static_cast<long>(e->at) - offset;
         if (at < 0 || e->length < 0 || static_cast<size_t>(at) + static_cast<size_t>(e->length) > text.size())
             continue;
-        const size_t from = std::max(static_cast<size_t>(at), done);
-        if (from > done)
-            append(text.substr(done, from - done));
-        append(e->text);
-        done = std::max(done, static_cast<size_t>(at) + static_cast<size_t>(e->length));
+        pieces.push_back({static_cast<size_t>(at), static_cast<size_t>(e->length), e->text, e->order});
     }
-    if (done < text.size())
-        append(text.substr(done));
-    return out;
+    return rtfout::scan::SpliceAll(text, std::move(pieces));
 }
 
 // The page with what the run wrote into each line; each line's `rtf` becomes the line as written.

@@ -412,17 +412,15 @@ void CiPRAEditCtrl::SetNumbering(int numbering, int tab)
 
 void CiPRAEditCtrl::SetIndent(int startIndent, int offset)
 {
-    QTextCursor c = textCursor();
     QTextBlockFormat f;
     f.setLeftMargin(Pixels(startIndent + offset));
     f.setTextIndent(-Pixels(offset));
-    c.mergeBlockFormat(f);
+    MergeParagraphFormat(f);
 }
 
 void CiPRAEditCtrl::SetLineSpacing(int spacing)
 {
-    QTextCursor c = textCursor();
     QTextBlockFormat f;
     f.setLineHeight(spacing == 1 ? 150 : spacing == 2 ? 200 : 100, QTextBlockFormat::ProportionalHeight);
-    c.mergeBlockFormat(f);
+    MergeParagraphFormat(f);
 }

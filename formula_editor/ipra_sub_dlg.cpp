@@ -620,7 +620,10 @@ void CiPRASubDlg::OnCommand(int id)
     case 11539: SearchDialog(); break;
     case 11540: ReplaceDialog(); break;
     case 40035:
-        if (m_pSubData)
+        // Nothing searched yet: F3 asks what to search, as the magnifier does (Ctrl+F is bold here).
+        if (m_pSubData && m_pSubData->searchStr.empty())
+            SearchDialog();
+        else if (m_pSubData)
             m_edit->SearchText(QString::fromStdString(m_pSubData->searchStr), m_pSubData->bCase, m_pSubData->bWord, false);
         break;
     case 40042:

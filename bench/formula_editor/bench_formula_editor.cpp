@@ -17,12 +17,22 @@
 // change and of the cursor), then the events it posted are handled and the control's view is drawn.
 // The paragraph is once read with the page and once pasted into a short page, and so is its
 // baseline. Goal for each: the paragraph at most 2 times the short lines.
+//
+// Saving a page of 1 MB read into the editor with one character typed into it, against parsing its
+// RTF into a text document. Goal: no slower than the save before the editor read the page once (its
+// ratio then, measured the same way, is the bound).
+//
+// A keystroke in a table of 2,000 rows after the window handed its page over (as Ctrl+S has it do),
+// with the hand-over that follows it (the window's mark of unsaved changes asks for the page once
+// the typing pauses), against one in 2,000 paragraphs of the same text. Goal: at most 2 times.
 #include <clocale>
 #include <cstdlib>
+#include <string>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -183,20 +193,37 @@ QByteArray PageOf(const QString& text)
     return rtf + "\\par}";
 }
 
+// One key typed into the control, its events handled and the view drawn.
+void TypeAndDraw(CiPRAEditCtrl& edit)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&edit, &release);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(edit.viewport()->grab().width());
+}
+
+// The window showing `page` as the document's, read as a position's page is when it opens.
+void ShowPage(PageDoc& doc, CiPRASubDlg& window, const std::string& page)
+{
+    doc.m_iPRA.rtfText.SetText(page);
+    doc.m_iPRA.isEmpty = 0;
+    window.m_pSubData = &doc.m_iPRA;
+    window.resize(1100, 600);
+    window.show();
+    QApplication::processEvents();
+    window.ExchangeData(false);
+}
+
 // The window showing the page, the caret in the middle of its text; `pasted`: the words pasted into
 // the page's end rather than read with it.
 void TypeKeys(benchmark::State& state, bool oneParagraph, bool pasted)
 {
     const QString text = MegabyteOfWords(oneParagraph);
     PageDoc doc;
-    doc.m_iPRA.rtfText.SetText(PageOf(pasted ? QString() : text).toStdString());
-    doc.m_iPRA.isEmpty = 0;
     CiPRASubDlg window;
-    window.m_pSubData = &doc.m_iPRA;
-    window.resize(1100, 600);
-    window.show();
-    QApplication::processEvents();
-    window.ExchangeData(false);
+    ShowPage(doc, window, PageOf(pasted ? QString() : text).toStdString());
     CiPRAEditCtrl& edit = window.Edit();
     if (!edit.isEnabled() || edit.document()->isEmpty()) {
         state.SkipWithError("the page is not shown");
@@ -216,12 +243,7 @@ void TypeKeys(benchmark::State& state, bool oneParagraph, bool pasted)
     QApplication::processEvents();
     benchmark::DoNotOptimize(edit.viewport()->grab().width());
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(&edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(&edit, &release);
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(edit.viewport()->grab().width());
+        TypeAndDraw(edit);
     }
     if (!edit.document()->isModified())
         state.SkipWithError("the keys did not reach the page");
@@ -239,6 +261,102 @@ BENCHMARK(BM_KeyInPastedParagraph)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_KeyInPastedLines(benchmark::State& state) { TypeKeys(state, false, true); }
 BENCHMARK(BM_KeyInPastedLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// About 1 MB of a word processor's page: paragraphs of their own words, a formula line every tenth,
+// a small table every hundredth.
+QByteArray WordProcessorPage()
+{
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue0;"
+                      "\\red7\\green13\\blue255;}{\\stylesheet{\\s0 Normal;}}\\viewkind4\\uc1 ";
+    for (int i = 0; rtf.size() < (1u << 20); ++i) {
+        rtf += "\\pard\\plain\\s0\\ql\\sa57\\f0\\fs20 ";
+        if (i % 10 == 0)
+            rtf += "{\\cf2 a_" + std::to_string(i) + " = 2*3 = 6,00 [m]}";
+        else
+            rtf += "{\\loch Die Lasten werden nach DIN EN 1991 angesetzt, Absatz " + std::to_string(i) + ".}";
+        rtf += "\\par\r\n";
+        if (i % 100 == 99)
+            rtf += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl Wert\\cell " + std::to_string(i) + "\\cell\\row\r\n";
+    }
+    return QByteArray::fromStdString(rtf + "\\pard\\par}");
+}
+
+QByteArray g_wordProcessorPage;
+
+void BM_SaveOneCharacterTyped(benchmark::State& state)
+{
+    CiPRAEditCtrl edit;
+    edit.StreamInRtf(g_wordProcessorPage);
+    QTextCursor c(edit.document());
+    c.setPosition(edit.document()->characterCount() / 2);
+    c.insertText(QStringLiteral("x"));
+    size_t size = 0;
+    for (auto _ : state)
+        size = static_cast<size_t>(edit.StreamOutRtf().size());
+    if (size < static_cast<size_t>(g_wordProcessorPage.size()))
+        state.SkipWithError("the page was not saved");
+}
+BENCHMARK(BM_SaveOneCharacterTyped)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ParsePage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTextDocument doc;
+        benchmark::DoNotOptimize(richedit::ReadRtf(g_wordProcessorPage, &doc).paragraphs);
+    }
+}
+BENCHMARK(BM_ParsePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 2,000 rows of two cells, or the same text in 2,000 paragraphs.
+QByteArray TwoThousand(bool table)
+{
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue0;"
+                      "\\red7\\green13\\blue255;}\\viewkind4\\uc1\\pard\\f0\\fs20 Lasten\\par\r\n";
+    for (int i = 0; i < 2000; ++i) {
+        const std::string a = "Zeile " + std::to_string(i), b = "{\\cf2 g_" + std::to_string(i) + " = 2*3 = 6,00}";
+        if (table)
+            rtf += "\\trowd\\cellx3000\\cellx6000\\pard\\intbl " + a + "\\cell " + b + "\\cell\\row\r\n";
+        else
+            rtf += "\\pard " + a + " " + b + "\\par\r\n";
+    }
+    return QByteArray::fromStdString(rtf + "\\pard Ende\\par}");
+}
+
+// The window showing the page laid out whole, the caret in its middle; each round the window hands
+// its page over as Ctrl+S has it do, then one key is typed, the view drawn and the page handed over
+// again, as the window's mark of unsaved changes asks for it once the typing pauses: that is timed.
+void KeyAfterHandOver(benchmark::State& state, bool table)
+{
+    PageDoc doc;
+    const std::string page = TwoThousand(table).toStdString();
+    CiPRASubDlg window;
+    ShowPage(doc, window, page);
+    CiPRAEditCtrl& edit = window.Edit();
+    edit.setFocus();
+    QTextCursor caret(edit.document());
+    caret.setPosition(edit.document()->characterCount() / 2);
+    edit.setTextCursor(caret);
+    edit.ensureCursorVisible();
+    edit.document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(edit.viewport()->grab().width());
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.ExchangeData(true);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        TypeAndDraw(edit);
+        window.ExchangeData(true);
+    }
+    if (doc.m_iPRA.rtfText.Text() == page)
+        state.SkipWithError("the keys did not reach the page");
+}
+
+void BM_KeyAfterHandOverTable(benchmark::State& state) { KeyAfterHandOver(state, true); }
+BENCHMARK(BM_KeyAfterHandOverTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_KeyAfterHandOverParagraphs(benchmark::State& state) { KeyAfterHandOver(state, false); }
+BENCHMARK(BM_KeyAfterHandOverParagraphs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -248,6 +366,7 @@ int main(int argc, char** argv)
     g_rtf = FiftyPages();
     g_longLine = OneMegabyte(true);
     g_shortLines = OneMegabyte(false);
+    g_wordProcessorPage = WordProcessorPage();
     bench_goals::Reporter reporter;
     bench_goals::Run(&argc, argv, &reporter);
     bench_goals::Goal("editor-load-50-pages", reporter.Seconds("BM_LoadAndShow/real_time"),
@@ -258,6 +377,12 @@ int main(int argc, char** argv)
                       reporter.Seconds("BM_KeyInReadLines/real_time"), 2.0, "key in 1 MB of short lines");
     bench_goals::Goal("editor-key-1mb-paragraph-pasted", reporter.Seconds("BM_KeyInPastedParagraph/real_time"),
                       reporter.Seconds("BM_KeyInPastedLines/real_time"), 2.0, "key in 1 MB of short lines pasted");
+    // 0.45x before the editor read the page once.
+    bench_goals::Goal("editor-save-1mb-one-typed", reporter.Seconds("BM_SaveOneCharacterTyped/real_time"),
+                      reporter.Seconds("BM_ParsePage/real_time"), 0.45, "RTF parse of the page");
+    bench_goals::Goal("editor-key-after-save-2000-rows", reporter.Seconds("BM_KeyAfterHandOverTable/iterations:5/real_time"),
+                      reporter.Seconds("BM_KeyAfterHandOverParagraphs/iterations:5/real_time"), 2.0,
+                      "key after save in 2,000 paragraphs");
     benchmark::Shutdown();
     return 0;
 }

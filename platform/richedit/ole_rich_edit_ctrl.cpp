@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QPointer>
@@ -14,9 +20,10 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QSignalBlocker>
-#include <QSyntaxHighlighter>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "platform/lingo/lingo.h"
@@ -37,35 +44,80 @@ std::string Translated(const char* text)
 void NotFound() { QorMessageBox(Translated("Suchtext nicht gefunden!"), "QV-iPRA", MB_OK | MB_ICONINFORMATION); }
 
 // Hidden text and text a tracked change deleted are shown as such, never as ordinary text: hidden
-// text grey with a dotted line below it, deleted text struck through in red. The look is laid over
-// the text as it is shown; the document's own formats, and so what is saved, stay as they are.
-class HiddenAndDeletedLook : public QSyntaxHighlighter
+// text grey with a dotted line below it, deleted text struck through in red. Text a tracked change
+// put in is underlined, each author's changes (put in and taken out) in a colour of their own, and a
+// field's result is shaded grey, as a word processor shows them. The look is laid over the text as
+// it is shown (the formats of its lines' layouts), only in the paragraphs that hold such text, when
+// they are read or changed; the document's own formats, and so what is saved, stay as they are. (A
+// syntax highlighter would cost every key typed into a table a second layout of it.)
+class HiddenAndDeletedLook : public QObject
 {
 public:
-    explicit HiddenAndDeletedLook(QTextDocument* doc) : QSyntaxHighlighter(doc)
+    explicit HiddenAndDeletedLook(QTextDocument* doc) : QObject(doc), doc_(doc)
     {
         hidden_.setForeground(QColor(0x80, 0x80, 0x80));
         hidden_.setUnderlineStyle(QTextCharFormat::DotLine);
         hidden_.setUnderlineColor(QColor(0x80, 0x80, 0x80));
-        deleted_.setForeground(QColor(0xC0, 0x00, 0x00));
         deleted_.setFontStrikeOut(true);
-    }
-
-protected:
-    void highlightBlock(const QString&) override
-    {
-        const QTextBlock block = currentBlock();
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat f = fragment.charFormat();
-            const bool deleted = f.boolProperty(richedit::kDeletedTextProperty);
-            if (deleted || f.boolProperty(richedit::kHiddenTextProperty))
-                setFormat(fragment.position() - block.position(), fragment.length(), deleted ? deleted_ : hidden_);
-        }
+        inserted_.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        field_.setBackground(QColor(0xE0, 0xE0, 0xE0));
+        connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) { Look(from, from + added); });
+        Look(0, doc->characterCount());
     }
 
 private:
-    QTextCharFormat hidden_, deleted_;
+    void Look(int from, int to)
+    {
+        for (QTextBlock b = doc_->findBlock(from); b.isValid() && b.position() <= to; b = b.next())
+            Apply(b);
+    }
+
+    // The colour of an author's tracked changes, by the author's place in the page's table of them
+    // as a word processor gives them out (the first named author's ochre, the second's blue …); red
+    // where no author is named.
+    static QColor AuthorColour(const QTextCharFormat& f)
+    {
+        static const QColor kColours[] = {QColor(198, 146, 0), QColor(6, 70, 162),  QColor(87, 157, 28),
+                                          QColor(105, 43, 157), QColor(197, 0, 11),  QColor(0, 128, 128),
+                                          QColor(140, 132, 0),  QColor(53, 85, 107), QColor(209, 118, 0)};
+        const int author = f.intProperty(richedit::kRevisionAuthorProperty);
+        if (!f.hasProperty(richedit::kRevisionAuthorProperty) || author < 1)
+            return QColor(0xC0, 0x00, 0x00);
+        return kColours[static_cast<size_t>(author - 1) % std::size(kColours)];
+    }
+
+    void Apply(const QTextBlock& block)
+    {
+        QList<QTextLayout::FormatRange> ranges;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat f = fragment.charFormat();
+            QTextCharFormat look;
+            if (f.hasProperty(richedit::kFieldProperty))
+                look.merge(field_);
+            if (f.boolProperty(richedit::kInsertedTextProperty)) {
+                look.merge(inserted_);
+                look.setForeground(AuthorColour(f));
+                look.setUnderlineColor(AuthorColour(f));
+            }
+            if (f.boolProperty(richedit::kDeletedTextProperty)) {
+                look.merge(deleted_);
+                look.setForeground(AuthorColour(f));
+            } else if (f.boolProperty(richedit::kHiddenTextProperty)) {
+                look.merge(hidden_);
+            }
+            if (!look.properties().isEmpty())
+                ranges.append({fragment.position() - block.position(), fragment.length(), look});
+        }
+        QTextLayout* layout = block.layout();
+        if (!layout || ranges == layout->formats())
+            return;
+        layout->setFormats(ranges);
+        doc_->markContentsDirty(block.position(), block.length());
+    }
+
+    QTextDocument* doc_;
+    QTextCharFormat hidden_, deleted_, inserted_, field_;
 };
 
 } // namespace
@@ -93,7 +145,7 @@ COleRichEditCtrl::COleRichEditCtrl(QWidget* parent) : QTextEdit(parent)
 QByteArray COleRichEditCtrl::StreamOutRtf(bool selection) const
 {
     if (!selection)
-        return sourceReader_ ? richedit::WriteRtf(*document(), sourceReader_) : richedit::WriteRtf(*document());
+        return richedit::WriteRtf(*document());
     QTextDocument part;
     QTextCursor(&part).insertFragment(textCursor().selection());
     // Pictures of the selection are resources of this document.
@@ -121,7 +173,7 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         fresh->setDocumentMargin(old->documentMargin());
         fresh->setIndentWidth(old->indentWidth());
         fresh->setDefaultTextOption(old->defaultTextOption());
-        richedit::ReadRtf(rtf, fresh);
+        richedit::ReadRtf(rtf, fresh, ReadOptions());
         QPointer<QTextDocument> previous = document();
         WrapLongRuns(*fresh);
         // Cut roughly first: the lines are found once the page shows, without delaying it.
@@ -129,6 +181,8 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         setDocument(fresh);
         ShowHiddenAndDeleted(fresh);
         KeepZoom();
+        // Cut into pieces and shown, the page is still as read.
+        richedit::KeepTextAsRead(fresh);
         if (longParagraphs_ > 0)
             cutAgain_->start();
         if (previous && previous->parent() == this)
@@ -146,7 +200,14 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
     AfterStreamIn();
 }
 
-void COleRichEditCtrl::AdoptPictures(QTextDocument& part)
+richedit::RtfReadOptions COleRichEditCtrl::ReadOptions() const
+{
+    richedit::RtfReadOptions options;
+    options.characters = sourceReader_;
+    return options;
+}
+
+void COleRichEditCtrl::AdoptPictures(QTextDocument& part, bool rename)
 {
     for (QTextBlock b = part.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -154,6 +215,12 @@ void COleRichEditCtrl::AdoptPictures(QTextDocument& part)
             if (!f.isImageFormat())
                 continue;
             QTextImageFormat image = f.toImageFormat();
+            if (!rename) {
+                // A page read keeps its pictures' names, which are its reading's own.
+                document()->addResource(QTextDocument::ImageResource, QUrl(image.name()),
+                                        part.resource(QTextDocument::ImageResource, QUrl(image.name())));
+                continue;
+            }
             const QUrl name(QStringLiteral("inserted:%1").arg(++inserted_));
             document()->addResource(QTextDocument::ImageResource, name,
                                     part.resource(QTextDocument::ImageResource, QUrl(image.name())));
@@ -359,10 +426,10 @@ void COleRichEditCtrl::ReplaceRtf(const QByteArray& rtf)
 {
     QTextDocument fresh;
     fresh.setDefaultFont(document()->defaultFont());
-    richedit::ReadRtf(rtf, &fresh);
+    richedit::ReadRtf(rtf, &fresh, ReadOptions());
     if (richedit::WriteRtf(fresh) == richedit::WriteRtf(*document()))
         return;
-    AdoptPictures(fresh);
+    AdoptPictures(fresh, false);
     SplitLongParagraphs(fresh);
     // The cursor's own format must not colour what is inserted.
     QTextCursor c(document());
@@ -375,6 +442,11 @@ void COleRichEditCtrl::ReplaceRtf(const QByteArray& rtf)
     document()->setProperty(richedit::kKeptRtfProperty, fresh.property(richedit::kKeptRtfProperty));
     // The text inserted is the one read: what is not edited is written as those bytes.
     document()->setProperty(richedit::kSourceRtfProperty, fresh.property(richedit::kSourceRtfProperty));
+    document()->setProperty(richedit::kHasLeadersProperty, fresh.property(richedit::kHasLeadersProperty));
+    c.endEditBlock();
+    richedit::KeepTextAsRead(document());
+    // The text commands change the page in the same step of the history, as changes of its own.
+    c.joinPreviousEditBlock();
     AfterStreamIn();
     c.endEditBlock();
     WrapLongRuns(*document());
@@ -418,7 +490,7 @@ QString COleRichEditCtrl::TemplatePath()
 
 void COleRichEditCtrl::LoadTemplate()
 {
-    if (!richedit::ReadRtfFile(TemplatePath(), document()))
+    if (!richedit::ReadRtfFile(TemplatePath(), document(), ReadOptions()))
         document()->clear();
     QTextCursor c(document());
     setTextCursor(c);
@@ -517,6 +589,7 @@ void COleRichEditCtrl::CutAgainAtLineEnds()
     }
     c.endEditBlock();
     SplitLongParagraphs(doc);
+    richedit::KeepTextAsRead(&doc);
     doc.setUndoRedoEnabled(true);
     doc.setModified(modified);
     // The pieces' marks moved, not the text: the caret stays at its character.
@@ -705,8 +778,10 @@ bool COleRichEditCtrl::SearchText(const QString& text, bool matchCase, bool whol
         flags |= QTextDocument::FindCaseSensitively;
     if (wholeWord)
         flags |= QTextDocument::FindWholeWords;
+    // From behind the selection: a hit found before is passed over, so searching again (F3) finds
+    // the next one.
     QTextCursor from = textCursor();
-    from.setPosition(from.selectionStart());
+    from.setPosition(from.selectionEnd());
     const QTextCursor hit = document()->find(text, from, flags);
     setFocus();
     if (text.isEmpty() || hit.isNull()) {
@@ -837,8 +912,39 @@ void COleRichEditCtrl::SetTextColor(const QColor& color)
 void COleRichEditCtrl::SetAlignment(int alignment)
 {
     static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
-    QTextEdit::setAlignment(kAlign[std::clamp(alignment, 0, 4)]);
+    QTextBlockFormat f;
+    f.setAlignment(kAlign[std::clamp(alignment, 0, 4)]);
+    MergeParagraphFormat(f);
     setFocus();
+}
+
+void COleRichEditCtrl::MergeParagraphFormat(const QTextBlockFormat& format)
+{
+    const QTextCursor selection = textCursor();
+    QTextBlock first = document()->findBlock(selection.selectionStart());
+    while (richedit::JoinsPrevious(first))
+        first = first.previous();
+    QTextBlock last = document()->findBlock(selection.selectionEnd());
+    while (last.next().isValid() && richedit::JoinsPrevious(last.next()))
+        last = last.next();
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        // A piece that goes on or is gone on from keeps what only a paragraph's start and end have.
+        QTextBlockFormat f = format;
+        if (richedit::JoinsPrevious(b)) {
+            f.clearProperty(QTextFormat::TextIndent);
+            f.clearProperty(QTextFormat::BlockTopMargin);
+            f.clearProperty(QTextFormat::PageBreakPolicy);
+        }
+        if (b.next().isValid() && richedit::JoinsPrevious(b.next()))
+            f.clearProperty(QTextFormat::BlockBottomMargin);
+        c.setPosition(b.position());
+        c.mergeBlockFormat(f);
+        if (b == last)
+            break;
+    }
+    c.endEditBlock();
 }
 
 bool COleRichEditCtrl::StepTableCell(bool forward)
@@ -873,6 +979,52 @@ bool COleRichEditCtrl::StepTableCell(bool forward)
     return true;
 }
 
+void COleRichEditCtrl::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    if (!document()->property(richedit::kHasLeadersProperty).toBool())
+        return;
+    QPainter painter(viewport());
+    const QPointF scrolled(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const QRectF shown = QRectF(event->rect()).translated(-scrolled);
+    QTextBlock block = cursorForPosition(QPoint(0, 0)).block();
+    for (; block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout || !block.isVisible())
+            continue;
+        if (layout->position().y() > shown.bottom())
+            break;
+        const QVariantList leaders = block.blockFormat().property(richedit::kTabLeadersProperty).toList();
+        if (leaders.isEmpty())
+            continue;
+        const QString text = block.text();
+        for (int i = text.indexOf(QLatin1Char('\t')); i >= 0; i = text.indexOf(QLatin1Char('\t'), i + 1)) {
+            const QTextLine line = layout->lineForTextPosition(i);
+            if (!line.isValid())
+                continue;
+            const qreal from = line.cursorToX(i), to = line.cursorToX(i + 1);
+            // The stop the tab reaches, measured as the text document measures it.
+            const auto stop = std::find_if(leaders.begin(), leaders.end(), [&](const QVariant& l) {
+                return std::abs(l.toPointF().x() - (to - line.x())) < 1.5 || std::abs(l.toPointF().x() - to) < 1.5;
+            });
+            if (stop == leaders.end() || to - from < 1)
+                continue;
+            const QChar fill(static_cast<char16_t>(stop->toPointF().y()));
+            QTextCursor at(block);
+            at.setPosition(block.position() + i + 1);
+            const QFont font = at.charFormat().font();
+            const QFontMetricsF metrics(font);
+            const qreal step = std::max(1.0, metrics.horizontalAdvance(fill));
+            painter.setFont(font);
+            painter.setPen(palette().color(QPalette::Text));
+            const QPointF origin = layout->position() + scrolled;
+            const qreal baseline = origin.y() + line.y() + line.ascent();
+            for (qreal x = std::ceil((from + step / 2) / step) * step; x + step <= to - step / 2; x += step)
+                painter.drawText(QPointF(origin.x() + x, baseline), QString(fill));
+        }
+    }
+}
+
 void COleRichEditCtrl::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -895,9 +1047,30 @@ void COleRichEditCtrl::keyPressEvent(QKeyEvent* event)
             SetUnderline(!now.fontUnderline());
         return;
     }
+    // Return is a paragraph mark: the paragraph it splits goes on in both halves with its format, as
+    // a word processor reads a mark put into it (the text control would take the space below from a
+    // list item and the level from a heading). Return in an empty list item or heading ends the list
+    // or the heading instead.
+    QTextCursor c = textCursor();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !mods && !isReadOnly()) {
+        c.beginEditBlock();
+        if (!c.hasSelection() && c.block().length() <= 1 && (c.currentList() || c.blockFormat().headingLevel() > 0)) {
+            if (QTextList* list = c.currentList())
+                list->remove(c.block());
+            QTextBlockFormat plain = c.blockFormat();
+            plain.clearProperty(QTextFormat::HeadingLevel);
+            plain.setIndent(0);
+            c.setBlockFormat(plain);
+        } else {
+            c.insertBlock(c.blockFormat(), c.charFormat());
+        }
+        c.endEditBlock();
+        setTextCursor(c);
+        ensureCursorVisible();
+        return;
+    }
     // Between two pieces of a long paragraph there is no character to delete: the keys delete the
     // character on the other side of the piece's end, as they would in the paragraph unsplit.
-    QTextCursor c = textCursor();
     const bool back = event->key() == Qt::Key_Backspace && !mods;
     const bool del = event->key() == Qt::Key_Delete && !mods;
     if (!c.hasSelection() && ((back && c.atBlockStart() && richedit::JoinsPrevious(c.block())) ||
@@ -911,4 +1084,8 @@ void COleRichEditCtrl::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+    // The hairline between the tables a long table is shown as is no line to stop in.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && !(mods & ~Qt::ShiftModifier) &&
+        textCursor().blockFormat().boolProperty(richedit::kTableGapProperty))
+        QTextEdit::keyPressEvent(event);
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/richedit/rtf_reader.h"
 #include "platform/richedit/rtf_writer.h"
 
 // A dynamic property (true) of a text control whose text its owner may take at any time without
@@ -25,6 +26,7 @@
 inline constexpr const char* kTextTakenWhileTyping = "qorTextTakenWhileTyping";
 
 class QTextBlock;
+class QTextBlockFormat;
 class QTimer;
 
 class COleRichEditCtrl : public QTextEdit
@@ -50,9 +52,9 @@ public:
     explicit COleRichEditCtrl(QWidget* parent = nullptr);
     ~COleRichEditCtrl() override = default;
 
-    // The whole text (or the selection) as RTF. A text read from RTF and edited is written as its
-    // source with the characters changed spliced in where the reader given by SetSourceReader says
-    // they stand (richedit::WriteRtf).
+    // The whole text (or the selection) as RTF. A text read with the characters of the reader given
+    // by SetSourceReader is written as the page it was read from with the edits since put in at their
+    // places (richedit::WriteRtf).
     QByteArray StreamOutRtf(bool selection = false) const;
     void SetSourceReader(richedit::SourceCharacters reader) { sourceReader_ = std::move(reader); }
     // Replaces the whole text (or the selection) by the RTF; an empty text gives the blank
@@ -105,6 +107,8 @@ public:
     void SetAlignment(int alignment);
 
 protected:
+    // The format merged into the paragraphs of the selection, every piece of a long one.
+    void MergeParagraphFormat(const QTextBlockFormat& format);
     // Runs after every stream-in; the formula control overrides it.
     virtual void AfterStreamIn() {}
     void keyPressEvent(QKeyEvent* event) override;
@@ -115,12 +119,17 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The leaders of a page's tab stops, which the text document does not draw, on top of the text.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Hidden and deleted text of the document is shown as such from now on (its look only).
     static void ShowHiddenAndDeleted(QTextDocument* doc);
-    // The part's pictures become resources of this document, under names of their own.
-    void AdoptPictures(QTextDocument& part);
+    // The part's pictures become resources of this document, under names of their own (`rename`)
+    // or the part's.
+    void AdoptPictures(QTextDocument& part, bool rename = true);
+    // The page's characters by the source reader, where one is given.
+    richedit::RtfReadOptions ReadOptions() const;
     // Tab and Shift+Tab in a table; false outside one.
     bool StepTableCell(bool forward);
     // A new document is laid out at the zoom too.

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -49,6 +50,11 @@ RtfReadResult Reader::Run()
     QTextCursor edit(doc_);
     edit.beginEditBlock();
     ReadColours();
+    page_ = static_cast<bool>(options_.characters);
+    if (page_) {
+        sources_ = options_.characters(std::string_view(in_.constData(), static_cast<size_t>(in_.size())));
+        pageChars_ = sources_.size();
+    }
     Parse();
     FlushText();
     if (depth_ > 0)
@@ -58,8 +64,8 @@ RtfReadResult Reader::Run()
     CommitSection();
     StoreKept();
     edit.endEditBlock();
-    // The spans once the edit is done: only then do the document's frames know its tables.
-    StoreSpans();
+    // The text as read once the edit is done: only then do the document's frames know its tables.
+    StoreRead();
     doc_->setUndoRedoEnabled(undo);
     return result_;
 }
@@ -71,6 +77,10 @@ void Reader::Parse()
     size_t i = 0;
     while (i < n) {
         const char c = p[i];
+        // The page's characters before the token go into the text in the format before it.
+        if (page_)
+            CatchUp(i);
+        tokenStart_ = i;
         if (c == '{') {
             FlushText();
             ++i;
@@ -81,6 +91,8 @@ void Reader::Parse()
                 stack_.push_back(stack_.empty() ? State{} : Top());
                 Top().open = i - 1;
                 Top().object = false;
+                Top().pictureGroup = false;
+                Top().mark = State::Mark::None;
                 Top().keep = State::Keep::None;
                 groupStart_ = true;
             }
@@ -112,6 +124,8 @@ void Reader::Parse()
             continue;
         Byte(static_cast<unsigned char>(c));
     }
+    if (page_)
+        CatchUp(n);
 }
 
 // Reads the control word or symbol at p[i] ('\\') and answers the index after it.
@@ -150,9 +164,7 @@ size_t Reader::ControlAt(const char* p, size_t n, size_t i)
     if (stack_.empty() || overflow_ > 0)
         return t.end;
     wordEnd_ = t.end;
-    const qsizetype sectionBefore = pendingSection_.size();
     Word(word, hasParam, param);
-    NoteWord(word, hasParam, param, sectionBefore);
     return t.end;
 }
 
@@ -208,6 +220,9 @@ void Reader::Byte(unsigned char b, bool escaped)
     case Dest::Skip:
         break;
     }
+    // The page's reader gives the text.
+    if (page_)
+        return;
     const int cp = CodePage(s.chr.font);
     if (!bytes_.empty() && bytesCodePage_ != cp)
         DecodeBytes();
@@ -220,7 +235,7 @@ void Reader::Unicode(long value)
     if (Skipping())
         return;
     ucSkip_ = Top().uc;
-    if (Top().dest != Dest::Text)
+    if (Top().dest != Dest::Text || page_)
         return;
     DecodeBytes();
     char16_t unit = static_cast<char16_t>(value < 0 ? value + 65536 : value);
@@ -237,7 +252,7 @@ void Reader::Unicode(long value)
 
 void Reader::Text(const QString& t)
 {
-    if (Skipping() || Top().dest != Dest::Text)
+    if (Skipping() || Top().dest != Dest::Text || page_)
         return;
     if (ucSkip_ > 0) {
         --ucSkip_;
@@ -267,7 +282,14 @@ void Reader::FlushText()
         format.setProperty(kRawBeforeProperty, pendingInline_);
         pendingInline_.clear();
     }
-    cur_.insertText(text_, format);
+    if (page_) {
+        const QTextBlock block = cur_.block();
+        cur_.insertText(text_, format);
+        SourcesOfBlock(block, textSources_);
+        textSources_.clear();
+    } else {
+        cur_.insertText(text_, format);
+    }
     text_.clear();
 }
 
@@ -309,6 +331,10 @@ QTextCharFormat Reader::CharFormat() const
         f.setProperty(kHiddenTextProperty, true);
     if (c.deleted)
         f.setProperty(kDeletedTextProperty, true);
+    if (c.inserted)
+        f.setProperty(kInsertedTextProperty, true);
+    if ((c.inserted || c.deleted) && c.author >= 0)
+        f.setProperty(kRevisionAuthorProperty, c.author);
     if (c.smallCaps)
         f.setFontCapitalization(QFont::SmallCaps);
     else if (c.allCaps)
@@ -331,6 +357,17 @@ QTextBlockFormat Reader::BlockFormat() const
     f.setBottomMargin(std::max(0.0, PagePx(p.after)));
     if (!p.tabs.isEmpty())
         f.setTabPositions(p.tabs);
+    // A page's leaders and shading are shown; they stay in the page's bytes, which a text read
+    // otherwise does not keep.
+    if (page_ && !p.leaders.isEmpty()) {
+        QVariantList leaders;
+        for (const QPointF& l : p.leaders)
+            leaders << l;
+        f.setProperty(kTabLeadersProperty, leaders);
+        doc_->setProperty(kHasLeadersProperty, true);
+    }
+    if (page_ && p.shading > 0 && p.shading < static_cast<int>(colors_.size()) && colors_[static_cast<size_t>(p.shading)].isValid())
+        f.setBackground(colors_[static_cast<size_t>(p.shading)]);
     if (breakBefore_)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (p.lineSpacing != 0 && p.lineMultiple)
@@ -365,26 +402,90 @@ void Reader::ApplyParagraph()
     }
     QTextBlock block = cur_.block();
     // One list per level: a deeper level ends at the next item of a shallower one, which goes on
-    // with the list it interrupted. A list goes on only from a paragraph that is in a list.
-    const int level = std::clamp(p.listLevel, 1, static_cast<int>(lists_.size()));
-    for (size_t l = static_cast<size_t>(level); l < lists_.size(); ++l)
-        lists_[l] = nullptr;
-    QPointer<QTextList>& list = lists_[static_cast<size_t>(level - 1)];
-    if (list && block.previous().textList() && list->format().style() == p.list &&
+    // with the list it interrupted. A list of the rich edit's goes on only from a paragraph that is
+    // in a list; one of the word processor's list table goes on over the paragraphs between.
+    const bool wordList = p.ls != 0;
+    // A \ls the override table does not name counts as one list of its own, whatever its number.
+    const bool named = std::any_of(listOverrides_.begin(), listOverrides_.end(), [&](const auto& o) { return o.second == p.ls; });
+    auto& levels = wordList ? wordListsShown_[named ? p.ls : 0] : lists_;
+    const int level = std::clamp(p.listLevel, 1, static_cast<int>(levels.size()));
+    for (size_t l = static_cast<size_t>(level); l < levels.size(); ++l)
+        levels[l] = nullptr;
+    QPointer<QTextList>& list = levels[static_cast<size_t>(level - 1)];
+    if (list && (wordList || block.previous().textList()) && list->format().style() == p.list &&
         list->format().numberSuffix() == p.listSuffix) {
         list->add(block);
     } else {
         QTextListFormat lf;
         lf.setStyle(static_cast<QTextListFormat::Style>(p.list));
-        lf.setIndent(level - 1);
+        // A page's list of the word processor's is shown at the page's own indents, which hold its
+        // levels' already (the text document would indent each level once more).
+        lf.setIndent(wordList && page_ ? 0 : level - 1);
         if (!p.listSuffix.isEmpty())
             lf.setNumberSuffix(p.listSuffix);
-        if (!p.listPrefix.isEmpty())
-            lf.setNumberPrefix(p.listPrefix);
+        const QString prefix = LevelPrefix(p.listPrefix, levels);
+        if (!prefix.isEmpty())
+            lf.setNumberPrefix(prefix);
         if (p.listStart != 1)
             lf.setProperty(kListStartProperty, p.listStart);
         list = cur_.createList(lf);
     }
+    if (page_ && list)
+        MakeRoomForLabel(block, list, p);
+}
+
+QString Reader::LevelPrefix(const QString& prefix, const std::array<QPointer<QTextList>, 9>& levels)
+{
+    QString out;
+    for (const QChar c : prefix) {
+        if (c.unicode() >= levels.size()) {
+            out += c;
+            continue;
+        }
+        // The number the level above shows at its last item, without the text around it.
+        const QTextList* above = levels[c.unicode()];
+        QString number = QStringLiteral("1");
+        if (above && above->count() > 0 && above->format().style() != QTextListFormat::ListDisc &&
+            above->format().style() != QTextListFormat::ListCircle && above->format().style() != QTextListFormat::ListSquare) {
+            const QString shown = above->itemText(above->item(above->count() - 1));
+            const QString before = above->format().numberPrefix(), after = above->format().numberSuffix();
+            if (shown.startsWith(before) && shown.endsWith(after) && shown.size() >= before.size() + after.size())
+                number = shown.mid(before.size(), shown.size() - before.size() - after.size());
+        }
+        out += number;
+    }
+    return out.left(64);
+}
+
+// A word processor draws an item's number where its first line starts (the indent plus the first
+// line's) and its text behind the number, at the indent where the first line hangs out of it; the
+// text document draws the number in front of the first line's text. The first line moves right
+// until the number fits in front of it, where the word processor draws it.
+void Reader::MakeRoomForLabel(QTextBlock block, QTextList* list, const ParaProps& p)
+{
+    if (list->format().style() == QTextListFormat::ListStyleUndefined)
+        return;
+    // The number in the font of the item's text, as a word processor draws it.
+    QTextCharFormat look = block.charFormat();
+    if (const auto first = block.begin(); !first.atEnd() && !first.fragment().charFormat().isImageFormat()) {
+        look = QTextCharFormat();
+        look.setFont(first.fragment().charFormat().font());
+        QTextCursor(block).setBlockCharFormat(look);
+    }
+    const QFontMetricsF metrics(look.font());
+    const QString label = list->itemText(block);
+    const double width = label.isEmpty() ? 8 : metrics.horizontalAdvance(label);
+    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+    const double left = std::max(0.0, PagePx(p.left));
+    const double labelStart = std::max(0.0, left + PagePx(p.first));
+    const double hang = p.first < 0 ? left : 0;
+    const double firstLine = std::max(hang, labelStart + width + 2 * space);
+    QTextBlockFormat f = block.blockFormat();
+    const double now = left + list->format().indent() * doc_->indentWidth() + f.textIndent();
+    if (now >= firstLine && f.textIndent() >= 0)
+        return;
+    f.setTextIndent(firstLine - left - list->format().indent() * doc_->indentWidth());
+    QTextCursor(block).setBlockFormat(f);
 }
 
 // A word of the list table: a list and its levels (their kind of number and first number),
@@ -427,7 +528,7 @@ void Reader::EndLevelText()
         return;
     WordListLevel& level = wordLists_.back().levels.back();
     level.text = true;
-    level.prefix = QString::fromLatin1(shown.substr(0, first)).left(32);
+    level.prefix = QString::fromLatin1(shown.substr(0, last)).left(32);
     level.suffix = QString::fromLatin1(shown.substr(last + 1)).left(32);
 }
 
@@ -471,7 +572,7 @@ void Reader::FromListTable(ParaProps* p) const
         }
 }
 
-void Reader::EndPicture()
+void Reader::EndPicture(size_t pictureOpen)
 {
     PictProps pict = std::move(pict_);
     pict_ = PictProps{};
@@ -511,9 +612,13 @@ void Reader::EndPicture()
     FlushText();
     PrepareBlock();
     CommitSection();
-    const QString name = QStringLiteral("rtfpict:%1").arg(result_.pictures);
+    // Named for this reading: a page read again into the document shown keeps its pictures apart
+    // from those the history holds.
+    const QString name = QStringLiteral("rtfpict:%1:%2").arg(sourceId_).arg(result_.pictures);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), QVariant(image));
+    // In the format of the text around it, which an edit may change with the text.
     QTextImageFormat f;
+    f.merge(CharFormat());
     f.setName(name);
     f.setWidth(w);
     f.setHeight(h);
@@ -524,7 +629,9 @@ void Reader::EndPicture()
     if (objectPictures_ >= 0 && objectPictures_ == result_.pictures) {
         objectPicture_ = cur_.position();
     }
+    const QTextBlock block = cur_.block();
     cur_.insertImage(f);
+    NotePicture(block, pictureOpen);
     ++result_.pictures;
 }
 
@@ -588,7 +695,9 @@ void Reader::EndGroup()
     if (closing.object)
         EndObject(closing.open);
     if (closing.dest == Dest::Picture && (stack_.empty() || stack_.back().dest != Dest::Picture))
-        EndPicture();
+        EndPicture(closing.open);
+    if (closing.mark != State::Mark::None && !stack_.empty())
+        EndMark(closing);
     ucSkip_ = 0;
 }
 
@@ -704,7 +813,9 @@ bool Reader::Destination(const std::string& w)
     for (const char* k : kSkipped)
         if (w == k) {
             s.dest = Dest::Skip;
-            if (w == "footnote" || w == "bkmkstart" || w == "bkmkend")
+            if (w == "footnote" && page_)
+                s.mark = State::Mark::Footnote;
+            else if (w == "footnote" || w == "bkmkstart" || w == "bkmkend")
                 s.keep = State::Keep::Inline;
             else if (w == "fldinst")
                 s.keep = State::Keep::Field;
@@ -740,18 +851,39 @@ bool Reader::GroupWord(const std::string& w)
 {
     if (starred_) {
         starred_ = false;
+        if (page_ && !Skipping() && w == "atnid")
+            commentStart_ = Top().open;
+        if (page_ && !Skipping() && w == "annotation")
+            Top().mark = State::Mark::Comment;
+        if (page_ && !Skipping() && w == "atnauthor")
+            Top().mark = State::Mark::CommentAuthor;
         if (!Skipping() && w != "shppict" && !Destination(w))
             Top().dest = Dest::Skip;
+        if (!Skipping() && w == "shppict")
+            Top().pictureGroup = true;
         return true;
     }
     if (Skipping())
         return true;
     if (groupStart_ && Destination(w))
         return true;
+    if (page_ && groupStart_ && w == "shp") {
+        Top().mark = State::Mark::Shape;
+        Top().pictureGroup = true;
+        Top().picturesAtOpen = result_.pictures;
+        return true;
+    }
+    if (groupStart_ && w == "fldrslt" && stack_.size() >= 2 && stack_[stack_.size() - 2].chr.field.contains("SHAPE"))
+        Top().pictureGroup = true;
+    if (groupStart_ && w == "result") {
+        Top().pictureGroup = true;
+        return true;
+    }
     if (groupStart_ && w == "object" && objectPictures_ < 0) {
         // Embedded objects cannot be activated here: the object's own RTF is kept with the
         // picture of its result, so that writing the document back keeps the object.
         Top().object = true;
+        Top().pictureGroup = true;
         objectPictures_ = result_.pictures;
         return true;
     }
@@ -887,13 +1019,19 @@ bool Reader::CharacterWord(State& s, const std::string& w, bool hasParam, long p
     else if (w == "nosupersub") c.vAlign = 0;
     else if (w == "v") c.hidden = on != 0;
     else if (w == "deleted") c.deleted = on != 0;
+    else if (w == "revised") c.inserted = on != 0;
+    else if (w == "revauth" || w == "revauthdel") c.author = static_cast<int>(std::clamp(param, 0L, 1000L));
     // Raised and lowered by half points: shown as a word processor shows them, above and below.
     else if (w == "up" || w == "dn") c.vAlign = on == 0 ? 0 : w == "up" ? 1 : -1;
     else if (w == "scaps") c.smallCaps = on != 0;
     else if (w == "caps") c.allCaps = on != 0;
     // A footnote's mark is numbered by the word processor: its group is kept, not shown.
     else if (w == "chftn") {
-        if (stack_.size() >= 2)
+        if (page_) {
+            footnoteMark_ = tokenStart_;
+            footnoteMarkGroup_ = stack_.empty() ? std::string::npos : Top().open;
+        }
+        else if (stack_.size() >= 2)
             s.keep = State::Keep::Inline;
     }
     else if (w == "cf") c.color = static_cast<int>(param);
@@ -921,11 +1059,18 @@ bool Reader::ParagraphWord(ParaProps& p, const std::string& w, long param)
     else if (w == "tqr") p.nextTabType = QTextOption::RightTab;
     else if (w == "tqc") p.nextTabType = QTextOption::CenterTab;
     else if (w == "tqdec") p.nextTabType = QTextOption::DelimiterTab;
+    else if (w == "tldot") p.nextLeader = u'.';
+    else if (w == "tlhyph") p.nextLeader = u'-';
+    else if (w == "tlul" || w == "tlth") p.nextLeader = u'_';
+    else if (w == "cbpat") p.shading = static_cast<int>(std::clamp(param, 0L, 100000L));
     else if ((w == "tx" || w == "tb") && p.tabs.size() < 64) {
         QTextOption::Tab tab(PagePx(std::max(0L, param)), p.nextTabType,
                              p.nextTabType == QTextOption::DelimiterTab ? QChar(',') : QChar());
         p.tabs << tab;
+        if (p.nextLeader != 0 && w == "tx")
+            p.leaders << QPointF(tab.position, p.nextLeader);
         p.nextTabType = QTextOption::LeftTab;
+        p.nextLeader = 0;
     }
     else if (w == "intbl") p.inTable = true;
     else if (w == "itap") {
@@ -987,6 +1132,11 @@ bool Reader::TableWord(ParaProps& p, const std::string& w, long param)
         pendingCell_ = CellDef{};
         border_ = nullptr;
     }
+    else if (w == "clcbpat") pendingCell_.shading = static_cast<int>(std::clamp(param, 0L, 100000L));
+    else if (w == "clvmgf") pendingCell_.vmerge = 1;
+    else if (w == "clvmrg") pendingCell_.vmerge = 2;
+    else if (w == "clmgf") pendingCell_.hmerge = 1;
+    else if (w == "clmrg") pendingCell_.hmerge = 2;
     else if (w == "clbrdrt") border_ = &pendingCell_.borders[0];
     else if (w == "clbrdrl") border_ = &pendingCell_.borders[1];
     else if (w == "clbrdrb") border_ = &pendingCell_.borders[2];
@@ -1036,18 +1186,10 @@ RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument* doc, const RtfReadOp
     return reader.Run();
 }
 
-bool ReadRtfFile(const QString& path, QTextDocument* doc, RtfReadResult* result)
+bool ReadRtfFile(const QString& path, QTextDocument* doc, const RtfReadOptions& options)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (result)
-            *result = RtfReadResult{};
-        return false;
-    }
-    const RtfReadResult r = ReadRtf(file.readAll(), doc);
-    if (result)
-        *result = r;
-    return r.ok;
+    return file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), doc, options).ok;
 }
 
 } // namespace richedit

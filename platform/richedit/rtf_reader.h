@@ -16,6 +16,10 @@
 // The reader never throws and never crashes on damaged input: groups nested deeper than the limit
 // are skipped whole, a missing closing brace ends the document, bytes that are no text in their
 // code page become U+FFFD.
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,6 +37,23 @@ constexpr int kListStartProperty = 0x100000 + 0x4C53;
 // marked as such, and they stay hidden and deleted for the output (bool properties).
 constexpr int kHiddenTextProperty = 0x100000 + 0x4F43;
 constexpr int kDeletedTextProperty = 0x100000 + 0x4F44;
+// Text a tracked change put in ("\\revised", a bool property), and the number of the author of a
+// tracked change in the page's table of them ("\\revauth", "\\revauthdel", an int): the editor
+// shows each author's changes in a colour of their own, as a word processor does.
+constexpr int kInsertedTextProperty = 0x100000 + 0x4F45;
+constexpr int kRevisionAuthorProperty = 0x100000 + 0x4F41;
+
+// A long table is shown as tables of a few rows one below the other (the text document lays a table
+// out whole on every key typed into it); on the block format of the empty paragraph between two of
+// them, which shows as a hairline (a bool property). The writer writes such tables as one.
+constexpr int kTableGapProperty = 0x100000 + 0x4B47;
+// On the block format of a page's paragraph: its tab stops with a leader (dots, a hyphen's or an
+// underline's line up to the stop), a QVariantList of QPointF (the stop in pixels, the leader's
+// character), which the editor draws, the text document knowing no leaders.
+constexpr int kTabLeadersProperty = 0x100000 + 0x4B4C;
+// On the document (a QObject property, true): some paragraph of it has such leaders.
+constexpr const char* kHasLeadersProperty = "richeditHasLeaders";
+constexpr int kRowsShownTogether = 12;
 
 // RTF groups that stand in front of a run: footnotes with their mark, bookmarks (a QByteArray on
 // the run's character format). A group at the end of a paragraph stands behind its last run.
@@ -51,13 +72,25 @@ constexpr int kStyleProperty = 0x100000 + 0x4B59;
 // styles' heading levels by number (0 for a style that is no heading). The RTF kept refers to the
 // fonts and colours by the numbers of the text read; the writer renumbers it.
 constexpr const char* kKeptRtfProperty = "richeditKeptRtf";
-// A text read keeps its source, so that writing it back changes only what was edited: on the
-// document (a QObject property, a QVariantMap) the source's bytes with an id of this reading, where
-// its head (everything before the first paragraph) and its tail (the closing brace) lie, and for
-// every paragraph outside tables and every table the span of the source it was read from with a
-// print of what it was read as. The writer writes the paragraphs and tables whose prints still
-// match, in order, as their source bytes (rtf_source_spans.h).
+// A text read from a page with its characters (RtfReadOptions::characters) keeps its source on the
+// document (a QObject property, a QVariantMap: the bytes, an id of this reading, the places of its
+// header tables) with the text as read: every character, paragraph mark, cell and row end and
+// picture with the bytes it was read from. Writing it back changes the bytes of what was edited
+// and nothing else (rtf_writer.h).
 constexpr const char* kSourceRtfProperty = "richeditSourceRtf";
+
+// A character of a page as the reader of the formula page reads it: the bytes it was read from, the
+// character it shows, and whether it ends a cell or a paragraph or row.
+struct SourceChar
+{
+    enum Kind : unsigned char { Text, CellEnd, Break };
+    int begin = 0, end = 0;   // its bytes in the source
+    char32_t shown = 0;       // a letter of the Symbol font as the Greek letter it shows
+    Kind kind = Text;
+    bool symbol = false;      // written in the Symbol font: a letter typed there would be Greek
+    int uc = 1, ucAfter = 1;  // the \uc in force before it and behind it
+};
+using SourceCharacters = std::function<std::vector<SourceChar>(std::string_view rtf)>;
 
 struct RtfReadResult
 {
@@ -72,12 +105,20 @@ struct RtfReadResult
 struct RtfReadOptions
 {
     int maxDepth = 200; // deepest group nesting read; deeper groups are skipped
+    // A page's reader: the text shown is the characters it reads, each where it reads it and with
+    // the bytes it was read from, so that what is shown, what is saved and what a calculation reads
+    // are one reading. Without it, the text as this reader decodes it.
+    SourceCharacters characters;
 };
 
 // Replaces the content of `doc` by the RTF's. Pictures become image resources of the document.
 RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument* doc, const RtfReadOptions& options = {});
 
+// The document holds the text it was read with again, unchanged (cut into pieces, or put into the
+// document shown): the writer knows its paragraphs and tables as unchanged until they are edited.
+void KeepTextAsRead(QTextDocument* doc);
+
 // Reads the file; false when it cannot be read or is no RTF.
-bool ReadRtfFile(const QString& path, QTextDocument* doc, RtfReadResult* result = nullptr);
+bool ReadRtfFile(const QString& path, QTextDocument* doc, const RtfReadOptions& options = {});
 
 } // namespace richedit

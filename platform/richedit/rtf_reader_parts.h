@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -70,7 +71,8 @@ struct CharProps
     int underlineColor = 0;  // \ulcN: the run's mark has a colour of its own
     int vAlign = 0; // 1 super, -1 sub
     int color = 0, background = 0;
-    bool hidden = false, deleted = false;
+    bool hidden = false, deleted = false, inserted = false;
+    int author = -1; // of a tracked change
     bool smallCaps = false, allCaps = false;
     QByteArray field; // the instruction of the field whose result this is
 };
@@ -81,6 +83,9 @@ struct ParaProps
     long left = 0, right = 0, first = 0, before = 0, after = 0;
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
+    char16_t nextLeader = 0;       // \\tldot, \\tlhyph, \\tlul, \\tlth: the next stop's leader
+    QList<QPointF> leaders;        // the stops with a leader and its character
+    int shading = 0;               // \\cbpat: a colour of the table, 0 none
     bool inTable = false;
     int itap = 1;         // \\itap: the table depth of a paragraph in a table
     long lineSpacing = 0; // \\sl: 0 single
@@ -101,6 +106,11 @@ struct State
     int uc = 1;
     size_t open = 0;     // position of the group's '{' in the input
     bool object = false; // the group is an embedded object (\object)
+    // The group holds a picture and nothing else: a shape, a picture's wrapper, an object's result.
+    bool pictureGroup = false;
+    // What the group is that the text shows as a mark in its place.
+    enum class Mark : unsigned char { None, Footnote, Comment, CommentAuthor, Shape } mark = Mark::None;
+    int picturesAtOpen = 0; // pictures placed before the group opened
     // Kept as it stands, though not shown: a header or footer for the head (or the section), a
     // footnote, its mark or a bookmark in the text, a field's instruction for its result.
     enum class Keep { None, Head, Inline, Field } keep = Keep::None;
@@ -116,6 +126,9 @@ struct CellDef
 {
     long right = 0;
     Border borders[4]; // top, left, bottom, right
+    int shading = 0;   // \\clcbpat: a colour of the table, 0 none
+    // \\clvmgf, \\clmgf: 1 the first of merged cells; \\clvmrg, \\clmrg: 2 one merged into it.
+    int vmerge = 0, hmerge = 0;
 };
 
 // A level of a list of the word processor's list table.
@@ -124,6 +137,8 @@ struct WordListLevel
     int style = QTextListFormat::ListDecimal;  // 0: the level shows no number (a heading's outline)
     int start = 1;
     bool text = false;  // its number's text was read: the prefix and suffix around the number
+    // The prefix holds the numbers of the levels above it that it shows ("1.1": the first level's)
+    // as the characters 0 to 8, put in when the list is made.
     QString prefix, suffix;
 };
 
@@ -137,9 +152,10 @@ struct WordList
 struct TableLevel
 {
     QTextTable* table = nullptr;
-    int row = 0, col = 0, cellRow = -1, cellCol = -1;
+    int row = 0, col = 0, cell = 0, cellRow = -1, cellCol = -1;
     bool widthsSet = false;
     std::vector<CellDef> rowDef;
+    std::vector<long> edges;
     long rowLeft = 0, rowGap = 0;
 };
 
@@ -185,6 +201,10 @@ private:
     static int StyleOfNumberFormat(long nfc);
     void EndLevelText();
     void FromListTable(ParaProps* p) const;
+    // The prefix of a level's number with the numbers of the levels above it put in.
+    static QString LevelPrefix(const QString& prefix, const std::array<QPointer<QTextList>, 9>& levels);
+    // The first line of a list item set off far enough for its number to show in front of it.
+    void MakeRoomForLabel(QTextBlock block, QTextList* list, const ParaProps& p);
 
     // ------------------------------------------ structure (rtf_read_tables.cpp)
 
@@ -194,13 +214,28 @@ private:
     void EnterCell();
     void LeaveTable();
     QList<QTextLength> Widths() const;
+    // The table's columns end at every cell edge of the row beginning: columns put in where the row
+    // has an edge the rows before did not, their cells across it widened over the new column.
+    void FitColumns();
+    // The columns the row's cell `cell` takes, by its edges; -1 where the row defines no such cell.
+    int FirstColumnOf(int cell) const;
+    int LastColumnOf(int cell) const;
+    // A cell merged with others holds, behind its paragraphs, the empty one of a cell merged into it
+    // (it had `blocks` paragraphs before): that one goes.
+    static void DropAddedEmptyParagraph(const QTextTableCell& cell, int blocks);
+    // A row that goes on with cells merged from the row above.
+    bool RowContinuesMerge() const;
+    // The row's cells widened over the columns they take, merged with the cells above them where the
+    // row says so, with their borders and shading.
+    void ShapeRow();
     void EndParagraph(bool newBlock);
     void EndCell(int level);
     void EndRow(int level);
 
     // ------------------------------------------------------------- pictures
 
-    void EndPicture();
+    // `open`: where the picture's group opens.
+    void EndPicture(size_t open);
     bool Spend(QSize size);
     static QImage Placeholder(PictProps::Kind kind, double w, double h);
 
@@ -241,30 +276,46 @@ private:
     void PlaceInlineAtEnd();
     void StoreKept();
 
-    // ------------------------------------- source spans (rtf_source_spans.cpp)
+    // --------------------------------- the page's characters (rtf_source_spans.cpp)
 
     struct GroupNote
     {
         bool root = false; // the group stands directly in the text's group
         Dest dest = Dest::Text;
-        bool inline_ = false;
-        qsizetype section = 0; // the pending section's size before the group closed
+        size_t open = 0;
     };
-    size_t PastLineEnds(size_t at) const;
     GroupNote NoteClosing() const;
     void NoteGroupEnd(const GroupNote& note, size_t end);
-    void NoteWord(const std::string& w, bool hasParam, long param, qsizetype sectionBefore);
-    // The paragraph ended by the mark just read spans the source from the last mark to it.
-    void EndSpan();
-    // A paragraph's span, in place of the one it was given last when it is that paragraph.
-    void SetSpan(const QTextBlock& block, size_t start, size_t end, bool withMark);
-    // The words and groups of a section started belong to the mark that started it.
-    void EndSectionSpan(const QTextBlock& block);
-    void BeginTableSpan();
-    void EndRowSpan();
-    void EndTableSpan(QTextTable* outermost);
-    // The last paragraph's span, the tables' prints, the source with its spans on the document.
-    void StoreSpans();
+    // The page's characters that stand before `at` and were not shown yet go into the text.
+    void CatchUp(size_t at);
+    QString Displayed(const SourceChar& c) const;
+    // The source of the mark, cell end or row end whose word is being read.
+    int MarkSource();
+    void SetMark(const QTextBlock& block, int source);
+    // Where the picture just placed was read from: the group of the picture and the groups around
+    // it that hold nothing else (a shape, an embedded object, a field of a shape).
+    void NotePicture(const QTextBlock& block, size_t pictureOpen);
+    // A mark just placed stands for the bytes [begin, end).
+    void NoteMark(const QTextBlock& block, size_t begin, size_t end);
+    // The sources of the characters just put at the end of the block.
+    void SourcesOfBlock(const QTextBlock& block, const std::vector<int>& sources);
+    // The text as read, with its source, on the document.
+    void StoreRead();
+    // What the text cannot show as it is, shown as a mark in its place: a footnote (its number), a
+    // comment (its author and text), a shape (its picture, or its text in a frame). The mark stands
+    // for the bytes [begin, end): a picture holding them as an embedded object's, so that a text
+    // written anew writes them back.
+    void EndMark(const State& closing);
+    // A footnote's group and its mark in the text before it, as one mark.
+    void EndFootnote(size_t open, size_t end);
+    // A shape: its picture, the text of its frame or the word "Zeichnung" as a mark.
+    void EndShape(const State& closing);
+    // [begin, end) and the groups around it that hold words only besides.
+    void Widen(size_t* begin, size_t* end) const;
+    void PlaceMark(const QImage& image, const QString& tip, size_t begin, size_t end, bool spanKnown);
+    // The text of the group [open, end) behind its destination word, read by this reader with the
+    // page's fonts.
+    QString GroupText(size_t open, size_t end) const;
 
     QByteArray in_;
     QTextDocument* doc_;
@@ -308,6 +359,9 @@ private:
     std::string levelText_;  // the text of a list level's number, as read
     // The list of the last paragraph read; merged table cells may take it away with their blocks.
     std::array<QPointer<QTextList>, 9> lists_;  // the list going on at each level
+    // The lists of the word processor's list table going on, by \\ls and level: a list goes on
+    // after the paragraphs between its items (the headings of an outline, the body text between).
+    std::map<long, std::array<QPointer<QTextList>, 9>> wordListsShown_;
     std::vector<WordList> wordLists_;                 // the word processor's list table
     std::vector<std::pair<long, long>> listOverrides_; // (\\listid, \\ls) of its override table
     bool breakBefore_ = false;
@@ -321,31 +375,41 @@ private:
     bool bodyStarted_ = false;
 
     size_t wordEnd_ = 0;           // behind the control word or symbol being read
-    size_t spanStart_ = 0;         // where the span of the next paragraph starts
-    qsizetype headEnd_ = -1;       // where the first paragraph's or table's span starts
-    qsizetype tailStart_ = -1;     // the text's closing brace
+    size_t tokenStart_ = 0;        // where the token being read starts
     qsizetype fontTableEnd_ = -1, colorTableEnd_ = -1, styleSheetEnd_ = -1;
-    size_t sectionEnd_ = 0;        // behind the last word or group of the pending section
-    size_t tableStart_ = 0;        // the span start of the outermost table being read
-    bool cellsAfterRow_ = false;   // the outermost table has cells behind its last row's end
-    bool spanBroken_ = false;      // where the next paragraph's span starts is not known
-    bool headClosed_ = false;      // a word of the first paragraph was read
-    bool otherUc_ = false;
+    long long textEnd_ = -1;       // the brace that closes the text
     quint64 sourceId_ = spans::NewSourceId();
-    spans::Prints prints_{sourceId_};
-    std::vector<spans::Span> spans_;  // of the paragraphs and tables read, in their order
-    // The outermost tables read with the index of their span, for their prints at the end.
-    std::vector<std::pair<size_t, QPointer<QTextTable>>> tableSpans_;
-    QTextBlock lastSpan_;          // the last paragraph given its span
-    size_t lastSpanIndex_ = 0;
-    size_t lastSpanEnd_ = 0;
+    // Reading with the page's characters: they are `sources_` up to `pageChars_`, behind them the
+    // sources of what they have no character for (a page break, a picture, the text's end).
+    bool page_ = false;
+    std::vector<SourceChar> sources_;
+    size_t pageChars_ = 0;
+    size_t next_ = 0;               // the first page character not shown yet
+    std::vector<int> textSources_;  // of the code points in text_
+    std::map<const QTextTable*, std::vector<int>> rowEnds_;
+    struct OpenPicture
+    {
+        int source;
+        size_t depth; // of the stack where its outermost group stands
+    };
+    std::vector<OpenPicture> openPictures_;
+    size_t footnoteMark_ = std::string::npos; // the last "\\chftn" read, a footnote's mark
+    size_t footnoteMarkGroup_ = std::string::npos; // the group it stands in
+    size_t commentStart_ = std::string::npos; // the group of a comment's id, which opens the comment
+    QString commentAuthor_;
+    int footnotes_ = 0, marks_ = 0;
+    int lastPicture_ = -1;         // the source of the picture whose groups closed last
 
     QTextTable* table_ = nullptr;
     int depth_ = 0;                 // the depth of table_: 0 outside tables, 1 the outermost
     std::vector<TableLevel> outer_; // the tables around table_, outermost first
     int row_ = 0, col_ = 0, cellRow_ = -1, cellCol_ = -1;
+    int cell_ = 0;                  // of the row, the cell being read
     bool widthsSet_ = false;
     std::vector<CellDef> rowDef_;
+    std::vector<long> edges_;       // the right edges of the table's columns, in twips, rising
+    // The sources of the ends of the cells by table, row and column.
+    std::map<const QTextTable*, std::vector<std::vector<int>>> cellEnds_;
     CellDef pendingCell_;
     Border* border_ = nullptr;
     long rowLeft_ = 0, rowGap_ = 0;

@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -20,6 +21,7 @@
 #include <QVariantMap>
 
 #include "platform/richedit/rtf_reader_parts.h"
+#include "platform/richedit/rtf_splice.h"
 #include "platform/richedit/rtf_writer.h"
 #include "platform/rtfout/rtf_scan.h"
 
@@ -122,11 +124,12 @@ QByteArray FormatBytes(const QTextFormat& format)
     return bytes;
 }
 
-const QByteArray& Prints::Digest(int index, const QTextFormat& format)
+template <class MakeFormat>
+const QByteArray& Prints::Digest(int index, const MakeFormat& make)
 {
     auto it = digests_.find(index);
     if (it == digests_.end())
-        it = digests_.insert(index, QCryptographicHash::hash(FormatBytes(format), QCryptographicHash::Md5));
+        it = digests_.insert(index, QCryptographicHash::hash(FormatBytes(make()), QCryptographicHash::Md5));
     return *it;
 }
 
@@ -149,7 +152,7 @@ void Prints::AddRuns(QCryptographicHash& h, const std::vector<QTextBlock>& piece
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            const QByteArray& f = Digest(fragment.charFormatIndex(), fragment.charFormat());
+            const QByteArray& f = Digest(fragment.charFormatIndex(), [&] { return fragment.charFormat(); });
             if (f != format) {
                 flush();
                 format = f;
@@ -166,7 +169,7 @@ QByteArray Prints::Paragraph(const std::vector<QTextBlock>& pieces, bool withMar
     AddNumber(h, withMark ? 1 : 0);
     const QTextBlock& head = pieces.front();
     if (pieces.size() == 1) {
-        h.addData(Digest(head.blockFormatIndex(), head.blockFormat()));
+        h.addData(Digest(head.blockFormatIndex(), [&] { return head.blockFormat(); }));
     } else {
         // A paragraph shown in pieces keeps the space below on its last piece only: the
         // paragraph's format is the first piece's with the last one's space below.
@@ -178,7 +181,7 @@ QByteArray Prints::Paragraph(const std::vector<QTextBlock>& pieces, bool withMar
             paragraph.clearProperty(QTextFormat::BlockBottomMargin);
         h.addData(QCryptographicHash::hash(FormatBytes(paragraph), QCryptographicHash::Md5));
     }
-    h.addData(Digest(head.charFormatIndex(), head.charFormat()));
+    h.addData(Digest(head.charFormatIndex(), [&] { return head.charFormat(); }));
     if (const QTextList* list = head.textList())
         h.addData(FormatBytes(list->format()));
     AddRuns(h, pieces);
@@ -197,7 +200,7 @@ void Prints::AddTable(QCryptographicHash& h, QTextTable* table)
                 continue;
             AddNumber(h, static_cast<quint64>(r) << 32 | static_cast<quint64>(c));
             AddNumber(h, static_cast<quint64>(cell.rowSpan()) << 32 | static_cast<quint64>(cell.columnSpan()));
-            h.addData(FormatBytes(cell.format()));
+            h.addData(Digest(cell.tableCellFormatIndex(), [&] { return cell.format(); }));
             for (auto it = cell.begin(); !it.atEnd(); ++it) {
                 if (auto* inner = qobject_cast<QTextTable*>(it.currentFrame())) {
                     AddTable(h, inner);
@@ -207,8 +210,8 @@ void Prints::AddTable(QCryptographicHash& h, QTextTable* table)
                 if (!b.isValid())
                     continue;
                 h.addData(QByteArrayView("\x01paragraph"));
-                h.addData(FormatBytes(b.blockFormat()));
-                h.addData(FormatBytes(b.charFormat()));
+                h.addData(Digest(b.blockFormatIndex(), [&] { return b.blockFormat(); }));
+                h.addData(Digest(b.charFormatIndex(), [&] { return b.charFormat(); }));
                 if (const QTextList* list = b.textList())
                     h.addData(FormatBytes(list->format()));
                 AddRuns(h, {b});
@@ -362,34 +365,112 @@ std::vector<Item> FrameItems(QTextFrame* frame)
     return items;
 }
 
-std::vector<int> KeptSpans(const std::vector<Item>& items, const Source& source, Prints& prints)
+QByteArray PrintOf(const Item& item, Prints& prints)
 {
-    std::vector<int> kept(items.size(), -1);
-    if (source.id == 0 || !source.spans)
-        return kept;
-    const std::vector<Span>& spans = *source.spans;
-    // Prints as numbers, the same for the same print; a span outside the body or out of order
-    // matches nothing.
+    if (auto* table = qobject_cast<QTextTable*>(item.frame))
+        return prints.Table(table);
+    if (item.frame)
+        return {};
+    return prints.Paragraph(item.pieces, item.pieces.back().next().isValid());
+}
+
+std::vector<int> MatchPrints(const std::vector<QByteArray>& now, const std::vector<QByteArray>& read)
+{
+    // Prints as numbers, the same for the same print; an empty one matches nothing.
     QHash<QByteArray, int> ids;
-    std::vector<int> spanIds(spans.size(), -1), itemIds(items.size(), -1);
-    qsizetype at = source.headEnd;
-    for (size_t j = 0; j < spans.size(); ++j) {
-        const Span& s = spans[j];
-        if (s.print.isEmpty() || s.start < at || s.end < s.start || s.end > source.tailStart)
-            continue;
-        at = s.end;
-        spanIds[j] = *ids.insert(s.print, ids.value(s.print, static_cast<int>(ids.size())));
+    std::vector<int> readIds(read.size(), -1), nowIds(now.size(), -1);
+    for (size_t j = 0; j < read.size(); ++j)
+        if (!read[j].isEmpty())
+            readIds[j] = *ids.insert(read[j], ids.value(read[j], static_cast<int>(ids.size())));
+    for (size_t i = 0; i < now.size(); ++i)
+        nowIds[i] = now[i].isEmpty() ? -1 : ids.value(now[i], -1);
+    return Align(nowIds, readIds, static_cast<int>(ids.size()));
+}
+
+namespace {
+
+// The item of the text as read a paragraph's block belongs to, unchanged.
+struct ReadTag : QTextBlockUserData
+{
+    explicit ReadTag(int item) : item(item) {}
+    int item;
+};
+
+constexpr const char* kReadItemProperty = "richeditReadItem";
+
+// The outermost table the block stands in, or none.
+QTextTable* OutermostTable(const QTextBlock& block)
+{
+    QTextTable* outermost = nullptr;
+    for (QTextFrame* f = QTextCursor(block).currentFrame(); f && f->parentFrame(); f = f->parentFrame())
+        if (auto* table = qobject_cast<QTextTable*>(f))
+            outermost = table;
+    return outermost;
+}
+
+// Takes the tags from what a change of the document touches.
+class ReadTagKeeper : public QObject
+{
+public:
+    static constexpr const char* kName = "richeditReadTagKeeper";
+
+    explicit ReadTagKeeper(QTextDocument* doc) : QObject(doc), doc_(doc)
+    {
+        setObjectName(QLatin1String(kName));
+        // A document tells of its changes once it has a layout.
+        doc->documentLayout();
+        connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+            for (QTextBlock b = doc_->findBlock(from); b.isValid() && b.position() <= from + added; b = b.next()) {
+                if (b.userData())
+                    b.setUserData(nullptr);
+                if (QTextTable* table = OutermostTable(b))
+                    table->setProperty(kReadItemProperty, QVariant());
+            }
+        });
     }
-    for (size_t i = 0; i < items.size(); ++i) {
-        const Item& item = items[i];
-        QByteArray print;
-        if (auto* table = qobject_cast<QTextTable*>(item.frame))
-            print = prints.Table(table);
-        else if (!item.frame)
-            print = prints.Paragraph(item.pieces, item.pieces.back().next().isValid());
-        itemIds[i] = print.isEmpty() ? -1 : ids.value(print, -1);
+
+private:
+    QTextDocument* doc_;
+};
+
+} // namespace
+
+void TagReadItems(QTextDocument* doc, size_t readItems)
+{
+    for (QObject* keeper : doc->findChildren<QObject*>(QLatin1String(ReadTagKeeper::kName), Qt::FindDirectChildrenOnly))
+        delete keeper;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (b.userData())
+            b.setUserData(nullptr);
+    const std::vector<Item> items = FrameItems(doc->rootFrame());
+    // A text shown that is not the text as read item for item gets no tags: all of it is compared.
+    if (items.size() == readItems) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const int item = static_cast<int>(i);
+            if (items[i].frame)
+                items[i].frame->setProperty(kReadItemProperty, item);
+            else
+                for (QTextBlock piece : items[i].pieces)
+                    piece.setUserData(new ReadTag(item));
+        }
     }
-    return Align(itemIds, spanIds, static_cast<int>(ids.size()));
+    new ReadTagKeeper(doc);
+}
+
+int ReadItemOf(const Item& item)
+{
+    if (item.frame) {
+        const QVariant tag = item.frame->property(kReadItemProperty);
+        return tag.isValid() ? tag.toInt() : -1;
+    }
+    int read = -1;
+    for (const QTextBlock& piece : item.pieces) {
+        const auto* tag = static_cast<const ReadTag*>(piece.userData());
+        if (!tag || (read >= 0 && tag->item != read))
+            return -1;
+        read = tag->item;
+    }
+    return read;
 }
 
 quint64 NewSourceId()
@@ -406,15 +487,12 @@ Source SourceOf(const QTextDocument& doc)
     if (s.id == 0)
         return Source{};
     s.bytes = map.value(QStringLiteral("bytes")).toByteArray();
-    s.headEnd = map.value(QStringLiteral("headEnd")).toLongLong();
-    s.tailStart = map.value(QStringLiteral("tailStart")).toLongLong();
     s.fontTableEnd = map.value(QStringLiteral("fontTableEnd"), -1).toLongLong();
     s.colorTableEnd = map.value(QStringLiteral("colorTableEnd"), -1).toLongLong();
     s.styleSheetEnd = map.value(QStringLiteral("styleSheetEnd"), -1).toLongLong();
     s.defaultFont = map.value(QStringLiteral("defaultFont")).toInt();
-    s.otherUc = map.value(QStringLiteral("otherUc")).toBool();
-    s.spans = map.value(QStringLiteral("spans")).value<std::shared_ptr<const std::vector<Span>>>();
-    if (s.headEnd < 0 || s.headEnd > s.tailStart || s.tailStart > s.bytes.size())
+    s.read = map.value(QStringLiteral("read")).value<std::shared_ptr<const splice::ReadText>>();
+    if (!s.read)
         return Source{};
     return s;
 }
@@ -424,158 +502,89 @@ void StoreSource(QTextDocument* doc, const Source& s)
     QVariantMap map;
     map.insert(QStringLiteral("id"), s.id);
     map.insert(QStringLiteral("bytes"), s.bytes);
-    map.insert(QStringLiteral("headEnd"), static_cast<qlonglong>(s.headEnd));
-    map.insert(QStringLiteral("tailStart"), static_cast<qlonglong>(s.tailStart));
     map.insert(QStringLiteral("fontTableEnd"), static_cast<qlonglong>(s.fontTableEnd));
     map.insert(QStringLiteral("colorTableEnd"), static_cast<qlonglong>(s.colorTableEnd));
     map.insert(QStringLiteral("styleSheetEnd"), static_cast<qlonglong>(s.styleSheetEnd));
     map.insert(QStringLiteral("defaultFont"), s.defaultFont);
-    map.insert(QStringLiteral("otherUc"), s.otherUc);
-    map.insert(QStringLiteral("spans"), QVariant::fromValue(s.spans));
+    map.insert(QStringLiteral("read"), QVariant::fromValue(s.read));
     doc->setProperty(kSourceRtfProperty, map);
 }
 
-// ------------------------------------------------------------------------------- state words
-
-namespace {
-
-using rtfout::scan::Token;
-
-// The token at source[i, n); a "\\bin" word takes its bytes with it.
-Token TokenAt(const char* p, qsizetype n, qsizetype i)
-{
-    return rtfout::scan::TokenAt(std::string_view(p, static_cast<size_t>(n)), static_cast<size_t>(i));
-}
-
-// Words that stand for content (a character, a break, a cell's or row's end) or that put a
-// paragraph into a table; a paragraph written between the spans brings its own.
-bool ContentWord(std::string_view w)
-{
-    static const char* const kWords[] = {
-        "par",    "sect",    "page",    "line",    "tab",      "cell",    "row",     "nestcell", "nestrow",
-        "u",      "emdash",  "endash",  "emspace", "enspace",  "qmspace", "bullet",  "lquote",   "rquote",
-        "ldblquote", "rdblquote", "zwj", "zwnj",   "zwbo",     "zwnbo",   "ltrmark", "rtlmark",  "chftn",
-        "chdate", "chtime",  "chpgn",   "sectnum", "softline", "softpage", "softcol", "column",  "lbr",
-        "bin",    "intbl",   "itap",    "chatn",   "chftnsep", "chftnsepc", "objattph"};
-    for (const char* k : kWords)
-        if (w == k)
-            return true;
-    return false;
-}
-
-// Groups of the head that may stand between paragraphs: kept whole.
-bool HeadGroup(std::string_view w)
-{
-    return rtfout::scan::IsHeaderGroupWord(w) || rtfout::scan::IsPageHeadWord(w);
-}
-
-} // namespace
-
-std::string StateWords(const QByteArray& source, qsizetype from, qsizetype to)
-{
-    const char* p = source.constData();
-    const qsizetype n = std::min(to, source.size());
-    // Where each group opened in the range closes in it.
-    QHash<qsizetype, qsizetype> closes;
-    std::vector<qsizetype> open;
-    for (qsizetype i = from; i < n;) {
-        const Token t = TokenAt(p, n, i);
-        if (t.kind == Token::Open)
-            open.push_back(static_cast<qsizetype>(t.begin));
-        else if (t.kind == Token::Close && !open.empty()) {
-            closes.insert(open.back(), static_cast<qsizetype>(t.end));
-            open.pop_back();
-        }
-        i = static_cast<qsizetype>(t.end);
-    }
-    std::string out;
-    bool word = false;
-    const std::string_view src(p, static_cast<size_t>(n));
-    for (qsizetype i = from; i < n;) {
-        const Token t = TokenAt(p, n, i);
-        const auto start = static_cast<qsizetype>(t.begin);
-        i = static_cast<qsizetype>(t.end);
-        switch (t.kind) {
-        case Token::Open: {
-            const auto closed = closes.constFind(start);
-            if (closed == closes.cend()) {
-                out += '{';
-                word = false;
-                break;
-            }
-            // A group of the head is kept; any other one inside the range changes nothing beyond it.
-            if (HeadGroup(rtfout::scan::GroupWord(src, t.begin))) {
-                out.append(p + start, static_cast<size_t>(*closed - start));
-                word = false;
-            }
-            i = *closed;
-            break;
-        }
-        case Token::Close:
-            out += '}';
-            word = false;
-            break;
-        case Token::Word:
-            if (ContentWord(t.word.word))
-                break;
-            {
-                qsizetype e = i;
-                while (e > start && p[e - 1] == ' ')
-                    --e;
-                out.append(p + start, static_cast<size_t>(e - start));
-                word = true;
-            }
-            break;
-        case Token::Symbol:
-            if (rtfout::scan::IsSymbol(src, t, '*')) {
-                out += "\\*";
-                word = false;
-            }
-            break;
-        case Token::Text: break;
-        }
-    }
-    if (word)
-        out += ' ';
-    return out;
-}
-
-void ScannedColor::Feed(std::string_view text)
-{
-    const char* p = text.data();
-    const qsizetype n = static_cast<qsizetype>(text.size());
-    // Fed at the ends of spans and groups: no token stands across the end of a feed.
-    qsizetype i = 0;
-    while (i < n) {
-        const Token t = TokenAt(p, n, i);
-        if (t.kind == Token::Open) {
-            ++depth_;
-        } else if (t.kind == Token::Close) {
-            if (depth_ == 0)
-                color_ = 0;
-            else
-                --depth_;
-        } else if (rtfout::scan::IsWord(t, "cf")) {
-            color_ = static_cast<int>(std::clamp<long long>(t.word.param, 0, 1000000));
-            depth_ = 0;
-        }
-        i = static_cast<qsizetype>(t.end);
-    }
-}
-
 } // namespace richedit::spans
+
+namespace richedit {
+
+void KeepTextAsRead(QTextDocument* doc)
+{
+    const spans::Source source = spans::SourceOf(*doc);
+    if (source.read)
+        spans::TagReadItems(doc, source.read->items.size());
+}
+
+} // namespace richedit
 
 // ------------------------------------------------------------------ the reader's side
 
 namespace richedit::rtfread {
 
-size_t Reader::PastLineEnds(size_t at) const
+namespace {
+
+// Where the characters of a block and its mark were read from, while the text is being read.
+struct BlockSources : QTextBlockUserData
 {
-    const size_t n = static_cast<size_t>(in_.size());
-    while (at < n && (in_[static_cast<qsizetype>(at)] == '\r' || in_[static_cast<qsizetype>(at)] == '\n'))
-        ++at;
-    return at;
+    std::vector<int> chars;
+    int mark = -1;
+};
+
+BlockSources* SourcesOf(QTextBlock block)
+{
+    auto* data = static_cast<BlockSources*>(block.userData());
+    if (!data) {
+        data = new BlockSources;
+        block.setUserData(data);
+    }
+    return data;
 }
+
+class ReadSources : public splice::ElementSources
+{
+public:
+    ReadSources(const std::map<const QTextTable*, std::vector<int>>& rows,
+                const std::map<const QTextTable*, std::vector<std::vector<int>>>& cells)
+        : rows_(rows), cells_(cells)
+    {
+    }
+    int Char(const QTextBlock& block, int index) const override
+    {
+        const auto* data = static_cast<const BlockSources*>(block.userData());
+        return data && index >= 0 && static_cast<size_t>(index) < data->chars.size() ? data->chars[static_cast<size_t>(index)] : -1;
+    }
+    int Mark(const QTextBlock& block) const override
+    {
+        const auto* data = static_cast<const BlockSources*>(block.userData());
+        return data ? data->mark : -1;
+    }
+    int RowEnd(const QTextTable* table, int row) const override
+    {
+        const auto it = rows_.find(table);
+        return it != rows_.end() && row >= 0 && static_cast<size_t>(row) < it->second.size() ? it->second[static_cast<size_t>(row)] : -1;
+    }
+
+    int CellEnd(const QTextTable* table, int row, int column) const override
+    {
+        const auto it = cells_.find(table);
+        if (it == cells_.end() || row < 0 || static_cast<size_t>(row) >= it->second.size())
+            return -1;
+        const std::vector<int>& ends = it->second[static_cast<size_t>(row)];
+        return column >= 0 && static_cast<size_t>(column) < ends.size() ? ends[static_cast<size_t>(column)] : -1;
+    }
+
+private:
+    const std::map<const QTextTable*, std::vector<int>>& rows_;
+    const std::map<const QTextTable*, std::vector<std::vector<int>>>& cells_;
+};
+
+} // namespace
 
 Reader::GroupNote Reader::NoteClosing() const
 {
@@ -584,18 +593,29 @@ Reader::GroupNote Reader::NoteClosing() const
         return note;
     note.root = stack_.size() == 2;
     note.dest = stack_.back().dest;
-    note.inline_ = stack_.back().keep == State::Keep::Inline;
-    note.section = pendingSection_.size();
+    note.open = stack_.back().open;
     return note;
 }
 
-// A group closed at `end`: the head grows over the groups before the body, the tables of the
-// head are found, a section's groups belong to the mark that starts the section.
+// A group closed at `end`: the tables of the head are found, a picture's groups end.
 void Reader::NoteGroupEnd(const GroupNote& note, size_t end)
 {
-    if (stack_.empty()) {
-        tailStart_ = end - 1;
-        return;
+    if (stack_.empty())
+        textEnd_ = end - 1;
+    while (!openPictures_.empty() && openPictures_.back().depth >= stack_.size()) {
+        lastPicture_ = openPictures_.back().source;
+        sources_[static_cast<size_t>(lastPicture_)].end = static_cast<int>(end);
+        openPictures_.pop_back();
+    }
+    // A picture's form for readers that know no shapes, right behind it, goes with it.
+    if (lastPicture_ >= 0 && note.dest == Dest::Skip) {
+        SourceChar& picture = sources_[static_cast<size_t>(lastPicture_)];
+        const std::string_view s(in_.constData(), static_cast<size_t>(in_.size()));
+        size_t at = static_cast<size_t>(picture.end);
+        while (at < note.open && (s[at] == '\r' || s[at] == '\n'))
+            ++at;
+        if (at == note.open && rtfout::scan::GroupWord(s, note.open) == "nonshppict")
+            picture.end = static_cast<int>(end);
     }
     if (!note.root)
         return;
@@ -605,118 +625,142 @@ void Reader::NoteGroupEnd(const GroupNote& note, size_t end)
         colorTableEnd_ = static_cast<qsizetype>(end) - 1;
     else if (note.dest == Dest::StyleSheet)
         styleSheetEnd_ = static_cast<qsizetype>(end) - 1;
-    if (!pendingSection_.isEmpty() && pendingSection_.size() != note.section)
-        sectionEnd_ = end;
-    // Not once the first paragraph's or row's own words began: the head never holds a part of it.
-    if (!bodyStarted_ && !headClosed_ && !note.inline_ && text_.isEmpty() && bytes_.empty())
-        spanStart_ = PastLineEnds(end);
 }
 
-void Reader::NoteWord(const std::string& w, bool hasParam, long param, qsizetype sectionBefore)
+void Reader::CatchUp(size_t at)
 {
-    if (w == "uc" && (!hasParam || param != 1))
-        otherUc_ = true;
-    if (!pendingSection_.isEmpty() && pendingSection_.size() != sectionBefore)
-        sectionEnd_ = wordEnd_;
-    if (stack_.size() != 1 || bodyStarted_ || headClosed_)
-        return;
-    // The words of the head (document and section formats) up to the first paragraph's own.
-    if (w == "pard" || w == "plain" || w == "trowd" || w == "intbl" || w == "itap" || !text_.isEmpty() || !bytes_.empty())
-        headClosed_ = true;
-    else
-        spanStart_ = PastLineEnds(wordEnd_);
-}
-
-// The paragraph ending is complete but for a section that may start behind it; a paragraph mark
-// always makes the next block.
-void Reader::EndSpan()
-{
-    const size_t end = PastLineEnds(wordEnd_);
-    if (headEnd_ < 0)
-        headEnd_ = static_cast<qsizetype>(spanStart_);
-    if (depth_ > 0)
-        return;
-    if (!spanBroken_)
-        SetSpan(cur_.block(), spanStart_, end, true);
-    spanBroken_ = false;
-    spanStart_ = end;
-}
-
-void Reader::SetSpan(const QTextBlock& block, size_t start, size_t end, bool withMark)
-{
-    spans::Span span{static_cast<qsizetype>(start), static_cast<qsizetype>(end), prints_.Paragraph({block}, withMark)};
-    if (lastSpan_ == block && lastSpanIndex_ < spans_.size()) {
-        spans_[lastSpanIndex_] = std::move(span);
-    } else {
-        lastSpanIndex_ = spans_.size();
-        spans_.push_back(std::move(span));
+    for (; next_ < pageChars_ && static_cast<size_t>(sources_[next_].begin) < at; ++next_) {
+        const SourceChar& c = sources_[next_];
+        if (c.kind != SourceChar::Text)
+            continue;
+        DecodeBytes();
+        const QString shown = Displayed(c);
+        text_ += shown;
+        // One source for each code point.
+        textSources_.push_back(static_cast<int>(next_));
     }
-    lastSpan_ = block;
-    lastSpanEnd_ = end;
 }
 
-void Reader::EndSectionSpan(const QTextBlock& block)
+// The character as the text shows it: a tab, a line break, a non-breaking space or hyphen as such
+// (the page's reader reads them as a blank or a hyphen); a character the text document cannot hold
+// as text as the replacement character.
+QString Reader::Displayed(const SourceChar& c) const
 {
-    if (lastSpan_ != block || lastSpanEnd_ != spanStart_ || sectionEnd_ <= spanStart_)
-        return;
-    const size_t start = static_cast<size_t>(spans_[lastSpanIndex_].start);
-    spanStart_ = PastLineEnds(sectionEnd_);
-    SetSpan(block, start, spanStart_, true);
-}
-
-void Reader::BeginTableSpan()
-{
-    if (outer_.empty() && !table_) {
-        if (headEnd_ < 0)
-            headEnd_ = static_cast<qsizetype>(spanStart_);
-        tableStart_ = spanStart_;
+    char32_t u = c.shown;
+    if ((u == ' ' || u == '-') && c.begin >= 0 && c.begin + 1 < in_.size() && in_[c.begin] == '\\') {
+        const std::string_view s(in_.constData(), static_cast<size_t>(in_.size()));
+        const rtfout::scan::Token t = rtfout::scan::TokenAt(s, static_cast<size_t>(c.begin));
+        if (rtfout::scan::IsWord(t, "tab"))
+            u = '\t';
+        else if (rtfout::scan::IsWord(t, "line"))
+            u = QChar::LineSeparator;
+        else if (rtfout::scan::IsSymbol(s, t, '~'))
+            u = 0xA0;
+        else if (rtfout::scan::IsSymbol(s, t, '_'))
+            u = 0x2011;
     }
-    cellsAfterRow_ = true;
+    if ((u < 0x20 && u != '\t') || u == 0x7F || u == QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter ||
+        (u >= 0xFDD0 && u <= 0xFDEF) || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF)
+        u = 0xFFFD;
+    return QString::fromUcs4(&u, 1);
 }
 
-void Reader::EndRowSpan()
+int Reader::MarkSource()
 {
-    if (!outer_.empty())
-        return;
-    spanStart_ = PastLineEnds(wordEnd_);
-    cellsAfterRow_ = false;
+    if (!page_)
+        return -1;
+    if (next_ < pageChars_ && static_cast<size_t>(sources_[next_].begin) == tokenStart_ &&
+        sources_[next_].kind != SourceChar::Text)
+        return static_cast<int>(next_);
+    SourceChar mark;
+    mark.begin = static_cast<int>(tokenStart_);
+    mark.end = static_cast<int>(wordEnd_);
+    mark.kind = SourceChar::Break;
+    sources_.push_back(mark);
+    return static_cast<int>(sources_.size()) - 1;
 }
 
-void Reader::EndTableSpan(QTextTable* outermost)
+void Reader::SetMark(const QTextBlock& block, int source)
 {
-    if (!outermost)
+    if (page_ && block.isValid())
+        SourcesOf(block)->mark = source;
+}
+
+void Reader::SourcesOfBlock(const QTextBlock& block, const std::vector<int>& sources)
+{
+    std::vector<int>& chars = SourcesOf(block)->chars;
+    chars.insert(chars.end(), sources.begin(), sources.end());
+}
+
+void Reader::NotePicture(const QTextBlock& block, size_t pictureOpen)
+{
+    if (!page_)
         return;
-    if (cellsAfterRow_ || spanBroken_ || spanStart_ <= tableStart_) {
-        // Where the table's bytes end is not known: the text behind it is written anew too.
-        spanBroken_ = true;
+    // The outermost of the groups around the picture's group (which closed) that hold nothing but
+    // it: it closes when the stack is back to `depth`.
+    size_t depth = stack_.size();
+    while (depth > 1 && stack_[depth - 1].pictureGroup)
+        --depth;
+    SourceChar picture;
+    picture.begin = static_cast<int>(depth < stack_.size() ? stack_[depth].open : pictureOpen);
+    picture.end = static_cast<int>(in_.size());
+    picture.kind = SourceChar::Text;
+    sources_.push_back(picture);
+    const int source = static_cast<int>(sources_.size()) - 1;
+    openPictures_.push_back({source, depth});
+    SourcesOf(block)->chars.push_back(source);
+}
+
+void Reader::NoteMark(const QTextBlock& block, size_t begin, size_t end)
+{
+    if (!page_)
         return;
+    SourceChar mark;
+    mark.begin = static_cast<int>(begin);
+    mark.end = static_cast<int>(end);
+    sources_.push_back(mark);
+    SourcesOf(block)->chars.push_back(static_cast<int>(sources_.size()) - 1);
+}
+
+void Reader::StoreRead()
+{
+    if (!page_)
+        return;
+    // The text's end, where the last paragraph's words end.
+    SourceChar end;
+    end.begin = end.end = static_cast<int>(textEnd_ < 0 ? in_.size() : static_cast<qsizetype>(textEnd_));
+    end.kind = SourceChar::Break;
+    sources_.push_back(end);
+    const int endSource = static_cast<int>(sources_.size()) - 1;
+    QTextBlock last = doc_->lastBlock();
+    if (auto* data = static_cast<BlockSources*>(last.userData()); !data || data->mark < 0)
+        SetMark(last, endSource);
+
+    auto read = std::make_shared<splice::ReadText>();
+    const QString defaultFamily = fonts_.count(defaultFont_) ? fonts_.at(defaultFont_).name : QString();
+    read->keys = std::make_shared<splice::Keys>(defaultFamily);
+    const ReadSources sources(rowEnds_, cellEnds_);
+    spans::Prints prints(sourceId_);
+    splice::FormatKeys known;
+    for (const spans::Item& item : spans::FrameItems(doc_->rootFrame())) {
+        splice::ReadText::Item kept;
+        kept.begin = read->elements.size();
+        splice::AppendElements(item, *read->keys, &read->elements, &sources, &known);
+        kept.end = read->elements.size();
+        kept.print = spans::PrintOf(item, prints);
+        read->items.push_back(std::move(kept));
     }
-    // Its print once the document is complete.
-    tableSpans_.emplace_back(spans_.size(), outermost);
-    spans_.push_back({static_cast<qsizetype>(tableStart_), static_cast<qsizetype>(spanStart_), {}});
-}
+    read->sources = std::move(sources_);
+    spans::TagReadItems(doc_, read->items.size());
 
-void Reader::StoreSpans()
-{
-    if (headEnd_ < 0)
-        headEnd_ = static_cast<qsizetype>(spanStart_);
     spans::Source source;
     source.id = sourceId_;
     source.bytes = in_;
-    source.tailStart = tailStart_ < 0 ? in_.size() : tailStart_;
-    source.headEnd = std::min(headEnd_, source.tailStart);
     source.fontTableEnd = fontTableEnd_;
     source.colorTableEnd = colorTableEnd_;
     source.styleSheetEnd = styleSheetEnd_;
     source.defaultFont = defaultFont_;
-    source.otherUc = otherUc_;
-    if (depth_ == 0 && !spanBroken_ && static_cast<qsizetype>(spanStart_) <= source.tailStart)
-        SetSpan(cur_.block(), spanStart_, static_cast<size_t>(source.tailStart), false);
-    for (const auto& [index, table] : tableSpans_)
-        if (table)
-            spans_[index].print = prints_.Table(table);
-    source.spans = std::make_shared<const std::vector<spans::Span>>(std::move(spans_));
-    spans_.clear();
+    source.read = std::move(read);
     spans::StoreSource(doc_, source);
 }
 

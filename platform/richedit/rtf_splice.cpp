@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -10,45 +12,14 @@
 #include <QTextTable>
 
 #include "platform/richedit/rtf_reader.h"
+#include "platform/richedit/rtf_writer.h"
 #include "platform/rtfout/rtf_scan.h"
 
 namespace richedit::splice {
 
 namespace {
 
-// What the reader of the page and the text compare characters by: a blank for every kind of space
-// and break within a line, the ends of paragraphs and rows alike, and none for what the reader of
-// the page does not read as a character.
-constexpr char32_t kBreak = 0x110001;
-constexpr char32_t kCell = 0x110002;
-constexpr char32_t kNoMatch = 0x110003;
-
-char32_t Fold(char32_t c)
-{
-    switch (c) {
-    case '\t': case 0x2028: case 0x2029: case 0xA0: case 0x2002: case 0x2003: case 0x2005: return ' ';
-    case 0x2011: return '-';
-    case 0xAD: case 0xFFFC: return kNoMatch;
-    default: return c;
-    }
-}
-
-char32_t Folded(const Element& e)
-{
-    switch (e.kind) {
-    case Element::ParagraphEnd:
-    case Element::RowEnd: return kBreak;
-    case Element::CellEnd: return kCell;
-    case Element::LastParagraph: return kNoMatch;
-    case Element::Char: return e.object ? kNoMatch : Fold(e.code);
-    }
-    return kNoMatch;
-}
-
-char32_t Folded(const SourceChar& c)
-{
-    return c.kind == SourceChar::Break ? kBreak : c.kind == SourceChar::CellEnd ? kCell : Fold(c.shown);
-}
+using rtfout::scan::Token;
 
 QByteArray Rgb(const QBrush& brush)
 {
@@ -69,6 +40,10 @@ int Keys::Bytes(const QByteArray& bytes)
     formats_.emplace_back();
     return id;
 }
+
+const QTextCharFormat& Keys::CharFormat(int key) const { return formats_.at(static_cast<size_t>(key)).chars; }
+const QTextBlockFormat& Keys::BlockFormat(int key) const { return formats_.at(static_cast<size_t>(key)).block; }
+const QTextListFormat& Keys::ListFormat(int key) const { return formats_.at(static_cast<size_t>(key)).list; }
 
 CharLook LookOf(const QTextCharFormat& f)
 {
@@ -110,30 +85,36 @@ int Keys::Char(const QTextCharFormat& f)
         k += part;
         k += '\x1f';
     };
-    if (f.isImageFormat()) {
-        const QTextImageFormat image = f.toImageFormat();
-        put("image");
-        put(QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()));
-        put(f.property(kObjectRtfProperty).toByteArray());
-    } else {
-        const CharLook look = LookOf(f);
-        const QString family = look.families.value(0).toLower();
-        put(family.isEmpty() || family == defaultFamily_ ? QByteArray() : family.toUtf8());
-        put(QByteArray::number(std::lround(look.points * 2)));
-        put(Rgb(look.foreground));
-        put(Rgb(look.background));
-        put(QByteArray::number(look.bold) + QByteArray::number(look.italic) + QByteArray::number(look.strike) +
-            QByteArray::number(look.offset) + QByteArray::number(look.smallCaps) + QByteArray::number(look.allCaps) +
-            QByteArray::number(look.hidden) + QByteArray::number(look.deleted) + QByteArray::number(look.underline));
-        put(look.underlineColor.isValid() ? Rgb(QBrush(look.underlineColor)) : QByteArray());
-        put(f.property(kFieldProperty).toByteArray());
-    }
+    // A picture or mark: which one it is, and then the look of the text around it.
+    if (f.isImageFormat())
+        put(QByteArray::number(Object(f)));
+    const CharLook look = LookOf(f);
+    const QString family = look.families.value(0).toLower();
+    put(family.isEmpty() || family == defaultFamily_ ? QByteArray() : family.toUtf8());
+    put(QByteArray::number(std::lround(look.points * 2)));
+    put(Rgb(look.foreground));
+    put(Rgb(look.background));
+    put(QByteArray::number(look.bold) + QByteArray::number(look.italic) + QByteArray::number(look.strike) +
+        QByteArray::number(look.offset) + QByteArray::number(look.smallCaps) + QByteArray::number(look.allCaps) +
+        QByteArray::number(look.hidden) + QByteArray::number(look.deleted) + QByteArray::number(look.underline));
+    put(look.underlineColor.isValid() ? Rgb(QBrush(look.underlineColor)) : QByteArray());
+    put(f.property(kFieldProperty).toByteArray());
     // Not the bookmarks and footnotes a run stands beside: their bytes stay where they are, and which
     // run a reader then gives them to says nothing of the text.
     const int id = Bytes(k);
-    if (formats_[static_cast<size_t>(id)].properties().isEmpty())
-        formats_[static_cast<size_t>(id)] = f;
+    Format& kept = formats_[static_cast<size_t>(id)];
+    if (kept.chars.properties().isEmpty())
+        kept.chars = f;
     return id;
+}
+
+int Keys::Object(const QTextCharFormat& f)
+{
+    if (!f.isImageFormat())
+        return Bytes("object");
+    const QTextImageFormat image = f.toImageFormat();
+    return Bytes("image\x1f" + image.name().toUtf8() + '\x1f' + QByteArray::number(image.width()) + 'x' +
+                 QByteArray::number(image.height()) + '\x1f' + f.property(kObjectRtfProperty).toByteArray());
 }
 
 int Keys::Paragraph(const std::vector<QTextBlock>& pieces)
@@ -145,82 +126,173 @@ int Keys::Paragraph(const std::vector<QTextBlock>& pieces)
         paragraph.setProperty(QTextFormat::BlockBottomMargin, last.property(QTextFormat::BlockBottomMargin));
     else
         paragraph.clearProperty(QTextFormat::BlockBottomMargin);
+    paragraph.clearProperty(kPieceOfProperty);
+    paragraph.clearProperty(kPieceIndexProperty);
     QByteArray k = "p" + spans::FormatBytes(paragraph);
-    if (const QTextList* list = pieces.front().textList())
+    const QTextList* list = pieces.front().textList();
+    if (list)
         k += "l" + spans::FormatBytes(list->format());
-    return Bytes(k);
+    const int id = Bytes(k);
+    Format& kept = formats_[static_cast<size_t>(id)];
+    if (kept.block.properties().isEmpty()) {
+        kept.block = paragraph;
+        if (list)
+            kept.list = list->format();
+    }
+    return id;
+}
+
+int Keys::Cell(const QTextFormat& cell, int paragraph)
+{
+    const int id = Bytes("x" + spans::FormatBytes(cell) + "p" + QByteArray::number(paragraph));
+    Format& kept = formats_[static_cast<size_t>(id)];
+    if (kept.block.properties().isEmpty()) {
+        const Format& of = formats_[static_cast<size_t>(paragraph)];
+        kept.block = of.block;
+        kept.list = of.list;
+    }
+    return id;
 }
 
 namespace {
 
-void AppendChars(const QTextBlock& block, Keys& keys, std::vector<Element>* out)
+struct Appender
 {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid())
-            continue;
+    Keys& keys;
+    std::vector<Element>* out;
+    const ElementSources* sources;
+    FormatKeys* known;
+
+    // The key of a fragment's format and, for an object, which one it is (-1 for text).
+    std::pair<int, int> KeyOf(const QTextFragment& fragment)
+    {
+        if (known)
+            if (const auto it = known->chars.constFind(fragment.charFormatIndex()); it != known->chars.constEnd())
+                return *it;
         const QTextCharFormat f = fragment.charFormat();
-        const int key = keys.Char(f);
         const bool object = f.isImageFormat() || f.objectType() != QTextFormat::NoObject;
-        for (const char32_t c : fragment.text().toUcs4())
-            out->push_back({Element::Char, c, key, object || c == 0xFFFC});
+        const std::pair<int, int> key{keys.Char(f), object ? keys.Object(f) : -1};
+        if (known)
+            known->chars.insert(fragment.charFormatIndex(), key);
+        return key;
     }
-}
 
-void AppendTable(QTextTable* table, Keys& keys, std::vector<Element>* out);
+    int CellKey(const QTextTableCell& cell, int paragraph)
+    {
+        const std::pair<int, int> formats{cell.tableCellFormatIndex(), paragraph};
+        if (known)
+            if (const auto it = known->cells.constFind(formats); it != known->cells.constEnd())
+                return *it;
+        const int key = keys.Cell(cell.format(), paragraph);
+        if (known)
+            known->cells.insert(formats, key);
+        return key;
+    }
 
-// A cell's paragraphs and tables, as the writer writes them: the empty paragraph a table makes in
-// front of itself is none, and a paragraph ends where another paragraph or a table follows it.
-void AppendCell(const QTextTableCell& cell, Keys& keys, std::vector<Element>* out)
-{
-    for (auto it = cell.begin(); !it.atEnd(); ++it) {
-        if (auto* inner = qobject_cast<QTextTable*>(it.currentFrame())) {
-            AppendTable(inner, keys, out);
-            continue;
+    int ParagraphKey(const std::vector<QTextBlock>& pieces)
+    {
+        const std::pair<int, int> formats{pieces.front().blockFormatIndex(), pieces.back().blockFormatIndex()};
+        if (known)
+            if (const auto it = known->paragraphs.constFind(formats); it != known->paragraphs.constEnd())
+                return *it;
+        const int key = keys.Paragraph(pieces);
+        if (known)
+            known->paragraphs.insert(formats, key);
+        return key;
+    }
+
+    void Chars(const QTextBlock& block, int* index)
+    {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const auto [key, objectKey] = KeyOf(fragment);
+            const bool object = objectKey >= 0;
+            const char32_t identity = object ? static_cast<char32_t>(objectKey) : 0;
+            for (const char32_t c : fragment.text().toUcs4()) {
+                Element e{Element::Char, object || c == 0xFFFC, object ? identity : c, key, -1};
+                if (sources)
+                    e.source = sources->Char(block, (*index)++);
+                out->push_back(e);
+            }
         }
-        const QTextBlock b = it.currentBlock();
-        auto next = it;
-        ++next;
-        if (!b.isValid() || (!next.atEnd() && next.currentFrame() && b.length() <= 1))
-            continue;
-        AppendChars(b, keys, out);
-        if (!next.atEnd())
-            out->push_back({Element::ParagraphEnd, 0, keys.Paragraph({b}), false});
     }
-}
 
-void AppendTable(QTextTable* table, Keys& keys, std::vector<Element>* out)
-{
-    const int rowKey = keys.Bytes("t" + spans::FormatBytes(table->format()));
-    for (int r = 0; r < table->rows(); ++r) {
-        for (int c = 0; c < table->columns();) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() == r)
-                AppendCell(cell, keys, out);
-            out->push_back({Element::CellEnd, 0, keys.Bytes("x" + spans::FormatBytes(cell.format())), false});
-            c += std::max(1, cell.columnSpan());
-        }
-        out->push_back({Element::RowEnd, 0, rowKey, false});
+    void Mark(Element::Kind kind, int key, const QTextBlock& block)
+    {
+        out->push_back({kind, false, 0, key, sources ? sources->Mark(block) : -1});
     }
-}
+
+    // A cell's paragraphs and tables, as the writer writes them: the empty paragraph a table makes in
+    // front of itself is none, and a paragraph ends where another paragraph or a table follows it.
+    // `row`: the row whose end of the cell this is (a cell merged down ends in each of its rows).
+    void Cell(const QTextTable* table, const QTextTableCell& cell)
+    {
+        int lastKey = -1;
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            if (auto* inner = qobject_cast<QTextTable*>(it.currentFrame())) {
+                Table(inner);
+                continue;
+            }
+            const QTextBlock b = it.currentBlock();
+            auto next = it;
+            ++next;
+            if (!b.isValid() || (!next.atEnd() && next.currentFrame() && b.length() <= 1))
+                continue;
+            int index = 0;
+            Chars(b, &index);
+            lastKey = ParagraphKey({b});
+            if (!next.atEnd())
+                Mark(Element::ParagraphEnd, lastKey, b);
+        }
+        const int key = CellKey(cell, lastKey < 0 ? ParagraphKey({cell.firstCursorPosition().block()}) : lastKey);
+        out->push_back({Element::CellEnd, false, 0, key, sources ? sources->CellEnd(table, cell.row(), cell.column()) : -1});
+    }
+
+    void Table(QTextTable* table)
+    {
+        const int rowKey = keys.Bytes("t" + spans::FormatBytes(table->format()));
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns();) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() == r)
+                    Cell(table, cell);
+                else
+                    out->push_back({Element::CellEnd, false, 0, CellKey(cell, ParagraphKey({cell.firstCursorPosition().block()})),
+                                    sources ? sources->CellEnd(table, r, cell.column()) : -1});
+                c += std::max(1, cell.columnSpan());
+            }
+            out->push_back({Element::RowEnd, false, 0, rowKey, sources ? sources->RowEnd(table, r) : -1});
+        }
+    }
+
+    void Item(const spans::Item& item)
+    {
+        if (auto* table = qobject_cast<QTextTable*>(item.frame)) {
+            Table(table);
+            return;
+        }
+        if (item.frame) {
+            for (const spans::Item& inner : spans::FrameItems(item.frame))
+                Item(inner);
+            return;
+        }
+        int index = 0;
+        for (const QTextBlock& piece : item.pieces)
+            Chars(piece, &index);
+        const QTextBlock last = item.pieces.back();
+        const bool mark = last.next().isValid();
+        Mark(mark ? Element::ParagraphEnd : Element::LastParagraph, ParagraphKey(item.pieces), last);
+    }
+};
 
 }  // namespace
 
-void AppendElements(const spans::Item& item, Keys& keys, std::vector<Element>* out)
+void AppendElements(const spans::Item& item, Keys& keys, std::vector<Element>* out, const ElementSources* sources,
+                    FormatKeys* known)
 {
-    if (auto* table = qobject_cast<QTextTable*>(item.frame)) {
-        AppendTable(table, keys, out);
-        return;
-    }
-    if (item.frame) {
-        for (const spans::Item& inner : spans::FrameItems(item.frame))
-            AppendElements(inner, keys, out);
-        return;
-    }
-    for (const QTextBlock& piece : item.pieces)
-        AppendChars(piece, keys, out);
-    const bool mark = item.pieces.back().next().isValid();
-    out->push_back({mark ? Element::ParagraphEnd : Element::LastParagraph, 0, keys.Paragraph(item.pieces), false});
+    Appender{keys, out, sources, known}.Item(item);
 }
 
 namespace {
@@ -242,7 +314,7 @@ std::optional<std::vector<Hunk>> Myers(const std::vector<Element>& a, const std:
                          ? v[static_cast<size_t>(off + k + 1)]
                          : v[static_cast<size_t>(off + k - 1)] + 1;
             long y = x - k;
-            while (x < n && y < m && a[a0 + static_cast<size_t>(x)] == b[b0 + static_cast<size_t>(y)])
+            while (x < n && y < m && a[a0 + static_cast<size_t>(x)].Alike(b[b0 + static_cast<size_t>(y)]))
                 ++x, ++y;
             v[static_cast<size_t>(off + k)] = x;
             if (x >= n && y >= m) {
@@ -286,180 +358,603 @@ std::optional<std::vector<Hunk>> Myers(const std::vector<Element>& a, const std:
     return hunks;
 }
 
+bool Structure(const Element& e) { return e.kind == Element::CellEnd || e.kind == Element::RowEnd; }
+
+// Hunks that one or two characters alike keep apart become one: a word typed over another keeps no
+// single letter of it that happened to be alike, which would split what was typed around it.
+void JoinAcrossFewAlike(const std::vector<Element>& a, std::vector<Hunk>* hunks)
+{
+    constexpr size_t kFew = 2;
+    std::vector<Hunk> joined;
+    for (const Hunk& h : *hunks) {
+        if (!joined.empty()) {
+            Hunk& last = joined.back();
+            const size_t between = h.a0 - last.a1;
+            const bool characters = std::all_of(a.begin() + static_cast<long>(last.a1), a.begin() + static_cast<long>(h.a0),
+                                                [](const Element& e) { return e.kind == Element::Char && !e.object; });
+            if (between <= kFew && characters) {
+                last.a1 = h.a1;
+                last.b1 = h.b1;
+                continue;
+            }
+        }
+        joined.push_back(h);
+    }
+    *hunks = std::move(joined);
+}
+
+// A stretch put in may stand one place earlier or later where the element before or behind it is
+// alike: rows go behind the row before them.
+void Normalise(const std::vector<Element>& a, const std::vector<Element>& b, std::vector<Hunk>* hunks)
+{
+    for (size_t i = 0; i < hunks->size(); ++i) {
+        Hunk& h = (*hunks)[i];
+        if (h.a0 != h.a1 || h.b0 == h.b1)
+            continue;
+        const size_t low = i > 0 ? (*hunks)[i - 1].a1 : 0;
+        const size_t high = i + 1 < hunks->size() ? (*hunks)[i + 1].a0 : a.size();
+        const bool rows = std::any_of(b.begin() + static_cast<long>(h.b0), b.begin() + static_cast<long>(h.b1), Structure);
+        if (rows) {
+            // Rows end with their row's end.
+            while (b[h.b1 - 1].kind != Element::RowEnd && h.a0 < high && h.b1 < b.size() && b[h.b0].Alike(b[h.b1]) &&
+                   a[h.a0].Alike(b[h.b0]))
+                ++h.a0, ++h.a1, ++h.b0, ++h.b1;
+            while (b[h.b1 - 1].kind != Element::RowEnd && h.a0 > low && h.b0 > 0 && a[h.a0 - 1].Alike(b[h.b1 - 1]))
+                --h.a0, --h.a1, --h.b0, --h.b1;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<Hunk> Diff(const std::vector<Element>& a, const std::vector<Element>& b)
 {
     size_t p = 0;
-    while (p < a.size() && p < b.size() && a[p] == b[p])
+    while (p < a.size() && p < b.size() && a[p].Alike(b[p]))
         ++p;
     size_t ea = a.size(), eb = b.size();
-    while (ea > p && eb > p && a[ea - 1] == b[eb - 1])
+    while (ea > p && eb > p && a[ea - 1].Alike(b[eb - 1]))
         --ea, --eb;
     if (ea == p && eb == p)
         return {};
     // Edits in a few places of one paragraph or table are found each; a page pasted over is one.
     constexpr long kMostChanged = 1000;
-    if (auto hunks = Myers(a, b, p, ea, p, eb, kMostChanged))
-        return *hunks;
-    return {{p, ea, p, eb}};
+    std::vector<Hunk> hunks;
+    if (auto found = Myers(a, b, p, ea, p, eb, kMostChanged))
+        hunks = std::move(*found);
+    else
+        hunks = {{p, ea, p, eb}};
+    JoinAcrossFewAlike(a, &hunks);
+    Normalise(a, b, &hunks);
+    return hunks;
 }
 
-std::vector<int> AlignToSource(const std::vector<Element>& elements, const std::vector<SourceChar>& chars)
+std::string ApplyEdits(std::string_view source, std::vector<ByteEdit> edits)
 {
-    // Both are read from the same bytes, so they agree but where one reader takes something for a
-    // character that the other does not: such a place is passed over on either side, the smallest
-    // step after which a few elements agree again.
-    constexpr size_t kWindow = 64, kAgree = 4;
-    std::vector<int> match(elements.size(), -1);
-    const size_t n = elements.size(), m = chars.size();
-    const auto agree = [&](size_t i, size_t j) {
-        size_t k = 0;
-        for (; k < kAgree && i + k < n && j + k < m; ++k)
-            if (Folded(elements[i + k]) != Folded(chars[j + k]) || Folded(chars[j + k]) == kNoMatch)
-                return false;
-        return k > 0;
-    };
-    size_t i = 0, j = 0;
-    while (i < n && j < m) {
-        if (Folded(elements[i]) != kNoMatch && Folded(elements[i]) == Folded(chars[j])) {
-            match[i++] = static_cast<int>(j++);
-            continue;
-        }
-        bool found = false;
-        for (size_t d = 1; d <= kWindow && !found; ++d) {
-            if (agree(i + d, j))
-                i += d, found = true;
-            else if (agree(i, j + d))
-                j += d, found = true;
-            else if (agree(i + d, j + d))
-                i += d, j += d, found = true;
-        }
-        if (!found)
-            ++i, ++j;
-    }
-    return match;
+    std::vector<rtfout::scan::SplicePiece> pieces;
+    pieces.reserve(edits.size());
+    for (const ByteEdit& e : edits)
+        pieces.push_back({e.at, e.n, e.text, e.order});
+    return rtfout::scan::SpliceAll(source, std::move(pieces));
 }
+
+// ------------------------------------------------------------------------------------ the plan
 
 namespace {
 
-// Whether the bytes hold no brace that opens or closes a group beyond them.
-bool Balanced(std::string_view source, size_t begin, size_t end)
+// Orders of the edits at one place (ByteEdit::order).
+enum Order : int { kCloseWrap = 0, kAfterMark = 1, kTyped = 2, kOpenWrap = 3, kBeforeMark = 4 };
+
+class Planner
 {
-    const std::string_view s = source.substr(0, end);
-    int depth = 0;
-    for (size_t p = begin; p < end;) {
-        const rtfout::scan::Token t = rtfout::scan::TokenAt(s, p);
-        depth += t.kind == rtfout::scan::Token::Open ? 1 : t.kind == rtfout::scan::Token::Close ? -1 : 0;
-        if (depth < 0)
-            return false;
-        p = t.end;
+public:
+    Planner(const ReadText& read, size_t a0, size_t a1, const std::vector<Element>& b, std::string_view page,
+            Writing& writing, std::vector<ByteEdit>* edits)
+        : read_(read), A_(read.elements), a0_(a0), a1_(a1), b_(b), page_(page), writing_(writing), edits_(*edits)
+    {
     }
-    return depth == 0;
-}
 
-// The bytes of what a hunk takes out: each character's own, and a paragraph mark's "\par".
-bool TakeOut(const std::vector<Element>& a, const std::vector<int>& at, const Hunk& h,
-             const std::vector<SourceChar>& chars, std::string_view source, std::vector<ByteEdit>* edits)
-{
-    for (size_t k = h.a0; k < h.a1; ++k) {
-        const Element& e = a[k];
-        if (at[k] < 0)
-            return false;
-        const SourceChar& c = chars[static_cast<size_t>(at[k])];
-        const auto begin = static_cast<size_t>(c.begin), end = static_cast<size_t>(c.end);
-        const bool character = e.kind == Element::Char && !e.object && c.kind == SourceChar::Text;
-        const bool mark = e.kind == Element::ParagraphEnd && c.kind == SourceChar::Break && begin < source.size() &&
-                          rtfout::scan::IsWord(rtfout::scan::TokenAt(source, begin), "par");
-        if ((!character && !mark) || end > source.size() || !Balanced(source, begin, end))
-            return false;
-        edits->push_back({begin, end - begin, std::string()});
+    void Run()
+    {
+        const std::vector<Element> a(A_.begin() + static_cast<long>(a0_), A_.begin() + static_cast<long>(a1_));
+        const std::vector<Hunk> hunks = Diff(a, b_);
+        // The elements alike on both sides: a format changed.
+        size_t i = 0, j = 0;
+        match_.assign(a.size(), -1);
+        for (size_t h = 0; h <= hunks.size(); ++h) {
+            const size_t ia = h < hunks.size() ? hunks[h].a0 : a.size();
+            for (; i < ia; ++i, ++j)
+                match_[i] = static_cast<int>(j);
+            if (h < hunks.size()) {
+                i = hunks[h].a1;
+                j = hunks[h].b1;
+            }
+        }
+        Formats(a);
+        size_t low = 0;  // behind the hunk before
+        for (const Hunk& local : hunks) {
+            Hunk h{local.a0 + a0_, local.a1 + a0_, local.b0, local.b1};
+            std::vector<size_t> typed;
+            for (size_t k = h.b0; k < h.b1; ++k)
+                typed.push_back(k);
+            // Paragraph marks put in go behind the text of the paragraph they end: a mark typed behind
+            // a paragraph's mark ends an empty paragraph of that paragraph's format, not of the next
+            // one's, whatever stretch of the text the mark stood before.
+            const bool structure = std::any_of(typed.begin(), typed.end(), [&](size_t k) { return Structure(b_[k]); });
+            while (h.a0 == h.a1 && !typed.empty() && !structure && h.a0 > low &&
+                   A_[h.a0 - 1].kind == Element::ParagraphEnd && A_[h.a0 - 1].Alike(b_[typed.back()]) &&
+                   A_[h.a0 - 1].key == b_[typed.back()].key) {
+                std::rotate(typed.rbegin(), typed.rbegin() + 1, typed.rend());
+                --h.a0;
+                --h.a1;
+            }
+            Change(h, typed);
+            low = h.a1;
+        }
     }
-    return true;
-}
 
-// Where a hunk's typed characters go: beside a character whose format they have, else beside the
-// nearest character, or before the paragraph's end.
-struct Place
-{
-    size_t at = 0;
-    int key = -1;  // of the characters there; -1 where it is not known or typed text would not keep it
-    int uc = 1;
-};
+private:
+    const SourceChar* SourceOf(size_t k) const
+    {
+        return k < A_.size() && A_[k].source >= 0 ? &read_.sources[static_cast<size_t>(A_[k].source)] : nullptr;
+    }
 
-std::optional<Place> PlaceOfTyped(const std::vector<Element>& a, const std::vector<int>& at, const Hunk& h,
-                                  const std::vector<SourceChar>& chars, int typedKey)
-{
-    std::vector<Place> places;
-    const auto character = [&](size_t k) {
-        return k < a.size() && a[k].kind == Element::Char && !a[k].object && at[k] >= 0;
+    void Add(size_t at, size_t n, std::string text, int order) { edits_.push_back({at, n, std::move(text), order}); }
+
+    // ------------------------------------------------------------------- formats changed
+
+    void Formats(const std::vector<Element>& a)
+    {
+        for (size_t i = 0; i < a.size();) {
+            if (match_[i] < 0) {
+                ++i;
+                continue;
+            }
+            const Element& before = a[i];
+            const Element& now = b_[static_cast<size_t>(match_[i])];
+            if (before.key == now.key) {
+                ++i;
+                continue;
+            }
+            if (before.kind == Element::Char) {
+                // A run of characters (and pictures and marks) whose format changed alike.
+                size_t end = i + 1;
+                while (end < a.size() && match_[end] >= 0 && a[end].kind == Element::Char &&
+                       a[end].key == before.key && b_[static_cast<size_t>(match_[end])].key == now.key)
+                    ++end;
+                Wrap(i + a0_, end + a0_, writing_.CharWords(before.key, now.key));
+                i = end;
+                continue;
+            }
+            if (before.kind == Element::ParagraphEnd || before.kind == Element::CellEnd ||
+                before.kind == Element::LastParagraph)
+                Paragraph(i + a0_, before.key, now.key);
+            ++i;
+        }
+    }
+
+    // The characters [k0, k1) of the text as read in a group with `words`: each stretch of them whose
+    // bytes follow one another in a group of its own, so that no group opens in one and closes in
+    // another.
+    void Wrap(size_t k0, size_t k1, const std::string& words)
+    {
+        if (words.empty())
+            return;
+        for (size_t k = k0; k < k1;) {
+            const SourceChar* first = SourceOf(k);
+            if (!first) {
+                ++k;
+                continue;
+            }
+            size_t end = k + 1;
+            const SourceChar* last = first;
+            while (end < k1 && SourceOf(end) && SourceOf(end)->begin == last->end) {
+                last = SourceOf(end);
+                ++end;
+            }
+            if (Balanced(static_cast<size_t>(first->begin), static_cast<size_t>(last->end))) {
+                Add(static_cast<size_t>(first->begin), 0, "{" + words + " ", kOpenWrap);
+                Add(static_cast<size_t>(last->end), 0, "}", kCloseWrap);
+            }
+            k = end;
+        }
+    }
+
+    bool Balanced(size_t begin, size_t end) const
+    {
+        const std::string_view s = page_.substr(0, end);
+        int depth = 0;
+        for (size_t p = begin; p < end;) {
+            const Token t = rtfout::scan::TokenAt(s, p);
+            depth += t.kind == Token::Open ? 1 : t.kind == Token::Close ? -1 : 0;
+            if (depth < 0)
+                return false;
+            p = t.end;
+        }
+        return depth == 0;
+    }
+
+    // ----------------------------------------------------------------- a paragraph's words
+
+    // Where a paragraph's words stand: behind the last "\pard" that is in force at its mark, and the
+    // words of each family in force there behind it.
+    struct OwnWords
+    {
+        bool pard = false;
+        size_t pardEnd = 0;
+        std::vector<std::pair<size_t, size_t>> words[WordChange::PageBreak + 1];
     };
-    const auto source = [&](size_t k) -> const SourceChar& { return chars[static_cast<size_t>(at[k])]; };
-    // A letter typed into text of the Symbol font would read as a Greek one: not in its format.
-    const auto key = [&](size_t k) { return source(k).symbol ? -1 : a[k].key; };
-    // In place of what it replaces first, so that it stays on that side of whatever lies between.
-    if (h.a1 > h.a0 && character(h.a0))
-        places.push_back({static_cast<size_t>(source(h.a0).begin), key(h.a0), source(h.a0).uc});
-    if (h.a0 > 0 && character(h.a0 - 1))
-        places.push_back({static_cast<size_t>(source(h.a0 - 1).end), key(h.a0 - 1), source(h.a0 - 1).ucAfter});
-    if (character(h.a1))
-        places.push_back({static_cast<size_t>(source(h.a1).begin), key(h.a1), source(h.a1).uc});
-    if (h.a1 < a.size() && a[h.a1].kind != Element::Char && a[h.a1].kind != Element::LastParagraph && at[h.a1] >= 0)
-        places.push_back({static_cast<size_t>(source(h.a1).begin), -1, source(h.a1).uc});
-    for (const Place& p : places)
-        if (p.key == typedKey && typedKey >= 0)
-            return p;
-    if (places.empty())
-        return std::nullopt;
-    return places.front();
-}
 
-// Characters and paragraph marks only; a mark typed keeps the format of the paragraph it splits.
-bool OnlyTyping(const std::vector<Element>& a, const std::vector<Element>& b, const Hunk& h)
-{
-    int paragraph = -1;  // the key of the paragraph the typing stands in
-    for (size_t k = h.a0; k < a.size() && paragraph < 0; ++k)
-        if (a[k].kind == Element::ParagraphEnd || a[k].kind == Element::LastParagraph)
-            paragraph = a[k].key;
-        else if (a[k].kind != Element::Char)
-            break;
-    for (size_t k = h.b0; k < h.b1; ++k) {
-        const Element& e = b[k];
-        if (e.kind == Element::ParagraphEnd && (paragraph < 0 || e.key == paragraph))
-            continue;
-        if (e.kind != Element::Char || e.object)
-            return false;
+    static int FamilyOf(std::string_view w)
+    {
+        if (w == "ql" || w == "qc" || w == "qr" || w == "qj" || w == "qd")
+            return WordChange::Alignment;
+        if (w == "li" || w == "lin")
+            return WordChange::LeftIndent;
+        if (w == "ri" || w == "rin")
+            return WordChange::RightIndent;
+        if (w == "fi")
+            return WordChange::FirstIndent;
+        if (w == "sb")
+            return WordChange::SpaceBefore;
+        if (w == "sa")
+            return WordChange::SpaceAfter;
+        if (w == "sl" || w == "slmult")
+            return WordChange::LineSpacing;
+        if (w == "s")
+            return WordChange::Style;
+        if (w == "ls" || w == "ilvl" || w == "listtext" || w == "pntext" || w == "pn")
+            return WordChange::List;
+        if (w == "pagebb")
+            return WordChange::PageBreak;
+        return -1;
     }
-    return true;
-}
+
+    // The paragraph's words from `from` (the end of the mark before it) to its mark at `to`: what a
+    // group sets ends with it, so the state at each group's start is taken up again at its end.
+    OwnWords WordsOf(size_t from, size_t to) const
+    {
+        OwnWords run;
+        std::vector<OwnWords> outer;
+        const std::string_view s = page_.substr(0, to);
+        for (size_t p = from; p < to;) {
+            const Token t = rtfout::scan::TokenAt(s, p);
+            if (t.kind == Token::Open) {
+                // A group of the list's number is the paragraph's; any other group's words end with it.
+                const std::string_view word = rtfout::scan::GroupWord(s, p);
+                const size_t end = rtfout::scan::GroupEnd(s, p);
+                if (FamilyOf(word) == WordChange::List && end != std::string_view::npos && end <= to) {
+                    run.words[WordChange::List].emplace_back(p, end);
+                    p = end;
+                    continue;
+                }
+                outer.push_back(run);
+            } else if (t.kind == Token::Close) {
+                // A group opened before the paragraph's start closes: what it set is not known here.
+                if (!outer.empty()) {
+                    run = std::move(outer.back());
+                    outer.pop_back();
+                } else {
+                    run = OwnWords();
+                }
+            } else if (t.kind == Token::Word) {
+                if (t.word.word == "pard") {
+                    run = OwnWords();
+                    run.pard = true;
+                    run.pardEnd = t.end;
+                } else if (const int family = FamilyOf(t.word.word); family >= 0) {
+                    run.words[family].emplace_back(t.begin, t.end);
+                }
+            }
+            p = t.end;
+        }
+        return run;
+    }
+
+    // Where the paragraph whose mark is element k of the text as read starts: behind the mark before
+    // it; the page's start for the first.
+    size_t ParagraphStart(size_t k) const
+    {
+        while (k > 0 && A_[k - 1].kind == Element::Char)
+            --k;
+        const SourceChar* before = k > 0 ? SourceOf(k - 1) : nullptr;
+        return before ? static_cast<size_t>(before->end) : 0;
+    }
+
+    // The paragraph whose mark is element k takes format `to` for `from`: the words of each family
+    // that differs in place of its words of that family, or behind its "\pard"; a paragraph without
+    // one of its own gets them right before its mark, and the paragraph behind gets its own back.
+    void Paragraph(size_t k, int from, int to)
+    {
+        const SourceChar* mark = SourceOf(k);
+        if (!mark)
+            return;
+        const std::vector<WordChange> changes = writing_.ParagraphWords(from, to);
+        if (changes.empty())
+            return;
+        const OwnWords run = WordsOf(ParagraphStart(k), static_cast<size_t>(mark->begin));
+        std::string before;
+        for (const WordChange& c : changes) {
+            const auto& found = run.words[c.family];
+            if (!found.empty()) {
+                for (size_t w = 0; w + 1 < found.size(); ++w)
+                    Add(found[w].first, found[w].second - found[w].first, std::string(), kTyped);
+                Add(found.back().first, found.back().second - found.back().first, c.words, kTyped);
+            } else if (run.pard) {
+                Add(run.pardEnd, 0, c.words, kAfterMark);
+            } else {
+                before += c.words;
+            }
+        }
+        if (!before.empty())
+            Add(static_cast<size_t>(mark->begin), 0, before, kBeforeMark);
+        // The paragraph behind takes over what is in force at this one's mark unless it has words of
+        // its own: it gets its own back.
+        if (A_[k].kind == Element::LastParagraph || OwnWordsBehind(k))
+            return;
+        std::string back;
+        for (const WordChange& c : writing_.ParagraphWords(to, from))
+            back += c.words;
+        Add(static_cast<size_t>(mark->end), 0, back, kAfterMark);
+    }
+
+    // Whether the paragraph behind the mark k has a "\pard" of its own (a table's row starts from
+    // its own definition).
+    bool OwnWordsBehind(size_t k) const
+    {
+        // The mark that ends the paragraph behind; a row's end ends none, the words go on behind it.
+        size_t next = k + 1;
+        while (next < A_.size() && (A_[next].kind == Element::Char || A_[next].kind == Element::RowEnd))
+            ++next;
+        const SourceChar* mark = SourceOf(k);
+        const SourceChar* nextMark = next < A_.size() ? SourceOf(next) : nullptr;
+        if (!nextMark)
+            return true;
+        return WordsOf(static_cast<size_t>(mark->end), static_cast<size_t>(nextMark->begin)).pard;
+    }
+
+    // ----------------------------------------------------------------- hunks
+
+    // `typed`: the elements of b the hunk puts in, in order.
+    void Change(const Hunk& h, const std::vector<size_t>& typed)
+    {
+        const bool rows = std::any_of(b_.begin() + static_cast<long>(h.b0), b_.begin() + static_cast<long>(h.b1), Structure) ||
+                          std::any_of(A_.begin() + static_cast<long>(h.a0), A_.begin() + static_cast<long>(h.a1), Structure);
+        if (rows && WholeRows(h))
+            return;
+        TakeOut(h);
+        if (!typed.empty())
+            PutIn(h, typed);
+    }
+
+    // Rows taken out and rows put in: the rows' bytes from behind the row before them; a row put in
+    // is a copy of the definition of the row before it (or of the one it replaces) with its cells.
+    bool WholeRows(const Hunk& h)
+    {
+        const auto rowsOnly = [](auto first, auto last) {
+            return first == last || (std::prev(last)->kind == Element::RowEnd);
+        };
+        const bool startsRow = h.a0 > 0 && A_[h.a0 - 1].kind == Element::RowEnd;
+        if (!startsRow || !rowsOnly(A_.begin() + static_cast<long>(h.a0), A_.begin() + static_cast<long>(h.a1)) ||
+            !rowsOnly(b_.begin() + static_cast<long>(h.b0), b_.begin() + static_cast<long>(h.b1)))
+            return false;
+        const SourceChar* previous = SourceOf(h.a0 - 1);
+        if (!previous)
+            return false;
+        const size_t start = static_cast<size_t>(previous->end);
+        // The definition of the row the new ones copy: the one taken out first, else the row before.
+        size_t rowStart = start, rowFirst = h.a0;
+        if (h.a1 == h.a0) {
+            size_t k = h.a0 - 1;
+            while (k > 0 && A_[k - 1].kind != Element::RowEnd && A_[k - 1].kind != Element::ParagraphEnd)
+                --k;
+            rowFirst = k;
+            const SourceChar* before = k > 0 ? SourceOf(k - 1) : nullptr;
+            rowStart = before ? static_cast<size_t>(before->end) : 0;
+        }
+        if (h.a1 > h.a0) {
+            const SourceChar* last = SourceOf(h.a1 - 1);
+            if (!last)
+                return false;
+            Add(start, static_cast<size_t>(last->end) - start, std::string(), kTyped);
+        }
+        if (h.b1 == h.b0)
+            return true;
+        const std::string definition = RowDefinition(rowStart, rowFirst);
+        std::string rows;
+        std::vector<Element> cell;
+        bool rowOpen = false;
+        for (size_t k = h.b0; k < h.b1; ++k) {
+            const Element& e = b_[k];
+            if (e.kind == Element::RowEnd) {
+                rows += "\\row\r\n";
+                rowOpen = false;
+                continue;
+            }
+            if (!rowOpen)
+                rows += definition;
+            rowOpen = true;
+            if (e.kind == Element::CellEnd) {
+                rows += "\\pard\\intbl ";
+                if (!cell.empty())
+                    rows += writing_.Typed(cell, -1, 1, -1);
+                rows += "\\cell ";
+                cell.clear();
+                continue;
+            }
+            cell.push_back(e);
+        }
+        Add(h.a1 > h.a0 ? start : static_cast<size_t>(previous->end), 0, rows, kAfterMark);
+        return true;
+    }
+
+    // The words that define the row whose first element is `first`, from `start` on: its "\trowd" and
+    // what follows up to its first cell's paragraph; a plain definition where none is found.
+    std::string RowDefinition(size_t start, size_t first) const
+    {
+        const SourceChar* content = SourceOf(first);
+        const size_t end = content ? static_cast<size_t>(content->begin) : start;
+        const std::string_view s = page_.substr(0, end);
+        size_t rowd = std::string_view::npos;
+        for (size_t p = start; p < end;) {
+            const Token t = rtfout::scan::TokenAt(s, p);
+            if (rtfout::scan::IsWord(t, "trowd"))
+                rowd = p;
+            else if (rowd != std::string_view::npos && (rtfout::scan::IsWord(t, "pard") || t.kind != Token::Word))
+                return std::string(s.substr(rowd, p - rowd));
+            p = t.end;
+        }
+        return rowd != std::string_view::npos ? std::string(s.substr(rowd)) : "\\trowd\\cellx2000";
+    }
+
+    // What a hunk takes out: each character's own bytes (but the braces of the groups its bytes may
+    // cross), a picture's group, a paragraph mark's word; the ends of cells and rows stay.
+    void TakeOut(const Hunk& h)
+    {
+        for (size_t k = h.a0; k < h.a1; ++k) {
+            const Element& e = A_[k];
+            const SourceChar* c = SourceOf(k);
+            if (!c || c->end > static_cast<int>(page_.size()))
+                continue;
+            const size_t begin = static_cast<size_t>(c->begin), end = static_cast<size_t>(c->end);
+            if (e.kind == Element::Char) {
+                if (e.object) {
+                    if (Balanced(begin, end))
+                        Add(begin, end - begin, std::string(), kTyped);
+                    continue;
+                }
+                // Token by token, the braces left.
+                const std::string_view s = page_.substr(0, end);
+                for (size_t p = begin; p < end;) {
+                    const Token t = rtfout::scan::TokenAt(s, p);
+                    size_t q = t.end;
+                    if (t.kind != Token::Open && t.kind != Token::Close) {
+                        while (q < end) {
+                            const Token next = rtfout::scan::TokenAt(s, q);
+                            if (next.kind == Token::Open || next.kind == Token::Close)
+                                break;
+                            q = next.end;
+                        }
+                        Add(p, q - p, std::string(), kTyped);
+                    }
+                    p = q;
+                }
+            } else if (e.kind == Element::ParagraphEnd) {
+                const Token t = rtfout::scan::TokenAt(page_, begin);
+                if (rtfout::scan::IsWord(t, "par") || rtfout::scan::IsWord(t, "page") || t.kind == Token::Symbol)
+                    Add(begin, end - begin, std::string(), kTyped);
+            }
+        }
+    }
+
+    // Where a hunk's typed elements go: beside a character whose format they have, else beside the
+    // nearest character, or before the paragraph's end.
+    struct Place
+    {
+        size_t at = 0;
+        int key = -1;  // of the characters there; -1 where it is not known or typed text would not keep it
+        int uc = 1;
+    };
+
+    std::optional<Place> PlaceOf(const Hunk& h, int typedKey) const
+    {
+        std::vector<Place> places;
+        const auto character = [&](size_t k) {
+            return k < A_.size() && A_[k].kind == Element::Char && !A_[k].object && SourceOf(k);
+        };
+        // A letter typed into text of the Symbol font would read as a Greek one: not in its format.
+        const auto key = [&](size_t k) { return SourceOf(k)->symbol ? -1 : A_[k].key; };
+        // In place of what it replaces first, so that it stays on that side of whatever lies between.
+        if (h.a1 > h.a0 && character(h.a0))
+            places.push_back({static_cast<size_t>(SourceOf(h.a0)->begin), key(h.a0), SourceOf(h.a0)->uc});
+        if (h.a0 > 0 && character(h.a0 - 1))
+            places.push_back({static_cast<size_t>(SourceOf(h.a0 - 1)->end), key(h.a0 - 1), SourceOf(h.a0 - 1)->ucAfter});
+        if (character(h.a1))
+            places.push_back({static_cast<size_t>(SourceOf(h.a1)->begin), key(h.a1), SourceOf(h.a1)->uc});
+        // Before a mark or a picture behind, else behind one before.
+        if (h.a1 < A_.size() && !character(h.a1) && SourceOf(h.a1))
+            places.push_back({static_cast<size_t>(SourceOf(h.a1)->begin), -1, SourceOf(h.a1)->uc});
+        if (h.a0 > 0 && !character(h.a0 - 1) && SourceOf(h.a0 - 1) && A_[h.a0 - 1].object)
+            places.push_back({static_cast<size_t>(SourceOf(h.a0 - 1)->end), -1, SourceOf(h.a0 - 1)->ucAfter});
+        for (const Place& p : places)
+            if (p.key == typedKey && typedKey >= 0)
+                return p;
+        if (places.empty())
+            return std::nullopt;
+        return places.front();
+    }
+
+    // The key the paragraph the typing stands in has now: its mark's behind the hunk.
+    int HostKey(const Hunk& h) const
+    {
+        for (size_t k = h.a1; k < A_.size(); ++k) {
+            const Element& e = A_[k];
+            if (e.kind == Element::Char)
+                continue;
+            if (e.kind == Element::RowEnd)
+                return -1;
+            if (k >= a0_ && k < a1_ && match_[k - a0_] >= 0)
+                return b_[static_cast<size_t>(match_[k - a0_])].key;
+            return e.key;
+        }
+        return -1;
+    }
+
+    void PutIn(const Hunk& h, const std::vector<size_t>& put)
+    {
+        const int typedKey = b_[put.front()].kind == Element::Char ? b_[put.front()].key : -1;
+        const std::optional<Place> place = PlaceOf(h, typedKey);
+        if (!place)
+            return;
+        const int host = HostKey(h);
+        std::string text;
+        std::vector<Element> typed;
+        const auto flush = [&] {
+            if (!typed.empty())
+                text += writing_.Typed(typed, place->key, place->uc, host);
+            typed.clear();
+        };
+        for (size_t i = 0; i < put.size(); ++i) {
+            const size_t k = put[i];
+            const int table = writing_.TableOf(k);
+            if (table >= 0 && NewTable(table, h)) {
+                // A table put in whole; the text before it ends with the paragraph mark typed.
+                flush();
+                text += writing_.Table(k);
+                while (i + 1 < put.size() && writing_.TableOf(put[i + 1]) == table)
+                    ++i;
+                continue;
+            }
+            if (!Structure(b_[k]))
+                typed.push_back(b_[k]);
+        }
+        flush();
+        Add(place->at, 0, text, kTyped);
+    }
+
+    // Whether every element of the table stands in the hunk: a table that was not read.
+    bool NewTable(int table, const Hunk& h) const
+    {
+        return (h.b0 == 0 || writing_.TableOf(h.b0 - 1) != table) &&
+               (h.b1 >= b_.size() || writing_.TableOf(h.b1) != table);
+    }
+
+    const ReadText& read_;
+    const std::vector<Element>& A_;
+    size_t a0_, a1_;
+    const std::vector<Element>& b_;
+    std::string_view page_;
+    Writing& writing_;
+    std::vector<ByteEdit>& edits_;
+    std::vector<int> match_;  // for each element of the stretch as read, its alike one of b, or -1
+};
 
 }  // namespace
 
-std::optional<std::vector<ByteEdit>> PlanEdits(const std::vector<Element>& a, const std::vector<Element>& b,
-                                               const std::vector<SourceChar>& chars, std::string_view source,
-                                               const InsertionWriter& write)
+void PlanEdits(const ReadText& read, size_t a0, size_t a1, const std::vector<Element>& b, std::string_view page,
+               Writing& writing, std::vector<ByteEdit>* edits)
 {
-    const std::vector<int> at = AlignToSource(a, chars);
-    std::vector<ByteEdit> edits;
-    for (const Hunk& h : Diff(a, b)) {
-        if (!TakeOut(a, at, h, chars, source, &edits))
-            return std::nullopt;
-        if (h.b1 == h.b0)
-            continue;
-        if (!OnlyTyping(a, b, h))
-            return std::nullopt;
-        const auto place = PlaceOfTyped(a, at, h, chars, b[h.b0].kind == Element::Char ? b[h.b0].key : -1);
-        if (!place)
-            return std::nullopt;
-        const std::vector<Element> typed(b.begin() + static_cast<long>(h.b0), b.begin() + static_cast<long>(h.b1));
-        edits.push_back({place->at, 0, write(typed, place->key, place->uc)});
-    }
-    // From the back, so that every place stays where it was read; where one place is taken out and
-    // typed into, the taking out goes first.
-    std::stable_sort(edits.begin(), edits.end(), [](const ByteEdit& x, const ByteEdit& y) {
-        return x.at != y.at ? x.at > y.at : x.n > y.n;
-    });
-    return edits;
+    Planner(read, a0, a1, b, page, writing, edits).Run();
 }
 
 }  // namespace richedit::splice

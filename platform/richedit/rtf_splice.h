@@ -1,27 +1,31 @@
 #pragma once
-// Internal to platform/richedit/: an edited text read from RTF, written as its source with only the
-// characters the user changed spliced in. The text as it was read and the text as it is are compared
-// as sequences of elements (each character with its format, and the ends of paragraphs, cells and
-// rows); the characters of the source, as the page's reader reads them with the bytes each came
-// from, tell where a changed character stands in the source. A character deleted loses its bytes, a
-// character typed goes in beside its neighbour, in the neighbour's format or in a group of its own;
-// a paragraph mark typed or joined is a "\par" put in or taken out. Whatever the editor cannot show
-// (the words of a paragraph, a cell's shading, a comment, a picture's bytes) is never touched.
+// Internal to platform/richedit/: a text read from a page with its characters, written as the page
+// with only what was edited put in. The text as read and the text as it is are compared as
+// sequences of elements (each character with its format, pictures, and the ends of paragraphs,
+// cells and rows); every element as read knows the bytes it was read from, so a changed one is
+// found in the page without any search. A character taken out loses its bytes; one typed goes in
+// beside its neighbour, in the neighbour's format or in a group of its own; a character whose format
+// changed is put into a group with the words that change it; a paragraph whose format changed gets
+// the words that change it among its own (a "\qc" in place of its "\ql"); a paragraph mark typed or
+// joined is a "\par" put in or taken out; a row added copies the definition of the row before it.
+// Whatever the editor cannot show (the words of a paragraph, a cell's shading, a comment, a
+// picture's bytes) is never touched.
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
-#include <QHash>
 #include <QBrush>
 #include <QColor>
+#include <QHash>
 #include <QStringList>
-#include <QTextCharFormat>
+#include <QTextFormat>
 
+#include "platform/richedit/rtf_reader.h"
 #include "platform/richedit/rtf_source_spans.h"
-#include "platform/richedit/rtf_writer.h"
 
 namespace richedit::splice {
 
@@ -30,10 +34,16 @@ struct Element
 {
     enum Kind : unsigned char { Char, ParagraphEnd, CellEnd, RowEnd, LastParagraph };
     Kind kind = Char;
-    char32_t code = 0;    // of a character
+    bool object = false;  // a picture, an embedded object or a mark of what the text cannot show
+    char32_t code = 0;    // of a character; which picture or mark it is of an object (Keys::Object)
     int key = 0;          // its format, or the paragraph's, the cell's, the table's
-    bool object = false;  // a picture or an embedded object
-    bool operator==(const Element& o) const { return kind == o.kind && code == o.code && key == o.key; }
+    // Of the text as read: the index of its source in ReadText::sources, -1 where it has none.
+    int source = -1;
+    // Alike as text: the same kind and character (a picture the same picture); the format aside.
+    bool Alike(const Element& o) const
+    {
+        return kind == o.kind && code == o.code && object == o.object;
+    }
 };
 
 // A character's format as the writer writes it: the attributes it names, the colours as brushes and
@@ -56,56 +66,140 @@ CharLook LookOf(const QTextCharFormat& f);
 void AppendWritten(std::string& text, char32_t c);
 
 // Formats by key: two formats that write alike (the same font, size, colour, effects, marks) have
-// one key, whatever else a text document keeps with them. The key of a character's format gives the
-// format back for writing it.
+// one key, whatever else a text document keeps with them. A key gives the format back: a
+// character's, a paragraph's (with its list's, where it is in one) or, for a cell, its last
+// paragraph's.
 class Keys
 {
 public:
     // `defaultFamily`: the family a run without a font of its own is written in.
     explicit Keys(QString defaultFamily) : defaultFamily_(defaultFamily.toLower()) {}
     int Char(const QTextCharFormat& f);
+    // Which picture or mark an object's format shows, its look aside.
+    int Object(const QTextCharFormat& f);
     int Paragraph(const std::vector<QTextBlock>& pieces);
+    // A cell: its format and the key of its last paragraph.
+    int Cell(const QTextFormat& cell, int paragraph);
     int Bytes(const QByteArray& bytes);
-    const QTextCharFormat& CharFormat(int key) const { return formats_.at(static_cast<size_t>(key)); }
+    const QTextCharFormat& CharFormat(int key) const;
+    const QTextBlockFormat& BlockFormat(int key) const;
+    // The list format of a paragraph's key; an invalid one outside lists.
+    const QTextListFormat& ListFormat(int key) const;
 
 private:
+    struct Format
+    {
+        QTextCharFormat chars;
+        QTextBlockFormat block;
+        QTextListFormat list;
+    };
     QString defaultFamily_;
     QHash<QByteArray, int> ids_;
-    std::vector<QTextCharFormat> formats_;  // by key; empty ones for keys of no character
+    std::vector<Format> formats_;  // by key
+};
+
+// Where the elements of a document's text were read from: a block's characters and mark, a table's
+// cells' and rows' ends. Given to AppendElements while the document is the text as read.
+class ElementSources
+{
+public:
+    virtual ~ElementSources() = default;
+    // The source of character `index` (counted in code points) of the block, and of its mark.
+    virtual int Char(const QTextBlock& block, int index) const = 0;
+    virtual int Mark(const QTextBlock& block) const = 0;
+    virtual int RowEnd(const QTextTable* table, int row) const = 0;
+    virtual int CellEnd(const QTextTable* table, int row, int column) const = 0;
+};
+
+// The keys of a document's formats by their index in it, while the document is not edited: a text
+// of many paragraphs has few formats, each keyed once. Of a character's format, which object it shows
+// too (-1 for text); a paragraph's by the formats of its first and last piece; a cell's by its format
+// and its last paragraph's key.
+struct FormatKeys
+{
+    QHash<int, std::pair<int, int>> chars;
+    QHash<std::pair<int, int>, int> paragraphs;
+    QHash<std::pair<int, int>, int> cells;  // by the cell's format and its paragraph's key
 };
 
 // The elements of a paragraph, a table or a frame of a document.
-void AppendElements(const spans::Item& item, Keys& keys, std::vector<Element>* out);
+void AppendElements(const spans::Item& item, Keys& keys, std::vector<Element>* out,
+                    const ElementSources* sources = nullptr, FormatKeys* known = nullptr);
+
+// The text of a page as it was read: the page's characters as its reader gives them with, behind
+// them, the sources of what the page's reader has no character for (a picture, a page break, the
+// text's end); the elements of the text in order; its paragraphs and tables with their prints.
+struct ReadText
+{
+    std::vector<SourceChar> sources;
+    std::vector<Element> elements;
+    struct Item
+    {
+        QByteArray print;
+        size_t begin = 0, end = 0;  // of `elements`
+    };
+    std::vector<Item> items;
+    std::shared_ptr<Keys> keys;  // the keys of `elements`; the text as it is gets keys from it too
+};
 
 // A stretch a[a0, a1) that becomes b[b0, b1).
 struct Hunk
 {
     size_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
 };
-// The stretches in which two sequences differ, as few characters changed as a diff finds; beyond a
-// bound of work the whole stretch between their equal ends is one hunk.
+// The stretches in which two sequences differ as text (Element::Alike), as few elements changed as
+// a diff finds; beyond a bound of work the whole stretch between their alike ends is one hunk.
 std::vector<Hunk> Diff(const std::vector<Element>& a, const std::vector<Element>& b);
 
-// For each element, the index of the source character it was read as, or -1 where the page's reader
-// and the text disagree (a picture, a break the reader of the page does not count).
-std::vector<int> AlignToSource(const std::vector<Element>& elements, const std::vector<SourceChar>& chars);
-
-// Bytes [at, at + n) of the source replaced by `text`.
+// Bytes [at, at + n) of the source replaced by `text`; of edits at one place, the one of the lower
+// `order` stands first.
 struct ByteEdit
 {
     size_t at = 0, n = 0;
     std::string text;
+    int order = 0;
 };
 
-// Writes characters and paragraph marks typed at a place whose characters are in the format of
-// `anchorKey` (-1 for none known), for the \uc in force there.
-using InsertionWriter = std::function<std::string(const std::vector<Element>& typed, int anchorKey, int uc)>;
+// The page with the edits put in, a blank between two pieces where a control word would run into
+// what follows it (rtfout::scan::NeedsDelimiter).
+std::string ApplyEdits(std::string_view source, std::vector<ByteEdit> edits);
 
-// The byte edits that make the source of `a` read as `b`; nullopt when a hunk changes more than
-// characters and paragraph marks of paragraphs that keep their format (a cell or a row added or
-// taken away, a picture, a paragraph's alignment), or touches a character whose source is unknown.
-std::optional<std::vector<ByteEdit>> PlanEdits(const std::vector<Element>& a, const std::vector<Element>& b,
-                                               const std::vector<SourceChar>& chars, std::string_view source,
-                                               const InsertionWriter& write);
+// A paragraph property the editor changes, as the words of one family ("\ql", "\qc" … are the
+// alignment): `words` takes the place of the family's words in force in the paragraph.
+struct WordChange
+{
+    enum Family : unsigned char { Alignment, LeftIndent, RightIndent, FirstIndent, SpaceBefore, SpaceAfter,
+                                  LineSpacing, Style, List, PageBreak };
+    Family family;
+    std::string words;
+};
 
-}  // namespace richedit::splice
+// What the splice asks the writer for: the text of what was never read (characters typed, pictures
+// put in, new rows and tables) and the words of the formats changed, with the page's tables grown
+// by what they name.
+class Writing
+{
+public:
+    virtual ~Writing() = default;
+    // Characters, paragraph marks and pictures typed where the text has the format `anchorKey`
+    // (-1 for none known), for the \uc in force there, in a paragraph whose format is `hostKey`
+    // (-1 for none known): a paragraph mark of another format ends its paragraph in that format.
+    virtual std::string Typed(const std::vector<Element>& typed, int anchorKey, int uc, int hostKey) = 0;
+    // The words that make a run of format `from` one of format `to`.
+    virtual std::string CharWords(int from, int to) = 0;
+    // The families of the paragraph's words that differ between the paragraph formats `from` and
+    // `to`, each with the words of `to`.
+    virtual std::vector<WordChange> ParagraphWords(int from, int to) = 0;
+    // The outermost table element `k` of the text as it is stands in, as a number of its own; -1
+    // outside tables.
+    virtual int TableOf(size_t k) const = 0;
+    // That table, written whole.
+    virtual std::string Table(size_t k) = 0;
+};
+
+// The edits of the page that make the stretch a[a0, a1) of the text as read (its elements, the
+// whole text's, so that what stands around the stretch is known) read as `b`.
+void PlanEdits(const ReadText& read, size_t a0, size_t a1, const std::vector<Element>& b, std::string_view page,
+               Writing& writing, std::vector<ByteEdit>* edits);
+
+} // namespace richedit::splice

@@ -82,7 +82,7 @@ QString ListLabel(const QTextListFormat& lf, int n)
     return lf.numberPrefix() + number + lf.numberSuffix();
 }
 
-class Writer
+class Writer : public splice::Writing
 {
 public:
     explicit Writer(const QTextDocument& doc)
@@ -96,10 +96,10 @@ public:
             TakeSourceTables();
     }
 
+    bool OnPageRead() const { return source_.read != nullptr; }
+
     QByteArray Run()
     {
-        if (source_.id != 0)
-            return RunOnSource();
         WriteFrame(doc_.rootFrame());
         // Renumbered before the tables are written: the kept text may name fonts and colours the
         // body does not use.
@@ -159,207 +159,69 @@ private:
             body_ += EndOfRuns() + (rtfout::scan::IsWord(FirstToken(section), "sect") ? Raw(section) : "\\par") + "\r\n";
     }
 
-    // ------------------------------------------------------------- on the source read
-
-    // A text read from RTF is written as its source: the head as it was (with the fonts, colours
-    // and heading styles the paragraphs written anew need added to its tables), every paragraph
-    // and table that is as it was read as its bytes, the others anew, each in a group of its own
-    // that starts from the plain format, so that what stands behind it reads as before.
-    QByteArray RunOnSource()
-    {
-        const std::vector<spans::Item> items = spans::FrameItems(doc_.rootFrame());
-        spans::Prints prints(source_.id);
-        return WriteOnSource(items, spans::KeptSpans(items, source_, prints), {});
-    }
-
-    // The items between two kept ones, as their source with the user's edits spliced in: how many
-    // items they are, their bytes, and where the source they replace ends.
-    struct SplicedGap
-    {
-        size_t items = 0;
-        std::string bytes;
-        qsizetype end = 0;
-        // Where the gap starts in the source, whether it ends the text, and what it must read as.
-        qsizetype start = 0;
-        bool last = false;
-        std::vector<splice::Element> after;
-    };
-
-    // `kept`: the span each item is written as, or -1; `spliced`: by the first item of a gap.
-    QByteArray WriteOnSource(const std::vector<spans::Item>& items, const std::vector<int>& kept,
-                             const std::map<size_t, SplicedGap>& spliced)
-    {
-        const QByteArray& src = source_.bytes;
-        std::string out;
-        qsizetype at = source_.headEnd;  // the source read up to here; the state is the source's there
-        const auto keep = [&](qsizetype start, qsizetype end) {
-            out += spans::StateWords(src, at, start);
-            out.append(src.constData() + start, static_cast<size_t>(end - start));
-            at = end;
-        };
-        // The formula scanner takes a colour for named until the next colour word or the end of its
-        // group, "\\plain" or not: a paragraph written anew names its colour from the first run on,
-        // and the colour the text behind it had for the scanner is named again behind it.
-        spans::ScannedColor scanned;
-        scanned.Feed(std::string_view(src.constData(), static_cast<size_t>(source_.headEnd)));
-        size_t fed = 0; // of `out`
-        const auto anew = [&](const std::function<void()>& write) {
-            scanned.Feed(std::string_view(out).substr(fed));
-            fed = out.size();
-            const int color = scanned.Color();
-            body_.clear();
-            state_ = CharState();
-            state_.font = source_.defaultFont;
-            state_.halfPoints = 24;
-            write();
-            out += source_.otherUc ? "{\\uc1\\plain" : "{\\plain";
-            if (color != 0)
-                out += "\\cf0";
-            out += body_ + "}";
-            if (color != 0)
-                out += "\\cf" + std::to_string(color) + " ";
-            body_.clear();
-        };
-        for (size_t i = 0; i < items.size(); ++i) {
-            const spans::Item& item = items[i];
-            if (const auto gap = spliced.find(i); gap != spliced.end()) {
-                out += gap->second.bytes;
-                at = gap->second.end;
-                i += gap->second.items - 1;
-            } else if (kept[i] >= 0) {
-                const spans::Span& span = (*source_.spans)[static_cast<size_t>(kept[i])];
-                keep(span.start, span.end);
-            } else if (auto* table = qobject_cast<QTextTable*>(item.frame)) {
-                anew([&] { WriteTable(table, 1); });
-            } else if (item.frame) {
-                anew([&] { WriteFrame(item.frame); });
-            } else {
-                anew([&] { WriteBlock(item.pieces); });
-            }
-        }
-        out += spans::StateWords(src, at, source_.tailStart);
-        out.append(src.constData() + source_.tailStart, static_cast<size_t>(src.size() - source_.tailStart));
-        return QByteArray::fromStdString(HeadOfSource() + out);
-    }
+    // ------------------------------------------------------------- on the page read
 
 public:
-    // The text with the user's edits spliced into its source; nullopt where nothing could be, or where
-    // what it would write does not read as the text shown.
-    std::optional<QByteArray> RunSpliced(const SourceCharacters& characters)
+    // The page with the edits since it was read put in: the paragraphs and tables not edited found
+    // by their prints, the others compared element by element with the text as read.
+    QByteArray Spliced()
     {
-        if (source_.id == 0 || !source_.spans)
-            return std::nullopt;
+        const splice::ReadText& read = *source_.read;
         const std::vector<spans::Item> items = spans::FrameItems(doc_.rootFrame());
         spans::Prints prints(source_.id);
-        const std::vector<int> kept = spans::KeptSpans(items, source_, prints);
-        splice::Keys keys(DefaultFamily());
-        std::map<size_t, SplicedGap> spliced;
-        for (size_t i = 0; i < items.size();) {
-            size_t end = i;
-            while (end < items.size() && kept[end] < 0)
-                ++end;
-            if (end == i) {
-                ++i;
-                continue;
-            }
-            if (auto gap = SpliceGap(items, kept, i, end, characters, keys))
-                spliced[i] = std::move(*gap);
-            i = end;
+        std::vector<QByteArray> now(items.size()), was(read.items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            // One unchanged since it was read has the print it was read with.
+            const int same = spans::ReadItemOf(items[i]);
+            now[i] = same >= 0 && static_cast<size_t>(same) < read.items.size() ? read.items[static_cast<size_t>(same)].print
+                                                                               : spans::PrintOf(items[i], prints);
         }
-        if (spliced.empty())
-            return std::nullopt;
-        // Each gap as it reads in what is written (with the tables grown by what the typed groups
-        // name) is the text shown.
-        const std::string head = HeadOfSource();
-        for (const auto& [first, gap] : spliced)
-            if (GapElements(ContextOf(head, gap.start) + gap.bytes + "}", gap.last, keys) != gap.after)
-                return std::nullopt;
-        return WriteOnSource(items, kept, spliced);
-    }
-
-private:
-    // The items [i0, i1) as the source between the kept ones around them, with the edits that make
-    // that source read as them; nullopt where the edits need more than characters typed and taken out.
-    // The source of the gap is read again by itself, behind the head and the words that carry the
-    // state a reader has where it starts, so that an edit costs the gap's reading, not the page's.
-    std::optional<SplicedGap> SpliceGap(const std::vector<spans::Item>& items, const std::vector<int>& kept, size_t i0,
-                                        size_t i1, const SourceCharacters& characters, splice::Keys& keys)
-    {
-        const std::vector<spans::Span>& spans = *source_.spans;
-        const int jPrev = i0 > 0 ? kept[i0 - 1] : -1;
-        const int jNext = i1 < items.size() ? kept[i1] : static_cast<int>(spans.size());
-        const qsizetype from = jPrev >= 0 ? spans[static_cast<size_t>(jPrev)].end : source_.headEnd;
-        const qsizetype to = jNext < static_cast<int>(spans.size()) ? spans[static_cast<size_t>(jNext)].start : source_.tailStart;
-        if (from >= to)
-            return std::nullopt;  // wholly new text: written anew
-        SplicedGap gap;
-        gap.items = i1 - i0;
-        gap.end = to;
-        gap.last = jNext == static_cast<int>(spans.size());
-        gap.start = from;
-        const std::string_view src(source_.bytes.constData(), static_cast<size_t>(source_.bytes.size()));
-        const std::string context = ContextOf(std::string(src.substr(0, static_cast<size_t>(source_.headEnd))), from);
-        const std::string read = context + std::string(src.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))) + "}";
-        const std::vector<splice::Element> before = GapElements(read, gap.last, keys);
-        for (size_t i = i0; i < i1; ++i)
-            splice::AppendElements(items[i], keys, &gap.after);
-        // The gap's characters, at their places in the source.
-        std::vector<SourceChar> chars;
-        const long shift = static_cast<long>(from) - static_cast<long>(context.size());
-        for (SourceChar c : characters(read))
-            if (c.begin + shift >= from && c.end + shift <= to) {
-                c.begin += static_cast<int>(shift);
-                c.end += static_cast<int>(shift);
-                chars.push_back(c);
+        for (size_t j = 0; j < read.items.size(); ++j)
+            was[j] = read.items[j].print;
+        const std::vector<int> match = spans::MatchPrints(now, was);
+        const std::string_view page(source_.bytes.constData(), static_cast<size_t>(source_.bytes.size()));
+        std::vector<splice::ByteEdit> edits;
+        // The items between two matched ones (or an end) against the items read between their matches.
+        size_t i = 0, j = 0;
+        for (;;) {
+            size_t ni = i;
+            while (ni < items.size() && match[ni] < 0)
+                ++ni;
+            const size_t nj = ni < items.size() ? static_cast<size_t>(match[ni]) : read.items.size();
+            if (ni > i || nj > j) {
+                const size_t a0 = j < read.items.size() ? read.items[j].begin : read.elements.size();
+                const size_t a1 = nj > j ? read.items[nj - 1].end : a0;
+                b_.clear();
+                tableOf_.clear();
+                tables_.clear();
+                for (size_t k = i; k < ni; ++k) {
+                    const size_t from = b_.size();
+                    splice::AppendElements(items[k], *read.keys, &b_, nullptr, &known_);
+                    int table = -1;
+                    if (auto* t = qobject_cast<QTextTable*>(items[k].frame)) {
+                        table = static_cast<int>(tables_.size());
+                        tables_.push_back(t);
+                    }
+                    tableOf_.insert(tableOf_.end(), b_.size() - from, table);
+                }
+                splice::PlanEdits(read, a0, a1, b_, page, *this, &edits);
             }
-        const auto edits = splice::PlanEdits(before, gap.after, chars, src,
-                                             [&](const std::vector<splice::Element>& typed, int anchor, int uc) {
-                                                 return Typed(typed, anchor, uc, keys);
-                                             });
-        if (!edits)
-            return std::nullopt;
-        // Spliced with the bytes around the gap in sight, so that no word at its ends runs into them.
-        const size_t seen = std::min<size_t>(static_cast<size_t>(from), 40);
-        const size_t begin = static_cast<size_t>(from) - seen;
-        const size_t behind = static_cast<size_t>(to) < src.size() ? 1 : 0;
-        std::string bytes(src.substr(begin, static_cast<size_t>(to) + behind - begin));
-        for (const splice::ByteEdit& e : *edits)
-            rtfout::scan::Splice(bytes, e.at - begin, e.n, e.text);
-        gap.bytes = bytes.substr(seen, bytes.size() - seen - behind);
-        return gap;
+            if (ni >= items.size())
+                break;
+            i = ni + 1;
+            j = nj + 1;
+        }
+        if (edits.empty())
+            return source_.bytes;
+        HeadEdits(&edits);
+        return QByteArray::fromStdString(splice::ApplyEdits(page, std::move(edits)));
     }
 
-    // What a reader has read where the source's `from` stands, as few bytes: the words and the head's
-    // tables that carry over, written behind `head` (the source's head, or it with the tables grown).
-    std::string ContextOf(const std::string& head, qsizetype from) const
-    {
-        QByteArray before = QByteArray::fromStdString(head);
-        before.append(source_.bytes.constData() + source_.headEnd, from - source_.headEnd);
-        return spans::StateWords(before, 0, before.size());
-    }
+    // ------------------------------------------------------------- what the splice asks for
 
-    // The elements of a text read by itself that holds a gap behind its head. A gap before further
-    // text ends with a paragraph mark or a row: the empty paragraph a reader makes behind it is none
-    // of the gap.
-    std::vector<splice::Element> GapElements(const std::string& rtf, bool last, splice::Keys& keys) const
+    std::string Typed(const std::vector<splice::Element>& typed, int anchor, int uc, int host) override
     {
-        QTextDocument read;
-        read.setDefaultFont(doc_.defaultFont());
-        ReadRtf(QByteArray::fromStdString(rtf), &read);
-        std::vector<spans::Item> items = spans::FrameItems(read.rootFrame());
-        if (!last && !items.empty() && !items.back().frame && items.back().pieces.size() == 1 &&
-            items.back().pieces.front().length() <= 1 && !items.back().pieces.front().next().isValid())
-            items.pop_back();
-        std::vector<splice::Element> out;
-        for (const spans::Item& item : items)
-            splice::AppendElements(item, keys, &out);
-        return out;
-    }
-
-    // Characters and paragraph marks typed where the text has the format `anchor`: runs in that
-    // format as text alone, others in a group of their own from the plain format.
-    std::string Typed(const std::vector<splice::Element>& typed, int anchor, int uc, const splice::Keys& keys)
-    {
+        const splice::Keys& keys = *source_.read->keys;
         std::string out;
         const auto join = [&out](std::string_view piece) {
             if (rtfout::scan::NeedsDelimiter(out, piece))
@@ -367,30 +229,154 @@ private:
             out += piece;
         };
         for (size_t i = 0; i < typed.size();) {
-            if (typed[i].kind != splice::Element::Char) {
-                join("\\par ");
+            const splice::Element& e = typed[i];
+            if (e.kind != splice::Element::Char) {
+                // A paragraph of a format of its own ends in it; the text behind it has its own again.
+                if (host >= 0 && e.key != host) {
+                    join(Words(ParagraphWords(host, e.key)));
+                    join("\\par ");
+                    join(Words(ParagraphWords(e.key, host)));
+                } else {
+                    join("\\par ");
+                }
+                ++i;
+                continue;
+            }
+            if (e.object) {
+                body_.clear();
+                const QTextCharFormat f = keys.CharFormat(e.key);
+                if (f.isImageFormat())
+                    WriteImage(f.toImageFormat());
+                if (!body_.empty())
+                    join("{" + body_ + "}");
+                body_.clear();
                 ++i;
                 continue;
             }
             std::string text;
             size_t j = i;
-            for (; j < typed.size() && typed[j].kind == splice::Element::Char && typed[j].key == typed[i].key; ++j)
+            for (; j < typed.size() && typed[j].kind == splice::Element::Char && !typed[j].object && typed[j].key == e.key;
+                 ++j)
                 splice::AppendWritten(text, typed[j].code);
             const std::string escaped = rtfout::EscapeText(text, uc);
-            if (typed[i].key == anchor) {
+            if (e.key == anchor) {
                 join(escaped);
             } else {
                 state_ = CharState();
                 state_.font = source_.defaultFont;
                 state_.halfPoints = 24;
                 join("{\\plain");
-                join(Header(keys.CharFormat(typed[i].key)));
+                join(Header(keys.CharFormat(e.key)));
                 join(escaped);
                 out += '}';
             }
             i = j;
         }
         return out;
+    }
+
+    std::string CharWords(int from, int to) override
+    {
+        const splice::Keys& keys = *source_.read->keys;
+        state_ = StateOf(keys.CharFormat(from));
+        const int offset = state_.offset;
+        std::string words = Header(keys.CharFormat(to));
+        // Text raised by "\\up" is not lowered again by "\\nosupersub" alone.
+        if (offset != 0 && state_.offset == 0)
+            words = words.substr(0, words.size() - (words.empty() ? 0 : 1)) + "\\up0 ";
+        while (!words.empty() && words.back() == ' ')
+            words.pop_back();
+        return words;
+    }
+
+    std::vector<splice::WordChange> ParagraphWords(int from, int to) override
+    {
+        using splice::WordChange;
+        const splice::Keys& keys = *source_.read->keys;
+        const QTextBlockFormat& a = keys.BlockFormat(from);
+        const QTextBlockFormat& b = keys.BlockFormat(to);
+        std::vector<WordChange> changes;
+        const auto words = [&](const std::function<void(const QTextBlockFormat&)>& write, const QTextBlockFormat& f) {
+            body_.clear();
+            write(f);
+            std::string out = std::move(body_);
+            body_.clear();
+            return out;
+        };
+        const auto change = [&](WordChange::Family family, const std::function<void(const QTextBlockFormat&)>& write) {
+            std::string wa = words(write, a), wb = words(write, b);
+            if (wa != wb)
+                changes.push_back({family, std::move(wb)});
+        };
+        change(WordChange::Alignment, [&](const QTextBlockFormat& f) { body_ = AlignmentWord(f); });
+        const auto length = [&](const char* word, double px) { body_ = std::string(word) + std::to_string(Twips(px)); };
+        change(WordChange::LeftIndent, [&](const QTextBlockFormat& f) { length("\\li", f.leftMargin()); });
+        change(WordChange::RightIndent, [&](const QTextBlockFormat& f) { length("\\ri", f.rightMargin()); });
+        change(WordChange::FirstIndent, [&](const QTextBlockFormat& f) { length("\\fi", f.textIndent()); });
+        change(WordChange::SpaceBefore, [&](const QTextBlockFormat& f) { length("\\sb", f.topMargin()); });
+        change(WordChange::SpaceAfter, [&](const QTextBlockFormat& f) { length("\\sa", f.bottomMargin()); });
+        change(WordChange::LineSpacing, [&](const QTextBlockFormat& f) {
+            WriteLineSpacing(f);
+            if (body_.empty())
+                body_ = "\\sl0\\slmult0";
+        });
+        change(WordChange::Style, [&](const QTextBlockFormat& f) {
+            WriteStyle(f);
+            if (body_.empty())
+                body_ = "\\s0";
+        });
+        change(WordChange::PageBreak, [&](const QTextBlockFormat& f) {
+            if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                body_ = "\\pagebb";
+        });
+        const QTextListFormat& la = keys.ListFormat(from);
+        const QTextListFormat& lb = keys.ListFormat(to);
+        if (spans::FormatBytes(la) != spans::FormatBytes(lb)) {
+            body_.clear();
+            if (lb.isValid())
+                WriteListLabel(lb, 0);
+            changes.push_back({WordChange::List, std::move(body_)});
+            body_.clear();
+        }
+        return changes;
+    }
+
+    int TableOf(size_t k) const override { return k < tableOf_.size() ? tableOf_[k] : -1; }
+
+    std::string Table(size_t k) override
+    {
+        const int table = TableOf(k);
+        if (table < 0)
+            return {};
+        body_.clear();
+        state_ = CharState();
+        state_.font = source_.defaultFont;
+        state_.halfPoints = 24;
+        WriteTable(tables_[static_cast<size_t>(table)], 1);
+        std::string out = "{\\pard\\plain " + body_ + "}";
+        body_.clear();
+        return out;
+    }
+
+private:
+    static std::string Words(const std::vector<splice::WordChange>& changes)
+    {
+        std::string out;
+        for (const splice::WordChange& c : changes)
+            out += c.words;
+        return out;
+    }
+
+    static std::string AlignmentWord(const QTextBlockFormat& f)
+    {
+        const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignHCenter)
+            return "\\qc";
+        if (a & Qt::AlignJustify)
+            return "\\qj";
+        if ((a & Qt::AlignRight) || (a & Qt::AlignTrailing))
+            return "\\qr";
+        return "\\ql";
     }
 
     // The family of the source's default font, in which a run without a font of its own is written.
@@ -419,8 +405,8 @@ private:
             colors_.push_back(colors[i].value<QColor>());
         // A last entry without its ';' counts once the ones added end it; an empty table gets the
         // automatic colour first; a text without a table gets one with the automatic colour.
-        const rtfout::ColourTable table = rtfout::ReadColourTable(
-                std::string_view(source_.bytes.constData(), static_cast<size_t>(source_.headEnd)));
+        const rtfout::ColourTable table =
+                rtfout::ReadColourTable(std::string_view(source_.bytes.constData(), static_cast<size_t>(source_.bytes.size())));
         if (table.begin != std::string_view::npos && table.unterminated) {
             colorPrefix_ = ";";
             colors_.push_back(QColor());
@@ -440,9 +426,9 @@ private:
         return nextFont_++;
     }
 
-    // The source's head with the fonts, colours and heading styles added to its tables; a table it
-    // lacks goes at its end.
-    std::string HeadOfSource()
+    // The fonts, colours and heading styles the edits name added to the source's tables; a table it
+    // lacks goes behind the tables before it, or behind the words that open the text.
+    void HeadEdits(std::vector<splice::ByteEdit>* edits)
     {
         std::string fonts, colors, headings;
         for (const auto& [number, name] : addedFonts_) {
@@ -463,27 +449,37 @@ private:
             colors = colorPrefix_ + colors;
         for (const auto& [number, level] : newHeadings_)
             headings += "{\\s" + std::to_string(number) + " heading " + std::to_string(level) + ";}";
-        std::string head(source_.bytes.constData(), static_cast<size_t>(source_.headEnd));
-        std::string missing;
-        std::vector<std::pair<qsizetype, std::string>> inserts;
-        const auto add = [&](qsizetype at, const std::string& text, const char* table) {
+        const std::string_view page(source_.bytes.constData(), static_cast<size_t>(source_.bytes.size()));
+        const size_t opening = WordsOpeningText(page);
+        const auto behind = [](qsizetype end) { return static_cast<size_t>(end) + 1; };
+        const size_t fontsAt = source_.fontTableEnd >= 0 ? behind(source_.fontTableEnd) : opening;
+        const size_t colorsAt = source_.colorTableEnd >= 0 ? behind(source_.colorTableEnd) : fontsAt;
+        int order = -30;
+        const auto add = [&](qsizetype end, size_t missingAt, const std::string& text, const char* table) {
             if (text.empty())
                 return;
-            if (at >= 0 && at < source_.headEnd)
-                inserts.push_back({at, text});
+            if (end >= 0)
+                edits->push_back({static_cast<size_t>(end), 0, text, order++});
             else
-                missing += std::string("{") + table + text + "}\r\n";
+                edits->push_back({missingAt, 0, std::string("{") + table + text + "}", order++});
         };
-        add(source_.fontTableEnd, fonts, "\\fonttbl");
-        if (colors.empty() || (source_.colorTableEnd >= 0 && source_.colorTableEnd < source_.headEnd))
-            add(source_.colorTableEnd, colors, "");
+        add(source_.fontTableEnd, opening, fonts, "\\fonttbl");
+        // A table the source lacks is written as every colour table is.
+        if (!colors.empty() && source_.colorTableEnd < 0)
+            edits->push_back({fontsAt, 0, added.ColourTable(), order++});
         else
-            missing += added.ColourTable();
-        add(source_.styleSheetEnd, headings, "\\stylesheet{ Normal;}");
-        std::sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& [at, text] : inserts)
-            rtfout::scan::Splice(head, static_cast<size_t>(at), 0, text);
-        return head + missing;
+            add(source_.colorTableEnd, fontsAt, colors, "");
+        add(source_.styleSheetEnd, colorsAt, headings, "\\stylesheet{ Normal;}");
+    }
+
+    // Behind the words that open the text ("{\\rtf1\\ansi\\deff0"), where a table it lacks goes.
+    static size_t WordsOpeningText(std::string_view page)
+    {
+        size_t p = 1;
+        rtfout::scan::Token t;
+        while (p < page.size() && rtfout::scan::NextToken(page, &p, &t) && t.kind == rtfout::scan::Token::Word)
+            p = t.end;
+        return std::min(p, page.size());
     }
 
     // `depth` 1 for a table in the text, 2 and more for a table in a cell: its rows come as a word
@@ -790,9 +786,11 @@ private:
     // "\\pntext" (readers that know the list skip it), the kind of list in "\\pn". The label's
     // group keeps the run format around it unchanged. The bullet is Windows-1252's, not the Symbol
     // font's: the formula scanner takes any switch to the Symbol font for the start of Greek text.
-    void WriteListItem(const QTextList* list, const QTextBlock& block)
+    void WriteListItem(const QTextList* list, const QTextBlock& block) { WriteListLabel(list->format(), list->itemNumber(block)); }
+
+    // Item `item` (from 0) of a list of the format.
+    void WriteListLabel(const QTextListFormat& lf, int item)
     {
-        const QTextListFormat lf = list->format();
         // The level as a word processor's list level (from 0); the rich edit's "\\pn" knows none.
         const int level = std::clamp(lf.indent() + 1, 1, 9);
         if (level > 1)
@@ -811,7 +809,7 @@ private:
             return;
         }
         const int start = lf.hasProperty(kListStartProperty) ? lf.intProperty(kListStartProperty) : 1;
-        const std::string label = rtfout::EscapeText(ListLabel(lf, start + list->itemNumber(block)).toStdString());
+        const std::string label = rtfout::EscapeText(ListLabel(lf, start + item).toStdString());
         body_ += "{\\pntext " + label + "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart" +
                  std::to_string(start) + kind;
         const auto text = [&](const char* word, const QString& t) {
@@ -857,10 +855,8 @@ private:
         bool smallCaps = false, allCaps = false;
     };
 
-    // Only what changes against the run before is written, as a rich edit writes it: a formula's
-    // colour is named once where it starts, so the formula scanner sees one run for a formula line
-    // whatever fonts or effects change inside it, and consecutive formula lines as one run.
-    std::string Header(const QTextCharFormat& f)
+    // The state a run of the format leaves.
+    CharState StateOf(const QTextCharFormat& f)
     {
         const splice::CharLook look = splice::LookOf(f);
         CharState n;
@@ -880,6 +876,15 @@ private:
         n.deleted = look.deleted;
         n.smallCaps = look.smallCaps;
         n.allCaps = look.allCaps;
+        return n;
+    }
+
+    // Only what changes against the run before is written, as a rich edit writes it: a formula's
+    // colour is named once where it starts, so the formula scanner sees one run for a formula line
+    // whatever fonts or effects change inside it, and consecutive formula lines as one run.
+    std::string Header(const QTextCharFormat& f)
+    {
+        const CharState n = StateOf(f);
         std::string h;
         if (n.font != state_.font)
             h += "\\f" + std::to_string(n.font);
@@ -1009,6 +1014,10 @@ private:
     std::map<int, int> newHeadings_; // heading styles added: number -> level
     std::string body_;
     CharState state_; // after "\\f0\\fs20" of the header
+    std::vector<splice::Element> b_;  // the text of a stretch spliced, as it is
+    splice::FormatKeys known_;        // the keys of the document's formats met so far
+    std::vector<int> tableOf_;         // for each of b_, its table in tables_, or -1
+    std::vector<QTextTable*> tables_;
     QByteArray field_; // the instruction of the field open in the body
     CharState fieldState_; // the format before the field's groups
 };
@@ -1027,15 +1036,10 @@ bool JoinsPrevious(const QTextBlock& block)
            QTextCursor(block).currentFrame() == QTextCursor(previous).currentFrame();
 }
 
-QByteArray WriteRtf(const QTextDocument& doc) { return Writer(doc).Run(); }
-
-QByteArray WriteRtf(const QTextDocument& doc, const SourceCharacters& characters)
+QByteArray WriteRtf(const QTextDocument& doc)
 {
-    // The tables of a splicing that did not hold keep nothing of it: the text is written afresh.
-    if (characters)
-        if (auto spliced = Writer(doc).RunSpliced(characters))
-            return *spliced;
-    return Writer(doc).Run();
+    Writer writer(doc);
+    return writer.OnPageRead() ? writer.Spliced() : writer.Run();
 }
 
 } // namespace richedit

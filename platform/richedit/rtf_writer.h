@@ -11,10 +11,6 @@
 // a word processor's "\ilvl") are kept. A table in a table cell is written as a word processor
 // writes nested tables ("\itap", "\nestcell", the row's definition in "\nesttableprops").
 // The output is pure ASCII; non-Latin-1 text goes out as \uN with a Windows-1252 fallback.
-#include <functional>
-#include <string_view>
-#include <vector>
-
 #include <QByteArray>
 #include <QString>
 
@@ -36,25 +32,10 @@ constexpr int kPieceIndexProperty = 0x100000 + 0x4B49;
 // between pieces keep the first one's place, so the pieces behind still join it.
 bool JoinsPrevious(const QTextBlock& block);
 
+// A text read from a page with its characters (RtfReadOptions::characters) is written as that page
+// with the edits made since it was read put in at the places of what they changed (rtf_splice.h):
+// characters typed and taken out, formats changed by the words that change them, paragraph marks,
+// rows and pictures; every other byte stays. Any other text is written anew.
 QByteArray WriteRtf(const QTextDocument& doc);
-
-// A character of a text's source as the reader of a formula page reads it: the bytes it was read
-// from, the character it shows, and whether it ends a cell or a paragraph or row.
-struct SourceChar
-{
-    enum Kind : unsigned char { Text, CellEnd, Break };
-    int begin = 0, end = 0;   // its bytes in the source
-    char32_t shown = 0;       // a letter of the Symbol font as the Greek letter it shows
-    Kind kind = Text;
-    bool symbol = false;      // written in the Symbol font: a letter typed there would be Greek
-    int uc = 1, ucAfter = 1;  // the \uc in force before it and behind it
-};
-using SourceCharacters = std::function<std::vector<SourceChar>(std::string_view rtf)>;
-
-// A text read from RTF and edited, written as its source with only the characters the user changed
-// spliced in at the places of the characters the reader `characters` names (rtf_splice.h); where an
-// edit needs more (a table's cells, a paragraph's format, a picture), the paragraphs and tables it
-// touches are written anew as WriteRtf(doc) writes them. What it writes reads as the text shown.
-QByteArray WriteRtf(const QTextDocument& doc, const SourceCharacters& characters);
 
 } // namespace richedit

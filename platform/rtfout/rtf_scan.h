@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/textcore.h"
 
@@ -245,6 +246,44 @@ inline size_t Splice(std::string& rtf, size_t at, size_t n, std::string_view tex
         ++end;
     }
     return end - at;
+}
+
+// A piece of the edits SpliceAll puts into a page: [at, at + n) replaced by `text`; of pieces at one
+// place, the one of the lower `order` stands first.
+struct SplicePiece
+{
+    size_t at = 0, n = 0;
+    std::string_view text;
+    int order = 0;
+};
+
+// `rtf` with all the pieces put in at once, in the order of the page, every join as Splice makes it
+// (a blank where a control word would run into what follows it). A piece that reaches into one before
+// it writes its text where that one ended: nothing is lost, and no byte is written twice. The editor's
+// save and the formula pass put their edits in through here.
+inline std::string SpliceAll(std::string_view rtf, std::vector<SplicePiece> pieces)
+{
+    std::stable_sort(pieces.begin(), pieces.end(), [](const SplicePiece& x, const SplicePiece& y) {
+        return x.at != y.at ? x.at < y.at : x.order < y.order;
+    });
+    std::string out;
+    out.reserve(rtf.size() + 64 * pieces.size());
+    const auto append = [&out](std::string_view piece) {
+        if (NeedsDelimiter(out, piece))
+            out += ' ';
+        out += piece;
+    };
+    size_t done = 0;  // of `rtf`, written up to here
+    for (const SplicePiece& p : pieces) {
+        const size_t from = std::clamp(p.at, done, rtf.size());
+        if (from > done)
+            append(rtf.substr(done, from - done));
+        append(p.text);
+        done = std::max(from, std::min(rtf.size(), p.at + std::min(p.n, rtf.size())));
+    }
+    if (done < rtf.size())
+        append(rtf.substr(done));
+    return out;
 }
 
 }  // namespace rtfout::scan

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "ipra_support.h"
+#include "formula_doc/page_text.h"
 #include "support/formula_slots_page.h"
 
 TEST(PageSlots, ARunChangesOnlyWhatItWritesAndWritesWhatWasComputed)
@@ -58,4 +59,22 @@ TEST(PageSlots, TheCheckFindsARunThatFailsEveryLine)
     }
     EXPECT_GT(pages, 50u);
     EXPECT_EQ(found, pages);
+}
+
+// A result written into an open slot stands apart from the unit behind it, whether the unit is in the
+// slot's group or in one of its own (as the editor's save puts text typed there).
+TEST(PageSlots, AResultStandsApartFromAUnitInAGroupOfItsOwn)
+{
+    for (const char* body : {"{\\cf2 q = 2*3 = [kN/m]}\\par}", "{\\cf2 q = 2*3 = }{\\cf2 [kN/m]}\\par}"}) {
+        SCOPED_TRACE(body);
+        FakeOwner owner;
+        CiPRASubData doc(&owner);
+        const std::string head = "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}";
+        doc.rtfText.SetText(head + body);
+        ASSERT_TRUE(doc.Calculate(doc.rtfText, kFormulaColor));
+        std::string shown;
+        for (const pagetext::Char& c : pagetext::Read(doc.rtfText.Text()))
+            shown += static_cast<char>(c.code);
+        EXPECT_EQ(shown, "q = 2*3 = 6,00 [kN/m]");
+    }
 }

@@ -127,8 +127,9 @@ TEST(EditorSave, PagesOfOtherWritersKeepWhatTheEditorCannotShow)
 
 // An edit of more than one character is spliced the same way: a paragraph split by Enter gets a
 // "\par" at the place, two paragraphs joined lose the one between them, text taken out loses its
-// own bytes (not the groups and words around it), a word made formula text goes into a group of the
-// formula colour. The paragraphs not edited keep their bytes; the page reads as the editor shows it.
+// own bytes (not the groups and words around it), a word made formula text goes into a group with
+// the formula colour's word alone. The paragraphs not edited keep their bytes; the page reads as the
+// editor shows it.
 TEST(EditorSave, EnterBackspaceDeletionAndTheFormulaMarkKeepTheRest)
 {
     const std::string page = kHead + "\\pard\\qc\\tldot\\tx3000 erste {\\b fett} Zeile\\par\r\n"
@@ -165,7 +166,7 @@ TEST(EditorSave, EnterBackspaceDeletionAndTheFormulaMarkKeepTheRest)
              e.SetFormulaMark(true);
          },
          kHead + "\\pard\\qc\\tldot\\tx3000 erste {\\b fett} Zeile\\par\r\n\\pard\\cbpat3 zweite {\\up6 hoch} Zeile\\par\r\n"
-                 "{\\plain\\fs20\\cf2 dritte} Zeile\\par}"},
+                 "{\\cf2 dritte} Zeile\\par}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,9 +182,10 @@ TEST(EditorSave, EnterBackspaceDeletionAndTheFormulaMarkKeepTheRest)
 }
 
 // Over generated pages (tests/support/edited_page.h, which the fuzz target fuzz_edited_page runs
-// too): one character typed, taken out or replaced anywhere leaves every other byte as it was, the
-// save reads as the text edited, and the run reads every other formula line as before.
-TEST(EditorSave, OneCharacterChangedAnywhereChangesOnlyItsBytes)
+// too): one character typed, taken out or replaced anywhere leaves every other byte as it was; Enter,
+// Backspace at a paragraph's start and an alignment change no byte outside the paragraphs they
+// touch; the save reads as the text edited, and the run reads every other formula line as before.
+TEST(EditorSave, AnEditAnywhereChangesOnlyItsBytes)
 {
     std::mt19937 random(98);
     for (int trial = 0; trial < 400; ++trial) {

@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "formula_doc/ipra_formulas.h"
+#include "formula_editor/search_dlgs.h"
 #include "formula_editor/symbol_dlg.h"
 #include "formula_editor/table_dlg.h"
 #include "support/formula_page.h"
@@ -1123,4 +1124,32 @@ TEST_F(EditorWindow, APageOfNoOpenPositionTakesNoInput)
     w->Edit().setTextCursor(c);
     Type(*w, "4");
     EXPECT_TRUE(Plain(*w).contains("a = 4")) << "typed over the selected 2: " << Plain(*w).toStdString();
+}
+
+// The find dialog is reached by the keys: F3 asks what to search while nothing was searched yet,
+// then searches on for it; Ctrl+F stays bold, as in the rest of the editor.
+TEST_F(EditorWindow, F3AsksWhatToSearchThenSearchesOn)
+{
+    auto w = Open();
+    Type(*w, "h = 2");
+    Key(*w, Qt::Key_Return);
+    Type(*w, "h = 3");
+    w->Edit().SelectRange(0, 0);
+    QorScriptedMessages messages;
+    messages.AnswerDialog([](QDialog* dialog) {
+        auto* search = dynamic_cast<CiPRADlgSearch*>(dialog);
+        if (!search)
+            return IDCANCEL;
+        search->m_searchText = "h";
+        search->m_wholeText = 0;
+        search->m_direction = 1;
+        return IDOK;
+    });
+    Key(*w, Qt::Key_F3);
+    ASSERT_EQ(messages.Dialogs().size(), 1u);
+    EXPECT_EQ(w->Edit().textCursor().selectedText(), "h");
+    const int first = w->Edit().textCursor().selectionStart();
+    Key(*w, Qt::Key_F3);
+    EXPECT_EQ(messages.Dialogs().size(), 1u) << "no dialog once a text was searched";
+    EXPECT_GT(w->Edit().textCursor().selectionStart(), first);
 }

@@ -1,12 +1,15 @@
 #pragma once
 // A formula page drawn from a stream of choices, with what the editor cannot show around its text
-// (paragraph words, shading, leaders, raised, hidden and deleted text, character styles, a text
-// background written three ways, escapes, a bookmark, a comment, a field, Symbol-font letters, tables
-// with shaded and double-bordered cells), read by the editor's reader, changed in one character
-// (typed, taken out or replaced) and saved by the editor's writer. What must hold for every page:
-// (a) the bytes outside the changed character stay: what the save took away is that character's
-//     source, what it put in reads as the character typed and nothing else;
-// (b) the save reads as the text edited;
+// (paragraph words, shading, leaders, raised, hidden and deleted text, tracked insertions, character
+// styles, a text background written three ways, escapes, a bookmark, a comment, a field, a
+// footnote, a picture, Symbol-font letters, long paragraphs, tables with shaded and double-bordered
+// cells), read by the editor's reader, changed by one edit (a character typed, taken out or
+// replaced, Enter, Backspace at a paragraph's start, an alignment) and saved by the editor's writer.
+// What must hold for every page:
+// (a) the bytes outside the edit stay: a changed character's own source goes and what is put in
+//     reads as the character typed and nothing else; Enter, Backspace and an alignment change no byte
+//     outside the paragraphs they touch;
+// (b) the save reads as the text edited, with its paragraphs' alignment and its characters' look;
 // (c) the run reads every other formula line as before.
 // Check() answers what went wrong, or nothing.
 #include <algorithm>
@@ -41,9 +44,14 @@ inline std::string Runs(std::mt19937& random, int line)
         "{\\v  versteckt}", "{\\deleted 5,55}",   "{\\cb3 gelb}",      "{\\chcbpat3 gelb} ",   "{\\cs10 Wort} ",
         "Gr\\'f6\\'dfe ", "\\u8364? ",            "{\\*\\bkmkstart m}Marke{\\*\\bkmkend m} ", "{\\f1 a} ",
         "x\\tab y ",      "{\\field{\\*\\fldinst PAGE }{\\fldrslt 3}} ", "{\\*\\atnid P}{\\*\\annotation Notiz} ",
-        "{\\f2 Times} ",  "{\\highlight3 Marker} "};
+        "{\\f2 Times} ",  "{\\highlight3 Marker} ", "{\\revised\\revauth1 neu} ", "{\\deleted\\revauthdel2 alt}",
+        "{\\super\\chftn{\\*\\footnote\\pard Fu\\'dfnote\\par}}",
+        "{\\*\\shppict{\\pict\\pngblip\\picw16\\pich8 "
+        "89504e470d0a1a0a0000000d49484452000000100000000808020000007f14e8c00000001349444154789c6338a1a141126218d5400b0d"
+        "0087cd8c011589f8940000000049454e44ae426082}}{\\nonshppict{\\pict\\wmetafile8 0100}} "};
     std::string out;
-    const int runs = 1 + static_cast<int>(random() % 4);
+    // Now and then a paragraph longer than the editor shows in one piece.
+    const int runs = random() % 12 == 0 ? 400 : 1 + static_cast<int>(random() % 4);
     for (int r = 0; r < runs; ++r) {
         if (random() % 4 == 0)
             out += "{\\cf2 a" + std::to_string(line) + " = 2*3 = " + Pick(random, {"0,00", "{\\deleted 5,55}0,00", "0,00{\\v  alt 9,99}"}) +
@@ -149,20 +157,51 @@ inline bool OnlyTheChangedCharacter(const std::string& page, const std::string& 
     return same + behind == before.skeleton.size() && after.skeleton.size() - before.skeleton.size() <= 64;
 }
 
-// A page read by the editor's reader, changed in one character by `random` (typed, taken out or
-// replaced) and saved by the editor's writer; nullopt where the page shows no text.
+// What the editor shows of a text: each paragraph's text, alignment and indent, and the look of its
+// runs.
+inline std::string Shown(const QTextDocument& doc)
+{
+    std::string shown;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        shown += "\n[a" + std::to_string(static_cast<int>(f.alignment() & Qt::AlignHorizontal_Mask)) + " l" +
+                 std::to_string(static_cast<int>(f.leftMargin())) + "]";
+        std::string look;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat c = it.fragment().charFormat();
+            const std::string now =
+                "{" + std::to_string(c.fontWeight() >= QFont::DemiBold) + std::to_string(c.fontItalic()) +
+                std::to_string(static_cast<int>(c.verticalAlignment())) +
+                (c.foreground().style() == Qt::NoBrush ? std::string("-") : c.foreground().color().name().toStdString()) +
+                std::to_string(c.boolProperty(richedit::kHiddenTextProperty)) +
+                std::to_string(c.boolProperty(richedit::kDeletedTextProperty)) + "}";
+            if (now != look)
+                shown += now;
+            look = now;
+            shown += it.fragment().text().toStdString();
+        }
+    }
+    return shown;
+}
+
+// A page read by the editor's reader, changed by `random` and saved by the editor's writer; nullopt
+// where the page shows no text.
 struct Edited
 {
+    enum Kind { Typed, TakenOut, Replaced, Enter, Joined, Aligned };
     std::string saved;
-    int kind = 0;  // 0 typed, 1 taken out, 2 replaced
+    Kind kind = Typed;
     QString typed;
-    QString text;  // the text edited, as the editor shows it
+    bool picture = false;  // the character taken out is a picture or a mark (of a footnote, a comment)
+    std::string shown;     // the text edited, as the editor shows it
 };
 
 inline std::optional<Edited> EditAndSave(const std::string& page, std::mt19937& random)
 {
     QTextDocument doc;
-    richedit::ReadRtf(QByteArray::fromStdString(page), &doc);
+    richedit::RtfReadOptions options;
+    options.characters = PageCharacters;
+    richedit::ReadRtf(QByteArray::fromStdString(page), &doc, options);
     std::vector<QTextBlock> blocks;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         if (b.length() > 1)
@@ -174,19 +213,74 @@ inline std::optional<Edited> EditAndSave(const std::string& page, std::mt19937& 
     QTextCursor c(block);
     c.setPosition(block.position() + static_cast<int>(random() % (length + 1)));
     Edited edited;
-    edited.kind = static_cast<int>(random() % 3);
+    edited.kind = static_cast<Edited::Kind>(random() % 6);
     edited.typed = QStringList{"Z", "7", " ", "=", QStringLiteral("\u00E4"), QStringLiteral("\u20AC")}[random() % 6];
-    if (edited.kind > 0 && c.atBlockEnd())
-        c.movePosition(QTextCursor::PreviousCharacter);
-    if (edited.kind > 0)
-        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    if (edited.kind == 1)
-        c.removeSelectedText();
-    else
+    const bool inTable = c.currentTable() != nullptr;
+    // Backspace at the start of a paragraph behind another one, not in a table.
+    if (edited.kind == Edited::Joined &&
+        (inTable || !block.previous().isValid() || QTextCursor(block.previous()).currentTable() ||
+         block.previous().length() <= 1))
+        edited.kind = Edited::Enter;
+    switch (edited.kind) {
+    case Edited::Typed:
         c.insertText(edited.typed);
-    edited.saved = richedit::WriteRtf(doc, PageCharacters).toStdString();
-    edited.text = doc.toPlainText();
+        break;
+    case Edited::TakenOut:
+    case Edited::Replaced:
+        if (c.atBlockEnd())
+            c.movePosition(QTextCursor::PreviousCharacter);
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        // A picture is taken out whole.
+        edited.picture = c.selectedText() == QString(QChar::ObjectReplacementCharacter);
+        if (edited.picture)
+            edited.kind = Edited::TakenOut;
+        if (edited.kind == Edited::TakenOut)
+            c.removeSelectedText();
+        else
+            c.insertText(edited.typed);
+        break;
+    case Edited::Enter:
+        c.insertBlock(c.blockFormat(), c.charFormat());
+        break;
+    case Edited::Joined:
+        c.setPosition(block.position());
+        c.deletePreviousChar();
+        break;
+    case Edited::Aligned: {
+        QTextBlockFormat f;
+        f.setAlignment(random() % 2 ? Qt::AlignHCenter : Qt::AlignRight);
+        c.mergeBlockFormat(f);
+        break;
+    }
+    }
+    edited.saved = richedit::WriteRtf(doc).toStdString();
+    edited.shown = Shown(doc);
     return edited;
+}
+
+// The ends of the page's paragraphs, rows and cells.
+inline std::vector<size_t> MarkEnds(const std::string& rtf)
+{
+    pagetext::Reader reader(rtf);
+    std::vector<pagetext::Char> chars;
+    std::vector<size_t> ends;
+    while (reader.ReadParagraph(&chars)) {
+        for (const pagetext::Char& c : chars)
+            if (c.flags & (pagetext::kBreak | pagetext::kCellEnd))
+                ends.push_back(static_cast<size_t>(c.end));
+        chars.clear();
+    }
+    return ends;
+}
+
+// Where two texts first differ, with some of each around it.
+inline std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    const size_t from = at < 80 ? 0 : at - 80;
+    return "at " + std::to_string(at) + ":\n  " + a.substr(from, 200) + "\n  " + b.substr(from, 200);
 }
 
 inline std::string Check(std::mt19937& random)
@@ -196,20 +290,40 @@ inline std::string Check(std::mt19937& random)
     if (!edited)
         return {};
     const std::string& saved = edited->saved;
-    const int kind = edited->kind;
-    const QString& typed = edited->typed;
-    const std::string where = "\npage: " + page + "\nsaved: " + saved;
-    // (a) One character's bytes out, the typed one's in.
-    if (!OnlyTheChangedCharacter(page, saved, kind, typed))
-        return "more than the changed character was written anew" + where;
+    const Edited::Kind kind = edited->kind;
+    const std::string where = "\nedit " + std::to_string(kind) + ", the save against the page " + FirstDifference(saved, page) +
+                              (page.size() < 4000 ? "\npage: " + page : std::string());
+    const auto [prefix, suffix] = EqualEnds(page, saved, [](char x, char y) { return x == y; });
+    // (a) A character's bytes out, the typed one's in; a paragraph's mark or words in or out, in the
+    // paragraphs edited alone.
+    if (edited->picture) {
+        // Its group taken out, nothing else.
+        const std::string out = page.substr(prefix, page.size() - suffix - std::min(prefix, page.size() - suffix));
+        const bool whole = out.find("\\pict") != std::string::npos || out.find("\\footnote") != std::string::npos ||
+                           out.find("\\annotation") != std::string::npos;
+        if (prefix + suffix != saved.size() || !whole)
+            return "more than the picture or mark taken out was written anew" + where;
+    } else if (kind <= Edited::Replaced) {
+        if (!OnlyTheChangedCharacter(page, saved, kind, edited->typed))
+            return "more than the changed character was written anew" + where;
+    } else {
+        const size_t from = std::min(prefix, page.size() - std::min(suffix, page.size())), to = page.size() - suffix;
+        const std::vector<size_t> ends = MarkEnds(page);
+        const size_t inside = static_cast<size_t>(
+            std::count_if(ends.begin(), ends.end(), [&](size_t e) { return e > from && e < to; }));
+        if (inside > (kind == Edited::Joined ? 1u : 0u))
+            return "bytes outside the paragraphs edited changed" + where;
+    }
     // (b) The save reads as the text edited.
     QTextDocument read;
-    richedit::ReadRtf(QByteArray::fromStdString(saved), &read);
-    if (read.toPlainText() != edited->text)
-        return "the save does not read as the text edited" + where;
+    richedit::RtfReadOptions options;
+    options.characters = PageCharacters;
+    richedit::ReadRtf(QByteArray::fromStdString(saved), &read, options);
+    if (Shown(read) != edited->shown)
+        return "the save does not read as the text edited, the text read against the text edited " +
+               FirstDifference(Shown(read), edited->shown) + where;
     // (c) Every line of another paragraph or row as before, at its place (in the edited one a typed
     // "=" or operator may join two lines, as it would typed anywhere).
-    const auto [prefix, suffix] = EqualEnds(page, saved, [](char x, char y) { return x == y; });
     size_t paragraph = 0, paragraphEnd = page.size();
     for (const pagetext::Char& c : Paragraphs(page))
         if (static_cast<size_t>(c.end) <= prefix)

@@ -163,7 +163,7 @@ TEST(RtfReader, BuildsTablesWithCellWidthsAndBorders)
     EXPECT_EQ(cellText(t, 1, 2), "C2");
     EXPECT_EQ(cellText(t, 2, 0), "breit");
     EXPECT_EQ(t->cellAt(2, 0).columnSpan(), 3);
-    EXPECT_EQ(t->cellAt(0, 1).columnSpan(), 2) << "the first row's last cell spans the column the second row adds";
+    EXPECT_EQ(t->cellAt(0, 1).columnSpan(), 1) << "the first row ends where its last cell's edge stands";
     const QTextTableCellFormat a1 = t->cellAt(0, 0).format().toTableCellFormat();
     EXPECT_DOUBLE_EQ(a1.topBorder(), 2.0);
     EXPECT_EQ(a1.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);

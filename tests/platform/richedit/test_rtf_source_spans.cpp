@@ -1,7 +1,7 @@
-// A page read from RTF and written back changes only where it was edited: every paragraph and
-// table not edited stays the bytes it was read from, and what is written anew reads back as it was
-// edited. Text pasted from a word processor keeps the colours it shows; a word processor's
-// highlight and footnote survive reading and saving.
+// A page read with its characters and written back changes only where it was edited: every byte of
+// it that no edit took out stays, in order, and what is written reads back as it was edited. Text
+// pasted from a word processor keeps the colours it shows; a word processor's highlight and footnote
+// survive reading and saving.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,9 +19,10 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include "formula_doc/page_text.h"
+#include "formula_editor/page_characters.h"
 #include "platform/richedit/ole_rich_edit_ctrl.h"
 #include "platform/richedit/rtf_reader.h"
-#include "platform/richedit/rtf_source_spans.h"
 #include "platform/richedit/rtf_writer.h"
 
 namespace {
@@ -86,48 +87,38 @@ QByteArray WrittenPage()
     return richedit::WriteRtf(doc);
 }
 
-QVariantMap Source(const QTextDocument& doc) { return doc.property(richedit::kSourceRtfProperty).toMap(); }
-
-struct Item
+// Read as the editor reads a page: with the characters of the page's reader.
+bool ReadPage(const QByteArray& rtf, QTextDocument* doc)
 {
-    qsizetype start = 0, end = 0;
-};
-
-// The spans of the paragraphs and tables of the text read, in its order.
-std::vector<Item> Items(const QTextDocument& doc)
-{
-    std::vector<Item> items;
-    const richedit::spans::Source source = richedit::spans::SourceOf(doc);
-    for (const richedit::spans::Span& span : source.spans ? *source.spans : std::vector<richedit::spans::Span>())
-        items.push_back({span.start, span.end});
-    return items;
+    richedit::RtfReadOptions options;
+    options.characters = PageCharacters;
+    return richedit::ReadRtf(rtf, doc, options).ok;
 }
 
-// The span each paragraph and table of the text stands for, by the first block of the paragraph
-// or by the table.
-struct Spanned
+// The bytes of the page that are no character of it, in order.
+std::string Skeleton(const QByteArray& rtf)
 {
-    std::vector<std::pair<QTextBlock, qsizetype>> blocks;
-    std::vector<std::pair<QTextTable*, qsizetype>> tables;
-};
-
-Spanned SpannedItems(const QTextDocument& doc)
-{
-    const richedit::spans::Source source = richedit::spans::SourceOf(doc);
-    const std::vector<richedit::spans::Item> items = richedit::spans::FrameItems(doc.rootFrame());
-    richedit::spans::Prints prints(source.id);
-    const std::vector<int> kept = richedit::spans::KeptSpans(items, source, prints);
-    Spanned spanned;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (kept[i] < 0)
-            continue;
-        const qsizetype start = (*source.spans)[static_cast<size_t>(kept[i])].start;
-        if (auto* table = qobject_cast<QTextTable*>(items[i].frame))
-            spanned.tables.emplace_back(table, start);
-        else if (!items[i].frame)
-            spanned.blocks.emplace_back(items[i].pieces.front(), start);
+    const std::string page = rtf.toStdString();
+    std::string out;
+    size_t at = 0;
+    for (const pagetext::Char& c : pagetext::Read(page)) {
+        out.append(page, at, static_cast<size_t>(c.begin) - std::min(at, static_cast<size_t>(c.begin)));
+        at = std::max(at, static_cast<size_t>(c.end));
     }
-    return spanned;
+    return out + page.substr(std::min(at, page.size()));
+}
+
+// Whether every byte of `part` stands in `whole`, in order.
+bool Within(const std::string& part, const std::string& whole)
+{
+    size_t at = 0;
+    for (const char c : part) {
+        at = whole.find(c, at);
+        if (at == std::string::npos)
+            return false;
+        ++at;
+    }
+    return true;
 }
 
 // What a reader sees of the text: every paragraph's text with the formats of its runs.
@@ -156,40 +147,6 @@ QStringList Shown(const QTextDocument& doc)
     return lines;
 }
 
-// Every byte of the source outside the edited paragraphs and tables stands in the text written:
-// the head, the spans not edited and the tail, in order, with nothing between those that were
-// neighbours in the source.
-void ExpectOnlyEditedRewritten(const QByteArray& source, const QVariantMap& read, const std::vector<Item>& items,
-                               const std::set<qsizetype>& edited, const QByteArray& written)
-{
-    std::vector<Item> kept{{0, read.value(QStringLiteral("headEnd")).toLongLong()}};
-    for (const Item& item : items)
-        if (!edited.count(item.start))
-            kept.push_back(item);
-    kept.push_back({read.value(QStringLiteral("tailStart")).toLongLong(), source.size()});
-    qsizetype at = 0;
-    qsizetype sourceAt = 0;
-    for (const Item& item : kept) {
-        // An empty span stands anywhere; it only joins its neighbours.
-        if (item.start == item.end) {
-            if (item.start == sourceAt)
-                sourceAt = item.end;
-            continue;
-        }
-        const QByteArray bytes = source.mid(item.start, item.end - item.start);
-        const bool tail = &item == &kept.back();
-        const qsizetype found = tail && written.endsWith(bytes) ? written.size() - bytes.size() : written.indexOf(bytes, at);
-        ASSERT_GE(found, 0) << "not written: " << bytes.toStdString() << "\nin:\n" << written.toStdString();
-        // An edited paragraph of no bytes of its own (the text's last) may stand between neighbours.
-        if (item.start == sourceAt && !edited.count(sourceAt)) {
-            ASSERT_EQ(found, at) << "written between: " << written.mid(at, found - at).toStdString();
-        }
-        at = found + bytes.size();
-        sourceAt = item.end;
-    }
-    EXPECT_EQ(at, written.size()) << written.toStdString();
-}
-
 struct Page
 {
     const char* name;
@@ -204,72 +161,87 @@ std::vector<Page> Pages()
             {"our writer", WrittenPage()}};
 }
 
-TEST(RtfSourceSpans, TheSpansCoverTheSourceAndAnUneditedTextIsWrittenAsItWasRead)
+TEST(RtfSourceSpans, AnUneditedPageIsWrittenAsItWasRead)
 {
     for (const Page& page : Pages()) {
         SCOPED_TRACE(page.name);
         ASSERT_FALSE(page.rtf.isEmpty());
         QTextDocument doc;
-        ASSERT_TRUE(richedit::ReadRtf(page.rtf, &doc).ok);
-        const QVariantMap read = Source(doc);
-        qsizetype at = read.value(QStringLiteral("headEnd")).toLongLong();
-        for (const Item& item : Items(doc)) {
-            EXPECT_EQ(item.start, at);
-            at = item.end;
-        }
-        EXPECT_EQ(at, read.value(QStringLiteral("tailStart")).toLongLong());
+        ASSERT_TRUE(ReadPage(page.rtf, &doc));
         EXPECT_EQ(richedit::WriteRtf(doc).toStdString(), page.rtf.toStdString());
     }
 }
 
-// Random edits (typing, deleting, bold, Enter, a cell typed in): the paragraphs and tables not
-// edited keep their bytes, and the text written reads as the text edited.
-TEST(RtfSourceSpans, ARandomEditRewritesOnlyTheEditedParagraphs)
+// Random edits (typing, deleting, bold, Enter, a cell typed in, a paragraph centred): every byte of
+// the page that is no character of it stays, in order (a centred paragraph's alignment word aside),
+// and the text written reads as the text edited.
+TEST(RtfSourceSpans, ARandomEditKeepsEveryByteItDidNotChange)
 {
     std::mt19937 random(73);
     for (const Page& page : Pages()) {
         for (int trial = 0; trial < 40; ++trial) {
             SCOPED_TRACE(std::string(page.name) + " trial " + std::to_string(trial));
             QTextDocument doc;
-            richedit::ReadRtf(page.rtf, &doc);
-            const std::vector<Item> items = Items(doc);
-            std::set<qsizetype> edited;
+            ReadPage(page.rtf, &doc);
+            std::vector<QTextBlock> blocks;
+            std::vector<QTextTable*> tables;
+            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+                if (QTextTable* table = QTextCursor(b).currentTable()) {
+                    if (std::find(tables.begin(), tables.end(), table) == tables.end())
+                        tables.push_back(table);
+                } else if (b.length() > 1 || !QTextCursor(b.next()).currentTable()) {
+                    // Not the empty paragraph the text document makes in front of a table, which is
+                    // none of the page's.
+                    blocks.push_back(b);
+                }
+            ASSERT_FALSE(blocks.empty());
+            bool aligned = false;
+            std::string done;  // what was edited, for the message
             const int edits = 1 + static_cast<int>(random() % 2);
-            const Spanned spanned = SpannedItems(doc);
-            ASSERT_FALSE(spanned.blocks.empty());
             for (int e = 0; e < edits; ++e) {
-                const int kind = static_cast<int>(random() % 5);
-                if (kind == 4 && !spanned.tables.empty()) {
-                    const auto& [table, start] = spanned.tables[random() % spanned.tables.size()];
-                    edited.insert(start);
+                const int kind = static_cast<int>(random() % 6);
+                if (kind == 4 && !tables.empty()) {
+                    QTextTable* table = tables[random() % tables.size()];
                     table->cellAt(static_cast<int>(random() % table->rows()), 0).lastCursorPosition().insertText(QStringLiteral("7"));
+                    done += " 7 in a cell;";
                     continue;
                 }
-                const auto& [block, start] = spanned.blocks[random() % spanned.blocks.size()];
-                edited.insert(start);
+                const QTextBlock block = blocks[random() % blocks.size()];
+                done += " kind " + std::to_string(kind) + " in \"" + block.text().toStdString() + "\"";
                 const int length = block.length() - 1;
                 QTextCursor c(block);
                 c.setPosition(block.position() + static_cast<int>(random() % (length + 1)));
                 if (kind == 0 || length == 0 || kind == 4) {
+                    done += " at " + std::to_string(c.position() - block.position()) + ";";
                     c.insertText(QStringLiteral("x"));
                 } else if (kind == 1) {
                     c.setPosition(block.position() + static_cast<int>(random() % length));
+                    done += " at " + std::to_string(c.position() - block.position()) + ";";
                     c.deleteChar();
                 } else if (kind == 2) {
                     c.setPosition(block.position() + length, QTextCursor::KeepAnchor);
                     QTextCharFormat bold;
                     bold.setFontWeight(QFont::Bold);
                     c.mergeCharFormat(bold);
-                } else {
+                } else if (kind == 3) {
+                    done += " at " + std::to_string(c.position() - block.position()) + ";";
                     c.insertBlock();
+                } else {
+                    QTextBlockFormat centred;
+                    centred.setAlignment(Qt::AlignHCenter);
+                    c.mergeBlockFormat(centred);
+                    aligned = true;
                 }
             }
-            const QStringList edited_ = Shown(doc);
+            const QStringList edited = Shown(doc);
             const QByteArray written = richedit::WriteRtf(doc);
-            ExpectOnlyEditedRewritten(page.rtf, Source(doc), items, edited, written);
+            SCOPED_TRACE(done);
+            if (!aligned) {
+                EXPECT_TRUE(Within(Skeleton(page.rtf), written.toStdString())) << written.toStdString();
+            }
             QTextDocument back;
-            ASSERT_TRUE(richedit::ReadRtf(written, &back).ok);
-            EXPECT_EQ(Shown(back).join('\n').toStdString(), edited_.join('\n').toStdString()) << written.toStdString();
+            ASSERT_TRUE(ReadPage(written, &back));
+            EXPECT_EQ(Shown(back).join('\n').toStdString(), edited.join('\n').toStdString()) << written.toStdString();
         }
     }
 }
@@ -283,7 +255,7 @@ TEST(RtfSourceSpans, EditsUndoneAreWrittenAsBeforeThem)
     for (const Page& page : Pages()) {
         SCOPED_TRACE(page.name);
         QTextDocument doc;
-        richedit::ReadRtf(page.rtf, &doc);
+        ReadPage(page.rtf, &doc);
         ASSERT_TRUE(doc.isUndoRedoEnabled());
         const auto edit = [&doc](const std::function<void(QTextCursor&)>& change) {
             QTextCursor c(&doc);
@@ -339,13 +311,13 @@ TEST(RtfSourceSpans, EditsUndoneAreWrittenAsBeforeThem)
     }
 }
 
-// Only the edited line of Pos09's page is written anew: the Greek letters of the text line, the
-// fonts, the language and the style links elsewhere stay as read.
+// Only the edited character of Pos09's page changes: the Greek letters of the text line, the fonts,
+// the language and the style links elsewhere stay as read.
 TEST(RtfSourceSpans, AnEditInOneLineOfPos09KeepsTheGreekLettersOfAnother)
 {
     const QByteArray page = Pos09Page();
     QTextDocument doc;
-    richedit::ReadRtf(page, &doc);
+    ReadPage(page, &doc);
     QTextCursor found = doc.find(QStringLiteral("q_d*l^2"));
     ASSERT_FALSE(found.isNull());
     found.setPosition(found.selectionEnd() - 3);
@@ -367,22 +339,21 @@ TEST(RtfSourceSpans, AnEditInOneLineOfPos09KeepsTheGreekLettersOfAnother)
 }
 
 // The editor's page after a calculation (the page replaced as one edit) and an edit of one line:
-// the other lines are the bytes the calculation wrote.
+// the page is the bytes the calculation wrote with the typed characters put in.
 TEST(RtfSourceSpans, TheEditorWritesItsReplacedPageOnItsBytes)
 {
     for (const Page& page : Pages()) {
         SCOPED_TRACE(page.name);
         COleRichEditCtrl ctrl;
+        ctrl.SetSourceReader(PageCharacters);
         ctrl.StreamInRtf(QByteArray("{\\rtf1\\ansi alt\\par}"));
         ctrl.ReplaceRtf(page.rtf);
         EXPECT_EQ(ctrl.StreamOutRtf().toStdString(), page.rtf.toStdString());
         QTextCursor c(ctrl.document()->begin());
         c.insertText(QStringLiteral("Neu: "));
         const QByteArray written = ctrl.StreamOutRtf();
-        QTextDocument read;
-        richedit::ReadRtf(page.rtf, &read);
-        const std::vector<Item> items = Items(read);
-        ExpectOnlyEditedRewritten(page.rtf, Source(read), items, {items.front().start}, written);
+        EXPECT_TRUE(Within(page.rtf.toStdString(), written.toStdString())) << written.toStdString();
+        EXPECT_TRUE(written.contains("Neu: ")) << written.toStdString();
     }
 }
 
@@ -408,6 +379,7 @@ TEST(RtfSourceSpans, PastedTextKeepsTheColoursItShows)
     for (const auto& paste : cases) {
         SCOPED_TRACE(paste.html);
         PasteCtrl ctrl;
+        ctrl.SetSourceReader(PageCharacters);
         ctrl.StreamInRtf(Pos09Page());
         QTextCursor c = ctrl.document()->find(QStringLiteral("Nachweis der Pfette"));
         c.clearSelection();
@@ -443,14 +415,15 @@ TEST(RtfSourceSpans, ALibreOfficePageKeepsItsHighlightAndItsOneFootnote)
     for (const bool onSource : {true, false}) {
         SCOPED_TRACE(onSource ? "written on the source" : "written anew");
         QTextDocument doc;
-        richedit::ReadRtf(page, &doc);
+        if (onSource)
+            ReadPage(page, &doc);
+        else
+            richedit::ReadRtf(page, &doc);
         QTextCursor marked = doc.find(QStringLiteral("gelb markiert"));
         ASSERT_FALSE(marked.isNull());
         EXPECT_EQ(marked.charFormat().background().color(), QColor(255, 255, 0));
         QTextCursor footnoted = doc.find(QStringLiteral("eine Fussnote"));
         footnoted.insertText(QStringLiteral("zwei Fussnoten"));
-        if (!onSource)
-            doc.setProperty(richedit::kSourceRtfProperty, QVariant());
         const QByteArray written = richedit::WriteRtf(doc);
         EXPECT_EQ(written.count("\\footnote"), 1) << written.toStdString();
         EXPECT_EQ(written.count("\\chftn{"), 1) << written.toStdString();
@@ -458,6 +431,22 @@ TEST(RtfSourceSpans, ALibreOfficePageKeepsItsHighlightAndItsOneFootnote)
         QTextDocument back;
         richedit::ReadRtf(written, &back);
         EXPECT_EQ(back.find(QStringLiteral("gelb markiert")).charFormat().background().color(), QColor(255, 255, 0));
+    }
+}
+
+// Text typed behind a page's last paragraph mark goes in before the brace that ends the page, what
+// ever follows that brace.
+TEST(RtfSourceSpans, TextTypedAtThePagesEndStaysInsideIt)
+{
+    for (const char* page : {"{\\rtf1\\ansi a\\par}", "{\\rtf1\\ansi a\\par}\r\n", "{\\rtf1\\ansi a\\par\r\n\\pard }\r\n"}) {
+        SCOPED_TRACE(page);
+        QTextDocument doc;
+        ReadPage(page, &doc);
+        QTextCursor c(&doc);
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral("Ende"));
+        const std::string written = richedit::WriteRtf(doc).toStdString();
+        EXPECT_LT(written.find("Ende"), written.rfind('}')) << written;
     }
 }
 
