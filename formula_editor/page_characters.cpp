@@ -18,7 +18,7 @@ std::vector<richedit::SourceChar> PageCharacters(std::string_view rtf)
     // right behind a paragraph's end is read with the next paragraph).
     std::vector<pagetext::Char> read;
     std::vector<richedit::SourceChar> chars;
-    chars.reserve(rtf.size() / 4);
+    chars.reserve(rtf.size() / 2);
     while (reader.ReadParagraph(&read)) {
         for (const pagetext::Char& c : read) {
             richedit::SourceChar out;

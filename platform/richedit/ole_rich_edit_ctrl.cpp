@@ -173,7 +173,9 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         fresh->setDocumentMargin(old->documentMargin());
         fresh->setIndentWidth(old->indentWidth());
         fresh->setDefaultTextOption(old->defaultTextOption());
-        richedit::ReadRtf(rtf, fresh, ReadOptions());
+        richedit::RtfReadOptions options = ReadOptions();
+        options.keepAsRead = false;
+        richedit::ReadRtf(rtf, fresh, options);
         QPointer<QTextDocument> previous = document();
         WrapLongRuns(*fresh);
         // Cut roughly first: the lines are found once the page shows, without delaying it.

@@ -109,6 +109,10 @@ struct RtfReadOptions
     // the bytes it was read from, so that what is shown, what is saved and what a calculation reads
     // are one reading. Without it, the text as this reader decodes it.
     SourceCharacters characters;
+    // False where the caller changes the document read before it shows it and then calls
+    // KeepTextAsRead: the paragraphs are not marked as unchanged here, which would have the
+    // document lay itself out at once only to be marked again.
+    bool keepAsRead = true;
 };
 
 // Replaces the content of `doc` by the RTF's. Pictures become image resources of the document.

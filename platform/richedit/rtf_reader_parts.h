@@ -288,7 +288,7 @@ private:
     void NoteGroupEnd(const GroupNote& note, size_t end);
     // The page's characters that stand before `at` and were not shown yet go into the text.
     void CatchUp(size_t at);
-    QString Displayed(const SourceChar& c) const;
+    char32_t Displayed(const SourceChar& c) const;
     // The source of the mark, cell end or row end whose word is being read.
     int MarkSource();
     void SetMark(const QTextBlock& block, int source);

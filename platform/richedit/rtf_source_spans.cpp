@@ -634,8 +634,13 @@ void Reader::CatchUp(size_t at)
         if (c.kind != SourceChar::Text)
             continue;
         DecodeBytes();
-        const QString shown = Displayed(c);
-        text_ += shown;
+        const char32_t shown = Displayed(c);
+        if (QChar::requiresSurrogates(shown)) {
+            text_ += QChar(QChar::highSurrogate(shown));
+            text_ += QChar(QChar::lowSurrogate(shown));
+        } else {
+            text_ += QChar(static_cast<char16_t>(shown));
+        }
         // One source for each code point.
         textSources_.push_back(static_cast<int>(next_));
     }
@@ -644,7 +649,7 @@ void Reader::CatchUp(size_t at)
 // The character as the text shows it: a tab, a line break, a non-breaking space or hyphen as such
 // (the page's reader reads them as a blank or a hyphen); a character the text document cannot hold
 // as text as the replacement character.
-QString Reader::Displayed(const SourceChar& c) const
+char32_t Reader::Displayed(const SourceChar& c) const
 {
     char32_t u = c.shown;
     if ((u == ' ' || u == '-') && c.begin >= 0 && c.begin + 1 < in_.size() && in_[c.begin] == '\\') {
@@ -662,7 +667,7 @@ QString Reader::Displayed(const SourceChar& c) const
     if ((u < 0x20 && u != '\t') || u == 0x7F || u == QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter ||
         (u >= 0xFDD0 && u <= 0xFDEF) || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF)
         u = 0xFFFD;
-    return QString::fromUcs4(&u, 1);
+    return u;
 }
 
 int Reader::MarkSource()
@@ -742,6 +747,8 @@ void Reader::StoreRead()
     const ReadSources sources(rowEnds_, cellEnds_);
     spans::Prints prints(sourceId_);
     splice::FormatKeys known;
+    // An element for each character and each mark read, near enough.
+    read->elements.reserve(sources_.size() + static_cast<size_t>(doc_->blockCount()));
     for (const spans::Item& item : spans::FrameItems(doc_->rootFrame())) {
         splice::ReadText::Item kept;
         kept.begin = read->elements.size();
@@ -751,7 +758,14 @@ void Reader::StoreRead()
         read->items.push_back(std::move(kept));
     }
     read->sources = std::move(sources_);
-    spans::TagReadItems(doc_, read->items.size());
+    if (options_.keepAsRead) {
+        spans::TagReadItems(doc_, read->items.size());
+    } else {
+        // The blocks' sources were the reading's own.
+        for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next())
+            if (b.userData())
+                b.setUserData(nullptr);
+    }
 
     spans::Source source;
     source.id = sourceId_;

@@ -210,7 +210,15 @@ struct Appender
             const auto [key, objectKey] = KeyOf(fragment);
             const bool object = objectKey >= 0;
             const char32_t identity = object ? static_cast<char32_t>(objectKey) : 0;
-            for (const char32_t c : fragment.text().toUcs4()) {
+            const QString text = fragment.text();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                // As QString::toUcs4 reads it, without a copy: a lone surrogate is the replacement character.
+                char32_t c = text[i].unicode();
+                if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                    c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+                    ++i;
+                } else if (QChar::isSurrogate(c))
+                    c = QChar::ReplacementCharacter;
                 Element e{Element::Char, object || c == 0xFFFC, object ? identity : c, key, -1};
                 if (sources)
                     e.source = sources->Char(block, (*index)++);
