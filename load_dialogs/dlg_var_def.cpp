@@ -93,7 +93,8 @@ void CVarDefGrid::BuildGrid()
 void CVarDefGrid::InitRow(int row)
 {
     SetupRow(row);
-    BuildContextMenu();
+    if (!filling_)
+        BuildContextMenu();
 }
 
 void CVarDefGrid::DisabledEmptyCell(int row, int col, int kind)
@@ -360,8 +361,10 @@ bool CVarDefGrid::ExchangeData(bool toData)
         return true;
     }
 
+    filling_ = true;
     SetRowCount(1);
     SetRowCount(table.GetSize() + 2);
+    filling_ = false;
     table.CalcEntries();
     for (int i = 0; i < table.GetSize(); ++i) {
         SetupRow(i + 1);

@@ -48,6 +48,8 @@ public:
     static void SetImportDialog(ImportDialog dialog);
 
 private:
+    // While the grid is filled from the table, rows come one by one; the menu is built once at the end.
+    bool filling_ = false;
     int EntryCount() const;
     int RowKind(int row) const;
     void ChoosePicture(int row);
