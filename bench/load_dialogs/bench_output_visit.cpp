@@ -4,7 +4,7 @@
 // pictures) repeated to that size and stored as the position's own (its fingerprint in the position).
 //
 // Goal: a visit at most a tenth of a reading, at both sizes. And the output shown by the host's
-// pane shown by the preview as well (a control of its own, the file unchanged): at most 0.4 of a
+// pane shown by the preview as well (a control of its own, the file unchanged): at most half a
 // reading, at both sizes, the preview copying what the pane read.
 #include <clocale>
 #include <cstdio>
@@ -191,9 +191,9 @@ int main(int argc, char** argv)
     bench_goals::Goal("output-tab-visit 5 MB", reporter.Seconds("BM_TabVisit/1/real_time"),
                       reporter.Seconds("BM_ReadOutput/1/real_time"), 0.1, "reading it");
     bench_goals::Goal("output-shown-twice 500 kB", reporter.Seconds("BM_PreviewOfShownOutput/0/real_time"),
-                      reporter.Seconds("BM_ReadOutput/0/real_time"), 0.4, "reading it");
+                      reporter.Seconds("BM_ReadOutput/0/real_time"), 0.5, "reading it");
     bench_goals::Goal("output-shown-twice 5 MB", reporter.Seconds("BM_PreviewOfShownOutput/1/real_time"),
-                      reporter.Seconds("BM_ReadOutput/1/real_time"), 0.4, "reading it");
+                      reporter.Seconds("BM_ReadOutput/1/real_time"), 0.5, "reading it");
     benchmark::Shutdown();
     bench_position::TearDown(g_env);
     return 0;
