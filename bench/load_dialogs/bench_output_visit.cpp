@@ -3,12 +3,15 @@
 // of 500 kB and one of 5 MB: the largest sample position, calculated, its output's text (without the
 // pictures) repeated to that size and stored as the position's own (its fingerprint in the position).
 //
-// Goal: a visit at most a tenth of a reading, at both sizes.
+// Goal: a visit at most a tenth of a reading, at both sizes. And the output shown by the host's
+// pane shown by the preview as well (a control of its own, the file unchanged): at most half a
+// reading, at both sizes, the preview copying what the pane read.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -134,6 +137,27 @@ void BM_TabVisit(benchmark::State& state)
 }
 BENCHMARK(BM_TabVisit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The output the pane shows, shown by the preview's control, which has shown none before.
+void BM_PreviewOfShownOutput(benchmark::State& state)
+{
+    const std::string output = g_paths[state.range(0)].substr(0, g_paths[state.range(0)].size() - 4) + ".rtf";
+    CRichTextCtrl pane;
+    pane.resize(500, 400);
+    if (!pane.ShowRtfFile(output))
+        state.SkipWithError("the output cannot be shown");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto preview = std::make_unique<CRichTextCtrl>();
+        preview->resize(600, 400);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(preview->ShowRtfFile(output));
+        state.PauseTiming();
+        preview.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PreviewOfShownOutput)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -166,6 +190,10 @@ int main(int argc, char** argv)
                       reporter.Seconds("BM_ReadOutput/0/real_time"), 0.1, "reading it");
     bench_goals::Goal("output-tab-visit 5 MB", reporter.Seconds("BM_TabVisit/1/real_time"),
                       reporter.Seconds("BM_ReadOutput/1/real_time"), 0.1, "reading it");
+    bench_goals::Goal("output-shown-twice 500 kB", reporter.Seconds("BM_PreviewOfShownOutput/0/real_time"),
+                      reporter.Seconds("BM_ReadOutput/0/real_time"), 0.5, "reading it");
+    bench_goals::Goal("output-shown-twice 5 MB", reporter.Seconds("BM_PreviewOfShownOutput/1/real_time"),
+                      reporter.Seconds("BM_ReadOutput/1/real_time"), 0.5, "reading it");
     benchmark::Shutdown();
     bench_position::TearDown(g_env);
     return 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
@@ -30,6 +32,18 @@
 #include "platform/os/os_message.h"
 #include "platform/richedit/rtf_writer.h"
 
+namespace {
+
+// Every control of the process (made and used in the interface's thread): a file one of them shows
+// as read is copied from there by another that is to show it.
+std::vector<CRichTextCtrl*>& Controls()
+{
+    static std::vector<CRichTextCtrl*> controls;
+    return controls;
+}
+
+}  // namespace
+
 CRichTextCtrl::CRichTextCtrl(QWidget* parent) : QTextBrowser(parent)
 {
     setReadOnly(true);
@@ -39,6 +53,12 @@ CRichTextCtrl::CRichTextCtrl(QWidget* parent) : QTextBrowser(parent)
     // Lines, and the cells of a table made narrower than the file's widths, wrap between words only:
     // a column is never narrower than its longest word ("veränderlich", "Einw.").
     setWordWrapMode(QTextOption::WordWrap);
+    Controls().push_back(this);
+}
+
+CRichTextCtrl::~CRichTextCtrl()
+{
+    std::erase(Controls(), this);
 }
 
 namespace {
@@ -124,22 +144,40 @@ void CollectTables(QTextFrame* frame, QList<QTextTable*>* tables)
 // The pictures as the screen draws them. Qt's image handler asks the document for a pixmap at every
 // layout and paint of a picture: one kept as an image (as the reader, which may run without a screen,
 // keeps it) is copied and converted each time, one kept as a pixmap is converted once, here.
-void KeepPicturesAsPixmaps(QTextDocument* doc)
+// The name of each picture of the document, once.
+QList<QUrl> PictureNames(const QTextDocument* doc)
 {
-    QSet<QString> kept;
+    QSet<QString> seen;
+    QList<QUrl> names;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
                 continue;
             const QString name = fragment.charFormat().toImageFormat().name();
-            if (kept.contains(name))
-                continue;
-            kept.insert(name);
-            const QVariant picture = doc->resource(QTextDocument::ImageResource, QUrl(name));
-            if (picture.typeId() == QMetaType::QImage)
-                doc->addResource(QTextDocument::ImageResource, QUrl(name), QPixmap::fromImage(picture.value<QImage>()));
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                names << QUrl(name);
+            }
         }
+    return names;
+}
+
+void KeepPicturesAsPixmaps(QTextDocument* doc)
+{
+    for (const QUrl& name : PictureNames(doc)) {
+        const QVariant picture = doc->resource(QTextDocument::ImageResource, name);
+        if (picture.typeId() == QMetaType::QImage)
+            doc->addResource(QTextDocument::ImageResource, name, QPixmap::fromImage(picture.value<QImage>()));
+    }
+}
+
+// What the reader keeps on the document itself for the writer (the page's head, its style sheet):
+// a copy of the text (QTextDocument::clone, QTextDocumentFragment) goes without it.
+void CopyDocumentProperties(const QTextDocument& from, QTextDocument* to)
+{
+    for (const QByteArray& name : from.dynamicPropertyNames())
+        to->setProperty(name.constData(), from.property(name.constData()));
 }
 
 // Pictures wider than `room` shrink to it in their proportions; the others take the file's size.
@@ -465,13 +503,30 @@ bool CRichTextCtrl::LoadRtfFile(const QString& path)
     return true;
 }
 
+bool CRichTextCtrl::ShowsAsRead(const std::string& path, const FileIdentity& identity) const
+{
+    // No other text put in its place by another way than this control's own.
+    return !shownFile_.empty() && shownFile_ == path && document()->characterCount() == shownCharacters_ &&
+           identity == shownIdentity_;
+}
+
 bool CRichTextCtrl::ShowRtfFile(const std::string& path, const QString& noRtf)
 {
-    // Still shown as read (no other text put in its place by another way than this control's own).
     struct stat st;
-    if (!shownFile_.empty() && shownFile_ == path && document()->characterCount() == shownCharacters_ &&
-        stat(path.c_str(), &st) == 0 && FileIdentity::Of(st) == shownIdentity_)
-        return lastRead_.ok;
+    if (stat(path.c_str(), &st) == 0) {
+        const FileIdentity now = FileIdentity::Of(st);
+        if (ShowsAsRead(path, now))
+            return lastRead_.ok;
+        // The file as another control read it, unchanged since, is not read a second time.
+        for (const CRichTextCtrl* other : Controls())
+            if (other != this && other->ShowsAsRead(path, now)) {
+                ShowCopyOf(*other);
+                shownFile_ = path;
+                shownIdentity_ = now;
+                shownCharacters_ = document()->characterCount();
+                return true;
+            }
+    }
     // The identity of what is read, not of a file put in its place meanwhile.
     const QString name = QFileInfo(QString::fromStdString(path)).fileName();
     const int fd = OpenRegularFile(path);
@@ -513,15 +568,51 @@ bool CRichTextCtrl::ShowRtf(const QByteArray& rtf)
     fitting_ = false;
     if (!lastRead_.ok)
         return false;
+    ShowNewDocument(1.0);
+    return true;
+}
+
+void CRichTextCtrl::ShowCopyOf(const CRichTextCtrl& shown)
+{
+    shownFile_.clear();
+    fitting_ = true;
+    QTextDocument* doc = document();
+    const QTextDocument* from = shown.document();
+    const bool modified = doc->isModified(), undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    // The pictures (the same pixmaps) before the text that shows them: a picture laid out before
+    // its resource is there would be looked for as a file of its name.
+    for (const QUrl& name : PictureNames(from))
+        doc->addResource(QTextDocument::ImageResource, name, from->resource(QTextDocument::ImageResource, name));
+    // One edit, as a reading is: the layout hears of the text once.
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    edit.insertFragment(QTextDocumentFragment(from));
+    edit.endEditBlock();
+    // The last paragraph was there before the text came in front of it: the layout hears only of
+    // the text put in, and would leave that paragraph without a line (the document a line short).
+    doc->markContentsDirty(doc->lastBlock().position(), 1);
+    CopyDocumentProperties(*from, doc);
+    doc->setUndoRedoEnabled(undo);
+    doc->setModified(modified);
+    lastRead_ = shown.lastRead_;
+    fitting_ = false;
+    ShowNewDocument(shown.zoom_);
+}
+
+void CRichTextCtrl::ShowNewDocument(double zoom)
+{
     // The user's zoom stays with the control from one output to the next.
-    if (zoom_ != 1.0)
+    if (zoom_ != zoom)
         ApplyZoom();
+    // Its tables and pictures are fitted to this control's width as new, whatever they were fitted to before.
+    fittedWidth_ = -1;
     FitTables();
     // The view opens at the top of the document, whatever was shown before.
     moveCursor(QTextCursor::Start);
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    return true;
 }
 
 int CRichTextCtrl::SaveRtfFile(const QString& path) const
@@ -530,6 +621,7 @@ int CRichTextCtrl::SaveRtfFile(const QString& path) const
         return ENOENT;
     // Written at the file's sizes, whatever the zoom shown, and without the joiners of the view.
     const std::unique_ptr<QTextDocument> file(document()->clone());
+    CopyDocumentProperties(*document(), file.get());
     ScaleDocument(file.get(), 1.0);
     RemoveJoiners(file.get());
     const QByteArray rtf = richedit::WriteRtf(*file);

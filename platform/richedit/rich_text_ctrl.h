@@ -13,6 +13,7 @@ class CRichTextCtrl : public QTextBrowser
 {
 public:
     explicit CRichTextCtrl(QWidget* parent = nullptr);
+    ~CRichTextCtrl() override;
 
     // Replaces the content by plain text (an empty text empties the control).
     void SetText(const QString& text);
@@ -20,8 +21,10 @@ public:
     bool LoadRtfFile(const QString& path);
     // The same, read once for each change of the file: while the file at `path` is the one shown
     // (the same file, size and times), showing it again keeps what is shown, the place scrolled to
-    // included. A file larger than kMaxShownFile is not read, and the control says so; `noRtf` is
-    // said for a file that is no RTF (by default, that the file is none).
+    // included; where another control shows the file unchanged, its text is copied from there
+    // instead of read again (the pane and the preview show one output). A file larger than
+    // kMaxShownFile is not read, and the control says so; `noRtf` is said for a file that is no RTF
+    // (by default, that the file is none).
     bool ShowRtfFile(const std::string& path, const QString& noRtf = QString());
     // Larger outputs are left to the output view: laying them out would hold the window for long.
     static constexpr size_t kMaxShownFile = size_t(32) << 20;
@@ -32,7 +35,7 @@ public:
     int SaveRtfFile(const QString& path) const;
     // The control's about box.
     void AboutBox();
-    // What the last LoadRtfFile read.
+    // What the last LoadRtfFile or ShowRtfFile read.
     const richedit::RtfReadResult& LastRead() const { return lastRead_; }
     // The text's size against the file's: Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel change it.
     void SetZoom(double factor);
@@ -50,6 +53,12 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // Whether the control shows the file at `path` as read, the file `identity` then.
+    bool ShowsAsRead(const std::string& path, const FileIdentity& identity) const;
+    // The text of `shown`, which shows the file as read, as this control would show it read.
+    void ShowCopyOf(const CRichTextCtrl& shown);
+    // A document just put in: at this control's zoom (`zoom` the one it has), fitted, from its top.
+    void ShowNewDocument(double zoom);
     void ApplyZoom();
     // `wider`: the text area grew since the last fit (text made smaller gets its size back first).
     void FitTablesToWidth(bool wider);

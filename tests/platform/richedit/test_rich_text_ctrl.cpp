@@ -2,7 +2,9 @@
 // tables narrower than the file share the pane around their words, and what is copied or saved
 // reads as the file does.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPixmap>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -18,6 +22,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QUrl>
 
 #include "platform/richedit/rich_text_ctrl.h"
 
@@ -210,6 +215,96 @@ TEST_F(RichTextCtrlTest, AFileIsReadOncePerChangeAndWhatCannotBeShownSaysWhy)
         EXPECT_FALSE(ctrl_.ShowRtfFile(c.path, c.noRtf));
         EXPECT_EQ(ctrl_.toPlainText(), c.said);
     }
+}
+
+// One output shown by two controls (the pane and the preview) is read once: the second takes a copy
+// of what the first shows (the same pictures, not pictures made anew), whatever the first's width
+// and zoom, and shows and saves it as a control that read the file itself. The file written anew
+// is read anew, the first control showing the earlier one still.
+TEST_F(RichTextCtrlTest, AFileShownByAnotherControlIsCopiedUntilItChanges)
+{
+    // A word processor's page (a head and foot, lists, tables), a picture, and a table that has to
+    // share a narrow pane around its words.
+    QFile page(QString(std::getenv("QOR_SOURCE_DIR")) + "/tests/fixtures/formula_editor/libreoffice_engineer.rtf");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    QByteArray rtf = page.readAll();
+    QByteArray wide = "\\pard {\\pict\\pngblip\\picw4\\pich2 89504e470d0a1a0a0000000d4948445200000004000000020802000000"
+                      "f0caea340000001049444154789c63f8cfc000470cc81c006faa07f980dc00280000000049454e44ae426082}"
+                      " Tab. NA.A.1.1\\par ";
+    for (int row = 0; row < 3; ++row)
+        wide += "\\trowd\\cellx1400\\cellx2800\\cellx4200\\cellx5600\\cellx7000\\intbl Kombinationsbeiwerte\\cell"
+                "\\intbl ver\\u228?nderlich\\cell\\intbl Last\\u252?berlagerung\\cell\\intbl kurz\\cell\\intbl 0,60\\cell\\row ";
+    rtf.insert(rtf.lastIndexOf('}'), wide + "\\pard Ende\\par ");
+    const std::string path = dir_.filePath("Ausgabe.rtf").toStdString();
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    write(rtf);
+    // The first: narrow and zoomed (its tables' text made smaller to fit).
+    CRichTextCtrl pane;
+    pane.resize(260, 300);
+    pane.show();
+    pane.SetZoom(1.5);
+    ASSERT_TRUE(pane.ShowRtfFile(path));
+    const auto pixmaps = [](const CRichTextCtrl& ctrl) {
+        std::vector<qint64> keys;
+        for (QTextBlock b = ctrl.document()->begin(); b.isValid(); b = b.next())
+            for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    keys.push_back(ctrl.document()
+                                       ->resource(QTextDocument::ImageResource,
+                                                  QUrl(it.fragment().charFormat().toImageFormat().name()))
+                                       .value<QPixmap>()
+                                       .cacheKey());
+        return keys;
+    };
+    ASSERT_FALSE(pixmaps(pane).empty());
+    const auto saved = [&](const CRichTextCtrl& ctrl, const QString& name) {
+        EXPECT_EQ(ctrl.SaveRtfFile(dir_.filePath(name)), 0);
+        QFile file(dir_.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const struct
+    {
+        int width;
+        double zoom;
+    } cases[] = {{500, 1.0}, {300, 1.2}, {260, 1.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        CRichTextCtrl read, copy;
+        for (CRichTextCtrl* ctrl : {&read, &copy}) {
+            ctrl->resize(c.width, 300);
+            ctrl->show();
+            ctrl->SetZoom(c.zoom);
+        }
+        ASSERT_TRUE(read.LoadRtfFile(QString::fromStdString(path)));
+        ASSERT_TRUE(copy.ShowRtfFile(path));
+        QApplication::processEvents();
+        EXPECT_EQ(pixmaps(copy), pixmaps(pane)) << "read again";
+        EXPECT_NE(pixmaps(read), pixmaps(pane));
+        // The same but for the names of the pictures, which each reading gives anew.
+        const auto shown = [](const CRichTextCtrl& ctrl) {
+            return ctrl.document()->toHtml().replace(QRegularExpression("rtfpict:\\d+:"), "rtfpict:").toStdString();
+        };
+        EXPECT_EQ(shown(copy), shown(read));
+        EXPECT_EQ(copy.document()->documentLayout()->documentSize(), read.document()->documentLayout()->documentSize());
+        const QByteArray bytes = saved(read, "Gelesen.rtf");
+        EXPECT_TRUE(bytes.contains("Kopfzeile der Statik"));
+        EXPECT_EQ(saved(copy, "Kopie.rtf"), bytes);
+        EXPECT_EQ(copy.LastRead().tables, read.LastRead().tables);
+        EXPECT_EQ(copy.LastRead().pictures, read.LastRead().pictures);
+        EXPECT_EQ(copy.LastRead().paragraphs, read.LastRead().paragraphs);
+    }
+
+    write(QByteArray(kHead) + "Neu geschrieben\\par }");
+    CRichTextCtrl preview;
+    EXPECT_TRUE(preview.ShowRtfFile(path));
+    EXPECT_TRUE(preview.toPlainText().startsWith("Neu geschrieben")) << preview.toPlainText().toStdString();
+    EXPECT_FALSE(pane.toPlainText().startsWith("Neu geschrieben"));
+    EXPECT_TRUE(pane.ShowRtfFile(path));
+    EXPECT_TRUE(pane.toPlainText().startsWith("Neu geschrieben")) << pane.toPlainText().toStdString();
 }
 
 }  // namespace
