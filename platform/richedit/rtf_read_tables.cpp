@@ -299,7 +299,7 @@ void Reader::EndParagraph(bool newBlock)
     ApplyParagraph();
     breakBefore_ = false;
     ++result_.paragraphs;
-    SetMark(cur_.block(), MarkSource());
+    MarkCursorBlock();
     if (newBlock) {
         madeFormat_ = BlockFormat();
         cur_.insertBlock(madeFormat_, CharFormat());
@@ -315,8 +315,7 @@ void Reader::EndCell(int level)
     GoToDepth(level);
     EnterCell();
     ApplyParagraph();
-    const int end = MarkSource();
-    SetMark(cur_.block(), end);
+    const int end = MarkCursorBlock();
     if (page_) {
         std::vector<std::vector<int>>& rows = cellEnds_[table_];
         rows.resize(std::max(rows.size(), static_cast<size_t>(row_) + 1));

@@ -292,6 +292,10 @@ private:
     // The source of the mark, cell end or row end whose word is being read.
     int MarkSource();
     void SetMark(const QTextBlock& block, int source);
+    // The mark whose word is being read ends the cursor's block; answers its source, -1 outside a
+    // page. Only a page's text notes marks: the block is looked up only then, since finding it is a
+    // walk down the document's tree of blocks, which deepens with every paragraph.
+    int MarkCursorBlock();
     // Where the picture just placed was read from: the group of the picture and the groups around
     // it that hold nothing else (a shape, an embedded object, a field of a shape).
     void NotePicture(const QTextBlock& block, size_t pictureOpen);

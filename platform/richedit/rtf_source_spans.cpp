@@ -691,6 +691,15 @@ void Reader::SetMark(const QTextBlock& block, int source)
         SourcesOf(block)->mark = source;
 }
 
+int Reader::MarkCursorBlock()
+{
+    if (!page_)
+        return -1;
+    const int source = MarkSource();
+    SetMark(cur_.block(), source);
+    return source;
+}
+
 void Reader::SourcesOfBlock(const QTextBlock& block, const std::vector<int>& sources)
 {
     std::vector<int>& chars = SourcesOf(block)->chars;
