@@ -133,8 +133,10 @@ class TableRepaint : public QObject
 public:
     TableRepaint(QTextEdit* edit, QTextDocument* doc) : QObject(doc), edit_(edit), doc_(doc)
     {
+        // Without the control and its request, as a Qt of another make might have it, the layout
+        // stays connected to the view as Qt connects it.
         for (QObject* child : edit->children())
-            if (child->inherits("QWidgetTextControl"))
+            if (child->inherits("QWidgetTextControl") && child->metaObject()->indexOfSignal("updateRequest(QRectF)") >= 0)
                 control_ = child;
         if (!control_)
             return;
