@@ -120,11 +120,102 @@ private:
     QTextCharFormat hidden_, deleted_, inserted_, field_;
 };
 
+// An edit inside a table repaints that table, not the view below it. The text document's layout
+// asks for a repaint from the last paragraph with text above an edited table down to the first one
+// below it whose place stayed; between the tables of twelve rows a long table is shown as stand
+// only empty paragraphs, so a key typed into a table of 2,000 rows had the whole view drawn again,
+// every cell with its borders. Where the paragraph behind the edited table kept its place, nothing
+// below it moved, and nothing above the table changed: the repaint the layout asks for is cut down
+// to the table and the paragraphs on either side of it, and told to the view through the text
+// control's own request, as the layout would have told it.
+class TableRepaint : public QObject
+{
+public:
+    TableRepaint(QTextEdit* edit, QTextDocument* doc) : QObject(doc), edit_(edit), doc_(doc)
+    {
+        // Without the control and its request, as a Qt of another make might have it, the layout
+        // stays connected to the view as Qt connects it.
+        for (QObject* child : edit->children())
+            if (child->inherits("QWidgetTextControl") && child->metaObject()->indexOfSignal("updateRequest(QRectF)") >= 0)
+                control_ = child;
+        if (!control_)
+            return;
+        connect(doc, &QTextDocument::contentsChange, this, &TableRepaint::Changing);
+        connect(doc, &QTextDocument::contentsChanged, this, [this] { band_ = {}; });
+        connect(doc, &QTextDocument::documentLayoutChanged, this, &TableRepaint::Attach);
+        Attach();
+    }
+
+private:
+    struct Band
+    {
+        qreal top = 0;
+        QTextBlock after; // the paragraph behind the table, where it stood before the edit
+        QPointF afterAt;
+    };
+
+    static bool LaidOut(const QTextBlock& b) { return b.isValid() && b.layout() && b.layout()->lineCount() > 0; }
+
+    // In place of the control's connection to the layout (made again with a new layout).
+    void Attach()
+    {
+        QAbstractTextDocumentLayout* layout = doc_->documentLayout();
+        if (!QObject::disconnect(layout, SIGNAL(update(QRectF)), control_, nullptr))
+            return;
+        connect(layout, &QAbstractTextDocumentLayout::update, this, &TableRepaint::Repaint, Qt::UniqueConnection);
+    }
+
+    // Before the layout follows the edit: the edited table and where the paragraph behind it stands.
+    void Changing(int from, int removed, int added)
+    {
+        band_ = {};
+        QTextFrame* frame = doc_->frameAt(from);
+        while (frame && frame->parentFrame() && frame->parentFrame() != doc_->rootFrame())
+            frame = frame->parentFrame();
+        const auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || from < table->firstPosition() || from + std::max(removed, added) > table->lastPosition())
+            return;
+        const QTextBlock before = doc_->findBlock(table->firstPosition() - 1);
+        const QTextBlock after = doc_->findBlock(table->lastPosition() + 1);
+        if (!LaidOut(before) || !LaidOut(after) || doc_->frameAt(before.position()) != doc_->rootFrame() ||
+            doc_->frameAt(after.position()) != doc_->rootFrame())
+            return;
+        band_ = {before.layout()->position().y(), after, after.layout()->position()};
+    }
+
+    void Repaint(const QRectF& asked)
+    {
+        // A document the view no longer shows is no longer connected to it.
+        if (!edit_ || edit_->document() != doc_)
+            return;
+        QRectF rect = asked;
+        if (LaidOut(band_.after) && band_.after.layout()->position() == band_.afterAt) {
+            const qreal bottom = band_.afterAt.y() + band_.after.layout()->boundingRect().bottom();
+            const QRectF cut = asked.intersected(QRectF(asked.left(), band_.top, asked.width(), bottom - band_.top));
+            // An empty rectangle would ask for all of the view.
+            if (cut.isValid())
+                rect = cut;
+        }
+        band_ = {};
+        QMetaObject::invokeMethod(control_, "updateRequest", Qt::DirectConnection, Q_ARG(QRectF, rect));
+    }
+
+    QPointer<QTextEdit> edit_;
+    QTextDocument* doc_;
+    QObject* control_ = nullptr;
+    Band band_;
+};
+
 } // namespace
 
 void COleRichEditCtrl::ShowHiddenAndDeleted(QTextDocument* doc)
 {
     new HiddenAndDeletedLook(doc);
+}
+
+void COleRichEditCtrl::RepaintEditedTablesAlone(QTextDocument* doc)
+{
+    new TableRepaint(this, doc);
 }
 
 COleRichEditCtrl::COleRichEditCtrl(QWidget* parent) : QTextEdit(parent)
@@ -140,6 +231,7 @@ COleRichEditCtrl::COleRichEditCtrl(QWidget* parent) : QTextEdit(parent)
     cutAgain_->setInterval(150);
     connect(cutAgain_, &QTimer::timeout, this, [this] { CutAgainAtLineEnds(); });
     ShowHiddenAndDeleted(document());
+    RepaintEditedTablesAlone(document());
 }
 
 QByteArray COleRichEditCtrl::StreamOutRtf(bool selection) const
@@ -182,6 +274,7 @@ void COleRichEditCtrl::StreamInRtf(const QByteArray& rtf, bool selection)
         SplitLongParagraphs(*fresh, 0, INT_MAX, false);
         setDocument(fresh);
         ShowHiddenAndDeleted(fresh);
+        RepaintEditedTablesAlone(fresh);
         KeepZoom();
         // Cut into pieces and shown, the page is still as read.
         richedit::KeepTextAsRead(fresh);

@@ -125,6 +125,9 @@ protected:
 private:
     // Hidden and deleted text of the document is shown as such from now on (its look only).
     static void ShowHiddenAndDeleted(QTextDocument* doc);
+    // An edit inside a table of the document (this control's) repaints that table, not all of the
+    // view below it.
+    void RepaintEditedTablesAlone(QTextDocument* doc);
     // The part's pictures become resources of this document, under names of their own (`rename`)
     // or the part's.
     void AdoptPictures(QTextDocument& part, bool rename = true);

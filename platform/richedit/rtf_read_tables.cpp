@@ -89,7 +89,6 @@ void Reader::EnterCell()
         const int columns = std::max(1, static_cast<int>(edges_.size()));
         QTextTableFormat tf;
         tf.setBorder(0);
-        tf.setBorderCollapse(true);
         tf.setCellSpacing(0);
         tf.setCellPadding(std::clamp(Px(rowGap_), 1.0, 20.0));
         tf.setLeftMargin(std::max(0.0, PagePx(rowLeft_ + rowGap_)));
@@ -253,19 +252,42 @@ void Reader::ShapeRow()
             continue;
         QTextTableCell cell = table_->cellAt(row_, first);
         QTextTableCellFormat cf = cell.format().toTableCellFormat();
-        const Border* b = d.borders;
-        const auto apply = [&](int side, auto widthSetter, auto styleSetter) {
-            (cf.*widthSetter)(b[side].on ? b[side].widthPx : 0);
-            (cf.*styleSetter)(b[side].on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
-        };
-        apply(0, &QTextTableCellFormat::setTopBorder, &QTextTableCellFormat::setTopBorderStyle);
-        apply(1, &QTextTableCellFormat::setLeftBorder, &QTextTableCellFormat::setLeftBorderStyle);
-        apply(2, &QTextTableCellFormat::setBottomBorder, &QTextTableCellFormat::setBottomBorderStyle);
-        apply(3, &QTextTableCellFormat::setRightBorder, &QTextTableCellFormat::setRightBorderStyle);
+        // A side without a border has neither width nor style: the text document reads the cell's
+        // format once for every side of every cell it draws, and of every cell beside it, each time
+        // copying all its properties.
+        constexpr QTextFormat::Property kWidth[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
+                                                    QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
+        constexpr QTextFormat::Property kStyle[] = {QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+                                                    QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellRightBorderStyle};
+        bool bordered = false;
+        for (size_t side = 0; side < 4; ++side) {
+            if (d.borders[side].on) {
+                cf.setProperty(kWidth[side], d.borders[side].widthPx);
+                cf.setProperty(kStyle[side], QTextFrameFormat::BorderStyle_Solid);
+                bordered = true;
+            } else {
+                cf.clearProperty(kWidth[side]);
+                cf.clearProperty(kStyle[side]);
+            }
+        }
         if (d.shading > 0 && d.shading < static_cast<int>(colors_.size()) && colors_[static_cast<size_t>(d.shading)].isValid())
             cf.setBackground(colors_[static_cast<size_t>(d.shading)]);
         cell.setFormat(cf);
+        if (bordered)
+            CollapseBorders();
     }
+}
+
+// RTF's borders of neighbouring cells share one line. A table without any border draws alike
+// collapsed or not, but collapsed the text document looks at every side's neighbours for each cell
+// it draws.
+void Reader::CollapseBorders()
+{
+    QTextTableFormat tf = table_->format();
+    if (tf.borderCollapse())
+        return;
+    tf.setBorderCollapse(true);
+    table_->setFormat(tf);
 }
 
 void Reader::LeaveTable()

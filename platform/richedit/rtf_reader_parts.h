@@ -228,6 +228,7 @@ private:
     // The row's cells widened over the columns they take, merged with the cells above them where the
     // row says so, with their borders and shading.
     void ShapeRow();
+    void CollapseBorders();
     void EndParagraph(bool newBlock);
     void EndCell(int level);
     void EndRow(int level);

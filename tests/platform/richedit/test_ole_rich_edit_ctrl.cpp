@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -181,6 +183,65 @@ TEST(OleRichEditCtrl, TabWalksTheCellsOfATable)
     ctrl.moveCursor(QTextCursor::End);
     key(Qt::Key_Tab, Qt::NoModifier);
     EXPECT_TRUE(ctrl.toPlainText().endsWith('\t'));
+}
+
+// A key typed into a long table repaints the table of twelve rows it went into, not the view below
+// it; one that makes its row taller repaints what moved too. Either way every pixel it changed lies
+// in what was painted again.
+TEST(OleRichEditCtrl, AKeyInATableRepaintsWhatItChanged)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Lasten\\par\r\n";
+    for (int i = 0; i < 60; ++i)
+        rtf += "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Zeile " + QByteArray::number(i) + "\\cell g_" +
+               QByteArray::number(i) + " = 6,00\\cell\\row\r\n";
+    rtf += "\\pard Ende\\par}";
+    Ctrl ctrl;
+    ctrl.resize(500, 400);
+    ctrl.StreamInRtf(rtf);
+    ctrl.show();
+    QApplication::processEvents();
+    QTextBlock row30 = ctrl.document()->begin();
+    while (row30.isValid() && row30.text() != "Zeile 30")
+        row30 = row30.next();
+    ASSERT_TRUE(row30.isValid());
+    struct Painted : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } painted;
+    for (const int key : {Qt::Key_X, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        QTextCursor caret(row30);
+        caret.movePosition(QTextCursor::EndOfBlock);
+        ctrl.setTextCursor(caret);
+        ctrl.ensureCursorVisible();
+        QApplication::processEvents();
+        const QImage before = ctrl.viewport()->grab().toImage();
+        painted.region = {};
+        ctrl.viewport()->installEventFilter(&painted);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_X ? "x" : "\r");
+        QApplication::sendEvent(&ctrl, &press);
+        QApplication::processEvents();
+        ctrl.viewport()->removeEventFilter(&painted);
+        const QImage after = ctrl.viewport()->grab().toImage();
+        ASSERT_EQ(after.size(), before.size());
+        int changed = 0, outside = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y)) {
+                    ++changed;
+                    outside += !painted.region.contains(QPoint(x, y));
+                }
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(outside, 0) << "pixels changed that were not painted again";
+        if (key == Qt::Key_X)
+            EXPECT_LT(painted.region.boundingRect().height(), ctrl.viewport()->height() / 2);
+    }
 }
 
 TEST(OleRichEditCtrl, SearchAndReplaceWithTheirMessages)

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -170,6 +171,9 @@ TEST(RtfReader, BuildsTablesWithCellWidthsAndBorders)
     EXPECT_GT(a1.bottomBorder(), 0);
     EXPECT_EQ(a1.leftBorderStyle(), QTextFrameFormat::BorderStyle_None);
     EXPECT_EQ(t->cellAt(0, 1).format().toTableCellFormat().leftBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    EXPECT_FALSE(t->cellAt(1, 0).format().hasProperty(QTextFormat::TableCellTopBorderStyle)) << "a side without a border";
+    EXPECT_TRUE(t->format().borderCollapse()) << "neighbours share their borders";
+    EXPECT_FALSE(tables[1]->format().borderCollapse()) << "a table without borders";
     const auto widths = t->format().columnWidthConstraints();
     ASSERT_GE(widths.size(), 2);
     EXPECT_DOUBLE_EQ(widths[0].rawValue(), 100.0);
@@ -177,6 +181,42 @@ TEST(RtfReader, BuildsTablesWithCellWidthsAndBorders)
     EXPECT_EQ(cellText(tables[1], 0, 0), "neu");
     EXPECT_TRUE(doc.toPlainText().contains("nach"));
     EXPECT_LT(doc.toPlainText().indexOf("breit"), doc.toPlainText().indexOf("nach"));
+}
+
+// A table without borders, its borders not collapsed, shows as it would collapsed: shaded, merged
+// cells, padding from the row's gap, one bordered table beside it.
+TEST(RtfReader, ATableWithoutBordersShowsAsCollapsed)
+{
+    QTextDocument doc;
+    ReadRtf(R"({\rtf1{\colortbl;\red200\green220\blue255;}vor\par
+\trowd\trgaph200\trleft300\clcbpat1\cellx1500\clmgf\cellx3000\clmrg\cellx4500
+\pard\intbl A1\cell B1 mit mehr Text, der umbricht\cell\cell\row
+\trowd\trgaph200\trleft300\cellx1500\clvmgf\cellx3000\cellx4500\pard\intbl A2\cell B2\cell C2\cell\row
+\trowd\trgaph200\trleft300\cellx1500\clvmrg\cellx3000\cellx4500\pard\intbl A3\cell\cell C3\cell\row
+\pard zwischen\par
+\trowd\clbrdrb\brdrs\brdrw15\cellx3000\cellx4500\pard\intbl D1\cell E1\cell\row
+\pard nach\par})",
+            &doc);
+    doc.setTextWidth(400);
+    const auto draw = [&] {
+        QImage image(400, static_cast<int>(doc.size().height()) + 1, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        doc.drawContents(&painter);
+        return image;
+    };
+    QList<QTextTable*> tables;
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f))
+            tables << t;
+    ASSERT_EQ(tables.size(), 2);
+    ASSERT_FALSE(tables[0]->format().borderCollapse());
+    ASSERT_TRUE(tables[1]->format().borderCollapse());
+    const QImage read = draw();
+    QTextTableFormat collapsed = tables[0]->format();
+    collapsed.setBorderCollapse(true);
+    tables[0]->setFormat(collapsed);
+    EXPECT_EQ(draw(), read);
 }
 
 std::string Hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
