@@ -122,8 +122,8 @@ private:
 
 // An edit inside a table repaints that table, not the view below it. The text document's layout
 // asks for a repaint from the last paragraph with text above an edited table down to the first one
-// below it whose place stayed; between the tables of twelve rows a long table is shown as stand
-// only empty paragraphs, so a key typed into a table of 2,000 rows had the whole view drawn again,
+// below it whose place stayed; a long table is shown as tables of twelve rows with only empty
+// paragraphs between them, so a key typed into a table of 2,000 rows had the whole view drawn again,
 // every cell with its borders. Where the paragraph behind the edited table kept its place, nothing
 // below it moved, and nothing above the table changed: the repaint the layout asks for is cut down
 // to the table and the paragraphs on either side of it, and told to the view through the text
