@@ -239,8 +239,9 @@ TEST(OleRichEditCtrl, AKeyInATableRepaintsWhatItChanged)
                 }
         EXPECT_GT(changed, 0);
         EXPECT_EQ(outside, 0) << "pixels changed that were not painted again";
-        if (key == Qt::Key_X)
+        if (key == Qt::Key_X) {
             EXPECT_LT(painted.region.boundingRect().height(), ctrl.viewport()->height() / 2);
+        }
     }
 }
 
