@@ -334,7 +334,8 @@ void CBaseData::ReadDocument(QVDOM_HDOC doc)
     m_luData.ReadXml(input);
     m_luData.SetOwner(doc, &m_lkData);
     m_luData.RecalcAll();
-    ReadResults(doc);
+    if (m_keepResults)
+        ReadResults(doc);
     if (input && QVDOM_DoesElementExist(input, "annotations"))
         ReadAnnotations(input);
 

@@ -194,6 +194,10 @@ public:
     // run that changed nothing does not read the same results again; reset with the data.
     QVDOM_HDOC m_resultsReadDoc = 0;
     CFingerPrint m_resultsReadPrint;
+    // Whether the data holds the document's results in memory, for a window that shows them. A
+    // command that only calculates and stores (no window shows the position) has no use for them:
+    // reading and the run leave them unread, and only drawing the output's pictures reads them.
+    bool m_keepResults = true;
     std::string m_resultMessage;
     std::string m_posDesc;
     int m_lkSwitch = 1;

@@ -547,10 +547,12 @@ void CBaseData::FinishRun(const CRunState& run, bool withOutput, bool redraw)
     m_lastRunUpToDate = !run.refused && !run.outputFailed;
 
     // The results held are those of the document unless the run changed its `result` element.
-    CFingerPrint resultNow;
-    resultNow.OfElement(Child(m_hDoc, "result"));
-    if (run.inputChanged || m_resultsReadDoc != m_hDoc || resultNow != m_resultsReadPrint)
-        ReadResults(m_hDoc);
+    if (m_keepResults) {
+        CFingerPrint resultNow;
+        resultNow.OfElement(Child(m_hDoc, "result"));
+        if (run.inputChanged || m_resultsReadDoc != m_hDoc || resultNow != m_resultsReadPrint)
+            ReadResults(m_hDoc);
+    }
     if (!withOutput && redraw)
         Update2DView(0);
     DeleteChildren(m_hDoc, "rtfFiles");

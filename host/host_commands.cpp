@@ -61,7 +61,7 @@ namespace {
 
 // The load document of a command that works on the host's document without a dialog; null, and
 // said, when the handle names no open document (a caller's mistake, or a document closed meanwhile).
-std::unique_ptr<CLastData> ReadForCommand(const char* command, QVDOM_HDOC doc)
+std::unique_ptr<CLastData> ReadForCommand(const char* command, QVDOM_HDOC doc, bool keepResults)
 {
     if (!QVDOM_GetRootElement(doc)) {
         QorMessageBox(std::string(command) + ": Zur Kennung " + std::to_string(static_cast<unsigned>(doc)) +
@@ -70,6 +70,7 @@ std::unique_ptr<CLastData> ReadForCommand(const char* command, QVDOM_HDOC doc)
         return nullptr;
     }
     auto data = std::make_unique<CLastData>();
+    data->m_keepResults = keepResults;
     data->SetDocHandle(doc);
     data->ReadDocument(doc);
     return data;
@@ -80,11 +81,13 @@ std::unique_ptr<CLastData> ReadForCommand(const char* command, QVDOM_HDOC doc)
 // The host's document stays open: the host saves and closes it when it wants to.
 int ExecSilentCalc(QVDOM_HDOC doc)
 {
-    const std::unique_ptr<CLastData> data = ReadForCommand("SilentCalc", doc);
+    // The results in memory serve a window that shows the position; without one, nothing reads them.
+    CLastDlgInterface* const shown = CLastData::DialogShowing(doc);
+    const std::unique_ptr<CLastData> data = ReadForCommand("SilentCalc", doc, shown != nullptr);
     if (!data)
         return 0;
     // Wired only after reading: reading would hide tabs of that dialog.
-    data->SetMainDlg(CLastData::DialogShowing(doc));
+    data->SetMainDlg(shown);
     data->CalcExports();
     data->SetMainDlg(nullptr);
     // A position whose takeovers were refused at reading is not calculated: whatever results it
@@ -98,7 +101,7 @@ int ExecSilentCalc(QVDOM_HDOC doc)
 
 int ExecIsUpToDate(QVDOM_HDOC doc)
 {
-    const std::unique_ptr<CLastData> data = ReadForCommand("IsUpToDate", doc);
+    const std::unique_ptr<CLastData> data = ReadForCommand("IsUpToDate", doc, false);
     // Loads that could not be taken over at reading leave results that are not those of the input.
     if (!data || !data->m_luData.Refused().empty())
         return 0;

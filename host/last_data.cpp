@@ -226,11 +226,12 @@ bool HasAttribute(QVDOM_HELEM elem, const std::string& name)
     return false;
 }
 
-void CopyMissingAttributes(QVDOM_HELEM from, QVDOM_HELEM to)
+// `present`: the names of the attributes `to` holds; those copied are added.
+void CopyMissingAttributes(QVDOM_HELEM from, QVDOM_HELEM to, std::set<std::string>* present)
 {
     for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(from); a; a = QVDOM_GetNextAttrHandle(a)) {
-        const std::string name = QVDOM_GetAttrNameByHandle(a);
-        if (HasAttribute(to, name))
+        std::string name = QVDOM_GetAttrNameByHandle(a);
+        if (!present->insert(name).second)
             continue;
         if (const int length = QVDOM_GetBinDataByHandle(a, nullptr, 0); length > 0) {
             std::string bytes(static_cast<size_t>(length), '\0');
@@ -250,7 +251,8 @@ void RestoreForeign(QVDOM_HELEM kept, QVDOM_HELEM written, const std::string& pa
     std::set<std::string> values;
     for (QVDOM_HATTR a = QVDOM_GetFirstAttrHandle(written); a; a = QVDOM_GetNextAttrHandle(a))
         values.insert(QVDOM_GetAttrNameByHandle(a));
-    CopyMissingAttributes(kept, written);
+    std::set<std::string> present = values;
+    CopyMissingAttributes(kept, written, &present);
     std::set<std::string> seen;
     for (QVDOM_HELEM child = QVDOM_GetFirstChild(kept); child; child = QVDOM_GetNextChild(child)) {
         const std::string name = QVDOM_GetElementName(child);
@@ -344,6 +346,9 @@ bool CLastData::ExportSketchesForOutput(const std::string& outputFile, std::vect
 {
     bool made = true;
     if (Hooks().exportPictures) {
+        // The pictures draw from the document's data: its results too, where the run left them unread.
+        if (!m_keepResults && m_resultsReadDoc != m_hDoc)
+            ReadResults(m_hDoc);
         QorRegOneLook look;
         LoadSketchColors();
         made = Hooks().exportPictures(*this, outputFile, unwritten);

@@ -13,12 +13,13 @@ namespace {
 
 using Names = ResultNames;
 
-void PutFloat(std::vector<unsigned char>* bytes, float value)
+unsigned char* PutFloat(unsigned char* at, float value)
 {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     for (int i = 0; i < 4; ++i)  // little-endian whatever the machine
-        bytes->push_back(static_cast<unsigned char>(bits >> (8 * i)));
+        *at++ = static_cast<unsigned char>(bits >> (8 * i));
+    return at;
 }
 
 void WriteCurve(const Curve& curve, QVDOM_HELEM group, const char* name)
@@ -27,13 +28,10 @@ void WriteCurve(const Curve& curve, QVDOM_HELEM group, const char* name)
     QVDOM_SetString(e, Names::Curves::kTitle, curve.title.c_str());
     QVDOM_SetInt(e, Names::Curves::kType, curve.type);
     QVDOM_SetInt(e, Names::Curves::kLength, static_cast<int>(curve.data.size()));
-    std::vector<unsigned char> bytes;
-    bytes.reserve(curve.data.size() * 12);
-    for (const CurvePoint& p : curve.data) {
-        PutFloat(&bytes, p.x);
-        PutFloat(&bytes, p.zmin);
-        PutFloat(&bytes, p.zmax);
-    }
+    std::vector<unsigned char> bytes(curve.data.size() * 12);
+    unsigned char* at = bytes.data();
+    for (const CurvePoint& p : curve.data)
+        at = PutFloat(PutFloat(PutFloat(at, p.x), p.zmin), p.zmax);
     QVDOM_SetBinData(e, Names::Curves::kData, static_cast<int>(bytes.size()), bytes.data(), 1);
 }
 

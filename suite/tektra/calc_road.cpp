@@ -143,7 +143,8 @@ PositionRoad RunPositionRoad(const ModuleClient& module, const std::string& path
     const QVDOM_HELEM loads = own ? QVDOM_FindFirstChild(own, "lasten") : 0;
     road.noLoads = own && !road.aborted && !(loads && QVDOM_FindFirstChild(loads, "last"));
     road.otherRules = RecalculatedWithOtherRules(resultsBefore, root);
-    road.storedDiffered = storedBefore.ReplacedIn(root);
+    // A document the run left as it was holds the results it held: none were replaced.
+    road.storedDiffered = road.changed && storedBefore.ReplacedIn(root);
     road.failedSources = FailedTransferSources(root);
     road.formulaErrors = FormulaPageLines(root, "fehler");
     road.verdictsNotMet = FormulaPageLines(root, "nichtErfuellt");
