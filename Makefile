@@ -34,23 +34,30 @@ $(BUILD)/build.ninja:
 
 configure: $(BUILD)/build.ninja
 
+# The build's output also goes to build.log: `make check` fails on a warning of the compiler in it.
 build: deps configure
-	cmake --build $(BUILD) -j $(JOBS)
+	@bash -c 'set -o pipefail; cmake --build $(BUILD) -j $(JOBS) 2>&1 | tee $(BUILD)/build.log'
 
 run: build
 	@bash scripts/run-sample $(BUILD)
 
+# GCC's warnings fail here (what this run of the build compiled: a fresh build folder, as CI has, sees
+# them all); clang's fail the file-by-file build below.
 check: build
+	@if grep -q 'warning:' $(BUILD)/build.log; then echo "check: compiler warnings in the build (above)"; exit 1; fi
 	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The sanitizer build is also the file-by-file build: the product is compiled without the unity
-# batches and without optimisation, so a missing include or a clash of file-local names that the
-# batches hide fails here, and so does any compiler warning; the tests keep their batches (time).
-# One build for both checks, not two.
+# batches, so a missing include or a clash of file-local names that the batches hide fails here, and so
+# does any warning of clang's; the tests keep their batches (time). One build for both checks, not two.
+# Clang, not GCC: it compiles the instrumented files in about half GCC's time, and at -O1, as the
+# sanitizers' guide advises, the tests under them run about a third faster than without optimisation.
+SAN_OPT = -O1
 build-nounity: deps
 	$(call codemodel_query,$(ASAN_BUILD))
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_UNITY=OFF \
-	  -DQOR_TESTS_UNITY=ON -DCMAKE_CXX_FLAGS_DEBUG="$(GCC_LINES)" -DCMAKE_C_FLAGS_DEBUG="$(GCC_LINES)"
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_UNITY=OFF -DQOR_TESTS_UNITY=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_OPT) $(CLANG_LINES)" -DCMAKE_C_FLAGS_DEBUG="$(SAN_OPT) $(CLANG_LINES)"
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) > $(ASAN_BUILD)/build.log 2>&1; status=$$?; \
 	  cat $(ASAN_BUILD)/build.log; [ $$status -eq 0 ] || exit $$status; \
 	  if grep -q 'warning:' $(ASAN_BUILD)/build.log; then echo "build-nounity: compiler warnings"; exit 1; fi

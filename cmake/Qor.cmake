@@ -118,7 +118,9 @@ function(qor_test_precompiled_headers)
       target_precompile_headers(${program} REUSE_FROM qor_test_pch_plain)
     endif()
     # A header that does not fit is an error, not a silent parse of the text.
-    target_compile_options(${program} PRIVATE -Werror=invalid-pch)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${program} PRIVATE -Werror=invalid-pch)
+    endif()
   endforeach()
 endfunction()
 

@@ -77,6 +77,7 @@ public:
 
     explicit CDlgVarDef(QWidget* parent = nullptr);
     void SetData(CLastData* data);
+    using CLastPage::Grid;
     CVarDefGrid* Grid() const { return grid_; }
     // The formula editor, made the first time the formula document is shown.
     CiPRASubDlg* FormulaEditor() const { return ipra_; }

@@ -116,7 +116,7 @@ TEST(Figures, SteppedShaftAndMomentArrow)
 TEST(Figures, BoltGroupsPlatesAndWheels)
 {
     for (auto [kind, dots] : std::vector<std::pair<int, size_t>>{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {0, 9}, {12, 9}}) {
-        const auto circles = Circles(Record2D([&](CSketchPainter& p, CPlotvia2D* c) { figures::DrawBoltGroup(p, c, XY(5, 5), kind, 1); }));
+        const auto circles = Circles(Record2D([&, kind = kind](CSketchPainter& p, CPlotvia2D* c) { figures::DrawBoltGroup(p, c, XY(5, 5), kind, 1); }));
         EXPECT_EQ(circles.size(), dots) << "kind " << kind;
     }
     // Six dots two wide and three high: offsets x and 1.5 x.
@@ -135,7 +135,7 @@ TEST(Figures, BoltGroupsPlatesAndWheels)
 
     // A wheel in a 4 × 2 box: diameter 2, placed by the flags; four dots from the top, 90 degrees apart.
     for (auto [flags, cx] : std::vector<std::pair<int, double>>{{0, 1}, {0x2, 3}, {0x20, 2}}) {
-        const auto w = Circles(Record2D([&](CSketchPainter& p, CPlotvia2D* c) { figures::DrawWheelSymbol(p, c, XY(0, 0), XY(4, 2), 1, flags, 4); }));
+        const auto w = Circles(Record2D([&, flags = flags](CSketchPainter& p, CPlotvia2D* c) { figures::DrawWheelSymbol(p, c, XY(0, 0), XY(4, 2), 1, flags, 4); }));
         ASSERT_EQ(w.size(), 5u);
         EXPECT_NEAR(w[0][0], cx, 1e-12); EXPECT_NEAR(w[0][1], 1, 1e-12); EXPECT_NEAR(w[0][2], 2, 1e-12);
         EXPECT_NEAR(w[1][0], cx, 1e-12); EXPECT_NEAR(w[1][1], 1.8, 1e-12); EXPECT_NEAR(w[1][2], 0.1, 1e-12);
@@ -169,7 +169,7 @@ TEST(Figures, BandsChartsAndScales)
 
     // Ratio bars 10 high: reference 2 puts 1 at 5; reference 0.5 keeps 1 at the top and halves the values.
     for (auto [reference, unit, column] : std::vector<std::array<double, 3>>{{2, 5, 7.5}, {0.5, 10, 7.5}}) {
-        const Calls calls = Record2D([&](CSketchPainter& p, CPlotvia2D* c) {
+        const Calls calls = Record2D([&, reference = reference](CSketchPainter& p, CPlotvia2D* c) {
             figures::DrawRatioBars(p, c, {.p1 = XY(0, 0), .p2 = XY(10, 10), .textHeight = 1, .reference = reference,
                                    .entries = {{1.5, "A", "1.50"}}, .caption1 = "y", .caption2 = "x", .barWidth = 0,
                                    .gap = 1, .unitLine = true, .unitLabels = true});

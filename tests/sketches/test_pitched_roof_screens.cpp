@@ -201,7 +201,7 @@ TEST(PitchedRoofScreens, SamplePositionsOnTheRealScene)
         const std::string snow = SketchSnowLabel(d.m_wind.last.sk.GetValue());
         for (const auto& [id, label] : {std::pair{4097, snow}, std::pair{4096, std::string("q= ")}}) {
             SCOPED_TRACE(label);
-            EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [&](const graph::Object2D& o) {
+            EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [&, id = id, &label = label](const graph::Object2D& o) {
                 return o.id == id && o.type == graph::Object2D::Type::Text && o.text.find(label) != std::string::npos;
             }));
         }

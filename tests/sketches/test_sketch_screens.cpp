@@ -31,7 +31,7 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
         // Every load of the position is there with its label.
         for (const auto& [id, label] : {std::pair{4097, r.lblSnow}, std::pair{4096, r.lblGust}}) {
             SCOPED_TRACE(label);
-            const bool labelled = std::any_of(objects.begin(), objects.end(), [&](const graph::Object2D& o) {
+            const bool labelled = std::any_of(objects.begin(), objects.end(), [&, id = id, &label = label](const graph::Object2D& o) {
                 return o.id == id && o.type == graph::Object2D::Type::Text && o.text == label;
             });
             EXPECT_TRUE(labelled);
@@ -85,7 +85,7 @@ TEST(FlatRoofScreens, SamplePositionOnTheRealScene)
                 const double widthPx = std::fabs(pixels(o.p[10]).x - pixels(o.p[1]).x);
                 EXPECT_NEAR(std::fabs(pixels(o.p[top]).y - pixels(o.p[top == 3 ? 2 : 9]).y),
                             widthPx * r.parapetHeight / r.width, 1.0) << "its height to scale";
-                EXPECT_TRUE(std::any_of(outline->pts.begin(), outline->pts.end(), [&](const graph::Pt& q) {
+                EXPECT_TRUE(std::any_of(outline->pts.begin(), outline->pts.end(), [&, inner = inner](const graph::Pt& q) {
                     return std::fabs(q.x - o.p[inner].x) < 1e-6 && std::fabs(q.y - o.p[inner].y) < 1e-6;
                 })) << "the drawn outline holds the parapet's inner corner";
             }

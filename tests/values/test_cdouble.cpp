@@ -167,7 +167,9 @@ TEST(CDouble, CopiesShareATranslationAndReadTheirOwnTables)
     {
         CDouble h(f);
         h = g;
-        h = h;
+        // Through a reference: clang warns of the plain self-assignment.
+        const CDouble& same = h;
+        h = same;
         EXPECT_EQ(h.GetValue(), 14);
     }
     f = 1.0;

@@ -406,8 +406,13 @@ TEST_F(FilesBesideTest, WhatAnotherProgramWritesAtAnyQuestionStaysAsItWroteIt)
                                                  {At::SaveQuestion, "während „Änderungen speichern?“"}};
     const std::pair<int, const char*> answers[] = {
         {IDCANCEL, "Abbrechen"}, {kReload, "Neu laden"}, {kOverwrite, "Überschreiben"}, {kSaveAs, "anderer Name"}};
-    for (const auto& [at, when] : points)
-        for (const auto& [answer, what] : answers) {
+    for (const auto& point : points)
+        for (const auto& reply : answers) {
+            // Plain names, not structured bindings: the lambdas below use them (clang 14).
+            const At at = point.first;
+            const char* const when = point.second;
+            const int answer = reply.first;
+            const char* const what = reply.second;
             SCOPED_TRACE(std::string(when) + " › " + what);
             std::ofstream(path, std::ios::binary | std::ios::trunc) << sample;
             for (const char* ending : kBeside)

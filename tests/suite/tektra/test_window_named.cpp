@@ -73,7 +73,10 @@ TEST_F(WindowNamedTest, WhatAnotherProgramDoesDuringAnyQuestionIsNamedBeforeAnyt
     const std::map<std::string, std::string> calculated = Files(project);
     const std::string renamed = project + " umbenannt";
     for (const Question& q : questions)
-        for (const auto& [does, what] : doings) {
+        for (const auto& doing : doings) {
+            // Plain names, not a structured binding: the lambdas below use them (clang 14).
+            const Does does = doing.first;
+            const char* const what = doing.second;
             SCOPED_TRACE(std::string(q.title) + " › " + what);
             PutBack(project, calculated);
             const std::string name = std::string(q.stem) + ".qvx", path = project + "/" + name;
