@@ -117,7 +117,8 @@ function(qor_test_precompiled_headers)
     elseif(NOT core)
       target_precompile_headers(${program} REUSE_FROM qor_test_pch_plain)
     endif()
-    # A header that does not fit is an error, not a silent parse of the text.
+    # A header that does not fit is an error, not a silent parse of the text (clang refuses one that
+    # does not fit by itself).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${program} PRIVATE -Werror=invalid-pch)
     endif()

@@ -77,6 +77,7 @@ public:
 
     explicit CDlgVarDef(QWidget* parent = nullptr);
     void SetData(CLastData* data);
+    // The page's grid by kind stays callable beside the dialog's own grid.
     using CLastPage::Grid;
     CVarDefGrid* Grid() const { return grid_; }
     // The formula editor, made the first time the formula document is shown.
